@@ -1,0 +1,60 @@
+# Helpers shared by every folder. Sources are found by globbing, so adding a
+# file never needs an edit of a CMakeLists.txt.
+
+set(KAVENO_WARNINGS -Wall -Wextra)
+
+# kaveno_library(<target> [DEPS <targets...>])
+# Builds every *.cpp/*.c under the calling folder into one static library.
+# A folder without sources yet becomes an interface library so that its
+# users can already name it.
+function(kaveno_library target)
+  cmake_parse_arguments(KL "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${KAVENO_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${KL_DEPS} PRIVATE ${KL_PRIVATE_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${KL_DEPS} ${KL_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# kaveno_tests(<name> LABELS <labels...> LIBS <targets...>)
+# Builds every *.cpp of the calling test folder into test_<name> and
+# registers its GoogleTest cases with CTest under the given labels.
+function(kaveno_tests name)
+  cmake_parse_arguments(KT "" "" "LABELS;LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_compile_options(test_${name} PRIVATE ${KAVENO_WARNINGS})
+  target_link_libraries(test_${name} PRIVATE ${KT_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(test_${name} PRIVATE
+    KAVENO_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    KAVENO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # gtest_discover_tests cannot carry a list of labels, so the labels are
+  # joined into one ("platform-comm"); ctest -L takes a regular expression,
+  # so "ctest -L comm" and "ctest -L platform" both select it.
+  string(JOIN "-" labels ${KT_LABELS})
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+endfunction()
+
+# kaveno_bench(<name> LIBS <targets...>)
+# Builds every *.cpp of the calling bench folder into bench_<name>.
+function(kaveno_bench name)
+  cmake_parse_arguments(KB "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(bench_${name} ${srcs})
+  target_link_libraries(bench_${name} PRIVATE ${KB_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
