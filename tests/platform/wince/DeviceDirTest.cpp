@@ -1,0 +1,60 @@
+#include "platform/wince/DeviceDir.h"
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool IsDir(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class DeviceDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kaveno-devdir-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + root_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  std::string root_;
+};
+
+TEST_F(DeviceDirTest, TakesTheVariableAndCreatesTheFolder) {
+  std::string dir = root_ + "/a/b/device";
+  ::setenv("KAVENO_DEVICE_DIR", (dir + "//").c_str(), 1);
+  EXPECT_EQ(wince::DeviceDir(), dir);
+  EXPECT_TRUE(IsDir(dir));
+  EXPECT_EQ(wince::DevicePath("/registry.xml"), dir + "/registry.xml");
+  EXPECT_EQ(wince::DevicePath("nvram.bin"), dir + "/nvram.bin");
+}
+
+TEST_F(DeviceDirTest, FallsBackToTheUserDataFolder) {
+  ::unsetenv("KAVENO_DEVICE_DIR");
+  ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  EXPECT_EQ(wince::DeviceDir(), root_ + "/data/kaveno/device");
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", (root_ + "/home").c_str(), 1);
+  EXPECT_EQ(wince::DeviceDir(), root_ + "/home/.local/share/kaveno/device");
+  EXPECT_TRUE(IsDir(root_ + "/home/.local/share/kaveno/device"));
+}
+
+TEST_F(DeviceDirTest, FailsLoudlyWhenTheFolderCannotBeMade) {
+  std::string file = root_ + "/plain";
+  FILE* f = std::fopen(file.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ::setenv("KAVENO_DEVICE_DIR", (file + "/device").c_str(), 1);
+  EXPECT_THROW(wince::DeviceDir(), std::runtime_error);
+  EXPECT_FALSE(wince::MakeDirectories(file + "/x"));
+}
+
+}  // namespace
