@@ -1,0 +1,88 @@
+#include "platform/comm/DataModel/DataAbs.h"
+
+#include <algorithm>
+
+namespace DataModel {
+
+DataAbs::DataAbs() : m_Restricted(0) {}
+
+DataAbs::~DataAbs()
+{
+    for (const Entry& entry : m_Observers) {
+        if (entry.owned)
+            delete entry.observer;
+    }
+}
+
+void DataAbs::AddObserver(ObserverAbs* observer)
+{
+    if (!observer)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Observers.push_back(Entry{observer, false});
+}
+
+void DataAbs::AddObserver(std::unique_ptr<ObserverAbs> observer)
+{
+    if (!observer)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    m_Observers.push_back(Entry{observer.get(), true});
+    observer.release();
+}
+
+void DataAbs::RemoveObserver(ObserverAbs* observer)
+{
+    if (!observer)
+        return;
+    std::vector<ObserverAbs*> doomed;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        auto end = std::remove_if(m_Observers.begin(), m_Observers.end(), [&](const Entry& entry) {
+            if (entry.observer != observer)
+                return false;
+            if (entry.owned)
+                doomed.push_back(entry.observer);
+            return true;
+        });
+        m_Observers.erase(end, m_Observers.end());
+    }
+    // An observer added twice as owned is still one object.
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    for (ObserverAbs* owned : doomed)
+        delete owned;
+}
+
+std::size_t DataAbs::GetObserverCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Observers.size();
+}
+
+void DataAbs::Notify(void (ObserverAbs::*operation)(DataAbs*))
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    // An observer may remove itself (or others) from inside a notification;
+    // walk a snapshot and skip entries that are gone by then.
+    const std::vector<Entry> snapshot = m_Observers;
+    for (const Entry& entry : snapshot) {
+        bool present = std::any_of(m_Observers.begin(), m_Observers.end(),
+                                   [&](const Entry& e) { return e.observer == entry.observer; });
+        if (present)
+            (entry.observer->*operation)(this);
+    }
+}
+
+void DataAbs::NotifyValueChanged() { Notify(&ObserverAbs::OnValueChanged); }
+void DataAbs::NotifyValueChangedLocked() { Notify(&ObserverAbs::OnValueChanged); }
+void DataAbs::NotifyBeginUpdate() { Notify(&ObserverAbs::OnBeginUpdate); }
+void DataAbs::NotifyEndUpdate() { Notify(&ObserverAbs::OnEndUpdate); }
+
+bool DataAbs::SetRestrictedAccess(bool restricted)
+{
+    std::uint32_t previous = m_Restricted.exchange(restricted ? 1u : 0u);
+    return (previous != 0) != restricted;
+}
+
+} // namespace DataModel

@@ -1,0 +1,257 @@
+#include "platform/comm/DataModel/Data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+using namespace DataModel;
+
+namespace {
+
+struct Recorder : ObserverAbs {
+    std::vector<std::string>* log;
+    std::string name;
+    Recorder(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+    void OnValueChanged(DataAbs*) override { log->push_back(name + ":changed"); }
+    void OnBeginUpdate(DataAbs*) override { log->push_back(name + ":begin"); }
+    void OnEndUpdate(DataAbs*) override { log->push_back(name + ":end"); }
+};
+
+struct Counted : ObserverAbs {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    void OnValueChanged(DataAbs*) override {}
+    void OnBeginUpdate(DataAbs*) override {}
+    void OnEndUpdate(DataAbs*) override {}
+};
+int Counted::alive = 0;
+
+// Names the type each visit saw, so the dispatch of every datum is checked.
+struct TypeNamer : VisitorAbs {
+    std::string seen;
+    bool constant = false;
+#define VISIT(T)                                                                   \
+    void Visit(const Data<T>&) override { seen = typeid(T).name(); constant = true; } \
+    void Visit(Data<T>&) override { seen = typeid(T).name(); constant = false; }
+    VISIT(bool) VISIT(signed char) VISIT(unsigned char) VISIT(short) VISIT(unsigned short) VISIT(int)
+    VISIT(unsigned int) VISIT(std::int64_t) VISIT(std::uint64_t) VISIT(float) VISIT(double)
+    VISIT(Duration) VISIT(String)
+#undef VISIT
+};
+
+template <typename T> void ExpectShape(int code, std::size_t bits)
+{
+    Data<T> data;
+    EXPECT_EQ(code, data.GetType()) << typeid(T).name();
+    std::size_t size = 0;
+    data.GetBufferSize(size);
+    EXPECT_EQ(bits, size) << typeid(T).name();
+    TypeNamer namer;
+    data.Accept(namer);
+    EXPECT_EQ(typeid(T).name(), namer.seen);
+    EXPECT_FALSE(namer.constant);
+    static_cast<const Data<T>&>(data).Accept(namer);
+    EXPECT_TRUE(namer.constant);
+}
+
+} // namespace
+
+TEST(DataModelData, TypeCodesSizesAndVisitorDispatchPerType)
+{
+    ExpectShape<bool>(2, 1);
+    ExpectShape<signed char>(3, 8);
+    ExpectShape<short>(4, 16);
+    ExpectShape<int>(5, 32);
+    ExpectShape<std::int64_t>(6, 64);
+    ExpectShape<unsigned char>(7, 8);
+    ExpectShape<unsigned short>(8, 16);
+    ExpectShape<unsigned int>(9, 32);
+    ExpectShape<std::uint64_t>(10, 64);
+    ExpectShape<float>(11, 32);
+    ExpectShape<double>(12, 64);
+    ExpectShape<String>(13, 0);
+    ExpectShape<Duration>(14, 128);
+    Data<String> text(String(StrEncoding::Utf16LE, 20, "x"));
+    std::size_t bits = 0;
+    text.GetBufferSize(bits);
+    EXPECT_EQ(160u, bits);
+}
+
+TEST(DataModelData, SameDatumTwiceNotifiesOnce)
+{
+    std::vector<std::string> log;
+    Recorder r(&log, "a");
+    Data<int> data(0);
+    data.AddObserver(&r);
+    EXPECT_TRUE(data.SetValue(5));
+    EXPECT_FALSE(data.SetValue(5));
+    EXPECT_EQ(5, data.GetValue());
+    EXPECT_EQ(1u, log.size());
+}
+
+TEST(DataModelData, NanIsAlwaysNew)
+{
+    std::vector<std::string> log;
+    Recorder r(&log, "a");
+    Data<double> d(std::numeric_limits<double>::quiet_NaN());
+    Data<float> f(0.0f);
+    d.AddObserver(&r);
+    f.AddObserver(&r);
+    EXPECT_TRUE(d.SetValue(std::nan("")));
+    EXPECT_TRUE(d.SetValue(std::nan("")));
+    EXPECT_TRUE(f.SetValue(std::nanf("")));
+    EXPECT_TRUE(f.SetValue(std::nanf("")));
+    EXPECT_EQ(4u, log.size());
+}
+
+TEST(DataModelData, DurationsCompareByMillisecondsAndStringsByText)
+{
+    Data<Duration> duration(Duration(1000, 1));
+    EXPECT_FALSE(duration.SetValue(Duration(1000, 7)));
+    EXPECT_EQ(1u, duration.GetValue().kind);
+    EXPECT_TRUE(duration.SetValue(Duration(1001, 7)));
+
+    Data<String> text(String(StrEncoding::Iso8859_1, 10, "abc"));
+    EXPECT_FALSE(text.SetValue(String(StrEncoding::Utf8, 99, "abc")));
+    EXPECT_EQ(10u, text.GetValue().GetCapacity());
+    String copy = text.GetValue();
+    copy = std::string("xyz");
+    EXPECT_EQ(StrEncoding::Iso8859_1, copy.GetEncoding());
+    EXPECT_TRUE(text.SetValue(copy));
+    EXPECT_EQ("xyz", text.GetValue().GetText());
+}
+
+TEST(DataModelData, ObserversAreCalledInOrderForEachNotification)
+{
+    std::vector<std::string> log;
+    Recorder a(&log, "a"), b(&log, "b");
+    Data<bool> data(false);
+    data.AddObserver(&a);
+    data.AddObserver(&b);
+    data.AddObserver(static_cast<ObserverAbs*>(nullptr));
+    data.NotifyBeginUpdate();
+    data.SetValue(true);
+    data.NotifyEndUpdate();
+    data.NotifyObservers();
+    EXPECT_EQ((std::vector<std::string>{"a:begin", "b:begin", "a:changed", "b:changed", "a:end", "b:end",
+                                        "a:changed", "b:changed"}),
+              log);
+}
+
+TEST(DataModelData, RemoveObserverRemovesEveryEntryAndDeletesOwnedOnes)
+{
+    std::vector<std::string> log;
+    Recorder a(&log, "a"), never(&log, "n");
+    Data<int> data;
+    data.AddObserver(&a);
+    data.AddObserver(&a);
+    data.RemoveObserver(&never);
+    data.RemoveObserver(nullptr);
+    EXPECT_EQ(2u, data.GetObserverCount());
+    data.RemoveObserver(&a);
+    EXPECT_EQ(0u, data.GetObserverCount());
+    data.SetValue(3);
+    EXPECT_TRUE(log.empty());
+
+    Counted::alive = 0;
+    {
+        Data<int> owner;
+        owner.AddObserver(std::unique_ptr<ObserverAbs>(new Counted));
+        std::unique_ptr<ObserverAbs> removed(new Counted);
+        ObserverAbs* raw = removed.get();
+        owner.AddObserver(std::move(removed));
+        EXPECT_EQ(2, Counted::alive);
+        owner.RemoveObserver(raw);
+        EXPECT_EQ(1, Counted::alive);
+    }
+    EXPECT_EQ(0, Counted::alive);
+}
+
+TEST(DataModelData, ObserverMayRemoveItselfAndReadTheDatumDuringNotification)
+{
+    struct SelfRemover : ObserverAbs {
+        int calls = 0;
+        int seen = -1;
+        void OnValueChanged(DataAbs* data) override
+        {
+            ++calls;
+            seen = static_cast<Data<int>*>(data)->GetValue();
+            data->RemoveObserver(this);
+        }
+        void OnBeginUpdate(DataAbs*) override {}
+        void OnEndUpdate(DataAbs*) override {}
+    } remover;
+    Data<int> data;
+    data.AddObserver(&remover);
+    data.SetValue(9);
+    data.SetValue(10);
+    EXPECT_EQ(1, remover.calls);
+    EXPECT_EQ(9, remover.seen);
+}
+
+TEST(DataModelData, RestrictedAccessReportsChanges)
+{
+    Data<int> data;
+    EXPECT_FALSE(data.IsRestrictedAccess());
+    EXPECT_TRUE(data.SetRestrictedAccess(true));
+    EXPECT_FALSE(data.SetRestrictedAccess(true));
+    EXPECT_TRUE(data.IsRestrictedAccess());
+    EXPECT_TRUE(data.SetRestrictedAccess(false));
+    EXPECT_FALSE(data.SetRestrictedAccess(false));
+}
+
+struct EncodingCase {
+    StrEncoding::Type encoding;
+    unsigned capacity;
+    std::string text;
+    std::vector<unsigned char> bytes;
+};
+
+class DataModelStringBytes : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(DataModelStringBytes, EncodesPadsAndDecodes)
+{
+    const EncodingCase& c = GetParam();
+    String s(c.encoding, c.capacity, c.text);
+    EXPECT_EQ(c.bytes, s.GetBytes());
+    String back(c.encoding, c.capacity, "");
+    ASSERT_TRUE(back.SetBytes(c.bytes.data(), c.bytes.size()));
+    if (c.text.find('\xE2') == std::string::npos) { // lossy cases do not round-trip
+        EXPECT_EQ(c.text, back.GetText());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, DataModelStringBytes,
+    ::testing::Values(EncodingCase{StrEncoding::Utf8, 4, "ab", {'a', 'b', 0, 0}},
+                      EncodingCase{StrEncoding::Utf16LE, 6, "ab", {'a', 0, 'b', 0, 0, 0}},
+                      EncodingCase{StrEncoding::Utf16BE, 4, "ab", {0, 'a', 0, 'b'}},
+                      EncodingCase{StrEncoding::Iso8859_1, 3, "\xC3\xA4" "b", {0xE4, 'b', 0}},
+                      EncodingCase{StrEncoding::Iso8859_15, 2, "\xE2\x82\xAC", {0xA4, 0}},
+                      EncodingCase{StrEncoding::Iso8859_1, 2, "\xE2\x82\xAC", {'?', 0}}));
+
+TEST(DataModelString, ConstructionCopyAndAssignment)
+{
+    String empty;
+    EXPECT_EQ("", empty.GetText());
+    EXPECT_EQ(0u, empty.GetCapacity());
+    String s(StrEncoding::Utf16BE, 8, "hi");
+    s.SetMode(4);
+    String copy(s);
+    EXPECT_EQ(4, copy.GetMode());
+    EXPECT_EQ(StrEncoding::Utf16BE, copy.GetEncoding());
+    copy = std::string("ho");
+    EXPECT_EQ(8u, copy.GetCapacity());
+    EXPECT_EQ("ho", copy.GetText());
+    s = copy;
+    EXPECT_EQ("ho", s.GetText());
+    const unsigned char bad[] = {0xFF, 0xFE};
+    String utf8(StrEncoding::Utf8, 4, "ok");
+    EXPECT_FALSE(utf8.SetBytes(bad, 2));
+    EXPECT_EQ("ok", utf8.GetText());
+}
