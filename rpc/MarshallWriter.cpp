@@ -1,0 +1,63 @@
+#include "rpc/MarshallWriter.h"
+
+#include "rpc/Exception.h"
+
+#include <boost/numeric/conversion/converter_policies.hpp>
+#include <cstring>
+
+namespace Q2Q {
+namespace detail {
+
+void CheckCount(std::size_t count)
+{
+    if (count > 0xFFFFu)
+        throw boost::numeric::positive_overflow();
+}
+
+void MarshallWriter::WriteLittleEndian(uint32_t value, std::size_t width)
+{
+    unsigned char* out = static_cast<unsigned char*>(buffer_.data());
+    const std::size_t fit = width < buffer_.size() ? width : buffer_.size();
+    for (std::size_t i = 0; i < fit; ++i)
+        out[i] = static_cast<unsigned char>(value >> (8 * i));
+    if (fit < width)
+        throw MarshallWriteBufferOverflow();
+    buffer_ += width;
+}
+
+void MarshallWriter::Write8(uint8_t value) { WriteLittleEndian(value, 1); }
+void MarshallWriter::Write16(uint16_t value) { WriteLittleEndian(value, 2); }
+void MarshallWriter::Write32(uint32_t value) { WriteLittleEndian(value, 4); }
+
+void MarshallWriter::WriteBytes(const unsigned char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        Write8(bytes[i]);
+}
+
+void MarshallWriter::WriteString(const std::string& text)
+{
+    CheckCount(text.size());
+    // A text that would not fit whole is refused up front instead of being cut.
+    if (buffer_.size() < 2 + text.size())
+        throw MarshallWriteBufferOverflow();
+    Write16(static_cast<uint16_t>(text.size()));
+    if (!text.empty())
+        std::memcpy(buffer_.data(), text.data(), text.size());
+    buffer_ += text.size();
+}
+
+void MarshallWriter::WriteCount(std::size_t count)
+{
+    CheckCount(count);
+    Write16(static_cast<uint16_t>(count));
+}
+
+void MarshallWriter::WriteTagIdList(const std::vector<unsigned int>& ids)
+{
+    for (unsigned int id : ids)
+        Write32(static_cast<uint32_t>(id));
+}
+
+} // namespace detail
+} // namespace Q2Q

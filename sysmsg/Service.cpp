@@ -1,0 +1,189 @@
+#include "sysmsg/Service.h"
+
+#include <boost/bind/bind.hpp>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace SystemMessage {
+
+namespace {
+
+Service* instance = 0;
+
+const char* const builtInTexts[] = {
+    "%1",
+    "%1",
+    "Can't find or read from file '%1' !",
+    "Can't read from text number <%1!d!> from file '%2' !",
+    "Project entry screen (%1) not found !",
+    "No matching file found (%1) !",
+    "No more memory available for function %1 !",
+    "Some texts in textfile '%1' are missing !",
+    "Accessing '%1' failed with error '%2' !",
+    "The function < %1 > is not supported !",
+    "Touch is dirty or defect !",
+    "Can't create or write to file '%1' !",
+    "Header information in file is invalid (%1) !",
+    "Recipe with id < %1 > not found",
+    "Can't save recipe with empty name !",
+    "The recipe name '%1' already exist ! Choose another name.",
+    "Execution of function %1 has failed (%2) !",
+    "Error in script '%1' !",
+    "Can't read from file '%1' - structure mismatch!",
+    "No user authorization for '%1' !",
+    "Communication disturbed: '%1' !",
+    "Not enough Diskspace available (%1 kB)",
+    "Protected or invalid path defined (%1) !",
+    "Printer not ready !",
+    "Printer busy !",
+    "",
+    "",
+    "",
+    "Printer < %1 > not detected !",
+    "%1 (%2)",
+    "Authentication failed: Username and/or password wrong",
+    "Username is empty",
+    "Password is empty",
+    "No group selected",
+    "Your password has expired and must be changed",
+    "Too many failed login attempts, the account is locked",
+    "Cannot create user: Number of users has reached the maximum",
+    "Group '%1' does not exist",
+    "User '%1' does not exist",
+    "User '%1' already exists",
+    "New Password must differ from current one",
+    "New Password already used in history",
+    "Cannot confirm new password: not matching",
+    "No active user present. Please login to perform action",
+    "User '%1' is locked",
+    "Password is too short. Type at least %1 characters",
+    "Cannot lock active user",
+    "Cannot delete active user",
+    "No permission to create user in group '%1'",
+    "No permission to delete user '%1' in group '%2'",
+    "No permission to change password of user '%1'",
+    "No permission to change group of user '%1'",
+    "No permission to modify group '%1'",
+    "No permission to lock user '%1'",
+    "No permission to unlock user '%1'",
+    "No permission to create users on this device",
+    "No permission to delete users on this device",
+    "No permission to change passwords",
+    "No permission to change group affiliations",
+    "No permission to lock/unlock users",
+    "Successfully created user '%1'",
+    "Successfully deleted user '%1'",
+    "Successfully locked user '%1'",
+    "Successfully unlocked user '%1'",
+    "Successfully changed password of user '%1'",
+    "Successfully changed group of user '%1'",
+    "GraphBlock is running. Please stop to perform file loading.",
+    "Update required: '%1'",
+};
+
+void CallError(Observer& observer, const std::string& text, Action action)
+{
+    observer.Error(text, action);
+}
+
+void CallRaise(Observer& observer, ID id, const std::string& text, Level level, Action action)
+{
+    observer.Raise(id, text, level, action);
+}
+
+} // namespace
+
+void ObserverList::Add(const boost::shared_ptr<Observer>& observer)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    observers_.push_back(observer);
+}
+
+void ObserverList::Clear()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    observers_.clear();
+}
+
+void ObserverList::ForEach(const boost::function<void(Observer&)>& f)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (std::size_t i = 0; i < observers_.size(); ++i) {
+        boost::shared_ptr<Observer> observer = observers_[i];
+        f(*observer);
+    }
+}
+
+TextTable::TextTable()
+    : texts_(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]))
+{
+}
+
+std::string TextTable::Get(ID id)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    if (id < 0 || static_cast<std::size_t>(id) >= texts_.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return texts_[static_cast<std::size_t>(id)];
+}
+
+unsigned TextTable::Count()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    return static_cast<unsigned>(texts_.size());
+}
+
+Service* Service::Instance()
+{
+    if (!instance)
+        instance = new Service();
+    return instance;
+}
+
+void Service::Destroy()
+{
+    delete instance;
+    instance = 0;
+}
+
+void Service::Dispatch(const boost::function<void(Observer&)>& f, Action action)
+{
+    active_->ForEach(f);
+    ApplyAction(action);
+}
+
+void Service::ApplyAction(Action action)
+{
+    if (action == ActionContinue)
+        return;
+    if (action == ActionExit)
+        std::_Exit(1000);
+    throw std::runtime_error("");
+}
+
+void Error(const std::string& text, Action action)
+{
+    Service::Instance()->Dispatch(
+        boost::bind(&CallError, boost::placeholders::_1, text, action), action);
+}
+
+void Raise(ID id, const std::string& text, Level level, Action action)
+{
+    Service::Instance()->Dispatch(
+        boost::bind(&CallRaise, boost::placeholders::_1, id, text, level, action), action);
+}
+
+void RegisterObserver(const boost::shared_ptr<Observer>& observer)
+{
+    Service::Instance()->AddObserver(observer);
+}
+
+void ClearObservers() { Service::Instance()->ClearObservers(); }
+
+std::string GetText(ID id) { return Service::Instance()->Texts().Get(id); }
+
+unsigned GetTextCount() { return Service::Instance()->Texts().Count(); }
+
+void DestroyService() { Service::Destroy(); }
+
+} // namespace SystemMessage
