@@ -1,0 +1,22 @@
+#include "platform/logger/TimeFormatPolicy.h"
+
+#include <iomanip>
+#include <sstream>
+
+namespace kq {
+namespace Logger {
+namespace TimeFormatPolicy {
+
+KPN::Utility::StopWatch HighResTicks::m_SW;
+
+std::string HighResTicks::Format(double milliseconds) {
+  std::ostringstream stamp;
+  stamp << "[" << std::fixed << std::setprecision(0) << milliseconds << "] ";
+  return stamp.str();
+}
+
+std::string HighResTicks::Now() { return Format(m_SW.GetElapsedMs()); }
+
+}  // namespace TimeFormatPolicy
+}  // namespace Logger
+}  // namespace kq
