@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,14 +128,6 @@ std::vector<NetworkAdapter> GetNetworkAdapters() {
   freeifaddrs(list);
   return adapters;
 }
-
-uint64_t GetMonotonicCounter() {
-  struct timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
-}
-
-uint64_t GetMonotonicFrequency() { return 1000000000u; }
 
 void WriteDebugOutput(const std::u16string& text) {
   std::string narrow;

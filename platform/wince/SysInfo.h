@@ -1,5 +1,5 @@
 // What the runtime learns about the machine it runs on: memory, heap use,
-// disk space, host name, network adapters and the monotonic counter.
+// disk space, host name and network adapters.
 #pragma once
 
 #include <cstdint>
@@ -43,10 +43,6 @@ struct NetworkAdapter {
 // The machine's network interfaces except loopback, in the order the system
 // lists them, each with its first IPv4 address when it has one.
 std::vector<NetworkAdapter> GetNetworkAdapters();
-
-// Monotonic high-resolution counter and its ticks per second.
-uint64_t GetMonotonicCounter();
-uint64_t GetMonotonicFrequency();
 
 // Text for a developer watching the process (standard error).
 void WriteDebugOutput(const std::u16string& text);
