@@ -1,0 +1,155 @@
+#include "project/format/UnitConversion.h"
+
+#include <limits>
+
+namespace {
+
+using Wide = __int128;
+
+std::uint32_t Le32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+
+// Results beyond 64 bits are clamped instead of wrapping around.
+std::int64_t ClampSigned(Wide v)
+{
+    if (v > Wide(std::numeric_limits<std::int64_t>::max()))
+        return std::numeric_limits<std::int64_t>::max();
+    if (v < Wide(std::numeric_limits<std::int64_t>::min()))
+        return std::numeric_limits<std::int64_t>::min();
+    return std::int64_t(v);
+}
+
+std::uint64_t ClampUnsigned(Wide v)
+{
+    if (v < 0)
+        return 0;
+    if (v > Wide(std::numeric_limits<std::uint64_t>::max()))
+        return std::numeric_limits<std::uint64_t>::max();
+    return std::uint64_t(v);
+}
+
+// e holds ten times the result; round half away from zero.
+Wide RoundTenths(Wide e) { return e >= 0 ? (e + 5) / 10 : (e - 5) / 10; }
+
+UnitConversion::TextSource& InstalledTextSource()
+{
+    static UnitConversion::TextSource source;
+    return source;
+}
+
+const std::string& EmptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+}  // namespace
+
+UnitConversion UnitConversion::FromRecord(const std::uint8_t* r)
+{
+    UnitConversion c;
+    c.word0 = Le32(r);
+    c.word1 = Le16(r + 4);
+    c.kind = r[6];
+    c.digits = r[7];
+    c.decimals = r[8];
+    c.leadingZeros = (r[9] & 1) != 0;
+    c.multiplier = std::int32_t(Le32(r + 12));
+    c.divisor = Le32(r + 16);
+    c.offset = std::int32_t(Le32(r + 20));
+    c.unitTextId = Le32(r + 24);
+    return c;
+}
+
+std::int64_t UnitConversion::ToDisplay(std::int64_t v, bool raw) const
+{
+    if (raw || kind == KindNone)
+        return v;
+    Wide x = v;
+    if (kind == KindOffsetThenScale)
+        x += offset;
+    Wide e = divisor == 0 ? Wide(0) : x * multiplier * 10 / Wide(divisor);
+    if (kind == KindScaleThenOffset)
+        e += Wide(offset) * 10;
+    return ClampSigned(RoundTenths(e));
+}
+
+std::uint64_t UnitConversion::ToDisplay(std::uint64_t v, bool raw) const
+{
+    if (raw || kind == KindNone)
+        return v;
+    Wide x = v;
+    if (kind == KindOffsetThenScale)
+        x += offset;
+    Wide e = divisor == 0 ? Wide(0) : x * multiplier * 10 / Wide(divisor);
+    if (kind == KindScaleThenOffset)
+        e += Wide(offset) * 10;
+    return ClampUnsigned(RoundTenths(e));
+}
+
+std::int64_t UnitConversion::FromDisplay(std::int64_t v, bool raw) const
+{
+    if (raw || kind == KindNone)
+        return v;
+    Wide x = v;
+    if (kind == KindScaleThenOffset)
+        x -= offset;
+    Wide e = multiplier == 0 ? Wide(0) : x * Wide(divisor) * 10 / multiplier;
+    if (kind == KindOffsetThenScale)
+        e -= Wide(offset) * 10;
+    return ClampSigned(RoundTenths(e));
+}
+
+std::uint64_t UnitConversion::FromDisplay(std::uint64_t v, bool raw) const
+{
+    if (raw || kind == KindNone)
+        return v;
+    Wide x = v;
+    if (kind == KindScaleThenOffset)
+        x -= offset;
+    Wide e = multiplier == 0 ? Wide(0) : x * Wide(divisor) * 10 / multiplier;
+    if (kind == KindOffsetThenScale)
+        e -= Wide(offset) * 10;
+    return ClampUnsigned(RoundTenths(e));
+}
+
+double UnitConversion::ToDisplay(double v, bool raw) const
+{
+    if (raw || kind == KindNone)
+        return v;
+    double c = v;
+    if (kind == KindOffsetThenScale)
+        c += double(offset);
+    double f = divisor == 0 ? 0.0 : (10.0 * (double(multiplier) * c)) / double(divisor);
+    if (kind == KindScaleThenOffset)
+        f += double(offset) * 10.0;
+    return f * 0.1;
+}
+
+double UnitConversion::FromDisplay(double v, bool raw) const
+{
+    if (raw || kind == KindNone)
+        return v;
+    double c = v;
+    if (kind == KindScaleThenOffset)
+        c -= double(offset);
+    double f = multiplier == 0 ? 0.0 : (10.0 * (double(divisor) * c)) / double(multiplier);
+    if (kind == KindOffsetThenScale)
+        f -= double(offset) * 10.0;
+    return f * 0.1;
+}
+
+const std::string& UnitConversion::GetUnitText() const
+{
+    const TextSource& source = InstalledTextSource();
+    return source ? source(unitTextId) : EmptyText();
+}
+
+void UnitConversion::SetTextSource(TextSource source)
+{
+    InstalledTextSource() = std::move(source);
+}

@@ -1,0 +1,667 @@
+#include "project/format/ValueFormatter.h"
+
+#include "project/format/BcdConversion.h"
+#include "project/format/ConversionTable.h"
+#include "project/format/TimeFormats.h"
+#include "utility/Utf8Text.h"
+#include "project/values/Value.h"
+#include "project/values/ValueStoreAbs.h"
+#include "project/values/ValueText.h"
+
+#include <cstdio>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+using KPN::Utility::OptionalOwner;
+
+std::size_t SizeIndex(unsigned size)
+{
+    switch (size) {
+    case 1: return 0;
+    case 2: return 1;
+    case 4: return 2;
+    default: return 3;
+    }
+}
+
+// Most digits the largest magnitude of a size has in a base.
+unsigned DigitLimit(std::uint8_t code, unsigned size, bool isSigned)
+{
+    static const unsigned decimalSigned[4] = {3, 5, 10, 19};
+    static const unsigned decimalUnsigned[4] = {3, 5, 10, 20};
+    static const unsigned hex[4] = {2, 4, 8, 16};
+    static const unsigned octal[4] = {3, 6, 11, 22};
+    const std::size_t i = SizeIndex(size);
+    switch (code) {
+    case NumberFormat::Hex: return hex[i];
+    case NumberFormat::Octal: return octal[i];
+    default: return isSigned ? decimalSigned[i] : decimalUnsigned[i];
+    }
+}
+
+void AppendDigits(std::string& text, std::uint64_t magnitude, unsigned base)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    char buf[64];
+    char* p = buf + sizeof buf;
+    do {
+        *--p = digits[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0);
+    text.append(p, buf + sizeof buf);
+}
+
+// Zero padding and the implied decimal point of an integer text that holds
+// digits only; the sign is put in front afterwards.
+void PadAndPoint(std::string& text, bool negative, bool leadingZeros, unsigned digits, unsigned decimals)
+{
+    const std::size_t count = text.size();
+    const std::size_t need = digits > decimals ? digits : decimals + 1;
+    if (count < need) {
+        if (leadingZeros)
+            text.insert(0, need - count, '0');
+        else if (count <= decimals)
+            text.insert(0, decimals + 1 - count, '0');
+    }
+    if (decimals != 0)
+        text.insert(text.size() - decimals, 1, '.');
+    if (negative)
+        text.insert(0, 1, '-');
+}
+
+void WriteBinary(std::string& text, bool negative, std::uint64_t magnitude, unsigned size, bool leadingZeros,
+                 unsigned digits, unsigned decimals)
+{
+    const unsigned bits = 8 * (size == 1 || size == 2 || size == 4 ? size : 8);
+    text.assign(bits, '0');
+    unsigned highest = 1;
+    for (unsigned pos = 1; pos <= bits; ++pos) {
+        if ((magnitude >> (pos - 1)) & 1u) {
+            text[bits - pos] = '1';
+            highest = pos;
+        }
+    }
+    std::size_t keep = highest;
+    if (leadingZeros && highest < digits)
+        keep = digits;
+    if (keep < decimals)
+        keep = decimals + 1;
+    if (text.size() > keep)
+        text.erase(0, text.size() - keep);
+    if (decimals != 0 && decimals <= text.size())
+        text.insert(text.size() - decimals, 1, '.');
+    if (negative)
+        text.insert(0, 1, '-');
+}
+
+// The number formats 0 to 4 and 13 of an integer magnitude.
+void WriteInteger(std::string& text, std::uint8_t code, bool negative, std::uint64_t magnitude, unsigned size,
+                  bool isSigned, bool leadingZeros, unsigned digits, unsigned decimals)
+{
+    text.clear();
+    unsigned base = 10;
+    switch (code) {
+    case NumberFormat::Hex: base = 16; break;
+    case NumberFormat::Octal: base = 8; break;
+    case NumberFormat::Binary:
+        WriteBinary(text, negative, magnitude, size, leadingZeros, digits, decimals);
+        return;
+    default: break;
+    }
+    AppendDigits(text, magnitude, base);
+    const unsigned limit = DigitLimit(code, size, isSigned);
+    if (text.size() > limit)
+        text.erase(0, text.size() - limit);
+    PadAndPoint(text, negative, leadingZeros, digits, decimals);
+}
+
+std::uint64_t Magnitude(std::int64_t v)
+{
+    return v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
+}
+
+bool IsIntegerCode(std::uint8_t code)
+{
+    return code <= NumberFormat::Bcd || code == NumberFormat::DecimalFixed;
+}
+
+bool IsTimeCode(std::uint8_t code)
+{
+    return code == NumberFormat::MinSec || (code >= NumberFormat::PatternHMS && code <= NumberFormat::PatternMS);
+}
+
+// One '*' per UTF-8 code point.
+void MaskInPlace(std::string& text) { text.assign(KPN::Utility::Utf8CharCount(text.data(), text.size()), '*'); }
+
+template <class T>
+T ReadNumber(const std::string& text, std::ios_base& (*base)(std::ios_base&) = std::dec)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    T number = 0;
+    in >> base >> number;
+    return number;
+}
+
+std::uint64_t ParseBinaryText(const std::string& text)
+{
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        i = 1;
+    std::uint64_t number = 0;
+    for (; i < text.size() && text[i] != ' '; ++i)
+        number = (number << 1) | (text[i] == '1' ? 1u : 0u);
+    return negative ? std::uint64_t(0) - number : number;
+}
+
+// Removes the first occurrence of c.
+void EraseFirst(std::string& text, char c)
+{
+    const std::size_t pos = text.find(c);
+    if (pos != std::string::npos)
+        text.erase(pos, 1);
+}
+
+template <class T>
+T ParseInteger(bool raw, std::uint8_t code, const std::string& input)
+{
+    std::string text = input;
+    if (code >= NumberFormat::PatternHMS && code <= NumberFormat::PatternMS)
+        text = TimeFormat::StripToDigits(text);
+    else if (code == NumberFormat::MinSec)
+        EraseFirst(text, ':');
+    else
+        EraseFirst(text, '.');
+    switch (code) {
+    case NumberFormat::Decimal:
+    case NumberFormat::DecimalFixed:
+        return ReadNumber<T>(text);
+    case NumberFormat::Hex:
+        return ReadNumber<T>(text, std::hex);
+    case NumberFormat::Octal:
+        return ReadNumber<T>(text, std::oct);
+    case NumberFormat::Binary:
+        return T(ParseBinaryText(text));
+    case NumberFormat::Bcd:
+        return KPN::Utility::BinaryToBcd(ReadNumber<T>(text));
+    case NumberFormat::MinSec:
+    case NumberFormat::PatternHMS:
+    case NumberFormat::PatternSMs:
+    case NumberFormat::PatternMSMs:
+    case NumberFormat::PatternHM:
+    case NumberFormat::PatternMS:
+        return TimeFormat::UnpackTimeCode(ReadNumber<T>(text), code, raw);
+    default:
+        return 0;
+    }
+}
+
+template <class T>
+T ParseFloating(std::uint8_t code, const std::string& text)
+{
+    if (code == NumberFormat::Decimal || code == NumberFormat::MinSec || code >= NumberFormat::PatternHMS) {
+        if (code > NumberFormat::DecimalFixed)
+            return 0;
+        return ReadNumber<T>(text);
+    }
+    return 0;
+}
+
+template <class T>
+void WriteNumberText(std::string& out, T number)
+{
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    stream << number;
+    out = stream.str();
+}
+
+bool IsLoneSign(const std::string& text) { return text == "-"; }
+
+}  // namespace
+
+std::int64_t ParseSigned(bool raw, std::uint8_t numberFormat, const std::string& text)
+{
+    return ParseInteger<std::int64_t>(raw, numberFormat, text);
+}
+
+std::uint64_t ParseUnsigned(bool raw, std::uint8_t numberFormat, const std::string& text)
+{
+    return ParseInteger<std::uint64_t>(raw, numberFormat, text);
+}
+
+double ParseDouble(bool, std::uint8_t numberFormat, const std::string& text)
+{
+    return ParseFloating<double>(numberFormat, text);
+}
+
+float ParseFloat(bool, std::uint8_t numberFormat, const std::string& text)
+{
+    return ParseFloating<float>(numberFormat, text);
+}
+
+std::int64_t ParseDuration(std::uint8_t numberFormat, const std::string& text)
+{
+    if (numberFormat < NumberFormat::PatternHMS || numberFormat > NumberFormat::PatternMS)
+        return 0;
+    return TimeFormat::UnpackDuration(ReadNumber<std::int64_t>(TimeFormat::StripToDigits(text)), numberFormat);
+}
+
+ValueFormatter::ValueFormatter(std::uint32_t tagId, std::uint8_t numberFormat, const ConversionTable* table,
+                               std::uint16_t conversionIndex, std::uint8_t unitDisplayMode)
+    : conversionTable_(table),
+      conversionIndex_(conversionIndex),
+      numberFormat_(numberFormat),
+      unitDisplayMode_(unitDisplayMode)
+{
+    if (ValueStoreAbs* store = ValueStoreAbs::Installed())
+        value_ = OptionalOwner<Value>::Borrow(store->GetValue(tagId));
+}
+
+ValueFormatter::ValueFormatter(OptionalOwner<Value>&& value, std::uint8_t passwordMode, std::uint8_t numberFormat)
+    : value_(std::move(value)), conversionIndex_(0), numberFormat_(numberFormat), passwordMode_(passwordMode != 0)
+{
+}
+
+ValueFormatter::ValueFormatter(const Value* value, std::uint8_t numberFormat, const ConversionTable* table,
+                               std::uint16_t conversionIndex, std::uint8_t unitDisplayMode)
+    : value_(OptionalOwner<Value>::Borrow(const_cast<Value*>(value))),
+      conversionTable_(table),
+      conversionIndex_(conversionIndex),
+      numberFormat_(numberFormat),
+      unitDisplayMode_(unitDisplayMode)
+{
+}
+
+ValueFormatter::ValueFormatter(const boost::shared_ptr<Value>& value, std::uint8_t numberFormat,
+                               const ConversionTable* table, std::uint16_t conversionIndex,
+                               std::uint8_t unitDisplayMode)
+    : sharedValue_(value),
+      conversionTable_(table),
+      conversionIndex_(conversionIndex),
+      numberFormat_(numberFormat),
+      unitDisplayMode_(unitDisplayMode)
+{
+}
+
+ValueFormatter::ValueFormatter(boost::movelib::unique_ptr<Value> value, std::uint8_t numberFormat,
+                               const ConversionTable* table, std::uint16_t conversionIndex,
+                               std::uint8_t unitDisplayMode)
+    : value_(std::move(value)),
+      conversionTable_(table),
+      conversionIndex_(conversionIndex),
+      numberFormat_(numberFormat),
+      unitDisplayMode_(unitDisplayMode)
+{
+}
+
+ValueFormatter::~ValueFormatter()
+{
+    text_.clear();
+    ReleaseValue();
+}
+
+void ValueFormatter::ReleaseValue()
+{
+    sharedValue_.reset();
+    value_.Reset();
+}
+
+Value* ValueFormatter::GetValue() const { return value_ ? value_.Get() : sharedValue_.get(); }
+
+const UnitConversion* ValueFormatter::LookUpEntry()
+{
+    if (!conversionTable_)
+        return nullptr;
+    const UnitConversion* entry = conversionTable_->GetEntry(conversionIndex_);
+    if (entry)
+        lastEntryIndex_ = conversionTable_->GetEntryIndex(conversionIndex_);
+    return entry;
+}
+
+void ValueFormatter::FormatSigned(std::int64_t v, unsigned size, bool leadingZeros, unsigned digits,
+                                  unsigned decimals)
+{
+    const std::uint8_t code = numberFormat_;
+    if (IsIntegerCode(code)) {
+        if (code == NumberFormat::Bcd)
+            v = KPN::Utility::BcdToBinary(v);
+        WriteInteger(text_, code, v < 0, Magnitude(v), size, true, leadingZeros, digits, decimals);
+    } else if (IsTimeCode(code)) {
+        TimeFormat::FormatTimeCode(text_, v, code, raw, leadingZeros, digits);
+    } else {
+        text_.clear();
+    }
+}
+
+void ValueFormatter::FormatUnsigned(std::uint64_t v, unsigned size, bool leadingZeros, unsigned digits,
+                                    unsigned decimals)
+{
+    const std::uint8_t code = numberFormat_;
+    if (IsIntegerCode(code)) {
+        if (code == NumberFormat::Bcd)
+            v = KPN::Utility::BcdToBinary(v);
+        WriteInteger(text_, code, false, v, size, false, leadingZeros, digits, decimals);
+    } else if (IsTimeCode(code)) {
+        TimeFormat::FormatTimeCode(text_, v, code, raw, leadingZeros, digits);
+    } else {
+        text_.clear();
+    }
+}
+
+void ValueFormatter::FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals)
+{
+    const std::uint8_t code = numberFormat_;
+    if (code != NumberFormat::Decimal && code != NumberFormat::DecimalFixed) {
+        if (code == 6 || code == 7 || code > NumberFormat::DecimalFixed)
+            text_.clear();
+        else
+            text_ = "0";
+        return;
+    }
+    int width = 0;
+    const char* format = "%.*f";
+    if (leadingZeros) {
+        width = int(digits);
+        if (decimals != 0)
+            width = int(std::max(digits, decimals) + 1);
+        if (x < 0.0)
+            ++width;
+        format = "%0*.*f";
+    }
+    const int precision = int(decimals);
+    char buf[64];
+    int n = leadingZeros ? std::snprintf(buf, sizeof buf, format, width, precision, x)
+                         : std::snprintf(buf, sizeof buf, format, precision, x);
+    if (n < 0) {
+        text_.clear();
+    } else if (std::size_t(n) < sizeof buf) {
+        text_.assign(buf, std::size_t(n));
+    } else {
+        // Very large magnitudes print hundreds of digits.
+        text_.resize(std::size_t(n) + 1);
+        if (leadingZeros)
+            std::snprintf(&text_[0], text_.size(), format, width, precision, x);
+        else
+            std::snprintf(&text_[0], text_.size(), format, precision, x);
+        text_.resize(std::size_t(n));
+    }
+}
+
+const std::string& ValueFormatter::GetText(bool unmasked)
+{
+    Value* value = GetValue();
+    if (!value) {
+        text_.clear();
+        return text_;
+    }
+    const UnitConversion* entry = LookUpEntry();
+    bool leadingZeros = entry ? entry->leadingZeros : false;
+    const unsigned digits = entry ? entry->digits : 0;
+    unsigned decimals = entry ? entry->decimals : 0;
+    if (numberFormat_ == NumberFormat::DecimalFixed)
+        decimals = decimalPlaces_;
+    if (raw && IsIntegerCode(numberFormat_))
+        leadingZeros = false;
+
+    if (value->IsBool()) {
+        text_ = value->GetBool() ? "1" : "0";
+    } else if (value->IsFloatingPoint()) {
+        double x = value->GetDouble();
+        if (entry)
+            x = entry->ToDisplay(x, raw);
+        FormatFloating(x, leadingZeros, digits, decimals);
+    } else if (value->IsNumeric()) {
+        if (entry) {
+            // A negative multiplier or offset can make the shown number of an
+            // unsigned value negative, so it takes the signed road as well.
+            if (value->IsSigned() || entry->HasNegativeOffset() ||
+                (entry->kind != UnitConversion::KindNone && entry->multiplier < 0)) {
+                const std::int64_t v =
+                    value->IsSigned() ? value->GetInt64() : static_cast<std::int64_t>(value->GetUInt64());
+                FormatSigned(entry->ToDisplay(v, raw), 8, leadingZeros, digits, decimals);
+            } else {
+                FormatUnsigned(entry->ToDisplay(value->GetUInt64(), raw), 8, leadingZeros, digits, decimals);
+            }
+        } else if (value->IsDuration()) {
+            TimeFormat::FormatDuration(text_, numberFormat_, value->GetInt64());
+        } else if (value->IsSigned()) {
+            FormatSigned(value->GetInt64(), value->GetSize(), leadingZeros, digits, decimals);
+        } else {
+            FormatUnsigned(value->GetUInt64(), value->GetSize(), leadingZeros, digits, decimals);
+        }
+    } else if (value->IsString()) {
+        text_ = ValueToString(*value);
+    }
+
+    if (passwordMode_ && !unmasked) {
+        if (fixedMask_)
+            text_ = "****";
+        else
+            MaskInPlace(text_);
+    }
+    return text_;
+}
+
+std::string& ValueFormatter::GetDisplayText(std::string& out)
+{
+    out.clear();
+    const UnitConversion* entry = conversionTable_ ? conversionTable_->GetEntry(conversionIndex_) : nullptr;
+    if (!entry) {
+        if (unitDisplayMode_ != 1)
+            out = GetText(false);
+        return out;
+    }
+    const std::string& unit = entry->GetUnitText();
+    const std::string& value = GetText(false);
+    switch (unitDisplayMode_) {
+    case 1:
+        out = unit;
+        break;
+    case 2:
+        out = unit + '\n' + value;
+        break;
+    case 3:
+        out = value + '\n' + unit;
+        break;
+    case 4:
+        out = unit.empty() ? value : value + ' ' + unit;
+        break;
+    case 5:
+        out = unit.empty() ? value : unit + ' ' + value;
+        break;
+    default:
+        out = value;
+        break;
+    }
+    return out;
+}
+
+std::string& ValueFormatter::GetConversionText(std::string& out) const
+{
+    const UnitConversion* entry = GetConversion();
+    if (entry)
+        out = entry->GetUnitText();
+    else
+        out.clear();
+    return out;
+}
+
+const UnitConversion* ValueFormatter::GetConversion() const
+{
+    return conversionTable_ ? conversionTable_->GetEntry(conversionIndex_) : nullptr;
+}
+
+std::uint16_t ValueFormatter::GetConversionEntryIndex() const
+{
+    return conversionTable_ ? conversionTable_->GetEntryIndex(conversionIndex_) : NoEntry;
+}
+
+bool ValueFormatter::IsConversionChanged() const
+{
+    if (!conversionTable_)
+        return false;
+    const ConversionGroup* group = conversionTable_->GetGroup(conversionIndex_);
+    if (!group || group->GetCurrent() >= group->GetAlternatives().size())
+        return false;
+    return group->GetCurrentEntryIndex() != lastEntryIndex_;
+}
+
+std::uint8_t ValueFormatter::GetDecimalPlaces() const
+{
+    if (numberFormat_ == NumberFormat::MinSec)
+        return 2;
+    const UnitConversion* entry = GetConversion();
+    return entry ? entry->decimals : 0;
+}
+
+void ValueFormatter::SetConversion(const ConversionTable* table, std::uint16_t conversionIndex,
+                                   std::uint8_t numberFormat)
+{
+    conversionTable_ = table;
+    conversionIndex_ = conversionIndex;
+    numberFormat_ = numberFormat;
+}
+
+void ValueFormatter::SetPasswordMode(bool passwordMode, bool fixedMask)
+{
+    passwordMode_ = passwordMode;
+    fixedMask_ = fixedMask;
+}
+
+void ValueFormatter::CopyFormat(const ValueFormatter* other)
+{
+    if (!other)
+        return;
+    unitDisplayMode_ = other->unitDisplayMode_;
+    conversionTable_ = other->conversionTable_;
+    conversionIndex_ = other->conversionIndex_;
+    numberFormat_ = other->numberFormat_;
+}
+
+std::unique_ptr<ValueFormatter> ValueFormatter::Clone() const
+{
+    const Value* value = GetValue();
+    if (!value)
+        return nullptr;
+    return std::make_unique<ValueFormatter>(value->Clone(), numberFormat_, conversionTable_, conversionIndex_,
+                                            unitDisplayMode_);
+}
+
+bool ValueFormatter::AssignValueFrom(const ValueFormatter& other)
+{
+    Value* target = GetValue();
+    const Value* source = other.GetValue();
+    if (!target || !source)
+        return false;
+    return source->AssignTo(*target);
+}
+
+bool ValueFormatter::SetText(const std::string& text)
+{
+    Value* target = GetValue();
+    return ParseInto(target, text);
+}
+
+bool ValueFormatter::ParseInto(Value*& target, const std::string& text)
+{
+    const Value* value = GetValue();
+    if (!value || !target)
+        return false;
+    if (const UnitConversion* entry = LookUpEntry()) {
+        if (value->IsFloatingPoint()) {
+            if (text == "-" || text == ".") {
+                target->Set(0.0);
+                return false;
+            }
+            return target->Set(entry->FromDisplay(ParseDouble(raw, numberFormat_, text), raw));
+        }
+        if (value->IsNumeric()) {
+            if (IsLoneSign(text)) {
+                target->Set(static_cast<unsigned char>(0));
+                return false;
+            }
+            if (value->IsSigned())
+                return target->Set(entry->FromDisplay(ParseSigned(raw, numberFormat_, text), raw));
+            return target->Set(entry->FromDisplay(ParseUnsigned(raw, numberFormat_, text), raw));
+        }
+    }
+    if (value->IsFloatingPoint()) {
+        if (IsLoneSign(text)) {
+            target->Set(0.0);
+            return false;
+        }
+        if (value->GetSize() == 4)
+            return target->Set(ParseFloat(raw, numberFormat_, text));
+        return target->Set(ParseDouble(raw, numberFormat_, text));
+    }
+    if (value->IsNumeric()) {
+        if (value->IsDuration())
+            return target->Set(ParseDuration(numberFormat_, text));
+        if (IsLoneSign(text))
+            return target->Set(static_cast<unsigned char>(0));
+        if (value->IsSigned())
+            return target->Set(ParseSigned(raw, numberFormat_, text));
+        return target->Set(ParseUnsigned(raw, numberFormat_, text));
+    }
+    return SetValueFromText(*target, text);
+}
+
+bool ValueFormatter::ParseToText(const std::string& text, std::string& out)
+{
+    const Value* value = GetValue();
+    if (!value)
+        return false;
+    if (const UnitConversion* entry = LookUpEntry()) {
+        if (value->IsFloatingPoint()) {
+            if (text == "-" || text == ".") {
+                out = "0";
+                return false;
+            }
+            WriteNumberText(out, entry->FromDisplay(ParseDouble(raw, numberFormat_, text), raw));
+            return true;
+        }
+        if (value->IsNumeric()) {
+            if (IsLoneSign(text)) {
+                out = "0";
+                return false;
+            }
+            if (value->IsSigned())
+                WriteNumberText(out, entry->FromDisplay(ParseSigned(raw, numberFormat_, text), raw));
+            else
+                WriteNumberText(out, entry->FromDisplay(ParseUnsigned(raw, numberFormat_, text), raw));
+            return true;
+        }
+    }
+    if (value->IsFloatingPoint()) {
+        if (IsLoneSign(text)) {
+            out = "0";
+            return false;
+        }
+        if (value->GetSize() == 4)
+            WriteNumberText(out, ParseFloat(raw, numberFormat_, text));
+        else
+            WriteNumberText(out, ParseDouble(raw, numberFormat_, text));
+        return true;
+    }
+    if (value->IsNumeric()) {
+        if (value->IsDuration()) {
+            WriteNumberText(out, ParseDuration(numberFormat_, text));
+            return true;
+        }
+        if (IsLoneSign(text)) {
+            out = "0";
+            return true;
+        }
+        if (value->IsSigned())
+            WriteNumberText(out, ParseSigned(raw, numberFormat_, text));
+        else
+            WriteNumberText(out, ParseUnsigned(raw, numberFormat_, text));
+        return true;
+    }
+    out = text;
+    return true;
+}

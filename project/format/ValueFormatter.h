@@ -1,0 +1,119 @@
+#pragma once
+// Turns one tag value into the text the operator sees (number format, unit
+// conversion, unit text, password mask) and the operator's text back into the
+// value. The last text is kept in the formatter and handed out by reference
+// so that controls can redraw without allocating.
+
+#include "project/values/OptionalOwner.h"
+
+#include <boost/move/unique_ptr.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Value;
+class ConversionTable;
+class UnitConversion;
+
+// Number format codes as the project stores them.
+namespace NumberFormat {
+enum : std::uint8_t {
+    Decimal = 0,
+    Hex = 1,
+    Octal = 2,
+    Binary = 3,
+    Bcd = 4,
+    MinSec = 5,
+    PatternHMS = 8,
+    PatternSMs = 9,
+    PatternMSMs = 10,
+    PatternHM = 11,
+    PatternMS = 12,
+    DecimalFixed = 13,
+};
+}  // namespace NumberFormat
+
+class ValueFormatter {
+public:
+    static constexpr std::uint16_t NoConversion = 0xFFFF;
+    static constexpr std::uint16_t NoEntry = 0xFFFF;
+
+    // Borrows the value registered under the tag id; none: no value.
+    ValueFormatter(std::uint32_t tagId, std::uint8_t numberFormat, const ConversionTable* table,
+                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+    ValueFormatter(KPN::Utility::OptionalOwner<Value>&& value, std::uint8_t passwordMode, std::uint8_t numberFormat);
+    ValueFormatter(const Value* value, std::uint8_t numberFormat, const ConversionTable* table,
+                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+    ValueFormatter(const boost::shared_ptr<Value>& value, std::uint8_t numberFormat, const ConversionTable* table,
+                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+    ValueFormatter(boost::movelib::unique_ptr<Value> value, std::uint8_t numberFormat, const ConversionTable* table,
+                   std::uint16_t conversionIndex, std::uint8_t unitDisplayMode);
+    virtual ~ValueFormatter();
+
+    ValueFormatter(const ValueFormatter&) = delete;
+    ValueFormatter& operator=(const ValueFormatter&) = delete;
+
+    void ReleaseValue();
+    Value* GetValue() const;
+    bool HasValue() const { return GetValue() != nullptr; }
+
+    // Valid until the next call on this formatter.
+    const std::string& GetText(bool unmasked = false);
+    std::string& GetDisplayText(std::string& out);
+    std::string& GetConversionText(std::string& out) const;
+    const UnitConversion* GetConversion() const;
+    std::uint16_t GetConversionEntryIndex() const;
+    bool IsConversionChanged() const;
+    std::uint8_t GetDecimalPlaces() const;
+
+    void SetConversion(const ConversionTable* table, std::uint16_t conversionIndex, std::uint8_t numberFormat);
+    void SetPasswordMode(bool passwordMode, bool fixedMask);
+    void SetDecimalPlaces(std::uint8_t decimalPlaces) { decimalPlaces_ = decimalPlaces; }
+    void CopyFormat(const ValueFormatter* other);
+    std::unique_ptr<ValueFormatter> Clone() const;
+    bool AssignValueFrom(const ValueFormatter& other);
+
+    // Operator input, read with this formatter's format and conversion.
+    bool SetText(const std::string& text);
+    bool ParseInto(Value*& target, const std::string& text);
+    bool ParseToText(const std::string& text, std::string& out);
+
+    std::uint8_t GetNumberFormat() const { return numberFormat_; }
+    std::uint16_t GetConversionIndex() const { return conversionIndex_; }
+    std::uint16_t GetLastEntryIndex() const { return lastEntryIndex_; }
+    std::uint8_t GetUnitDisplayMode() const { return unitDisplayMode_; }
+    const ConversionTable* GetConversionTable() const { return conversionTable_; }
+
+    // Shows and reads the value without unit conversion and without leading
+    // zeros; time formats take the value as its packed digits. Callers set
+    // and clear it around one formatting or parsing.
+    bool raw = false;
+
+private:
+    const UnitConversion* LookUpEntry();
+    void FormatSigned(std::int64_t v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
+    void FormatUnsigned(std::uint64_t v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
+    void FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals);
+
+    KPN::Utility::OptionalOwner<Value> value_;
+    boost::shared_ptr<Value> sharedValue_;
+    const ConversionTable* conversionTable_ = nullptr;
+    std::uint16_t conversionIndex_ = NoConversion;
+    std::uint16_t lastEntryIndex_ = NoEntry;
+    std::uint8_t numberFormat_ = NumberFormat::Decimal;
+    std::uint8_t decimalPlaces_ = 0;
+    bool passwordMode_ = false;
+    bool fixedMask_ = false;
+    std::uint8_t unitDisplayMode_ = 0;
+    std::string text_;
+};
+
+// The readers behind ParseInto, exposed for the callers that read numbers
+// without a formatter.
+std::int64_t ParseSigned(bool raw, std::uint8_t numberFormat, const std::string& text);
+std::uint64_t ParseUnsigned(bool raw, std::uint8_t numberFormat, const std::string& text);
+double ParseDouble(bool raw, std::uint8_t numberFormat, const std::string& text);
+float ParseFloat(bool raw, std::uint8_t numberFormat, const std::string& text);
+std::int64_t ParseDuration(std::uint8_t numberFormat, const std::string& text);

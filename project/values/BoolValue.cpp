@@ -1,0 +1,54 @@
+#include "project/values/BoolValue.h"
+
+#include "project/values/ValueChangeLogAbs.h"
+
+#include <ostream>
+
+void TruthValue::Print(std::ostream& out) const { out << (Load() ? "1" : "0"); }
+
+NumericValue<bool>::NumericValue(bool initial)
+    : data_(KPN::Utility::OptionalOwner<DataModel::Data<bool>>::Own(new DataModel::Data<bool>(initial))),
+      initial_(initial)
+{
+}
+
+boost::movelib::unique_ptr<Value> NumericValue<bool>::Clone() const
+{
+    boost::movelib::unique_ptr<NumericValue<bool>> clone(new NumericValue<bool>(initial_));
+    clone->data_->SetValue(Load());
+    clone->SetInternal(true);
+    return boost::movelib::unique_ptr<Value>(clone.release());
+}
+
+bool NumericValue<bool>::Write(bool v)
+{
+    const bool old = Load();
+    data_->SetValue(v);
+    if (old == v)
+        return true;
+    ValueChangeLogAbs::Report(*this, old);
+    return true;
+}
+
+bool NumericValue<bool>::Toggle()
+{
+    std::lock_guard<std::recursive_mutex> lock(data_->GetLock());
+    return data_->SetValue(!data_->GetValue());
+}
+
+BitValue::BitValue(bool initial) : data_(new DataModel::Data<bool>(initial)) {}
+
+boost::movelib::unique_ptr<Value> BitValue::Clone() const
+{
+    boost::movelib::unique_ptr<BitValue> clone(new BitValue(Load()));
+    clone->textId = textId;
+    clone->definitionWord2 = definitionWord2;
+    clone->definitionWord3 = definitionWord3;
+    clone->referencedValue = referencedValue;
+    clone->alarmNumber = alarmNumber;
+    clone->severity = severity;
+    for (int i = 0; i < 4; ++i)
+        clone->definitionFlags[i] = definitionFlags[i];
+    clone->SetInternal(true);
+    return boost::movelib::unique_ptr<Value>(clone.release());
+}

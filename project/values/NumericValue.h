@@ -1,0 +1,43 @@
+#pragma once
+// The value of a numeric tag of type T: its data object, initial value,
+// cloning and reset on top of the shared numeric behaviour.
+
+#include "project/values/NumericValueBase.h"
+#include "project/values/OptionalOwner.h"
+
+#include "platform/comm/DataModel/Data.h"
+
+template <class T>
+class NumericValue : public NumericValueBase<T> {
+public:
+    using Limit = typename NumericValueBase<T>::Limit;
+
+    explicit NumericValue(T initial = T());
+    // Takes over the data object and copies the limit block (used by Clone).
+    NumericValue(KPN::Utility::OptionalOwner<DataModel::Data<T>>&& data, T initial, const Limit* limits);
+
+    boost::movelib::unique_ptr<Value> Clone() const override;
+    bool AssignTo(Value& target) const override { return target.Set(LoadValue()); }
+    void Reset() override { StoreValue(initial_); }
+    const DataModel::DataAbs* GetData() const override { return data_.Get(); }
+    DataModel::DataAbs* GetData() override { return data_.Get(); }
+
+    bool StoreValue(const T& v) override { return data_->SetValue(v); }
+    T LoadValue() const override { return data_->GetValue(); }
+    T GetInitialValue() const override { return initial_; }
+
+private:
+    KPN::Utility::OptionalOwner<DataModel::Data<T>> data_;
+    T initial_;
+};
+
+extern template class NumericValue<signed char>;
+extern template class NumericValue<unsigned char>;
+extern template class NumericValue<short>;
+extern template class NumericValue<unsigned short>;
+extern template class NumericValue<int>;
+extern template class NumericValue<unsigned int>;
+extern template class NumericValue<std::int64_t>;
+extern template class NumericValue<std::uint64_t>;
+extern template class NumericValue<float>;
+extern template class NumericValue<double>;

@@ -1,0 +1,43 @@
+#pragma once
+// The value of a text tag: a data-model string with its encoding, mode and
+// maximum length. It takes text only; every numeric write is refused.
+
+#include "project/values/Value.h"
+
+#include "platform/comm/DataModel/Data.h"
+#include "platform/comm/DataModel/StrEncoding.h"
+
+#include <memory>
+
+class StringValue : public Value {
+public:
+    StringValue(const std::string& initial, DataModel::StrEncoding::Type encoding, int mode,
+                std::uint16_t maximumLength);
+    StringValue(std::uint16_t maximumLength, DataModel::StrEncoding::Type encoding);
+
+    std::string GetText() const;
+    // Stores the text when it differs; true when it changed.
+    bool SetText(const std::string& text);
+
+    unsigned GetSize() const override { return maximumLength_; }
+    bool IsString() const override { return true; }
+    int GetDataType() const override { return 13; }
+    boost::movelib::unique_ptr<Value> Clone() const override;
+    bool AssignTo(Value& target) const override { return target.Set(GetText()); }
+    bool Set(const std::string& text) override
+    {
+        SetText(text);
+        return true;
+    }
+    using Value::Set;
+    std::string ToString() const override { return GetText(); }
+    void Reset() override { SetText(std::string()); }
+    const DataModel::DataAbs* GetData() const override { return data_.get(); }
+    DataModel::DataAbs* GetData() override { return data_.get(); }
+    void Accept(ValueVisitor& visitor) override { visitor.Visit(*this); }
+    void Print(std::ostream& out) const override;
+
+private:
+    std::unique_ptr<DataModel::Data<DataModel::String>> data_;
+    std::uint16_t maximumLength_;
+};
