@@ -1,0 +1,48 @@
+// The server's connections by connection id: the index of a slot is the id,
+// an empty slot a free id, so ids are the lowest free ones and are reused.
+#pragma once
+
+#include "rpc/Connection.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <vector>
+
+namespace Q2Q {
+namespace BAsio {
+namespace Server {
+namespace detail {
+
+typedef boost::shared_ptr<BAsio::detail::Connection> ConnectionPtr;
+
+class ConnectionRegistry {
+public:
+    ConnectionRegistry() : count_(0) {}
+
+    int Add(const ConnectionPtr& connection);
+    void Attach(const ConnectionPtr& connection);
+    void Detach(const ConnectionPtr& connection);
+    void Remove(const ConnectionPtr& connection);
+    void CloseAll();
+
+    // The live connection with this id, or null.
+    ConnectionPtr Find(int id) const;
+    const std::vector<ConnectionPtr>& Connections() const { return connections_; }
+    int Count() const { return count_; }
+
+    void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
+    void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
+
+private:
+    void CallOnClose();
+
+    std::vector<ConnectionPtr> connections_;
+    int count_;
+    std::vector<boost::function<void(int)> > onConnect_;
+    std::vector<boost::function<void(int)> > onClose_;
+};
+
+} // namespace detail
+} // namespace Server
+} // namespace BAsio
+} // namespace Q2Q

@@ -1,0 +1,55 @@
+#include "rpc/Module.h"
+
+#include "rpc/Exception.h"
+#include "rpc/IO.h"
+#include "rpc/Report.h"
+#include "rpc/SessionKey.h"
+#include "rpc/WriteToAllBut.h"
+
+#include <boost/make_shared.hpp>
+
+namespace Q2Q {
+
+namespace {
+
+typedef BAsio::detail::IO<BAsio::Server::detail::Runner, BAsio::Server::WriteToAllBut> ServerIO;
+typedef BAsio::detail::IO<BAsio::Client::detail::Runner, BAsio::Client::WriteToAllBut> ClientIO;
+
+template <class Transport, class Failure>
+boost::shared_ptr<BAsio::detail::IOAbs> CreateTransport(uint16_t port, const SessionKey& key)
+{
+    boost::shared_ptr<BAsio::detail::IOAbs> io;
+    try {
+        io = boost::make_shared<Transport>(port, key);
+    } catch (const detail::Exception& e) {
+        detail::ReportError(e.what());
+    }
+    if (!io)
+        throw Failure();
+    return io;
+}
+
+} // namespace
+
+ModuleTransport::ModuleTransport(const boost::shared_ptr<BAsio::detail::IOAbs>& io)
+    : io_(io), rpcClient_(boost::make_shared<RpcClient>(io))
+{
+}
+
+ModuleTransport::~ModuleTransport()
+{
+    rpcClient_.reset();
+    io_.reset();
+}
+
+ModuleKDXDaemon::ModuleKDXDaemon(uint16_t port)
+    : ModuleTransport(CreateTransport<ServerIO, FailedToCreateServer>(port, SessionKey::ForServer()))
+{
+}
+
+ModuleKVB::ModuleKVB(uint16_t port)
+    : ModuleTransport(CreateTransport<ClientIO, FailedToCreateClient>(port, SessionKey::FromEnvironment()))
+{
+}
+
+} // namespace Q2Q

@@ -1,0 +1,58 @@
+// The transports of the serving runtime (server on the loopback interface)
+// and of a web visualisation process (client of that server).
+#pragma once
+
+#include "rpc/ModuleAbs.h"
+#include "rpc/TransportAbs.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Q2Q {
+
+class FailedToCreateServer : public std::runtime_error {
+public:
+    FailedToCreateServer() : std::runtime_error("Failed to create Q2Q server") {}
+};
+
+class FailedToCreateClient : public std::runtime_error {
+public:
+    FailedToCreateClient() : std::runtime_error("Failed to create Q2Q client") {}
+};
+
+class ModuleTransport : public ModuleAbs {
+public:
+    ~ModuleTransport() override;
+    void SetResponseTimeout(uint32_t ms) override { rpcClient_->SetResponseTimeout(ms); }
+    uint16_t GetPort() override { return io_->GetPort(); }
+    boost::shared_ptr<RpcClient>& GetRpcClient() override { return rpcClient_; }
+    // The transport interface (connect and close handlers).
+    boost::shared_ptr<BAsio::detail::IOAbs> GetIO() const { return io_; }
+
+protected:
+    explicit ModuleTransport(const boost::shared_ptr<BAsio::detail::IOAbs>& io);
+
+private:
+    boost::shared_ptr<BAsio::detail::IOAbs> io_;
+    boost::shared_ptr<RpcClient> rpcClient_;
+};
+
+// Listens on 127.0.0.1:port (0: the system chooses; GetPort tells which)
+// and admits only peers that present the process's session key.
+class ModuleKDXDaemon : public ModuleTransport {
+public:
+    explicit ModuleKDXDaemon(uint16_t port);
+};
+
+class ModuleKDXPlusPlus : public ModuleKDXDaemon {
+public:
+    explicit ModuleKDXPlusPlus(uint16_t port) : ModuleKDXDaemon(port) {}
+};
+
+// Connects to 127.0.0.1:port with the session key of its environment.
+class ModuleKVB : public ModuleTransport {
+public:
+    explicit ModuleKVB(uint16_t port);
+};
+
+} // namespace Q2Q

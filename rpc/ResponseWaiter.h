@@ -1,0 +1,66 @@
+// The waiter of one synchronous call: it receives the reply payload on the
+// runner thread and wakes the caller. A reply that arrives before the caller
+// waits is not lost.
+#pragma once
+
+#include "rpc/MarshallReader.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/function.hpp>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace Q2Q {
+namespace detail {
+
+class ResponseWaiter {
+public:
+    ResponseWaiter() : token_(0xFFFFFFFFu), signals_(0) {}
+    virtual ~ResponseWaiter() {}
+
+    // Reads the reply into the caller's result, then wakes the caller. A
+    // reading error leaves the caller waiting into its time-out.
+    virtual void OnResponse(boost::asio::const_buffer payload);
+    virtual void SetToken(uint32_t token) { token_ = token; }
+    virtual uint32_t GetToken() const { return token_; }
+
+    // True when the reply arrived within timeoutMs.
+    bool Wait(uint32_t timeoutMs);
+
+protected:
+    virtual void Read(MarshallReader& reader) = 0;
+
+private:
+    uint32_t token_;
+    std::mutex lock_;
+    std::condition_variable signal_;
+    unsigned signals_;
+};
+
+// A waiter whose reply is read by a function (the usual one-off stub result).
+class FunctionResponseWaiter : public ResponseWaiter {
+public:
+    explicit FunctionResponseWaiter(const boost::function<void(MarshallReader&)>& read) : read_(read) {}
+
+protected:
+    void Read(MarshallReader& reader) override { read_(reader); }
+
+private:
+    boost::function<void(MarshallReader&)> read_;
+};
+
+// The reply of most services: one byte.
+class ByteResponseWaiter : public ResponseWaiter {
+public:
+    explicit ByteResponseWaiter(uint8_t& result) : result_(result) {}
+
+protected:
+    void Read(MarshallReader& reader) override { reader.Read8(result_); }
+
+private:
+    uint8_t& result_;
+};
+
+} // namespace detail
+} // namespace Q2Q

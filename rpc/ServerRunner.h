@@ -1,0 +1,67 @@
+// The network side of a Q2Q server: listens on the loopback interface,
+// admits each peer that presents the session key, and keeps one connection
+// per admitted peer. Everything here runs on the runner thread.
+#pragma once
+
+#include "rpc/ConnectionRegistry.h"
+#include "rpc/Sender.h"
+#include "rpc/ServiceHandlerDispatcher.h"
+#include "rpc/SessionKey.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/enable_shared_from_this.hpp>
+#include <cstdint>
+#include <set>
+
+namespace Q2Q {
+namespace BAsio {
+namespace Server {
+namespace detail {
+
+class Runner : public boost::enable_shared_from_this<Runner> {
+public:
+    // Opens the acceptor on 127.0.0.1:port (0: the system chooses) and starts
+    // accepting; throws CannotOpenSocket, BindingToAddressFailed or ListenFailed.
+    Runner(uint16_t port, const SessionKey& key);
+    ~Runner();
+
+    boost::asio::io_context& Service() { return io_; }
+    Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return dispatcher_; }
+    uint16_t GetPort() const;
+    void Stop();
+
+    void Write(const BAsio::detail::FramePtr& frame) { sender_.Write(frame); }
+    void WriteTo(int connection, const BAsio::detail::FramePtr& frame) { sender_.WriteTo(connection, frame); }
+    void WriteToAllBut(int connection, const BAsio::detail::FramePtr& frame)
+    {
+        sender_.WriteToAllBut(connection, frame);
+    }
+    void AddConnectHandler(const boost::function<void(int)>& f) { registry_.AddConnectHandler(f); }
+    void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }
+
+    // How long a new peer has to present the session key.
+    static const unsigned KeyTimeoutMs = 5000;
+
+private:
+    struct Admission;
+    void StartAccept();
+    void OnAccept(const boost::system::error_code& error);
+    void Admit(const ConnectionPtr& connection);
+    void OnKey(const boost::shared_ptr<Admission>& admission, const boost::system::error_code& error);
+
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    ConnectionPtr pending_;
+    ConnectionRegistry registry_;
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher_;
+    Sender sender_;
+    SessionKey key_;
+    std::set<boost::shared_ptr<Admission> > admissions_;
+    bool stopped_;
+};
+
+} // namespace detail
+} // namespace Server
+} // namespace BAsio
+} // namespace Q2Q

@@ -1,0 +1,33 @@
+// The service under id 1 of every transport: finds the waiting call of a
+// reply by its token and completes it.
+#pragma once
+
+#include "rpc/ResponseWaiter.h"
+#include "rpc/ServiceHandlerAbs.h"
+
+#include <map>
+#include <mutex>
+
+namespace Q2Q {
+namespace detail {
+
+class ServiceHandlerCompletion : public ServiceHandlerAbs {
+public:
+    ServiceHandlerCompletion() : lastToken_(0xFFFFFFFFu) {}
+
+    // Issues the next token (0xFFFFFFFF is never issued) and files the waiter.
+    void Add(ResponseWaiter& waiter);
+    void Remove(ResponseWaiter& waiter);
+    bool Handle(int connection, Token token, boost::asio::const_buffer payload) override;
+
+private:
+    // The reply is delivered under this lock, which Remove also takes, so a
+    // caller that times out either removes its entry first or waits until the
+    // delivery has finished: a waiter is never completed after it is gone.
+    std::mutex lock_;
+    uint32_t lastToken_;
+    std::map<uint32_t, ResponseWaiter*> waiters_;
+};
+
+} // namespace detail
+} // namespace Q2Q

@@ -1,0 +1,23 @@
+// Keeps one service handler registered exactly as long as this object lives.
+#pragma once
+
+#include "rpc/RpcClient.h"
+
+namespace Q2Q {
+
+class ServiceRegistration {
+public:
+    ServiceRegistration() : serviceId_(0) {}
+    ~ServiceRegistration();
+    ServiceRegistration(const ServiceRegistration&) = delete;
+    ServiceRegistration& operator=(const ServiceRegistration&) = delete;
+
+    void Bind(const boost::shared_ptr<RpcClient>& client, unsigned char serviceId,
+              const boost::shared_ptr<ServiceHandlerAbs>& handler);
+
+private:
+    unsigned char serviceId_;
+    boost::shared_ptr<RpcClient> client_;
+};
+
+} // namespace Q2Q

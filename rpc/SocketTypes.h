@@ -1,0 +1,23 @@
+// Types shared by the connection, its reader and its writer.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/system/error_code.hpp>
+#include <vector>
+
+namespace Q2Q {
+namespace BAsio {
+namespace detail {
+
+// The socket is shared by the connection, its reader and its writer, so that
+// a completion arriving after the connection is gone never touches a freed socket.
+typedef boost::shared_ptr<boost::asio::ip::tcp::socket> SocketPtr;
+typedef boost::shared_ptr<std::vector<unsigned char> > FramePtr;
+
+// End of stream, reset, abort: the peer has gone or the socket was closed here.
+bool IsClosingError(const boost::system::error_code& error);
+
+} // namespace detail
+} // namespace BAsio
+} // namespace Q2Q

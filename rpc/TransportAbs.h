@@ -1,0 +1,36 @@
+// The transport interface of a Q2Q process: everything that touches the
+// runner's objects is posted to the runner thread; the caller never waits.
+#pragma once
+
+#include "rpc/ResponseWaiter.h"
+#include "rpc/ServiceHandlerAbs.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <cstddef>
+#include <cstdint>
+
+namespace Q2Q {
+namespace BAsio {
+namespace detail {
+
+class IOAbs {
+public:
+    virtual ~IOAbs() {}
+    virtual void Start() = 0;
+    virtual void WriteTo(int connection, const unsigned char* bytes, std::size_t count) = 0;
+    virtual void Write(const unsigned char* bytes, std::size_t count) = 0;
+    virtual void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) = 0;
+    virtual void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
+    virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
+    virtual void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) = 0;
+    virtual void UnregisterServiceHandler(uint8_t serviceId) = 0;
+    virtual void AddConnectHandler(const boost::function<void(int)>& handler) = 0;
+    virtual void AddCloseHandler(const boost::function<void(int)>& handler) = 0;
+    virtual uint32_t GetThreadId() = 0;
+    virtual uint16_t GetPort() = 0;
+};
+
+} // namespace detail
+} // namespace BAsio
+} // namespace Q2Q

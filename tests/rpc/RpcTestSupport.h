@@ -1,0 +1,84 @@
+// Helpers of the Q2Q tests: the peer process, a recording system-message
+// observer and a raw loopback socket for hand-made byte streams.
+#pragma once
+
+#include "sysmsg/Observer.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/shared_ptr.hpp>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <sys/types.h>
+
+namespace RpcTest {
+
+typedef std::vector<unsigned char> Bytes;
+
+// Lines that arrive from some source, waited for by content.
+class LineLog {
+public:
+    void Add(const std::string& line);
+    // True when a line containing text arrives within timeoutMs.
+    bool WaitFor(const std::string& text, int timeoutMs = 5000);
+    bool Contains(const std::string& text);
+    std::vector<std::string> Lines();
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+// Records the system messages of this process.
+class MessageLog : public SystemMessage::Observer {
+public:
+    void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override
+    {
+        log.Add(text);
+    }
+    LineLog log;
+};
+
+// Makes sure this process and the peers it starts share one session key.
+void EnsureSessionKey();
+
+// The q2q_peer program: a Q2Q server in a second process.
+class PeerProcess {
+public:
+    PeerProcess();
+    ~PeerProcess();
+    uint16_t Port() const { return port_; }
+    LineLog& Output() { return output_; }
+    // Waits for the process to end; its exit status, or -1 on time-out.
+    int WaitExit(int timeoutMs);
+
+private:
+    pid_t pid_;
+    int stdinFd_;
+    int stdoutFd_;
+    uint16_t port_;
+    LineLog output_;
+    std::thread reader_;
+};
+
+// A blocking loopback socket with receive time-outs.
+class RawConnection {
+public:
+    explicit RawConnection(uint16_t port, bool sendKey = true);
+    void Send(const Bytes& bytes);
+    // Exactly count bytes, or fewer when the peer closed or the time-out passed.
+    Bytes Receive(std::size_t count, int timeoutMs = 3000);
+    // True when the peer closes the connection within the time-out.
+    bool WaitClosed(int timeoutMs = 3000);
+
+private:
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::socket socket_;
+};
+
+} // namespace RpcTest

@@ -1,0 +1,233 @@
+// Transport pieces within one process: completion frames, dispatch,
+// guarded calls, server set-up failures and replies racing time-outs.
+#include "RpcTestSupport.h"
+
+#include "rpc/Exception.h"
+#include "rpc/Module.h"
+#include "rpc/Report.h"
+#include "rpc/ServiceHandlerCompletion.h"
+#include "rpc/ServiceHandlerDispatcher.h"
+#include "rpc/ServiceRegistration.h"
+#include "sysmsg/SystemMessage.h"
+#include "tests/fixtures/Q2QFrameWriter.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/numeric/conversion/converter_policies.hpp>
+#include <gtest/gtest.h>
+#include <random>
+
+using Fixtures::Q2QFrameWriter;
+using RpcTest::Bytes;
+
+namespace {
+
+// A transport that records what it is asked to send.
+class RecordingIO : public Q2Q::BAsio::detail::IOAbs {
+public:
+    void Start() override {}
+    void WriteTo(int connection, const unsigned char* b, std::size_t n) override { Record(connection, b, n); }
+    void Write(const unsigned char* b, std::size_t n) override { Record(-2, b, n); }
+    void WriteToAllBut(int connection, const unsigned char* b, std::size_t n) override { Record(connection, b, n); }
+    void AddResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
+    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
+    void RegisterServiceHandler(uint8_t, const boost::shared_ptr<Q2Q::ServiceHandlerAbs>&) override {}
+    void UnregisterServiceHandler(uint8_t) override {}
+    void AddConnectHandler(const boost::function<void(int)>&) override {}
+    void AddCloseHandler(const boost::function<void(int)>&) override {}
+    uint32_t GetThreadId() override { return 0; }
+    uint16_t GetPort() override { return 0; }
+
+    std::vector<std::pair<int, Bytes> > sent;
+
+private:
+    void Record(int connection, const unsigned char* b, std::size_t n) { sent.emplace_back(connection, Bytes(b, b + n)); }
+};
+
+class CountingHandler : public Q2Q::ServiceHandlerAbs {
+public:
+    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
+    {
+        lastConnection = connection;
+        lastToken = token.Value();
+        lastSize = payload.size();
+        ++calls;
+        return true;
+    }
+    int calls = 0, lastConnection = 0;
+    uint32_t lastToken = 0;
+    std::size_t lastSize = 0;
+};
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RpcTest::EnsureSessionKey();
+        messages = boost::make_shared<RpcTest::MessageLog>();
+        SystemMessage::RegisterObserver(messages);
+    }
+    void TearDown() override { SystemMessage::DestroyService(); }
+    boost::shared_ptr<RpcTest::MessageLog> messages;
+};
+
+} // namespace
+
+TEST_F(TransportTest, CompletionFramesAreByteExactAndSizedExactly)
+{
+    auto io = boost::make_shared<RecordingIO>();
+    Q2Q::RpcClient client(io);
+    client.SendCompletionText(3, Q2Q::Token(1), Q2Q::CompletionTextResult{1, std::string(100, 'x')});
+    EXPECT_EQ(client.SendCompletionByte(4, Q2Q::Token(7), 1), Q2Q::CallOk);
+    EXPECT_EQ(client.SendCompletionText(5, Q2Q::Token(7), Q2Q::CompletionTextResult{1, "abc"}), Q2Q::CallOk);
+    EXPECT_EQ(client.SendCompletionText(5, Q2Q::Token(8), Q2Q::CompletionTextResult{0, ""}), Q2Q::CallOk);
+    ASSERT_EQ(io->sent.size(), 4u);
+    EXPECT_EQ(io->sent[1].first, 4);
+    EXPECT_EQ(io->sent[1].second, (Bytes{0x42, 0xD8, 1, 1, 7, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(client.SendBuffer().size(), 15u);
+    EXPECT_EQ(io->sent[2].second, Q2QFrameWriter::CompletionText(7, 1, "abc"));
+    EXPECT_EQ(io->sent[2].second.size(), 18u);
+    EXPECT_EQ(io->sent[3].second.size(), 15u);
+
+    // A text too long for its count is refused and nothing is sent.
+    EXPECT_THROW(client.SendCompletionText(5, Q2Q::Token(9), Q2Q::CompletionTextResult{1, std::string(65536, 'y')}),
+                 boost::numeric::positive_overflow);
+    EXPECT_EQ(io->sent.size(), 4u);
+}
+
+TEST_F(TransportTest, DispatcherReplacesAndReportsMissingServices)
+{
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+    auto first = boost::make_shared<CountingHandler>();
+    auto second = boost::make_shared<CountingHandler>();
+    dispatcher.Register(0, first);
+    dispatcher.Register(0, second);
+    dispatcher.Unregister(77);
+    unsigned char payload[3] = {1, 2, 3};
+    dispatcher.Dispatch(4, 0, 99, boost::asio::const_buffer(payload, 3));
+    EXPECT_EQ(first->calls, 0);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_EQ(second->lastConnection, 4);
+    EXPECT_EQ(second->lastToken, 99u);
+    EXPECT_EQ(second->lastSize, 3u);
+    dispatcher.Register(255, first);
+    dispatcher.Dispatch(0, 255, 1, boost::asio::const_buffer(payload, 0));
+    EXPECT_EQ(first->calls, 1);
+    try {
+        dispatcher.Dispatch(0, 200, 1, boost::asio::const_buffer(payload, 0));
+        FAIL();
+    } catch (const Q2Q::detail::RequestedServiceNotAvailable& e) {
+        EXPECT_STREQ(e.what(), "Received request for non-existing service 200");
+    }
+}
+
+TEST_F(TransportTest, CompletionOfUnknownTokenIsAnError)
+{
+    Q2Q::detail::ServiceHandlerCompletion completion;
+    uint8_t result = 0;
+    Q2Q::detail::ByteResponseWaiter a(result), b(result);
+    completion.Add(a);
+    completion.Add(b);
+    EXPECT_EQ(a.GetToken(), 0u);
+    EXPECT_EQ(b.GetToken(), 1u);
+    completion.Remove(a);
+    unsigned char payload[1] = {5};
+    EXPECT_THROW(completion.Handle(0, Q2Q::Token(0), boost::asio::const_buffer(payload, 1)),
+                 Q2Q::detail::NoCompletionHandlerAvailable);
+    completion.Handle(0, Q2Q::Token(1), boost::asio::const_buffer(payload, 1));
+    EXPECT_TRUE(b.Wait(0));
+    EXPECT_EQ(result, 5);
+}
+
+TEST_F(TransportTest, GuardedCallsReportAndGoOn)
+{
+    EXPECT_TRUE(Q2Q::detail::CallGuarded([] {}));
+    EXPECT_FALSE(Q2Q::detail::CallGuarded([] { throw Q2Q::detail::InvalidConnectionID(); }));
+    EXPECT_FALSE(Q2Q::detail::CallGuarded([] { throw 5; }));
+    EXPECT_FALSE(Q2Q::detail::CallGuarded(boost::function<void()>()));
+    Q2Q::detail::ReportErrorCode("Error", boost::system::error_code(10022, boost::system::system_category()));
+    EXPECT_TRUE(messages->log.Contains("Q2Q: Invalid connection ID"));
+    EXPECT_TRUE(messages->log.Contains("Q2Q: unknown error"));
+    EXPECT_TRUE(messages->log.Contains("Q2Q: Error: 0x2726"));
+}
+
+TEST_F(TransportTest, ServerOnABusyPortFailsToStart)
+{
+    Q2Q::ModuleKDXDaemon first(0);
+    EXPECT_THROW(Q2Q::ModuleKDXDaemon second(first.GetPort()), Q2Q::FailedToCreateServer);
+    EXPECT_TRUE(messages->log.Contains("Q2Q: Binding to address failed: "));
+    const std::vector<std::string> lines = messages->log.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().back(), ')');
+}
+
+TEST_F(TransportTest, TransportLifecycle)
+{
+    {
+        // Never started: destroying it does not wait.
+        Q2Q::ModuleKDXDaemon idle(0);
+        EXPECT_EQ(idle.GetRpcClient()->GetThreadId(), 0u);
+    }
+    Q2Q::ModuleKDXDaemon server(0);
+    server.GetRpcClient()->Start();
+    server.GetRpcClient()->Start();
+    EXPECT_NE(server.GetRpcClient()->GetThreadId(), 0u);
+
+    // A client whose server is not listening keeps its frames and never connects.
+    uint16_t closedPort;
+    {
+        Q2Q::ModuleKDXDaemon gone(0);
+        closedPort = gone.GetPort();
+    }
+    Q2Q::ModuleKVB client(closedPort);
+    client.GetRpcClient()->SetResponseTimeout(100);
+    client.GetRpcClient()->Start();
+    uint8_t reply = 0;
+    Q2Q::detail::ByteResponseWaiter waiter(reply);
+    EXPECT_EQ(client.GetRpcClient()->Call(10, 0, Q2Q::RpcClient::PayloadWriter(), waiter), Q2Q::CallTimedOut);
+    EXPECT_TRUE(messages->log.WaitFor("Q2Q: Connection refused"));
+}
+
+// Replies that race their callers' time-outs: a waiter must never be
+// completed after its call has returned (checked by the sanitizer builds).
+TEST_F(TransportTest, RepliesRacingTimeOutsNeverTouchAFinishedCall)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    class Jittery : public Q2Q::ServiceHandlerAbs {
+    public:
+        explicit Jittery(boost::shared_ptr<Q2Q::RpcClient> c) : client(c) {}
+        bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer) override
+        {
+            auto c = client;
+            std::thread([c, connection, token] {
+                thread_local std::mt19937 random(std::random_device{}());
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+                c->SendCompletionByte(connection, token, 1);
+            }).detach();
+            return true;
+        }
+        boost::shared_ptr<Q2Q::RpcClient> client;
+    };
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(server.GetRpcClient(), 10, boost::make_shared<Jittery>(server.GetRpcClient()));
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    client.GetRpcClient()->Start();
+    client.GetRpcClient()->SetResponseTimeout(1);
+    int answered = 0, timedOut = 0;
+    std::vector<std::thread> callers;
+    std::mutex countLock;
+    for (int t = 0; t < 4; ++t)
+        callers.emplace_back([&] {
+            for (int i = 0; i < 100; ++i) {
+                uint8_t reply = 0;
+                Q2Q::detail::ByteResponseWaiter waiter(reply);
+                const int r = client.GetRpcClient()->Call(10, 0, Q2Q::RpcClient::PayloadWriter(), waiter);
+                std::lock_guard<std::mutex> guard(countLock);
+                (r == Q2Q::CallOk ? answered : timedOut)++;
+            }
+        });
+    for (auto& c : callers)
+        c.join();
+    EXPECT_EQ(answered + timedOut, 400);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
