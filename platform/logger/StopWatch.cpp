@@ -2,8 +2,8 @@
 
 #include "platform/wince/Time.h"
 
-namespace KPN {
-namespace Utility {
+namespace kq {
+namespace Logger {
 
 namespace {
 uint64_t Counter() {
@@ -35,5 +35,5 @@ double StopWatch::GetElapsedMs() const {
   return static_cast<double>(Counter() - m_start) / static_cast<double>(m_frequency) * 1000.0;
 }
 
-}  // namespace Utility
-}  // namespace KPN
+}  // namespace Logger
+}  // namespace kq

@@ -1,11 +1,12 @@
-// A high-resolution stop watch over the performance counter. It is the time
-// source of every log line and the stop watch of the runtime's own timings.
+// The logger's high-resolution stop watch over the performance counter, the
+// time source of every log line. It has the interface of the runtime's
+// KPN::Utility::StopWatch, which lives above this module.
 #pragma once
 
 #include <cstdint>
 
-namespace KPN {
-namespace Utility {
+namespace kq {
+namespace Logger {
 
 class StopWatch {
  public:
@@ -34,5 +35,5 @@ class StopWatch {
   uint64_t m_frequency;
 };
 
-}  // namespace Utility
-}  // namespace KPN
+}  // namespace Logger
+}  // namespace kq

@@ -7,7 +7,7 @@ namespace kq {
 namespace Logger {
 namespace TimeFormatPolicy {
 
-KPN::Utility::StopWatch HighResTicks::m_SW;
+kq::Logger::StopWatch HighResTicks::m_SW;
 
 std::string HighResTicks::Format(double milliseconds) {
   std::ostringstream stamp;

@@ -12,7 +12,7 @@ namespace TimeFormatPolicy {
 
 class HighResTicks {
  public:
-  static KPN::Utility::StopWatch m_SW;
+  static StopWatch m_SW;
 
   // "[" + milliseconds rounded to a whole number + "] ".
   static std::string Format(double milliseconds);

@@ -65,9 +65,9 @@ TEST_F(LoggerModule, TimestampRoundsToWholeMilliseconds) {
 }
 
 TEST_F(LoggerModule, StopWatchWithoutFrequencyReportsMinusOne) {
-  KPN::Utility::StopWatch watch(0, 0);
+  kq::Logger::StopWatch watch(0, 0);
   EXPECT_EQ(-1.0, watch.GetElapsedMs());
-  KPN::Utility::StopWatch running;
+  kq::Logger::StopWatch running;
   EXPECT_GE(running.GetElapsedMs(), 0.0);
   running.Stop();
   EXPECT_GE(running.GetAccumulated(), 0u);

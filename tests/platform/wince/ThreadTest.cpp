@@ -1,0 +1,130 @@
+#include "platform/wince/KernelObject.h"
+#include "platform/wince/LastError.h"
+#include "platform/wince/Thread.h"
+#include "platform/wince/Time.h"
+#include "platform/wince/Wait.h"
+#include "platform/wince/Event.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DWORD WaitForGoThenReturn(LPVOID parameter) {
+  WaitForSingleObject(static_cast<HANDLE>(parameter), INFINITE);
+  return 42;
+}
+
+TEST(Threads, HandleSignalsAtEndAndKeepsExitCode) {
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, WaitForGoThenReturn, go, 0, &id);
+  ASSERT_NE(nullptr, thread);
+  EXPECT_NE(0u, id);
+  EXPECT_NE(GetCurrentThreadId(), id);
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(STILL_ACTIVE, code);
+  EXPECT_TRUE(wince::IsThreadAlive(id));
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 10));
+  // The thread id stands for its handle.
+  HANDLE byId = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(id));
+  EXPECT_EQ(id, wince::ThreadIdOfHandle(byId));
+  EXPECT_FALSE(TerminateThread(thread, 1));
+  EXPECT_EQ(ERROR_NOT_SUPPORTED, GetLastError());
+  SetEvent(go);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(42u, code);
+  EXPECT_TRUE(TerminateThread(thread, 1));
+  EXPECT_TRUE(CloseHandle(thread));
+  CloseHandle(go);
+}
+
+TEST(Threads, SuspendedThreadRunsAfterResume) {
+  HANDLE go = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, WaitForGoThenReturn, go, CREATE_SUSPENDED, nullptr);
+  ASSERT_NE(nullptr, thread);
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(thread, 20));
+  EXPECT_EQ(1u, ResumeThread(thread));
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  CloseHandle(thread);
+  CloseHandle(go);
+}
+
+TEST(Threads, PrioritiesAreRecorded) {
+  EXPECT_EQ(THREAD_PRIORITY_NORMAL, GetThreadPriority(GetCurrentThread()));
+  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST));
+  EXPECT_EQ(THREAD_PRIORITY_HIGHEST, GetThreadPriority(GetCurrentThread()));
+  EXPECT_EQ(249, CeGetThreadPriority(GetCurrentThread()));
+  EXPECT_TRUE(CeSetThreadPriority(GetCurrentThread(), 100));
+  EXPECT_EQ(100, CeGetThreadPriority(GetCurrentThread()));
+  EXPECT_FALSE(SetThreadPriority(GetCurrentThread(), 9));
+  EXPECT_FALSE(CeSetThreadPriority(GetCurrentThread(), 256));
+  EXPECT_FALSE(SetThreadPriority(nullptr, THREAD_PRIORITY_NORMAL));
+  EXPECT_EQ(THREAD_PRIORITY_ERROR_RETURN, GetThreadPriority(reinterpret_cast<HANDLE>(0x7ABCDEF0)));
+  // Closing a pseudo handle or a thread id succeeds without effect.
+  EXPECT_TRUE(CloseHandle(GetCurrentThread()));
+  EXPECT_EQ(100, CeGetThreadPriority(GetCurrentThread()));
+}
+
+TEST(Clock, SystemTimeAndFileTimeRoundTrip) {
+  SYSTEMTIME st{2024, 3, 0, 5, 14, 7, 9, 123};
+  FILETIME ft;
+  ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+  SYSTEMTIME back;
+  ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+  EXPECT_EQ(2024, back.wYear);
+  EXPECT_EQ(3, back.wMonth);
+  EXPECT_EQ(2, back.wDayOfWeek);  // a Tuesday
+  EXPECT_EQ(5, back.wDay);
+  EXPECT_EQ(14, back.wHour);
+  EXPECT_EQ(7, back.wMinute);
+  EXPECT_EQ(9, back.wSecond);
+  EXPECT_EQ(123, back.wMilliseconds);
+  SYSTEMTIME epoch{1601, 1, 0, 1, 0, 0, 0, 0};
+  ASSERT_TRUE(SystemTimeToFileTime(&epoch, &ft));
+  EXPECT_EQ(0u, ft.dwLowDateTime);
+  EXPECT_EQ(0u, ft.dwHighDateTime);
+  SYSTEMTIME unix{1970, 1, 0, 1, 0, 0, 0, 0};
+  ASSERT_TRUE(SystemTimeToFileTime(&unix, &ft));
+  EXPECT_EQ(116444736000000000ULL, wince::FileTimeToU64(ft));
+  SYSTEMTIME bad{2023, 2, 0, 29, 0, 0, 0, 0};
+  EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+}
+
+TEST(Clock, SettingTheTimeMovesTheProcessOffset) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  SYSTEMTIME target{2031, 7, 0, 14, 10, 30, 0, 0};
+  ASSERT_TRUE(SetLocalTime(&target));
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  EXPECT_EQ(2031, now.wYear);
+  EXPECT_EQ(7, now.wMonth);
+  EXPECT_EQ(14, now.wDay);
+  EXPECT_EQ(10, now.wHour);
+  EXPECT_EQ(30, now.wMinute);
+  EXPECT_NE(0, wince::GetClockOffsetMs());
+  wince::SetClockOffsetMs(0);
+  GetSystemTime(&now);
+  EXPECT_LT(now.wYear, 2031);
+}
+
+TEST(Clock, TickCountBiasPlacesTheWrap) {
+  wince::SetTickCountBias(0);
+  const DWORD base = GetTickCount();
+  wince::SetTickCountBias(0xFFFFFFFFu - base - 100);
+  const DWORD before = GetTickCount();
+  EXPECT_GT(before, 0xFFFFFF00u);
+  Sleep(150);
+  EXPECT_LT(GetTickCount(), 1000u);
+  wince::SetTickCountBias(0);
+  LARGE_INTEGER frequency, a, b;
+  ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+  EXPECT_GT(frequency.QuadPart, 0);
+  QueryPerformanceCounter(&a);
+  QueryPerformanceCounter(&b);
+  EXPECT_GE(b.QuadPart, a.QuadPart);
+}
+
+}  // namespace
