@@ -115,11 +115,11 @@ void* ThreadMain(void* argument) {
   ThreadObjectPtr object = record->object;
   pthread_mutex_lock(&record->gate);
   object->id = LinuxThreadId();
+  Register(object);
   record->idKnown = true;
   pthread_cond_signal(&record->cond);
   pthread_mutex_unlock(&record->gate);
   // The creator frees the record once it has read the id.
-  Register(object);
   t_current.object = object;
   {
     std::unique_lock<std::mutex> lock(wince::KernelLock());
