@@ -1,0 +1,31 @@
+// Per communication: turns its parameters into the manager's property bag
+// and its tags' addresses into address bags.
+#pragma once
+
+#include "platform/comm/KQL/CommParameters.h"
+#include "platform/comm/KQL/KvpPlcAddressSymbolic.h"
+#include "platform/comm/kq/Utility/PropertyBag.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+
+namespace KQL {
+
+class CreatorAbs {
+public:
+    virtual ~CreatorAbs() = default;
+    virtual boost::shared_ptr<kq::CommunicationPropertyBag>
+    CreateCommunicationProperties(const ConfigFile::CommParameters& parameters) = 0;
+    virtual boost::shared_ptr<kq::TagAddressBag> CreateSymbolicAddressProperties(const KvpPlcAddressSymbolic& address) = 0;
+    virtual boost::shared_ptr<kq::TagAddressBag> CreateNumericAddressProperties(const KvpPlcAddressNumeric& address) = 0;
+    virtual bool UsesNumericAddresses() const = 0;
+    virtual std::string GetDriverName() const = 0;
+    virtual void SetSerialInterfaceOverride(const std::string& interfaceName) = 0;
+    virtual void SetBuildCount(unsigned count) = 0;
+    virtual void SetDataDirectory(const char* directory) = 0;
+    virtual void SetProjectDirectory(const char* directory) = 0;
+    virtual void SetUngracefulCommShutdown(bool ungraceful) = 0;
+};
+
+} // namespace KQL

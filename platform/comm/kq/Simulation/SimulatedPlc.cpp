@@ -1,0 +1,135 @@
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
+
+namespace kq {
+namespace Simulation {
+
+SimulatedPlc::SimulatedPlc(const Settings& settings) : m_Settings(settings)
+{
+    for (const auto& entry : settings.initial)
+        m_Values[entry.first] = entry.second;
+}
+
+void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Values[address] = value;
+        hook = m_ChangeHook;
+    }
+    if (hook)
+        hook();
+}
+
+PlcValue SimulatedPlc::GetValue(const std::string& address) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto it = m_Values.find(address);
+    return it == m_Values.end() ? PlcValue() : it->second;
+}
+
+std::vector<std::string> SimulatedPlc::GetRecord() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Record;
+}
+
+void SimulatedPlc::ClearRecord()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Record.clear();
+}
+
+void SimulatedPlc::SetConnectionLost(bool lost)
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Settings.connectionLost = lost;
+        hook = m_ChangeHook;
+    }
+    if (hook)
+        hook();
+}
+
+bool SimulatedPlc::IsConnectionLost() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Settings.connectionLost;
+}
+
+void SimulatedPlc::SetMissing(const std::string& address, bool missing)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (missing)
+        m_Settings.missing.insert(address);
+    else
+        m_Settings.missing.erase(address);
+}
+
+void SimulatedPlc::SetReadFailure(const std::string& address, bool fails)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (fails)
+        m_Settings.failRead.insert(address);
+    else
+        m_Settings.failRead.erase(address);
+}
+
+void SimulatedPlc::SetReadBlock(const std::string& address, unsigned milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (milliseconds)
+        m_Settings.blockReadMs[address] = milliseconds;
+    else
+        m_Settings.blockReadMs.erase(address);
+}
+
+SimulatedPlc::Outcome SimulatedPlc::Read(const std::string& address, PlcValue& value, unsigned& blockMs) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    blockMs = 0;
+    if (m_Settings.connectionLost)
+        return Disconnected;
+    if (!m_Settings.missing.empty() && m_Settings.missing.count(address))
+        return Missing;
+    if (!m_Settings.writeOnly.empty() && m_Settings.writeOnly.count(address))
+        return WriteOnly;
+    if (!m_Settings.blockReadMs.empty()) {
+        auto block = m_Settings.blockReadMs.find(address);
+        if (block != m_Settings.blockReadMs.end())
+            blockMs = block->second;
+    }
+    if (!m_Settings.failRead.empty() && m_Settings.failRead.count(address))
+        return Failed;
+    auto it = m_Values.find(address);
+    value = it == m_Values.end() ? PlcValue() : it->second;
+    return Ok;
+}
+
+SimulatedPlc::Outcome SimulatedPlc::Write(const std::string& address, const PlcValue& value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Settings.connectionLost)
+        return Disconnected;
+    if (m_Settings.missing.count(address))
+        return Missing;
+    m_Values[address] = value;
+    m_Record.push_back("write " + address + "=" + value.ToString());
+    return Ok;
+}
+
+void SimulatedPlc::Record(const std::string& entry)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Record.push_back(entry);
+}
+
+void SimulatedPlc::SetChangeHook(const std::function<void()>& hook)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ChangeHook = hook;
+}
+
+} // namespace Simulation
+} // namespace kq

@@ -1,0 +1,652 @@
+#include "platform/comm/kq/detail/SimulatedCommunication.h"
+
+#include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/comm/kq/Error/MessageAbs.h"
+
+#include <algorithm>
+#include <condition_variable>
+
+namespace kq {
+namespace detail {
+
+using Simulation::PlcValue;
+using Simulation::SimulatedPlc;
+
+namespace {
+
+// Reports, on the error observers, of one synchronous request may take at
+// most this long to be delivered before the request returns anyway.
+const unsigned kDeliveryBoundMs = 2000;
+
+std::string AddressKey(const TagAddressBag* bag)
+{
+    if (!bag)
+        return std::string();
+    std::string key = bag->Get("Symbol");
+    if (key.empty() && bag->Find("Area")) {
+        // The all-zero numeric address stands for "no name of its own".
+        if (bag->Get("Area") == "0" && bag->Get("Address") == "0.0.0.0" && bag->Get("Text").empty())
+            return std::string();
+        key = bag->Get("Area") + ":" + bag->Get("Address");
+        std::string text = bag->Get("Text");
+        if (!text.empty())
+            key += ":" + text;
+    }
+    const char* index = bag->Find("Index");
+    if (index)
+        key += std::string("[") + index + "]";
+    return key;
+}
+
+// One synchronous request between the caller and the worker.
+struct SyncState {
+    enum Phase { Pending, Delivering, Done, Cancelled };
+    std::mutex mutex;
+    std::condition_variable signal;
+    Phase phase = Pending;
+    bool result = false;
+
+    void Finish(bool ok)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        phase = Done;
+        result = ok;
+        signal.notify_all();
+    }
+};
+
+} // namespace
+
+// Flattens a tag description into the addresses of its simple tags:
+// array elements append "[i]", structure members ".name" (".#i" when the
+// member has no name of its own).
+class SimulatedCommunication::Registrar : public Core::Tag::DescriptionVisitor {
+public:
+    struct Entry {
+        DataModel::DataAbs* data;
+        std::string address;
+        std::uint32_t mode;
+    };
+    std::vector<Entry> entries;
+
+    void Flatten(const Core::Tag::Description& tag, const std::string& key)
+    {
+        if (tag.IsSimple()) {
+            entries.push_back(Entry{tag.GetData(), key, tag.GetRegistrationMode()});
+            return;
+        }
+        m_Array = false;
+        tag.Accept(*this);
+        bool array = m_Array;
+        for (std::size_t i = 0; i < tag.GetElementCount(); ++i) {
+            const Core::Tag::Description* element = tag.GetElement(i);
+            if (!element)
+                continue;
+            std::string name = AddressKey(element->GetAddress());
+            std::string index = std::to_string(i);
+            Flatten(*element, name.empty() ? key + (array ? "[" + index + "]" : ".#" + index) : key + "." + name);
+        }
+    }
+
+private:
+    void VisitSimple(const Core::Tag::Description&) override {}
+    void VisitArray(const Core::Tag::Description&) override { m_Array = true; }
+    void VisitStruct(const Core::Tag::Description&) override {}
+    bool m_Array = false;
+};
+
+class SimulatedCommunication::Executor : public Core::Command::VisitorNull {
+public:
+    explicit Executor(SimulatedCommunication& c) : comm(c) {}
+    SimulatedCommunication& comm;
+    using Core::Command::VisitorNull::Visit;
+
+    bool Note(const char* kind)
+    {
+        comm.m_Plc->Record(std::string("command ") + kind);
+        return true;
+    }
+    bool Switch(const Core::Command::SwitchAbs& command)
+    {
+        Note(command.IsOn() ? "CommunicationOn" : "CommunicationOff");
+        comm.m_Enabled = command.IsOn();
+        bool posted = comm.m_Worker.Post([this_comm = &comm, on = command.IsOn()] {
+            if (on)
+                this_comm->SetConnected(!this_comm->m_Plc->IsConnectionLost());
+            this_comm->UpdateStateTags();
+        });
+        command.Complete(posted);
+        return posted;
+    }
+    bool Visit(const Core::Command::CommunicationOff& c) override { return Switch(c); }
+    bool Visit(const Core::Command::CommunicationOn& c) override { return Switch(c); }
+    bool Visit(const Core::Command::FlagCommandA& c) override
+    {
+        Note("FlagCommandA");
+        std::lock_guard<std::mutex> lock(comm.m_Mutex);
+        c.flag = comm.m_Enabled && comm.m_Connected ? 1 : 0;
+        return true;
+    }
+    bool Visit(const Core::Command::FlagCommandB& c) override
+    {
+        Note("FlagCommandB");
+        c.flag = comm.m_Plc->IsConnectionLost() ? 0 : 1;
+        return true;
+    }
+    bool Visit(const Core::Command::PlainCommandA&) override
+    {
+        comm.m_ErrorsSuspended = true;
+        return Note("PlainCommandA");
+    }
+    bool Visit(const Core::Command::EnableErrorReporting&) override
+    {
+        comm.m_ErrorsSuspended = false;
+        return Note("EnableErrorReporting");
+    }
+    bool Visit(const Core::Command::PlainCommandB&) override { return Note("PlainCommandB"); }
+    bool Visit(const Core::Command::PlainCommandC&) override { return Note("PlainCommandC"); }
+    bool Visit(const Core::Command::EnableFileLogger&) override { return Note("EnableFileLogger"); }
+    bool Visit(const Core::Command::DisableFileLogger&) override { return Note("DisableFileLogger"); }
+    bool Visit(const Core::Command::SetFileLoggerLevel&) override { return Note("SetFileLoggerLevel"); }
+    bool Visit(const Core::Command::EnableErrorLogInFileLogger&) override
+    {
+        return Note("EnableErrorLogInFileLogger");
+    }
+    bool Visit(const Core::Command::SuspendThread&) override { return Note("SuspendThread"); }
+    bool Visit(const Core::Command::ResumeThread&) override { return Note("ResumeThread"); }
+    bool Visit(const Core::Command::ValueCommand& c) override
+    {
+        comm.m_Plc->Record("command ValueCommand " + std::to_string(c.value));
+        return true;
+    }
+    bool Visit(const Core::Command::CallbackCommand& c) override
+    {
+        Note("CallbackCommand");
+        boost::function<void(bool)> done = c.completion;
+        return comm.m_Worker.Post(
+            [done] {
+                if (done)
+                    done(true);
+            },
+            [done] {
+                if (done)
+                    done(false);
+            });
+    }
+    bool Visit(const Core::Command::ScriptStart&) override { return Note("ScriptStart"); }
+    bool Visit(const Core::Command::ScriptEnd&) override { return Note("ScriptEnd"); }
+    bool Visit(const Core::Command::WrittenTags& c) override
+    {
+        comm.m_Plc->Record("command WrittenTags " + std::to_string(c.data.size()));
+        return true;
+    }
+    bool Visit(const Core::Command::TagSwitch& c) override
+    {
+        comm.m_Plc->Record(std::string("command TagSwitch ") + (c.on ? "on" : "off"));
+        return true;
+    }
+    bool Visit(const Core::Command::ConnectionCallback& c) override
+    {
+        Note("ConnectionCallback");
+        if (!c.callback)
+            return false;
+        std::lock_guard<std::mutex> lock(comm.m_Mutex);
+        comm.m_ConnectionCallbacks.push_back(c.callback);
+        return true;
+    }
+    bool Visit(const Core::Command::TextQuery& c) override
+    {
+        Note("TextQuery");
+        if (!c.text)
+            return false;
+        *c.text = comm.m_Plc->GetSettings().name;
+        return true;
+    }
+    bool Visit(const Core::Command::TagIOModeQuery& c) override
+    {
+        std::lock_guard<std::mutex> lock(comm.m_Mutex);
+        if (!comm.m_Tags.count(c.data))
+            return false;
+        c.mode = comm.IoMode(c.data);
+        return true;
+    }
+    bool Visit(const Core::Command::CommunicationKindQuery& c) override
+    {
+        c.kind = comm.m_Plc->GetSettings().kind;
+        return true;
+    }
+    bool Visit(const Core::Command::DriverCommand& c) override
+    {
+        comm.m_Plc->Record("command DriverCommand " + std::to_string(c.first) + " " + std::to_string(c.second));
+        return true;
+    }
+    bool Visit(const Core::Command::PrepareTestCommand&) override { return Note("PrepareTestCommand"); }
+};
+
+SimulatedCommunication::SimulatedCommunication(int number, const Simulation::Settings& settings,
+                                               ErrorSinkAbs& errors)
+    : m_Number(number), m_SyncTimeoutMs(settings.syncTimeoutMs), m_Errors(errors),
+      m_Plc(std::make_shared<SimulatedPlc>(settings))
+{
+    m_Connected = !settings.connectionLost;
+    m_Worker.Start([this] { Tick(); }, std::min(settings.updateCycleMs, settings.errorIntervalMs));
+    // A PLC-side change brings the subscriptions up to date at once.
+    Worker* worker = &m_Worker;
+    m_Plc->SetChangeHook([worker] { worker->Wake(); });
+}
+
+SimulatedCommunication::~SimulatedCommunication() { Stop(); }
+
+void SimulatedCommunication::Stop()
+{
+    m_Stopped = true;
+    m_Plc->SetChangeHook(std::function<void()>());
+    m_Worker.Stop();
+}
+
+bool SimulatedCommunication::IsStopped() const { return m_Stopped; }
+
+bool SimulatedCommunication::IsEnabled() const { return !m_Stopped && m_Enabled; }
+
+std::string SimulatedCommunication::Prefix() const
+{
+    const std::string& name = m_Plc->GetSettings().name;
+    return "Communication '" + (name.empty() ? std::to_string(m_Number) : name) + "': ";
+}
+
+std::uint32_t SimulatedCommunication::IoMode(DataModel::DataAbs* data) const
+{
+    auto it = m_Tags.find(data);
+    if (it == m_Tags.end())
+        return 0;
+    const Simulation::Settings& s = m_Plc->GetSettings();
+    auto access = s.access.find(it->second.address);
+    if (access != s.access.end())
+        return access->second;
+    if (s.writeOnly.count(it->second.address))
+        return 2;
+    return it->second.mode;
+}
+
+void SimulatedCommunication::Report(const std::string& text, std::uint32_t kind)
+{
+    if (m_ErrorsSuspended)
+        return;
+    std::vector<DataModel::DataAbs*> counters;
+    std::uint64_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        count = ++m_ErrorCount;
+        counters = m_ErrorCountTags;
+    }
+    for (DataModel::DataAbs* counter : counters)
+        Simulation::Store(*counter, PlcValue::FromUInt(count));
+    m_Errors.Report(text, kind, m_Number);
+}
+
+SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::DataList& data, bool write)
+{
+    Transfer t;
+    if (!IsEnabled()) {
+        t.ok = false;
+        return t;
+    }
+    std::vector<std::string> addresses(data.size());
+    std::vector<bool> known(data.size(), false);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            auto it = m_Tags.find(data[i]);
+            if (it != m_Tags.end()) {
+                addresses[i] = it->second.address;
+                known[i] = true;
+            }
+        }
+    }
+    unsigned blockMs = 0;
+    bool disconnected = false;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (!data[i])
+            continue;
+        if (!known[i]) {
+            t.ok = false;
+            t.errors.emplace_back(Prefix() + "tag is not registered", Error::KindAddress);
+            continue;
+        }
+        const std::string& address = addresses[i];
+        SimulatedPlc::Outcome outcome;
+        if (write) {
+            outcome = m_Plc->Write(address, Simulation::Load(*data[i]));
+        } else {
+            PlcValue value;
+            unsigned block = 0;
+            outcome = m_Plc->Read(address, value, block);
+            blockMs = std::max(blockMs, block);
+            if (outcome == SimulatedPlc::Ok)
+                t.values.emplace_back(data[i], value);
+        }
+        switch (outcome) {
+        case SimulatedPlc::Ok:
+            break;
+        case SimulatedPlc::Missing:
+            t.ok = false;
+            t.errors.emplace_back(Prefix() + "address '" + address + "' does not exist", Error::KindAddress);
+            break;
+        case SimulatedPlc::WriteOnly:
+            t.ok = false;
+            t.errors.emplace_back(Prefix() + "tag '" + address + "' cannot be read", Error::KindAccess);
+            break;
+        case SimulatedPlc::Failed:
+            t.ok = false;
+            t.errors.emplace_back(Prefix() + "reading '" + address + "' failed", Error::KindGeneral);
+            break;
+        case SimulatedPlc::Disconnected:
+            t.ok = false;
+            disconnected = true;
+            break;
+        }
+    }
+    if (disconnected) {
+        t.values.clear();
+        const Simulation::Settings& s = m_Plc->GetSettings();
+        t.errors.emplace_back(s.errorText.empty() ? Prefix() + "no connection to the PLC" : s.errorText,
+                              s.errorKind);
+    }
+    if (blockMs && !m_Worker.Sleep(blockMs)) {
+        t.ok = false;
+        t.values.clear();
+    }
+    return t;
+}
+
+void SimulatedCommunication::Deliver(const Transfer& transfer)
+{
+    for (const auto& entry : transfer.values) {
+        if (!entry.first->IsRestrictedAccess())
+            Simulation::Store(*entry.first, entry.second);
+    }
+    for (const auto& error : transfer.errors)
+        Report(error.first, error.second);
+}
+
+bool SimulatedCommunication::Sync(const Core::DataList& data, bool write)
+{
+    if (m_Stopped)
+        return false;
+    if (m_Worker.IsWorkerThread()) {
+        Transfer t = Perform(data, write);
+        Deliver(t);
+        return t.ok;
+    }
+    auto state = std::make_shared<SyncState>();
+    Core::DataList copy(data);
+    bool posted = m_Worker.Post(
+        [this, state, copy, write] {
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                if (state->phase == SyncState::Cancelled)
+                    return;
+            }
+            Transfer t = Perform(copy, write);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                if (state->phase == SyncState::Cancelled)
+                    return;
+                state->phase = SyncState::Delivering;
+            }
+            Deliver(t);
+            m_Errors.WaitDelivered(kDeliveryBoundMs);
+            state->Finish(t.ok);
+        },
+        [state] { state->Finish(false); });
+    if (!posted)
+        return false;
+    std::unique_lock<std::mutex> lock(state->mutex);
+    bool finished = state->signal.wait_for(lock, std::chrono::milliseconds(m_SyncTimeoutMs),
+                                           [&] { return state->phase == SyncState::Done; });
+    if (finished)
+        return state->result;
+    if (state->phase == SyncState::Delivering) {
+        // Values are being stored right now; that never blocks for long.
+        state->signal.wait(lock, [&] { return state->phase == SyncState::Done; });
+        return state->result;
+    }
+    state->phase = SyncState::Cancelled;
+    lock.unlock();
+    Report(Prefix() + (write ? "write" : "read") + " timed out after " + std::to_string(m_SyncTimeoutMs) + " ms",
+           Error::KindTimeout);
+    m_Errors.WaitDelivered(kDeliveryBoundMs);
+    return false;
+}
+
+bool SimulatedCommunication::Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write)
+{
+    if (m_Stopped)
+        return false;
+    Core::DataList copy(data);
+    return m_Worker.Post(
+        [this, copy, done, write] {
+            Transfer t = Perform(copy, write);
+            Deliver(t);
+            if (!t.errors.empty())
+                m_Errors.WaitDelivered(kDeliveryBoundMs);
+            if (done)
+                done(t.ok);
+        },
+        [done] {
+            if (done)
+                done(false);
+        });
+}
+
+bool SimulatedCommunication::ReadSync(const Core::DataList& data) { return Sync(data, false); }
+bool SimulatedCommunication::WriteSync(const Core::DataList& data) { return Sync(data, true); }
+bool SimulatedCommunication::ReadAsync(const Core::DataList& data, const boost::function<void(bool)>& done)
+{
+    return Async(data, done, false);
+}
+bool SimulatedCommunication::WriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done)
+{
+    return Async(data, done, true);
+}
+
+bool SimulatedCommunication::Execute(const Core::Command::Abs& command)
+{
+    if (m_Stopped)
+        return false;
+    Executor executor(*this);
+    return command.Accept(executor);
+}
+
+bool SimulatedCommunication::Subscribe(const Core::DataList& add, const Core::DataList& remove,
+                                       const boost::function<void(bool)>& done)
+{
+    if (m_Stopped)
+        return false;
+    bool all = true;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (DataModel::DataAbs* data : remove) {
+            m_Subscribed.erase(data);
+            m_SubscriptionFailures.erase(data);
+        }
+        for (DataModel::DataAbs* data : add) {
+            if (m_Tags.count(data))
+                m_Subscribed.insert(data);
+            else
+                all = false;
+        }
+    }
+    bool posted = m_Worker.Post(
+        [this, done, all] {
+            RefreshSubscriptions();
+            if (done)
+                done(all);
+        },
+        [done] {
+            if (done)
+                done(false);
+        });
+    return posted && all;
+}
+
+bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
+{
+    if (m_Stopped)
+        return false;
+    Registrar registrar;
+    registrar.Flatten(tag, AddressKey(tag.GetAddress()));
+    const Simulation::Settings& s = m_Plc->GetSettings();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const auto& entry : registrar.entries) {
+        if (!entry.data || s.rejected.count(entry.address))
+            return false;
+    }
+    for (const auto& entry : registrar.entries)
+        m_Tags[entry.data] = TagInfo{entry.address, entry.mode};
+    return true;
+}
+
+bool SimulatedCommunication::RegisterTag(const Core::Tag::Special::Base& tag)
+{
+    if (m_Stopped || !tag.GetData())
+        return false;
+    struct Registrar : Core::Tag::Special::VisitorAbs {
+        SimulatedCommunication& comm;
+        explicit Registrar(SimulatedCommunication& c) : comm(c) {}
+        bool Visit(const Core::Tag::Special::ErrorCountTag& t) override
+        {
+            comm.m_ErrorCountTags.push_back(t.GetData());
+            return true;
+        }
+        bool Visit(const Core::Tag::Special::ConnectionStateTag& t) override
+        {
+            comm.m_StatusTags.push_back(t.GetData());
+            return true;
+        }
+        bool Visit(const Core::Tag::Special::CommunicationStatusTag& t) override
+        {
+            comm.m_StatusTags.push_back(t.GetData());
+            return true;
+        }
+        bool Visit(const Core::Tag::Special::DateTimeTag& t) override
+        {
+            std::string address = AddressKey(&t.GetAddress());
+            if (comm.m_Plc->GetSettings().rejected.count(address))
+                return false;
+            comm.m_Tags[t.GetData()] = TagInfo{address, 0x5};
+            return true;
+        }
+    } registrar(*this);
+    bool accepted;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        accepted = tag.Accept(registrar);
+    }
+    if (accepted)
+        m_Worker.Post([this] { UpdateStateTags(); });
+    return accepted;
+}
+
+void SimulatedCommunication::RegistrationFinished()
+{
+    if (m_Stopped)
+        return;
+    m_Worker.Post([this] { UpdateStateTags(); });
+}
+
+void SimulatedCommunication::UpdateStateTags()
+{
+    std::vector<DataModel::DataAbs*> tags;
+    bool state;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        tags = m_StatusTags;
+        state = m_Connected && m_Enabled;
+    }
+    for (DataModel::DataAbs* tag : tags)
+        Simulation::Store(*tag, PlcValue::FromBool(state));
+}
+
+void SimulatedCommunication::SetConnected(bool connected)
+{
+    std::vector<boost::function<void(bool)>> callbacks;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Connected = connected;
+        callbacks = m_ConnectionCallbacks;
+    }
+    UpdateStateTags();
+    for (auto& callback : callbacks)
+        callback(connected);
+}
+
+void SimulatedCommunication::Tick()
+{
+    if (m_Stopped)
+        return;
+    bool lost = m_Plc->IsConnectionLost();
+    bool wasConnected;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        wasConnected = m_Connected;
+    }
+    if (lost && m_Enabled) {
+        auto now = std::chrono::steady_clock::now();
+        const Simulation::Settings& s = m_Plc->GetSettings();
+        if (wasConnected || now - m_LastConnectionError >= std::chrono::milliseconds(s.errorIntervalMs)) {
+            m_LastConnectionError = now;
+            Report(s.errorText.empty() ? Prefix() + "no connection to the PLC" : s.errorText, s.errorKind);
+            SetConnected(false);
+        }
+        return;
+    }
+    if (!lost && !wasConnected && m_Enabled)
+        SetConnected(true);
+    RefreshSubscriptions();
+}
+
+void SimulatedCommunication::RefreshSubscriptions()
+{
+    if (!IsEnabled() || m_Plc->IsConnectionLost())
+        return;
+    std::vector<std::pair<DataModel::DataAbs*, std::string>> tags;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        tags.reserve(m_Subscribed.size());
+        for (DataModel::DataAbs* data : m_Subscribed) {
+            auto it = m_Tags.find(data);
+            if (it != m_Tags.end())
+                tags.emplace_back(data, it->second.address);
+        }
+    }
+    Transfer t;
+    std::vector<DataModel::DataAbs*> failed, recovered;
+    for (const auto& tag : tags) {
+        PlcValue value;
+        unsigned block = 0;
+        SimulatedPlc::Outcome outcome = m_Plc->Read(tag.second, value, block);
+        if (outcome == SimulatedPlc::Ok) {
+            t.values.emplace_back(tag.first, value);
+            recovered.push_back(tag.first);
+        } else {
+            failed.push_back(tag.first);
+        }
+    }
+    {
+        // A subscribed tag that cannot be read is reported once, not on
+        // every cycle.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (DataModel::DataAbs* data : recovered)
+            m_SubscriptionFailures.erase(data);
+        for (DataModel::DataAbs* data : failed) {
+            if (m_Subscribed.count(data) && m_SubscriptionFailures.insert(data).second)
+                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Tags[data].address + "' cannot be read",
+                                      Error::KindAddress);
+        }
+    }
+    Deliver(t);
+}
+
+} // namespace detail
+} // namespace kq

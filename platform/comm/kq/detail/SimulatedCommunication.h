@@ -1,0 +1,92 @@
+// A communication whose PLC is the in-memory simulated PLC. All transfers
+// run on its one manager thread; synchronous calls wait for them, bounded
+// by the SyncTimeout setting.
+#pragma once
+
+#include "platform/comm/kq/detail/CommunicationAbs.h"
+#include "platform/comm/kq/detail/Worker.h"
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace kq {
+namespace detail {
+
+class SimulatedCommunication : public CommunicationAbs {
+public:
+    SimulatedCommunication(int number, const Simulation::Settings& settings, ErrorSinkAbs& errors);
+    ~SimulatedCommunication() override;
+
+    bool ReadSync(const Core::DataList& data) override;
+    bool WriteSync(const Core::DataList& data) override;
+    bool ReadAsync(const Core::DataList& data, const boost::function<void(bool)>& done) override;
+    bool WriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done) override;
+    bool Execute(const Core::Command::Abs& command) override;
+    bool Subscribe(const Core::DataList& add, const Core::DataList& remove,
+                   const boost::function<void(bool)>& done) override;
+    bool RegisterTag(const Core::Tag::Description& tag) override;
+    bool RegisterTag(const Core::Tag::Special::Base& tag) override;
+    void RegistrationFinished() override;
+    bool IsEnabled() const override;
+    void Stop() override;
+    bool IsStopped() const override;
+
+    const std::shared_ptr<Simulation::SimulatedPlc>& GetPlc() const { return m_Plc; }
+
+private:
+    class Executor;
+    class Registrar;
+    struct TagInfo {
+        std::string address;
+        std::uint32_t mode = 0;
+    };
+    struct Transfer {
+        std::vector<std::pair<DataModel::DataAbs*, Simulation::PlcValue>> values;
+        std::vector<std::pair<std::string, std::uint32_t>> errors;
+        bool ok = true;
+    };
+
+    bool Sync(const Core::DataList& data, bool write);
+    bool Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write);
+    // The transfer itself, on the worker: gathers from or writes to the PLC.
+    Transfer Perform(const Core::DataList& data, bool write);
+    // Stores read values (without any lock of ours) and reports errors.
+    void Deliver(const Transfer& transfer);
+    void Report(const std::string& text, std::uint32_t kind);
+    void Tick();
+    void RefreshSubscriptions();
+    void SetConnected(bool connected);
+    void UpdateStateTags();
+    std::string Prefix() const;
+    std::uint32_t IoMode(DataModel::DataAbs* data) const;
+
+    const int m_Number;
+    const unsigned m_SyncTimeoutMs;
+    ErrorSinkAbs& m_Errors;
+    std::shared_ptr<Simulation::SimulatedPlc> m_Plc;
+    Worker m_Worker;
+    std::atomic<bool> m_Stopped{false};
+    std::atomic<bool> m_Enabled{true};
+    std::atomic<bool> m_ErrorsSuspended{false};
+
+    mutable std::mutex m_Mutex; // guards everything below
+    std::unordered_map<DataModel::DataAbs*, TagInfo> m_Tags;
+    std::unordered_set<DataModel::DataAbs*> m_Subscribed;
+    std::set<DataModel::DataAbs*> m_SubscriptionFailures;
+    std::vector<DataModel::DataAbs*> m_StatusTags;
+    std::vector<DataModel::DataAbs*> m_ErrorCountTags;
+    std::vector<boost::function<void(bool)>> m_ConnectionCallbacks;
+    std::uint64_t m_ErrorCount = 0;
+    bool m_Connected = true;
+    std::chrono::steady_clock::time_point m_LastConnectionError;
+};
+
+} // namespace detail
+} // namespace kq

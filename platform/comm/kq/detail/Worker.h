@@ -1,0 +1,52 @@
+// The manager thread of one communication: runs queued jobs in order and a
+// periodic tick. Stop runs the cancel part of every job still queued, on
+// the worker thread, then joins it; nothing runs after Stop returns.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace kq {
+namespace detail {
+
+class Worker {
+public:
+    Worker() = default;
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+    ~Worker() { Stop(); }
+
+    // `tick` runs on the worker about every `periodMs` and whenever Wake is
+    // called.
+    void Start(std::function<void()> tick, unsigned periodMs);
+    // False (and nothing queued) once stopping.
+    bool Post(std::function<void()> run, std::function<void()> cancel = std::function<void()>());
+    void Wake();
+    void Stop();
+    bool IsStopping() const;
+    bool IsWorkerThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
+    // Sleeps on the worker; returns early with false when stopping.
+    bool Sleep(unsigned milliseconds);
+
+private:
+    void Run();
+    struct Job {
+        std::function<void()> run;
+        std::function<void()> cancel;
+    };
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Signal;
+    std::deque<Job> m_Jobs;
+    std::function<void()> m_Tick;
+    unsigned m_PeriodMs = 100;
+    bool m_Stopping = false;
+    bool m_Woken = false;
+    std::thread m_Thread;
+};
+
+} // namespace detail
+} // namespace kq
