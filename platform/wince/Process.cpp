@@ -1,0 +1,187 @@
+#include "platform/wince/Process.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/wince/LastError.h"
+
+extern char** environ;
+
+namespace wince {
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ReadLink(const std::string& path) {
+  char buffer[4096];
+  const ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
+  return length > 0 ? std::string(buffer, size_t(length)) : std::string();
+}
+
+// The program file of a process: the executable link where it may be read,
+// otherwise the first word of its command line, otherwise its short name.
+std::string ProcessExeName(const std::string& dir) {
+  std::string exe = ReadLink(dir + "/exe");
+  const std::string deleted = " (deleted)";
+  if (exe.size() > deleted.size() && exe.compare(exe.size() - deleted.size(), deleted.size(), deleted) == 0)
+    exe.resize(exe.size() - deleted.size());
+  if (!exe.empty()) return BaseName(exe);
+  std::ifstream cmdline(dir + "/cmdline");
+  std::string first;
+  if (std::getline(cmdline, first, '\0') && !first.empty()) return BaseName(first);
+  std::ifstream comm(dir + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
+bool SignalOther(uint32_t processId, int signal) {
+  if (processId == 0 || processId == uint32_t(getpid())) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (kill(pid_t(processId), signal) != 0) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ListProcesses(std::vector<ProcessEntry>& processes) {
+  processes.clear();
+  DIR* proc = opendir("/proc");
+  if (!proc) {
+    SetLastErrorFromErrno(errno);
+    return false;
+  }
+  while (struct dirent* entry = readdir(proc)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    ProcessEntry process;
+    process.id = uint32_t(std::stoul(name));
+    process.exeName = ProcessExeName("/proc/" + name);
+    // A process that ended while the list was read has no name left.
+    if (!process.exeName.empty()) processes.push_back(process);
+  }
+  closedir(proc);
+  std::sort(processes.begin(), processes.end(),
+            [](const ProcessEntry& a, const ProcessEntry& b) { return a.id < b.id; });
+  return true;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> args;
+  std::string current;
+  bool inArgument = false, quoted = false;
+  for (size_t i = 0; i < commandLine.size();) {
+    const char c = commandLine[i];
+    if (c == '\\') {
+      size_t count = 0;
+      while (i < commandLine.size() && commandLine[i] == '\\') ++count, ++i;
+      if (i < commandLine.size() && commandLine[i] == '"') {
+        current.append(count / 2, '\\');
+        if (count % 2) {
+          current.push_back('"');
+          ++i;
+        }
+      } else {
+        current.append(count, '\\');
+      }
+      inArgument = true;
+      continue;
+    }
+    if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+    } else if ((c == ' ' || c == '\t' || c == '\n' || c == '\r') && !quoted) {
+      if (inArgument) args.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current.push_back(c);
+      inArgument = true;
+    }
+    ++i;
+  }
+  if (inArgument) args.push_back(current);
+  return args;
+}
+
+uint32_t SpawnProcess(const std::string& program, const std::vector<std::string>& argv,
+                      const std::string& currentDirectory) {
+  if (program.empty()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::vector<std::string> arguments = argv;
+  if (arguments.empty()) arguments.push_back(program);
+  std::vector<char*> pointers;
+  for (std::string& a : arguments) pointers.push_back(&a[0]);
+  pointers.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!currentDirectory.empty()) posix_spawn_file_actions_addchdir_np(&actions, currentDirectory.c_str());
+  pid_t pid = 0;
+  const bool searchPath = program.find('/') == std::string::npos;
+  const int result = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ)
+                                : posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) {
+    SetLastErrorFromErrno(result);
+    return 0;
+  }
+  return uint32_t(pid);
+}
+
+bool WaitForChild(uint32_t processId, uint32_t timeoutMs, int& exitCode) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid_t(processId), &status, timeoutMs == 0xFFFFFFFFu ? 0 : WNOHANG);
+    if (done == pid_t(processId)) {
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      return true;
+    }
+    if (done < 0 && errno != EINTR) {
+      SetLastErrorFromErrno(errno);
+      return false;
+    }
+    if (timeoutMs != 0xFFFFFFFFu && Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+void ReleaseChild(uint32_t processId) {
+  if (processId == 0) return;
+  std::thread([processId] {
+    int status = 0;
+    while (waitpid(pid_t(processId), &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+bool RequestProcessClose(uint32_t processId) { return SignalOther(processId, SIGTERM); }
+
+bool KillProcess(uint32_t processId) { return SignalOther(processId, SIGKILL); }
+
+std::string GetExecutablePath() { return ReadLink("/proc/self/exe"); }
+
+}  // namespace wince

@@ -1,0 +1,46 @@
+// Processes of the machine: starting a program (never through a shell),
+// walking the process list, asking a process to close and terminating it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wince {
+
+struct ProcessEntry {
+  uint32_t id = 0;
+  std::string exeName;  // file name of the program, without its folder
+};
+
+// The processes that can be seen, in the order of their ids. False when the
+// list cannot be read.
+bool ListProcesses(std::vector<ProcessEntry>& processes);
+
+// Splits a command line into arguments: white space separates them, double
+// quotes group, a backslash escapes a quote (2n backslashes before a quote
+// give n and the quote groups; 2n + 1 give n and a literal quote).
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+// Starts a program with the arguments (argv[0] first) in the folder (the
+// current one when empty). A program without '/' is searched in PATH.
+// Returns the process id, or 0 with the last error set.
+uint32_t SpawnProcess(const std::string& program, const std::vector<std::string>& argv,
+                      const std::string& currentDirectory);
+
+// Waits for a started child for at most the time (INFINITE waits for ever):
+// true with its exit code when it has ended, false while it still runs.
+bool WaitForChild(uint32_t processId, uint32_t timeoutMs, int& exitCode);
+// Collects the child in the background when nobody will wait for it, so
+// that it does not linger after its end.
+void ReleaseChild(uint32_t processId);
+
+// Asks a process to close (SIGTERM); never the calling process itself.
+bool RequestProcessClose(uint32_t processId);
+// Ends a process at once (SIGKILL); never the calling process itself.
+bool KillProcess(uint32_t processId);
+
+// Full path of the running program; empty when it cannot be read.
+std::string GetExecutablePath();
+
+}  // namespace wince

@@ -1,0 +1,77 @@
+#include "utility/Process.h"
+
+#include <strings.h>
+
+#include <vector>
+
+#include "platform/wince/LastError.h"
+#include "platform/wince/Process.h"
+
+namespace Utils {
+namespace System {
+
+bool CreateProcess(const std::string& applicationName, const std::string& commandLine,
+                   const std::string& currentDirectory, PROCESS_INFORMATION* info) {
+  std::vector<std::string> argv = wince::SplitCommandLine(commandLine);
+  std::string program = applicationName;
+  if (program.empty()) {
+    if (argv.empty()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    program = argv.front();
+  } else {
+    argv.insert(argv.begin(), applicationName);
+  }
+  const uint32_t pid = wince::SpawnProcess(program, argv, currentDirectory);
+  if (pid == 0) return false;
+  // Nobody waits for the child through a handle yet; collect it at its end.
+  wince::ReleaseChild(pid);
+  if (info) {
+    info->hProcess = nullptr;
+    info->hThread = nullptr;
+    info->dwProcessId = pid;
+    info->dwThreadId = pid;
+  }
+  return true;
+}
+
+}  // namespace System
+}  // namespace Utils
+
+namespace KPN {
+namespace Utility {
+namespace {
+
+constexpr UINT kCloseMessage = 0x0010;  // WM_CLOSE
+
+bool NamesMatch(const std::string& exeName, const std::string& wanted, bool caseSensitive) {
+  if (exeName.size() != wanted.size()) return false;
+  return caseSensitive ? exeName == wanted : strncasecmp(exeName.c_str(), wanted.c_str(), wanted.size()) == 0;
+}
+
+}  // namespace
+
+std::string GetExecutablePath() { return wince::GetExecutablePath(); }
+
+bool SignalProcess(const std::string& exeName, UINT message, bool terminate, bool caseSensitive) {
+  std::vector<wince::ProcessEntry> processes;
+  if (!wince::ListProcesses(processes)) throw ProcessSnapshotFailed();
+  for (const wince::ProcessEntry& process : processes) {
+    if (!NamesMatch(process.exeName, exeName, caseSensitive)) continue;
+    if (terminate)
+      TerminateProcessById(process.id);
+    else if (message == kCloseMessage)
+      wince::RequestProcessClose(process.id);
+  }
+  return true;
+}
+
+bool SendMessageToProcess(const std::string& exeName, UINT message, bool caseSensitive) {
+  return SignalProcess(exeName, message, false, caseSensitive);
+}
+
+bool TerminateProcessById(DWORD processId) { return wince::KillProcess(processId); }
+
+}  // namespace Utility
+}  // namespace KPN
