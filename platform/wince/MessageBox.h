@@ -1,0 +1,27 @@
+// Message boxes: an SDL message box when a display is present, otherwise
+// the text on standard error, so that a run without display never blocks.
+#pragma once
+
+#include <string>
+
+#include "platform/wince/WinTypes.h"
+
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONHAND = 0x00000010;
+constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+constexpr UINT MB_ICONASTERISK = 0x00000040;
+constexpr UINT MB_SETFOREGROUND = 0x00010000;
+constexpr UINT MB_TOPMOST = 0x00040000;
+
+namespace wince {
+
+// True when programs of this process can show windows (X11 or Wayland, and
+// SDL not told to render off-screen).
+bool HasDisplay();
+
+// Shows the box with its single OK button and returns when it is closed
+// (true), or writes "caption: text" to standard error when there is no
+// display or the box cannot be shown (false).
+bool ShowMessageBox(const std::string& caption, const std::string& text, UINT style);
+
+}  // namespace wince

@@ -1,0 +1,42 @@
+// The device's model text, parsed into its family and number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace KPN {
+namespace Utility {
+
+// Family of a model prefix: 0 "HK", 1 "HL", 2 "HM", 3 "Desktop", 4 any other
+// (exact, case-sensitive comparisons).
+int32_t ClassifyDeviceFamily(const std::string& prefix);
+
+// The device's model text, at most 100 characters; this runtime runs on a
+// desktop machine, whose model text is "Desktop".
+std::string ReadDeviceModelText();
+
+class DeviceModel {
+ public:
+  static constexpr int32_t kNoModel = 5;
+
+  // The model of this device.
+  DeviceModel();
+  // The model of a given model text ("HK-102", "Desktop").
+  explicit DeviceModel(const std::string& modelText);
+
+  int32_t GetFamily() const { return family_; }
+  int32_t GetNumber() const { return number_; }
+  const std::string& GetName() const { return name_; }
+  const std::string& GetCompactName() const { return compactName_; }
+
+ private:
+  void Parse(const std::string& modelText);
+
+  int32_t family_;
+  int32_t number_;
+  std::string name_;
+  std::string compactName_;
+};
+
+}  // namespace Utility
+}  // namespace KPN
