@@ -1,0 +1,26 @@
+#include "render/GLFunctions.h"
+
+namespace Rnd {
+
+const GLFunctions& GLFunctions::Real()
+{
+    static const GLFunctions table = [] {
+        GLFunctions t;
+#define RND_GL_BIND(ret, name, params, args) t.name = &::name;
+        RND_GL_FUNCTIONS(RND_GL_BIND)
+#undef RND_GL_BIND
+        return t;
+    }();
+    return table;
+}
+
+const GLFunctions* GLFunctions::current_ = &GLFunctions::Real();
+
+const GLFunctions* GLFunctions::Install(const GLFunctions* table)
+{
+    const GLFunctions* previous = current_;
+    current_ = table ? table : &Real();
+    return previous;
+}
+
+} // namespace Rnd

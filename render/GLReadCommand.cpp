@@ -1,0 +1,153 @@
+#include "render/GLReadCommand.h"
+
+#include "render/GLContextState.h"
+#include "render/GLFunctions.h"
+#include "render/RenderLog.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace Rnd {
+
+namespace {
+
+const char* const BitmapFailed = "Creating bitmap failed. Could not instantiate OpenGL Buffer.";
+
+// RGBA to three bytes per pixel (red, green, blue).
+void ConvertTo24(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h)
+{
+    for (int64_t i = 0, n = int64_t(w) * h; i < n; ++i) {
+        dst[i * 3] = src[i * 4];
+        dst[i * 3 + 1] = src[i * 4 + 1];
+        dst[i * 3 + 2] = src[i * 4 + 2];
+    }
+}
+
+// RGBA to RGB 565, little-endian.
+void ConvertTo16(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h)
+{
+    for (int64_t i = 0, n = int64_t(w) * h; i < n; ++i) {
+        const uint16_t v = static_cast<uint16_t>(((src[i * 4] >> 3) << 11) | ((src[i * 4 + 1] >> 2) << 5) |
+                                                 (src[i * 4 + 2] >> 3));
+        dst[i * 2] = static_cast<uint8_t>(v);
+        dst[i * 2 + 1] = static_cast<uint8_t>(v >> 8);
+    }
+}
+
+// Binds a new framebuffer with the texture as colour attachment 0. On an
+// incomplete framebuffer it raises the bitmap error, rebinds the previous
+// framebuffer, deletes the new one and answers false.
+bool AttachTexture(const GLFramebufferTable& fb, GLuint texture, GLint& previous, GLuint& framebuffer)
+{
+    gl().glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+    fb.glGenFramebuffersOES(1, &framebuffer);
+    fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    fb.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
+    if (fb.glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES) return true;
+    RenderLog::RaiseMessage(MsgError, BitmapFailed, 0);
+    fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+    fb.glDeleteFramebuffersOES(1, &framebuffer);
+    return false;
+}
+
+void Detach(const GLFramebufferTable& fb, GLint previous, GLuint framebuffer)
+{
+    fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+    fb.glDeleteFramebuffersOES(1, &framebuffer);
+}
+
+bool FramebuffersAvailable()
+{
+    if (GLContextState::Instance().framebuffers.available) return true;
+    RenderLog::RaiseMessage(MsgError, BitmapFailed, 0);
+    return false;
+}
+
+} // namespace
+
+bool GLReadCommand::ReadPixelsGL()
+{
+    if (RenderLog::Enabled(LogDebug, "ReadPixelsGL")) {
+        char line[80];
+        std::snprintf(line, sizeof line, "   x=%5d, y=%5d, w=%5d, h=%5d\n", x_, y_, width_, height_);
+        RenderLog::Write(LogDebug, "ReadPixelsGL", line);
+    }
+    const GLFunctions& g = gl();
+    if (width_ <= 0 || height_ <= 0 || destination_ == nullptr) return false;
+    if (bitsPerPixel_ == 32) {
+        g.glReadPixels(x_, y_, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, destination_);
+        return true;
+    }
+    if (bitsPerPixel_ == 24 || bitsPerPixel_ == 16) {
+        std::vector<uint8_t> buffer(static_cast<size_t>(width_) * height_ * 4);
+        g.glReadPixels(x_, y_, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+        uint8_t* dst = static_cast<uint8_t*>(destination_);
+        if (bitsPerPixel_ == 24)
+            ConvertTo24(buffer.data(), dst, width_, height_);
+        else
+            ConvertTo16(buffer.data(), dst, width_, height_);
+        return true;
+    }
+    RenderLog::RaiseMessage(MsgError, "OpenGL: Graphic pixel depth not supported!", 1);
+    return false;
+}
+
+bool ReadTextureCommand::Do()
+{
+    if (!FramebuffersAvailable()) return false;
+    const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
+    GLint previous = 0;
+    GLuint framebuffer = 0;
+    if (!AttachTexture(fb, texture_, previous, framebuffer)) return false;
+    const bool ok = ReadPixelsGL();
+    Detach(fb, previous, framebuffer);
+    return ok;
+}
+
+bool RenderToMemoryCommand::Do()
+{
+    if (!FramebuffersAvailable()) return false;
+    const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
+    const GLFunctions& g = gl();
+    const uint32_t tw = Fx::NextPowerOfTwo(object_.WidthPixels());
+    const uint32_t th = Fx::NextPowerOfTwo(object_.HeightPixels());
+    GLuint texture = 0;
+    g.glGenTextures(1, &texture);
+    g.glBindTexture(GL_TEXTURE_2D, texture);
+    g.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    g.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    g.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(tw), static_cast<GLsizei>(th), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, nullptr);
+    g.glBindTexture(GL_TEXTURE_2D, 0);
+    if (RenderLog::Enabled(LogDebug, "RenderToMemory")) {
+        char line[64];
+        std::snprintf(line, sizeof line, "Texture size: w=%5u, h=%5u\n", tw, th);
+        RenderLog::Write(LogDebug, "RenderToMemory", line);
+    }
+    GLint previous = 0;
+    GLuint framebuffer = 0;
+    if (!AttachTexture(fb, texture, previous, framebuffer)) {
+        // The caller never learns the id, so the texture goes too.
+        g.glDeleteTextures(1, &texture);
+        return false;
+    }
+    GLint viewport[4] = {0, 0, 0, 0};
+    g.glGetIntegerv(GL_VIEWPORT, viewport);
+    g.glViewport(0, 0, static_cast<GLsizei>(tw), static_cast<GLsizei>(th));
+    object_.BeginOffscreen();
+    object_.RenderToBitmap(tw, th, 0xFF000000);
+    if (textureOut_) *textureOut_ = texture;
+    object_.EndOffscreen();
+    g.glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    Detach(fb, previous, framebuffer);
+    return true;
+}
+
+bool DeleteTextureCommand::Do()
+{
+    const GLuint id = texture_;
+    gl().glDeleteTextures(1, &id);
+    return true;
+}
+
+} // namespace Rnd

@@ -1,0 +1,94 @@
+// Capture commands of the OpenGL ES back-end: read pixels of the current
+// framebuffer or of a texture, render a GUI object into a texture, delete
+// a texture. They run on the GUI thread; the requester waits on Result().
+#pragma once
+
+#include "render/GuiCommand.h"
+
+#include <GLES/gl.h>
+#include <cstdint>
+
+namespace Rnd {
+
+class GLReadCommand : public GuiCommand {
+public:
+    GLReadCommand(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t bitsPerPixel, void* destination)
+        : x_(x), y_(y), width_(width), height_(height), bitsPerPixel_(bitsPerPixel), destination_(destination)
+    {
+    }
+
+    // Reads the area of the bound framebuffer into the destination in the
+    // command's depth; false (destination untouched) for other depths.
+    bool ReadPixelsGL();
+
+protected:
+    int32_t x_, y_, width_, height_;
+    uint16_t bitsPerPixel_;
+    void* destination_;
+};
+
+class ReadPixelsCommand : public GLReadCommand {
+public:
+    ReadPixelsCommand(int32_t x, int32_t y, int32_t width, int32_t height, void* destination)
+        : GLReadCommand(x, y, width, height, 32, destination)
+    {
+    }
+
+protected:
+    bool Do() override { return ReadPixelsGL(); }
+};
+
+class ReadTextureCommand : public GLReadCommand {
+public:
+    ReadTextureCommand(int32_t x, int32_t y, int32_t width, int32_t height, void* destination, uint32_t texture)
+        : GLReadCommand(x, y, width, height, 32, destination), texture_(texture)
+    {
+    }
+
+protected:
+    bool Do() override;
+
+private:
+    uint32_t texture_;
+};
+
+// What the render-to-texture command needs of a GUI object.
+class OffscreenRenderableAbs {
+public:
+    virtual ~OffscreenRenderableAbs() = default;
+    virtual uint32_t WidthPixels() const = 0;
+    virtual uint32_t HeightPixels() const = 0;
+    virtual void BeginOffscreen() = 0;
+    // Draws the object into the bound target of the given size, on the
+    // background colour (packed 0xAARRGGBB).
+    virtual void RenderToBitmap(uint32_t textureWidth, uint32_t textureHeight, uint32_t background) = 0;
+    virtual void EndOffscreen() = 0;
+};
+
+class RenderToMemoryCommand : public GuiCommand {
+public:
+    RenderToMemoryCommand(OffscreenRenderableAbs& object, uint32_t* textureOut)
+        : object_(object), textureOut_(textureOut)
+    {
+    }
+
+protected:
+    bool Do() override;
+
+private:
+    OffscreenRenderableAbs& object_;
+    uint32_t* textureOut_;
+};
+
+class DeleteTextureCommand : public GuiCommand {
+public:
+    explicit DeleteTextureCommand(uint32_t texture) : texture_(texture) {}
+
+protected:
+    bool Do() override;
+
+private:
+    uint32_t texture_;
+};
+
+} // namespace Rnd

@@ -1,0 +1,107 @@
+#include "render/GfxWrap.h"
+
+namespace Rnd {
+
+void GfxWrap::SetForegroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+{
+    colour_ = (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
+uint8_t GfxWrap::ScaledAlpha(uint8_t alpha) const
+{
+    return static_cast<uint8_t>((static_cast<int64_t>(alpha) * opacity_) >> 16);
+}
+
+void GfxWrap::SetColor(uint32_t packed)
+{
+    SetForegroundColor(static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 8),
+                       static_cast<uint8_t>(packed), ScaledAlpha(static_cast<uint8_t>(packed >> 24)));
+}
+
+Fixed GfxWrap::SetLineWidth(Fixed width)
+{
+    const Fixed previous = lineWidth_;
+    lineWidth_ = width;
+    return previous;
+}
+
+void GfxWrap::SetCliprect(const Rect& rect) { clip_ = rect.Intersect(screenRect_); }
+
+void GfxWrap::ResetCliprect() { clip_ = Rect(); }
+
+void GfxWrap::InvalidateRect(const Rect& rect)
+{
+    if (!rect.IsValid()) return;
+    Rect merged = rect;
+    bool again = true;
+    while (again) {
+        again = false;
+        for (size_t i = 0; i < invalidated_.size(); ++i) {
+            if (invalidated_[i].Overlaps(merged)) {
+                merged = merged.Union(invalidated_[i]);
+                invalidated_.erase(invalidated_.begin() + static_cast<std::ptrdiff_t>(i));
+                again = true;
+                break;
+            }
+        }
+    }
+    invalidated_.push_back(merged);
+}
+
+void GfxWrap::Refresh()
+{
+    std::vector<Rect> areas;
+    areas.swap(invalidated_);
+    if (redraw_)
+        for (const Rect& r : areas) redraw_(r);
+}
+
+bool GfxWrap::PrepareRefresh(int) { return true; }
+
+void GfxWrap::SetScreenSize(uint32_t width, uint32_t height)
+{
+    screenWidth_ = width;
+    screenHeight_ = height;
+    screenRect_ = Rect::Pixels(0, 0, static_cast<int>(width), static_cast<int>(height));
+}
+
+void GfxWrap::SetFont(FontId font)
+{
+    if (font_) font_->SetFont(font);
+}
+
+void GfxWrap::GetTextSize(const Text& text, Fixed& width, Fixed& height)
+{
+    if (font_) font_->GetTextSize(text, width, height);
+}
+
+void GfxWrap::DrawText(Fixed x, Fixed y, const Text& text)
+{
+    if (font_) font_->DrawText(x, y, text, colour_);
+}
+
+int32_t GfxWrap::GetFontMetric() { return font_ ? font_->GetExtraLineSpacing() : 0; }
+
+void GfxWrap::BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, Fixed dstX,
+                           Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,
+                           Fixed centreY)
+{
+    if (images_) images_->Blit(id, srcX, srcY, srcW, srcH, dstX, dstY, dstW, dstH, alpha, angle, centreX, centreY);
+}
+
+void GfxWrap::BlitImage(ImageId id, Fixed x, Fixed y, Fixed w, Fixed h, bool stretch, uint8_t alpha)
+{
+    if (!images_) return;
+    const int32_t iw = static_cast<int32_t>(images_->GetWidth(id));
+    const int32_t ih = static_cast<int32_t>(images_->GetHeight(id));
+    if (stretch)
+        images_->Blit(id, 0, 0, iw, ih, x, y, w, h, alpha, 0, Fx::Half, Fx::Half);
+    else
+        images_->Blit(id, 0, 0, iw, ih, x, y, Fx::FromInt(iw), Fx::FromInt(ih), alpha, 0, Fx::Half, Fx::Half);
+}
+
+uint32_t GfxWrap::GetImgWidth(ImageId id) const { return images_ ? images_->GetWidth(id) : 0; }
+
+uint32_t GfxWrap::GetImgHeight(ImageId id) const { return images_ ? images_->GetHeight(id) : 0; }
+
+} // namespace Rnd

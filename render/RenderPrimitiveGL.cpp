@@ -1,0 +1,278 @@
+#include "render/RenderPrimitiveGL.h"
+
+#include "render/GLContextState.h"
+#include "render/GLFunctions.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace Rnd {
+
+RenderPrimitiveGL::~RenderPrimitiveGL() = default;
+
+StoragePrimitive& RenderPrimitiveGL::Storage()
+{
+    if (!storage_) storage_ = std::make_unique<StoragePrimitive>();
+    return *storage_;
+}
+
+bool RenderPrimitiveGL::Allocate(uint32_t count)
+{
+    try {
+        StoragePrimitive& s = Storage();
+        if (s.points.size() != count) {
+            s.points.assign(count, FxPoint{});
+            s.vertexCount = 0;
+        }
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool RenderPrimitiveGL::SetPoints(const FxPoint* points, uint32_t count, int kind)
+{
+    if (!Allocate(count)) return false;
+    std::copy(points, points + count, storage_->points.begin());
+    SetKind(kind);
+    Invalidate();
+    return true;
+}
+
+uint32_t RenderPrimitiveGL::AutoSegments(Fixed rx, Fixed ry, Fixed sweep)
+{
+    const double k = std::ceil(2.0 * (Fx::ToDouble(rx) + Fx::ToDouble(ry)));
+    if (sweep >= 360 * Fx::One) return static_cast<uint32_t>(std::max(8.0, k));
+    return static_cast<uint32_t>(std::ceil(k * Fx::ToDouble(sweep) / 360.0));
+}
+
+bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool filled, Fixed lineWidth,
+                                 Fixed startAngle, Fixed endAngle, Fixed rotation)
+{
+    const Fixed hx = (rect.x2 - rect.x1) / 2;
+    const Fixed hy = (rect.y2 - rect.y1) / 2;
+    Fixed rx = hx, ry = hy;
+    if (lineWidth >= hx || lineWidth >= hy) {
+        filled = true;
+    } else {
+        rx = hx - lineWidth / 2;
+        ry = hy - lineWidth / 2;
+    }
+    centre_ = {rect.x1 + hx, rect.y1 + hy};
+
+    Fixed start = std::min(startAngle, endAngle);
+    Fixed sweep = std::abs(endAngle - startAngle);
+    const bool full = sweep >= 360 * Fx::One;
+    if (full) {
+        start = 0;
+        sweep = 360 * Fx::One;
+    }
+    radialStroke_ = !full;
+
+    const uint32_t n = segments == AutomaticSegments ? AutoSegments(rx, ry, sweep) : segments;
+    if (n == 0) return false;
+
+    uint32_t count = filled ? n + 2 : (full ? n : n + 1);
+    if (!Allocate(count)) return false;
+    std::vector<FxPoint>& pts = storage_->points;
+
+    const double step = Fx::ToDouble(sweep) / n * M_PI / 180.0;
+    const double a0 = Fx::ToDouble(start) * M_PI / 180.0;
+    const double rot = Fx::ToDouble(rotation) * M_PI / 180.0;
+    const double crot = std::cos(rot), srot = std::sin(rot);
+    auto pointAt = [&](uint32_t i) {
+        const double a = a0 + step * i;
+        double dx = Fx::ToDouble(rx) * std::cos(a);
+        double dy = -Fx::ToDouble(ry) * std::sin(a);
+        if (rotation != 0) {
+            const double tx = dx * crot - dy * srot;
+            dy = dx * srot + dy * crot;
+            dx = tx;
+        }
+        return FxPoint{centre_.x + Fx::FromFloat(dx), centre_.y + Fx::FromFloat(dy)};
+    };
+
+    uint32_t at = 0;
+    if (filled) pts[at++] = centre_;
+    const uint32_t onEllipse = full ? n : n + 1;
+    for (uint32_t i = 0; i < onEllipse; ++i) pts[at++] = pointAt(i);
+    if (filled && full) pts[at++] = pts[1];
+    storage_->kind = filled ? KindTriangleFan : (full ? KindLineLoop : KindLineStrip);
+    if (!filled) storage_->lineWidth = lineWidth;
+    Invalidate();
+    return true;
+}
+
+bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX, Fixed radiusY)
+{
+    const Fixed x1 = rect.x1 + w / 2, y1 = rect.y1 + w / 2;
+    const Fixed x2 = rect.x2 - w / 2, y2 = rect.y2 - w / 2;
+    const Fixed width = x2 - x1, height = y2 - y1;
+    if (width < 2 * Fx::One || height < 2 * Fx::One) return false;
+    const Fixed rx = std::max<Fixed>(0, std::min(radiusX, (width - Fx::One - w) / 2));
+    const Fixed ry = std::max<Fixed>(0, std::min(radiusY, (height - Fx::One - w) / 2));
+    const Rect boxes[4] = {
+        Rect(x2 - 2 * rx, y1, x2, y1 + 2 * ry), // top right: 0..90
+        Rect(x1, y1, x1 + 2 * rx, y1 + 2 * ry), // top left: 90..180
+        Rect(x1, y2 - 2 * ry, x1 + 2 * rx, y2), // bottom left: 180..270
+        Rect(x2 - 2 * rx, y2 - 2 * ry, x2, y2), // bottom right: 270..360
+    };
+    std::vector<FxPoint> all;
+    all.push_back({x1 + width / 2, y1 + height / 2});
+    size_t m = 0;
+    for (int q = 0; q < 4; ++q) {
+        RenderPrimitiveGL arc;
+        std::vector<FxPoint> arcPoints;
+        if (arc.BuildArc(boxes[q], AutomaticSegments, false, 0, q * 90 * Fx::One, (q + 1) * 90 * Fx::One, 0)) {
+            arcPoints = arc.storage_->points;
+        }
+        if (arcPoints.empty()) {
+            // A zero radius leaves the corner itself.
+            arcPoints.push_back({(boxes[q].x1 + boxes[q].x2) / 2, (boxes[q].y1 + boxes[q].y2) / 2});
+        }
+        if (q == 0) m = arcPoints.size();
+        arcPoints.resize(m, arcPoints.empty() ? FxPoint{} : arcPoints.back());
+        all.insert(all.end(), arcPoints.begin(), arcPoints.end());
+    }
+    all.push_back(all[1]);
+    radialStroke_ = false;
+    if (!SetPoints(all.data(), static_cast<uint32_t>(all.size()), KindLineLoop)) return false;
+    storage_->lineWidth = w;
+    return true;
+}
+
+void RenderPrimitiveGL::SetTranslation(const FxPoint& point)
+{
+    StoragePrimitive& s = Storage();
+    s.SetIdentity();
+    s.matrix[12] = point.x;
+    s.matrix[13] = point.y;
+    s.hasMatrix = true;
+}
+
+void RenderPrimitiveGL::SetRotation(const FxMatrix2& m)
+{
+    StoragePrimitive& s = Storage();
+    s.SetIdentity();
+    // Column-major: the first column holds (a, c), the second (b, d).
+    s.matrix[0] = m.a;
+    s.matrix[1] = m.c;
+    s.matrix[4] = m.b;
+    s.matrix[5] = m.d;
+    s.hasMatrix = true;
+}
+
+void RenderPrimitiveGL::SetRotationAndTranslation(const FxMatrix2& m, const FxPoint& point)
+{
+    SetRotation(m);
+    storage_->matrix[12] = point.x;
+    storage_->matrix[13] = point.y;
+}
+
+void RenderPrimitiveGL::SetSmooth(bool flag) { Storage().smooth = flag; }
+
+void RenderPrimitiveGL::SetLineWidth(Fixed width) { Storage().lineWidth = width; }
+
+void RenderPrimitiveGL::GetKind(int& kind) const { kind = storage_ ? storage_->kind : 0; }
+
+bool RenderPrimitiveGL::GetPoints(std::vector<FxPoint>&) const
+{
+    throw std::logic_error("RenderPrimitiveGL: function not implemented");
+}
+
+uint16_t RenderPrimitiveGL::GetPointCount() const
+{
+    return storage_ ? static_cast<uint16_t>(storage_->points.size()) : 0;
+}
+
+bool RenderPrimitiveGL::IsFilled() const
+{
+    const int k = storage_ ? storage_->kind : 0;
+    return k == KindTriangles || k == KindTriangleStrip || k == KindTriangleFan;
+}
+
+bool RenderPrimitiveGL::GetPointBuffer(const FxPoint*& points) const
+{
+    if (!storage_) return false;
+    points = storage_->points.data();
+    return true;
+}
+
+void RenderPrimitiveGL::Invalidate()
+{
+    if (storage_) storage_->vertexCount = 0;
+}
+
+void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
+
+void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
+{
+    const GLFunctions& g = gl();
+    g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
+    g.glEnableClientState(GL_VERTEX_ARRAY);
+    g.glVertexPointer(2, GL_FIXED, 0, nullptr);
+    g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
+}
+
+void RenderPrimitiveGL::Draw()
+{
+    if (!storage_) return;
+    StoragePrimitive& s = *storage_;
+    const GLFunctions& g = gl();
+    std::vector<FxPoint> saved;
+    if (skipFirstTwo_) {
+        saved = s.points;
+        if (s.points.size() >= 2) s.points.erase(s.points.begin(), s.points.begin() + 2);
+        s.vertexCount = 0;
+    }
+    if (s.vertexCount == 0) s.Upload(thinLines_, radialStroke_, centre_);
+    if (s.smooth) {
+        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        g.glEnable(GL_LINE_SMOOTH);
+        g.glEnable(GL_BLEND);
+    }
+    if (thinLines_) g.glLineWidth(Fx::ToFloat(s.lineWidth));
+    if (projectionCorrection_) {
+        g.glMatrixMode(GL_PROJECTION);
+        g.glPushMatrix();
+        g.glMultMatrixx(GLContextState::Instance().yFlip);
+        g.glMatrixMode(GL_MODELVIEW);
+    }
+    if (s.hasMatrix) {
+        g.glMatrixMode(GL_MODELVIEW);
+        g.glLoadMatrixx(s.matrix);
+    }
+    const GLsizei count = static_cast<GLsizei>(s.vertexCount);
+    DrawPass(count, s.mode);
+    if (s.smooth) {
+        GLfloat colour[4] = {0, 0, 0, 0};
+        g.glGetFloatv(GL_CURRENT_COLOR, colour);
+        g.glColor4f(colour[0], colour[1], colour[2], colour[3] * 0.25f);
+        static const float offsets[4][2] = {{0.25f, 0.25f}, {-0.25f, 0.25f}, {-0.25f, -0.25f}, {0.25f, -0.25f}};
+        for (const auto& o : offsets) {
+            g.glPushMatrix();
+            g.glTranslatef(o[0], o[1], 0);
+            g.glDrawArrays(static_cast<GLenum>(s.mode), 0, count);
+            g.glPopMatrix();
+        }
+        g.glColor4f(colour[0], colour[1], colour[2], colour[3]);
+    }
+    g.glDisableClientState(GL_VERTEX_ARRAY);
+    g.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (s.hasMatrix) g.glLoadIdentity();
+    if (projectionCorrection_) {
+        g.glMatrixMode(GL_PROJECTION);
+        g.glPopMatrix();
+        g.glMatrixMode(GL_MODELVIEW);
+    }
+    if (s.smooth) {
+        g.glDisable(GL_BLEND);
+        g.glDisable(GL_LINE_SMOOTH);
+    }
+    if (skipFirstTwo_) {
+        s.points = std::move(saved);
+        s.vertexCount = 0;
+    }
+}
+
+} // namespace Rnd

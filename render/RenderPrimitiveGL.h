@@ -1,0 +1,65 @@
+// Render primitive of the OpenGL ES back-end: points in a buffer object,
+// thick lines stroked into triangles, drawn with OpenGL ES 1.x.
+#pragma once
+
+#include "render/RenderPrimitiveAbs.h"
+#include "render/StoragePrimitive.h"
+
+#include <memory>
+
+namespace Rnd {
+
+class RenderPrimitiveGL : public RenderPrimitiveAbs {
+public:
+    static constexpr uint32_t AutomaticSegments = 0x7FFF;
+
+    RenderPrimitiveGL() = default;
+    ~RenderPrimitiveGL() override;
+
+    bool SetPoints(const FxPoint* points, uint32_t count, int kind) override;
+    bool Allocate(uint32_t count) override;
+    bool BuildArc(const Rect& rect, uint32_t segments, bool filled, Fixed lineWidth, Fixed startAngle,
+                  Fixed endAngle, Fixed rotation) override;
+    void SetTranslation(const FxPoint& point) override;
+    void SetRotation(const FxMatrix2& matrix) override;
+    void SetRotationAndTranslation(const FxMatrix2& matrix, const FxPoint& point) override;
+    void SetSmooth(bool flag) override;
+    void SetThinLines(bool flag) override { thinLines_ = flag; }
+    bool GetThinLines() const override { return thinLines_; }
+    void SetLineWidth(Fixed width) override;
+    void GetKind(int& kind) const override;
+    bool GetPoints(std::vector<FxPoint>& points) const override;
+    uint16_t GetPointCount() const override;
+    bool IsFilled() const override;
+    void Draw() override;
+    bool GetPointBuffer(const FxPoint*& points) const override;
+    void Invalidate() override;
+    void SetKind(int kind) override;
+
+    // Rounded rectangle as a point list: centre, four quarter arcs, the
+    // first arc point again (kind line loop).
+    bool BuildRoundRect(const Rect& rect, Fixed lineWidth, Fixed radiusX, Fixed radiusY);
+
+    void SetSkipFirstTwo(bool flag) { skipFirstTwo_ = flag; }
+    void SetProjectionCorrection(bool flag) { projectionCorrection_ = flag; }
+    FxPoint Centre() const { return centre_; }
+    // Number of vertices in the buffer object (after the last upload).
+    uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
+    int DrawMode() const { return storage_ ? storage_->mode : 0; }
+
+    // Segment count that BuildArc chooses for the automatic setting.
+    static uint32_t AutoSegments(Fixed rx, Fixed ry, Fixed sweep);
+
+private:
+    StoragePrimitive& Storage();
+    void DrawPass(GLsizei count, int mode);
+
+    std::unique_ptr<StoragePrimitive> storage_;
+    bool thinLines_ = false;
+    bool projectionCorrection_ = false;
+    bool radialStroke_ = false;
+    bool skipFirstTwo_ = false;
+    FxPoint centre_;
+};
+
+} // namespace Rnd

@@ -1,0 +1,806 @@
+#include "render/RendererModelPlatformImpl.h"
+
+#include "render/GLContextState.h"
+#include "render/GLFunctions.h"
+#include "render/PolylineMesh.h"
+#include "render/RenderLog.h"
+#include "render/RenderPrimitiveGL.h"
+#include "render/SaveBitmap.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace Rnd {
+
+namespace {
+
+constexpr GLfixed Far = 100 * Fx::One;
+
+uint8_t Red(uint32_t c) { return static_cast<uint8_t>(c >> 16); }
+uint8_t Green(uint32_t c) { return static_cast<uint8_t>(c >> 8); }
+uint8_t Blue(uint32_t c) { return static_cast<uint8_t>(c); }
+uint8_t Alpha(uint32_t c) { return static_cast<uint8_t>(c >> 24); }
+
+void Color4ub(uint32_t c) { gl().glColor4ub(Red(c), Green(c), Blue(c), Alpha(c)); }
+
+uint32_t NowMs()
+{
+    return static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+Fixed Distance(FxPoint a, FxPoint b) { return Fx::SqrtSumOfSquares(b.x - a.x, b.y - a.y); }
+
+// The point at the given distance from p towards e (remaining = |e - p|).
+FxPoint Towards(FxPoint p, FxPoint e, Fixed distance, Fixed remaining)
+{
+    const Fixed s = Fx::Div(distance, remaining);
+    return {p.x + Fx::Mul(e.x - p.x, s), p.y + Fx::Mul(e.y - p.y, s)};
+}
+
+FxPoint ToFx(double x, double y) { return {Fx::FromFloat(x), Fx::FromFloat(y)}; }
+
+// Saves the wrapper's clip and line width and puts both back when done.
+class CapScope {
+public:
+    CapScope(RendererModelPlatformImpl& w, const std::vector<FxPoint>& shape) : w_(w)
+    {
+        w_.GetCliprect(savedClip_);
+        savedWidth_ = w_.GetLineWidth();
+        const Rect box = [&] {
+            Fixed minX = shape[0].x, minY = shape[0].y, maxX = shape[0].x, maxY = shape[0].y;
+            for (const FxPoint& p : shape) {
+                minX = std::min(minX, p.x);
+                minY = std::min(minY, p.y);
+                maxX = std::max(maxX, p.x);
+                maxY = std::max(maxY, p.y);
+            }
+            return Rect(Fx::FromInt(Fx::Floor(minX)), Fx::FromInt(Fx::Floor(minY)), Fx::FromInt(Fx::Ceil(maxX)),
+                        Fx::FromInt(Fx::Ceil(maxY)));
+        }();
+        w_.SetCliprect(savedClip_.IsValid() ? box.Intersect(savedClip_) : box);
+    }
+    ~CapScope()
+    {
+        if (savedClip_.IsValid())
+            w_.SetCliprect(savedClip_);
+        else
+            w_.ResetCliprect();
+        w_.SetLineWidth(savedWidth_);
+    }
+
+private:
+    RendererModelPlatformImpl& w_;
+    Rect savedClip_;
+    Fixed savedWidth_ = 0;
+};
+
+} // namespace
+
+RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
+{
+    SetScreenSize(screenWidth, screenHeight);
+    SetupGL();
+}
+
+RendererModelPlatformImpl::~RendererModelPlatformImpl() = default;
+
+void RendererModelPlatformImpl::SetupGL()
+{
+    const GLFunctions& g = gl();
+    g.glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
+    g.glMatrixMode(GL_PROJECTION);
+    g.glLoadIdentity();
+    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), 0,
+               Fx::FromInt(static_cast<int32_t>(screenHeight_)), -Far, Far);
+    g.glMatrixMode(GL_MODELVIEW);
+    g.glLoadIdentity();
+    g.glDisable(GL_DEPTH_TEST);
+    g.glDisable(GL_CULL_FACE);
+    g.glDisable(GL_TEXTURE_2D);
+    g.glDisable(GL_BLEND);
+    ApplyScissor();
+}
+
+void RendererModelPlatformImpl::SetScreenSize(uint32_t width, uint32_t height)
+{
+    GfxWrap::SetScreenSize(width, height);
+    GLContextState& state = GLContextState::Instance();
+    state.screenWidth = width;
+    state.screenHeight = height;
+    state.SetFlipHeight(height);
+}
+
+void RendererModelPlatformImpl::PushScreenProjection()
+{
+    const GLFunctions& g = gl();
+    g.glMatrixMode(GL_PROJECTION);
+    g.glPushMatrix();
+    g.glLoadIdentity();
+    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), Fx::FromInt(static_cast<int32_t>(screenHeight_)),
+               0, 0, Far);
+    g.glMatrixMode(GL_MODELVIEW);
+}
+
+void RendererModelPlatformImpl::PopProjection()
+{
+    const GLFunctions& g = gl();
+    g.glMatrixMode(GL_PROJECTION);
+    g.glPopMatrix();
+    g.glMatrixMode(GL_MODELVIEW);
+}
+
+void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
+
+void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
+{
+    const GLFunctions& g = gl();
+    g.glEnableClientState(GL_VERTEX_ARRAY);
+    g.glVertexPointer(2, GL_FIXED, 0, points);
+    g.glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    g.glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width)
+{
+    gl().glLineWidthx(width);
+    return GfxWrap::SetLineWidth(width);
+}
+
+void RendererModelPlatformImpl::ApplyScissor()
+{
+    const GLFunctions& g = gl();
+    if (!clip_.IsValid()) {
+        g.glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const int32_t x1 = Fx::Floor(clip_.x1), x2 = Fx::Ceil(clip_.x2);
+    const int32_t y1 = Fx::Floor(clip_.y1), y2 = Fx::Ceil(clip_.y2);
+    g.glEnable(GL_SCISSOR_TEST);
+    g.glScissor(x1, static_cast<GLint>(screenHeight_) - y2, x2 - x1, y2 - y1);
+}
+
+void RendererModelPlatformImpl::SetCliprect(const Rect& rect)
+{
+    GfxWrap::SetCliprect(rect);
+    if (!clip_.IsValid() && rect.IsValid()) {
+        // An empty intersection clips everything away.
+        gl().glEnable(GL_SCISSOR_TEST);
+        gl().glScissor(0, 0, 0, 0);
+        return;
+    }
+    ApplyScissor();
+}
+
+void RendererModelPlatformImpl::ResetCliprect()
+{
+    GfxWrap::ResetCliprect();
+    ApplyScissor();
+}
+
+// ---------------------------------------------------------------- lines
+
+void RendererModelPlatformImpl::DrawLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2) { ThinOrSmoothLine(x1, y1, x2, y2); }
+
+void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
+{
+    const Fixed w = lineWidth_;
+    if (w == 0) return;
+    const GLFunctions& g = gl();
+    if (!smoothLines_ && w <= Fx::One) {
+        Fixed ex = x2, ey = y2;
+        if (y1 == y2) ex += Fx::One; // a horizontal line gets its last pixel
+        if (x1 == x2) ey += 0x1999;
+        const FxPoint pts[2] = {{x1 + Fx::Half, y1 + Fx::Half}, {ex + Fx::Half, ey + Fx::Half}};
+        PushScreenProjection();
+        ApplyColor();
+        DrawFixedArray(GL_LINES, pts, 2);
+        PopProjection();
+        return;
+    }
+    g.glEnable(GL_BLEND);
+    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    PushScreenProjection();
+    SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
+    PopProjection();
+    g.glDisable(GL_BLEND);
+}
+
+void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour)
+{
+    const float f = w - std::floor(w);
+    float t = 0, r = 0;
+    int a = Alpha(colour);
+    if (w < 1) {
+        t = 0.05f;
+        r = 0.48f + 0.32f * f;
+        a = static_cast<int>(a * f);
+    } else if (w < 2) {
+        t = 0.05f + 0.33f * f;
+        r = 0.768f + 0.312f * f;
+    } else if (w < 3) {
+        t = 0.38f + 0.58f * f;
+        r = 1.08f;
+    } else if (w < 4) {
+        t = 0.96f + 0.48f * f;
+        r = 1.08f;
+    } else if (w < 5) {
+        t = 1.44f + 0.46f * f;
+        r = 1.08f;
+    } else if (w < 6) {
+        t = 1.9f + 0.6f * f;
+        r = 1.08f;
+    } else {
+        t = 2.5f + 0.5f * (w - 6);
+        r = 1.08f;
+    }
+
+    float tx = 0, ty = 0, rx = 0, ry = 0, ex = 0, ey = 0;
+    const float dx = x2 - x1, dy = y2 - y1;
+    float p1x = x1, p1y = y1, p2x = x2, p2y = y2;
+    if (std::fabs(dx) < 0.01f) {
+        tx = t, rx = r;
+        if (w > 0 && w <= 1) tx = 0.5f, rx = 0;
+    } else if (std::fabs(dy) < 0.01f) {
+        ty = t, ry = r;
+        if (w > 0 && w <= 1) ty = 0.5f, ry = 0;
+    } else if (w < 3) {
+        const float m = dy / dx;
+        if (m > -0.4142f && m <= 0.4142f) {
+            tx = 0.1f * t, ty = t, rx = 0.6f * r, ry = r;
+        } else if (m > 0.4142f && m <= 2.4142f) {
+            tx = -0.7071f * t, ty = 0.7071f * t, rx = -0.7071f * r, ry = 0.7071f * r;
+        } else if (m > 2.4142f || m <= -2.4142f) {
+            tx = t, ty = 0.1f * t, rx = r, ry = 0.6f * r;
+        } else {
+            tx = 0.7071f * t, ty = 0.7071f * t, rx = 0.7071f * r, ry = 0.7071f * r;
+        }
+    } else {
+        const float len = std::sqrt(dx * dx + dy * dy);
+        const float nx = (y1 - y2) / len, ny = (x2 - x1) / len;
+        const float ux = dx / len, uy = dy / len;
+        tx = t * nx, ty = t * ny, rx = r * nx, ry = r * ny;
+        ex = -ux, ey = -uy;
+        p1x = x1 - 0.5f * ux, p1y = y1 - 0.5f * uy;
+        p2x = x2 + 0.5f * ux, p2y = y2 + 0.5f * uy;
+    }
+
+    const GLubyte R = Red(colour), G = Green(colour), B = Blue(colour), A = static_cast<GLubyte>(a);
+    struct V {
+        float x, y, z;
+    };
+    V verts[8];
+    GLubyte cols[8][4];
+    auto set = [&](int i, float x, float y, GLubyte alpha) {
+        verts[i] = {x, y, 0};
+        cols[i][0] = R, cols[i][1] = G, cols[i][2] = B, cols[i][3] = alpha;
+    };
+    const GLFunctions& g = gl();
+    auto draw = [&](int n) {
+        g.glEnableClientState(GL_VERTEX_ARRAY);
+        g.glEnableClientState(GL_COLOR_ARRAY);
+        g.glVertexPointer(3, GL_FLOAT, 0, verts);
+        g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, cols);
+        g.glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        g.glDisableClientState(GL_COLOR_ARRAY);
+        g.glDisableClientState(GL_VERTEX_ARRAY);
+    };
+    set(0, p1x - tx - rx - ex, p1y - ty - ry - ey, 0);
+    set(1, p2x - tx - rx + ex, p2y - ty - ry + ey, 0);
+    set(2, p1x - tx - ex, p1y - ty - ey, A);
+    set(3, p2x - tx + ex, p2y - ty + ey, A);
+    set(4, p1x + tx - ex, p1y + ty - ey, A);
+    set(5, p2x + tx + ex, p2y + ty + ey, A);
+    set(6, p1x + tx + rx - ex, p1y + ty + ry - ey, 0);
+    set(7, p2x + tx + rx + ex, p2y + ty + ry + ey, 0);
+    draw(8);
+    if (w >= 3) {
+        set(0, p1x - tx - rx - ex, p1y - ty - ry - ey, 0);
+        set(1, p1x - tx - rx, p1y - ty - ry, 0);
+        set(2, p1x - tx - ex, p1y - ty - ey, A);
+        set(3, p1x + tx + rx, p1y + ty + ry, 0);
+        set(4, p1x + tx - ex, p1y + ty - ey, A);
+        set(5, p1x + tx + rx - ex, p1y + ty + ry - ey, 0);
+        draw(6);
+        set(0, p2x - tx - rx + ex, p2y - ty - ry + ey, 0);
+        set(1, p2x - tx - rx, p2y - ty - ry, 0);
+        set(2, p2x - tx + ex, p2y - ty + ey, A);
+        set(3, p2x + tx + rx, p2y + ty + ry, 0);
+        set(4, p2x + tx + ex, p2y + ty + ey, A);
+        set(5, p2x + tx + rx + ex, p2y + ty + ry + ey, 0);
+        draw(6);
+    }
+    // The colour array leaves the current colour undefined afterwards.
+    ApplyColor();
+}
+
+void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
+{
+    DrawDashedLine(x1, y1, x2, y2, 5);
+}
+
+void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle)
+{
+    const int32_t wi = Fx::Truncate(lineWidth_);
+    Fixed dash = 0, gap = 0;
+    switch (dashStyle) {
+    case 1: dash = Fx::FromInt(wi), gap = Fx::FromInt(wi); break;
+    case 2: dash = Fx::FromInt(wi), gap = Fx::FromInt(3 * wi); break;
+    case 3: dash = Fx::FromInt(3 * wi), gap = Fx::FromInt(wi); break;
+    case 4: dash = Fx::FromInt(3 * wi), gap = Fx::FromInt(3 * wi); break;
+    case 5: dash = Fx::FromInt(5), gap = Fx::FromInt(5); break;
+    default: break;
+    }
+    // Style 0, unknown styles and widths under one pixel (whose dashes
+    // would have no length) are drawn solid.
+    if (dash <= 0 || gap <= 0) {
+        ThinOrSmoothLine(x1, y1, x2, y2);
+        return;
+    }
+    const FxPoint e{x2, y2};
+    const double len = std::hypot(Fx::ToDouble(x2 - x1), Fx::ToDouble(y2 - y1));
+    const Fixed total = Fx::FromFloat(len);
+    const int64_t n = total / (static_cast<int64_t>(dash) + gap);
+    FxPoint p{x1, y1};
+    int64_t count = 0;
+    do {
+        const Fixed r = Distance(p, e);
+        if (r < Fx::One) break;
+        if (dash >= r) {
+            ThinOrSmoothLine(p.x, p.y, e.x, e.y);
+            break;
+        }
+        const FxPoint q = Towards(p, e, dash, r);
+        ThinOrSmoothLine(p.x, p.y, q.x, q.y);
+        const Fixed r2 = Distance(q, e);
+        if (r2 < Fx::One) break;
+        p = Towards(q, e, std::min(gap, r2), r2);
+        ++count;
+    } while (count <= n);
+}
+
+void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other)
+{
+    if (cap <= 0 || cap > 5) return;
+    const double w = Fx::ToDouble(lineWidth_);
+    const double ex = Fx::ToDouble(end.x), ey = Fx::ToDouble(end.y);
+    double dx = Fx::ToDouble(other.x) - ex, dy = Fx::ToDouble(other.y) - ey;
+    const double len = std::hypot(dx, dy);
+    if (len <= 0) return;
+    dx /= len, dy /= len;
+    const double px = -dy, py = dx; // across the line
+    const bool unit = lineWidth_ == Fx::One;
+    const double length = unit ? 10.0 : 5.0 * w;
+    const double halfBase = unit ? 4.5 : 2.5 * w;
+    auto at = [&](double along, double across) {
+        return ToFx(ex + along * dx + across * px, ey + along * dy + across * py);
+    };
+    auto fill = [&](const std::vector<FxPoint>& shape) {
+        CapScope scope(*this, shape);
+        const Rect none;
+        DrawConvexPolygon(none, shape.data(), static_cast<uint32_t>(shape.size()), Fx::One, colour_, colour_);
+    };
+
+    switch (cap) {
+    case 1: {
+        fill({at(0, 0), at(length, halfBase), at(length, -halfBase)});
+        end = at(length, 0);
+        break;
+    }
+    case 2: {
+        const FxPoint tip = at(w, 0);
+        const FxPoint barb1 = at(5 * w, 2.5 * w), barb2 = at(5 * w, -2.5 * w);
+        ThinOrSmoothLine(tip.x, tip.y, barb1.x, barb1.y);
+        ThinOrSmoothLine(tip.x, tip.y, barb2.x, barb2.y);
+        const double half = w >= 8 ? 1.25 * w - 2 : w;
+        fill({at(0, 0), at(2 * w, half), at(2 * w, -half)});
+        end = at(2 * w, 0);
+        break;
+    }
+    case 3: {
+        fill({at(0, halfBase), at(length, halfBase), at(length, -halfBase), at(0, -halfBase)});
+        end = at(1, 0);
+        break;
+    }
+    case 4: {
+        const double diagonal = length * std::sqrt(2.0);
+        fill({at(0, 0), at(diagonal / 2, diagonal / 2), at(diagonal, 0), at(diagonal / 2, -diagonal / 2)});
+        end = at(diagonal / 2, 0);
+        break;
+    }
+    case 5: {
+        const double radius = length / 2;
+        const FxPoint c = at(radius, 0);
+        const std::vector<FxPoint> box{ToFx(Fx::ToDouble(c.x) - radius, Fx::ToDouble(c.y) - radius),
+                                       ToFx(Fx::ToDouble(c.x) + radius, Fx::ToDouble(c.y) + radius)};
+        const bool smooth = smoothLines_;
+        smoothLines_ = false;
+        {
+            CapScope scope(*this, box);
+            GfxWrap::SetLineWidth(Fx::One);
+            DrawArc(box[0].x, box[0].y, box[1].x, box[1].y, true, 0, 360);
+        }
+        smoothLines_ = smooth;
+        end = c;
+        break;
+    }
+    default: break;
+    }
+}
+
+void RendererModelPlatformImpl::DrawStyledLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle, int startCap,
+                                               int endCap)
+{
+    FxPoint a{x1, y1}, b{x2, y2};
+    ApplyCap(startCap, a, b);
+    ApplyCap(endCap, b, a);
+    DrawDashedLine(a.x, a.y, b.x, b.y, dashStyle);
+}
+
+// ---------------------------------------------------------------- rectangles
+
+void RendererModelPlatformImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
+{
+    const Fixed w = lineWidth_;
+    if (w == 0) return;
+    const FxPoint pts[10] = {{x1, y1},         {x1, y2},     {x1 + w, y2 - w}, {x2, y2},
+                             {x2 - w, y2 - w}, {x2, y1},     {x2 - w, y1 + w}, {x1, y1},
+                             {x1 + w, y1 + w}, {x1 + w, y2 - w}};
+    PushScreenProjection();
+    ApplyColor();
+    DrawFixedArray(GL_TRIANGLE_STRIP, pts, 10);
+    PopProjection();
+}
+
+void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
+{
+    const Fixed h = Fx::FromInt(static_cast<int32_t>(screenHeight_));
+    const Fixed margin = 0x6667; // 0.4 px beyond the top and bottom edge
+    const FxPoint pts[4] = {{x1 + Fx::Half, h - y1 + margin},
+                            {x1 + Fx::Half, h - y2 - margin},
+                            {x2 + Fx::Half, h - y2 - margin},
+                            {x2 + Fx::Half, h - y1 + margin}};
+    ApplyColor();
+    DrawFixedArray(GL_TRIANGLE_FAN, pts, 4);
+}
+
+// ---------------------------------------------------------------- polygons
+
+void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* points, uint32_t count,
+                                                  Fixed lineWidth, uint32_t fill, uint32_t line)
+{
+    if (count == 0) return;
+    const GLFunctions& g = gl();
+    g.glEnable(GL_BLEND);
+    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Color4ub(fill);
+    PushScreenProjection();
+    DrawFixedArray(GL_TRIANGLE_FAN, points, count);
+    if (lineWidth > 0 && lineWidth < 3 * Fx::One) {
+        Color4ub(line);
+        g.glLineWidth(Fx::ToFloat(lineWidth));
+        DrawFixedArray(GL_LINE_LOOP, points, count);
+        g.glLineWidthx(lineWidth_);
+    }
+    PopProjection();
+    if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
+        SetLineWidth(lineWidth);
+        SetColor(line);
+        DrawPolyline(Rect(), points, count, 0);
+    }
+    g.glDisable(GL_BLEND);
+}
+
+void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* points, uint32_t count,
+                                            Fixed lineWidth, uint32_t fill, uint32_t line)
+{
+    if (count == 0) return;
+    const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
+    const GLFunctions& g = gl();
+    const int32_t bw = Fx::Ceil(bounds.x2) - Fx::Floor(bounds.x1);
+    const int32_t bh = Fx::Ceil(bounds.y2) - Fx::Floor(bounds.y1);
+    if (fill != 0 && (!fb.available || bw <= 0 || bh <= 0)) {
+        // Without framebuffer objects the fill falls back to a fan, which is
+        // exact for convex shapes.
+        DrawConvexPolygon(bounds, points, count, lineWidth, fill, line);
+        return;
+    }
+    if (fill != 0) {
+        GLint previous = 0;
+        g.glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
+        const bool scissor = g.glIsEnabled(GL_SCISSOR_TEST) != 0;
+        g.glDisable(GL_SCISSOR_TEST);
+        const GLsizei tw = static_cast<GLsizei>(Fx::NextPowerOfTwo(static_cast<uint32_t>(bw)));
+        const GLsizei th = static_cast<GLsizei>(Fx::NextPowerOfTwo(static_cast<uint32_t>(bh)));
+        GLuint texture = 0, framebuffer = 0;
+        g.glGenTextures(1, &texture);
+        g.glBindTexture(GL_TEXTURE_2D, texture);
+        g.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        g.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        g.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        fb.glGenFramebuffersOES(1, &framebuffer);
+        fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+        fb.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
+
+        const Fixed ox = Fx::FromInt(Fx::Floor(bounds.x1)), oy = Fx::FromInt(Fx::Floor(bounds.y1));
+        g.glViewport(0, 0, tw, th);
+        g.glMatrixMode(GL_PROJECTION);
+        g.glPushMatrix();
+        g.glLoadIdentity();
+        g.glOrthox(0, Fx::FromInt(tw), 0, Fx::FromInt(th), 0, Far);
+        g.glMatrixMode(GL_MODELVIEW);
+        g.glPushMatrix();
+        g.glTranslatex(-ox, -oy, 0);
+
+        g.glClearColor(0, 0, 0, 0);
+        g.glClearStencil(0);
+        g.glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        // Every triangle of the fan inverts the alpha it covers, leaving
+        // the even-odd coverage of the polygon in the alpha channel.
+        g.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+        g.glColor4ub(0, 0, 0, 255);
+        g.glEnable(GL_BLEND);
+        g.glBlendFunc(GL_ONE_MINUS_DST_ALPHA, GL_ZERO);
+        DrawFixedArray(GL_TRIANGLE_FAN, points, count);
+        g.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const FxPoint box[4] = {{ox, oy}, {ox + Fx::FromInt(bw), oy}, {ox + Fx::FromInt(bw), oy + Fx::FromInt(bh)},
+                                {ox, oy + Fx::FromInt(bh)}};
+        Color4ub(fill);
+        g.glBlendFunc(GL_DST_ALPHA, GL_ZERO);
+        DrawFixedArray(GL_TRIANGLE_FAN, box, 4);
+        g.glDisable(GL_BLEND);
+        if (lineWidth > 0 && lineWidth < 3 * Fx::One) {
+            Color4ub(line);
+            g.glLineWidth(Fx::ToFloat(lineWidth));
+            DrawFixedArray(GL_LINE_LOOP, points, count);
+            g.glLineWidthx(lineWidth_);
+        }
+        g.glPopMatrix();
+        g.glMatrixMode(GL_PROJECTION);
+        g.glPopMatrix();
+        g.glMatrixMode(GL_MODELVIEW);
+        g.glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
+        if (scissor) g.glEnable(GL_SCISSOR_TEST);
+        fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(previous));
+        fb.glDeleteFramebuffersOES(1, &framebuffer);
+
+        const GLfixed u = Fx::Div(Fx::FromInt(bw), Fx::FromInt(tw));
+        const GLfixed v = Fx::Div(Fx::FromInt(bh), Fx::FromInt(th));
+        const GLfixed texCoords[8] = {0, v, u, v, u, 0, 0, 0};
+        const FxPoint quad[4] = {{ox, oy + Fx::FromInt(bh)},
+                                 {ox + Fx::FromInt(bw), oy + Fx::FromInt(bh)},
+                                 {ox + Fx::FromInt(bw), oy},
+                                 {ox, oy}};
+        PushScreenProjection();
+        g.glEnable(GL_TEXTURE_2D);
+        g.glBindTexture(GL_TEXTURE_2D, texture);
+        g.glColor4f(1, 1, 1, 1);
+        g.glEnable(GL_BLEND);
+        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        g.glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        g.glTexCoordPointer(2, GL_FIXED, 0, texCoords);
+        DrawFixedArray(GL_TRIANGLE_FAN, quad, 4);
+        g.glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        g.glDisable(GL_BLEND);
+        g.glDisable(GL_TEXTURE_2D);
+        g.glBindTexture(GL_TEXTURE_2D, 0);
+        PopProjection();
+        g.glDeleteTextures(1, &texture);
+    }
+    if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
+        SetLineWidth(lineWidth);
+        SetColor(line);
+        DrawPolyline(Rect(), points, count, 0);
+    }
+}
+
+void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points, uint32_t count, uint8_t)
+{
+    if (lineWidth_ == 0 || count == 0) return;
+    PolylineMesh mesh;
+    mesh.Build(points, count, lineWidth_);
+    PushScreenProjection();
+    ApplyColor();
+    mesh.Draw();
+    gl().glLineWidthx(lineWidth_);
+    PopProjection();
+}
+
+void RendererModelPlatformImpl::DrawLineStrip(const FxPoint* points, uint16_t count)
+{
+    if (lineWidth_ == 0 || count == 0) return;
+    RenderPrimitiveGL primitive;
+    primitive.SetPoints(points, count, KindLines);
+    primitive.SetLineWidth(lineWidth_);
+    primitive.SetSmooth(smoothLines_);
+    DrawPrimitive(primitive);
+}
+
+// ---------------------------------------------------------------- primitives
+
+RenderPrimitiveAbs* RendererModelPlatformImpl::CreatePrimitive() { return new RenderPrimitiveGL(); }
+
+void RendererModelPlatformImpl::DrawPrimitive(RenderPrimitiveAbs& primitive)
+{
+    PushScreenProjection();
+    ApplyColor();
+    primitive.Draw();
+    PopProjection();
+}
+
+void RendererModelPlatformImpl::DrawRoundRect(const Rect& rect, Fixed rx, Fixed ry)
+{
+    RenderPrimitiveGL primitive;
+    if (!primitive.BuildRoundRect(rect, lineWidth_, rx, ry)) return;
+    primitive.SetSkipFirstTwo(true);
+    DrawPrimitive(primitive);
+    primitive.SetSkipFirstTwo(false);
+}
+
+void RendererModelPlatformImpl::DrawFilledRoundRect(const Rect& rect, Fixed rx, Fixed ry, uint32_t line,
+                                                    uint32_t fill)
+{
+    RenderPrimitiveGL primitive;
+    if (!primitive.BuildRoundRect(rect, lineWidth_, rx, ry)) return;
+    primitive.SetKind(KindTriangleFan);
+    primitive.Invalidate();
+    SetColor(fill);
+    DrawPrimitive(primitive);
+    if (lineWidth_ > 0) {
+        primitive.SetKind(KindLineLoop);
+        primitive.Invalidate();
+        primitive.SetSkipFirstTwo(true);
+        SetColor(line);
+        DrawPrimitive(primitive);
+        primitive.SetSkipFirstTwo(false);
+    }
+}
+
+void RendererModelPlatformImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, int32_t startAngle,
+                                        int32_t endAngle)
+{
+    if (!filled && lineWidth_ == 0) return;
+    RenderPrimitiveGL primitive;
+    if (!primitive.BuildArc(Rect(x1, y1, x2, y2), RenderPrimitiveGL::AutomaticSegments, filled, lineWidth_,
+                            Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0))
+        return;
+    primitive.SetSmooth(smoothLines_);
+    DrawPrimitive(primitive);
+}
+
+void RendererModelPlatformImpl::DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled)
+{
+    DrawArc(x1, y1, x2, y2, filled, 0, 360);
+}
+
+void RendererModelPlatformImpl::DrawFilledEllipse(const Rect& rect, Fixed lineWidth, uint32_t fill, uint32_t line)
+{
+    SetLineWidth(lineWidth);
+    SetColor(fill);
+    DrawArc(rect.x1, rect.y1, rect.x2, rect.y2, true, 0, 360);
+    SetColor(line);
+    DrawArc(rect.x1, rect.y1, rect.x2, rect.y2, false, 0, 360);
+}
+
+// ---------------------------------------------------------------- frames
+
+FrameDescriptor& RendererModelPlatformImpl::Frame(int style)
+{
+    if (style == FrameStyle2) return frames_[2];
+    if (style == FrameStyle0) return frames_[0];
+    return frames_[1];
+}
+
+Fixed RendererModelPlatformImpl::GetFrameWidth(int style) const
+{
+    if (style < 0 || style > 2) return 0;
+    const FrameDescriptor& f = frames_[style];
+    return f.outerWidth + f.innerWidth;
+}
+
+void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
+{
+    const FrameDescriptor f = Frame(style);
+    const Fixed x1 = rect.x1, y1 = rect.y1, x2 = rect.x2, y2 = rect.y2;
+    const Fixed o = f.outerWidth, i = f.innerWidth;
+    const Fixed a = x1 + o, b = y1 + o, c = x2 - o, d = y2 - o;
+    PushScreenProjection();
+    if (o > 0) {
+        const FxPoint ring[10] = {{x1, y2}, {a, d}, {x2, y2}, {c, d}, {x2, y1},
+                                  {c, b},   {x1, y1}, {a, b}, {x1, y2}, {a, d}};
+        SetColor(f.outerColour);
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_STRIP, ring, 10);
+    }
+    if (i > 0) {
+        const FxPoint inner[12] = {{a, d}, {a + i, d - i}, {c, d}, {c - i, d - i}, {c, b}, {c - i, b + i},
+                                   {c, b}, {c - i, b + i}, {a, b}, {a + i, b + i}, {a, d}, {a + i, d - i}};
+        SetColor(f.bottomRightColour);
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_STRIP, inner, 6);
+        SetColor(f.topLeftColour);
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_STRIP, inner + 6, 6);
+    }
+    PopProjection();
+}
+
+// ---------------------------------------------------------------- text
+
+void RendererModelPlatformImpl::DrawObjectRotated(TextDrawableAbs& text, int32_t angle)
+{
+    const int16_t turn = static_cast<int16_t>(angle);
+    Rect owner;
+    Fixed layoutW = 0, layoutH = 0;
+    const bool hasOwner = text.GetOwnerBox(owner, layoutW, layoutH);
+    const GLFunctions& g = gl();
+    const Fixed cx = owner.x1 + (owner.x2 - owner.x1) / 2;
+    const Fixed cy = owner.y1 + (owner.y2 - owner.y1) / 2;
+    if (hasOwner) {
+        // Clockwise on the screen about the owner's centre, in the y-down
+        // coordinates of the screen projection.
+        g.glMatrixMode(GL_MODELVIEW);
+        g.glPushMatrix();
+        g.glTranslatex(cx, cy, 0);
+        g.glRotatex(Fx::FromInt(turn), 0, 0, Fx::One);
+        g.glTranslatex(-cx, -cy, 0);
+    }
+    if (!hasOwner || turn % 180 == 0) {
+        text.Draw();
+    } else {
+        const Rect turned(cx - layoutH / 2, cy - layoutW / 2, cx - layoutH / 2 + layoutH, cy - layoutW / 2 + layoutW);
+        text.LayOutInBox(turned);
+        text.SetPlacementReference(true);
+        text.Draw();
+        text.SetPlacementReference(false);
+        text.RestoreOwner();
+    }
+    if (hasOwner) {
+        g.glMatrixMode(GL_MODELVIEW);
+        g.glPopMatrix();
+    }
+}
+
+// ---------------------------------------------------------------- refresh
+
+void RendererModelPlatformImpl::Refresh()
+{
+    if (refreshDisabled_) return;
+    if (invalidated_.size() > 50) {
+        invalidated_.clear();
+        invalidated_.push_back(Rect::Pixels(0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_)));
+    }
+    GfxWrap::Refresh();
+    if (RenderLog::Enabled(LogTest, "Redraws")) {
+        ++redrawCount_;
+        const uint32_t now = NowMs();
+        if (now - lastRedrawReport_ > 1000) {
+            RenderLog::Write(LogTest, "Redraws", std::to_string(redrawCount_) + "\n");
+            redrawCount_ = 0;
+            lastRedrawReport_ = now;
+        }
+    }
+}
+
+void RendererModelPlatformImpl::BlitToWindow()
+{
+    if (present_) present_();
+}
+
+bool RendererModelPlatformImpl::SaveScreenAsBmp(const std::string& fileName)
+{
+    const GLContextState& state = GLContextState::Instance();
+    const uint32_t w = state.screenWidth, h = state.screenHeight;
+    if (w == 0 || h == 0) return false;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    gl().glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
+                      pixels.data());
+    for (size_t p = 0; p < pixels.size(); p += 4) std::swap(pixels[p], pixels[p + 2]);
+    return KPN::Utility::SaveBitmap(static_cast<int32_t>(w), static_cast<int32_t>(h), 24, pixels.data(), fileName,
+                                    false);
+}
+
+} // namespace Rnd

@@ -1,0 +1,101 @@
+// Graphics wrapper of the panel: draws lines, shapes, polygons, arcs and
+// frames with OpenGL ES 1.x through the renderer's function table.
+#pragma once
+
+#include "render/GfxWrap.h"
+#include "render/RenderPrimitiveAbs.h"
+#include "render/TextDrawableAbs.h"
+
+#include <GLES/gl.h>
+#include <functional>
+#include <string>
+
+namespace Rnd {
+
+struct FrameDescriptor {
+    Fixed outerWidth = 0;
+    Fixed innerWidth = 0;
+    uint32_t outerColour = 0;
+    uint32_t topLeftColour = 0;
+    uint32_t bottomRightColour = 0;
+};
+
+class RendererModelPlatformImpl : public GfxWrap {
+public:
+    // Frame descriptors by style.
+    enum { FrameStyle0 = 0, FrameStyle1 = 1, FrameStyle2 = 2 };
+
+    RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight);
+    ~RendererModelPlatformImpl() override;
+
+    // Viewport, bottom-up projection and identity model-view for a frame.
+    void SetupGL();
+    void SetScreenSize(uint32_t width, uint32_t height) override;
+
+    // Renderer model operations.
+    void DrawLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
+    void DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
+    void DrawStyledLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle, int startCap, int endCap);
+    void DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle);
+    void DrawPolygon(const Rect& bounds, const FxPoint* points, uint32_t count, Fixed lineWidth, uint32_t fill,
+                     uint32_t line);
+    void DrawConvexPolygon(const Rect& bounds, const FxPoint* points, uint32_t count, Fixed lineWidth,
+                           uint32_t fill, uint32_t line);
+    void DrawPolyline(const Rect& bounds, const FxPoint* points, uint32_t count, uint8_t closed);
+    void DrawLineStrip(const FxPoint* points, uint16_t count);
+    void DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
+    void FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
+    void DrawRoundRect(const Rect& rect, Fixed rx, Fixed ry);
+    void DrawFilledRoundRect(const Rect& rect, Fixed rx, Fixed ry, uint32_t line, uint32_t fill);
+    void DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled);
+    void DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, int32_t startAngle, int32_t endAngle);
+    void DrawFilledEllipse(const Rect& rect, Fixed lineWidth, uint32_t fill, uint32_t line);
+    void DrawObjectRotated(TextDrawableAbs& text, int32_t angle);
+    void DrawObject(TextDrawableAbs& text) { text.Draw(); }
+    RenderPrimitiveAbs* CreatePrimitive();
+    void DrawPrimitive(RenderPrimitiveAbs& primitive);
+    void DrawFrame(const Rect& rect, int style);
+    void BlitToWindow();
+    void Refresh() override;
+    void DisableRefresh() { refreshDisabled_ = true; }
+    void EnableRefresh() { refreshDisabled_ = false; }
+    bool IsRefreshDisabled() const { return refreshDisabled_; }
+    void SetSmoothLines(bool flag) { smoothLines_ = flag; }
+    bool GetSmoothLines() const { return smoothLines_; }
+    void ModelSetForegroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { SetForegroundColor(r, g, b, a); }
+    Fixed SetLineWidth(Fixed width) override;
+    void SetCliprect(const Rect& rect) override;
+    void ResetCliprect() override;
+    void* GetDeviceContext() { return nullptr; }
+    intptr_t PassThrough(intptr_t value) { return value; }
+    Fixed ModelLineWidth() const { return lineWidth_; }
+    Fixed GetFrameWidth(int style) const;
+
+    FrameDescriptor& Frame(int style);
+    // Saves the current frame buffer as a 24-bit BMP file.
+    bool SaveScreenAsBmp(const std::string& fileName);
+    // The kit's copy of the drawn frame to the window (buffer swap).
+    void SetPresentHook(std::function<void()> hook) { present_ = std::move(hook); }
+
+    // Pushes the whole-screen projection (y downwards) / pops it again.
+    void PushScreenProjection();
+    void PopProjection();
+    // glColor4ub with the current colour.
+    void ApplyColor();
+
+private:
+    void ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
+    void SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour);
+    void ApplyCap(int cap, FxPoint& end, FxPoint other);
+    void DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count);
+    void ApplyScissor();
+
+    bool smoothLines_ = false;
+    FrameDescriptor frames_[3];
+    bool refreshDisabled_ = false;
+    uint32_t redrawCount_ = 0;
+    uint32_t lastRedrawReport_ = 0;
+    std::function<void()> present_;
+};
+
+} // namespace Rnd

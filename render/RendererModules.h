@@ -1,0 +1,62 @@
+// The renderer module of each process mode: builds the mode's renderer
+// model, configures its frames, installs it and creates the resources.
+#pragma once
+
+#include "render/RendererModelBase.h"
+#include "render/RendererModelNullImpl.h"
+#include "render/RendererModelPlatformImpl.h"
+#include "render/RendererResources.h"
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace Rnd {
+
+// The frame part of the process's control colour record: nine colours
+// followed by six integers (index 0 holds colour 1 and value 1).
+struct FrameSettings {
+    uint32_t colour[9] = {0xFFFFFFFF, 0xFF000000, 0, 0, 0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFF808080, 0};
+    int32_t value[6] = {2, 1, 1, 0, 0, 0};
+};
+
+using PlatformModel = RendererModelBase<RendererModelPlatformImpl>;
+using NullModel = RendererModelBase<RendererModelNullImpl>;
+
+// Sets the three frame descriptors of a platform wrapper from the record.
+void ConfigureFrames(RendererModelPlatformImpl& wrapper, const FrameSettings& settings);
+
+class RendererModule {
+public:
+    virtual ~RendererModule();
+    boost::shared_ptr<RendererModelAbs> Model() const { return model_; }
+    RendererResources* Resources() const { return resources_.get(); }
+
+protected:
+    RendererModule() = default;
+    void Install(boost::shared_ptr<RendererModelAbs> model, int mode, bool resourcesFlag);
+
+private:
+    boost::shared_ptr<RendererModelAbs> model_;
+    std::unique_ptr<RendererResources> resources_;
+};
+
+// Panel runtime (and the test tool): draws with OpenGL ES on the display
+// whose EGL context is current.
+class ModuleKDX : public RendererModule {
+public:
+    ModuleKDX(int ignored, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
+};
+
+// Extended panel runtime: as the panel runtime with its own resources kind.
+class ModuleKDXPlusPlus : public RendererModule {
+public:
+    ModuleKDXPlusPlus(int ignored, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
+};
+
+// Web daemon without display: the null model.
+class ModuleKDXDaemon : public RendererModule {
+public:
+    ModuleKDXDaemon(int ignored, bool resourcesFlag);
+};
+
+} // namespace Rnd

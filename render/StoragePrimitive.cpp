@@ -1,0 +1,64 @@
+#include "render/StoragePrimitive.h"
+
+#include "render/GLFunctions.h"
+#include "render/LineStroker.h"
+#include "render/RenderLog.h"
+#include "render/RenderPrimitiveAbs.h"
+
+namespace Rnd {
+
+StoragePrimitive::StoragePrimitive()
+{
+    SetIdentity();
+    gl().glGenBuffers(1, &buffer);
+}
+
+StoragePrimitive::~StoragePrimitive()
+{
+    if (buffer != 0) gl().glDeleteBuffers(1, &buffer);
+}
+
+void StoragePrimitive::SetIdentity()
+{
+    for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? Fx::One : 0;
+}
+
+void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre)
+{
+    const uint32_t count = static_cast<uint32_t>(points.size());
+    std::vector<FxPoint> stroked;
+    const FxPoint* data = points.data();
+    uint32_t n = count;
+    if (kind > KindTriangleFan || kind < 0) {
+        if (RenderLog::Enabled(LogError, "StoragePrimitive"))
+            RenderLog::Write(LogError, "StoragePrimitive", "Unknown source OGL type\n");
+        return;
+    }
+    if ((kind == KindLines || kind == KindLineLoop || kind == KindLineStrip) && !thinLines &&
+        lineWidth >= 0x18000) {
+        stroked.reserve(kind == KindLines ? 6 * count : 4 * count + 2);
+        if (kind == KindLines) {
+            LineStroker::StrokeSegments(points.data(), count, lineWidth, stroked);
+            mode = KindTriangles;
+        } else {
+            if (radialStroke)
+                LineStroker::StrokeRadial(points.data(), centre, count, lineWidth, stroked);
+            else
+                LineStroker::StrokePolyline(points.data(), count,
+                                            kind == KindLineLoop ? LineStroker::Closed : LineStroker::Open,
+                                            lineWidth, stroked);
+            mode = KindTriangleStrip;
+        }
+        data = stroked.data();
+        n = static_cast<uint32_t>(stroked.size());
+    } else {
+        mode = kind;
+    }
+    const GLFunctions& g = gl();
+    g.glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    g.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 8, data, GL_STATIC_DRAW);
+    g.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    vertexCount = n;
+}
+
+} // namespace Rnd

@@ -1,0 +1,36 @@
+// Vertex storage of an OpenGL render primitive: source points, the buffer
+// object they are uploaded to (stroked when thick) and a model-view matrix.
+#pragma once
+
+#include "render/Fixed.h"
+
+#include <GLES/gl.h>
+#include <cstdint>
+#include <vector>
+
+namespace Rnd {
+
+class StoragePrimitive {
+public:
+    StoragePrimitive();
+    ~StoragePrimitive();
+    StoragePrimitive(const StoragePrimitive&) = delete;
+    StoragePrimitive& operator=(const StoragePrimitive&) = delete;
+
+    // Builds the vertex list for drawing and loads it into the buffer object.
+    void Upload(bool thinLines, bool radialStroke, FxPoint centre);
+
+    std::vector<FxPoint> points;
+    uint32_t vertexCount = 0; // 0: an upload is needed
+    int kind = 0;
+    int mode = 0;
+    GLuint buffer = 0;
+    Fixed lineWidth = 0;
+    bool smooth = false;
+    bool hasMatrix = false;
+    GLfixed matrix[16];
+
+    void SetIdentity();
+};
+
+} // namespace Rnd

@@ -1,0 +1,50 @@
+// Off-screen OpenGL ES 1.1 context for pixel tests: Mesa's surfaceless
+// platform with a pbuffer surface of the requested size.
+#pragma once
+
+#include <EGL/egl.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace RndTest {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
+class GLTestContext {
+public:
+    GLTestContext(int width, int height);
+    ~GLTestContext();
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    void Clear(float r, float g, float b, float a);
+    // Reads the frame with row 0 at the top (screen coordinates).
+    void Read();
+    Rgba At(int x, int y) const;
+    // Pixels whose colour is within tolerance of c.
+    int Count(const Rgba& c, int tolerance = 8) const;
+    int CountIn(int x1, int y1, int x2, int y2, const Rgba& c, int tolerance = 8) const;
+    bool Near(int x, int y, const Rgba& c, int tolerance = 8) const;
+    // Writes the last read frame as PNG.
+    bool SavePng(const std::string& path) const;
+
+private:
+    int width_, height_;
+    bool ok_ = false;
+    std::string error_;
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLContext context_ = EGL_NO_CONTEXT;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    std::vector<uint8_t> pixels_;
+};
+
+// Directory for images of failed pixel tests (created on demand).
+std::string FailureImageDir();
+
+} // namespace RndTest

@@ -1,0 +1,33 @@
+// A function table that records every EGL and OpenGL ES call as a line
+// "name(arg, arg, ...)" instead of calling Mesa.
+#pragma once
+
+#include "render/GLFunctions.h"
+
+#include <string>
+#include <vector>
+
+namespace RndTest {
+
+class RecordingGL {
+public:
+    RecordingGL();  // installs the recording table
+    ~RecordingGL(); // restores the previous table
+
+    static std::vector<std::string>& Calls();
+    // Coordinates of the last client-side vertex array drawn with
+    // glDrawArrays (x, y[, z] per vertex).
+    static std::vector<double>& LastVertices();
+    // Calls whose line starts with the prefix.
+    static std::vector<std::string> Matching(const std::string& prefix);
+    static size_t CountOf(const std::string& prefix) { return Matching(prefix).size(); }
+    // The index of the first call starting with prefix at or after from; -1 if none.
+    static int Find(const std::string& prefix, size_t from = 0);
+    Rnd::GLFunctions& Table() { return table_; }
+
+private:
+    Rnd::GLFunctions table_;
+    const Rnd::GLFunctions* previous_;
+};
+
+} // namespace RndTest
