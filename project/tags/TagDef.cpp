@@ -1,0 +1,197 @@
+#include "project/tags/TagDef.h"
+
+#include "project/values/ValueStoreAbs.h"
+
+#include <cstring>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+namespace {
+
+template <class W>
+W ReadWord(const std::uint8_t* p)
+{
+    W w = 0;
+    for (std::size_t i = 0; i < sizeof(W); ++i)
+        w |= W(p[i]) << (8 * i);
+    return w;
+}
+
+const char* TypeName(int code)
+{
+    switch (code) {
+    case 1: return "bit";
+    case 2: return "bool";
+    case 3: return "signed 8-bit";
+    case 4: return "signed 16-bit";
+    case 5: return "signed 32-bit";
+    case 6: return "signed 64-bit";
+    case 7: return "unsigned 8-bit";
+    case 8: return "unsigned 16-bit";
+    case 9: return "unsigned 32-bit";
+    case 10: return "unsigned 64-bit";
+    case 11: return "float";
+    case 12: return "double";
+    case 13: return "string";
+    default: return "unknown";
+    }
+}
+
+}  // namespace
+
+template <class T>
+TagDef<T>::TagDef(std::uint32_t tagId, std::uint8_t options, NumericValueBase<T>* value, const Word words[4])
+    : tagId_(tagId), options_(options), value_(value)
+{
+    for (int i = 0; i < 4; ++i)
+        words_[i] = words[i];
+}
+
+template <class T>
+T TagDef<T>::FromWord(Word word)
+{
+    if constexpr (std::is_floating_point<T>::value) {
+        // The IEEE 754 bit pattern in the low bytes of the word.
+        typename std::conditional<sizeof(T) == 4, std::uint32_t, std::uint64_t>::type bits =
+            static_cast<decltype(bits)>(word);
+        T v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    } else {
+        return static_cast<T>(word);
+    }
+}
+
+template <class T>
+T TagDef<T>::InitialValue(const std::uint8_t* record)
+{
+    return FromWord(ReadWord<Word>(record + 4 + 2 * sizeof(Word)));
+}
+
+template <class T>
+std::unique_ptr<TagDef<T>> TagDef<T>::FromRecord(std::uint32_t tagId, const std::uint8_t* record,
+                                                 NumericValueBase<T>* value)
+{
+    // Record order: upper, upper display, initial value, lower display, lower.
+    const std::uint8_t* w = record + 4;
+    const Word words[4] = {ReadWord<Word>(w), ReadWord<Word>(w + sizeof(Word)), ReadWord<Word>(w + 3 * sizeof(Word)),
+                           ReadWord<Word>(w + 4 * sizeof(Word))};
+    return std::make_unique<TagDef<T>>(tagId, record[0], value, words);
+}
+
+template <class T>
+void TagDef<T>::ResetLimits()
+{
+    auto* limits = value_->GetLimits();
+    limits[NumericValueBase<T>::UpperLimit].SetConstant(KPN::Values::RangeMax<T>());
+    limits[NumericValueBase<T>::UpperDisplayLimit].SetConstant(KPN::Values::RangeMax<T>());
+    limits[NumericValueBase<T>::LowerDisplayLimit].SetConstant(KPN::Values::RangeMin<T>());
+    limits[NumericValueBase<T>::LowerLimit].SetConstant(KPN::Values::RangeMin<T>());
+}
+
+template <class T>
+void TagDef<T>::ApplyLimits(ValueStoreAbs& store)
+{
+    auto* limits = value_->GetLimits();
+    MakeLimit(store, limits[NumericValueBase<T>::UpperLimit], words_[0], options_ & UpperIsReference);
+    MakeLimit(store, limits[NumericValueBase<T>::UpperDisplayLimit], words_[1], options_ & UpperDisplayIsReference);
+    MakeLimit(store, limits[NumericValueBase<T>::LowerDisplayLimit], words_[2], options_ & LowerDisplayIsReference);
+    MakeLimit(store, limits[NumericValueBase<T>::LowerLimit], words_[3], options_ & LowerIsReference);
+}
+
+template <class T>
+void TagDef<T>::MakeLimit(ValueStoreAbs& store, typename NumericValueBase<T>::Limit& cell, Word word, bool reference)
+{
+    if (!reference) {
+        cell.SetConstant(FromWord(word));
+        return;
+    }
+    const std::uint32_t referencedId = std::uint32_t(word);
+    Value* found = store.GetValue(referencedId);
+    if (!found) {
+        // A tag nobody defined yet: a value of this definition's own type.
+        auto* created = new NumericValue<T>(T(0));
+        store.SetValue(referencedId, KPN::Utility::OptionalOwner<Value>::Own(created));
+        found = created;
+    }
+    // The limit is read as a T, so a tag of another type would be misread.
+    const auto* typed = dynamic_cast<const NumericValueBase<T>*>(found);
+    if (!typed) {
+        throw InvalidLimitReference("Limit of tag " + std::to_string(tagId_) + " (" +
+                                    TypeName(value_->GetDataType()) + ") refers to tag " +
+                                    std::to_string(referencedId) + " of another data type (" +
+                                    TypeName(found->GetDataType()) + ")");
+    }
+    cell.SetReference(typed);
+}
+
+void PendingTagDefs::ApplyAll(ValueStoreAbs& store)
+{
+    for (std::unique_ptr<TagDefAbs>& def : defs_) {
+        if (def->GetOptions() & TagDefAbs::NoLimits)
+            def->ResetLimits();
+        else
+            def->ApplyLimits(store);
+        def.reset();
+    }
+    defs_.clear();
+}
+
+namespace {
+
+template <class T>
+std::unique_ptr<Value> Create(std::uint32_t tagId, const std::uint8_t* record, PendingTagDefs& pending)
+{
+    auto value = std::make_unique<NumericValue<T>>(TagDef<T>::InitialValue(record));
+    pending.Add(TagDef<T>::FromRecord(tagId, record, value.get()));
+    return value;
+}
+
+}  // namespace
+
+std::size_t LimitRecordSize(std::uint8_t code)
+{
+    switch (code) {
+    case 2: case 3: case 4: case 5: case 6: case 7: case 10:
+        return 24;
+    case 8: case 9: case 11:
+        return 44;
+    default:
+        return 0;
+    }
+}
+
+std::unique_ptr<Value> CreateLimitedValue(std::uint8_t code, std::uint32_t tagId, const std::uint8_t* record,
+                                          PendingTagDefs& pending)
+{
+    switch (code) {
+    case 2: return Create<unsigned char>(tagId, record, pending);
+    case 3: return Create<signed char>(tagId, record, pending);
+    case 4: return Create<unsigned short>(tagId, record, pending);
+    case 5: return Create<short>(tagId, record, pending);
+    case 6: return Create<unsigned int>(tagId, record, pending);
+    case 7: return Create<int>(tagId, record, pending);
+    case 8: return Create<std::uint64_t>(tagId, record, pending);
+    case 9: return Create<std::int64_t>(tagId, record, pending);
+    case 10: return Create<float>(tagId, record, pending);
+    case 11: return Create<double>(tagId, record, pending);
+    default: return nullptr;
+    }
+}
+
+template class TagDef<signed char>;
+template class TagDef<unsigned char>;
+template class TagDef<short>;
+template class TagDef<unsigned short>;
+template class TagDef<int>;
+template class TagDef<unsigned int>;
+template class TagDef<std::int64_t>;
+template class TagDef<std::uint64_t>;
+template class TagDef<float>;
+template class TagDef<double>;
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,122 @@
+#pragma once
+// The limit definition of a numeric tag between the reading of its record and
+// the moment all tags exist: initial value and four limits, each a constant or
+// the id of another tag whose current value is the limit. Pending definitions
+// are owned by their list, so a load that stops half-way leaks none of them.
+
+#include "project/values/NumericValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+class ValueStoreAbs;
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+// A limit refers to a tag whose value is not of the limited tag's own type.
+class InvalidLimitReference : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TagDefAbs {
+public:
+    enum Options : std::uint8_t {
+        NoLimits = 0x01,
+        LowerIsReference = 0x02,
+        LowerDisplayIsReference = 0x04,
+        UpperDisplayIsReference = 0x08,
+        UpperIsReference = 0x10,
+    };
+
+    virtual ~TagDefAbs() = default;
+    // Sets the four limits of the value to the range of its type.
+    virtual void ResetLimits() = 0;
+    // Writes the four limits; references are resolved through the store.
+    virtual void ApplyLimits(ValueStoreAbs& store) = 0;
+    // Low 32 bits of the upper, upper display, lower display and lower word.
+    virtual std::uint32_t GetLimit0() const { return 0xFFFFFFFF; }
+    virtual std::uint32_t GetLimit1() const { return 0xFFFFFFFF; }
+    virtual std::uint32_t GetLimit2() const { return 0xFFFFFFFF; }
+    virtual std::uint32_t GetLimit3() const { return 0xFFFFFFFF; }
+    virtual std::uint8_t GetOptions() const = 0;
+};
+
+template <class T>
+class TagDef : public TagDefAbs {
+public:
+    // 64-bit types carry 64-bit words, all others 32-bit words.
+    using Word = typename std::conditional<sizeof(T) == 8, std::uint64_t, std::uint32_t>::type;
+    static constexpr std::size_t RecordSize = sizeof(Word) == 8 ? 44 : 24;
+
+    TagDef(std::uint32_t tagId, std::uint8_t options, NumericValueBase<T>* value, const Word words[4]);
+
+    // The initial value of a definition record of RecordSize bytes.
+    static T InitialValue(const std::uint8_t* record);
+    // The definition of a record of RecordSize bytes for the value.
+    static std::unique_ptr<TagDef> FromRecord(std::uint32_t tagId, const std::uint8_t* record,
+                                              NumericValueBase<T>* value);
+    // A constant limit or initial value: T in the low bytes of the word.
+    static T FromWord(Word word);
+
+    void ResetLimits() override;
+    void ApplyLimits(ValueStoreAbs& store) override;
+    std::uint32_t GetLimit0() const override { return std::uint32_t(words_[0]); }
+    std::uint32_t GetLimit1() const override { return std::uint32_t(words_[1]); }
+    std::uint32_t GetLimit2() const override { return std::uint32_t(words_[2]); }
+    std::uint32_t GetLimit3() const override { return std::uint32_t(words_[3]); }
+    std::uint8_t GetOptions() const override { return options_; }
+
+private:
+    void MakeLimit(ValueStoreAbs& store, typename NumericValueBase<T>::Limit& cell, Word word, bool reference);
+
+    std::uint32_t tagId_;
+    std::uint8_t options_;
+    NumericValueBase<T>* value_;
+    Word words_[4];  // upper, upper display, lower display, lower
+};
+
+// The definitions read so far, applied in the order of creation once the
+// whole tag section has been read.
+class PendingTagDefs {
+public:
+    void Add(std::unique_ptr<TagDefAbs> def) { defs_.push_back(std::move(def)); }
+    std::size_t Size() const { return defs_.size(); }
+    // Resets or applies each definition and deletes it; an exception leaves
+    // the rest unapplied, and they are deleted with the list.
+    void ApplyAll(ValueStoreAbs& store);
+
+private:
+    std::vector<std::unique_ptr<TagDefAbs>> defs_;
+};
+
+// Length of the limit definition that follows a tag record of a numeric data
+// type code (2 to 11); 0 for any other code.
+std::size_t LimitRecordSize(std::uint8_t dataTypeCode);
+
+// Creates the numeric value of a type code 2 to 11 with the record's initial
+// value and queues its definition; null for any other code.
+std::unique_ptr<Value> CreateLimitedValue(std::uint8_t dataTypeCode, std::uint32_t tagId,
+                                          const std::uint8_t* record, PendingTagDefs& pending);
+
+extern template class TagDef<signed char>;
+extern template class TagDef<unsigned char>;
+extern template class TagDef<short>;
+extern template class TagDef<unsigned short>;
+extern template class TagDef<int>;
+extern template class TagDef<unsigned int>;
+extern template class TagDef<std::int64_t>;
+extern template class TagDef<std::uint64_t>;
+extern template class TagDef<float>;
+extern template class TagDef<double>;
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN
