@@ -3,11 +3,13 @@
 #include "platform/comm/KQL/Creator.h"
 
 #include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/trim.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cstdlib>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace KQL {
@@ -39,6 +41,18 @@ void Plexbuild::Open(const std::string& path)
         boost::property_tree::ini_parser::read_ini(file, tree);
     } catch (const boost::property_tree::file_parser_error& e) {
         throw Exception("Cannot read the communication settings '" + file + "': " + e.message());
+    }
+    // The INI reader drops sections without keys; such a section still
+    // describes a communication (with every default).
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        boost::algorithm::trim(line);
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            std::string name = line.substr(1, line.size() - 2);
+            if (tree.find(name) == tree.not_found())
+                tree.push_back(std::make_pair(name, boost::property_tree::ptree()));
+        }
     }
     std::map<unsigned, Section> sections;
     for (const auto& entry : tree) {

@@ -1,0 +1,94 @@
+#include "CommFixture.h"
+
+#include <future>
+
+#include "platform/comm/kq/Core/Command/Commands.h"
+
+using namespace commtest;
+using namespace kq::Core::Command;
+
+TEST_F(CommFixture, TestToolQueriesAnswerFromRegistrationAndCommIni)
+{
+    kq::CommunicationProxy proxy =
+        Load("[Communication0]\nName=Line 1\nTypeId=0x000E0102\nWriteOnly=w\nAccess.forced=4\n");
+    DataModel::Data<int> readable, writeOnly, forced, plain, unknown;
+    ASSERT_TRUE(Register(proxy, readable, "r", 5));
+    ASSERT_TRUE(Register(proxy, writeOnly, "w", 5));
+    ASSERT_TRUE(Register(proxy, forced, "forced", 2));
+    ASSERT_TRUE(Register(proxy, plain, "p", 2));
+
+    struct Case {
+        DataModel::DataAbs* data;
+        bool ok;
+        std::uint32_t mode;
+    } cases[] = {{&readable, true, 5}, {&writeOnly, true, 2}, {&forced, true, 4}, {&plain, true, 2}, {&unknown, false, 0}};
+    for (const Case& c : cases) {
+        TagIOModeQuery query(c.data);
+        EXPECT_EQ(c.ok, proxy.Execute(query));
+        EXPECT_EQ(c.mode, query.mode);
+    }
+    CommunicationKindQuery kind;
+    EXPECT_TRUE(proxy.Execute(kind));
+    EXPECT_EQ(0x000E0102u, kind.kind);
+    std::string name;
+    EXPECT_TRUE(proxy.Execute(TextQuery(&name)));
+    EXPECT_EQ("Line 1", name);
+    EXPECT_FALSE(proxy.Execute(TextQuery(nullptr)));
+}
+
+TEST_F(CommFixture, SwitchCommandsCompleteAndDisableTheCommunication)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.a=3\n");
+    DataModel::Data<int> a;
+    ASSERT_TRUE(Register(proxy, a, "a"));
+    EXPECT_TRUE(proxy.isCommunicationEnabled());
+    CommunicationOff off;
+    EXPECT_TRUE(proxy.Execute(off));
+    bool value = false;
+    ASSERT_TRUE(off.GetCompletion()->WaitFor(1000, value));
+    EXPECT_TRUE(value);
+    EXPECT_FALSE(proxy.isCommunicationEnabled());
+    FlagCommandA state;
+    EXPECT_TRUE(proxy.Execute(state));
+    EXPECT_EQ(0, state.flag);
+    // A switched-off communication is not read, and says nothing about it.
+    EXPECT_FALSE(proxy.PriorityReadSync({&a}));
+    EXPECT_EQ(0u, errors->Count());
+
+    CommunicationOn on;
+    auto own = boost::make_shared<Completion>();
+    on.SetCompletion(own);
+    EXPECT_TRUE(proxy.Execute(on));
+    EXPECT_TRUE(own->Wait());
+    EXPECT_TRUE(proxy.PriorityReadSync({&a}));
+    EXPECT_EQ(3, a.GetValue());
+    FlagCommandB connection;
+    EXPECT_TRUE(proxy.Execute(connection));
+    EXPECT_EQ(1, connection.flag);
+}
+
+TEST_F(CommFixture, CommandsAreRecordedInOrderAndCallbacksRunOnAManagerThread)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\n");
+    EXPECT_TRUE(proxy.Execute(PrepareTestCommand()));
+    EXPECT_TRUE(proxy.Execute(PrepareAllCommand(1, 2)));
+    EXPECT_TRUE(proxy.Execute(ScriptStart()));
+    EXPECT_TRUE(proxy.Execute(ValueCommand(42)));
+    std::promise<std::thread::id> where;
+    EXPECT_TRUE(proxy.Execute(CallbackCommand([&](bool ok) {
+        EXPECT_TRUE(ok);
+        where.set_value(std::this_thread::get_id());
+    })));
+    EXPECT_NE(std::this_thread::get_id(), where.get_future().get());
+    std::vector<std::string> expected{"command PrepareTestCommand", "command DriverCommand 1 2", "command ScriptStart",
+                                      "command ValueCommand 42", "command CallbackCommand"};
+    EXPECT_EQ(expected, Plc()->GetRecord());
+}
+
+TEST_F(CommFixture, VisitorNullRefusesEveryKind)
+{
+    VisitorNull visitor;
+    EXPECT_FALSE(CommunicationOn().Accept(visitor));
+    EXPECT_FALSE(TagIOModeQuery().Accept(visitor));
+    EXPECT_FALSE(PrepareTestCommand().Accept(visitor));
+}
