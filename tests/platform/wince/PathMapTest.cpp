@@ -1,0 +1,63 @@
+#include "platform/wince/PathMap.h"
+
+#include <sys/stat.h>
+
+#include "tests/platform/wince/FileTestDir.h"
+
+namespace {
+
+class PathMapTest : public FileTestDir {};
+
+TEST_F(PathMapTest, DevicePathsLieBelowTheDeviceRoot) {
+  const std::string dev = wince::DeviceRoot();
+  EXPECT_EQ(dev, root_ + "/device/root");
+  struct Case { std::string in, out; } cases[] = {
+      {"\\Storage Card\\x.txt", dev + "/Storage Card/x.txt"},
+      {"/Storage Card/x.txt", dev + "/Storage Card/x.txt"},
+      {"\\", dev + "/"},
+      {"\\\\Storage Card\\\\a\\", dev + "/Storage Card/a/"},
+      {root_ + "\\a/b", root_ + "/a/b"},
+      {"rel\\x", "rel/x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wince::ToNativePath(c.in), c.out) << c.in;
+  ::setenv("KAVENO_DEVICE_ROOT", (root_ + "/other/").c_str(), 1);
+  EXPECT_EQ(wince::ToNativePath("\\Windows\\f"), root_ + "/other/Windows/f");
+}
+
+TEST_F(PathMapTest, MissingComponentsMatchWithoutCase) {
+  ASSERT_EQ(::mkdir((root_ + "/Hard Disk").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((root_ + "/Hard Disk/Proj").c_str(), 0777), 0);
+  WriteText(root_ + "/Hard Disk/Proj/Data.KVP", "x");
+  struct Case { std::string in, out; } cases[] = {
+      {root_ + "/hard disk/proj/data.kvp", root_ + "/Hard Disk/Proj/Data.KVP"},
+      {root_ + "\\HARD DISK\\PROJ\\new.txt", root_ + "/Hard Disk/Proj/new.txt"},
+      {root_ + "/hard disk/missing/Data.kvp", root_ + "/Hard Disk/missing/Data.kvp"},
+      {root_ + "/Hard Disk/Proj/Data.KVP", root_ + "/Hard Disk/Proj/Data.KVP"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wince::ToNativePath(c.in), c.out) << c.in;
+}
+
+TEST(PathMatch, Wildcards) {
+  struct Case { const char* pattern; const char* name; bool match; } cases[] = {
+      {"*", "a", true},          {"*.*", "noext", true},     {"*.csv", "Log.CSV", true},
+      {"*.csv", "log.csvx", false}, {"log?.txt", "LOG1.txt", true}, {"log?.txt", "log12.txt", false},
+      {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false}, {"exact", "EXACT", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wince::MatchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(PathText, WideAndUtf8) {
+  struct Case { std::string utf8; std::u16string wide; } cases[] = {
+      {"", u""}, {"abc", u"abc"}, {"\xC3\xA9", u"\u00E9"}, {"\xE2\x82\xAC", u"\u20AC"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wince::Utf8ToWide(c.utf8), c.wide);
+    EXPECT_EQ(wince::WideToUtf8(c.wide.c_str()), c.utf8);
+  }
+  EXPECT_EQ(wince::Utf8ToWide("a\xFF"), u"a\uFFFD");
+  const char16_t lone[] = {0xD800, u'x', 0};
+  EXPECT_EQ(wince::WideToUtf8(lone), "\xEF\xBF\xBDx");
+}
+
+}  // namespace
