@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <string>
 
 namespace {
 
@@ -283,7 +284,11 @@ DWORD ThreadIdOfHandle(HANDLE thread) {
 
 bool IsThreadAlive(DWORD threadId) {
   ThreadObjectPtr object = FindById(threadId);
-  if (!object) return false;
+  if (!object) {
+    // A thread that never met this layer: ask the system.
+    const std::string task = "/proc/self/task/" + std::to_string(threadId);
+    return threadId != 0 && access(task.c_str(), F_OK) == 0;
+  }
   std::lock_guard<std::mutex> guard(KernelLock());
   return !object->finished;
 }

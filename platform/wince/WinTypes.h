@@ -39,6 +39,35 @@ struct HWND__;
 typedef HWND__* HWND;
 struct HKEY__;
 typedef HKEY__* HKEY;
+// Drawing and user-interface objects are plain handles.
+typedef HANDLE HBRUSH;
+typedef HANDLE HICON;
+typedef HANDLE HCURSOR;
+typedef HANDLE HDC;
+typedef HANDLE HBITMAP;
+typedef HANDLE HFONT;
+typedef HANDLE HGDIOBJ;
+typedef HANDLE HMENU;
+typedef HANDLE HRGN;
+typedef DWORD COLORREF;
+typedef WORD ATOM;
+
+struct POINT {
+  LONG x;
+  LONG y;
+};
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
+};
+typedef RECT* LPRECT;
+typedef const RECT* LPCRECT;
 
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #ifndef TRUE
@@ -81,4 +110,8 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_FILENAME_EXCED_RANGE = 206;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
+constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_TIMEOUT = 1460;

@@ -1,0 +1,83 @@
+// The message queue of one thread, and the registry of the queues. Every
+// member is used with the kernel lock held, so that a message wait can watch
+// the queue and kernel objects together.
+#pragma once
+
+#include "platform/wince/Message.h"
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+
+namespace wince {
+
+typedef std::chrono::steady_clock Clock;
+
+struct SentMessage {
+  MSG msg;
+  LRESULT result = 0;
+  bool done = false;
+};
+
+struct Timer {
+  HWND window;
+  UINT_PTR id;
+  UINT elapse;
+  TIMERPROC proc;
+  Clock::time_point due;
+};
+
+class MessageQueue {
+ public:
+  explicit MessageQueue(DWORD threadId) : m_threadId(threadId) {}
+
+  DWORD ThreadId() const { return m_threadId; }
+  void Post(const MSG& msg);
+  void Send(SentMessage* sent);
+  void Quit(int code);
+  // Sent messages waiting for this thread.
+  SentMessage* TakeSent();
+  // Finds the next message that passes the filter, removing it with remove.
+  bool TakePosted(MSG& out, HWND window, UINT minimum, UINT maximum, bool remove);
+  bool TakeTimer(MSG& out, HWND window, UINT minimum, UINT maximum, bool remove);
+  // True when anything can be delivered now; moves wake to the next timer.
+  bool HasInput(Clock::time_point& wake, DWORD mask) const;
+  DWORD Status() const;
+
+  UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+  bool KillTimer(HWND window, UINT_PTR id);
+  // Drops the messages and timers of a destroyed window.
+  void ForgetWindow(HWND window);
+
+  // The thread ended: nothing more will be delivered.
+  void Close();
+  bool IsClosed() const { return m_closed; }
+
+ private:
+  DWORD m_threadId;
+  std::deque<MSG> m_posted;
+  std::deque<SentMessage*> m_sent;
+  std::list<Timer> m_timers;
+  bool m_quit = false;
+  int m_quitCode = 0;
+  bool m_closed = false;
+  UINT_PTR m_nextThreadTimer = 1;
+};
+
+typedef std::shared_ptr<MessageQueue> MessageQueuePtr;
+
+// The calling thread's queue, made on first use.
+MessageQueuePtr CurrentQueue();
+// The queue of a thread, or null when it has none.
+MessageQueuePtr QueueOfThread(DWORD threadId);
+
+// A function that the thread calls before it looks at its queue and, while
+// it waits for messages, every pollMs milliseconds (for example to turn
+// events of a display library into posted messages).
+void SetInputPump(std::function<void()> pump, DWORD pollMs = 5);
+void RunInputPump();
+DWORD InputPumpInterval();
+
+}  // namespace wince
