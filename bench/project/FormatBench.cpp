@@ -1,0 +1,104 @@
+// Throughput of the value formatter: display text and text input per number
+// format, for a signed 32-bit tag value with a two-decimal conversion entry.
+#include "project/format/ConversionTable.h"
+#include "project/format/ValueFormatter.h"
+#include "project/values/NumericValue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Format {
+    const char* name;
+    std::uint8_t code;
+    int value;
+};
+
+const Format kFormats[] = {
+    {"decimal", 0, 123456},  {"hex", 1, 0xBEEF},        {"octal", 2, 0755},      {"binary", 3, 0x5A5A},
+    {"bcd", 4, 0x1234},      {"minsec", 5, 3725},       {"none6", 6, 1},         {"none7", 7, 1},
+    {"hms", 8, 45296},       {"sms", 9, 12345},         {"msms", 10, 83456},     {"hm", 11, 754},
+    {"ms", 12, 754},         {"decimalfixed", 13, 123456},
+};
+
+std::unique_ptr<ConversionTable> MakeTable()
+{
+    auto table = std::make_unique<ConversionTable>();
+    UnitConversion entry;
+    entry.kind = UnitConversion::KindScaleThenOffset;
+    entry.multiplier = 9;
+    entry.divisor = 5;
+    entry.offset = 32;
+    entry.digits = 6;
+    entry.decimals = 2;
+    entry.leadingZeros = true;
+    table->AddEntry(entry);
+    table->AddGroup(std::make_unique<ConversionGroup>(nullptr, 0, ConversionGroup::NotSwitchable,
+                                                      std::vector<std::uint16_t>{0}));
+    return table;
+}
+
+const ConversionTable& Table()
+{
+    static std::unique_ptr<ConversionTable> table = MakeTable();
+    return *table;
+}
+
+void FormatText(benchmark::State& state, Format format)
+{
+    NumericValue<int> value(format.value);
+    // Time formats show the plain count; the others go through the entry.
+    const bool time = format.code == 5 || (format.code >= 8 && format.code <= 12);
+    ValueFormatter formatter(&value, format.code, &Table(), time ? 0xFFFF : 0, 0);
+    formatter.SetDecimalPlaces(2);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatter.GetText().data());
+}
+
+void ParseText(benchmark::State& state, Format format)
+{
+    NumericValue<int> value(format.value);
+    const bool time = format.code == 5 || (format.code >= 8 && format.code <= 12);
+    ValueFormatter formatter(&value, format.code, &Table(), time ? 0xFFFF : 0, 0);
+    formatter.SetDecimalPlaces(2);
+    const std::string text = formatter.GetText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatter.SetText(text));
+}
+
+// Keeps the time per iteration of every run for the summary lines.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    // No colour codes: they would run into the summary lines.
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Format& f : kFormats) {
+        benchmark::RegisterBenchmark((std::string("format_") + f.name).c_str(), FormatText, f);
+        benchmark::RegisterBenchmark((std::string("parse_") + f.name).c_str(), ParseText, f);
+    }
+    benchmark::Initialize(&argc, argv);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& entry : reporter.nanoseconds)
+        std::cout << entry.first << ": " << static_cast<long long>(entry.second + 0.5) << " ns\n";
+    benchmark::Shutdown();
+    return 0;
+}
