@@ -1,0 +1,138 @@
+#include "rpc/commemul/CommandVisitor.h"
+
+#include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/comm/kq/Core/Command/SwitchAbs.h"
+#include "rpc/commemul/Exceptions.h"
+#include "rpc/commemul/Protocol.h"
+#include "rpc/commemul/TextResponseWaiter.h"
+
+namespace CommEmulQ2Q {
+namespace Rpc {
+namespace detail {
+
+namespace Cmd = kq::Core::Command;
+typedef Q2Q::detail::MarshallWriter Writer;
+
+bool CommandVisitor::Switch(const Cmd::SwitchAbs& command, uint8_t code)
+{
+    uint16_t doneId = 0, resultId = 0;
+    boost::shared_ptr<Cmd::Completion> done = sender_.Register(doneId);
+    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
+    // Whoever waits on the command is completed by the doneId callback.
+    command.SetCompletion(done);
+    const uint8_t comm = comm_;
+    const uint32_t argument = static_cast<uint32_t>(command.GetArgument());
+    if (!sender_.Send(11, [=](Writer& w) {
+            w.Write8(TypeExecute);
+            w.Write8(code);
+            w.Write8(comm);
+            w.Write16(doneId);
+            w.Write16(resultId);
+            w.Write32(argument);
+        }))
+        return false;
+    return sender_.Wait(result);
+}
+
+bool CommandVisitor::Flag(uint8_t& flag, uint8_t code)
+{
+    uint16_t resultId = 0, flagId = 0;
+    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
+    boost::shared_ptr<Cmd::Completion> updated = sender_.Register(flagId);
+    const uint8_t comm = comm_, value = flag ? 1 : 0;
+    if (!sender_.Send(8, [=](Writer& w) {
+            w.Write8(TypeExecute);
+            w.Write8(code);
+            w.Write8(comm);
+            w.Write16(flagId);
+            w.Write16(resultId);
+            w.Write8(value);
+        }))
+        return false;
+    flag = sender_.Wait(updated) ? 1 : 0;
+    return sender_.Wait(result);
+}
+
+bool CommandVisitor::Plain(uint8_t code)
+{
+    uint16_t resultId = 0;
+    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
+    const uint8_t comm = comm_;
+    if (!sender_.Send(5, [=](Writer& w) {
+            w.Write8(TypeExecute);
+            w.Write8(code);
+            w.Write8(comm);
+            w.Write16(resultId);
+        }))
+        return false;
+    return sender_.Wait(result);
+}
+
+bool CommandVisitor::Visit(const Cmd::CommunicationOff& c) { return Switch(c, CodeCommunicationOff); }
+bool CommandVisitor::Visit(const Cmd::CommunicationOn& c) { return Switch(c, CodeCommunicationOn); }
+bool CommandVisitor::Visit(const Cmd::FlagCommandA& c) { return Flag(c.flag, CodeFlagCommandA); }
+bool CommandVisitor::Visit(const Cmd::FlagCommandB& c) { return Flag(c.flag, CodeFlagCommandB); }
+bool CommandVisitor::Visit(const Cmd::PlainCommandA&) { return Plain(CodePlainCommandA); }
+bool CommandVisitor::Visit(const Cmd::EnableErrorReporting&) { return Plain(CodeEnableErrorReporting); }
+bool CommandVisitor::Visit(const Cmd::PlainCommandB&) { return Plain(CodePlainCommandB); }
+bool CommandVisitor::Visit(const Cmd::PlainCommandC&) { return Plain(CodePlainCommandC); }
+bool CommandVisitor::Visit(const Cmd::EnableFileLogger&) { throw EnableFileLoggerNotSupported(); }
+bool CommandVisitor::Visit(const Cmd::DisableFileLogger&) { throw DisableFileLoggerNotSupported(); }
+bool CommandVisitor::Visit(const Cmd::SetFileLoggerLevel&) { throw SetFileLoggerLevelNotSupported(); }
+bool CommandVisitor::Visit(const Cmd::EnableErrorLogInFileLogger&) { throw EnableErrorLogInFileLoggerNotSupported(); }
+bool CommandVisitor::Visit(const Cmd::SuspendThread&) { throw SuspendThreadNotSupported(); }
+bool CommandVisitor::Visit(const Cmd::ResumeThread&) { throw ResumeThreadNotSupported(); }
+
+bool CommandVisitor::Visit(const Cmd::CallbackCommand& command)
+{
+    uint16_t resultId = 0;
+    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
+    const uint16_t functionId = sender_.Callbacks()->Register(command.completion);
+    const uint8_t comm = comm_;
+    if (!sender_.Send(7, [=](Writer& w) {
+            w.Write8(TypeExecute);
+            w.Write8(CodeCallbackCommand);
+            w.Write8(comm);
+            w.Write16(functionId);
+            w.Write16(resultId);
+        }))
+        return false;
+    return sender_.Wait(result);
+}
+
+bool CommandVisitor::Visit(const Cmd::ValueCommand& command)
+{
+    uint16_t resultId = 0;
+    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
+    const uint8_t comm = comm_;
+    const uint32_t value = command.value;
+    if (!sender_.Send(9, [=](Writer& w) {
+            w.Write8(TypeExecute);
+            w.Write8(CodeValueCommand);
+            w.Write8(comm);
+            w.Write16(resultId);
+            w.Write32(value);
+        }))
+        return false;
+    return sender_.Wait(result);
+}
+
+bool CommandVisitor::Visit(const Cmd::TextQuery& command)
+{
+    Q2Q::CompletionTextResult reply;
+    TextResponseWaiter waiter(reply);
+    const uint8_t comm = comm_;
+    if (sender_.Client()->Call(ServiceId, 3, [=](Writer& w) {
+            w.Write8(TypeExecute);
+            w.Write8(CodeTextQuery);
+            w.Write8(comm);
+        }, waiter) != Q2Q::CallOk)
+        return false;
+    if (command.text)
+        *command.text = reply.text;
+    return reply.result != 0;
+}
+
+} // namespace detail
+} // namespace Rpc
+} // namespace CommEmulQ2Q
