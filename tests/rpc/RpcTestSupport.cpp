@@ -46,7 +46,7 @@ std::vector<std::string> LineLog::Lines()
 
 void EnsureSessionKey() { Q2Q::SessionKey::ForServer(); }
 
-PeerProcess::PeerProcess() : pid_(-1), stdinFd_(-1), stdoutFd_(-1), port_(0)
+PeerProcess::PeerProcess(const std::vector<std::string>& args) : pid_(-1), stdinFd_(-1), stdoutFd_(-1), port_(0)
 {
     EnsureSessionKey();
     int in[2], out[2];
@@ -58,9 +58,13 @@ PeerProcess::PeerProcess() : pid_(-1), stdinFd_(-1), stdoutFd_(-1), port_(0)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char path[] = Q2Q_PEER_PATH;
-    char* argv[] = {path, nullptr};
-    const int rc = posix_spawn(&pid_, path, &actions, nullptr, argv, environ);
+    std::vector<std::string> words(1, Q2Q_PEER_PATH);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);

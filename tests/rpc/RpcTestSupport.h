@@ -50,7 +50,7 @@ void EnsureSessionKey();
 // The q2q_peer program: a Q2Q server in a second process.
 class PeerProcess {
 public:
-    PeerProcess();
+    explicit PeerProcess(const std::vector<std::string>& args = std::vector<std::string>());
     ~PeerProcess();
     uint16_t Port() const { return port_; }
     LineLog& Output() { return output_; }

@@ -1,6 +1,8 @@
 // A Q2Q server process for the two-process tests. It listens on an ephemeral
 // loopback port, prints "PORT <n>", prints every system message as
 // "SYSMSG <text>", and serves a few test services until its stdin closes.
+#include "EmulatedRuntime.h"
+
 #include "rpc/MarshallReader.h"
 #include "rpc/Module.h"
 #include "rpc/ServiceRegistration.h"
@@ -93,7 +95,7 @@ private:
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     SystemMessage::RegisterObserver(boost::make_shared<PrintingObserver>());
     Q2Q::ModuleKDXDaemon module(0);
@@ -102,6 +104,9 @@ int main()
     const uint8_t ids[5] = {EchoService, SlowEchoService, DieService, WhoAmIService, BroadcastService};
     for (int i = 0; i < 5; ++i)
         registrations[i].Bind(client, ids[i], boost::make_shared<TestService>(ids[i], client));
+    boost::shared_ptr<PeerTest::EmulatedRuntime> runtime;
+    if (argc > 1 && std::string(argv[1]) == "emul")
+        runtime = PeerTest::StartEmulatedRuntime(client);
     module.GetIO()->AddConnectHandler([](int count) {
         std::printf("CONNECTED %d\n", count);
         std::fflush(stdout);
