@@ -47,12 +47,12 @@ TEST(SystemInfo, Memory) {
   EXPECT_LE(available, std::max(availablePhysical, availableVirtual));
 }
 
-TEST(SystemInfo, OwnHeapGrowsWithAllocations) {
-  const uint32_t before = GetOwnHeapUsage();
+TEST(SystemInfo, OwnHeapHoldsTheLiveBlocks) {
   std::vector<std::unique_ptr<char[]>> blocks;
   for (int i = 0; i < 64; ++i) blocks.emplace_back(new char[4096]);
-  EXPECT_GT(GetOwnHeapUsage(), before);
-  EXPECT_EQ(GetProcessHeapUsage(0) > 0, true);
+  blocks.emplace_back(new char[1 << 20]);
+  EXPECT_GE(GetOwnHeapUsage(), 64u * 4096u + (1u << 20));
+  EXPECT_EQ(GetProcessHeapUsage(0), GetOwnHeapUsage());
   EXPECT_THROW(GetProcessHeapUsage(0x7FFFFFF0u), SnapshotFailed);
 }
 
