@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/wince/PathMap.h"
 #include "utility/BmpHeader.h"
 
 namespace KPN {
@@ -59,7 +60,7 @@ bool DibSection::SaveBmp(const std::string& path) const {
     PutMask(header + 58, greenMask_);
     PutMask(header + 62, blueMask_);
   }
-  FILE* file = std::fopen(path.c_str(), "wb");
+  FILE* file = std::fopen(wince::ToNativePath(path).c_str(), "wb");
   if (!file) return false;
   bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
             std::fwrite(bits_.data(), 1, bits_.size(), file) == bits_.size();

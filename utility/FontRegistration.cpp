@@ -6,6 +6,8 @@
 
 #include <strings.h>
 
+#include "platform/wince/PathMap.h"
+
 #include <map>
 #include <mutex>
 #include <vector>
@@ -72,7 +74,7 @@ int AddFont(const std::string& path) {
     ++known->second.count;
     return int(known->second.fonts.size());
   }
-  std::vector<RegisteredFont> fonts = ReadFonts(registry.library, path);
+  std::vector<RegisteredFont> fonts = ReadFonts(registry.library, wince::ToNativePath(path));
   if (fonts.empty()) return 0;
   RegisteredFile& file = registry.files[path];
   file.count = 1;

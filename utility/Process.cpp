@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/wince/LastError.h"
+#include "platform/wince/PathMap.h"
 #include "platform/wince/Process.h"
 
 namespace Utils {
@@ -23,16 +24,16 @@ bool CreateProcess(const std::string& applicationName, const std::string& comman
   } else {
     argv.insert(argv.begin(), applicationName);
   }
-  const uint32_t pid = wince::SpawnProcess(program, argv, currentDirectory);
+  const std::string directory = currentDirectory.empty() ? currentDirectory : wince::ToNativePath(currentDirectory);
+  const uint32_t pid = wince::SpawnProcess(wince::ProgramPath(program), argv, directory);
   if (pid == 0) return false;
-  // Nobody waits for the child through a handle yet; collect it at its end.
-  wince::ReleaseChild(pid);
-  if (info) {
-    info->hProcess = nullptr;
-    info->hThread = nullptr;
-    info->dwProcessId = pid;
-    info->dwThreadId = pid;
+  if (!info) {
+    wince::ReleaseChild(pid);
+    return true;
   }
+  wince::MakeChildHandles(pid, info->hProcess, info->hThread);
+  info->dwProcessId = pid;
+  info->dwThreadId = pid;
   return true;
 }
 

@@ -23,7 +23,8 @@ namespace System {
 // one, the command line's first word names the program (searched in PATH
 // when it has no folder). An empty current directory keeps the caller's.
 // The command line is split as the platform's programs expect (white space,
-// double quotes, backslash before a quote).
+// double quotes, backslash before a quote). The process handle (waitable,
+// GetExitCodeProcess) and the thread handle are closed with CloseHandle.
 bool CreateProcess(const std::string& applicationName, const std::string& commandLine,
                    const std::string& currentDirectory = std::string(), PROCESS_INFORMATION* info = nullptr);
 

@@ -1,12 +1,13 @@
 #include "utility/SharedLibrary.h"
 
 #include "platform/wince/Library.h"
+#include "platform/wince/Process.h"
 
 namespace KPN {
 namespace Utility {
 
 SharedLibrary::SharedLibrary(const std::string& path) : path_(path), module_(nullptr) {
-  if (!path_.empty()) module_ = wince::LoadLibrary(path_);
+  if (!path_.empty()) module_ = wince::LoadLibrary(wince::ProgramPath(path_));
 }
 
 SharedLibrary::SharedLibrary(const char* path) : SharedLibrary(std::string(path ? path : "")) {}

@@ -4,18 +4,13 @@
 
 #include <algorithm>
 
-#include "platform/wince/LastError.h"
+#include "platform/wince/PathMap.h"
 
 namespace KPN {
 namespace Utility {
 namespace {
 
 constexpr size_t kDebugPiece = 4092;
-
-std::string WithSlashes(std::string path) {
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 bool IsExistingDirectory(const std::string& path) {
   struct stat info{};
@@ -44,7 +39,7 @@ std::string Dotted(uint32_t address) {
 
 bool QueryDiskSpace(const std::string& path, uint64_t& freeToCaller, uint64_t& total, uint64_t& totalFree) {
   wince::DiskSpace space;
-  const bool ok = wince::GetDiskSpace(WithSlashes(path), space);
+  const bool ok = wince::GetDiskSpace(wince::ToNativePath(path), space);
   freeToCaller = space.freeToCaller;
   total = space.total;
   totalFree = space.totalFree;
@@ -52,14 +47,14 @@ bool QueryDiskSpace(const std::string& path, uint64_t& freeToCaller, uint64_t& t
 }
 
 uint64_t GetFreeDiskSpace(const std::string& path) {
-  const std::string existing = NearestDirectory(WithSlashes(path));
+  const std::string existing = NearestDirectory(wince::ToNativePath(path));
   uint64_t free = 0, total = 0, totalFree = 0;
   if (existing.empty() || !QueryDiskSpace(existing, free, total, totalFree)) return 0;
   return free;
 }
 
 uint64_t GetTotalDiskSpace(const std::string& path) {
-  const std::string existing = NearestDirectory(WithSlashes(path));
+  const std::string existing = NearestDirectory(wince::ToNativePath(path));
   uint64_t free = 0, total = 0, totalFree = 0;
   if (existing.empty() || !QueryDiskSpace(existing, free, total, totalFree)) return 0;
   return total;

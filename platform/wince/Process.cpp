@@ -11,9 +11,13 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <thread>
 
+#include "platform/wince/KernelObject.h"
 #include "platform/wince/LastError.h"
+#include "platform/wince/PathMap.h"
 
 extern char** environ;
 
@@ -47,6 +51,42 @@ std::string ProcessExeName(const std::string& dir) {
   std::getline(comm, name);
   return name;
 }
+
+int ExitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// A started child behind its handles; signaled once the child has ended.
+class ChildProcess : public KernelObject {
+ public:
+  explicit ChildProcess(uint32_t processId) : processId_(processId) {}
+  ~ChildProcess() override {
+    if (!ended_) ReleaseChild(processId_);
+  }
+
+  bool IsWaitable() const override { return true; }
+  bool NeedsPolling() const override { return true; }
+  bool IsSignaled(DWORD) override { return Poll(); }
+
+  // With the kernel lock held.
+  DWORD ExitCode() { return Poll() ? DWORD(exitCode_) : STILL_ACTIVE; }
+
+ private:
+  bool Poll() {
+    if (!ended_) {
+      int status = 0;
+      if (waitpid(pid_t(processId_), &status, WNOHANG) == pid_t(processId_)) {
+        ended_ = true;
+        exitCode_ = ExitCodeOf(status);
+      }
+    }
+    return ended_;
+  }
+
+  uint32_t processId_;
+  bool ended_ = false;
+  int exitCode_ = 0;
+};
 
 bool SignalOther(uint32_t processId, int signal) {
   if (processId == 0 || processId == uint32_t(getpid())) {
@@ -157,7 +197,7 @@ bool WaitForChild(uint32_t processId, uint32_t timeoutMs, int& exitCode) {
     int status = 0;
     const pid_t done = waitpid(pid_t(processId), &status, timeoutMs == 0xFFFFFFFFu ? 0 : WNOHANG);
     if (done == pid_t(processId)) {
-      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      exitCode = ExitCodeOf(status);
       return true;
     }
     if (done < 0 && errno != EINTR) {
@@ -178,10 +218,31 @@ void ReleaseChild(uint32_t processId) {
   }).detach();
 }
 
+void MakeChildHandles(uint32_t processId, HANDLE& process, HANDLE& thread) {
+  auto child = std::make_shared<ChildProcess>(processId);
+  process = InsertHandle(child);
+  thread = InsertHandle(child);
+}
+
 bool RequestProcessClose(uint32_t processId) { return SignalOther(processId, SIGTERM); }
 
 bool KillProcess(uint32_t processId) { return SignalOther(processId, SIGKILL); }
 
+std::string ProgramPath(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos ? name : ToNativePath(name);
+}
+
 std::string GetExecutablePath() { return ReadLink("/proc/self/exe"); }
 
 }  // namespace wince
+
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode) {
+  auto child = wince::LookupHandleAs<wince::ChildProcess>(process);
+  if (!child || !exitCode) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard<std::mutex> guard(wince::KernelLock());
+  *exitCode = child->ExitCode();
+  return TRUE;
+}

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/wince/WinTypes.h"
+
+// STILL_ACTIVE while the process runs, otherwise its exit code (128 + the
+// signal for a process ended by a signal).
+BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
+
 namespace wince {
 
 struct ProcessEntry {
@@ -35,10 +41,20 @@ bool WaitForChild(uint32_t processId, uint32_t timeoutMs, int& exitCode);
 // that it does not linger after its end.
 void ReleaseChild(uint32_t processId);
 
+// Handles to a started child: a process handle, waitable until the child
+// ends, and the handle of its main thread, which stands for the same child.
+// The child is collected at its end also when every handle is closed first.
+void MakeChildHandles(uint32_t processId, HANDLE& process, HANDLE& thread);
+
 // Asks a process to close (SIGTERM); never the calling process itself.
 bool RequestProcessClose(uint32_t processId);
 // Ends a process at once (SIGKILL); never the calling process itself.
 bool KillProcess(uint32_t processId);
+
+// The Linux path of a program named by the runtime: a name with a folder
+// is mapped like every runtime path; a bare name stays as it is, to be
+// searched in PATH.
+std::string ProgramPath(const std::string& name);
 
 // Full path of the running program; empty when it cannot be read.
 std::string GetExecutablePath();

@@ -46,7 +46,8 @@ bool ShellOpen(const std::string& file, const std::string& parameters) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  std::string program = IsExecutableFile(file) ? file : FindInPath(file);
+  const std::string path = ProgramPath(file);
+  std::string program = IsExecutableFile(path) ? path : FindInPath(path);
   if (!program.empty()) {
     std::vector<std::string> argv = SplitCommandLine(parameters);
     argv.insert(argv.begin(), program);
@@ -55,11 +56,12 @@ bool ShellOpen(const std::string& file, const std::string& parameters) {
     ReleaseChild(pid);
     return true;
   }
-  if (file.find("://") == std::string::npos && !Exists(file)) {
+  const bool url = file.find("://") != std::string::npos;
+  if (!url && !Exists(path)) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return false;
   }
-  const uint32_t opener = SpawnProcess("xdg-open", {"xdg-open", file}, std::string());
+  const uint32_t opener = SpawnProcess("xdg-open", {"xdg-open", url ? file : path}, std::string());
   if (opener == 0) return false;
   int exitCode = 0;
   if (!WaitForChild(opener, kOpenerWaitMs, exitCode)) {

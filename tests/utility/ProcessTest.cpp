@@ -1,6 +1,8 @@
 #include "utility/Process.h"
 
+#include "platform/wince/KernelObject.h"
 #include "platform/wince/Process.h"
+#include "platform/wince/Wait.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,10 +55,10 @@ class SleeperProgram {
   std::vector<pid_t> started_;
 };
 
-// The signal that ended a child, 0 while it runs (after a short grace time).
-int EndSignal(pid_t pid) {
+// The signal that ended a child, 0 while it runs (after a grace time).
+int EndSignal(pid_t pid, int graceMs = 1000) {
   int status = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < graceMs / 5; ++i) {
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -96,7 +98,7 @@ TEST(Process, MatchesWholeNamesOnly) {
   }
   EXPECT_TRUE(SignalProcess(Lower(program.Name()), 0, true, true)) << "case counts when asked to";
   EXPECT_TRUE(SendMessageToProcess(program.Name(), 0x0112, false)) << "only the close message reaches a process";
-  EXPECT_EQ(EndSignal(pid), 0) << "still running";
+  EXPECT_EQ(EndSignal(pid, 100), 0) << "still running";
 }
 
 // Signalling by this program's own name would reach the other test processes
@@ -120,7 +122,9 @@ TEST(Process, CreateProcessRunsWithoutShell) {
   // touch with a name a shell would expand or split.
   ASSERT_TRUE(Utils::System::CreateProcess("", "touch \"a b;$(x)\" plain", dir, &info));
   EXPECT_NE(info.dwProcessId, 0u);
-  ASSERT_TRUE(Utils::System::CreateProcess("/usr/bin/touch", "second", dir, &info));
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  ASSERT_TRUE(Utils::System::CreateProcess("/usr/bin/touch", "second", dir, nullptr));
   for (int i = 0; i < 200 && (access((dir + "/second").c_str(), F_OK) != 0 ||
                               access((dir + "/plain").c_str(), F_OK) != 0);
        ++i)
@@ -150,4 +154,28 @@ TEST(Process, CommandLineSplitting) {
       {"\"\"", {""}},
   };
   for (const Case& c : cases) EXPECT_EQ(wince::SplitCommandLine(c.line), c.args) << c.line;
+}
+
+TEST(Process, HandlesOfAStartedProgram) {
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(Utils::System::CreateProcess("", "false", "", &info));
+  ASSERT_NE(info.hProcess, nullptr);
+  EXPECT_TRUE(CloseHandle(info.hThread)) << "the thread handle may be closed at once";
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 5000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, 1u);
+  EXPECT_TRUE(CloseHandle(info.hProcess));
+
+  ASSERT_TRUE(Utils::System::CreateProcess("/bin/sleep", "30", "", &info));
+  EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 20), DWORD(WAIT_TIMEOUT));
+  EXPECT_TRUE(TerminateProcessById(info.dwProcessId));
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, 128u + SIGKILL);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  EXPECT_FALSE(GetExitCodeProcess(info.hProcess, &code));
 }
