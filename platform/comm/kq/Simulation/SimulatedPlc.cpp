@@ -88,6 +88,26 @@ void SimulatedPlc::SetReadBlock(const std::string& address, unsigned millisecond
 SimulatedPlc::Outcome SimulatedPlc::Read(const std::string& address, PlcValue& value, unsigned& blockMs) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    return ReadLocked(address, value, blockMs);
+}
+
+void SimulatedPlc::ReadAll(const std::vector<const std::string*>& addresses, std::vector<Outcome>& outcomes,
+                           std::vector<PlcValue>& values, unsigned& blockMs) const
+{
+    outcomes.resize(addresses.size());
+    values.resize(addresses.size());
+    blockMs = 0;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        unsigned block = 0;
+        outcomes[i] = ReadLocked(*addresses[i], values[i], block);
+        if (block > blockMs)
+            blockMs = block;
+    }
+}
+
+SimulatedPlc::Outcome SimulatedPlc::ReadLocked(const std::string& address, PlcValue& value, unsigned& blockMs) const
+{
     blockMs = 0;
     if (m_Settings.connectionLost)
         return Disconnected;

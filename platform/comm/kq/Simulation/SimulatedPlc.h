@@ -39,12 +39,17 @@ public:
     const Settings& GetSettings() const { return m_Settings; }
     // Reads one address; `blockMs` tells how long the answer takes.
     Outcome Read(const std::string& address, PlcValue& value, unsigned& blockMs) const;
+    // Reads many addresses under one lock; `blockMs` is the longest wait.
+    void ReadAll(const std::vector<const std::string*>& addresses, std::vector<Outcome>& outcomes,
+                 std::vector<PlcValue>& values, unsigned& blockMs) const;
     Outcome Write(const std::string& address, const PlcValue& value);
     void Record(const std::string& entry);
     // Called (without the PLC's lock) after every PLC-side change.
     void SetChangeHook(const std::function<void()>& hook);
 
 private:
+    Outcome ReadLocked(const std::string& address, PlcValue& value, unsigned& blockMs) const;
+
     Settings m_Settings;
     mutable std::mutex m_Mutex;
     std::unordered_map<std::string, PlcValue> m_Values;

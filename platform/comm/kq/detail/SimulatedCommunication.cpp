@@ -305,7 +305,24 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
     }
     unsigned blockMs = 0;
     bool disconnected = false;
-    for (std::size_t i = 0; i < data.size(); ++i) {
+    std::vector<SimulatedPlc::Outcome> outcomes(data.size(), SimulatedPlc::Ok);
+    std::vector<PlcValue> values;
+    if (!write) {
+        std::vector<const std::string*> wanted;
+        wanted.reserve(data.size());
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (data[i] && known[i])
+                wanted.push_back(&addresses[i]);
+        }
+        std::vector<SimulatedPlc::Outcome> read;
+        m_Plc->ReadAll(wanted, read, values, blockMs);
+        t.values.reserve(wanted.size());
+        for (std::size_t i = 0, k = 0; i < data.size(); ++i) {
+            if (data[i] && known[i])
+                outcomes[i] = read[k++];
+        }
+    }
+    for (std::size_t i = 0, k = 0; i < data.size(); ++i) {
         if (!data[i])
             continue;
         if (!known[i]) {
@@ -314,16 +331,13 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
             continue;
         }
         const std::string& address = addresses[i];
-        SimulatedPlc::Outcome outcome;
+        SimulatedPlc::Outcome outcome = outcomes[i];
         if (write) {
             outcome = m_Plc->Write(address, Simulation::Load(*data[i]));
         } else {
-            PlcValue value;
-            unsigned block = 0;
-            outcome = m_Plc->Read(address, value, block);
-            blockMs = std::max(blockMs, block);
+            PlcValue& value = values[k++];
             if (outcome == SimulatedPlc::Ok)
-                t.values.emplace_back(data[i], value);
+                t.values.emplace_back(data[i], std::move(value));
         }
         switch (outcome) {
         case SimulatedPlc::Ok:

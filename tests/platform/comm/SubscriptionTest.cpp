@@ -1,0 +1,218 @@
+#include "CommFixture.h"
+
+#include "platform/comm/kq/Core/Command/Commands.h"
+
+#include <atomic>
+#include <future>
+#include <random>
+
+using namespace commtest;
+
+namespace {
+
+// Counts value changes and remembers the threads they came on.
+struct ChangeLog : DataModel::ObserverAbs {
+    std::atomic<int> changes{0};
+    std::atomic<bool> onCaller{false};
+    std::thread::id caller = std::this_thread::get_id();
+    void OnValueChanged(DataModel::DataAbs*) override
+    {
+        ++changes;
+        if (std::this_thread::get_id() == caller)
+            onCaller = true;
+    }
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+};
+
+} // namespace
+
+TEST_F(CommFixture, SubscribedDataObjectsFollowThePlcOnAManagerThread)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.a=1\nValue.t=hello\nValue.d=250ms\nUpdateCycle=5000\n");
+    DataModel::Data<int> a;
+    DataModel::Data<DataModel::String> t(DataModel::String(DataModel::StrEncoding::Utf8, 20, ""));
+    DataModel::Data<DataModel::Duration> d;
+    ASSERT_TRUE(Register(proxy, a, "a"));
+    ASSERT_TRUE(Register(proxy, t, "t"));
+    ASSERT_TRUE(Register(proxy, d, "d"));
+    ChangeLog log;
+    a.AddObserver(&log);
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe({&a, &t, &d}, {}, [&](bool ok) { committed.set_value(ok); }));
+    EXPECT_TRUE(committed.get_future().get());
+    EXPECT_EQ(1, a.GetValue());
+    EXPECT_EQ("hello", t.GetValue().GetText());
+    EXPECT_EQ(20u, t.GetValue().GetCapacity());
+    EXPECT_EQ(250, d.GetValue().milliseconds);
+
+    // A PLC-side change arrives without waiting for the next cycle.
+    Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(7));
+    EXPECT_TRUE(WaitUntil([&] { return a.GetValue() == 7; }, 2000));
+
+    // The "being written" flag keeps the runtime's datum.
+    a.SetRestrictedAccess(true);
+    Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(8));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(7, a.GetValue());
+    a.SetRestrictedAccess(false);
+    EXPECT_TRUE(WaitUntil([&] { return a.GetValue() == 8; }, 2000));
+
+    // Removing and adding in one commit.
+    DataModel::Data<int> b;
+    ASSERT_TRUE(Register(proxy, b, "b"));
+    ASSERT_TRUE(proxy.Subscribe({&b}, {&a}, boost::function<void(bool)>()));
+    Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(9));
+    Plc()->SetValue("b", kq::Simulation::PlcValue::FromInt(3));
+    EXPECT_TRUE(WaitUntil([&] { return b.GetValue() == 3; }, 2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(8, a.GetValue());
+    EXPECT_FALSE(log.onCaller);
+    a.RemoveObserver(&log);
+}
+
+TEST_F(CommFixture, ASubscribedTagThatCannotBeReadIsReportedOnce)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nMissing=m\nUpdateCycle=5\n");
+    DataModel::Data<int> m;
+    ASSERT_TRUE(Register(proxy, m, "m"));
+    ASSERT_TRUE(proxy.Subscribe({&m}, {}, boost::function<void(bool)>()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(1u, errors->Count());
+}
+
+TEST_F(CommFixture, ArraysAndStructuresAreFlattenedToElementAddresses)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.arr[0]=10\nValue.arr[1]=11\n"
+                                        "Value.st.x=1.5\nValue.st.#1.y=true\nValue.st.list[1]=4\n");
+    auto empty = Symbol("");
+    kq::Core::Tag::ArrayTag array(Symbol("arr"));
+    DataModel::Data<int> e0, e1;
+    array.Add(new kq::Core::Tag::SimpleTag(&e0, empty, 5, 10));
+    array.Add(new kq::Core::Tag::SimpleTag(&e1, empty, 5, 10));
+    ASSERT_TRUE(proxy.RegisterTag(array));
+
+    DataModel::Data<double> x;
+    DataModel::Data<bool> y;
+    DataModel::Data<short> l0, l1;
+    kq::Core::Tag::StructTag root(Symbol("st"));
+    root.Add(new kq::Core::Tag::SimpleTag(&x, Symbol("x"), 5, 10));
+    auto* nested = new kq::Core::Tag::StructTag(empty);
+    nested->Add(new kq::Core::Tag::SimpleTag(&y, Symbol("y"), 5, 10));
+    root.Add(nested);
+    auto* list = new kq::Core::Tag::ArrayTag(Symbol("list"));
+    list->Add(new kq::Core::Tag::SimpleTag(&l0, empty, 5, 10));
+    list->Add(new kq::Core::Tag::SimpleTag(&l1, empty, 5, 10));
+    root.Add(list);
+    std::unique_ptr<kq::Core::Tag::Description> clone(root.Clone());
+    EXPECT_EQ(64u + 1 + 32, clone->GetBufferSize());
+    ASSERT_TRUE(proxy.RegisterTag(*clone));
+    clone.reset(); // the communication keeps what it needs
+
+    EXPECT_TRUE(proxy.PriorityReadSync({&e0, &e1, &x, &y, &l0, &l1}));
+    EXPECT_EQ(10, e0.GetValue());
+    EXPECT_EQ(11, e1.GetValue());
+    EXPECT_EQ(1.5, x.GetValue());
+    EXPECT_TRUE(y.GetValue());
+    EXPECT_EQ(4, l1.GetValue());
+    kq::Core::Command::TagIOModeQuery query(&l0);
+    EXPECT_TRUE(proxy.Execute(query));
+    EXPECT_EQ(5u, query.mode);
+}
+
+TEST_F(CommFixture, ValuesConvertBetweenPlcAndDataTypes)
+{
+    kq::CommunicationProxy proxy =
+        Load("[Communication0]\nValue.big=100000\nValue.neg=-5\nValue.real=2.75\nValue.text=42\n");
+    DataModel::Data<signed char> big;
+    DataModel::Data<unsigned short> neg;
+    DataModel::Data<int> real;
+    DataModel::Data<std::uint64_t> text;
+    ASSERT_TRUE(Register(proxy, big, "big"));
+    ASSERT_TRUE(Register(proxy, neg, "neg"));
+    ASSERT_TRUE(Register(proxy, real, "real"));
+    ASSERT_TRUE(Register(proxy, text, "text"));
+    EXPECT_TRUE(proxy.PriorityReadSync({&big, &neg, &real, &text}));
+    EXPECT_EQ(127, big.GetValue());
+    EXPECT_EQ(0, neg.GetValue());
+    EXPECT_EQ(2, real.GetValue());
+    EXPECT_EQ(42u, text.GetValue());
+}
+
+TEST_F(CommFixture, ManyThreadsReadAndWriteWhileThePlcChangesAndASubscriptionRuns)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nUpdateCycle=2\nSyncTimeout=20000\n");
+    const int kTags = 64;
+    std::vector<std::unique_ptr<DataModel::Data<int>>> data;
+    kq::Core::DataList all;
+    for (int i = 0; i < kTags; ++i) {
+        data.emplace_back(new DataModel::Data<int>(0));
+        ASSERT_TRUE(Register(proxy, *data.back(), "t" + std::to_string(i)));
+        all.push_back(data.back().get());
+    }
+    kq::Core::DataList half(all.begin(), all.begin() + kTags / 2);
+    ASSERT_TRUE(proxy.Subscribe(half, {}, boost::function<void(bool)>()));
+    ChangeLog log;
+    for (auto* d : half)
+        d->AddObserver(&log);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0}, completions{0}, accepted{0};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] {
+        std::mt19937 random(1);
+        int n = 0;
+        while (!stop) {
+            Plc()->SetValue("t" + std::to_string(random() % kTags), kq::Simulation::PlcValue::FromInt(++n));
+            std::this_thread::yield();
+        }
+    });
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(t + 10);
+            for (int i = 0; i < 150; ++i) {
+                kq::Core::DataList some{all[random() % kTags], all[random() % kTags]};
+                switch (random() % 4) {
+                case 0:
+                    failures += !proxy.PriorityReadSync(some);
+                    break;
+                case 1:
+                    failures += !proxy.PriorityWriteSync(some);
+                    break;
+                case 2:
+                    accepted += proxy.PriorityReadAsync(some, [&](bool ok) {
+                        failures += !ok;
+                        ++completions;
+                    });
+                    break;
+                default:
+                    accepted += proxy.PriorityWriteAsync(some, [&](bool ok) {
+                        failures += !ok;
+                        ++completions;
+                    });
+                }
+            }
+        });
+    }
+    for (std::size_t i = 1; i < threads.size(); ++i)
+        threads[i].join();
+    stop = true;
+    threads[0].join();
+    EXPECT_TRUE(WaitUntil([&] { return completions == accepted; }, 10000));
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0u, errors->Count());
+    EXPECT_GT(log.changes.load(), 0);
+    EXPECT_FALSE(log.onCaller);
+    // Subscribed objects end at the PLC's final values.
+    EXPECT_TRUE(WaitUntil([&] {
+        for (int i = 0; i < kTags / 2; ++i) {
+            kq::Simulation::PlcValue v = Plc()->GetValue("t" + std::to_string(i));
+            if (!v.IsEmpty() && v.AsInt() != data[i]->GetValue())
+                return false;
+        }
+        return true;
+    }));
+    kq::Manager::Destroy();
+    for (auto* d : half)
+        d->RemoveObserver(&log);
+}
