@@ -1,0 +1,116 @@
+#include "platform/guikit/CFntWrapFreeType.h"
+
+#include "platform/guikit/CGfxWrap.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+struct CFntWrapFreeType::Font {
+    std::vector<uint8_t> data; // FreeType reads the face from it while it lives
+    FT_Face face = nullptr;
+    unsigned style = 0;
+    std::map<char32_t, Glyph> glyphs;
+    ~Font() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+CFntWrapFreeType::CFntWrapFreeType() {
+    if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+}
+
+CFntWrapFreeType::~CFntWrapFreeType() {
+    m_fonts.clear();
+    if (m_library) FT_Done_FreeType(m_library);
+}
+
+bool CFntWrapFreeType::LoadFont(FontResource_t id, const std::vector<uint8_t>& data, unsigned pixelSize,
+                                unsigned style) {
+    if (!m_library || data.empty() || pixelSize == 0) return false;
+    std::unique_ptr<Font> font(new Font);
+    font->data = data;
+    font->style = style;
+    if (FT_New_Memory_Face(m_library, font->data.data(), static_cast<FT_Long>(font->data.size()), 0, &font->face) != 0) {
+        font->face = nullptr;
+        return false;
+    }
+    if (FT_Set_Pixel_Sizes(font->face, 0, pixelSize) != 0) return false;
+    m_fonts[id] = std::move(font);
+    return true;
+}
+
+void CFntWrapFreeType::UnloadFont(FontResource_t id) { m_fonts.erase(id); }
+
+bool CFntWrapFreeType::IsFontLoaded(FontResource_t id) const { return m_fonts.count(id) != 0; }
+
+void CFntWrapFreeType::SetFont(FontResource_t id) { m_current = id; }
+
+CFntWrapFreeType::Font* CFntWrapFreeType::Current() {
+    auto it = m_fonts.find(m_current);
+    if (it == m_fonts.end()) it = m_fonts.find(FNT_DEFAULT);
+    if (it == m_fonts.end()) it = m_fonts.begin();
+    return it == m_fonts.end() ? nullptr : it->second.get();
+}
+
+const CFntWrapFreeType::Glyph* CFntWrapFreeType::GetGlyph(Font& font, char32_t c) {
+    auto it = font.glyphs.find(c);
+    if (it != font.glyphs.end()) return &it->second;
+    FT_UInt index = FT_Get_Char_Index(font.face, c);
+    if (FT_Load_Glyph(font.face, index, FT_LOAD_DEFAULT) != 0) return nullptr;
+    FT_GlyphSlot slot = font.face->glyph;
+    if (font.style & 1) FT_GlyphSlot_Embolden(slot);
+    if (font.style & 2) FT_GlyphSlot_Oblique(slot);
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    Glyph g;
+    g.width = static_cast<int>(slot->bitmap.width);
+    g.height = static_cast<int>(slot->bitmap.rows);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    g.advance = static_cast<eC_Value>(slot->advance.x << 10); // 26.6 to 16.16
+    g.alpha.resize(static_cast<size_t>(g.width) * g.height);
+    for (int row = 0; row < g.height; ++row)
+        for (int col = 0; col < g.width; ++col)
+            g.alpha[static_cast<size_t>(row) * g.width + col] = slot->bitmap.buffer[row * slot->bitmap.pitch + col];
+    return &font.glyphs.emplace(c, std::move(g)).first->second;
+}
+
+eC_Value CFntWrapFreeType::GetTextWidth(const eC_String& text) {
+    Font* font = Current();
+    if (!font) return 0;
+    eC_Value width = 0;
+    for (char32_t c : text.ToUTF32())
+        if (const Glyph* g = GetGlyph(*font, c)) width += g->advance;
+    return width;
+}
+
+eC_Value CFntWrapFreeType::GetLineHeight() {
+    Font* font = Current();
+    return font ? static_cast<eC_Value>(font->face->size->metrics.height << 10) : 0;
+}
+
+eC_Value CFntWrapFreeType::GetAscent() {
+    Font* font = Current();
+    return font ? static_cast<eC_Value>(font->face->size->metrics.ascender << 10) : 0;
+}
+
+void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) {
+    Font* font = Current();
+    if (!font) return;
+    eC_Value pen = x;
+    const int baseline = eC_ToInt(y + GetAscent());
+    for (char32_t c : text.ToUTF32()) {
+        const Glyph* g = GetGlyph(*font, c);
+        if (!g) continue;
+        if (g->width > 0 && g->height > 0)
+            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(pen) + g->left, baseline - g->top, color);
+        pen += g->advance;
+    }
+}
+
+void CFntWrapFreeType::DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color) {
+    CGfxWrap* gfx = CGfxWrap::Instance();
+    if (!gfx) return;
+    gfx->SetForegroundColor(color);
+    gfx->DrawAlphaMask(x, y, glyph.width, glyph.height, glyph.alpha.data(), key);
+}

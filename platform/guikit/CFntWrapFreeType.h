@@ -1,0 +1,46 @@
+// Font wrapper over FreeType: faces from font file bytes, glyphs rendered
+// into 8-bit coverage bitmaps and kept per font.
+#pragma once
+
+#include "platform/guikit/CFntWrap.h"
+
+#include <map>
+#include <memory>
+
+struct FT_LibraryRec_;
+struct FT_FaceRec_;
+
+class CFntWrapFreeType : public CFntWrap {
+public:
+    CFntWrapFreeType();
+    ~CFntWrapFreeType() override;
+
+    bool LoadFont(FontResource_t id, const std::vector<uint8_t>& data, unsigned pixelSize, unsigned style) override;
+    void UnloadFont(FontResource_t id) override;
+    bool IsFontLoaded(FontResource_t id) const override;
+    void SetFont(FontResource_t id) override;
+    eC_Value GetTextWidth(const eC_String& text) override;
+    eC_Value GetLineHeight() override;
+    eC_Value GetAscent() override;
+    void Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) override;
+
+    struct Glyph {
+        int width = 0, height = 0;
+        int left = 0, top = 0; // bitmap offset from the pen, top above the baseline
+        eC_Value advance = 0;
+        std::vector<uint8_t> alpha;
+    };
+
+protected:
+    // Draws one glyph bitmap with its top left at whole pixel (x, y).
+    virtual void DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color);
+
+private:
+    struct Font;
+    Font* Current();
+    const Glyph* GetGlyph(Font& font, char32_t c);
+
+    FT_LibraryRec_* m_library = nullptr;
+    std::map<FontResource_t, std::unique_ptr<Font>> m_fonts;
+    FontResource_t m_current = FNT_DEFAULT;
+};

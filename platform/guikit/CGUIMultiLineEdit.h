@@ -1,0 +1,34 @@
+// A text area over several lines with word wrap; editable or read-only,
+// scrolled by dragging. Appending keeps the newest line in view.
+#pragma once
+
+#include "platform/guikit/CGUIEditableText.h"
+#include "platform/guikit/CGUIObject.h"
+
+class CGUIMultiLineEdit : public CGUIObject {
+public:
+    CGUIMultiLineEdit(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y, const eC_Value& width,
+                      const eC_Value& height, const eC_String& text = eC_String(), ObjectHandle_t id = NO_HANDLE);
+
+    eC_Bool DoDraw() override;
+    eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& absX, const eC_Value& absY) override;
+    eC_Bool DoButtonDown(const eC_Value& absX, const eC_Value& absY) override;
+    eC_Bool DoChar(char32_t character) override;
+
+    void SetText(const eC_String& text);
+    void AppendText(const eC_String& text);
+    const eC_String& GetText() const { return m_text.GetText(); }
+    void SetWordWrapEnabled(bool on) { m_text.SetWordWrap(on); }
+    bool IsWordWrapEnabled() const { return m_text.IsWordWrap(); }
+    void SetEditable(bool on);
+    bool IsEditable() const { return m_editable; }
+    eC_Value GetScrollPos() const { return m_scroll; }
+    void ScrollToEnd();
+
+private:
+    eC_Value MaxScroll() const;
+
+    CGUIEditableText m_text;
+    bool m_editable = true;
+    eC_Value m_scroll = 0;
+};

@@ -1,0 +1,36 @@
+#include "platform/guikit/CGfxEnvWin.h"
+
+#include "platform/guikit/GUIWindowTable.h"
+
+#include <SDL2/SDL.h>
+
+CGfxEnvWin::CGfxEnvWin(HWND window) : m_window(window) {
+    m_sdlWindow = guikit::GUIWindowTable::Instance().GetSDLWindow(window);
+    if (!m_sdlWindow) return;
+    m_context = SDL_GL_CreateContext(m_sdlWindow);
+    if (m_context) SDL_GL_SetSwapInterval(0);
+}
+
+CGfxEnvWin::~CGfxEnvWin() {
+    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+bool CGfxEnvWin::MakeCurrent() {
+    return m_context && SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context)) == 0;
+}
+
+void CGfxEnvWin::SwapBuffers() {
+    if (m_context) SDL_GL_SwapWindow(m_sdlWindow);
+}
+
+int CGfxEnvWin::GetWidth() const {
+    int w = 0, h = 0;
+    if (m_sdlWindow) SDL_GL_GetDrawableSize(m_sdlWindow, &w, &h);
+    return w;
+}
+
+int CGfxEnvWin::GetHeight() const {
+    int w = 0, h = 0;
+    if (m_sdlWindow) SDL_GL_GetDrawableSize(m_sdlWindow, &w, &h);
+    return h;
+}

@@ -1,0 +1,85 @@
+// The kit's graphics wrapper: what the objects draw with, the images it
+// holds, and the invalidated area that the next frame redraws. This base
+// draws nothing, which is what tests and processes without display use.
+#pragma once
+
+#include "platform/guikit/CGUIImageData.h"
+#include "platform/guikit/CGUIRect.h"
+#include "platform/guikit/GUITypes.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CGfxWrap {
+public:
+    CGfxWrap(unsigned width, unsigned height);
+    virtual ~CGfxWrap();
+
+    // The wrapper of the process; null before one is made.
+    static CGfxWrap* Instance();
+
+    unsigned GetPhysicalScreenWidth() const { return m_width; }
+    unsigned GetPhysicalScreenHeight() const { return m_height; }
+    virtual void SetScreenSize(unsigned width, unsigned height);
+
+    // Invalidation: the union of everything marked since the last frame.
+    void InvalidateRect(const CGUIRect& rect);
+    void InvalidateRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) {
+        InvalidateRect(CGUIRect(x1, y1, x2, y2));
+    }
+    const CGUIRect& GetInvalidatedRect() const { return m_invalid; }
+    bool IsInvalidated() const { return m_invalid.IsComprehensive(); }
+    void ResetInvalidation() { m_invalid = CGUIRect(); }
+
+    // Draws a frame when something is invalidated: drawTree is called with
+    // the area to draw; true when a frame was drawn.
+    bool Refresh(const std::function<void(const CGUIRect&)>& drawTree);
+
+    // Drawing state and primitives, in absolute 16.16 coordinates.
+    void SetForegroundColor(GUIColor_t color) { m_color = color; }
+    GUIColor_t GetForegroundColor() const { return m_color; }
+    virtual void SetCliprect(const CGUIRect& clip) { m_clip = clip; }
+    const CGUIRect& GetCliprect() const { return m_clip; }
+    virtual void FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2);
+    virtual void Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
+                      const eC_Value& thickness);
+    virtual void Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
+                      const eC_Value& width);
+    virtual void FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2);
+    // Draws an alpha mask (one byte per pixel) in the foreground colour with
+    // its top left at whole pixel (x, y): the font wrapper's glyphs.
+    virtual void DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey);
+
+    // Images, by kit image id.
+    virtual bool LoadImg(ImageResource_t id, const CGUIImageData& image);
+    virtual void UnloadImg(ImageResource_t id);
+    bool IsImgLoaded(ImageResource_t id) const { return m_images.count(id) != 0; }
+    eC_UInt GetImgWidth(ImageResource_t id) const;
+    eC_UInt GetImgHeight(ImageResource_t id) const;
+    // Stretches the image over the rectangle.
+    virtual void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
+                         const eC_Value& height, unsigned char alpha = 255);
+
+    // Frames drawn so far.
+    unsigned GetFrameCount() const { return m_frames; }
+
+    // Reads the last drawn frame back, RGBA top row first.
+    virtual bool ReadFrame(CGUIImageData& out);
+
+protected:
+    // The area a frame draws for an invalidated area; a back end whose
+    // buffers do not keep the last frame draws the whole screen.
+    virtual CGUIRect FrameArea(const CGUIRect& invalid) { return invalid; }
+    virtual void StartFrame(const CGUIRect&) {}
+    virtual void EndFrame() {}
+
+    unsigned m_width, m_height;
+    GUIColor_t m_color = 0xFF000000;
+    CGUIRect m_clip;
+    std::map<ImageResource_t, std::pair<int, int>> m_images;
+
+private:
+    CGUIRect m_invalid;
+    unsigned m_frames = 0;
+};

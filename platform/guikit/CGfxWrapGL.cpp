@@ -1,0 +1,233 @@
+#include "platform/guikit/CGfxWrapGL.h"
+
+#include <GLES/gl.h>
+
+#include <cmath>
+
+namespace {
+
+int NextPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+float Px(eC_Value v) { return eC_ToFloat(v); }
+
+} // namespace
+
+CGfxWrapGL::CGfxWrapGL(unsigned width, unsigned height) : CGfxWrap(width, height) {}
+
+CGfxWrapGL::~CGfxWrapGL() {
+    for (auto& t : m_textures) glDeleteTextures(1, &t.second.name);
+    DropGlyphTextures();
+}
+
+void CGfxWrapGL::DropGlyphTextures() {
+    for (auto& t : m_glyphs) glDeleteTextures(1, &t.second.name);
+    m_glyphs.clear();
+}
+
+CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
+    return CGUIRect(0, 0, eC_FromInt(static_cast<int>(m_width)), eC_FromInt(static_cast<int>(m_height)));
+}
+
+void CGfxWrapGL::StartFrame(const CGUIRect&) {
+    glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0.0f, static_cast<float>(m_width), static_cast<float>(m_height), 0.0f, -1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void CGfxWrapGL::SetCliprect(const CGUIRect& clip) {
+    CGfxWrap::SetCliprect(clip);
+    int x1 = eC_Floor(clip.GetX1()), y1 = eC_Floor(clip.GetY1());
+    int x2 = eC_ToInt(clip.GetX2()), y2 = eC_ToInt(clip.GetY2());
+    if (!clip.IsComprehensive()) x2 = x1, y2 = y1;
+    glScissor(x1, static_cast<GLint>(m_height) - y2, x2 - x1, y2 - y1);
+}
+
+void CGfxWrapGL::SetColor(GUIColor_t c) {
+    glColor4ub(static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8), static_cast<GLubyte>(c),
+               static_cast<GLubyte>(c >> 24));
+}
+
+void CGfxWrapGL::DrawQuad(float x1, float y1, float x2, float y2) {
+    const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x2, y2};
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void CGfxWrapGL::FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) {
+    SetColor(m_color);
+    DrawQuad(Px(x1), Px(y1), Px(x2), Px(y2));
+}
+
+void CGfxWrapGL::Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
+                      const eC_Value& thickness) {
+    SetColor(m_color);
+    float t = Px(thickness);
+    if (t <= 0.0f) t = 1.0f;
+    float l = Px(x1), tp = Px(y1), r = Px(x2), b = Px(y2);
+    DrawQuad(l, tp, r, tp + t);
+    DrawQuad(l, b - t, r, b);
+    DrawQuad(l, tp + t, l + t, b - t);
+    DrawQuad(r - t, tp + t, r, b - t);
+}
+
+void CGfxWrapGL::Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
+                      const eC_Value& width) {
+    float ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
+    float dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0.0f) return;
+    float w = Px(width) > 0.0f ? Px(width) : 1.0f;
+    float nx = -dy / len * w / 2.0f, ny = dx / len * w / 2.0f;
+    const GLfloat v[] = {ax + nx, ay + ny, bx + nx, by + ny, ax - nx, ay - ny, bx - nx, by - ny};
+    SetColor(m_color);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void CGfxWrapGL::FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) {
+    const int segments = 48;
+    GLfloat v[(segments + 2) * 2];
+    float cx = (Px(x1) + Px(x2)) / 2, cy = (Px(y1) + Px(y2)) / 2, rx = (Px(x2) - Px(x1)) / 2,
+          ry = (Px(y2) - Px(y1)) / 2;
+    v[0] = cx;
+    v[1] = cy;
+    for (int i = 0; i <= segments; ++i) {
+        float a = 2.0f * 3.14159265f * i / segments;
+        v[2 + i * 2] = cx + rx * std::cos(a);
+        v[3 + i * 2] = cy + ry * std::sin(a);
+    }
+    SetColor(m_color);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, segments + 2);
+}
+
+void CGfxWrapGL::DrawTexture(const Texture& t, float x1, float y1, float x2, float y2) {
+    const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x2, y2};
+    float u = static_cast<float>(t.width) / t.texWidth, w = static_cast<float>(t.height) / t.texHeight;
+    const GLfloat tc[] = {0, 0, u, 0, 0, w, u, w};
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 0, v);
+    glTexCoordPointer(2, GL_FLOAT, 0, tc);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
+    auto it = m_glyphs.find(cacheKey);
+    if (it == m_glyphs.end()) {
+        Texture t;
+        t.width = width;
+        t.height = height;
+        t.texWidth = NextPowerOfTwo(width);
+        t.texHeight = NextPowerOfTwo(height);
+        std::vector<uint8_t> padded(static_cast<size_t>(t.texWidth) * t.texHeight, 0);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                padded[static_cast<size_t>(row) * t.texWidth + col] = alpha[static_cast<size_t>(row) * width + col];
+        glGenTextures(1, &t.name);
+        glBindTexture(GL_TEXTURE_2D, t.name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, t.texWidth, t.texHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                     padded.data());
+        it = m_glyphs.emplace(cacheKey, t).first;
+    }
+    SetColor(m_color);
+    DrawTexture(it->second, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
+                static_cast<float>(y + height));
+}
+
+bool CGfxWrapGL::LoadImg(ImageResource_t id, const CGUIImageData& image) {
+    if (!CGfxWrap::LoadImg(id, image)) return false;
+    {
+        auto old = m_textures.find(id);
+        if (old != m_textures.end()) {
+            glDeleteTextures(1, &old->second.name);
+            m_textures.erase(old);
+        }
+    }
+    Texture t;
+    t.width = image.width;
+    t.height = image.height;
+    t.texWidth = NextPowerOfTwo(image.width);
+    t.texHeight = NextPowerOfTwo(image.height);
+    std::vector<uint8_t> padded(static_cast<size_t>(t.texWidth) * t.texHeight * 4, 0);
+    for (int row = 0; row < image.height; ++row)
+        std::copy(image.rgba.begin() + static_cast<size_t>(row) * image.width * 4,
+                  image.rgba.begin() + static_cast<size_t>(row + 1) * image.width * 4,
+                  padded.begin() + static_cast<size_t>(row) * t.texWidth * 4);
+    glGenTextures(1, &t.name);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.texWidth, t.texHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+    m_textures[id] = t;
+    return true;
+}
+
+void CGfxWrapGL::UnloadImg(ImageResource_t id) {
+    auto it = m_textures.find(id);
+    if (it != m_textures.end()) {
+        glDeleteTextures(1, &it->second.name);
+        m_textures.erase(it);
+    }
+    CGfxWrap::UnloadImg(id);
+}
+
+void CGfxWrapGL::BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
+                         const eC_Value& height, unsigned char alpha) {
+    auto it = m_textures.find(id);
+    if (it == m_textures.end()) return;
+    glColor4ub(255, 255, 255, alpha);
+    DrawTexture(it->second, Px(x), Px(y), Px(x + width), Px(y + height));
+}
+
+void CGfxWrapGL::CaptureFrame() {
+    if (!m_capture) return;
+    glFinish();
+    m_captured.width = static_cast<int>(m_width);
+    m_captured.height = static_cast<int>(m_height);
+    std::vector<uint8_t> raw(static_cast<size_t>(m_width) * m_height * 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_RGBA, GL_UNSIGNED_BYTE,
+                 raw.data());
+    // GL reads bottom row first.
+    m_captured.rgba.resize(raw.size());
+    const size_t stride = static_cast<size_t>(m_width) * 4;
+    for (unsigned row = 0; row < m_height; ++row)
+        std::copy(raw.begin() + row * stride, raw.begin() + (row + 1) * stride,
+                  m_captured.rgba.begin() + (m_height - 1 - row) * stride);
+}
+
+bool CGfxWrapGL::ReadFrame(CGUIImageData& out) {
+    if (m_captured.IsEmpty()) return false;
+    out = m_captured;
+    return true;
+}

@@ -1,0 +1,54 @@
+// Drawing with OpenGL ES 1.1 (fixed pipeline) into the current context:
+// solid shapes from vertex arrays, images and glyphs as textures, the clip
+// rectangle as scissor box. Every frame redraws the whole screen.
+#pragma once
+
+#include "platform/guikit/CGfxWrap.h"
+
+#include <map>
+
+class CGfxWrapGL : public CGfxWrap {
+public:
+    CGfxWrapGL(unsigned width, unsigned height);
+    ~CGfxWrapGL() override;
+
+    void SetCliprect(const CGUIRect& clip) override;
+    void FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override;
+    void Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
+              const eC_Value& thickness) override;
+    void Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
+              const eC_Value& width) override;
+    void FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override;
+    void DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) override;
+    bool LoadImg(ImageResource_t id, const CGUIImageData& image) override;
+    void UnloadImg(ImageResource_t id) override;
+    void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
+                 const eC_Value& height, unsigned char alpha) override;
+    bool ReadFrame(CGUIImageData& out) override;
+
+    // Keeps a copy of each frame for ReadFrame (screenshots).
+    void SetCaptureFrames(bool on) { m_capture = on; }
+    // Forgets the glyph textures (their keys are reused after a font unload).
+    void DropGlyphTextures();
+
+protected:
+    CGUIRect FrameArea(const CGUIRect&) override;
+    void StartFrame(const CGUIRect& area) override;
+    // Reads the drawn frame (before the buffer swap) when capturing.
+    void CaptureFrame();
+
+private:
+    struct Texture {
+        unsigned name = 0;
+        int width = 0, height = 0;       // image size
+        int texWidth = 0, texHeight = 0; // power-of-two texture size
+    };
+    void SetColor(GUIColor_t color);
+    void DrawQuad(float x1, float y1, float x2, float y2);
+    void DrawTexture(const Texture& t, float x1, float y1, float x2, float y2);
+
+    std::map<ImageResource_t, Texture> m_textures;
+    std::map<uintptr_t, Texture> m_glyphs;
+    bool m_capture = false;
+    CGUIImageData m_captured;
+};

@@ -1,0 +1,128 @@
+#include "platform/guikit/GUIDisplay.h"
+
+#include "platform/guikit/GUIWindowTable.h"
+#include "platform/guikit/eC_String.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+namespace guikit {
+
+GUIDisplay& GUIDisplay::Instance() {
+    static GUIDisplay display;
+    return display;
+}
+
+bool GUIDisplay::Open() {
+    if (m_open) return true;
+    // The renderer needs eglGetCurrentDisplay/eglGetCurrentContext, so the
+    // context must come from EGL also under X11.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    m_wakeEvent = SDL_RegisterEvents(1);
+    m_open = true;
+    GUIMessageQueue::Instance().SetPump(this);
+    return true;
+}
+
+SDL_Window* GUIDisplay::CreateSDLWindow(const std::string& title, int x, int y, int width, int height) {
+    if (!Open()) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    return SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+}
+
+void GUIDisplay::DestroySDLWindow(SDL_Window* window) {
+    if (window) SDL_DestroyWindow(window);
+}
+
+bool GUIDisplay::Translate(const SDL_Event& event) {
+    GUIWindowTable& windows = GUIWindowTable::Instance();
+    GUIMessageQueue& queue = GUIMessageQueue::Instance();
+    auto target = [&](uint32_t windowId) -> HWND {
+        HWND hwnd = windows.FindBySDLWindowId(windowId);
+        return hwnd;
+    };
+    auto buttons = [&]() -> WPARAM { return (m_leftDown ? MK_LBUTTON : 0) | (m_rightDown ? MK_RBUTTON : 0); };
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        HWND hwnd = target(event.motion.windowID);
+        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        return queue.PostMessage(hwnd, MSG_MOUSEMOVE, buttons(), MakePointParam(event.motion.x, event.motion.y));
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        HWND hwnd = target(event.button.windowID);
+        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        UINT message;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            m_leftDown = down;
+            message = down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP;
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            m_rightDown = down;
+            message = down ? MSG_RBUTTONDOWN : MSG_RBUTTONUP;
+        } else {
+            return false;
+        }
+        return queue.PostMessage(hwnd, message, buttons(), MakePointParam(event.button.x, event.button.y));
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        HWND hwnd = target(event.key.windowID);
+        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        return queue.PostMessage(hwnd, event.type == SDL_KEYDOWN ? MSG_KEYDOWN : MSG_KEYUP,
+                                 static_cast<WPARAM>(event.key.keysym.sym), 0);
+    }
+    case SDL_TEXTINPUT: {
+        HWND hwnd = target(event.text.windowID);
+        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        for (char32_t c : eC_String(event.text.text).ToUTF32()) queue.PostMessage(hwnd, MSG_CHAR, c, 0);
+        return true;
+    }
+    case SDL_WINDOWEVENT: {
+        HWND hwnd = target(event.window.windowID);
+        if (!hwnd) return false;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return queue.PostMessage(hwnd, MSG_CLOSE, 0, 0);
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) return queue.PostMessage(hwnd, MSG_PAINT, 0, 0);
+        if (event.window.event == SDL_WINDOWEVENT_MOVED)
+            return queue.PostMessage(hwnd, MSG_MOVE, 0, MakePointParam(event.window.data1, event.window.data2));
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void GUIDisplay::Pump() {
+    if (!m_open) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event);
+}
+
+void GUIDisplay::WaitForInput(uint32_t ms) {
+    if (!m_open) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
+}
+
+void GUIDisplay::Wake() {
+    if (!m_open) return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = m_wakeEvent;
+    SDL_PushEvent(&event);
+}
+
+} // namespace guikit

@@ -1,0 +1,14 @@
+#include "render/MainLoopServices.h"
+
+#include "platform/guikit/GUIMessageQueue.h"
+
+#include <chrono>
+#include <thread>
+
+namespace Ux {
+
+uint32_t MainLoopServices::GetMilliseconds() { return guikit::GUIMessageQueue::GetTickCount(); }
+
+void MainLoopServices::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+} // namespace Ux

@@ -1,0 +1,48 @@
+// What the three GUI models share: the kit's window input medium, the
+// main-loop step, the input lock and the message helpers of the step.
+#pragma once
+
+#include "platform/guikit/CGUIInputWindows.h"
+#include "render/InputLock.h"
+#include "render/MainLoopServices.h"
+#include "render/MainLoopStep.h"
+
+#include <memory>
+
+namespace Wnd {
+class Window;
+}
+
+namespace Ux {
+
+class ModelBase : public CGUIInputWindows, public InputLock {
+public:
+    ModelBase(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services);
+    ~ModelBase() override;
+
+    void Lock() override;
+    void Unlock() override;
+    uint32_t GetLockCount() const { return m_lockCount; }
+
+    MainLoopStep& GetStep() { return m_step; }
+
+protected:
+    bool HasWindowMessage();
+    void RemoveMouseMessages();
+    // The kit's own blocking wait, with the services' sleep.
+    bool KitBlockingWait(guikit::Msg& msg, uint32_t wait);
+    bool Peek(guikit::Msg& msg);
+    // The touch position system values follow presses and moves.
+    void ReportTouchPosition(const CGUIEvent* event);
+    // Event of the registered gesture message, or null.
+    CGUIEvent* GestureEvent(const guikit::Msg& msg) const;
+
+    std::shared_ptr<Wnd::Window> m_windowObject;
+    MainLoopServices& m_services;
+    MainLoopStep m_step;
+    uint32_t m_lockStart = 0;
+    uint32_t m_lockCount = 0;
+    UINT m_gestureMessage;
+};
+
+} // namespace Ux

@@ -1,0 +1,37 @@
+#include "render/ModelWeb.h"
+
+namespace Ux {
+
+ModelWeb::ModelWeb(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services)
+    : ModelBase(window, services), m_gestures(*this, services) {}
+
+bool ModelWeb::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
+    uint32_t wait = waitMs;
+    if (wait < 50 && !HasWindowMessage()) m_services.Sleep(1);
+    wait = m_step.RunPeriodicService(wait);
+    if (wait > 25) wait = 25;
+    if (m_lockCount != 0) {
+        RemoveMouseMessages();
+        return KitBlockingWait(msg, wait);
+    }
+    m_step.OneSecondTick();
+    m_services.ProcessGuiRequests();
+    m_services.ProcessPendingWork();
+    m_step.CheckFirstScreen();
+    return KitBlockingWait(msg, wait);
+}
+
+CGUIEvent* ModelWeb::CreateEventFromMessage(const guikit::Msg& msg) {
+    if (CGUIEvent* gesture = GestureEvent(msg)) return gesture;
+    return CGUIInputWindows::CreateEventFromMessage(msg);
+}
+
+CGUIEvent* ModelWeb::GetEvent(eC_UInt waitMs) {
+    CGUIEvent* event = FetchEvent(waitMs);
+    ReportTouchPosition(event);
+    m_gestures.Filter(event);
+    m_gestures.Synthesize(event);
+    return event;
+}
+
+} // namespace Ux

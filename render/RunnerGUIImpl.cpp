@@ -1,0 +1,117 @@
+#include "render/RunnerGUIImpl.h"
+
+#include "platform/guikit/CGUIResourceManager.h"
+#include "platform/guikit/CGfxWrap.h"
+#include "platform/guikit/GUIMessageQueue.h"
+#include "screen/Window.h"
+
+namespace {
+RunnerGUIImpl* g_runner = nullptr;
+}
+
+ImageIndexTable::ImageIndexTable(Ux::RunnerGUIServices& services)
+    : m_services(services), m_entries(services.GetImageCount(), Entry{-1, 0}),
+      m_basePath(services.GetProjectPath() + "appl/bmp/") {}
+
+ImageResource_t ImageIndexTable::GetImage(uint32_t index, bool request) {
+    if (index >= m_entries.size()) return 0;
+    Entry& entry = m_entries[index];
+    if (entry.id == 0) {
+        std::string path = m_basePath + m_services.GetImageFileName(index);
+        entry.id = CGUIResourceManager::Instance().RegisterDynamicImage(path, true);
+        entry.index = static_cast<int32_t>(index);
+    }
+    if (request) CGUIResourceManager::Instance().RequestImageAccess(entry.id);
+    return entry.id;
+}
+
+int32_t ImageIndexTable::FindImageIndex(ImageResource_t id) const {
+    for (const Entry& entry : m_entries)
+        if (entry.id == id && id != 0) return entry.index;
+    return -1;
+}
+
+RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services)
+    : CGUI(0, 0, eC_FromInt(window.GetWidth()), eC_FromInt(window.GetHeight())), m_window(window),
+      m_services(services), m_images(services), m_resources(new DefaultGuiResources),
+      m_clock([] { return guikit::GUIMessageQueue::GetTickCount(); }) {
+    // The first frame is drawn whole.
+    if (CGfxWrap* gfx = CGfxWrap::Instance())
+        gfx->InvalidateRect(0, 0, eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenWidth())),
+                            eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenHeight())));
+    g_runner = this;
+    m_services.StartServices();
+    m_window.AttachGui();
+}
+
+RunnerGUIImpl::~RunnerGUIImpl() {
+    m_services.StopServices();
+    m_window.DetachGui();
+    RemoveAllObjects();
+    m_languageHook = nullptr;
+    m_resources.reset();
+    if (g_runner == this) g_runner = nullptr;
+}
+
+RunnerGUIImpl* RunnerGUIImpl::Instance() { return g_runner; }
+
+void RunnerGUIImpl::Run() {
+    while (RunOnce()) RunPeriodicCallbacks();
+}
+
+void RunnerGUIImpl::AddPeriodicCallback(std::function<void()> callback, uint32_t periodMs) {
+    m_callbacks.push_back(PeriodicCallback{std::move(callback), periodMs, 0});
+}
+
+void RunnerGUIImpl::RunPeriodicCallbacks() {
+    if (m_callbacks.empty()) return;
+    const uint32_t now = m_clock();
+    for (PeriodicCallback& entry : m_callbacks) {
+        if (entry.periodMs == 0) {
+            entry.callback();
+            continue;
+        }
+        const uint32_t passed = now - entry.lastRun;
+        if (passed >= entry.periodMs) {
+            entry.callback();
+            // Stay on the period's grid.
+            entry.lastRun = now - passed % entry.periodMs;
+        }
+    }
+}
+
+void RunnerGUIImpl::InvalidateAll(bool) { CGUI::InvalidateAll(); }
+
+bool RunnerGUIImpl::ChangeLanguage(uint8_t language, bool keepStoredLanguage) {
+    if (language == m_language) return false;
+    std::string file = m_services.GetLanguageFilePath(language, false);
+    if (!m_services.FileExists(file)) {
+        if (m_language != 0xFF) return false;
+        // First language at start-up: fall back to the default one.
+        file = m_services.GetLanguageFilePath(m_services.GetDefaultLanguage(), true);
+        if (!m_services.FileExists(file)) return false;
+    }
+    const std::string second = m_services.GetSecondLanguageFilePath(language);
+    m_services.CloseScreensForLanguageChange();
+    m_language = language;
+    m_services.SetLanguageValue(language);
+    if (!keepStoredLanguage) m_services.StoreLanguage(language);
+    m_services.ReloadSystemMessageTexts(file, second);
+    m_services.LoadFontSettings(file);
+    for (int section = 0; section < 3; ++section) {
+        uint32_t count = 0, total = 0;
+        bool fromSecond = false;
+        if (!second.empty()) {
+            m_tables[section].Load(second, section, count, total, true, true);
+            fromSecond = count != 0;
+        }
+        // Texts of the second file win for ids present in both.
+        m_tables[section].Load(file, section, count, total, !fromSecond, false);
+        if (section == 1 && count != 0) m_table1Average = total / count;
+    }
+    m_services.SetLanguageName(m_tables[0].GetHeader());
+    m_services.ReloadSystemKeyTexts(m_tables[0].GetHeader());
+    m_services.RefreshLanguageSystemValues();
+    if (m_languageHook) m_languageHook(language);
+    return true;
+}

@@ -1,0 +1,83 @@
+// The GUI root of a runtime process: the kit's root object and the
+// process's runner. Its Run is the main loop (kit steps with the periodic
+// callbacks between them); it keeps the text tables, the image table and the
+// current language.
+#pragma once
+
+#include "platform/guikit/CGUI.h"
+#include "render/DefaultGuiResources.h"
+#include "render/RunnerGUI.h"
+#include "render/RunnerGUIServices.h"
+#include "render/TextTable.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Wnd {
+class Window;
+}
+
+// Project image index to kit image id, registered on first use.
+class ImageIndexTable {
+public:
+    ImageIndexTable(Ux::RunnerGUIServices& services);
+    ImageResource_t GetImage(uint32_t index, bool request);
+    int32_t FindImageIndex(ImageResource_t id) const;
+    size_t GetSize() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        int32_t index;
+        ImageResource_t id;
+    };
+    Ux::RunnerGUIServices& m_services;
+    std::vector<Entry> m_entries;
+    std::string m_basePath;
+};
+
+class RunnerGUIImpl : public RunnerGUI, public CGUI {
+public:
+    struct PeriodicCallback {
+        std::function<void()> callback;
+        uint32_t periodMs;
+        uint32_t lastRun;
+    };
+
+    RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services);
+    ~RunnerGUIImpl() override;
+
+    // The process's runner; null when none lives.
+    static RunnerGUIImpl* Instance();
+
+    void Run() override;
+    void InvalidateAll(bool ignored = false) override;
+    bool ChangeLanguage(uint8_t language, bool keepStoredLanguage) override;
+    const std::string* GetText(uint32_t id) override { return m_tables[0].Find(id); }
+    ImageResource_t GetImage(uint32_t index, bool request) override { return m_images.GetImage(index, request); }
+    const std::string* GetTextOfTable1(uint32_t id) override { return m_tables[1].Find(id); }
+    const std::string* GetTextOfTable2(uint32_t id) override { return m_tables[2].Find(id); }
+    uint8_t GetLanguage() const override { return m_language; }
+    uint32_t GetTable1AverageLength() const override { return m_table1Average; }
+    CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) override { return CGUI::GetObjectAt(x, y); }
+    int32_t FindImageIndex(ImageResource_t id) const override { return m_images.FindImageIndex(id); }
+
+    void AddPeriodicCallback(std::function<void()> callback, uint32_t periodMs);
+    // Runs the due periodic callbacks once (the main loop does it between steps).
+    void RunPeriodicCallbacks();
+    void SetLanguageHook(std::function<void(uint8_t)> hook) { m_languageHook = std::move(hook); }
+    // The tick clock of the periodic callbacks (tests).
+    void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
+
+private:
+    Wnd::Window& m_window;
+    Ux::RunnerGUIServices& m_services;
+    ImageIndexTable m_images;
+    TextTable m_tables[3];
+    std::vector<PeriodicCallback> m_callbacks;
+    uint8_t m_language = 0xFF;
+    uint32_t m_table1Average = 0;
+    std::unique_ptr<DefaultGuiResources> m_resources;
+    std::function<void(uint8_t)> m_languageHook;
+    std::function<uint32_t()> m_clock;
+};

@@ -1,0 +1,68 @@
+// Receives the platform's gesture messages on the process window, fills the
+// touch gesture manager's current gesture and wakes the GUI model with the
+// registered message "TouchGestureMessage". Also handles the touch-lock
+// message with which another program locks or unlocks the touch screen.
+#pragma once
+
+#include "platform/guikit/GUIMessages.h"
+
+#include <cstdint>
+
+namespace Wnd {
+
+// What the handler needs of the touch gesture manager.
+class GestureSink {
+public:
+    struct Gesture {
+        int x = 0, y = 0;
+        int value = 0;
+        int direction = 0;
+        int amount = 0;
+        bool active = false;
+        int kind = 0; // 1 pan, 2 scroll
+    };
+    virtual ~GestureSink() = default;
+    virtual Gesture& Current() = 0;
+    // Position in 16.16 fixed point.
+    virtual void SetGestureActive(bool active, int32_t x = 0, int32_t y = 0) = 0;
+    virtual bool IsGestureActive() = 0;
+};
+
+// What the touch-lock message drives (the facade's touch object).
+class TouchLockTarget {
+public:
+    virtual ~TouchLockTarget() = default;
+    virtual void SetTouchLock(bool on) = 0;
+    virtual void SetTouchLockEx(bool on) = 0;
+};
+
+// The platform's gesture record that a gesture message's lParam points to.
+struct GestureInfo {
+    uint32_t id = 0;
+    uint32_t flags = 0; // bit 1: inertia report
+    int x = 0, y = 0;   // location, screen pixels
+    uint64_t arguments = 0;
+};
+
+constexpr uint32_t GID_DIRECTMANIPULATION = 12;
+constexpr uint32_t GID_PAN = 4;
+constexpr uint32_t GID_SCROLL = 8;
+
+class TouchGestureHandler {
+public:
+    explicit TouchGestureHandler(GestureSink* gestures);
+
+    // The gesture message (0x119); returns the window procedure's result.
+    LRESULT OnGesture(HWND window, WPARAM wParam, LPARAM lParam);
+    // The registered touch-lock message; the code is in bits 8 to 15 of wParam.
+    static void OnTouchLock(TouchLockTarget* target, WPARAM wParam);
+
+    static const char* const kTouchLockMessageName;
+    static const char* const kGestureMessageName;
+
+private:
+    void Notify(HWND window, const GestureInfo& info);
+    GestureSink* m_gestures;
+};
+
+} // namespace Wnd

@@ -1,0 +1,56 @@
+#include "screen/WindowCreator.h"
+
+#include "platform/guikit/GUIMessageQueue.h"
+#include "platform/wince/LastError.h"
+#include "screen/WindowNoGUI.h"
+#include "screen/WindowState.h"
+#include "screen/WindowWin.h"
+
+#include <iostream>
+#include <stdexcept>
+
+namespace Wnd {
+
+void ReportCreateFailure() {
+    std::cerr << "Create Window error " << GetLastError() << "\n";
+    std::cerr << "Window::Initialize: Windows initialization failed\n";
+    throw std::runtime_error("Window::Initialize: Windows initialization failed");
+}
+
+namespace {
+
+void Install(const std::shared_ptr<Window>& window, TouchLockTarget* touchLock, GestureSink* gestures) {
+    WindowState& state = WindowState::Instance();
+    state.window = window;
+    state.touchLock = touchLock;
+    state.gestures.reset(new TouchGestureHandler(gestures));
+    state.touchLockMessage =
+        guikit::GUIMessageQueue::Instance().RegisterWindowMessage(TouchGestureHandler::kTouchLockMessageName);
+}
+
+} // namespace
+
+std::shared_ptr<Window> CreateWindowWithGestures(const std::string& className, const std::string& title, int width,
+                                                 int height, TouchLockTarget* touchLock, GestureSink* gestures) {
+    std::shared_ptr<Window> window = std::make_shared<WindowWin>(className, title, width, height);
+    Install(window, touchLock, gestures);
+    return window;
+}
+
+std::shared_ptr<Window> CreateWindowWithGesturesAndTray(const std::string& className, const std::string& title,
+                                                        TouchLockTarget* touchLock, GestureSink* gestures) {
+    std::shared_ptr<Window> window = std::make_shared<WindowNoGUI>(className, title, 1, 1);
+    Install(window, touchLock, gestures);
+    WindowState::Instance().tray.reset(new SystemTrayHandler(window->GetHandle()));
+    return window;
+}
+
+std::shared_ptr<Window> CreateWebWindow(const std::string& className, int width, int height,
+                                        TouchLockTarget* touchLock, GestureSink* gestures) {
+    std::shared_ptr<WindowNoGUI> window = std::make_shared<WindowNoGUI>(className, "Kaveno KVB", width, height);
+    window->SetCloseEndsRuntime(false);
+    Install(window, touchLock, gestures);
+    return window;
+}
+
+} // namespace Wnd

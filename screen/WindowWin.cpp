@@ -1,0 +1,46 @@
+#include "screen/WindowWin.h"
+
+#include "platform/guikit/GUIWindowTable.h"
+#include "screen/WindowState.h"
+
+#include <stdexcept>
+
+using namespace guikit;
+
+namespace Wnd {
+
+void ReportCreateFailure();
+
+WindowWin::WindowWin(const std::string& className, const std::string& title, int width, int height, bool visible)
+    : m_width(width), m_height(height) {
+    m_handle = GUIWindowTable::Instance().CreateWindow(className, title, visible, 0, 0, width, height,
+                                                       ProcessWindowProc);
+    if (!m_handle) ReportCreateFailure();
+}
+
+WindowWin::~WindowWin() {
+    if (m_handle) GUIWindowTable::Instance().DestroyWindow(m_handle);
+}
+
+void WindowWin::BringToTop() { GUIWindowTable::Instance().ShowWindow(m_handle, true); }
+
+void WindowWin::Show(int showCommand) {
+    GUIWindowTable::Instance().ShowWindow(m_handle, showCommand != 0);
+    GUIWindowTable::Instance().SetFocus(m_handle);
+}
+
+void WindowWin::Close() { WindowState::Instance().Shutdown(); }
+
+void WindowWin::MoveTo(int x, int y) { GUIWindowTable::Instance().MoveWindow(m_handle, x, y); }
+
+int WindowWin::GetLeft() const {
+    WindowInfo info;
+    return GUIWindowTable::Instance().GetInfo(m_handle, info) ? info.x : 0;
+}
+
+int WindowWin::GetTop() const {
+    WindowInfo info;
+    return GUIWindowTable::Instance().GetInfo(m_handle, info) ? info.y : 0;
+}
+
+} // namespace Wnd
