@@ -1,7 +1,7 @@
 // A small window of the GUI kit for the end-to-end tests: a button, a combo
 // box and an exit button on a coloured background. It reports clicks and
 // selections on stdout and can save each drawn frame as a PNG.
-//   guikit_demo [--screenshot FILE] [--click X,Y]...
+//   guikit_demo [--title TEXT] [--screenshot FILE] [--click X,Y]...
 #include "platform/guikit/CFntWrapFreeTypeGL.h"
 #include "platform/guikit/CGUIAnimatable.h"
 #include "platform/guikit/CGUIButton.h"
@@ -64,9 +64,12 @@ private:
 
 int main(int argc, char** argv) {
     std::string screenshot;
+    std::string title = "Kaveno GUI kit demo";
     std::vector<std::pair<int, int>> clicks;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--title") && i + 1 < argc) {
+            title = argv[++i];
+        } else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (!std::strcmp(argv[i], "--click") && i + 1 < argc) {
             int x = 0, y = 0;
@@ -78,7 +81,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::shared_ptr<Wnd::Window> window =
-        Wnd::CreateWindowWithGestures("KavenoGuiKitDemo", "Kaveno GUI kit demo", 400, 240, nullptr, nullptr);
+        Wnd::CreateWindowWithGestures("KavenoGuiKitDemo", title, 400, 240, nullptr, nullptr);
     CGfxWrapOGLES gfx(window->GetHandle());
     if (!gfx.IsValid()) {
         std::cerr << "no OpenGL ES context\n";
