@@ -10,6 +10,19 @@ bool TimeOfDayValid(uint8_t second, uint8_t minute, uint8_t hour) {
   return second < 60 && minute < 60 && hour < 24;
 }
 
+SYSTEMTIME MakeSystemTime(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute, uint8_t second,
+                          uint16_t milliseconds) {
+  SYSTEMTIME time{};
+  time.wYear = year;
+  time.wMonth = month;
+  time.wDay = day;
+  time.wHour = hour;
+  time.wMinute = minute;
+  time.wSecond = second;
+  time.wMilliseconds = milliseconds;
+  return time;
+}
+
 bool NearMidnight(const SYSTEMTIME& now) {
   return (now.wHour == 23 && now.wMinute == 59 && now.wSecond >= 56) ||
          (now.wHour == 0 && now.wMinute == 0 && now.wSecond <= 4);
@@ -19,15 +32,7 @@ bool NearMidnight(const SYSTEMTIME& now) {
 
 bool SetDateTime(uint8_t second, uint8_t minute, uint8_t hour, uint8_t day, uint8_t month, uint16_t year) {
   if (!TimeOfDayValid(second, minute, hour) || day < 1 || day > 31 || month < 1 || month > 12) return false;
-  SYSTEMTIME time{};
-  time.wYear = year;
-  time.wMonth = month;
-  time.wDay = day;
-  time.wDayOfWeek = 0;
-  time.wHour = hour;
-  time.wMinute = minute;
-  time.wSecond = second;
-  time.wMilliseconds = 500;
+  const SYSTEMTIME time = MakeSystemTime(year, month, day, hour, minute, second, 500);
   return SetLocalTime(&time) != FALSE;
 }
 
@@ -63,11 +68,9 @@ void GetDateTimeFields(CalendarFields& fields) {
 }
 
 void GetTime(uint8_t& second, uint8_t& minute, uint8_t& hour) {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  second = uint8_t(now.wSecond);
-  minute = uint8_t(now.wMinute);
-  hour = uint8_t(now.wHour);
+  uint8_t day = 0, month = 0;
+  uint16_t year = 0;
+  GetDateTime(second, minute, hour, day, month, year);
 }
 
 uint64_t GetSystemTimeMs() {
@@ -96,14 +99,8 @@ bool FileTimeToFields(uint64_t milliseconds, TimeFields& fields, bool toLocal) {
 }
 
 bool FieldsToFileTime(uint64_t& milliseconds, const TimeFields& fields) {
-  SYSTEMTIME time{};
-  time.wYear = fields.year;
-  time.wMonth = fields.month;
-  time.wDay = fields.day;
-  time.wHour = fields.hour;
-  time.wMinute = fields.minute;
-  time.wSecond = fields.second;
-  time.wMilliseconds = fields.milliseconds;
+  const SYSTEMTIME time = MakeSystemTime(fields.year, fields.month, fields.day, fields.hour, fields.minute,
+                                         fields.second, fields.milliseconds);
   FILETIME file{};
   if (!SystemTimeToFileTime(&time, &file)) {
     milliseconds = 0;
