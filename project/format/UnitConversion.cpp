@@ -4,7 +4,7 @@
 
 namespace {
 
-using Wide = __int128;
+using Wide = UnitConversion::Wide;
 
 std::uint32_t Le32(const std::uint8_t* p)
 {
@@ -65,56 +65,45 @@ UnitConversion UnitConversion::FromRecord(const std::uint8_t* r)
     return c;
 }
 
-std::int64_t UnitConversion::ToDisplay(std::int64_t v, bool raw) const
+// The integer conversions, rounded, in a width in which they cannot overflow.
+UnitConversion::Wide UnitConversion::ScaledToDisplay(Wide x) const
 {
-    if (raw || kind == KindNone)
-        return v;
-    Wide x = v;
     if (kind == KindOffsetThenScale)
         x += offset;
     Wide e = divisor == 0 ? Wide(0) : x * multiplier * 10 / Wide(divisor);
     if (kind == KindScaleThenOffset)
         e += Wide(offset) * 10;
-    return ClampSigned(RoundTenths(e));
+    return RoundTenths(e);
+}
+
+UnitConversion::Wide UnitConversion::ScaledFromDisplay(Wide x) const
+{
+    if (kind == KindScaleThenOffset)
+        x -= offset;
+    Wide e = multiplier == 0 ? Wide(0) : x * Wide(divisor) * 10 / multiplier;
+    if (kind == KindOffsetThenScale)
+        e -= Wide(offset) * 10;
+    return RoundTenths(e);
+}
+
+std::int64_t UnitConversion::ToDisplay(std::int64_t v, bool raw) const
+{
+    return (raw || kind == KindNone) ? v : ClampSigned(ScaledToDisplay(v));
 }
 
 std::uint64_t UnitConversion::ToDisplay(std::uint64_t v, bool raw) const
 {
-    if (raw || kind == KindNone)
-        return v;
-    Wide x = v;
-    if (kind == KindOffsetThenScale)
-        x += offset;
-    Wide e = divisor == 0 ? Wide(0) : x * multiplier * 10 / Wide(divisor);
-    if (kind == KindScaleThenOffset)
-        e += Wide(offset) * 10;
-    return ClampUnsigned(RoundTenths(e));
+    return (raw || kind == KindNone) ? v : ClampUnsigned(ScaledToDisplay(v));
 }
 
 std::int64_t UnitConversion::FromDisplay(std::int64_t v, bool raw) const
 {
-    if (raw || kind == KindNone)
-        return v;
-    Wide x = v;
-    if (kind == KindScaleThenOffset)
-        x -= offset;
-    Wide e = multiplier == 0 ? Wide(0) : x * Wide(divisor) * 10 / multiplier;
-    if (kind == KindOffsetThenScale)
-        e -= Wide(offset) * 10;
-    return ClampSigned(RoundTenths(e));
+    return (raw || kind == KindNone) ? v : ClampSigned(ScaledFromDisplay(v));
 }
 
 std::uint64_t UnitConversion::FromDisplay(std::uint64_t v, bool raw) const
 {
-    if (raw || kind == KindNone)
-        return v;
-    Wide x = v;
-    if (kind == KindScaleThenOffset)
-        x -= offset;
-    Wide e = multiplier == 0 ? Wide(0) : x * Wide(divisor) * 10 / multiplier;
-    if (kind == KindOffsetThenScale)
-        e -= Wide(offset) * 10;
-    return ClampUnsigned(RoundTenths(e));
+    return (raw || kind == KindNone) ? v : ClampUnsigned(ScaledFromDisplay(v));
 }
 
 double UnitConversion::ToDisplay(double v, bool raw) const

@@ -37,6 +37,8 @@ public:
     using TextSource = std::function<const std::string&(std::uint32_t textId)>;
     static void SetTextSource(TextSource source);
 
+    using Wide = __int128;
+
     std::uint32_t word0 = 0;
     std::uint16_t word1 = 0;
     std::uint8_t kind = KindNone;
@@ -47,4 +49,8 @@ public:
     std::int64_t offset = 0;
     std::uint32_t unitTextId = 0;
     bool leadingZeros = false;
+
+private:
+    Wide ScaledToDisplay(Wide raw) const;
+    Wide ScaledFromDisplay(Wide display) const;
 };

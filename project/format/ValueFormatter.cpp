@@ -8,7 +8,9 @@
 #include "project/values/ValueStoreAbs.h"
 #include "project/values/ValueText.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -115,11 +117,6 @@ void WriteInteger(std::string& text, std::uint8_t code, bool negative, std::uint
     if (text.size() > limit)
         text.erase(0, text.size() - limit);
     PadAndPoint(text, negative, leadingZeros, digits, decimals);
-}
-
-std::uint64_t Magnitude(std::int64_t v)
-{
-    return v < 0 ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
 }
 
 bool IsIntegerCode(std::uint8_t code)
@@ -322,29 +319,17 @@ const UnitConversion* ValueFormatter::LookUpEntry()
     return entry;
 }
 
-void ValueFormatter::FormatSigned(std::int64_t v, unsigned size, bool leadingZeros, unsigned digits,
-                                  unsigned decimals)
+template <class T>
+void ValueFormatter::FormatInteger(T v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals)
 {
     const std::uint8_t code = numberFormat_;
     if (IsIntegerCode(code)) {
         if (code == NumberFormat::Bcd)
             v = KPN::Utility::BcdToBinary(v);
-        WriteInteger(text_, code, v < 0, Magnitude(v), size, true, leadingZeros, digits, decimals);
-    } else if (IsTimeCode(code)) {
-        TimeFormat::FormatTimeCode(text_, v, code, raw, leadingZeros, digits);
-    } else {
-        text_.clear();
-    }
-}
-
-void ValueFormatter::FormatUnsigned(std::uint64_t v, unsigned size, bool leadingZeros, unsigned digits,
-                                    unsigned decimals)
-{
-    const std::uint8_t code = numberFormat_;
-    if (IsIntegerCode(code)) {
-        if (code == NumberFormat::Bcd)
-            v = KPN::Utility::BcdToBinary(v);
-        WriteInteger(text_, code, false, v, size, false, leadingZeros, digits, decimals);
+        const bool negative = std::is_signed<T>::value && v < 0;
+        const std::uint64_t magnitude = negative ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
+        WriteInteger(text_, code, negative, magnitude, size, std::is_signed<T>::value, leadingZeros, digits,
+                     decimals);
     } else if (IsTimeCode(code)) {
         TimeFormat::FormatTimeCode(text_, v, code, raw, leadingZeros, digits);
     } else {
@@ -362,32 +347,24 @@ void ValueFormatter::FormatFloating(double x, bool leadingZeros, unsigned digits
             text_ = "0";
         return;
     }
-    int width = 0;
-    const char* format = "%.*f";
-    if (leadingZeros) {
-        width = int(digits);
+    // Fixed notation without the C library's locale, which could put a comma
+    // where the operator expects the point.
+    char buf[640];  // the largest double, a point and 255 decimals
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, int(decimals));
+    if (r.ec != std::errc()) {
+        text_.clear();
+        return;
+    }
+    text_.assign(buf, r.ptr);
+    if (leadingZeros && std::isfinite(x)) {
+        std::size_t width = digits;
         if (decimals != 0)
-            width = int(std::max(digits, decimals) + 1);
+            width = std::max(digits, decimals) + 1;
         if (x < 0.0)
             ++width;
-        format = "%0*.*f";
-    }
-    const int precision = int(decimals);
-    char buf[64];
-    int n = leadingZeros ? std::snprintf(buf, sizeof buf, format, width, precision, x)
-                         : std::snprintf(buf, sizeof buf, format, precision, x);
-    if (n < 0) {
-        text_.clear();
-    } else if (std::size_t(n) < sizeof buf) {
-        text_.assign(buf, std::size_t(n));
-    } else {
-        // Very large magnitudes print hundreds of digits.
-        text_.resize(std::size_t(n) + 1);
-        if (leadingZeros)
-            std::snprintf(&text_[0], text_.size(), format, width, precision, x);
-        else
-            std::snprintf(&text_[0], text_.size(), format, precision, x);
-        text_.resize(std::size_t(n));
+        const std::size_t sign = (!text_.empty() && text_[0] == '-') ? 1 : 0;
+        if (text_.size() < width)
+            text_.insert(sign, width - text_.size(), '0');
     }
 }
 
@@ -422,16 +399,16 @@ const std::string& ValueFormatter::GetText(bool unmasked)
                 (entry->kind != UnitConversion::KindNone && entry->multiplier < 0)) {
                 const std::int64_t v =
                     value->IsSigned() ? value->GetInt64() : static_cast<std::int64_t>(value->GetUInt64());
-                FormatSigned(entry->ToDisplay(v, raw), 8, leadingZeros, digits, decimals);
+                FormatInteger<std::int64_t>(entry->ToDisplay(v, raw), 8, leadingZeros, digits, decimals);
             } else {
-                FormatUnsigned(entry->ToDisplay(value->GetUInt64(), raw), 8, leadingZeros, digits, decimals);
+                FormatInteger<std::uint64_t>(entry->ToDisplay(value->GetUInt64(), raw), 8, leadingZeros, digits, decimals);
             }
         } else if (value->IsDuration()) {
             TimeFormat::FormatDuration(text_, numberFormat_, value->GetInt64());
         } else if (value->IsSigned()) {
-            FormatSigned(value->GetInt64(), value->GetSize(), leadingZeros, digits, decimals);
+            FormatInteger<std::int64_t>(value->GetInt64(), value->GetSize(), leadingZeros, digits, decimals);
         } else {
-            FormatUnsigned(value->GetUInt64(), value->GetSize(), leadingZeros, digits, decimals);
+            FormatInteger<std::uint64_t>(value->GetUInt64(), value->GetSize(), leadingZeros, digits, decimals);
         }
     } else if (value->IsString()) {
         text_ = ValueToString(*value);

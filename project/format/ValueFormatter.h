@@ -93,8 +93,8 @@ public:
 
 private:
     const UnitConversion* LookUpEntry();
-    void FormatSigned(std::int64_t v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
-    void FormatUnsigned(std::uint64_t v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
+    template <class T>
+    void FormatInteger(T v, unsigned size, bool leadingZeros, unsigned digits, unsigned decimals);
     void FormatFloating(double x, bool leadingZeros, unsigned digits, unsigned decimals);
 
     KPN::Utility::OptionalOwner<Value> value_;

@@ -19,36 +19,24 @@ template <class T>
 inline char* WriteDigitsBackwards(T v, char* end)
 {
     char* p = end;
+    // Negative numbers work with negative remainders: -(v % 100) is always
+    // representable, unlike -v for the most negative value.
     const bool negative = std::is_signed<T>::value && v < 0;
-    if (negative) {
-        // Work with negative remainders: -(v % 100) is always representable.
-        while (true) {
-            int pair = -static_cast<int>(v % 100);
-            v = static_cast<T>(v / 100);
-            p -= 2;
-            p[0] = kDigitPairs[2 * pair];
-            p[1] = kDigitPairs[2 * pair + 1];
-            if (v == 0) {
-                if (pair < 10)
-                    ++p;
-                break;
-            }
-        }
-        *--p = '-';
-    } else {
-        while (true) {
-            unsigned pair = static_cast<unsigned>(v % 100);
-            v = static_cast<T>(v / 100);
-            p -= 2;
-            p[0] = kDigitPairs[2 * pair];
-            p[1] = kDigitPairs[2 * pair + 1];
-            if (v == 0) {
-                if (pair < 10)
-                    ++p;
-                break;
-            }
+    while (true) {
+        const int rest = static_cast<int>(v % 100);
+        const int pair = negative ? -rest : rest;
+        v = static_cast<T>(v / 100);
+        p -= 2;
+        p[0] = kDigitPairs[2 * pair];
+        p[1] = kDigitPairs[2 * pair + 1];
+        if (v == 0) {
+            if (pair < 10)
+                ++p;
+            break;
         }
     }
+    if (negative)
+        *--p = '-';
     return p;
 }
 }  // namespace detail
