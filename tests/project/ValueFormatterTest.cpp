@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -508,6 +509,23 @@ TEST(TimeFormat, PackingRoundTrips)
     EXPECT_EQ("-12", StripToDigits("-1a:2"));
     // Huge numbers wrap instead of overflowing.
     EXPECT_NO_THROW(SecondsToHMS<std::int64_t>(INT64_MAX));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ValueFormatter, ExtremeFloatingValues)
+{
+    NumericValue<double> huge(-1.7976931348623157e308);
+    ValueFormatter f(&huge, NumberFormat::DecimalFixed, nullptr, 0xFFFF, 0);
+    f.SetDecimalPlaces(255);
+    const std::string& text = f.GetText();
+    EXPECT_EQ(1u + 309 + 1 + 255, text.size());
+    EXPECT_EQ('-', text[0]);
+    NumericValue<double> inf(std::numeric_limits<double>::infinity());
+    ValueFormatter g(&inf, NumberFormat::Decimal, nullptr, 0xFFFF, 0);
+    EXPECT_EQ("inf", g.GetText());
 }
 
 }  // namespace
