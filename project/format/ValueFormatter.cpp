@@ -3,10 +3,10 @@
 #include "project/format/BcdConversion.h"
 #include "project/format/ConversionTable.h"
 #include "project/format/TimeFormats.h"
-#include "utility/Utf8Text.h"
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
 #include "project/values/ValueText.h"
+#include "utility/StringFunctions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -129,8 +129,7 @@ bool IsTimeCode(std::uint8_t code)
     return code == NumberFormat::MinSec || (code >= NumberFormat::PatternHMS && code <= NumberFormat::PatternMS);
 }
 
-// One '*' per UTF-8 code point.
-void MaskInPlace(std::string& text) { text.assign(KPN::Utility::Utf8CharCount(text.data(), text.size()), '*'); }
+void MaskInPlace(std::string& text) { text = KPN::Utility::MaskText(text); }
 
 template <class T>
 T ReadNumber(const std::string& text, std::ios_base& (*base)(std::ios_base&) = std::dec)

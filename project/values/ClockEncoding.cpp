@@ -2,19 +2,12 @@
 
 #include "project/values/Value.h"
 
-#include "platform/wince/Time.h"
-
-#include <ctime>
+#include "utility/CalendarFields.h"
+#include "utility/DateTimeSetting.h"
 
 namespace ClockEncoding {
 
 namespace {
-
-bool FieldsValid(const Fields& f)
-{
-    return f.second <= 59 && f.minute <= 59 && f.hour <= 23 && f.day >= 1 && f.day <= 31 && f.month >= 1 &&
-           f.month <= 12;
-}
 
 std::uint16_t Word(std::uint16_t low, std::uint16_t high) { return std::uint16_t((low & 0xFF) | (high & 0xFF) << 8); }
 
@@ -95,71 +88,69 @@ bool ReadGroup(Value* const* values, std::size_t count, Fields& f, bool& dateInc
     }
 }
 
+namespace {
+
+constexpr std::uint16_t kEpochYear = 1970;
+constexpr std::uint8_t kEpochDayOfWeek = 4;  // 1970-01-01 was a Thursday
+
+KPN::Utility::CalendarFields ToCalendar(const Fields& f)
+{
+    KPN::Utility::CalendarFields c;
+    c.year = f.year;
+    c.month = std::uint8_t(f.month);
+    c.day = std::uint8_t(f.day);
+    c.hour = std::uint8_t(f.hour);
+    c.minute = std::uint8_t(f.minute);
+    c.second = std::uint8_t(f.second);
+    return c;
+}
+
+Fields FromCalendar(const KPN::Utility::CalendarFields& c)
+{
+    Fields f;
+    f.year = c.year;
+    f.month = c.month;
+    f.day = c.day;
+    f.hour = c.hour;
+    f.minute = c.minute;
+    f.second = c.second;
+    return f;
+}
+
+}  // namespace
+
 std::uint32_t ToSecondsSince1970(const Fields& f)
 {
-    std::tm t = {};
-    t.tm_year = int(f.year) - 1900;
-    t.tm_mon = int(f.month) - 1;
-    t.tm_mday = f.day;
-    t.tm_hour = f.hour;
-    t.tm_min = f.minute;
-    t.tm_sec = f.second;
-    // The calendar arithmetic only: the fields are taken as they stand.
-    return std::uint32_t(timegm(&t));
+    return KPN::Utility::CalendarFields::ToSeconds(ToCalendar(f), kEpochYear);
 }
 
 Fields FromSecondsSince1970(std::uint32_t seconds)
 {
-    const std::time_t t = std::time_t(seconds);
-    std::tm tm = {};
-    gmtime_r(&t, &tm);
-    Fields f;
-    f.second = std::uint16_t(tm.tm_sec);
-    f.minute = std::uint16_t(tm.tm_min);
-    f.hour = std::uint16_t(tm.tm_hour);
-    f.day = std::uint16_t(tm.tm_mday);
-    f.month = std::uint16_t(tm.tm_mon + 1);
-    f.year = std::uint16_t(tm.tm_year + 1900);
-    return f;
+    KPN::Utility::CalendarFields c;
+    KPN::Utility::CalendarFields::FromSeconds(c, kEpochYear, kEpochDayOfWeek, seconds);
+    return FromCalendar(c);
 }
 
 Fields ReadClock()
 {
-    SYSTEMTIME st;
-    GetLocalTime(&st);
-    Fields f;
-    f.second = st.wSecond;
-    f.minute = st.wMinute;
-    f.hour = st.wHour;
-    f.day = st.wDay;
-    f.month = st.wMonth;
-    f.year = st.wYear;
-    return f;
+    KPN::Utility::CalendarFields c;
+    KPN::Utility::GetDateTimeFields(c);
+    return FromCalendar(c);
 }
 
 bool SetClock(const Fields& f)
 {
-    if (!FieldsValid(f))
+    // Fields beyond a byte would wrap into valid-looking ones.
+    if (f.second > 59 || f.minute > 59 || f.hour > 23 || f.day > 31 || f.month > 12)
         return false;
-    SYSTEMTIME st = {};
-    st.wYear = f.year;
-    st.wMonth = f.month;
-    st.wDay = f.day;
-    st.wHour = f.hour;
-    st.wMinute = f.minute;
-    st.wSecond = f.second;
-    return SetLocalTime(&st) != 0;
+    return KPN::Utility::SetDateTimeFields(ToCalendar(f));
 }
 
 bool SetTimeOfDay(const Fields& f)
 {
-    Fields now = ReadClock();
-    now.hour = f.hour;
-    now.minute = f.minute;
-    now.second = f.second;
-    if (!FieldsValid(now))
+    if (f.second > 59 || f.minute > 59 || f.hour > 23)
         return false;
-    return SetClock(now);
+    return KPN::Utility::SetTime(std::uint8_t(f.second), std::uint8_t(f.minute), std::uint8_t(f.hour));
 }
 
 bool ReadClockIntoGroup(Value* const* values, std::size_t count)

@@ -191,3 +191,41 @@ TEST(ClockEncoding, InvalidFieldsAreNotSet)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClockEncoding, SetsAndReadsTheDeviceClock)
+{
+    ClockEncoding::Fields f;
+    f.hour = 13;
+    f.minute = 45;
+    f.second = 30;
+    f.year = 2024;
+    f.month = 3;
+    f.day = 7;
+    NumericValue<unsigned short> time(ClockEncoding::EncodeTimeWord(f)), date(ClockEncoding::EncodeDateWord(f));
+    Value* group[] = {&time, &date};
+    ASSERT_TRUE(ClockEncoding::SetClockFromGroup(group, 2));
+    const ClockEncoding::Fields now = ClockEncoding::ReadClock();
+    EXPECT_EQ(2024, now.year);
+    EXPECT_EQ(3, now.month);
+    EXPECT_EQ(7, now.day);
+    EXPECT_EQ(13, now.hour);
+
+    DataModel::Data<unsigned int> seconds(0);
+    ASSERT_TRUE(ClockEncoding::ReadClockIntoSeconds(seconds));
+    EXPECT_NEAR(double(ClockEncoding::ToSecondsSince1970(f)), double(seconds.GetValue()), 60.0);
+
+    seconds.SetValue(ClockEncoding::ToSecondsSince1970(f) + 86400);  // the next day
+    ASSERT_TRUE(ClockEncoding::SetClockFromSeconds(seconds));
+    EXPECT_EQ(8, ClockEncoding::ReadClock().day);
+
+    NumericValue<unsigned short> a, b, c, d;
+    Value* four[] = {&a, &b, &c, &d};
+    ASSERT_TRUE(ClockEncoding::ReadClockIntoGroup(four, 4));
+    EXPECT_EQ(2024, d.GetValue());
+    EXPECT_EQ((3 << 8) | 8, c.GetValue());
+    EXPECT_EQ(0, b.GetValue() >> 8);
+}
+
+}  // namespace
