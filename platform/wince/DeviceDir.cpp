@@ -43,7 +43,7 @@ bool MakeDirectories(const std::string& path) {
   return IsDirectory(path);
 }
 
-std::string DeviceDir() {
+std::string DeviceDirName() {
   std::string dir = EnvOrEmpty("KAVENO_DEVICE_DIR");
   if (dir.empty()) {
     std::string data = EnvOrEmpty("XDG_DATA_HOME");
@@ -54,7 +54,11 @@ std::string DeviceDir() {
     }
     dir = data + "/kaveno/device";
   }
-  dir = StripTrailingSlashes(dir);
+  return StripTrailingSlashes(dir);
+}
+
+std::string DeviceDir() {
+  const std::string dir = DeviceDirName();
   if (!MakeDirectories(dir))
     throw std::runtime_error("Cannot create the device directory '" + dir +
                              "': " + std::strerror(errno));

@@ -16,6 +16,10 @@ namespace wince {
 // Throws std::runtime_error when the folder cannot be created.
 std::string DeviceDir();
 
+// The same folder without creating it (for readers that must not leave a
+// folder behind when there is nothing to read).
+std::string DeviceDirName();
+
 // A path below the device directory: DeviceDir() + "/" + relative.
 // The relative part is used as it is (no mapping, no case folding).
 std::string DevicePath(const std::string& relative);

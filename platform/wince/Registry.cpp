@@ -272,12 +272,7 @@ bool StampOf(const std::string& file, Stamp& stamp) {
 
 // Brings the tree up to date with the file (lock held).
 void Refresh(Registry& r) {
-  std::string file;
-  try {
-    file = wince::DevicePath("registry.txt");
-  } catch (...) {
-    return;  // no device directory: keep the tree in memory only
-  }
+  const std::string file = wince::DeviceDirName() + "/registry.txt";
   Stamp stamp;
   const bool exists = StampOf(file, stamp);
   if (file == r.file && ((exists && stamp == r.stamp) || (!exists && r.stamp.size == -1))) return;
@@ -293,6 +288,7 @@ void Refresh(Registry& r) {
 // Writes the tree to a temporary file and moves it over the old one.
 LONG Save(Registry& r) {
   if (r.file.empty()) return ERROR_SUCCESS;
+  if (!wince::MakeDirectories(wince::DeviceDirName())) return ERROR_ACCESS_DENIED;
   std::ostringstream out;
   for (int i = 0; i < 4; ++i)
     if (!r.roots[i].keys.empty() || !r.roots[i].values.empty()) WriteKey(out, kRootNames[i], r.roots[i]);

@@ -1,0 +1,115 @@
+#include "utility/FileFunctions.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/wince/FileApi.h"
+#include "platform/wince/LastError.h"
+#include "platform/wince/PathMap.h"
+#include "utility/Charset.h"
+#include "utility/Handle.h"
+
+namespace KPN {
+namespace Utility {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+void CloseFile(HANDLE handle) { ::CloseHandle(handle); }
+void CloseSearch(HANDLE handle) { ::FindClose(handle); }
+
+}  // namespace
+
+std::string EnsureTrailingSlash(const std::string& path) {
+  if (path.empty() || IsSeparator(path.back())) return path;
+  return path + "/";
+}
+
+std::string GetDirectoryName(const std::string& path) {
+  if (path.empty()) return path;
+  const size_t last = path.find_last_not_of("/\\");
+  if (last == std::string::npos) return std::string();
+  const size_t separator = path.find_last_of("/\\", last);
+  if (separator == std::string::npos) return path;
+  return path.substr(0, separator);
+}
+
+std::string GetFileName(const std::string& path) {
+  const size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+bool IsRelativePath(const std::string& path) { return path.empty() || !IsSeparator(path[0]); }
+
+bool PathExists(const std::string& path) {
+  return GetFileAttributesW(ToUtf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CopyFile(const std::string& source, const std::string& destination) {
+  return CopyFileW(ToUtf16(source).c_str(), ToUtf16(destination).c_str(), FALSE) == TRUE;
+}
+
+std::string NativeFileName(const std::string& path) { return wince::ToNativePath(path); }
+
+void CreateEmptyFile(const std::string& path) {
+  std::ofstream out(NativeFileName(path), std::ios::out | std::ios::trunc);
+}
+
+std::u16string GetTempDirectoryWide() {
+  WCHAR buffer[262] = {0};
+  const DWORD length = GetTempPathW(260, buffer);
+  // A result that does not fit the 260 characters given to the call is the
+  // size it would need: the buffer holds nothing usable then.
+  if (length >= 260) throw std::runtime_error("TmpDirPath: length too large");
+  return std::u16string(buffer, length);
+}
+
+std::string GetTempDirectory() { return ToUtf8(GetTempDirectoryWide()); }
+
+ClockTime GetFileModificationTime(const std::string& path) {
+  ClockTime result;
+  ClearClockTime(result);
+  Handle<HANDLE, -1> file(CreateFileW(ToUtf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr),
+                          &CloseFile);
+  if (!file.IsValid()) return result;
+  FILETIME written, local;
+  SYSTEMTIME st;
+  if (!GetFileTime(file.Get(), nullptr, nullptr, &written) || !FileTimeToLocalFileTime(&written, &local) ||
+      !FileTimeToSystemTime(&local, &st))
+    return result;
+  return MakeClockTime(st.wSecond, st.wMinute, st.wHour, st.wDay, st.wMonth, st.wYear);
+}
+
+int64_t GetFileSizeByStream(const std::string& path) {
+  std::ifstream in(NativeFileName(path), std::ios::in | std::ios::binary);
+  if (!in) return 0;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  return in && size > 0 ? static_cast<int64_t>(size) : 0;
+}
+
+bool ListDirectory(const std::string& folder, std::vector<std::string>& names) {
+  if (folder.size() > 256) return false;
+  std::string pattern = folder;
+  if (pattern.empty() || pattern.back() != '\\') pattern += "\\";
+  pattern += "*";
+  WIN32_FIND_DATAW data;
+  Handle<HANDLE, -1> search(FindFirstFileW(ToUtf16(pattern).c_str(), &data), &CloseSearch);
+  if (!search.IsValid()) return GetLastError() == ERROR_NO_MORE_FILES;
+  do names.push_back(ToUtf8(data.cFileName));
+  while (FindNextFileW(search.Get(), &data));
+  return true;
+}
+
+std::u16string WidenFileName(const std::string& path) { return ToUtf16(path); }
+
+}  // namespace Utility
+}  // namespace KPN
+
+namespace Utils {
+namespace System {
+bool DeleteFile(const std::string& path) { return DeleteFileW(KPN::Utility::ToUtf16(path).c_str()) == TRUE; }
+}  // namespace System
+}  // namespace Utils
