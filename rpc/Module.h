@@ -5,19 +5,20 @@
 #include "rpc/ModuleAbs.h"
 #include "rpc/TransportAbs.h"
 
-#include <stdexcept>
-#include <string>
+#include "utility/ShutDownError.h"
 
 namespace Q2Q {
 
-class FailedToCreateServer : public std::runtime_error {
+// A transport that cannot be made ends the start in order, with its text
+// shown to the operator.
+class FailedToCreateServer : public ShutDownError {
 public:
-    FailedToCreateServer() : std::runtime_error("Failed to create Q2Q server") {}
+    FailedToCreateServer() : ShutDownError("Failed to create Q2Q server") {}
 };
 
-class FailedToCreateClient : public std::runtime_error {
+class FailedToCreateClient : public ShutDownError {
 public:
-    FailedToCreateClient() : std::runtime_error("Failed to create Q2Q client") {}
+    FailedToCreateClient() : ShutDownError("Failed to create Q2Q client") {}
 };
 
 class ModuleTransport : public ModuleAbs {

@@ -1,10 +1,14 @@
 #include "rpc/RunnerThread.h"
 
+#include "platform/scheduler/ThreadScheduler.h"
+#include "platform/wince/Thread.h"
+#include "platform/wince/Wait.h"
 #include "rpc/Report.h"
+#include "utility/Promise.h"
+#include "utility/SystemError.h"
 
 #include <exception>
-#include <future>
-#include <unistd.h>
+#include <string>
 
 namespace Q2Q {
 namespace BAsio {
@@ -12,22 +16,33 @@ namespace detail {
 
 namespace {
 
-// The runner stays alive through the by-value shared pointer while the thread runs.
-void Run(boost::asio::io_context* io, boost::shared_ptr<void>, std::promise<void>* started,
-         std::atomic<uint32_t>* threadId)
+struct StartRecord {
+    boost::asio::io_context* io;
+    boost::shared_ptr<void> keep;
+    KPN::Utility::Promise<bool> running;
+};
+
+DWORD Run(LPVOID parameter)
 {
-    *threadId = static_cast<uint32_t>(::gettid());
-    started->set_value();
+    StartRecord* record = static_cast<StartRecord*>(parameter);
+    boost::asio::io_context* io = record->io;
+    // The copy keeps the runner alive while the thread runs; the start
+    // record is not touched after the starter is released.
+    boost::shared_ptr<void> keep = record->keep;
+    record->running.SetValue(true);
     for (;;) {
         try {
             io->run();
-            return;
+            break;
         } catch (const std::exception& e) {
             Q2Q::detail::ReportError(std::string("completion handler failed: ") + e.what());
         } catch (...) {
             Q2Q::detail::ReportError("completion handler failed: unknown error");
         }
     }
+    keep.reset();
+    kpnlibc::ThreadScheduler::Remove(::GetCurrentThreadId());
+    return 0;
 }
 
 } // namespace
@@ -37,18 +52,27 @@ void RunnerThread::Start(boost::asio::io_context& io, const boost::shared_ptr<vo
     std::lock_guard<std::mutex> guard(lock_);
     if (started_)
         return;
+    StartRecord record = {&io, keep, KPN::Utility::Promise<bool>()};
+    KPN::Utility::Future<bool> running = record.running.GetFuture();
+    DWORD id = 0;
+    HANDLE handle = kpnlibc::ThreadScheduler::CreateThread(nullptr, 0, &Run, &record, &id);
+    if (!handle)
+        throw KPN::Utility::SystemError(0);
+    running.Wait();
+    handle_ = handle;
+    threadId_ = id;
     started_ = true;
-    std::promise<void> started;
-    std::future<void> running = started.get_future();
-    thread_ = std::thread(&Run, &io, keep, &started, &threadId_);
-    running.wait();
 }
 
 void RunnerThread::Join()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id())
-        thread_.join();
+    if (!handle_ || threadId_ == ::GetCurrentThreadId())
+        return;
+    if (::WaitForSingleObject(handle_, INFINITE) == WAIT_FAILED)
+        throw KPN::Utility::SystemError(0);
+    kpnlibc::ThreadScheduler::CloseHandle(handle_);
+    handle_ = nullptr;
 }
 
 } // namespace detail

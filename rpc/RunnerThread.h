@@ -1,14 +1,15 @@
-// The one thread that runs a transport's io_context. It is started once and
-// never restarted; a failing completion handler is reported and the thread
-// goes on serving the other connections.
+// The one thread that runs a transport's io_context, made through the thread
+// scheduler. It is started once and never restarted; a failing completion
+// handler is reported and the thread goes on serving the other connections.
 #pragma once
+
+#include "platform/wince/WinTypes.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/shared_ptr.hpp>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 namespace Q2Q {
 namespace BAsio {
@@ -16,20 +17,28 @@ namespace detail {
 
 class RunnerThread {
 public:
-    RunnerThread() : threadId_(0) {}
-    ~RunnerThread() { Join(); }
+    RunnerThread() : handle_(nullptr), threadId_(0) {}
+    ~RunnerThread()
+    {
+        try {
+            Join();
+        } catch (...) {
+        }
+    }
 
     // Starts the thread once; returns only when it runs. keep holds the
-    // runner alive while the thread runs.
+    // runner alive while the thread runs. Throws KPN::Utility::SystemError
+    // when the thread cannot be made.
     void Start(boost::asio::io_context& io, const boost::shared_ptr<void>& keep);
+    // Waits for the thread to end, unless called on the thread itself.
     void Join();
     uint32_t GetThreadId() const { return threadId_; }
 
 private:
     std::mutex lock_;
-    std::thread thread_;
-    bool started_ = false;
+    HANDLE handle_;
     std::atomic<uint32_t> threadId_;
+    bool started_ = false;
 };
 
 } // namespace detail

@@ -1,5 +1,7 @@
 #include "sysmsg/Service.h"
 
+#include "utility/ShutDownError.h"
+
 #include <boost/bind/bind.hpp>
 #include <cstdlib>
 #include <stdexcept>
@@ -158,7 +160,7 @@ void Service::ApplyAction(Action action)
         return;
     if (action == ActionExit)
         std::_Exit(1000);
-    throw std::runtime_error("");
+    throw ShutDownError();
 }
 
 void Error(const std::string& text, Action action)

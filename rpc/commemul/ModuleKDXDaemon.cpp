@@ -5,12 +5,14 @@
 #include "rpc/commemul/IOHandler.h"
 #include "rpc/commemul/Protocol.h"
 
+#include "utility/WorkQueue.h"
+
 #include <boost/make_shared.hpp>
 
 namespace CommEmulQ2Q {
 
 namespace {
-void RunNow(const boost::function<void()>& work) { work(); }
+void PostToGuiThread(const boost::function<void()>& work) { KPN::Utility::WorkQueue::Instance().Post(work); }
 } // namespace
 
 ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client,
@@ -22,7 +24,7 @@ ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client
     boost::shared_ptr<Rpc::IOHandler> handler = boost::make_shared<Rpc::IOHandler>(callbackClient, realIo);
     requestService_.Bind(client, Rpc::ServiceId,
                          boost::make_shared<Rpc::detail::RequestServiceHandler>(client, mapper, handler,
-                                                                                post ? post : Rpc::Poster(&RunNow)));
+                                                                                post ? post : Rpc::Poster(&PostToGuiThread)));
 }
 
 } // namespace CommEmulQ2Q

@@ -231,3 +231,66 @@ TEST_F(TransportTest, RepliesRacingTimeOutsNeverTouchAFinishedCall)
     EXPECT_EQ(answered + timedOut, 400);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
+
+namespace {
+class Echo : public Q2Q::ServiceHandlerAbs {
+public:
+    explicit Echo(boost::shared_ptr<Q2Q::RpcClient> c) : client(c) {}
+    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer) override
+    {
+        client->SendCompletionByte(connection, token, static_cast<uint8_t>(connection));
+        return true;
+    }
+    boost::shared_ptr<Q2Q::RpcClient> client;
+};
+
+int CallEcho(Q2Q::ModuleAbs& module)
+{
+    uint8_t reply = 0;
+    Q2Q::detail::ByteResponseWaiter waiter(reply);
+    return module.GetRpcClient()->Call(10, 0, Q2Q::RpcClient::PayloadWriter(), waiter) == Q2Q::CallOk ? reply : -1;
+}
+} // namespace
+
+// A close handler that throws inside the read completion is reported and the
+// runner thread goes on serving the other connections.
+TEST_F(TransportTest, FailingCompletionPathIsReportedAndTheRunnerGoesOn)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetIO()->AddCloseHandler([](int) { throw std::runtime_error("close handler broke"); });
+    server.GetRpcClient()->Start();
+    auto first = boost::make_shared<Q2Q::ModuleKVB>(server.GetPort());
+    first->GetRpcClient()->Start();
+    Q2Q::ModuleKVB second(server.GetPort());
+    second.GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(*first), 0);
+    ASSERT_EQ(CallEcho(second), 1);
+    first.reset();
+    EXPECT_TRUE(messages->log.WaitFor("Q2Q: completion handler failed: close handler broke"));
+    EXPECT_EQ(CallEcho(second), 1);
+}
+
+// Stopping the server closes every connection, and every client hears of it.
+TEST_F(TransportTest, StoppingTheServerClosesEveryConnection)
+{
+    auto server = boost::make_shared<Q2Q::ModuleKDXDaemon>(0);
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(server->GetRpcClient(), 10, boost::make_shared<Echo>(server->GetRpcClient()));
+    RpcTest::LineLog serverClosed;
+    server->GetIO()->AddCloseHandler([&serverClosed](int count) { serverClosed.Add(std::to_string(count)); });
+    server->GetRpcClient()->Start();
+    std::vector<boost::shared_ptr<Q2Q::ModuleKVB> > clients;
+    RpcTest::LineLog clientsClosed;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(boost::make_shared<Q2Q::ModuleKVB>(server->GetPort()));
+        clients.back()->GetIO()->AddCloseHandler([&clientsClosed, i](int) { clientsClosed.Add(std::to_string(i)); });
+        clients.back()->GetRpcClient()->Start();
+        ASSERT_EQ(CallEcho(*clients.back()), i);
+    }
+    server.reset();
+    EXPECT_TRUE(serverClosed.WaitFor("0"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(clientsClosed.WaitFor(std::to_string(i))) << i;
+}

@@ -1,6 +1,7 @@
 #include "sysmsg/Observer.h"
 #include "sysmsg/Service.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/ShutDownError.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -95,4 +96,20 @@ TEST_F(SystemMessageTest, ClearedObserversSeeNothingAndRaiseWithoutObserversIsHa
     SystemMessage::ClearObservers();
     SystemMessage::Error("nobody", SystemMessage::ActionContinue);
     EXPECT_TRUE(observer->seen.empty());
+}
+
+TEST_F(SystemMessageTest, ShutDownActionThrowsAfterTheObserversRan)
+{
+    auto observer = boost::make_shared<RecordingObserver>();
+    SystemMessage::RegisterObserver(observer);
+    for (int action : {1, 5}) {
+        try {
+            SystemMessage::Error("stop", static_cast<SystemMessage::Action>(action));
+            FAIL() << action;
+        } catch (const ShutDownError& e) {
+            EXPECT_FALSE(e.Show());
+            EXPECT_STREQ(e.what(), "");
+        }
+    }
+    EXPECT_EQ(observer->seen.size(), 2u);
 }
