@@ -137,7 +137,7 @@ TEST_F(CommFixture, LostConnectionReportsEveryIntervalUntilItComesBack)
         return !attempts.empty() && attempts.back();
     }));
     EXPECT_TRUE(WaitUntil([&] { return status.GetValue(); }));
-    std::lock_guard<std::mutex> lock(mutex);
+    kq::Manager::Destroy();
     EXPECT_FALSE(attempts.front());
     EXPECT_NE(std::this_thread::get_id(), threads.front());
 }

@@ -68,6 +68,8 @@ TEST_F(CommFixture, SubscribedDataObjectsFollowThePlcOnAManagerThread)
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(8, a.GetValue());
     EXPECT_FALSE(log.onCaller);
+    // Registered data objects must outlive their communication.
+    kq::Manager::Destroy();
     a.RemoveObserver(&log);
 }
 
@@ -79,6 +81,7 @@ TEST_F(CommFixture, ASubscribedTagThatCannotBeReadIsReportedOnce)
     ASSERT_TRUE(proxy.Subscribe({&m}, {}, boost::function<void(bool)>()));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(1u, errors->Count());
+    kq::Manager::Destroy();
 }
 
 TEST_F(CommFixture, ArraysAndStructuresAreFlattenedToElementAddresses)
