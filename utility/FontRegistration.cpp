@@ -91,6 +91,9 @@ bool RemoveFont(const std::string& path) {
   return true;
 }
 
+// Windows here keep no font lists of their own: text drawing asks this
+// registry whenever it needs a face, so a change is seen at once and there
+// is no window to tell.
 void NotifyFontChange() {}
 
 bool IsTrueTypeFamily(const std::string& family) {

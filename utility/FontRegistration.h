@@ -13,7 +13,8 @@ namespace Utility {
 int AddFont(const std::string& path);
 // Undoes one registration of the file; false when it is not registered.
 bool RemoveFont(const std::string& path);
-// Tells the windows of the process that the registered fonts changed.
+// Tells the windows of the process that the registered fonts changed;
+// nothing to do while windows read fonts from this registry directly.
 void NotifyFontChange();
 // True when a registered font of the family (case ignored) has TrueType or
 // OpenType outlines.
