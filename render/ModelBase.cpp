@@ -33,7 +33,8 @@ void ModelBase::Unlock() {
         GUIWindowTable::Instance().SetFocus(m_window);
         if (m_lockCount == 1 && m_lockStart != 0) {
             // Clicks made while locked must not act once unlocked.
-            const uint32_t now = m_services.GetTickCount();
+            // Message times come from the queue's clock.
+            const uint32_t now = GUIMessageQueue::GetTickCount();
             GUIMessageQueue& queue = GUIMessageQueue::Instance();
             Msg msg;
             while (queue.PeekMessage(msg, m_window, MSG_MOUSEFIRST, MSG_MOUSELAST, false) &&
