@@ -8,6 +8,7 @@
 #include "project/values/DurationValue.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
+#include "project/values/ValueStoreAbs.h"
 
 #include <gtest/gtest.h>
 
@@ -526,6 +527,63 @@ TEST(ValueFormatter, ExtremeFloatingValues)
     NumericValue<double> inf(std::numeric_limits<double>::infinity());
     ValueFormatter g(&inf, NumberFormat::Decimal, nullptr, 0xFFFF, 0);
     EXPECT_EQ("inf", g.GetText());
+}
+
+}  // namespace
+
+namespace {
+
+class OneValueStore : public ValueStoreAbs {
+public:
+    Value* GetValue(std::uint32_t id) const override { return id == 42 ? value : nullptr; }
+    void SetValue(std::uint32_t, KPN::Utility::OptionalOwner<Value>&&) override {}
+    Value* value = nullptr;
+};
+
+TEST(ValueFormatter, BorrowsTheValueOfATagId)
+{
+    NumericValue<int> v(255);
+    OneValueStore store;
+    store.value = &v;
+    ValueStoreAbs::Install(&store);
+    ValueFormatter f(std::uint32_t(42), NumberFormat::Hex, nullptr, 0xFFFF, 0);
+    ValueFormatter missing(std::uint32_t(43), NumberFormat::Hex, nullptr, 0xFFFF, 0);
+    ValueStoreAbs::Install(nullptr);
+    EXPECT_EQ("FF", f.GetText());
+    EXPECT_TRUE(f.SetText("10"));
+    EXPECT_EQ(16, v.GetValue());
+    EXPECT_FALSE(missing.HasValue());
+}
+
+TEST(ConversionTable, StoredChoiceBeyondTheAlternatives)
+{
+    ConversionTable table;
+    table.AddEntry(Entry(1, 10, 1, 0));
+    table.AddGroup(std::make_unique<ConversionGroup>(nullptr, 5, 0, std::vector<std::uint16_t>{0, 0, 0}));
+    table.AddGroup(std::make_unique<ConversionGroup>(nullptr, 0, 1, std::vector<std::uint16_t>{}));
+    table.AddGroup(std::make_unique<ConversionGroup>(nullptr, 0, 2, std::vector<std::uint16_t>{3}));
+    EXPECT_EQ(nullptr, table.GetEntry(0));
+    EXPECT_EQ(nullptr, table.GetEntry(1));
+    EXPECT_EQ(nullptr, table.GetEntry(2));  // entry index out of range
+    NumericValue<int> v(5);
+    ValueFormatter f(&v, NumberFormat::Decimal, &table, 0, 0);
+    EXPECT_EQ("5", f.GetText());  // no entry: no conversion
+    EXPECT_FALSE(f.IsConversionChanged());
+    table.GetGroup(0)->Next();
+    EXPECT_EQ(0, table.GetGroup(0)->GetCurrent());
+    EXPECT_EQ("50", f.GetText());
+}
+
+TEST(Value, UnsupportedOperationsAnswerNothing)
+{
+    StringValue s(std::string("12"), DataModel::StrEncoding::Utf8, 0, 8);
+    EXPECT_FALSE(s.Set(3.0));
+    EXPECT_FALSE(s.Set(std::int64_t(3)));
+    EXPECT_FALSE(s.Set(true));
+    EXPECT_EQ(0, s.GetInt64());
+    EXPECT_EQ(0u, s.GetUInt64());
+    EXPECT_EQ(0.0, s.GetDouble());
+    EXPECT_EQ("12", s.GetText());
 }
 
 }  // namespace
