@@ -54,7 +54,7 @@ void FakeDeleteFramebuffers(GLsizei n, const GLuint* ids) { Record("glDeleteFram
 GLenum FakeCheckStatus(GLenum t)
 {
     Record("glCheckFramebufferStatusOES", t);
-    return GL_FRAMEBUFFER_COMPLETE_OES;
+    return RecordingGL::FramebufferStatus();
 }
 void FakeAny() { Record("fboExtra"); }
 
@@ -102,6 +102,18 @@ VertexPointer& VertexState()
 
 } // namespace
 
+std::vector<RecordingGL::Draw>& RecordingGL::Draws()
+{
+    static std::vector<Draw> d;
+    return d;
+}
+
+GLenum& RecordingGL::FramebufferStatus()
+{
+    static GLenum status = GL_FRAMEBUFFER_COMPLETE_OES;
+    return status;
+}
+
 std::vector<double>& RecordingGL::LastVertices()
 {
     static std::vector<double> v;
@@ -137,6 +149,11 @@ RecordingGL::RecordingGL()
         const VertexPointer& v = VertexState();
         std::vector<double>& out = RecordingGL::LastVertices();
         out.clear();
+        struct Finish {
+            GLenum mode;
+            GLsizei count;
+            ~Finish() { RecordingGL::Draws().push_back({mode, count, RecordingGL::LastVertices()}); }
+        } finish{m, count};
         if (!v.data || count <= 0) return;
         for (GLsizei i = first; i < first + count; ++i)
             for (GLint c = 0; c < v.size; ++c) {
@@ -148,6 +165,8 @@ RecordingGL::RecordingGL()
     };
     Calls().clear();
     LastVertices().clear();
+    Draws().clear();
+    FramebufferStatus() = GL_FRAMEBUFFER_COMPLETE_OES;
     previous_ = Rnd::GLFunctions::Install(&table_);
 }
 

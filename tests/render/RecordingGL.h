@@ -18,6 +18,16 @@ public:
     // Coordinates of the last client-side vertex array drawn with
     // glDrawArrays (x, y[, z] per vertex).
     static std::vector<double>& LastVertices();
+    // Every glDrawArrays call with its client-side vertices.
+    struct Draw {
+        GLenum mode;
+        GLsizei count;
+        std::vector<double> vertices;
+    };
+    static std::vector<Draw>& Draws();
+    static void Clear() { Calls().clear(); Draws().clear(); }
+    // What the fake glCheckFramebufferStatusOES answers.
+    static GLenum& FramebufferStatus();
     // Calls whose line starts with the prefix.
     static std::vector<std::string> Matching(const std::string& prefix);
     static size_t CountOf(const std::string& prefix) { return Matching(prefix).size(); }

@@ -1,0 +1,386 @@
+#include "RecordingGL.h"
+
+#include "render/ContextManager.h"
+#include "render/GLRenderLayer.h"
+#include "render/RenderLog.h"
+#include "render/RenderPrimitiveGL.h"
+#include "render/RendererModules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace Rnd;
+using RndTest::RecordingGL;
+
+namespace {
+
+const Fixed One = Fx::One;
+
+class PlatformModelTest : public ::testing::Test {
+protected:
+    RecordingGL recording_;
+    PlatformModel model_{200, 100};
+    RendererModelPlatformImpl& wrapper() { return model_.Wrapper(); }
+
+    void SetUp() override
+    {
+        ConfigureFrames(wrapper(), FrameSettings());
+        RecordingGL::Clear();
+    }
+    std::vector<RecordingGL::Draw> DrawsOf(GLenum mode)
+    {
+        std::vector<RecordingGL::Draw> out;
+        for (const auto& d : RecordingGL::Draws())
+            if (d.mode == mode) out.push_back(d);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(NullModel, AcceptsAndDropsEveryCall)
+{
+    RecordingGL recording;
+    NullModel model;
+    const Rect r = Rect::Pixels(0, 0, 10, 10);
+    const FxPoint pts[3] = {{0, 0}, {One, 0}, {0, One}};
+    const Fixed a = 0, b = 10 * One;
+    const int zero = 0, one = 1;
+    model.DrawLine(a, a, b, b);
+    model.DrawDottedLine(a, a, b, b);
+    model.DrawStyledLine(a, a, b, b, one, one, one);
+    model.DrawPolygon(r, pts, 3, One, 0xFF000000, 0xFF000000);
+    model.DrawConvexPolygon(r, pts, 3, One, 0xFF000000, 0xFF000000);
+    model.DrawPolyline(r, pts, 3, 1);
+    model.DrawLineStrip(pts, 2);
+    model.DrawRect(a, a, b, b);
+    model.FillRect(a, a, b, b);
+    model.DrawRoundRect(r, One, One);
+    model.DrawFilledRoundRect(r, One, One, 1, 2);
+    model.DrawEllipse(a, a, b, b, true);
+    model.DrawArc(a, a, b, b, 1, zero, 90);
+    model.DrawFilledEllipse(r, One, 1, 2);
+    model.DrawFrame(r, 1);
+    model.Refresh();
+    model.BlitToWindow();
+    model.BlitImage(1, a, a, b, b, true, 255);
+    model.BlitImageInRect(1, r, true, 255);
+    model.SetCliprect(r);
+    model.InvalidateRect(r);
+    EXPECT_TRUE(RecordingGL::Calls().empty());
+    EXPECT_TRUE(model.PrepareRefresh(3));
+    EXPECT_EQ(0u, model.GetScreenWidth());
+    EXPECT_EQ(0u, model.GetScreenHeight());
+    EXPECT_EQ(0, model.GetLineWidth());
+    EXPECT_EQ(0, model.PassThrough(42));
+    EXPECT_EQ(0, model.GetSmoothLines());
+    EXPECT_EQ(nullptr, model.GetDeviceContext());
+    EXPECT_EQ(0, model.GetFrameWidth(1));
+    EXPECT_EQ(0, model.GetFontMetric());
+    EXPECT_EQ(0, model.Reserved());
+    EXPECT_EQ(One, model.SetLineWidth(3 * One));
+    EXPECT_EQ(3 * One, model.SetLineWidth(One));
+    EXPECT_THROW(delete model.CreatePrimitive(), std::exception);
+    Fixed w = 7, h = 7;
+    model.GetTextSize(u"abc", w, h);
+    EXPECT_EQ(7, w);
+}
+
+TEST_F(PlatformModelTest, ColourAlphaIsScaledByTheGlobalOpacity)
+{
+    wrapper().SetGlobalOpacity(Fx::Half);
+    model_.SetColor(0x80FF0000);
+    EXPECT_EQ(0x40FF0000u, model_.GetColor());
+    const uint8_t r = 1, g = 2, b = 3, a = 200;
+    model_.SetForegroundColor(r, g, b, a);
+    EXPECT_EQ(0xC8010203u, model_.GetColor());
+}
+
+TEST_F(PlatformModelTest, FrameWidthsAndStyles)
+{
+    EXPECT_EQ(3 * One, model_.GetFrameWidth(0));
+    EXPECT_EQ(3 * One, model_.GetFrameWidth(1));
+    EXPECT_EQ(One, model_.GetFrameWidth(2));
+    EXPECT_EQ(0, model_.GetFrameWidth(3));
+
+    model_.DrawFrame(Rect::Pixels(10, 10, 50, 30), 3);
+    const std::vector<std::string> style3 = RecordingGL::Matching("glColor4ub");
+    RecordingGL::Clear();
+    model_.DrawFrame(Rect::Pixels(10, 10, 50, 30), 1);
+    EXPECT_EQ(style3, RecordingGL::Matching("glColor4ub"));
+    ASSERT_EQ(3u, style3.size());
+    EXPECT_EQ("glColor4ub(0, 0, 0, 255)", style3[0]);       // outline
+    EXPECT_EQ("glColor4ub(128, 128, 128, 255)", style3[1]); // bottom and right
+    EXPECT_EQ("glColor4ub(255, 255, 255, 255)", style3[2]); // top and left
+    ASSERT_EQ(3u, RecordingGL::Draws().size());
+    EXPECT_EQ(10, RecordingGL::Draws()[0].count);
+    EXPECT_EQ(6, RecordingGL::Draws()[1].count);
+
+    RecordingGL::Clear();
+    model_.DrawFrame(Rect::Pixels(10, 10, 50, 30), 2);
+    EXPECT_EQ(2u, RecordingGL::Draws().size()); // no outer band
+}
+
+TEST_F(PlatformModelTest, MoreThanFiftyInvalidationsBecomeOneFullRedraw)
+{
+    std::vector<Rect> redrawn;
+    wrapper().SetRedrawHook([&](const Rect& r) { redrawn.push_back(r); });
+    for (int i = 0; i < 50; ++i) model_.InvalidateRect(Rect::Pixels(i * 3, 0, i * 3 + 2, 2));
+    model_.Refresh();
+    EXPECT_EQ(50u, redrawn.size());
+    redrawn.clear();
+    for (int i = 0; i < 51; ++i) model_.InvalidateRect(Rect::Pixels(i * 3, 0, i * 3 + 2, 2));
+    model_.Refresh();
+    ASSERT_EQ(1u, redrawn.size());
+    EXPECT_EQ(Rect::Pixels(0, 0, 200, 100), redrawn[0]);
+}
+
+TEST_F(PlatformModelTest, DisabledRefreshKeepsTheInvalidatedAreas)
+{
+    int redraws = 0;
+    wrapper().SetRedrawHook([&](const Rect&) { ++redraws; });
+    model_.InvalidateRect(Rect::Pixels(0, 0, 5, 5));
+    model_.DisableRefresh();
+    model_.Refresh();
+    EXPECT_EQ(0, redraws);
+    model_.EnableRefresh();
+    model_.Refresh();
+    EXPECT_EQ(1, redraws);
+    EXPECT_TRUE(wrapper().Invalidated().empty());
+}
+
+TEST_F(PlatformModelTest, OverlappingInvalidationsMerge)
+{
+    model_.InvalidateRect(Rect::Pixels(0, 0, 10, 10));
+    model_.InvalidateRect(Rect::Pixels(5, 5, 20, 20));
+    model_.InvalidateRect(Rect::Pixels(50, 50, 60, 60));
+    ASSERT_EQ(2u, wrapper().Invalidated().size());
+    EXPECT_EQ(Rect::Pixels(0, 0, 20, 20), wrapper().Invalidated()[0]);
+}
+
+TEST_F(PlatformModelTest, ThinLinesGetTheirLastPixel)
+{
+    model_.SetLineWidth(One);
+    model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    EXPECT_EQ(GLenum(GL_LINES), RecordingGL::Draws()[0].mode);
+    EXPECT_EQ((std::vector<double>{10.5, 5.5, 21.5, 5.5}), RecordingGL::Draws()[0].vertices);
+    RecordingGL::Clear();
+    model_.DrawLine(10 * One, 5 * One, 10 * One, 15 * One);
+    const auto& v = RecordingGL::Draws()[0].vertices;
+    EXPECT_DOUBLE_EQ(10.5, v[2]);
+    EXPECT_NEAR(15.6, v[3], 0.001);
+}
+
+TEST_F(PlatformModelTest, ZeroWidthDrawsNothing)
+{
+    model_.SetLineWidth(0);
+    RecordingGL::Clear();
+    const FxPoint pts[2] = {{0, 0}, {10 * One, 0}};
+    model_.DrawLine(0, 0, 10 * One, 0);
+    model_.DrawRect(0, 0, 10 * One, 10 * One);
+    model_.DrawPolyline(Rect(), pts, 2, 0);
+    model_.DrawLineStrip(pts, 2);
+    model_.DrawArc(0, 0, 10 * One, 10 * One, 0, 0, 90);
+    EXPECT_TRUE(RecordingGL::Draws().empty());
+}
+
+TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
+{
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    const Fixed x2 = Fx::FromFloat(10 + 40 * c), y2 = Fx::FromFloat(10 + 40 * s);
+    model_.SetLineWidth(3 * One);
+    model_.DrawLine(10 * One, 10 * One, x2, y2);
+    ASSERT_EQ(3u, RecordingGL::Draws().size());
+    EXPECT_EQ(8, RecordingGL::Draws()[0].count);
+    EXPECT_EQ(6, RecordingGL::Draws()[1].count);
+    EXPECT_EQ(6, RecordingGL::Draws()[2].count);
+    RecordingGL::Clear();
+    model_.SetLineWidth(Fx::FromFloat(2.9));
+    model_.DrawLine(10 * One, 10 * One, x2, y2);
+    EXPECT_EQ(1u, RecordingGL::Draws().size());
+}
+
+TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
+{
+    struct Case {
+        int style;
+        double width;
+        size_t dashes;
+    } cases[] = {
+        {1, 2, 10},  // 2 on, 2 off over 40 px
+        {2, 2, 5},   // 2 on, 6 off
+        {3, 2, 5},   // 6 on, 2 off
+        {4, 2, 4},   // 6 on, 6 off
+        {5, 1, 4},   // 5 on, 5 off at any width
+        {5, 3, 4},
+        {1, 0.5, 1}, // thinner than a pixel: solid
+        {4, 0.9, 1},
+        {9, 2, 1},   // unknown style: solid
+        {0, 2, 1},
+    };
+    for (const Case& c : cases) {
+        RecordingGL::Clear();
+        model_.SetLineWidth(Fx::FromFloat(c.width));
+        model_.DrawStyledLine(10 * One, 50 * One, 50 * One, 50 * One, c.style, 0, 0);
+        size_t lines = 0;
+        for (const auto& d : RecordingGL::Draws())
+            if (d.count == 8 || d.mode == GL_LINES) ++lines;
+        EXPECT_EQ(c.dashes, lines) << "style " << c.style << " width " << c.width;
+    }
+}
+
+TEST_F(PlatformModelTest, ArrowCapOfAOnePixelLine)
+{
+    model_.SetColor(0xFFFFFFFF);
+    model_.SetLineWidth(One);
+    model_.DrawStyledLine(20 * One, 50 * One, 100 * One, 50 * One, 0, 1, 0);
+    const auto fans = DrawsOf(GL_TRIANGLE_FAN);
+    ASSERT_EQ(1u, fans.size());
+    EXPECT_EQ((std::vector<double>{20, 50, 30, 54.5, 30, 45.5}), fans[0].vertices);
+    // The line starts at the arrow's base.
+    const auto lines = DrawsOf(GL_LINES);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_DOUBLE_EQ(30.5, lines[0].vertices[0]);
+    // Clip and line width are back.
+    Rect clip;
+    model_.GetCliprect(clip);
+    EXPECT_FALSE(clip.IsValid());
+    EXPECT_EQ(One, model_.GetLineWidth());
+}
+
+TEST_F(PlatformModelTest, PolygonFillRendersIntoAFramebufferWithItsOwnViewport)
+{
+    GLContextState& state = GLContextState::Instance();
+    state.framebuffers.Fill();
+    const FxPoint pts[3] = {{10 * One, 10 * One}, {60 * One, 10 * One}, {10 * One, 40 * One}};
+    model_.DrawPolygon(Rect::Pixels(10, 10, 60, 40), pts, 3, 0, 0xFFFF0000, 0);
+    EXPECT_EQ(1u, RecordingGL::CountOf("glTexImage2D(3553, 0, 6408, 64, 32"));
+    const int bind = RecordingGL::Find("glBindFramebufferOES(36160, 7)");
+    ASSERT_GE(bind, 0);
+    EXPECT_GT(RecordingGL::Find("glViewport(0, 0, 64, 32)", static_cast<size_t>(bind)), bind);
+    EXPECT_GE(RecordingGL::Find("glViewport(0, 0, 200, 100)", static_cast<size_t>(bind)), 0);
+    EXPECT_EQ(1u, RecordingGL::CountOf("glDeleteFramebuffersOES(1, 7)"));
+    EXPECT_EQ(1u, RecordingGL::CountOf("glDeleteTextures"));
+    state.ClearTables();
+}
+
+TEST(RenderPrimitive, AutomaticSegmentCounts)
+{
+    EXPECT_EQ(8u, RenderPrimitiveGL::AutoSegments(One, One, 360 * One));
+    EXPECT_EQ(20u, RenderPrimitiveGL::AutoSegments(10 * One, 10 * One, 180 * One));
+    EXPECT_EQ(1u, RenderPrimitiveGL::AutoSegments(One, One, 90 * One));
+    EXPECT_EQ(0u, RenderPrimitiveGL::AutoSegments(One, One, 0));
+}
+
+TEST(RenderPrimitive, ArcBuilding)
+{
+    RecordingGL recording;
+    RenderPrimitiveGL p;
+    const Rect box = Rect::Pixels(0, 0, 20, 10);
+    EXPECT_FALSE(p.BuildArc(box, RenderPrimitiveGL::AutomaticSegments, false, One, 30 * One, 30 * One, 0));
+    // A stroke wider than the half height fills the ellipse.
+    ASSERT_TRUE(p.BuildArc(box, RenderPrimitiveGL::AutomaticSegments, false, 6 * One, 0, 360 * One, 0));
+    EXPECT_TRUE(p.IsFilled());
+    const FxPoint* pts = nullptr;
+    ASSERT_TRUE(p.GetPointBuffer(pts));
+    EXPECT_EQ((FxPoint{10 * One, 5 * One}), pts[0]);
+    EXPECT_EQ(pts[1], pts[p.GetPointCount() - 1]);
+    // A partial outline is a line strip of n + 1 points around the centre.
+    ASSERT_TRUE(p.BuildArc(Rect::Pixels(0, 0, 20, 20), RenderPrimitiveGL::AutomaticSegments, false, 0, 0, 180 * One, 0));
+    int kind = -1;
+    p.GetKind(kind);
+    EXPECT_EQ(KindLineStrip, kind);
+    EXPECT_EQ(21, p.GetPointCount());
+    p.GetPointBuffer(pts);
+    EXPECT_EQ((FxPoint{20 * One, 10 * One}), pts[0]); // 0 degrees: right
+    EXPECT_NEAR(0.0, Fx::ToDouble(pts[10].y), 0.01);  // 90 degrees: up
+    std::vector<FxPoint> out;
+    EXPECT_THROW(p.GetPoints(out), std::logic_error);
+}
+
+TEST(RenderPrimitive, ThickLinesAreStrokedThinOnesAreNot)
+{
+    RecordingGL recording;
+    const FxPoint pts[4] = {{0, 0}, {10 * One, 0}, {10 * One, 10 * One}, {20 * One, 10 * One}};
+    RenderPrimitiveGL p;
+    p.SetPoints(pts, 4, KindLineStrip);
+    p.SetLineWidth(Fx::FromFloat(1.25));
+    p.Draw();
+    EXPECT_EQ(KindLineStrip, p.DrawMode());
+    EXPECT_EQ(4u, p.VertexCount());
+    EXPECT_EQ(1u, RecordingGL::CountOf("glDrawArrays(3, 0, 4)"));
+    p.SetLineWidth(Fx::FromFloat(1.5));
+    p.Invalidate();
+    p.Draw();
+    EXPECT_EQ(KindTriangleStrip, p.DrawMode());
+    EXPECT_LE(p.VertexCount(), 4u * 4);
+    EXPECT_GT(p.VertexCount(), 4u);
+    p.SetKind(KindLines);
+    p.Invalidate();
+    p.Draw();
+    EXPECT_EQ(KindTriangles, p.DrawMode());
+    EXPECT_EQ(12u, p.VertexCount());
+}
+
+TEST(RenderPrimitive, UnknownKindUploadsNothingAndLogs)
+{
+    RecordingGL recording;
+    std::vector<std::string> lines;
+    RenderLog::SetLogSink([](int, const std::string&) { return true; },
+                          [&](int, const std::string&, const std::string& t) { lines.push_back(t); });
+    const FxPoint pts[2] = {{0, 0}, {One, One}};
+    RenderPrimitiveGL p;
+    p.SetPoints(pts, 2, 9);
+    p.Draw();
+    RenderLog::SetLogSink(nullptr, nullptr);
+    EXPECT_EQ(0u, RecordingGL::CountOf("glBufferData"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ("Unknown source OGL type\n", lines[0]);
+}
+
+TEST(ContextManager, TwoConfigsAreRefused)
+{
+    RecordingGL recording;
+    recording.Table().eglChooseConfig = [](EGLDisplay, const EGLint*, EGLConfig*, EGLint, EGLint* n) -> EGLBoolean {
+        *n = 2;
+        return EGL_TRUE;
+    };
+    std::vector<std::string> lines;
+    RenderLog::SetLogSink([](int level, const std::string& channel) { return level <= LogDebug && channel == "ContextManager"; },
+                          [&](int, const std::string&, const std::string& t) { lines.push_back(t); });
+    EXPECT_FALSE(ContextManager::Instance().Init(std::this_thread::get_id()));
+    RenderLog::SetLogSink(nullptr, nullptr);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("Didn't get exactly one config, but 2\n", lines[0]);
+    EXPECT_FALSE(GLContextState::Instance().framebuffers.available);
+    EXPECT_FALSE(GLContextState::Instance().buffers.available);
+
+    recording.Table().eglChooseConfig = [](EGLDisplay, const EGLint*, EGLConfig*, EGLint, EGLint* n) -> EGLBoolean {
+        *n = 1;
+        return EGL_TRUE;
+    };
+    EXPECT_TRUE(ContextManager::Instance().Init(std::this_thread::get_id()));
+    EXPECT_TRUE(GLContextState::Instance().framebuffers.available);
+    EXPECT_EQ(&GLContextState::Instance(), ContextManager::Instance().GetFunctions());
+    std::thread other([] { EXPECT_EQ(nullptr, ContextManager::Instance().GetFunctions()); });
+    other.join();
+    ContextManager::Instance().ForgetMainThread();
+    EXPECT_EQ(nullptr, ContextManager::Instance().GetFunctions());
+    GLContextState::Instance().ClearTables();
+}
+
+TEST(GLRenderLayer, TextureIsThePowerOfTwoAroundTheLayer)
+{
+    RecordingGL recording;
+    GLContextState state;
+    GLRenderLayer layer(100, 50, state);
+    EXPECT_EQ(128, layer.TextureWidth());
+    EXPECT_EQ(64, layer.TextureHeight());
+    EXPECT_EQ(51200, layer.TexCoords()[2]);
+    EXPECT_EQ(51200, layer.TexCoords()[1]);
+    GLRenderLayer empty(0, 0, state);
+    EXPECT_EQ(1, empty.TextureWidth());
+}
