@@ -59,7 +59,8 @@ void DrawRenderer::GetCliprect(Rnd::Rect& rect) { Model().GetCliprect(rect); }
 void DrawRenderer::IntersectCliprect(const Rnd::Rect& rect, Rnd::Rect& previous)
 {
     Model().GetCliprect(previous);
-    Rnd::Rect copy = previous.Intersect(rect);
+    // An invalid clip means no clipping, so the new clip is rect itself.
+    Rnd::Rect copy = previous.IsValid() ? previous.Intersect(rect) : rect;
     Model().SetCliprect(copy);
 }
 

@@ -1,0 +1,69 @@
+// Pixel-test fixture: an off-screen OpenGL ES context with the platform
+// renderer model installed behind the drawing facade. Frames of failed
+// tests (or of every test with KAVENO_RENDER_SAVE_ALL) are saved as PNG.
+#pragma once
+
+#include "GLTestContext.h"
+
+#include "render/ContextManager.h"
+#include "render/DrawRenderer.h"
+#include "render/RendererModules.h"
+
+#include <boost/make_shared.hpp>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace RndTest {
+
+class PixelTest : public ::testing::Test {
+protected:
+    static constexpr int W = 200;
+    static constexpr int H = 150;
+    const Rgba black{0, 0, 0, 255};
+    const Rgba red{255, 0, 0, 255};
+    const Rgba green{0, 255, 0, 255};
+    const Rgba white{255, 255, 255, 255};
+
+    void SetUp() override
+    {
+        if (!ctx_.Ok()) GTEST_SKIP() << "no off-screen OpenGL ES context: " << ctx_.Error();
+        Rnd::ResetRendererModel();
+        model_ = boost::make_shared<Rnd::PlatformModel>(W, H);
+        Rnd::ConfigureFrames(model_->Wrapper(), Rnd::FrameSettings());
+        Rnd::SetRendererModel(model_);
+        Rnd::ContextManager::Instance().Init(std::this_thread::get_id());
+        ctx_.Clear(0, 0, 0, 1);
+    }
+
+    void TearDown() override
+    {
+        if (!ctx_.Ok()) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        if (HasFailure() || std::getenv("KAVENO_RENDER_SAVE_ALL")) {
+            ctx_.Read();
+            const std::string path =
+                FailureImageDir() + "/" + info->test_suite_name() + "." + info->name() + ".png";
+            ctx_.SavePng(path);
+            if (HasFailure()) std::printf("frame saved as %s\n", path.c_str());
+        }
+        Rnd::ResetRendererModel();
+        model_.reset();
+        Rnd::GLContextState::Instance().ClearTables();
+    }
+
+    // Pixel count of a colour in a rectangle (end exclusive).
+    int In(int x1, int y1, int x2, int y2, const Rgba& c, int tolerance = 40)
+    {
+        return ctx_.CountIn(x1, y1, x2, y2, c, tolerance);
+    }
+    bool Lit(int x, int y, const Rgba& c, int tolerance = 40) { return ctx_.Near(x, y, c, tolerance); }
+    bool Dark(int x, int y) { return ctx_.Near(x, y, black, 20); }
+
+    static Rnd::Fixed F(double v) { return Rnd::Fx::FromFloat(v); }
+    static Rnd::FxPoint P(double x, double y) { return {F(x), F(y)}; }
+
+    GLTestContext ctx_{W, H};
+    boost::shared_ptr<Rnd::PlatformModel> model_;
+};
+
+} // namespace RndTest
