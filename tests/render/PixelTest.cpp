@@ -295,15 +295,12 @@ TEST_F(PixelTest, HalfTurnKeepsTheLayout)
     EXPECT_FALSE(text.laidOut.IsValid());
 }
 
-TEST(RotatedTextBox, QuarterTurnBoxIsCentredOnTheOwner)
+TEST_F(PixelTest, QuarterTurnBoxIsCentredOnTheOwner)
 {
     // Owner 100 x 40 at (10, 20): laid out in 40 x 100 at (40, -10).
-    RndTest::GLTestContext ctx(64, 64);
-    if (!ctx.Ok()) GTEST_SKIP();
-    PlatformModel model(64, 64);
     BarText text;
     text.owner = Rect::Pixels(10, 20, 110, 60);
-    model.DrawObjectRotated(text, 270);
+    TextRenderer::DrawObjectRotated(text, 270);
     EXPECT_EQ(Rect::Pixels(40, -10, 80, 90), text.laidOut);
 }
 
