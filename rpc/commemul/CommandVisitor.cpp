@@ -53,19 +53,25 @@ bool CommandVisitor::Flag(uint8_t& flag, uint8_t code)
     return sender_.Wait(result);
 }
 
-bool CommandVisitor::Plain(uint8_t code)
+bool CommandVisitor::SendForResult(uint8_t code, std::size_t size,
+                                   const boost::function<void(Writer&, uint16_t)>& writeRest)
 {
     uint16_t resultId = 0;
     boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
     const uint8_t comm = comm_;
-    if (!sender_.Send(5, [=](Writer& w) {
+    if (!sender_.Send(size, [&](Writer& w) {
             w.Write8(TypeExecute);
             w.Write8(code);
             w.Write8(comm);
-            w.Write16(resultId);
+            writeRest(w, resultId);
         }))
         return false;
     return sender_.Wait(result);
+}
+
+bool CommandVisitor::Plain(uint8_t code)
+{
+    return SendForResult(code, 5, [](Writer& w, uint16_t resultId) { w.Write16(resultId); });
 }
 
 bool CommandVisitor::Visit(const Cmd::CommunicationOff& c) { return Switch(c, CodeCommunicationOff); }
@@ -85,36 +91,20 @@ bool CommandVisitor::Visit(const Cmd::ResumeThread&) { throw ResumeThreadNotSupp
 
 bool CommandVisitor::Visit(const Cmd::CallbackCommand& command)
 {
-    uint16_t resultId = 0;
-    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
     const uint16_t functionId = sender_.Callbacks()->Register(command.completion);
-    const uint8_t comm = comm_;
-    if (!sender_.Send(7, [=](Writer& w) {
-            w.Write8(TypeExecute);
-            w.Write8(CodeCallbackCommand);
-            w.Write8(comm);
-            w.Write16(functionId);
-            w.Write16(resultId);
-        }))
-        return false;
-    return sender_.Wait(result);
+    return SendForResult(CodeCallbackCommand, 7, [functionId](Writer& w, uint16_t resultId) {
+        w.Write16(functionId);
+        w.Write16(resultId);
+    });
 }
 
 bool CommandVisitor::Visit(const Cmd::ValueCommand& command)
 {
-    uint16_t resultId = 0;
-    boost::shared_ptr<Cmd::Completion> result = sender_.Register(resultId);
-    const uint8_t comm = comm_;
     const uint32_t value = command.value;
-    if (!sender_.Send(9, [=](Writer& w) {
-            w.Write8(TypeExecute);
-            w.Write8(CodeValueCommand);
-            w.Write8(comm);
-            w.Write16(resultId);
-            w.Write32(value);
-        }))
-        return false;
-    return sender_.Wait(result);
+    return SendForResult(CodeValueCommand, 9, [value](Writer& w, uint16_t resultId) {
+        w.Write16(resultId);
+        w.Write32(value);
+    });
 }
 
 bool CommandVisitor::Visit(const Cmd::TextQuery& command)

@@ -47,6 +47,10 @@ private:
     bool Switch(const kq::Core::Command::SwitchAbs& command, uint8_t code);
     bool Flag(uint8_t& flag, uint8_t code);
     bool Plain(uint8_t code);
+    // Registers the result callback, sends type, code, comm and the rest,
+    // and waits for the result.
+    bool SendForResult(uint8_t code, std::size_t size,
+                       const boost::function<void(Q2Q::detail::MarshallWriter&, uint16_t)>& writeRest);
 
     RequestSender& sender_;
     uint8_t comm_;

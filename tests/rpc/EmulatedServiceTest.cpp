@@ -24,37 +24,6 @@ namespace Cmd = kq::Core::Command;
 
 namespace {
 
-class RecordingIO : public Q2Q::BAsio::detail::IOAbs {
-public:
-    void Start() override {}
-    void WriteTo(int, const unsigned char* b, std::size_t n) override { Record(b, n); }
-    void Write(const unsigned char* b, std::size_t n) override { Record(b, n); }
-    void WriteToAllBut(int, const unsigned char* b, std::size_t n) override { Record(b, n); }
-    void AddResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
-    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
-    void RegisterServiceHandler(uint8_t, const boost::shared_ptr<Q2Q::ServiceHandlerAbs>&) override {}
-    void UnregisterServiceHandler(uint8_t) override {}
-    void AddConnectHandler(const boost::function<void(int)>&) override {}
-    void AddCloseHandler(const boost::function<void(int)>&) override {}
-    uint32_t GetThreadId() override { return 0; }
-    uint16_t GetPort() override { return 0; }
-
-    std::vector<Bytes> Sent()
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        return sent;
-    }
-
-private:
-    void Record(const unsigned char* b, std::size_t n)
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        sent.emplace_back(b, b + n);
-    }
-    std::mutex lock;
-    std::vector<Bytes> sent;
-};
-
 // Real communications stand-in: switch commands complete only when told.
 class FakeCommunications : public CommEmulQ2Q::Rpc::IOAbs {
 public:
@@ -103,7 +72,7 @@ protected:
     {
         messages = boost::make_shared<RpcTest::MessageLog>();
         SystemMessage::RegisterObserver(messages);
-        transport = boost::make_shared<RecordingIO>();
+        transport = boost::make_shared<RpcTest::RecordingIO>();
         client = boost::make_shared<Q2Q::RpcClient>(transport);
         communications = boost::make_shared<FakeCommunications>();
         handler = boost::make_shared<CommEmulQ2Q::Rpc::IOHandler>(
@@ -121,7 +90,7 @@ protected:
     }
 
     boost::shared_ptr<RpcTest::MessageLog> messages;
-    boost::shared_ptr<RecordingIO> transport;
+    boost::shared_ptr<RpcTest::RecordingIO> transport;
     boost::shared_ptr<Q2Q::RpcClient> client;
     boost::shared_ptr<FakeCommunications> communications;
     boost::shared_ptr<CommEmulQ2Q::Rpc::IOHandler> handler;

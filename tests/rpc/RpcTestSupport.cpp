@@ -44,6 +44,30 @@ std::vector<std::string> LineLog::Lines()
     return lines_;
 }
 
+void RecordingIO::Record(int connection, const unsigned char* b, std::size_t n)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    sent_.emplace_back(connection, Bytes(b, b + n));
+}
+
+std::vector<Bytes> RecordingIO::Sent()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<Bytes> frames;
+    for (const auto& entry : sent_)
+        frames.push_back(entry.second);
+    return frames;
+}
+
+std::vector<int> RecordingIO::Connections()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<int> connections;
+    for (const auto& entry : sent_)
+        connections.push_back(entry.first);
+    return connections;
+}
+
 void EnsureSessionKey() { Q2Q::SessionKey::ForServer(); }
 
 PeerProcess::PeerProcess(const std::vector<std::string>& args) : pid_(-1), stdinFd_(-1), stdoutFd_(-1), port_(0)

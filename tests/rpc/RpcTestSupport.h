@@ -2,6 +2,7 @@
 // observer and a raw loopback socket for hand-made byte streams.
 #pragma once
 
+#include "rpc/TransportAbs.h"
 #include "sysmsg/Observer.h"
 
 #include <boost/asio/io_context.hpp>
@@ -42,6 +43,32 @@ public:
         log.Add(text);
     }
     LineLog log;
+};
+
+// A transport that records the frames it is asked to send, with the
+// connection each was for (-2 for all).
+class RecordingIO : public Q2Q::BAsio::detail::IOAbs {
+public:
+    void Start() override {}
+    void WriteTo(int connection, const unsigned char* b, std::size_t n) override { Record(connection, b, n); }
+    void Write(const unsigned char* b, std::size_t n) override { Record(-2, b, n); }
+    void WriteToAllBut(int connection, const unsigned char* b, std::size_t n) override { Record(connection, b, n); }
+    void AddResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
+    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
+    void RegisterServiceHandler(uint8_t, const boost::shared_ptr<Q2Q::ServiceHandlerAbs>&) override {}
+    void UnregisterServiceHandler(uint8_t) override {}
+    void AddConnectHandler(const boost::function<void(int)>&) override {}
+    void AddCloseHandler(const boost::function<void(int)>&) override {}
+    uint32_t GetThreadId() override { return 0; }
+    uint16_t GetPort() override { return 0; }
+
+    std::vector<Bytes> Sent();
+    std::vector<int> Connections();
+
+private:
+    void Record(int connection, const unsigned char* b, std::size_t n);
+    std::mutex lock_;
+    std::vector<std::pair<int, Bytes> > sent_;
 };
 
 // Makes sure this process and the peers it starts share one session key.

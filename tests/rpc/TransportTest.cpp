@@ -22,27 +22,6 @@ using RpcTest::Bytes;
 namespace {
 
 // A transport that records what it is asked to send.
-class RecordingIO : public Q2Q::BAsio::detail::IOAbs {
-public:
-    void Start() override {}
-    void WriteTo(int connection, const unsigned char* b, std::size_t n) override { Record(connection, b, n); }
-    void Write(const unsigned char* b, std::size_t n) override { Record(-2, b, n); }
-    void WriteToAllBut(int connection, const unsigned char* b, std::size_t n) override { Record(connection, b, n); }
-    void AddResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
-    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
-    void RegisterServiceHandler(uint8_t, const boost::shared_ptr<Q2Q::ServiceHandlerAbs>&) override {}
-    void UnregisterServiceHandler(uint8_t) override {}
-    void AddConnectHandler(const boost::function<void(int)>&) override {}
-    void AddCloseHandler(const boost::function<void(int)>&) override {}
-    uint32_t GetThreadId() override { return 0; }
-    uint16_t GetPort() override { return 0; }
-
-    std::vector<std::pair<int, Bytes> > sent;
-
-private:
-    void Record(int connection, const unsigned char* b, std::size_t n) { sent.emplace_back(connection, Bytes(b, b + n)); }
-};
-
 class CountingHandler : public Q2Q::ServiceHandlerAbs {
 public:
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
@@ -74,24 +53,25 @@ protected:
 
 TEST_F(TransportTest, CompletionFramesAreByteExactAndSizedExactly)
 {
-    auto io = boost::make_shared<RecordingIO>();
+    auto io = boost::make_shared<RpcTest::RecordingIO>();
     Q2Q::RpcClient client(io);
     client.SendCompletionText(3, Q2Q::Token(1), Q2Q::CompletionTextResult{1, std::string(100, 'x')});
     EXPECT_EQ(client.SendCompletionByte(4, Q2Q::Token(7), 1), Q2Q::CallOk);
     EXPECT_EQ(client.SendCompletionText(5, Q2Q::Token(7), Q2Q::CompletionTextResult{1, "abc"}), Q2Q::CallOk);
     EXPECT_EQ(client.SendCompletionText(5, Q2Q::Token(8), Q2Q::CompletionTextResult{0, ""}), Q2Q::CallOk);
-    ASSERT_EQ(io->sent.size(), 4u);
-    EXPECT_EQ(io->sent[1].first, 4);
-    EXPECT_EQ(io->sent[1].second, (Bytes{0x42, 0xD8, 1, 1, 7, 0, 0, 0, 1, 0, 0, 0, 1}));
+    const std::vector<Bytes> sent = io->Sent();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(io->Connections()[1], 4);
+    EXPECT_EQ(sent[1], (Bytes{0x42, 0xD8, 1, 1, 7, 0, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(client.SendBuffer().size(), 15u);
-    EXPECT_EQ(io->sent[2].second, Q2QFrameWriter::CompletionText(7, 1, "abc"));
-    EXPECT_EQ(io->sent[2].second.size(), 18u);
-    EXPECT_EQ(io->sent[3].second.size(), 15u);
+    EXPECT_EQ(sent[2], Q2QFrameWriter::CompletionText(7, 1, "abc"));
+    EXPECT_EQ(sent[2].size(), 18u);
+    EXPECT_EQ(sent[3].size(), 15u);
 
     // A text too long for its count is refused and nothing is sent.
     EXPECT_THROW(client.SendCompletionText(5, Q2Q::Token(9), Q2Q::CompletionTextResult{1, std::string(65536, 'y')}),
                  boost::numeric::positive_overflow);
-    EXPECT_EQ(io->sent.size(), 4u);
+    EXPECT_EQ(io->Sent().size(), 4u);
 }
 
 TEST_F(TransportTest, DispatcherReplacesAndReportsMissingServices)
