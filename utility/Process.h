@@ -5,15 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/wince/Process.h"
 #include "platform/wince/WinTypes.h"
 #include "utility/Exception.h"
-
-struct PROCESS_INFORMATION {
-  HANDLE hProcess;
-  HANDLE hThread;
-  DWORD dwProcessId;
-  DWORD dwThreadId;
-};
 
 namespace Utils {
 namespace System {

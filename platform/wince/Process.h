@@ -8,6 +8,13 @@
 
 #include "platform/wince/WinTypes.h"
 
+struct PROCESS_INFORMATION {
+  HANDLE hProcess;
+  HANDLE hThread;
+  DWORD dwProcessId;
+  DWORD dwThreadId;
+};
+
 // STILL_ACTIVE while the process runs, otherwise its exit code (128 + the
 // signal for a process ended by a signal).
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
