@@ -86,7 +86,8 @@ LRESULT DispatchMessageW(const MSG* message);
 
 // A window timer (window not null) is replaced when set again with the same
 // identifier; a thread timer (null window) gets an identifier of its own
-// unless an existing thread timer of the caller is named. The first WM_TIMER
+// (the lowest free one) unless an existing thread timer of the caller is
+// named. The first WM_TIMER
 // comes after elapse ms, then every max(elapse, 10) ms until KillTimer.
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT_PTR id);

@@ -143,14 +143,19 @@ UINT_PTR MessageQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC
         }
       }
     }
-    UINT_PTR fresh;
-    bool used;
-    do {
-      fresh = m_nextThreadTimer++;
-      if (m_nextThreadTimer == 0) m_nextThreadTimer = 1;
+    // The lowest free identifier, so that identifiers come back after
+    // their timers are killed, as on the device.
+    UINT_PTR fresh = 1;
+    for (bool used = true; used;) {
       used = false;
-      for (const Timer& timer : m_timers) used = used || (!timer.window && timer.id == fresh);
-    } while (used || fresh == 0);
+      for (const Timer& timer : m_timers) {
+        if (!timer.window && timer.id == fresh) {
+          used = true;
+          ++fresh;
+          break;
+        }
+      }
+    }
     m_timers.push_back(Timer{nullptr, fresh, elapse, proc, due});
     return fresh;
   }

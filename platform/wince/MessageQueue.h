@@ -63,7 +63,6 @@ class MessageQueue {
   bool m_quit = false;
   int m_quitCode = 0;
   bool m_closed = false;
-  UINT_PTR m_nextThreadTimer = 1;
 };
 
 typedef std::shared_ptr<MessageQueue> MessageQueuePtr;
