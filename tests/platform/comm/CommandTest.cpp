@@ -92,3 +92,37 @@ TEST_F(CommFixture, VisitorNullRefusesEveryKind)
     EXPECT_FALSE(TagIOModeQuery().Accept(visitor));
     EXPECT_FALSE(PrepareTestCommand().Accept(visitor));
 }
+
+// The runtime's "turn off when the connection fails" wiring: the callback
+// switches the communication off on a failed attempt (once), and on again
+// when the connection comes back, without looping.
+TEST_F(CommFixture, ConnectionCallbackSwitchingOffAndOnSettles)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nConnectionLost=1\nErrorInterval=10\nUpdateCycle=5\n");
+    std::atomic<int> offs{0}, ons{0};
+    kq::CommunicationProxyWeak weak(proxy);
+    ASSERT_TRUE(proxy.Execute(ConnectionCallback([&, weak](bool established) {
+        kq::CommunicationProxy self = weak.Lock();
+        if (established) {
+            ++ons;
+            self.Execute(CommunicationOn());
+            return;
+        }
+        FlagCommandA state;
+        if (self.Execute(state) && state.flag) {
+            ++offs;
+            self.Execute(CommunicationOff());
+        }
+    })));
+    ASSERT_TRUE(WaitUntil([&] { return offs == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(1, offs.load());
+    EXPECT_EQ(1u, errors->Count());
+    EXPECT_FALSE(proxy.isCommunicationEnabled());
+    Plc()->SetConnectionLost(false);
+    ASSERT_TRUE(WaitUntil([&] { return proxy.isCommunicationEnabled(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_LE(ons.load(), 2);
+    EXPECT_EQ(1, offs.load());
+    kq::Manager::Destroy();
+}

@@ -109,11 +109,17 @@ public:
     bool Switch(const Core::Command::SwitchAbs& command)
     {
         Note(command.IsOn() ? "CommunicationOn" : "CommunicationOff");
-        comm.m_Enabled = command.IsOn();
-        bool posted = comm.m_Worker.Post([this_comm = &comm, on = command.IsOn()] {
-            if (on)
+        bool wasOn = comm.m_Enabled.exchange(command.IsOn());
+        // Switching on a communication that is off is a connection attempt;
+        // its outcome goes to the connection callbacks. Switching on one
+        // that is on changes nothing, so a callback that switches on does
+        // not start a new attempt.
+        bool attempt = command.IsOn() && !wasOn;
+        bool posted = comm.m_Worker.Post([this_comm = &comm, attempt] {
+            if (attempt)
                 this_comm->SetConnected(!this_comm->m_Plc->IsConnectionLost());
-            this_comm->UpdateStateTags();
+            else
+                this_comm->UpdateStateTags();
         });
         command.Complete(posted);
         return posted;
@@ -123,8 +129,7 @@ public:
     bool Visit(const Core::Command::FlagCommandA& c) override
     {
         Note("FlagCommandA");
-        std::lock_guard<std::mutex> lock(comm.m_Mutex);
-        c.flag = comm.m_Enabled && comm.m_Connected ? 1 : 0;
+        c.flag = comm.m_Enabled ? 1 : 0;
         return true;
     }
     bool Visit(const Core::Command::FlagCommandB& c) override
@@ -605,17 +610,25 @@ void SimulatedCommunication::Tick()
         std::lock_guard<std::mutex> lock(m_Mutex);
         wasConnected = m_Connected;
     }
-    if (lost && m_Enabled) {
+    if (lost) {
+        // While switched on, every cycle of ErrorInterval is a failed
+        // connection attempt: one report, and the callbacks hear of it.
         auto now = std::chrono::steady_clock::now();
         const Simulation::Settings& s = m_Plc->GetSettings();
-        if (wasConnected || now - m_LastConnectionError >= std::chrono::milliseconds(s.errorIntervalMs)) {
+        if (m_Enabled &&
+            (wasConnected || now - m_LastConnectionError >= std::chrono::milliseconds(s.errorIntervalMs))) {
             m_LastConnectionError = now;
             Report(s.errorText.empty() ? Prefix() + "no connection to the PLC" : s.errorText, s.errorKind);
             SetConnected(false);
+        } else if (wasConnected) {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Connected = false;
         }
         return;
     }
-    if (!lost && !wasConnected && m_Enabled)
+    // The connection is back (also for a switched-off communication, whose
+    // callbacks may switch it on again).
+    if (!wasConnected)
         SetConnected(true);
     RefreshSubscriptions();
 }

@@ -15,7 +15,7 @@ namespace Core {
 namespace Command {
 
 // Asks a flag of the communication: state (A: non-zero while it is
-// switched on and connected) or connection (B: non-zero while connected).
+// switched on) or connection (B: non-zero while connected).
 class FlagCommandA : public Kind<FlagCommandA> {
 public:
     mutable std::uint8_t flag = 0;
