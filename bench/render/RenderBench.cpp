@@ -1,0 +1,137 @@
+// Cost of drawing a frame of 1,000 mixed primitives through the drawing
+// facade on an off-screen OpenGL ES context, against a frame that only
+// clears.
+#include "GLTestContext.h"
+
+#include "render/ContextManager.h"
+#include "render/DrawRenderer.h"
+#include "render/RendererModules.h"
+
+#include <GLES/gl.h>
+#include <benchmark/benchmark.h>
+#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <thread>
+
+using namespace Rnd;
+
+namespace {
+
+constexpr int W = 800;
+constexpr int H = 480;
+
+Fixed F(double v) { return Fx::FromFloat(v); }
+
+struct Scene {
+    RndTest::GLTestContext ctx{W, H};
+    boost::shared_ptr<PlatformModel> model;
+    Scene()
+    {
+        if (!ctx.Ok()) return;
+        model = boost::make_shared<PlatformModel>(W, H);
+        ConfigureFrames(model->Wrapper(), FrameSettings());
+        SetRendererModel(model);
+        ContextManager::Instance().Init(std::this_thread::get_id());
+    }
+};
+
+Scene& scene()
+{
+    static Scene s;
+    return s;
+}
+
+void Clear()
+{
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.1f, 0.1f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void DrawMixed(int count)
+{
+    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF3060FF, 0xFFFFFFFF};
+    const uint8_t filled = 1;
+    const int32_t a0 = 0, a270 = 270;
+    const int dash = 2, none = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = (i * 37) % (W - 60), y = (i * 53) % (H - 60);
+        const uint32_t c = colours[i % 4];
+        switch (i % 10) {
+        case 0: DrawRenderer::FillRect(F(x), F(y), F(x + 40), F(y + 25), c); break;
+        case 1: DrawRenderer::DrawLine(F(x), F(y), F(x + 50), F(y + 30), c, F(1)); break;
+        case 2: DrawRenderer::DrawLine(F(x), F(y), F(x + 50), F(y + 20), c, F(4)); break;
+        case 3: DrawRenderer::DrawRect(F(x), F(y), F(x + 45), F(y + 30), c, F(2)); break;
+        case 4: DrawRenderer::DrawArc(F(x), F(y), F(x + 40), F(y + 40), filled, a0, a270, c, F(1)); break;
+        case 5: DrawRenderer::DrawRoundRect(Rect(F(x), F(y), F(x + 50), F(y + 30)), F(8), F(8), c, F(2)); break;
+        case 6: {
+            const FxPoint pts[4] = {{F(x), F(y)}, {F(x + 20), F(y + 30)}, {F(x + 40), F(y)}, {F(x + 55), F(y + 35)}};
+            DrawRenderer::DrawPolyline(Rect(), pts, 4, c, F(8), 0);
+            break;
+        }
+        case 7: {
+            const FxPoint tri[3] = {{F(x), F(y)}, {F(x + 40), F(y + 5)}, {F(x + 15), F(y + 35)}};
+            DrawRenderer::DrawConvexPolygon(Rect(), tri, 3, F(1), c, 0xFFFFFFFF);
+            break;
+        }
+        case 8: DrawRenderer::DrawStyledLine(F(x), F(y), F(x + 55), F(y), dash, none, none, c, F(2)); break;
+        default: DrawRenderer::DrawFrame(Rect(F(x), F(y), F(x + 50), F(y + 30)), i % 3); break;
+        }
+    }
+}
+
+double g_clear = 0, g_mixed = 0;
+
+void BM_ClearOnly(benchmark::State& state)
+{
+    if (!scene().ctx.Ok()) {
+        state.SkipWithError("no off-screen OpenGL ES context");
+        return;
+    }
+    for (auto _ : state) {
+        Clear();
+        glFinish();
+    }
+}
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_Mixed1000(benchmark::State& state)
+{
+    if (!scene().ctx.Ok()) {
+        state.SkipWithError("no off-screen OpenGL ES context");
+        return;
+    }
+    for (auto _ : state) {
+        Clear();
+        DrawMixed(1000);
+        glFinish();
+    }
+}
+BENCHMARK(BM_Mixed1000)->Unit(benchmark::kMicrosecond);
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            const double t = r.GetAdjustedRealTime();
+            if (r.benchmark_name().find("BM_ClearOnly") == 0) g_clear = t;
+            if (r.benchmark_name().find("BM_Mixed1000") == 0) g_mixed = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Collector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (g_clear > 0 && g_mixed > 0)
+        std::printf("render_1000_primitives_vs_clear_ratio: %.1f\n", g_mixed / g_clear);
+    ResetRendererModel();
+    return 0;
+}
