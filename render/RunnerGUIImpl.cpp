@@ -1,9 +1,13 @@
 #include "render/RunnerGUIImpl.h"
 
+#include "platform/guikit/CGUIFactoryManager.h"
 #include "platform/guikit/CGUIResourceManager.h"
 #include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "screen/Window.h"
+
+#include <iostream>
+#include <stdexcept>
 
 namespace {
 RunnerGUIImpl* g_runner = nullptr;
@@ -35,6 +39,12 @@ RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& service
     : CGUI(0, 0, eC_FromInt(window.GetWidth()), eC_FromInt(window.GetHeight())), m_window(window),
       m_services(services), m_images(services), m_resources(new DefaultGuiResources),
       m_clock([] { return guikit::GUIMessageQueue::GetTickCount(); }) {
+    try {
+        CGUIFactoryManager::CreateInstance();
+    } catch (...) {
+        std::cerr << "RunnerGUIImpl::Init: GUIFactory could not be created.\n";
+        throw std::runtime_error("RunnerGUIImpl::Init: GUIFactory could not be created.");
+    }
     // The first frame is drawn whole.
     if (CGfxWrap* gfx = CGfxWrap::Instance())
         gfx->InvalidateRect(0, 0, eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenWidth())),
@@ -48,6 +58,7 @@ RunnerGUIImpl::~RunnerGUIImpl() {
     m_services.StopServices();
     m_window.DetachGui();
     RemoveAllObjects();
+    CGUIFactoryManager::DeleteInstance();
     m_languageHook = nullptr;
     m_resources.reset();
     if (g_runner == this) g_runner = nullptr;

@@ -1,0 +1,61 @@
+// A composite that scrolls its content by finger: dragging moves the
+// children, a release with speed keeps them moving until the inertia stops
+// them; scroll bars (by policy) show the position. Scrolling is vertical,
+// horizontal or both.
+#pragma once
+
+#include "platform/guikit/CGUICompositeObject.h"
+#include "platform/guikit/CGUIScrollBar.h"
+
+class CGUITouchScrollView : public CGUICompositeObject {
+public:
+    CGUITouchScrollView(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y, const eC_Value& width,
+                        const eC_Value& height, bool vertical = true, bool horizontal = false,
+                        ObjectHandle_t id = NO_HANDLE);
+
+    // Children go into the scrolled content.
+    bool AddObject(CGUIObject* object) override;
+    bool RemoveObject(CGUIObject* object) override;
+    CGUICompositeObject* GetContainer() const { return m_container; }
+
+    eC_Bool DoButtonDown(const eC_Value& absX, const eC_Value& absY) override;
+    eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& absX, const eC_Value& absY) override;
+    eC_Bool DoDragEnd(const eC_Value& absX, const eC_Value& absY) override;
+    void DoAnimate(const eC_Value& times) override;
+
+    // Scroll position: how far the content is moved up and left (pixels, 16.16).
+    eC_Value GetScrollPosX() const { return m_scrollX; }
+    eC_Value GetScrollPosY() const { return m_scrollY; }
+    // Jumps (animated false) or glides there; clamped to the content.
+    void ScrollTo(const eC_Value& x, const eC_Value& y, bool animated = false);
+    void SetScrollingEnabled(bool on) { m_enabled = on; }
+    bool IsScrollingEnabled() const { return m_enabled; }
+    // Speed loss per 20 ms tick of the kinetic movement, as a divisor.
+    void SetScrollingInertia(float inertia) { m_inertia = inertia; }
+    float GetScrollingInertia() const { return m_inertia; }
+    eC_Value GetKineticSpeedX() const { return m_speedX; }
+    eC_Value GetKineticSpeedY() const { return m_speedY; }
+    bool IsMoving() const { return IsAnimating(); }
+
+    CGUIScrollBar* GetVerticalScrollBar() const { return m_vBar; }
+    CGUIScrollBar* GetHorizontalScrollBar() const { return m_hBar; }
+    void SetScrollBarPolicies(int vertical, int horizontal);
+    // Size of the content from its children; updates the scroll bars.
+    void UpdateScrollBars();
+    eC_Value GetContentWidth() const;
+    eC_Value GetContentHeight() const;
+
+private:
+    void Apply(eC_Value x, eC_Value y);
+
+    CGUICompositeObject* m_container;
+    CGUIScrollBar* m_vBar;
+    CGUIScrollBar* m_hBar;
+    bool m_vertical, m_horizontal;
+    bool m_enabled = true;
+    float m_inertia = 5.0f;
+    eC_Value m_scrollX = 0, m_scrollY = 0;
+    eC_Value m_speedX = 0, m_speedY = 0;
+    eC_Value m_targetX = 0, m_targetY = 0;
+    bool m_gliding = false;
+};
