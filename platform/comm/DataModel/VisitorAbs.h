@@ -11,49 +11,30 @@ namespace DataModel {
 
 template <typename T> class Data;
 
+// The thirteen datum types, for code that lists an operation per type.
+#define KAVENO_DATAMODEL_TYPES(X)                                                                        \
+    X(bool) X(signed char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int)            \
+    X(std::int64_t) X(std::uint64_t) X(float) X(double) X(DataModel::Duration) X(DataModel::String)
+
 class VisitorAbs {
 public:
     virtual ~VisitorAbs() = default;
-#define KAVENO_DATAMODEL_VISIT(T)              \
+#define KAVENO_DATAMODEL_VISIT_ABS(T)                   \
     virtual void Visit(const Data<T>& data) = 0; \
     virtual void Visit(Data<T>& data) = 0;
-    KAVENO_DATAMODEL_VISIT(bool)
-    KAVENO_DATAMODEL_VISIT(signed char)
-    KAVENO_DATAMODEL_VISIT(unsigned char)
-    KAVENO_DATAMODEL_VISIT(short)
-    KAVENO_DATAMODEL_VISIT(unsigned short)
-    KAVENO_DATAMODEL_VISIT(int)
-    KAVENO_DATAMODEL_VISIT(unsigned int)
-    KAVENO_DATAMODEL_VISIT(std::int64_t)
-    KAVENO_DATAMODEL_VISIT(std::uint64_t)
-    KAVENO_DATAMODEL_VISIT(float)
-    KAVENO_DATAMODEL_VISIT(double)
-    KAVENO_DATAMODEL_VISIT(Duration)
-    KAVENO_DATAMODEL_VISIT(String)
-#undef KAVENO_DATAMODEL_VISIT
+    KAVENO_DATAMODEL_TYPES(KAVENO_DATAMODEL_VISIT_ABS)
+#undef KAVENO_DATAMODEL_VISIT_ABS
 };
 
 // A visitor whose every operation does nothing; derive and override the
 // types of interest.
 class VisitorNull : public VisitorAbs {
 public:
-#define KAVENO_DATAMODEL_VISIT(T)                     \
+#define KAVENO_DATAMODEL_VISIT_NULL(T)         \
     void Visit(const Data<T>&) override {} \
     void Visit(Data<T>&) override {}
-    KAVENO_DATAMODEL_VISIT(bool)
-    KAVENO_DATAMODEL_VISIT(signed char)
-    KAVENO_DATAMODEL_VISIT(unsigned char)
-    KAVENO_DATAMODEL_VISIT(short)
-    KAVENO_DATAMODEL_VISIT(unsigned short)
-    KAVENO_DATAMODEL_VISIT(int)
-    KAVENO_DATAMODEL_VISIT(unsigned int)
-    KAVENO_DATAMODEL_VISIT(std::int64_t)
-    KAVENO_DATAMODEL_VISIT(std::uint64_t)
-    KAVENO_DATAMODEL_VISIT(float)
-    KAVENO_DATAMODEL_VISIT(double)
-    KAVENO_DATAMODEL_VISIT(Duration)
-    KAVENO_DATAMODEL_VISIT(String)
-#undef KAVENO_DATAMODEL_VISIT
+    KAVENO_DATAMODEL_TYPES(KAVENO_DATAMODEL_VISIT_NULL)
+#undef KAVENO_DATAMODEL_VISIT_NULL
 };
 
 } // namespace DataModel

@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include <chrono>
+#include <functional>
 
 namespace kq {
 
@@ -57,7 +58,7 @@ int Manager::CreateCommunication(const CommunicationPropertyBag& properties)
     if (const unsigned* index = properties.Find<unsigned>("Index"))
         reserve = static_cast<int>(*index);
     std::string library = TextProperty(properties, "LibraryPath");
-    boost::shared_ptr<CommunicationAbs> communication;
+    std::function<boost::shared_ptr<CommunicationAbs>(int number)> make;
     if (library == kEmulationLibrary) {
         const unsigned* id = properties.Find<unsigned>("CommunicationID");
         if (!id || *id != kEmulationId)
@@ -66,13 +67,14 @@ int Manager::CreateCommunication(const CommunicationPropertyBag& properties)
             properties.Find<boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>>("Io");
         if (!io || !*io)
             return Refuse("The emulation driver has no IO object", reserve);
-        unsigned index;
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            index = reserve >= 0 ? static_cast<unsigned>(reserve) : m_EmulatedCount;
+        boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> forwardTo = *io;
+        make = [this, forwardTo, reserve](int) {
+            // Without an index in the bag, the web process's communications
+            // are numbered in the order they are created.
+            unsigned index = reserve >= 0 ? static_cast<unsigned>(reserve) : m_EmulatedCount;
             ++m_EmulatedCount;
-        }
-        communication = boost::make_shared<EmulatedCommunication>(index, *io);
+            return boost::make_shared<EmulatedCommunication>(index, forwardTo);
+        };
     } else if (library == kSimulationLibrary) {
         Simulation::Settings settings = Simulation::Settings::FromBag(properties);
         if (settings.refuseCreation) {
@@ -80,15 +82,9 @@ int Manager::CreateCommunication(const CommunicationPropertyBag& properties)
                                                       : settings.refuseText,
                           reserve);
         }
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        int number = reserve >= 0 ? reserve : static_cast<int>(m_Communications.size());
-        communication = boost::make_shared<SimulatedCommunication>(number, settings, *this);
-        if (m_Communications.size() <= static_cast<std::size_t>(number))
-            m_Communications.resize(number + 1);
-        if (m_Communications[number])
-            m_Communications[number]->Stop();
-        m_Communications[number] = communication;
-        return number;
+        make = [this, settings](int number) {
+            return boost::make_shared<SimulatedCommunication>(number, settings, *this);
+        };
     } else {
         return Refuse(library.empty() ? "No driver named" : "Driver '" + library + "' is not available", reserve);
     }
@@ -98,7 +94,7 @@ int Manager::CreateCommunication(const CommunicationPropertyBag& properties)
         m_Communications.resize(number + 1);
     if (m_Communications[number])
         m_Communications[number]->Stop();
-    m_Communications[number] = communication;
+    m_Communications[number] = make(number);
     return number;
 }
 

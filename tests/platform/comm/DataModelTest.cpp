@@ -38,9 +38,7 @@ struct TypeNamer : VisitorAbs {
 #define VISIT(T)                                                                   \
     void Visit(const Data<T>&) override { seen = typeid(T).name(); constant = true; } \
     void Visit(Data<T>&) override { seen = typeid(T).name(); constant = false; }
-    VISIT(bool) VISIT(signed char) VISIT(unsigned char) VISIT(short) VISIT(unsigned short) VISIT(int)
-    VISIT(unsigned int) VISIT(std::int64_t) VISIT(std::uint64_t) VISIT(float) VISIT(double)
-    VISIT(Duration) VISIT(String)
+    KAVENO_DATAMODEL_TYPES(VISIT)
 #undef VISIT
 };
 

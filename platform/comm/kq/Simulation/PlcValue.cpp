@@ -11,48 +11,27 @@
 namespace kq {
 namespace Simulation {
 
-PlcValue PlcValue::FromBool(bool v)
+namespace {
+
+PlcValue Make(PlcValue::Kind kind, std::int64_t i, std::uint64_t u, double d, const std::string& text)
 {
     PlcValue p;
-    p.kind = Bool;
-    p.i = v ? 1 : 0;
+    p.kind = kind;
+    p.i = i;
+    p.u = u;
+    p.d = d;
+    p.text = text;
     return p;
 }
-PlcValue PlcValue::FromInt(std::int64_t v)
-{
-    PlcValue p;
-    p.kind = Int;
-    p.i = v;
-    return p;
-}
-PlcValue PlcValue::FromUInt(std::uint64_t v)
-{
-    PlcValue p;
-    p.kind = UInt;
-    p.u = v;
-    return p;
-}
-PlcValue PlcValue::FromReal(double v)
-{
-    PlcValue p;
-    p.kind = Real;
-    p.d = v;
-    return p;
-}
-PlcValue PlcValue::FromText(const std::string& v)
-{
-    PlcValue p;
-    p.kind = Text;
-    p.text = v;
-    return p;
-}
-PlcValue PlcValue::FromDuration(std::int64_t milliseconds)
-{
-    PlcValue p;
-    p.kind = Span;
-    p.i = milliseconds;
-    return p;
-}
+
+} // namespace
+
+PlcValue PlcValue::FromBool(bool v) { return Make(Bool, v ? 1 : 0, 0, 0, std::string()); }
+PlcValue PlcValue::FromInt(std::int64_t v) { return Make(Int, v, 0, 0, std::string()); }
+PlcValue PlcValue::FromUInt(std::uint64_t v) { return Make(UInt, 0, v, 0, std::string()); }
+PlcValue PlcValue::FromReal(double v) { return Make(Real, 0, 0, v, std::string()); }
+PlcValue PlcValue::FromText(const std::string& v) { return Make(Text, 0, 0, 0, v); }
+PlcValue PlcValue::FromDuration(std::int64_t milliseconds) { return Make(Span, milliseconds, 0, 0, std::string()); }
 
 PlcValue PlcValue::Parse(const std::string& text)
 {
