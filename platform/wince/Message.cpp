@@ -43,45 +43,32 @@ bool ValidFilter(HWND window) { return !window || IsWindow(window); }
 
 }  // namespace
 
-BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MessageQueuePtr queue;
-  if (!window) {
-    queue = wince::CurrentQueue();
-  } else {
-    queue = wince::QueueOfThread(wince::WindowThreadOf(window));
-    if (!queue) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-  }
-  {
+namespace {
+// Appends a message to a queue that still takes messages; otherwise sets
+// the given error.
+BOOL PostTo(const MessageQueuePtr& queue, const MSG& msg, DWORD error) {
+  if (queue) {
     std::lock_guard<std::mutex> guard(wince::KernelLock());
-    if (queue->IsClosed()) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
+    if (!queue->IsClosed()) {
+      queue->Post(msg);
+      wince::NotifyWaiters();
+      return TRUE;
     }
-    queue->Post(MakeMessage(window, message, wParam, lParam));
   }
-  wince::NotifyWaiters();
-  return TRUE;
+  SetLastError(error);
+  return FALSE;
+}
+}  // namespace
+
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MessageQueuePtr queue =
+      window ? wince::QueueOfThread(wince::WindowThreadOf(window)) : wince::CurrentQueue();
+  return PostTo(queue, MakeMessage(window, message, wParam, lParam), ERROR_INVALID_WINDOW_HANDLE);
 }
 
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
   MessageQueuePtr queue = threadId == GetCurrentThreadId() ? wince::CurrentQueue() : wince::QueueOfThread(threadId);
-  if (!queue) {
-    SetLastError(ERROR_INVALID_THREAD_ID);
-    return FALSE;
-  }
-  {
-    std::lock_guard<std::mutex> guard(wince::KernelLock());
-    if (queue->IsClosed()) {
-      SetLastError(ERROR_INVALID_THREAD_ID);
-      return FALSE;
-    }
-    queue->Post(MakeMessage(nullptr, message, wParam, lParam));
-  }
-  wince::NotifyWaiters();
-  return TRUE;
+  return PostTo(queue, MakeMessage(nullptr, message, wParam, lParam), ERROR_INVALID_THREAD_ID);
 }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

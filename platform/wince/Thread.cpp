@@ -229,50 +229,45 @@ int GetThreadPriority(HANDLE thread) {
   return ce - 248;
 }
 
-BOOL CeSetThreadPriority(HANDLE thread, int priority) {
+namespace {
+// Runs use(object) under the kernel lock for the thread of a handle; the
+// failure value (last error ERROR_INVALID_HANDLE) when there is none.
+template <class Result, class Use>
+Result WithThread(HANDLE thread, Result failure, Use use) {
   ThreadObjectPtr object = Resolve(thread);
   if (!object) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (priority < 0 || priority > 255) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return failure;
   }
   std::lock_guard<std::mutex> guard(wince::KernelLock());
-  object->cePriority = priority;
-  return TRUE;
+  return use(*object);
+}
+}  // namespace
+
+BOOL CeSetThreadPriority(HANDLE thread, int priority) {
+  if (priority < 0 || priority > 255) {
+    SetLastError(Resolve(thread) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return WithThread<BOOL>(thread, FALSE, [&](ThreadObject& t) {
+    t.cePriority = priority;
+    return TRUE;
+  });
 }
 
 int CeGetThreadPriority(HANDLE thread) {
-  ThreadObjectPtr object = Resolve(thread);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return THREAD_PRIORITY_ERROR_RETURN;
-  }
-  std::lock_guard<std::mutex> guard(wince::KernelLock());
-  return object->cePriority;
+  return WithThread<int>(thread, THREAD_PRIORITY_ERROR_RETURN, [](ThreadObject& t) { return t.cePriority; });
 }
 
 BOOL CeSetThreadQuantum(HANDLE thread, DWORD milliseconds) {
-  ThreadObjectPtr object = Resolve(thread);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  std::lock_guard<std::mutex> guard(wince::KernelLock());
-  object->quantum = milliseconds;
-  return TRUE;
+  return WithThread<BOOL>(thread, FALSE, [&](ThreadObject& t) {
+    t.quantum = milliseconds;
+    return TRUE;
+  });
 }
 
 DWORD CeGetThreadQuantum(HANDLE thread) {
-  ThreadObjectPtr object = Resolve(thread);
-  if (!object) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return static_cast<DWORD>(-1);
-  }
-  std::lock_guard<std::mutex> guard(wince::KernelLock());
-  return object->quantum;
+  return WithThread<DWORD>(thread, static_cast<DWORD>(-1), [](ThreadObject& t) { return t.quantum; });
 }
 
 namespace wince {
