@@ -75,6 +75,10 @@ std::shared_ptr<wince::WindowBackend> BackendOf(const WindowPtr& w) {
 
 std::u16string Text(LPCWSTR text) { return text ? std::u16string(text) : std::u16string(); }
 
+// A window's fields are read and written under the state lock, since any
+// thread may ask about a window; procedures and backends run outside it.
+std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(GetState().lock); }
+
 void Destroy(const WindowPtr& w) {
   // Children go first, as their parent's destruction takes them along.
   std::vector<WindowPtr> children;
@@ -86,9 +90,12 @@ void Destroy(const WindowPtr& w) {
     }
   }
   for (const WindowPtr& child : children) Destroy(child);
-  if (w->procedure && w->owner == GetCurrentThreadId()) {
-    w->procedure(w->handle, WM_DESTROY, 0, 0);
+  WNDPROC procedure;
+  {
+    auto lock = Lock();
+    procedure = w->procedure;
   }
+  if (procedure && w->owner == GetCurrentThreadId()) procedure(w->handle, WM_DESTROY, 0, 0);
   std::shared_ptr<wince::WindowBackend> backend = BackendOf(w);
   if (backend) backend->OnDestroy(w->handle);
   {
@@ -161,19 +168,17 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     std::lock_guard<std::mutex> guard(s.lock);
     auto cls = s.classes.find(w->className);
     if (cls != s.classes.end() && cls->second.info.lpfnWndProc) w->procedure = cls->second.info.lpfnWndProc;
+    if (style & WS_VISIBLE) w->visible = true;
     w->handle = reinterpret_cast<HWND>(s.next);
     s.next += 4;
     s.windows.emplace(reinterpret_cast<uintptr_t>(w->handle), w);
   }
   CREATESTRUCTW create{parameter, instance, menu, parent, height, width, y, x,
                        static_cast<LONG>(style), windowName, className, exStyle};
-  if (w->procedure(w->handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+  if (wince::WindowProcedureOf(w->handle)(w->handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     Destroy(w);
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
-  }
-  if (style & WS_VISIBLE) {
-    w->visible = true;
   }
   SetLastError(ERROR_SUCCESS);
   return w->handle;
@@ -204,13 +209,19 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 BOOL ShowWindow(HWND window, int command) {
   WindowPtr w = FindOrFail(window);
   if (!w) return FALSE;
-  const bool wasVisible = w->visible;
   const bool visible = command != SW_HIDE && command != SW_MINIMIZE;
-  w->visible = visible;
-  if (visible) w->style |= WS_VISIBLE;
-  else w->style &= ~WS_VISIBLE;
+  bool wasVisible;
+  WNDPROC procedure;
+  {
+    auto lock = Lock();
+    wasVisible = w->visible;
+    w->visible = visible;
+    if (visible) w->style |= WS_VISIBLE;
+    else w->style &= ~WS_VISIBLE;
+    procedure = w->procedure;
+  }
   if (wasVisible != visible) {
-    if (w->procedure) w->procedure(window, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
+    if (procedure) procedure(window, WM_SHOWWINDOW, visible ? TRUE : FALSE, 0);
     if (auto backend = BackendOf(w)) backend->OnShow(window, visible);
   }
   return wasVisible ? TRUE : FALSE;
@@ -218,24 +229,33 @@ BOOL ShowWindow(HWND window, int command) {
 
 BOOL IsWindowVisible(HWND window) {
   WindowPtr w = Find(window);
-  return w && w->visible ? TRUE : FALSE;
+  if (!w) return FALSE;
+  auto lock = Lock();
+  return w->visible ? TRUE : FALSE;
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
   WindowPtr w = FindOrFail(window);
   if (!w) return FALSE;
-  w->rect = RECT{x, y, x + width, y + height};
-  if (w->procedure) {
-    w->procedure(window, WM_MOVE, 0, static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF)));
-    w->procedure(window, WM_SIZE, 0, static_cast<LPARAM>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+  const RECT rect{x, y, x + width, y + height};
+  WNDPROC procedure;
+  {
+    auto lock = Lock();
+    w->rect = rect;
+    procedure = w->procedure;
   }
-  if (auto backend = BackendOf(w)) backend->OnMove(window, w->rect);
+  if (procedure) {
+    procedure(window, WM_MOVE, 0, static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF)));
+    procedure(window, WM_SIZE, 0, static_cast<LPARAM>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+  }
+  if (auto backend = BackendOf(w)) backend->OnMove(window, rect);
   return TRUE;
 }
 
 BOOL GetWindowRect(HWND window, LPRECT rect) {
   WindowPtr w = FindOrFail(window);
   if (!w || !rect) return FALSE;
+  auto lock = Lock();
   *rect = w->rect;
   return TRUE;
 }
@@ -243,6 +263,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
 BOOL GetClientRect(HWND window, LPRECT rect) {
   WindowPtr w = FindOrFail(window);
   if (!w || !rect) return FALSE;
+  auto lock = Lock();
   *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
   return TRUE;
 }
@@ -250,14 +271,19 @@ BOOL GetClientRect(HWND window, LPRECT rect) {
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
   WindowPtr w = FindOrFail(window);
   if (!w) return FALSE;
-  w->text = Text(text);
-  if (auto backend = BackendOf(w)) backend->OnText(window, w->text);
+  const std::u16string value = Text(text);
+  {
+    auto lock = Lock();
+    w->text = value;
+  }
+  if (auto backend = BackendOf(w)) backend->OnText(window, value);
   return TRUE;
 }
 
 int GetWindowTextW(HWND window, LPWSTR text, int maxCount) {
   WindowPtr w = FindOrFail(window);
   if (!w || !text || maxCount <= 0) return 0;
+  auto lock = Lock();
   const int n = std::min<int>(static_cast<int>(w->text.size()), maxCount - 1);
   std::copy(w->text.begin(), w->text.begin() + n, text);
   text[n] = 0;
@@ -267,6 +293,7 @@ int GetWindowTextW(HWND window, LPWSTR text, int maxCount) {
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
   WindowPtr w = FindOrFail(window);
   if (!w) return 0;
+  auto lock = Lock();
   switch (index) {
     case GWL_WNDPROC: return reinterpret_cast<LONG_PTR>(w->procedure);
     case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
@@ -281,6 +308,7 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
   WindowPtr w = FindOrFail(window);
   if (!w) return 0;
   LONG_PTR previous = GetWindowLongPtrW(window, index);
+  auto lock = Lock();
   switch (index) {
     case GWL_WNDPROC: w->procedure = reinterpret_cast<WNDPROC>(value); break;
     case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
@@ -370,7 +398,9 @@ std::shared_ptr<WindowBackend> GetWindowBackend(HWND window) {
 
 WNDPROC WindowProcedureOf(HWND window) {
   WindowPtr w = Find(window);
-  return w ? w->procedure : nullptr;
+  if (!w) return nullptr;
+  auto lock = Lock();
+  return w->procedure;
 }
 
 DWORD WindowThreadOf(HWND window) {
