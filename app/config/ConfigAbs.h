@@ -1,0 +1,99 @@
+// The one object through which a process reads its runtime settings
+// (kdx.ini) and reads and writes its persistent application state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/config/AppState.h"
+#include "app/config/RuntimeSettings.h"
+#include "device/TempDataFolder.h"
+
+class ProjectAbs;
+
+class ConfigAbs {
+ public:
+  virtual ~ConfigAbs();
+
+  // Implemented per configuration.
+  virtual void SaveIfModified() = 0;
+  virtual bool Load(const std::string& projectName, const uint8_t* header, bool& reset) = 0;
+  virtual void SuspendSaving() = 0;
+  virtual void ResumeSaving() = 0;
+  virtual void SetAlarmPriority(uint32_t value) = 0;
+  virtual void SetSummerTime(uint32_t value) = 0;
+  virtual void Set12HourClock(uint32_t value) = 0;
+  virtual void SetLanguage(uint32_t value) = 0;
+  virtual void SetWindowFrameVisible(bool value) = 0;
+  virtual void SetWindowPos(int32_t x, int32_t y) = 0;
+  virtual void SetUserLoggerActive(uint32_t value) = 0;
+  virtual void SetAudioVolume(uint32_t value) = 0;
+  virtual void SetCommunicationOff(uint32_t mask) = 0;
+  virtual void SetCommunicationQuiet(uint32_t value) = 0;
+  virtual void SetCurrentConversion(uint16_t group, uint16_t position) = 0;
+  virtual void SetCurrentConversionCount(uint16_t count) = 0;
+  virtual void SetKeyboardPos(uint32_t windowId, uint16_t x, uint16_t y) = 0;
+  virtual void SetDialogPos(uint32_t windowId, uint16_t x, uint16_t y) = 0;
+  virtual void SetGraphRunning(uint16_t graph, bool running) = 0;
+  virtual void SetGraphArchiveNo(uint16_t graph, uint16_t archiveNo) = 0;
+  virtual void SetRecipe(uint16_t index, uint16_t value) = 0;
+  virtual void SetOpenDefaultPrinter(std::string text) = 0;
+  virtual void SetSdoNodeOff(unsigned node, uint16_t value) = 0;
+  virtual void SetPdoOff(bool value) = 0;
+  virtual KPN::Utility::TempDataFolder& GetTempDataFolder() = 0;
+
+  // The same for every configuration.
+  virtual const std::string& GetCommIniPath() const;
+  virtual bool GetAlarmPriority() const;
+  virtual bool GetSummerTime() const;
+  virtual bool Get12HourClock() const;
+  virtual uint16_t GetLanguage() const;
+  virtual bool GetWindowFrameVisible() const;
+  virtual bool GetWindowPos(int32_t& x, int32_t& y) const;
+  virtual bool GetUserLoggerActive() const;
+  virtual uint32_t GetAudioVolume() const;
+  virtual uint32_t GetCommunicationOff() const;
+  virtual uint32_t GetCommunicationQuiet() const;
+  virtual uint16_t GetCurrentConversion(uint16_t group) const;
+  virtual bool GetKeyboardPos(uint32_t windowId, uint16_t& x, uint16_t& y) const;
+  virtual bool GetDialogPos(uint32_t windowId, uint16_t& x, uint16_t& y) const;
+  virtual uint32_t GetSchedulerStrategy() const;
+  virtual uint32_t GetSchedulerQuantumVisualization() const;
+  virtual uint32_t GetSchedulerQuantumCommunication() const;
+  virtual uint32_t GetSchedulerQuantumSuspend() const;
+  virtual bool GetTurnCommOffOnConnectFail() const;
+  virtual bool GetGraphRunning(uint16_t graph) const;
+  virtual uint16_t GetGraphArchiveNo(uint16_t graph) const;
+  virtual bool GetCreateGraphBufferOnDemand(uint16_t graph) const;
+  virtual uint16_t GetRecipe(uint16_t index) const;
+  virtual uint32_t GetMinimumFreeMemory() const;
+  virtual int16_t GetScreenCacheMaxCount() const;
+  virtual uint32_t GetOverlapCheck() const;
+  virtual std::string GetOpenDefaultPrinter() const;
+  virtual uint32_t GetRpcResponseTimeout() const;
+  virtual uint32_t GetKVBMemoryThreshold() const;
+  virtual uint32_t GetWebcamTimeout() const;
+  virtual bool GetPrefetchingAfterDataSync() const;
+  virtual bool GetUseK8StringHandling() const;
+  virtual bool GetStreamButtonSecureWin32Touch() const;
+  virtual bool GetAllowDataStoringOnBootDevice() const;
+  virtual bool GetSdoNodeOff(unsigned node) const;
+  virtual bool GetPdoOff() const;
+  virtual bool GetShowProgressAnimationAtRecipe() const;
+  virtual bool GetBacklightVolatile() const;
+
+  // For tests and diagnostics.
+  const RuntimeSettings& GetSettings() const { return m_settings; }
+  const AppState& GetStore() const { return *m_store; }
+
+ protected:
+  // The store is owned; a store handed in is kept but not used, the
+  // configuration always keeps its state in a file store of its own.
+  explicit ConfigAbs(ProjectAbs& project, std::unique_ptr<AppState> unusedStore = nullptr);
+
+  std::string m_commIniPath;
+  RuntimeSettings m_settings;
+  std::unique_ptr<AppState> m_store;
+  std::unique_ptr<AppState> m_unusedStore;
+};

@@ -1,0 +1,18 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "device/TempDataFolder.h"
+#include "utility/FileFunctions.h"
+
+TEST(TempDataFolder, NamesBothFoldersUnderTheTemporaryFolder) {
+  std::string temp = KPN::Utility::GetTempDirectory();
+  if (!temp.empty() && temp.back() != '/') temp += '/';
+  KPN::Utility::TempDataFolder simulator(false);
+  KPN::Utility::TempDataFolder perProcess(true);
+  EXPECT_EQ(simulator.path, temp + "KDX_SIMULATOR_DATA/");
+  EXPECT_FALSE(simulator.temporary);
+  EXPECT_EQ(perProcess.path, temp + "KDX_TEMP_" + std::to_string(getpid()) + "/");
+  EXPECT_TRUE(perProcess.temporary);
+  EXPECT_EQ(simulator.path.find('\\'), std::string::npos);
+}
