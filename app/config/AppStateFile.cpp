@@ -5,6 +5,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include "utility/FileFunctions.h"
+
 namespace {
 bool IsDirectory(const std::string& path) {
   boost::system::error_code ec;
@@ -17,8 +19,10 @@ AppStateFile::AppStateFile() : AppState(true), m_buffer(32768) {}
 AppStateFile::~AppStateFile() { SaveOnDestruction(); }
 
 bool AppStateFile::Write() {
-  if (m_path.empty() || IsDirectory(m_path)) return false;
-  const std::string temp = m_path + ".tmp";
+  if (m_path.empty()) return false;
+  const std::string target = KPN::Utility::NativeFileName(m_path);
+  if (IsDirectory(target)) return false;
+  const std::string temp = target + ".tmp";
   try {
     std::ofstream out;
     out.rdbuf()->pubsetbuf(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
@@ -30,7 +34,7 @@ bool AppStateFile::Write() {
       std::remove(temp.c_str());
       return false;
     }
-    if (std::rename(temp.c_str(), m_path.c_str()) != 0) {
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
       std::remove(temp.c_str());
       return false;
     }
@@ -42,8 +46,9 @@ bool AppStateFile::Write() {
 }
 
 bool AppStateFile::Read(std::ostream& out) {
-  if (IsDirectory(m_path)) return false;
-  std::ifstream in(m_path, std::ios::binary);
+  const std::string source = KPN::Utility::NativeFileName(m_path);
+  if (IsDirectory(source)) return false;
+  std::ifstream in(source, std::ios::binary);
   if (in) out << in.rdbuf();
   return true;
 }

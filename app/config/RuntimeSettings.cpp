@@ -6,6 +6,7 @@
 #include <boost/filesystem.hpp>
 
 #include "app/config/ConfigMessages.h"
+#include "utility/FileFunctions.h"
 
 namespace {
 
@@ -50,14 +51,15 @@ void RuntimeSettings::InitDefaults() {
 }
 
 bool RuntimeSettings::Load() {
-  if (IsDirectory(m_path)) {
+  const std::string file = KPN::Utility::NativeFileName(m_path);
+  if (IsDirectory(file)) {
     InitDefaults();
     return true;
   }
   std::stringstream content;
   {
-    std::ifstream file(m_path, std::ios::binary);
-    if (file) content << file.rdbuf();
+    std::ifstream in(file, std::ios::binary);
+    if (in) content << in.rdbuf();
   }
   Config::Tree parsed;
   // A broken file is treated like a missing one: the panel must still start.

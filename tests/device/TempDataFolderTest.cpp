@@ -4,9 +4,11 @@
 
 #include "device/TempDataFolder.h"
 #include "utility/FileFunctions.h"
+#include "utility/StringFunctions.h"
 
 TEST(TempDataFolder, NamesBothFoldersUnderTheTemporaryFolder) {
-  std::string temp = KPN::Utility::GetTempDirectory();
+  // The system's folder may be a device path with backslashes.
+  std::string temp = KPN::Utility::ReplaceAll(KPN::Utility::GetTempDirectory(), "\\", "/");
   if (!temp.empty() && temp.back() != '/') temp += '/';
   KPN::Utility::TempDataFolder simulator(false);
   KPN::Utility::TempDataFolder perProcess(true);
