@@ -41,7 +41,7 @@ public:
     void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }
 
     // How long a new peer has to present the session key.
-    static const unsigned KeyTimeoutMs = 5000;
+    static constexpr unsigned KeyTimeoutMs = 5000;
 
 private:
     struct Admission;

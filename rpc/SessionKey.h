@@ -12,7 +12,7 @@ namespace Q2Q {
 
 class SessionKey {
 public:
-    static const std::size_t Size = 32;
+    static constexpr std::size_t Size = 32;
     // The environment variable that carries the key in hexadecimal.
     static const char* const EnvironmentVariable;
 

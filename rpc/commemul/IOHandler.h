@@ -17,7 +17,7 @@ class IOHandler {
 public:
     // How long a switch command may take to complete before its doneId
     // callback reports false.
-    static const uint32_t DefaultSwitchTimeoutMs = 60000;
+    static constexpr uint32_t DefaultSwitchTimeoutMs = 60000;
 
     IOHandler(const boost::shared_ptr<CallbackClient>& callbackClient, const boost::shared_ptr<IOAbs>& io,
               uint32_t switchTimeoutMs = DefaultSwitchTimeoutMs)

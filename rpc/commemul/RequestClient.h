@@ -16,7 +16,7 @@ class RequestClient : public IOAbs {
 public:
     // How long a caller waits for the callbacks of a request that the
     // runtime accepted; a connection that closes ends every wait at once.
-    static const uint32_t DefaultCallbackTimeoutMs = 60000;
+    static constexpr uint32_t DefaultCallbackTimeoutMs = 60000;
 
     RequestClient(const boost::shared_ptr<Q2Q::RpcClient>& client, const boost::shared_ptr<TagIdMapperAbs>& mapper,
                   const boost::shared_ptr<detail::CallbackBuffer>& callbacks,
