@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/wince/LocalMemory.h"
 #include "utility/Charset.h"
 
 namespace KPN {
@@ -55,7 +56,7 @@ WCHAR** CommandLineToArgv(const WCHAR* commandLine, int* count) {
   const int tokens = CountTokens(commandLine, n);
   // Pointers first, then the copy of the text with its terminator.
   const size_t pointerBytes = sizeof(WCHAR*) * static_cast<size_t>(tokens);
-  char* block = static_cast<char*>(std::calloc(1, pointerBytes + sizeof(WCHAR) * (n + 1)));
+  char* block = static_cast<char*>(LocalAlloc(LMEM_ZEROINIT, pointerBytes + sizeof(WCHAR) * (n + 1)));
   if (!block) {
     *count = 0;
     return nullptr;
@@ -85,7 +86,7 @@ WCHAR** CommandLineToArgv(const WCHAR* commandLine, int* count) {
   return pointers;
 }
 
-void FreeCommandLineBlock(WCHAR** block) { std::free(block); }
+void FreeCommandLineBlock(WCHAR** block) { LocalFree(block); }
 
 std::string GetProgramPath() {
   char buffer[4096];

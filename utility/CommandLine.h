@@ -14,7 +14,8 @@ namespace Utility {
 
 // The tokenizer. Returns one zero-initialised block that holds count token
 // pointers followed by a copy of the command line in which the separators
-// are overwritten with terminators; free it with FreeCommandLineBlock.
+// are overwritten with terminators; free it with FreeCommandLineBlock (or
+// LocalFree).
 // count becomes -1 for a null command line and 0 for an empty one (both
 // return null). An empty quoted argument is counted but has no token of its
 // own, so fewer pointers than count may be set: the rest stay null.

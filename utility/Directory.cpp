@@ -6,7 +6,7 @@
 #include "platform/wince/LastError.h"
 #include "utility/Charset.h"
 #include "utility/FileFunctions.h"
-#include "utility/Handle.h"
+#include "utility/HandleFactories.h"
 #include "utility/PathFunctions.h"
 #include "utility/StringFunctions.h"
 
@@ -14,8 +14,6 @@ namespace KPN {
 namespace Utility {
 
 namespace {
-
-void CloseSearch(HANDLE handle) { ::FindClose(handle); }
 
 // Byte-wise comparison of the lower-cased names; a prefix comes first.
 int CompareNames(const std::string& a, const std::string& b) { return ToLower(a).compare(ToLower(b)); }
@@ -54,15 +52,14 @@ bool Directory::OpenAndList(const std::string& path, const std::vector<std::stri
 
 bool Directory::CanEnumerate(const std::string& path) const {
   WIN32_FIND_DATAW data;
-  Handle<HANDLE, -1> search(FindFirstFileW(ToUtf16(path + PathSeparator + "*").c_str(), &data), &CloseSearch);
+  const FileHandle search = Utils::System::FindFirstFileHandle(path + PathSeparator + "*", &data);
   return search.IsValid() || GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 bool Directory::AddEntries(const std::string& pattern, bool includeDirectories) {
   try {
     WIN32_FIND_DATAW data;
-    Handle<HANDLE, -1> search(FindFirstFileW(ToUtf16(m_path + PathSeparator + pattern).c_str(), &data),
-                              &CloseSearch);
+    const FileHandle search = Utils::System::FindFirstFileHandle(m_path + PathSeparator + pattern, &data);
     if (!search.IsValid()) return true;
     do {
       const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -1,16 +1,11 @@
 #include "utility/File.h"
 
 #include "platform/wince/FileApi.h"
-#include "platform/wince/KernelObject.h"
 #include "platform/wince/LastError.h"
-#include "utility/Charset.h"
+#include "utility/HandleFactories.h"
 
 namespace KPN {
 namespace Utility {
-
-namespace {
-void CloseFileHandle(HANDLE handle) { ::CloseHandle(handle); }
-}  // namespace
 
 File::File() : m_path(), m_handle() {}
 
@@ -20,9 +15,8 @@ bool File::Open(const std::string& path, unsigned flags) {
   if (flags & kWrite) access |= GENERIC_WRITE;
   const DWORD disposition = (flags & kOpenExisting) ? OPEN_EXISTING : (flags & kCreateAlways) ? CREATE_ALWAYS : OPEN_EXISTING;
   const DWORD share = (flags & kShareRead) ? FILE_SHARE_READ : 0;
-  HANDLE handle = CreateFileW(ToUtf16(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-  Handle<HANDLE, -1> opened(handle, &CloseFileHandle);
-  m_handle = opened;
+  // The new handle replaces the old one even when the open failed.
+  m_handle = Utils::System::CreateFileHandle(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (m_handle.Get() == INVALID_HANDLE_VALUE) return false;
   m_path = path;
   return (flags & kSeekToEnd) ? SeekToEnd() : true;

@@ -7,7 +7,7 @@
 #include "platform/wince/LastError.h"
 #include "platform/wince/PathMap.h"
 #include "utility/Charset.h"
-#include "utility/Handle.h"
+#include "utility/HandleFactories.h"
 
 namespace KPN {
 namespace Utility {
@@ -15,9 +15,6 @@ namespace Utility {
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-void CloseFile(HANDLE handle) { ::CloseHandle(handle); }
-void CloseSearch(HANDLE handle) { ::FindClose(handle); }
 
 }  // namespace
 
@@ -70,9 +67,8 @@ std::string GetTempDirectory() { return ToUtf8(GetTempDirectoryWide()); }
 ClockTime GetFileModificationTime(const std::string& path) {
   ClockTime result;
   ClearClockTime(result);
-  Handle<HANDLE, -1> file(CreateFileW(ToUtf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr),
-                          &CloseFile);
+  const FileHandle file = Utils::System::CreateFileHandle(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (!file.IsValid()) return result;
   FILETIME written, local;
   SYSTEMTIME st;
@@ -96,7 +92,7 @@ bool ListDirectory(const std::string& folder, std::vector<std::string>& names) {
   if (pattern.empty() || pattern.back() != '\\') pattern += "\\";
   pattern += "*";
   WIN32_FIND_DATAW data;
-  Handle<HANDLE, -1> search(FindFirstFileW(ToUtf16(pattern).c_str(), &data), &CloseSearch);
+  const FileHandle search = Utils::System::FindFirstFileHandle(pattern, &data);
   if (!search.IsValid()) return GetLastError() == ERROR_NO_MORE_FILES;
   do names.push_back(ToUtf8(data.cFileName));
   while (FindNextFileW(search.Get(), &data));

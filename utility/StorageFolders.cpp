@@ -1,7 +1,7 @@
 #include "utility/StorageFolders.h"
 
 #include "platform/wince/FileApi.h"
-#include "utility/Charset.h"
+#include "utility/HandleFactories.h"
 #include "utility/FileFunctions.h"
 #include "utility/RegistryKey.h"
 #include "utility/StringFunctions.h"
@@ -10,8 +10,6 @@ namespace KPN {
 namespace Utility {
 
 namespace {
-
-void CloseVolume(HANDLE handle) { ::CloseHandle(handle); }
 
 // Built before main runs; reading the registry there is safe because the
 // registry layer creates its state on first use.
@@ -58,9 +56,8 @@ bool GetStorageFolder(const StorageFolderSet& folders, const std::string& path, 
 }
 
 Handle<HANDLE, -1> OpenVolume(const std::string& folder) {
-  return Handle<HANDLE, -1>(CreateFileW(ToUtf16(folder + "\\VOL:").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr),
-                            &CloseVolume);
+  return Utils::System::CreateFileHandle(folder + "\\VOL:", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool IsStorageAvailable(const std::string& path) {

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/wince/ErrorText.h"
 #include "platform/wince/LastError.h"
+#include "platform/wince/LocalMemory.h"
+#include "utility/Charset.h"
 #include "utility/Utf8Text.h"
 
 namespace KPN {
@@ -19,44 +22,6 @@ const char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-
-// The message texts of the error codes the file, registry and wait calls
-// report; the system gives them with its line end.
-struct ErrorText {
-  uint32_t code;
-  const char* text;
-};
-const ErrorText kErrorTexts[] = {
-    {0, "The operation completed successfully."},
-    {1, "Incorrect function."},
-    {2, "The system cannot find the file specified."},
-    {3, "The system cannot find the path specified."},
-    {4, "The system cannot open the file."},
-    {5, "Access is denied."},
-    {6, "The handle is invalid."},
-    {8, "Not enough storage is available to process this command."},
-    {14, "Not enough storage is available to complete this operation."},
-    {18, "There are no more files."},
-    {19, "The media is write protected."},
-    {21, "The device is not ready."},
-    {32, "The process cannot access the file because it is being used by another process."},
-    {38, "Reached the end of the file."},
-    {50, "The request is not supported."},
-    {80, "The file exists."},
-    {87, "The parameter is incorrect."},
-    {109, "The pipe has been ended."},
-    {112, "There is not enough space on the disk."},
-    {122, "The data area passed to a system call is too small."},
-    {123, "The filename, directory name, or volume label syntax is incorrect."},
-    {131, "An attempt was made to move the file pointer before the beginning of the file."},
-    {145, "The directory is not empty."},
-    {170, "The requested resource is in use."},
-    {183, "Cannot create a file when that file already exists."},
-    {206, "The filename or extension is too long."},
-    {234, "More data is available."},
-    {259, "No more data is available."},
-    {1460, "This operation returned because the timeout period expired."},
-};
 
 }  // namespace
 
@@ -235,11 +200,18 @@ std::string ToString(uint64_t value) {
 }
 
 bool GetWin32ErrorText(uint32_t code, std::string& text) {
-  for (const ErrorText& e : kErrorTexts) {
-    if (e.code == code) {
-      text = std::string(e.text) + "\r\n";
-      return true;
-    }
+  LPWSTR message = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<LPWSTR>(&message), 0, nullptr);
+  if (length > 0 && message) {
+    text = ToUtf8(std::u16string(message, length));
+    LocalFree(message);
+    return true;
+  }
+  if (code == 14) {
+    text = "Not enough storage is available to complete this operation";
+    return true;
   }
   char buffer[32];
   std::snprintf(buffer, sizeof(buffer), "0x%x", static_cast<unsigned>(code));
