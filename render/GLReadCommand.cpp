@@ -92,7 +92,7 @@ bool GLReadCommand::ReadPixelsGL()
     return false;
 }
 
-bool ReadTextureCommand::Do()
+bool ReadTextureCommand::Run()
 {
     if (!FramebuffersAvailable()) return false;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
@@ -104,7 +104,7 @@ bool ReadTextureCommand::Do()
     return ok;
 }
 
-bool RenderToMemoryCommand::Do()
+bool RenderToMemoryCommand::Run()
 {
     if (!FramebuffersAvailable()) return false;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
@@ -143,7 +143,7 @@ bool RenderToMemoryCommand::Do()
     return true;
 }
 
-bool DeleteTextureCommand::Do()
+bool DeleteTextureCommand::Run()
 {
     const GLuint id = texture_;
     gl().glDeleteTextures(1, &id);

@@ -1,6 +1,6 @@
 // Capture commands of the OpenGL ES back-end: read pixels of the current
 // framebuffer or of a texture, render a GUI object into a texture, delete
-// a texture. They run on the GUI thread; the requester waits on Result().
+// a texture. They run on the GUI thread; the requester waits with Wait().
 #pragma once
 
 #include "render/GuiCommand.h"
@@ -35,7 +35,7 @@ public:
     }
 
 protected:
-    bool Do() override { return ReadPixelsGL(); }
+    bool Run() override { return ReadPixelsGL(); }
 };
 
 class ReadTextureCommand : public GLReadCommand {
@@ -46,7 +46,7 @@ public:
     }
 
 protected:
-    bool Do() override;
+    bool Run() override;
 
 private:
     uint32_t texture_;
@@ -73,7 +73,7 @@ public:
     }
 
 protected:
-    bool Do() override;
+    bool Run() override;
 
 private:
     OffscreenRenderableAbs& object_;
@@ -85,7 +85,7 @@ public:
     explicit DeleteTextureCommand(uint32_t texture) : texture_(texture) {}
 
 protected:
-    bool Do() override;
+    bool Run() override;
 
 private:
     uint32_t texture_;

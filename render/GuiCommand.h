@@ -1,36 +1,42 @@
 // A unit of OpenGL ES work that another thread hands to the GUI thread
-// (which owns the context) and whose result it waits for.
+// (which owns the context) through the kit's command queue; the requester
+// waits on the command's promise for the result.
 #pragma once
 
-#include <future>
-#include <memory>
+#include "platform/guikit/CGUICommand.h"
+#include "utility/Promise.h"
 
 namespace Rnd {
 
-class GuiCommand {
+class GuiCommand : public CGUICommand {
 public:
-    GuiCommand() : future_(promise_.get_future().share()) {}
-    virtual ~GuiCommand() = default;
+    GuiCommand() = default;
     GuiCommand(const GuiCommand&) = delete;
     GuiCommand& operator=(const GuiCommand&) = delete;
 
-    // Runs the command on the GUI thread; sets the result exactly once.
-    void Execute()
+    // The kit's action on the GUI thread: runs the command once and sets the
+    // promise to its result.
+    void Do() final
     {
         if (done_) return;
         done_ = true;
-        promise_.set_value(Do());
+        promise_.SetValue(Run());
     }
-    // The requester waits here: true when done, false when it failed.
-    std::shared_future<bool> Result() const { return future_; }
+    // Blocks until the command has run: true when done, false when failed.
+    bool Wait() const
+    {
+        KPN::Utility::Future<bool> future = promise_.GetFuture();
+        future.Wait();
+        return future.GetValue();
+    }
+    KPN::Utility::Future<bool> Result() const { return promise_.GetFuture(); }
 
 protected:
-    virtual bool Do() = 0;
+    virtual bool Run() = 0;
 
 private:
     bool done_ = false;
-    std::promise<bool> promise_;
-    std::shared_future<bool> future_;
+    KPN::Utility::Promise<bool> promise_;
 };
 
 } // namespace Rnd

@@ -1,6 +1,9 @@
 #include "render/RenderLog.h"
 
-#include <cstdio>
+#include "sysmsg/Observer.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/Log.h"
+
 #include <mutex>
 
 namespace Rnd {
@@ -23,14 +26,20 @@ bool RenderLog::Enabled(int level, const char* channel)
 {
     Sinks& s = sinks();
     std::lock_guard<std::mutex> g(s.lock);
-    return s.enabled && s.enabled(level, channel);
+    if (s.enabled) return s.enabled(level, channel);
+    return KPN::Utility::IsLogEnabled(static_cast<kq::Logger::Log::Level_t>(level), channel);
 }
 
 void RenderLog::Write(int level, const char* channel, const std::string& text)
 {
     Sinks& s = sinks();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (s.write) s.write(level, channel, text);
+    std::unique_lock<std::mutex> g(s.lock);
+    if (s.write) {
+        s.write(level, channel, text);
+        return;
+    }
+    g.unlock();
+    KPN::Utility::LogLine().Get(static_cast<kq::Logger::Log::Level_t>(level), std::string(channel)) << text;
 }
 
 void RenderLog::RaiseMessage(int number, const std::string& text, int action)
@@ -45,10 +54,13 @@ void RenderLog::RaiseMessage(int number, const std::string& text, int action)
         fn(number, text, action);
         return;
     }
-    if (number == MsgCannotWriteFile)
-        std::fprintf(stderr, "Can't create or write to file '%s' !\n", text.c_str());
-    else
-        std::fprintf(stderr, "%s\n", text.c_str());
+    const auto act = static_cast<SystemMessage::Action>(action);
+    if (number == MsgError) {
+        SystemMessage::Error(text, act);
+        return;
+    }
+    SystemMessage::Raise(number, SystemMessage::FillPlaceholder(SystemMessage::GetText(number), 1, text),
+                         SystemMessage::LevelError, act);
 }
 
 void RenderLog::SetLogSink(EnabledFn enabled, WriteFn write)

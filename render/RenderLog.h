@@ -1,6 +1,6 @@
-// Logging and system-message hand-off of the renderer. Lines and messages
-// go to a replaceable sink so that the renderer does not depend on the
-// logger and system-message modules being present; tests capture them.
+// Logging and system-message hand-off of the renderer: lines go to the
+// logger module, messages to the system-message service. Tests replace
+// either with a sink to capture what is written or raised.
 #pragma once
 
 #include <functional>
@@ -24,8 +24,8 @@ struct RenderLog {
     static void Write(int level, const char* channel, const std::string& text);
     static void RaiseMessage(int number, const std::string& text, int action);
 
-    // Replaces the sinks; an empty function restores the default (no log
-    // output; messages on stderr).
+    // Replaces the sinks; empty functions restore the logger and the
+    // system-message service.
     static void SetLogSink(EnabledFn enabled, WriteFn write);
     static void SetMessageSink(MessageFn fn);
 };

@@ -4,13 +4,9 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace KPN {
 namespace Utility {
-
-// The 66-byte file header for the given size and depth (16, 24 or 32).
-std::vector<uint8_t> BuildBitmapHeader(int32_t width, int32_t height, uint16_t bitsPerPixel);
 
 // Stores width x |height| pixels of 4 bytes each as a 24- or 32-bit BMP
 // file. Other depths raise an error message and write nothing. False when

@@ -1,12 +1,16 @@
 #include "PixelFixture.h"
 #include "RecordingGL.h"
 
+#include "platform/guikit/CGUICommandHandler.h"
 #include "render/GLReadCommand.h"
 #include "render/RenderLog.h"
 #include "render/SaveBitmap.h"
+#include "utility/BmpHeader.h"
 
 #include <GLES/glext.h>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <iterator>
 
 using namespace Rnd;
@@ -65,9 +69,8 @@ TEST_F(PixelTest, ReadPixelsCommandReadsTheScreenArea)
     std::vector<uint8_t> px(4 * 4 * 4, 0xEE);
     // Bottom-left origin: screen rows 11..14 are GL rows H-15..H-12.
     ReadPixelsCommand cmd(12, H - 15, 4, 4, px.data());
-    auto result = cmd.Result();
     cmd.Execute();
-    ASSERT_TRUE(result.get());
+    ASSERT_TRUE(cmd.Wait());
     EXPECT_EQ(0, px[0]);
     EXPECT_EQ(0, px[1]);
     EXPECT_EQ(255, px[2]);
@@ -80,7 +83,7 @@ TEST_F(PixelTest, RenderObjectToTextureThenReadItBack)
     uint32_t texture = 0;
     RenderToMemoryCommand render(box, &texture);
     render.Execute();
-    ASSERT_TRUE(render.Result().get());
+    ASSERT_TRUE(render.Wait());
     EXPECT_NE(0u, texture);
     EXPECT_EQ((std::vector<std::string>{"begin", "render 256x128", "end"}), box.steps);
     EXPECT_EQ(0, BoundFramebuffer());
@@ -91,7 +94,7 @@ TEST_F(PixelTest, RenderObjectToTextureThenReadItBack)
     std::vector<uint8_t> px(256 * 128 * 4, 0);
     ReadTextureCommand read(0, 0, 256, 128, px.data(), texture);
     read.Execute();
-    ASSERT_TRUE(read.Result().get());
+    ASSERT_TRUE(read.Wait());
     EXPECT_EQ(0, BoundFramebuffer());
     auto at = [&](int x, int y) { return &px[(static_cast<size_t>(y) * 256 + x) * 4]; };
     EXPECT_EQ(0, at(10, 0)[0]);   // green bar in the first rows
@@ -103,7 +106,7 @@ TEST_F(PixelTest, RenderObjectToTextureThenReadItBack)
 
     DeleteTextureCommand del(texture);
     del.Execute();
-    EXPECT_TRUE(del.Result().get());
+    EXPECT_TRUE(del.Wait());
     EXPECT_FALSE(glIsTexture(texture));
 }
 
@@ -113,10 +116,10 @@ TEST_F(PixelTest, UnsupportedDepthIsAFailure)
     std::vector<uint8_t> px(16, 0xAB);
     struct Read8 : GLReadCommand {
         Read8(void* d) : GLReadCommand(0, 0, 2, 2, 8, d) {}
-        bool Do() override { return ReadPixelsGL(); }
+        bool Run() override { return ReadPixelsGL(); }
     } cmd(px.data());
     cmd.Execute();
-    EXPECT_FALSE(cmd.Result().get());
+    EXPECT_FALSE(cmd.Wait());
     EXPECT_EQ(std::vector<uint8_t>(16, 0xAB), px);
     ASSERT_EQ(1u, messages.list.size());
     EXPECT_EQ("OpenGL: Graphic pixel depth not supported!", messages.list[0].first);
@@ -129,12 +132,12 @@ TEST_F(PixelTest, TwentyFourAndSixteenBitReadsConvert)
     std::vector<uint8_t> px24(2 * 2 * 3), px16(2 * 2 * 2);
     struct Read : GLReadCommand {
         Read(uint16_t bpp, void* d) : GLReadCommand(5, 5, 2, 2, bpp, d) {}
-        bool Do() override { return ReadPixelsGL(); }
+        bool Run() override { return ReadPixelsGL(); }
     } r24(24, px24.data()), r16(16, px16.data());
     r24.Execute();
     r16.Execute();
-    ASSERT_TRUE(r24.Result().get());
-    ASSERT_TRUE(r16.Result().get());
+    ASSERT_TRUE(r24.Wait());
+    ASSERT_TRUE(r16.Wait());
     EXPECT_EQ((std::vector<uint8_t>{0x20, 0xC0, 0xF8}), std::vector<uint8_t>(px24.begin(), px24.begin() + 3));
     const uint16_t v = static_cast<uint16_t>(px16[0] | (px16[1] << 8));
     EXPECT_EQ(((0x20 >> 3) << 11) | ((0xC0 >> 2) << 5) | (0xF8 >> 3), v);
@@ -149,7 +152,7 @@ TEST(CaptureCommand, IncompleteFramebufferUnbindsAndFails)
     std::vector<uint8_t> px(16);
     ReadTextureCommand read(0, 0, 2, 2, px.data(), 5);
     read.Execute();
-    EXPECT_FALSE(read.Result().get());
+    EXPECT_FALSE(read.Wait());
     EXPECT_EQ(0u, RecordingGL::CountOf("glReadPixels"));
     EXPECT_EQ(1u, RecordingGL::CountOf("glBindFramebufferOES(36160, 0)"));
     EXPECT_EQ(1u, RecordingGL::CountOf("glDeleteFramebuffersOES(1, 7)"));
@@ -162,7 +165,7 @@ TEST(CaptureCommand, IncompleteFramebufferUnbindsAndFails)
     uint32_t texture = 0;
     RenderToMemoryCommand render(box, &texture);
     render.Execute();
-    EXPECT_FALSE(render.Result().get());
+    EXPECT_FALSE(render.Wait());
     EXPECT_EQ(0u, texture);
     EXPECT_TRUE(box.steps.empty());
     EXPECT_EQ(1u, RecordingGL::CountOf("glBindFramebufferOES(36160, 0)"));
@@ -179,7 +182,7 @@ TEST(CaptureCommand, WithoutFramebufferObjectsTheCommandsFail)
     uint32_t texture = 0;
     RenderToMemoryCommand render(box, &texture);
     render.Execute();
-    EXPECT_FALSE(render.Result().get());
+    EXPECT_FALSE(render.Wait());
     EXPECT_EQ(1u, messages.list.size());
 }
 
@@ -215,7 +218,9 @@ TEST_F(PixelTest, ScreenSavedAsBmpRoundTrips)
     ::rmdir(dir.c_str());
     const size_t row = (W * 3 + 3) / 4 * 4;
     ASSERT_EQ(66 + row * H, f.size());
-    EXPECT_EQ(KPN::Utility::BuildBitmapHeader(W, H, 24), std::vector<uint8_t>(f.begin(), f.begin() + 66));
+    uint8_t header[KPN::Utility::kBmpHeaderSize];
+    ASSERT_TRUE(KPN::Utility::WriteBmpHeader(header, W, H, 24));
+    EXPECT_EQ(std::vector<uint8_t>(header, header + 66), std::vector<uint8_t>(f.begin(), f.begin() + 66));
     // Blue, green, red per pixel; the first file row is the bottom row.
     ctx_.Read();
     for (int x : {5, 150}) {
@@ -226,4 +231,21 @@ TEST_F(PixelTest, ScreenSavedAsBmpRoundTrips)
     }
     EXPECT_EQ(0x30, f[66 + 5 * 3]);
     EXPECT_EQ(0xC0, f[66 + 150 * 3 + 2]);
+}
+
+TEST_F(PixelTest, WorkerThreadWaitsForTheGuiThreadToReadTheScreen)
+{
+    DrawRenderer::FillRect(F(0), F(0), F(200), F(150), 0xFF00FF00);
+    std::vector<uint8_t> px(4 * 4 * 4, 0);
+    std::atomic<bool> ok{false};
+    std::thread printer([&] {
+        auto cmd = std::make_shared<ReadPixelsCommand>(0, 0, 4, 4, px.data());
+        CGUICommandHandler::Instance().AddCommand(cmd);
+        ok = cmd->Wait();
+    });
+    // The GUI thread runs the queued command between two input events.
+    while (CGUICommandHandler::Instance().Process() == 0) std::this_thread::yield();
+    printer.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(255, px[1]);
 }

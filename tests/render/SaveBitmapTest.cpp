@@ -41,13 +41,17 @@ protected:
 
 } // namespace
 
-TEST_F(SaveBitmapTest, HeaderOf24BitImage)
+TEST_F(SaveBitmapTest, HeaderBytesOfTheWrittenFiles)
 {
-    const auto h = KPN::Utility::BuildBitmapHeader(3, 2, 24);
-    ASSERT_EQ(66u, h.size());
+    std::vector<uint8_t> px(3 * 2 * 4, 0);
+    const std::string path = dir_ + "/h.bmp";
+    ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 24, px.data(), path, false));
+    const auto h = ReadAll(path);
+    ASSERT_EQ(90u, h.size());
     EXPECT_EQ('B', h[0]);
     EXPECT_EQ('M', h[1]);
     EXPECT_EQ(90u, U32(h, 2));
+    EXPECT_EQ(0u, U32(h, 6));
     EXPECT_EQ(66u, U32(h, 10));
     EXPECT_EQ(40u, U32(h, 14));
     EXPECT_EQ(3u, U32(h, 18));
@@ -58,21 +62,16 @@ TEST_F(SaveBitmapTest, HeaderOf24BitImage)
     EXPECT_EQ(24u, U32(h, 34));
     EXPECT_EQ(2835u, U32(h, 38));
     EXPECT_EQ(2835u, U32(h, 42));
+    EXPECT_EQ(0u, U32(h, 46));
     EXPECT_EQ(0x00FF0000u, U32(h, 54));
-}
 
-TEST_F(SaveBitmapTest, HeaderMasksByDepth)
-{
-    const auto h32 = KPN::Utility::BuildBitmapHeader(3, 2, 32);
+    ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 32, px.data(), path, false));
+    const auto h32 = ReadAll(path);
     EXPECT_EQ(24u, U32(h32, 34));
     EXPECT_EQ(3u, U32(h32, 30));
     EXPECT_EQ(0x00FF0000u, U32(h32, 54));
     EXPECT_EQ(0x0000FF00u, U32(h32, 58));
     EXPECT_EQ(0x000000FFu, U32(h32, 62));
-    const auto h16 = KPN::Utility::BuildBitmapHeader(3, 2, 16);
-    EXPECT_EQ(0x0000F800u, U32(h16, 54));
-    EXPECT_EQ(0x000007E0u, U32(h16, 58));
-    EXPECT_EQ(0x0000001Fu, U32(h16, 62));
 }
 
 TEST_F(SaveBitmapTest, TwentyFourBitRowsArePaddedAndKeepTheirOrder)
