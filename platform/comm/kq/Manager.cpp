@@ -4,6 +4,7 @@
 #include "platform/comm/kq/Simulation/Settings.h"
 #include "platform/comm/kq/detail/EmulatedCommunication.h"
 #include "platform/comm/kq/detail/SimulatedCommunication.h"
+#include "platform/logger/Logger.h"
 
 #include <boost/make_shared.hpp>
 
@@ -25,6 +26,19 @@ std::string TextProperty(const CommunicationPropertyBag& bag, const std::string&
     if (const char* const* text = bag.Find<const char*>(key))
         return *text ? *text : "";
     return std::string();
+}
+
+const char* const kLogChannel = "Communication";
+
+// Communication errors go to the log as warnings when the log is open, its
+// level admits warnings and the channel passes the white list.
+void LogError(const std::string& text, std::uint32_t kind)
+{
+    typedef Logger::Logger<Logger::OutputPolicy::Dynamic, Logger::TimeFormatPolicy::HighResTicks> Line;
+    if (!Logger::OutputPolicy::Dynamic::IsOpen() || Line::GetReportingLevel() < Logger::Log::Warning ||
+        !Logger::Filter::HasWhiteListFilter(kLogChannel))
+        return;
+    Line().Get(Logger::Log::Warning, kLogChannel) << "error kind " << kind << ": " << text << "\n";
 }
 
 } // namespace
@@ -155,6 +169,7 @@ void Manager::UnregisterAllErrorObservers()
 
 void Manager::Report(const std::string& text, std::uint32_t kind, int communication)
 {
+    LogError(text, kind);
     std::lock_guard<std::mutex> lock(m_ErrorMutex);
     if (m_DispatcherStopping)
         return;

@@ -1,6 +1,7 @@
 #include "CommFixture.h"
 
 #include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/logger/Logger.h"
 
 using namespace commtest;
 
@@ -161,4 +162,25 @@ TEST_F(Manager, ObserversCanBeUnregistered)
     EXPECT_FALSE(proxy.PriorityReadSync({&data}));
     EXPECT_EQ(1u, errors->Count());
     EXPECT_EQ(0u, other->Count());
+}
+
+TEST_F(Manager, ErrorsAreLoggedOnTheCommunicationChannel)
+{
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    kq::Logger::OutputPolicy::Dynamic::SetSink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(mutex);
+        lines.push_back(line);
+    });
+    kq::Logger::Filter::AddWhiteListFilter("Communication");
+    kq::CommunicationProxy proxy = Load("[Communication0]\nMissing=gone\n");
+    DataModel::Data<int> data;
+    ASSERT_TRUE(Register(proxy, data, "gone"));
+    EXPECT_FALSE(proxy.PriorityReadSync({&data}));
+    kq::Logger::OutputPolicy::Dynamic::Close();
+    kq::Logger::Filter::ClearWhiteListFilters();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::string::npos, lines[0].find("[Communication]: error kind 4: Communication '0': address 'gone'"))
+        << lines[0];
 }
