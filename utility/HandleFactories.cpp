@@ -13,6 +13,7 @@ void CloseKernelHandle(HANDLE handle) { ::CloseHandle(handle); }
 void CloseFindHandle(HANDLE handle) { ::FindClose(handle); }
 void DestroyWindowHandle(HWND window) { ::DestroyWindow(window); }
 void KeepOpen(HANDLE) {}
+void DeleteGdiObject(HANDLE object) { ::DeleteObject(object); }
 }  // namespace
 
 KPN::Utility::FileHandle CreateFileHandle(const std::string& path, DWORD desiredAccess, DWORD shareMode,
@@ -43,6 +44,15 @@ KPN::Utility::KernelHandle GetCurrentThreadHandle() {
 
 KPN::Utility::KernelHandle OpenThreadHandle(DWORD, BOOL, DWORD threadId) {
   return KPN::Utility::KernelHandle(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(threadId)), &KeepOpen);
+}
+
+KPN::Utility::KernelHandle CreateSolidBrushHandle(COLORREF colour) {
+  return KPN::Utility::KernelHandle(CreateSolidBrush(colour), &DeleteGdiObject);
+}
+
+KPN::Utility::KernelHandle LoadImageHandle(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height,
+                                           UINT flags) {
+  return KPN::Utility::KernelHandle(LoadImageW(instance, name, type, width, height, flags), &DeleteGdiObject);
 }
 
 KPN::Utility::WindowHandle CreateWindowHandle(const std::string& className, const std::string& windowName,

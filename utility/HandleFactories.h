@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/wince/FileApi.h"
+#include "platform/wince/GdiObject.h"
 #include "platform/wince/Window.h"
 #include "platform/wince/WinTypes.h"
 #include "utility/Handle.h"
@@ -33,6 +34,9 @@ KPN::Utility::KernelHandle CreateMutexHandle(LPSECURITY_ATTRIBUTES attributes, B
 KPN::Utility::KernelHandle GetCurrentThreadHandle();
 // The thread id stands for the thread's handle; never closed.
 KPN::Utility::KernelHandle OpenThreadHandle(DWORD desiredAccess, BOOL inherit, DWORD threadId);
+KPN::Utility::KernelHandle CreateSolidBrushHandle(COLORREF colour);
+KPN::Utility::KernelHandle LoadImageHandle(HINSTANCE instance, LPCWSTR name, UINT type, int width, int height,
+                                           UINT flags);
 KPN::Utility::WindowHandle CreateWindowHandle(const std::string& className, const std::string& windowName,
                                               DWORD style, int x, int y, int width, int height, HWND parent,
                                               HMENU menu, HINSTANCE instance, LPVOID parameter);

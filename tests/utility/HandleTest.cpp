@@ -109,6 +109,20 @@ TEST(HandleFactories, WindowIsDestroyedWithItsHandle) {
   EXPECT_FALSE(IsWindow(raw));
 }
 
+TEST(HandleFactories, BrushKeepsItsColourUntilReset) {
+  KPN::Utility::KernelHandle brush = Utils::System::CreateSolidBrushHandle(RGB(0x00, 0x3F, 0x69));
+  ASSERT_TRUE(brush.IsValid());
+  COLORREF colour = 0;
+  ASSERT_TRUE(wince::GetBrushColour(brush.Get(), colour));
+  EXPECT_EQ(0x693F00u, colour);
+  const HANDLE raw = brush.Get();
+  brush.Reset();
+  EXPECT_FALSE(wince::GetBrushColour(raw, colour));
+  KPN::Utility::KernelHandle icon = Utils::System::LoadImageHandle(nullptr, u"101", IMAGE_ICON, 16, 16, 0);
+  EXPECT_FALSE(icon.IsValid());
+  EXPECT_EQ(ERROR_RESOURCE_NAME_NOT_FOUND, GetLastError());
+}
+
 TEST(HandleFactories, ThreadHandlesAreNeverClosed) {
   {
     KPN::Utility::KernelHandle self = Utils::System::GetCurrentThreadHandle();
