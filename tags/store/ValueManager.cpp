@@ -1,0 +1,145 @@
+#include "tags/store/ValueManager.h"
+
+#include "project/values/Value.h"
+
+#include <iterator>
+
+namespace {
+boost::shared_ptr<ValueManager>& ProcessStore()
+{
+    static boost::shared_ptr<ValueManager> store;
+    return store;
+}
+}  // namespace
+
+CannotFindBucket::CannotFindBucket(std::uint32_t tagId)
+    : std::logic_error("Cannot find bucket for tagID=" + std::to_string(tagId))
+{
+}
+
+CannotSetValueToBucket::CannotSetValueToBucket(std::uint32_t tagId)
+    : std::logic_error("Cannot set value to bucket for tagID=" + std::to_string(tagId))
+{
+}
+
+ValueManager::ValueIterator::ValueIterator(BucketList::const_iterator bucket, BucketList::const_iterator end)
+    : bucket_(bucket), end_(end)
+{
+    SkipEmpty();
+}
+
+ValueManager::ValueIterator& ValueManager::ValueIterator::operator++()
+{
+    ++slot_;
+    SkipEmpty();
+    return *this;
+}
+
+void ValueManager::ValueIterator::SkipEmpty()
+{
+    while (bucket_ != end_) {
+        if (slot_ >= bucket_->GetCount()) {
+            ++bucket_;
+            slot_ = 0;
+            continue;
+        }
+        if (bucket_->GetSlot(slot_))
+            return;
+        ++slot_;
+    }
+    slot_ = 0;
+}
+
+ValueManager::ValueManager() : dataToId_(11) { dataToId_.max_load_factor(1.0f); }
+
+ValueManager::~ValueManager()
+{
+    // The callbacks may still look values up, so they run before anything goes.
+    for (auto& callback : destructionCallbacks_)
+        callback();
+    destructionCallbacks_.clear();
+    dataToId_.clear();
+    for (EntryAbs* entry : entries_)
+        delete entry;
+    entries_.clear();
+    buckets_.clear();
+    if (ValueStoreAbs::Installed() == this)
+        ValueStoreAbs::Install(nullptr);
+}
+
+void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size) { buckets_.emplace_back(firstId, size); }
+
+void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
+{
+    auto at = buckets_.begin();
+    for (std::int32_t step = 0; step < position && at != buckets_.end(); ++step)
+        ++at;
+    buckets_.emplace(at, firstId, size);
+}
+
+const ValueManager::Bucket* ValueManager::FindBucket(std::uint32_t tagId) const
+{
+    for (const Bucket& bucket : buckets_)
+        if (bucket.Covers(tagId))
+            return &bucket;
+    return nullptr;
+}
+
+void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value)
+{
+    const DataModel::DataAbs* data = value ? static_cast<const Value*>(value.Get())->GetData() : nullptr;
+    Bucket* bucket = const_cast<Bucket*>(FindBucket(tagId));
+    if (!bucket)
+        throw CannotFindBucket(tagId);
+    if (!bucket->SetSlot(tagId - bucket->GetFirstId(), std::move(value)))
+        throw CannotSetValueToBucket(tagId);
+    if (data)
+        dataToId_.emplace(data, tagId);
+}
+
+void ValueManager::Clear() { buckets_.clear(); }
+
+void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }
+
+Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
+{
+    for (const Bucket& bucket : buckets_)
+        if (Value* value = bucket.FindByData(data))
+            return value;
+    return nullptr;
+}
+
+Value* ValueManager::GetValue(std::uint32_t tagId) const
+{
+    for (const Bucket& bucket : buckets_)
+        if (bucket.Covers(tagId))
+            return bucket.GetSlot(tagId - bucket.GetFirstId());
+    return nullptr;
+}
+
+std::pair<bool, std::uint32_t> ValueManager::GetTagId(const DataModel::DataAbs* data) const
+{
+    auto found = dataToId_.find(data);
+    if (found == dataToId_.end())
+        return {false, NoTagId};
+    return {true, found->second};
+}
+
+std::uint32_t ValueManager::GetBucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }
+
+ValueManager* ValueManager::Instance()
+{
+    boost::shared_ptr<ValueManager>& store = ProcessStore();
+    if (!store) {
+        store.reset(new ValueManager);
+        ValueStoreAbs::Install(store.get());
+    }
+    return store.get();
+}
+
+void ValueManager::Destroy() { ProcessStore().reset(); }
+
+void ValueManager::AddDestructionCallback(const boost::function<void()>& callback)
+{
+    destructionCallbacks_.push_back(callback);
+}

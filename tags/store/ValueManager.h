@@ -1,0 +1,123 @@
+#pragma once
+// The process-wide store of tag values: buckets of slots keyed by tag id,
+// plus the reverse map from a value's data object to its tag id. Built while
+// the project loads, read by every thread afterwards (it has no lock).
+
+#include "project/values/OptionalOwner.h"
+#include "project/values/ValueBucket.h"
+#include "project/values/ValueStoreAbs.h"
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/unordered_map.hpp>
+
+#include <cstdint>
+#include <iterator>
+#include <list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Value;
+
+namespace DataModel {
+class DataAbs;
+}
+
+class CannotFindBucket : public std::logic_error {
+public:
+    explicit CannotFindBucket(std::uint32_t tagId);
+};
+
+class CannotSetValueToBucket : public std::logic_error {
+public:
+    explicit CannotSetValueToBucket(std::uint32_t tagId);
+};
+
+class ValueManager : public ValueStoreAbs, public boost::enable_shared_from_this<ValueManager> {
+public:
+    // An object whose life the store takes over (AppendEntry).
+    class EntryAbs {
+    public:
+        virtual ~EntryAbs() = default;
+    };
+
+    using Bucket = ValueBucket;
+    using BucketList = std::list<Bucket>;
+
+    // Visits every stored value: buckets in list order, slots in index
+    // order, empty slots skipped.
+    class ValueIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Value*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Value* const*;
+        using reference = Value*;
+
+        ValueIterator() = default;
+        ValueIterator(BucketList::const_iterator bucket, BucketList::const_iterator end);
+
+        Value* operator*() const { return bucket_->GetSlot(slot_); }
+        ValueIterator& operator++();
+        ValueIterator operator++(int)
+        {
+            ValueIterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const ValueIterator& other) const
+        {
+            return bucket_ == other.bucket_ && slot_ == other.slot_;
+        }
+        bool operator!=(const ValueIterator& other) const { return !(*this == other); }
+
+    private:
+        void SkipEmpty();
+
+        BucketList::const_iterator bucket_;
+        BucketList::const_iterator end_;
+        std::size_t slot_ = 0;
+    };
+
+    static constexpr std::uint32_t NoTagId = 0xFFFFFFFFu;
+
+    ValueManager();
+    ~ValueManager() override;
+
+    virtual void AddBucket(std::uint32_t firstId, std::uint32_t size);
+    virtual void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size);
+    // Throws CannotFindBucket (the value stays with the caller) or
+    // CannotSetValueToBucket (the value is consumed).
+    void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) override;
+    virtual void Clear();
+    virtual void AppendEntry(EntryAbs* entry);
+    virtual Value* FindValueByData(const DataModel::DataAbs* data) const;
+    Value* GetValue(std::uint32_t tagId) const override;
+    virtual std::pair<bool, std::uint32_t> GetTagId(const DataModel::DataAbs* data) const;
+    virtual std::uint32_t GetBucketCount() const;
+
+    // Process-wide store, created (and installed as the tag model's store)
+    // on first use. Not guarded: the first call happens during start-up.
+    static ValueManager* Instance();
+    // Drops the process-wide store; the next Instance makes a fresh one.
+    static void Destroy();
+
+    void AddDestructionCallback(const boost::function<void()>& callback);
+
+    ValueIterator begin() const { return ValueIterator(buckets_.begin(), buckets_.end()); }
+    ValueIterator end() const { return ValueIterator(buckets_.end(), buckets_.end()); }
+
+    ValueManager(const ValueManager&) = delete;
+    ValueManager& operator=(const ValueManager&) = delete;
+
+private:
+    const Bucket* FindBucket(std::uint32_t tagId) const;
+
+    BucketList buckets_;
+    std::vector<EntryAbs*> entries_;
+    boost::unordered_map<const DataModel::DataAbs*, std::uint32_t> dataToId_;
+    std::vector<boost::function<void()>> destructionCallbacks_;
+};

@@ -1,0 +1,156 @@
+#include "tags/store/ValueManager.h"
+
+#include "project/values/BoolValue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using KPN::Utility::OptionalOwner;
+
+// A value that tells when it is deleted, to follow ownership.
+class TracedValue : public NumericValue<bool> {
+public:
+    explicit TracedValue(int* deletions) : deletions_(deletions) {}
+    ~TracedValue() override { ++*deletions_; }
+
+private:
+    int* deletions_;
+};
+
+OptionalOwner<Value> Owned(Value* value) { return OptionalOwner<Value>::Own(value); }
+
+TEST(ValueManager, LookupOnEmptyStoreAndBetweenBucketsIsNull)
+{
+    ValueManager store;
+    EXPECT_EQ(store.GetValue(0), nullptr);
+    store.AddBucket(0, 4);
+    store.AddBucket(10, 2);
+    store.SetValue(1, Owned(new NumericValue<bool>));
+    EXPECT_EQ(store.GetValue(5), nullptr);
+    EXPECT_EQ(store.GetValue(0), nullptr);
+    EXPECT_NE(store.GetValue(1), nullptr);
+    EXPECT_EQ(store.GetBucketCount(), 2u);
+}
+
+TEST(ValueManager, InsertBucketPositionsAndAddBucketAppends)
+{
+    ValueManager store;
+    store.AddBucket(0x1000000, 219);
+    store.InsertBucket(0, 0, 3);   // in front of the internal bucket
+    store.InsertBucket(99, 50, 1); // past the end: appended
+    store.AddBucket(60, 1);
+    std::vector<std::uint32_t> order;
+    // The bucket order shows in the iteration order of stored values.
+    const std::uint32_t ids[] = {60, 50, 0x1000000, 2};
+    for (std::uint32_t id : ids)
+        store.SetValue(id, Owned(new NumericValue<bool>));
+    for (Value* value : store) {
+        auto id = store.GetTagId(value->GetData());
+        ASSERT_TRUE(id.first);
+        order.push_back(id.second);
+    }
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 0x1000000, 50, 60}));
+}
+
+TEST(ValueManager, SetValueErrorsNameTheIdAndKeepOwnershipRules)
+{
+    ValueManager store;
+    store.AddBucket(0, 2);
+    int deletions = 0;
+    OptionalOwner<Value> value = Owned(new TracedValue(&deletions));
+    try {
+        store.SetValue(7, std::move(value));
+        FAIL() << "no exception";
+    } catch (const CannotFindBucket& error) {
+        EXPECT_STREQ(error.what(), "Cannot find bucket for tagID=7");
+    }
+    EXPECT_TRUE(value.IsOwned()); // still the caller's
+    EXPECT_EQ(deletions, 0);
+    EXPECT_EQ(store.GetTagId(value->GetData()).first, false);
+}
+
+TEST(ValueManager, ReplacingDeletesOwnedKeepsBorrowedAndKeepsFirstMapping)
+{
+    int deletions = 0;
+    TracedValue borrowed(&deletions);
+    {
+        ValueManager store;
+        store.AddBucket(0, 1);
+        auto* first = new TracedValue(&deletions);
+        store.SetValue(0, Owned(first));
+        const DataModel::DataAbs* firstData = first->GetData();
+        store.SetValue(0, OptionalOwner<Value>::Borrow(&borrowed));
+        EXPECT_EQ(deletions, 1);
+        EXPECT_EQ(store.GetValue(0), &borrowed);
+        EXPECT_EQ(store.GetTagId(firstData), std::make_pair(true, 0u));
+        EXPECT_EQ(store.GetTagId(borrowed.GetData()), std::make_pair(true, 0u));
+        EXPECT_EQ(store.FindValueByData(firstData), nullptr);
+        EXPECT_EQ(store.FindValueByData(borrowed.GetData()), &borrowed);
+        store.Clear();
+        EXPECT_EQ(store.GetBucketCount(), 0u);
+    }
+    EXPECT_EQ(deletions, 1); // the borrowed value survived clear and destruction
+}
+
+TEST(ValueManager, UnknownDataHasNoTagId)
+{
+    ValueManager store;
+    NumericValue<bool> stray;
+    EXPECT_EQ(store.GetTagId(stray.GetData()), std::make_pair(false, 0xFFFFFFFFu));
+    EXPECT_EQ(store.FindValueByData(stray.GetData()), nullptr);
+}
+
+TEST(ValueManager, DestructionRunsCallbacksFirstThenEntriesThenValues)
+{
+    std::vector<std::string> steps;
+    struct Entry : ValueManager::EntryAbs {
+        explicit Entry(std::vector<std::string>* s) : steps(s) {}
+        ~Entry() override { steps->push_back("entry"); }
+        std::vector<std::string>* steps;
+    };
+    int deletions = 0;
+    {
+        ValueManager store;
+        store.AddBucket(0, 1);
+        store.SetValue(0, Owned(new TracedValue(&deletions)));
+        store.AppendEntry(new Entry(&steps));
+        store.AddDestructionCallback([&] {
+            steps.push_back(store.GetValue(0) ? "callback with value" : "callback without value");
+        });
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"callback with value", "entry"}));
+    EXPECT_EQ(deletions, 1);
+}
+
+TEST(ValueManager, InstanceIsInstalledAsTheTagModelStoreAndDestroyMakesAFreshOne)
+{
+    ValueManager* store = ValueManager::Instance();
+    EXPECT_EQ(ValueStoreAbs::Installed(), store);
+    store->AddBucket(0, 1);
+    ValueManager::Destroy();
+    EXPECT_EQ(ValueStoreAbs::Installed(), nullptr);
+    EXPECT_EQ(ValueManager::Instance()->GetBucketCount(), 0u);
+    ValueManager::Destroy();
+}
+
+TEST(ValueManager, IteratorSkipsEmptySlotsAndEmptyBuckets)
+{
+    ValueManager store;
+    store.AddBucket(0, 3);
+    store.AddBucket(100, 0);
+    store.AddBucket(200, 2);
+    EXPECT_EQ(store.begin(), store.end());
+    store.SetValue(201, Owned(new NumericValue<bool>));
+    store.SetValue(1, Owned(new NumericValue<bool>));
+    int count = 0;
+    for (Value* value : store) {
+        EXPECT_NE(value, nullptr);
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
+}
+
+}  // namespace
