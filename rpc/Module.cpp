@@ -47,8 +47,20 @@ ModuleKDXDaemon::ModuleKDXDaemon(uint16_t port)
 {
 }
 
+namespace {
+SessionKey ClientKey()
+{
+    SessionKey key = SessionKey::FromEnvironment();
+    // Without the key the server closes the connection; say why.
+    if (key.Empty())
+        detail::ReportError(std::string("No session key: ") + SessionKey::EnvironmentVariable +
+                            " does not hold one");
+    return key;
+}
+} // namespace
+
 ModuleKVB::ModuleKVB(uint16_t port)
-    : ModuleTransport(CreateTransport<ClientIO, FailedToCreateClient>(port, SessionKey::FromEnvironment()))
+    : ModuleTransport(CreateTransport<ClientIO, FailedToCreateClient>(port, ClientKey()))
 {
 }
 

@@ -8,6 +8,7 @@
 #include "rpc/ServiceHandlerCompletion.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/ServiceRegistration.h"
+#include "rpc/SessionKey.h"
 #include "sysmsg/SystemMessage.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
 
@@ -273,4 +274,20 @@ TEST_F(TransportTest, StoppingTheServerClosesEveryConnection)
     EXPECT_TRUE(serverClosed.WaitFor("0"));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(clientsClosed.WaitFor(std::to_string(i))) << i;
+}
+
+TEST_F(TransportTest, ClientWithoutSessionKeyIsRefused)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetRpcClient()->Start();
+    const std::string key = std::getenv(Q2Q::SessionKey::EnvironmentVariable);
+    ::unsetenv(Q2Q::SessionKey::EnvironmentVariable);
+    Q2Q::ModuleKVB client(server.GetPort());
+    ::setenv(Q2Q::SessionKey::EnvironmentVariable, key.c_str(), 1);
+    EXPECT_TRUE(messages->log.Contains("Q2Q: No session key: KAVENO_Q2Q_SESSION_KEY does not hold one"));
+    client.GetRpcClient()->SetResponseTimeout(300);
+    client.GetRpcClient()->Start();
+    EXPECT_EQ(CallEcho(client), -1);
 }

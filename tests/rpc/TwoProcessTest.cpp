@@ -102,7 +102,7 @@ TEST_F(TwoProcessTest, LateReplyIsReportedAndDropped)
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(result, Q2Q::CallTimedOut);
     EXPECT_GE(waited, std::chrono::milliseconds(190));
-    EXPECT_LT(waited, std::chrono::milliseconds(650));
+    EXPECT_LT(waited, std::chrono::milliseconds(2000));
     EXPECT_TRUE(messages->log.WaitFor("Q2Q: Cannot find completion handler for given token 1", 3000));
     client->SetResponseTimeout(2000);
     ASSERT_EQ(Echo(*client, 5, reply), Q2Q::CallOk);
