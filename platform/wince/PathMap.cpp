@@ -159,15 +159,26 @@ bool MatchesWildcard(const std::string& pattern, const std::string& name) {
 std::string ToNativePath(const std::string& path) {
   if (path.empty()) return path;
   const bool absolute = path[0] == '/' || path[0] == '\\';
-  const std::vector<std::string> parts = SplitComponents(path);
+  std::vector<std::string> parts = SplitComponents(path);
   std::string result;
   size_t first = 0;
   if (absolute) {
-    if (!parts.empty() && Exists("/" + parts[0])) {
+    if (!parts.empty() && parts[0] != "." && parts[0] != ".." && Exists("/" + parts[0])) {
       result = "/" + parts[0];
       first = 1;
     } else {
       result = DeviceRoot();
+      // On the device the root is its own parent: "." and ".." are settled
+      // here, so that no device path leads out of the device root.
+      std::vector<std::string> kept;
+      for (const std::string& part : parts) {
+        if (part == "..") {
+          if (!kept.empty()) kept.pop_back();
+        } else if (part != ".") {
+          kept.push_back(part);
+        }
+      }
+      parts.swap(kept);
     }
   }
   bool resolving = true;

@@ -276,3 +276,28 @@ TEST_F(FileStreamTest, ClosedStreamsRefuseEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileStreamTest, ReopeningFlushesTheOldFileFirst) {
+  FileStream s;
+  ASSERT_TRUE(s.Open(Path("first.txt"), FileStream::ModeWrite, FileStream::NONE));
+  EXPECT_TRUE(s.WriteString("pending"));
+  ASSERT_TRUE(s.Open(Path("second.txt"), FileStream::ModeWrite, FileStream::NONE));
+  EXPECT_TRUE(s.Close());
+  EXPECT_EQ(ReadText(Path("first.txt")), "pending");
+  EXPECT_EQ(ReadText(Path("second.txt")), "");
+}
+
+TEST_F(FileStreamTest, ReadsUtf16Records) {
+  FileStream s;
+  ASSERT_TRUE(s.Open(Make("rec.txt", "\xFF\xFE" + Utf16(u"AAAA\u00E9BBB")), FileStream::ModeRead));
+  ASSERT_TRUE(s.Seek(8));  // content offsets count bytes
+  std::string text;
+  EXPECT_TRUE(s.ReadText(text, 2));
+  EXPECT_EQ(text, "\xC3\xA9" "B");
+  EXPECT_TRUE(s.ReadText(text, 10));
+  EXPECT_EQ(text, "\xC3\xA9" "BBB");
+}
+
+}  // namespace

@@ -18,6 +18,9 @@ TEST_F(PathMapTest, DevicePathsLieBelowTheDeviceRoot) {
       {"\\\\Storage Card\\\\a\\", dev + "/Storage Card/a/"},
       {root_ + "\\a/b", root_ + "/a/b"},
       {"rel\\x", "rel/x"},
+      {"\\..\\..\\etc\\passwd", dev + "/etc/passwd"},
+      {"\\Storage Card\\.\\a\\..\\..\\..\\b", dev + "/b"},
+      {"/NoSuchTop/../../x", dev + "/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(wince::ToNativePath(c.in), c.out) << c.in;
   ::setenv("KAVENO_DEVICE_ROOT", (root_ + "/other/").c_str(), 1);
