@@ -186,18 +186,18 @@ void DrawRenderer::DrawConvexPolygon(const Rnd::Rect& bounds, const Rnd::FxPoint
 
 void DrawRenderer::BlitImageInRect(Rnd::ImageId id, const Rnd::Rect& rect, bool stretch, uint8_t alpha)
 {
-    const Fixed x = Rnd::Fx::RoundToPixel(rect.x1), y = Rnd::Fx::RoundToPixel(rect.y1);
-    const Fixed w = rect.x2 - rect.x1, h = rect.y2 - rect.y1;
+    const Fixed x = Rnd::Fx::RoundToPixel(rect.GetX1()), y = Rnd::Fx::RoundToPixel(rect.GetY1());
+    const Fixed w = rect.GetX2() - rect.GetX1(), h = rect.GetY2() - rect.GetY1();
     Model().BlitImage(id, x, y, w, h, stretch, alpha);
 }
 
 void DrawRenderer::BlitImagePart(Rnd::ImageId id, const Rnd::Rect& s, const Rnd::Rect& d, uint8_t alpha)
 {
-    const Fixed dx = Rnd::Fx::RoundToPixel(d.x1), dy = Rnd::Fx::RoundToPixel(d.y1);
-    const Fixed dw = d.x2 - d.x1, dh = d.y2 - d.y1;
+    const Fixed dx = Rnd::Fx::RoundToPixel(d.GetX1()), dy = Rnd::Fx::RoundToPixel(d.GetY1());
+    const Fixed dw = d.GetX2() - d.GetX1(), dh = d.GetY2() - d.GetY1();
     const Fixed zero = 0, centre = Rnd::Fx::Half;
-    Model().BlitImageExt(id, Rnd::Fx::Truncate(s.x1), Rnd::Fx::Truncate(s.y1), Rnd::Fx::Truncate(s.x2 - s.x1),
-                         Rnd::Fx::Truncate(s.y2 - s.y1), dx, dy, dw, dh, alpha, zero, centre, centre);
+    Model().BlitImageExt(id, Rnd::Fx::Truncate(s.GetX1()), Rnd::Fx::Truncate(s.GetY1()), Rnd::Fx::Truncate(s.GetX2() - s.GetX1()),
+                         Rnd::Fx::Truncate(s.GetY2() - s.GetY1()), dx, dy, dw, dh, alpha, zero, centre, centre);
 }
 
 void DrawRenderer::BlitImageExt(Rnd::ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,

@@ -2,7 +2,7 @@
 // the GUI kit's font wrapper implements it.
 #pragma once
 
-#include "render/KitSeam.h"
+#include "render/KitTypes.h"
 
 namespace Rnd {
 

@@ -62,7 +62,7 @@ void GfxWrap::SetScreenSize(uint32_t width, uint32_t height)
 {
     screenWidth_ = width;
     screenHeight_ = height;
-    screenRect_ = Rect::Pixels(0, 0, static_cast<int>(width), static_cast<int>(height));
+    screenRect_ = PixelRect(0, 0, static_cast<int>(width), static_cast<int>(height));
 }
 
 void GfxWrap::SetFont(FontId font)

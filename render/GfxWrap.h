@@ -4,7 +4,7 @@
 #pragma once
 
 #include "render/FontWrapperAbs.h"
-#include "render/KitSeam.h"
+#include "render/KitTypes.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "render/Fixed.h"
-#include "render/KitSeam.h"
+#include "render/KitTypes.h"
 
 #include <cstdint>
 #include <vector>

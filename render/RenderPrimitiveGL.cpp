@@ -49,8 +49,8 @@ uint32_t RenderPrimitiveGL::AutoSegments(Fixed rx, Fixed ry, Fixed sweep)
 bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool filled, Fixed lineWidth,
                                  Fixed startAngle, Fixed endAngle, Fixed rotation)
 {
-    const Fixed hx = (rect.x2 - rect.x1) / 2;
-    const Fixed hy = (rect.y2 - rect.y1) / 2;
+    const Fixed hx = (rect.GetX2() - rect.GetX1()) / 2;
+    const Fixed hy = (rect.GetY2() - rect.GetY1()) / 2;
     Fixed rx = hx, ry = hy;
     if (lineWidth >= hx || lineWidth >= hy) {
         filled = true;
@@ -58,7 +58,7 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
         rx = hx - lineWidth / 2;
         ry = hy - lineWidth / 2;
     }
-    centre_ = {rect.x1 + hx, rect.y1 + hy};
+    centre_ = {rect.GetX1() + hx, rect.GetY1() + hy};
 
     Fixed start = std::min(startAngle, endAngle);
     Fixed sweep = std::abs(endAngle - startAngle);
@@ -105,8 +105,8 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
 
 bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX, Fixed radiusY)
 {
-    const Fixed x1 = rect.x1 + w / 2, y1 = rect.y1 + w / 2;
-    const Fixed x2 = rect.x2 - w / 2, y2 = rect.y2 - w / 2;
+    const Fixed x1 = rect.GetX1() + w / 2, y1 = rect.GetY1() + w / 2;
+    const Fixed x2 = rect.GetX2() - w / 2, y2 = rect.GetY2() - w / 2;
     const Fixed width = x2 - x1, height = y2 - y1;
     if (width < 2 * Fx::One || height < 2 * Fx::One) return false;
     const Fixed rx = std::max<Fixed>(0, std::min(radiusX, (width - Fx::One - w) / 2));
@@ -128,7 +128,7 @@ bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX,
         }
         if (arcPoints.empty()) {
             // A zero radius leaves the corner itself.
-            arcPoints.push_back({(boxes[q].x1 + boxes[q].x2) / 2, (boxes[q].y1 + boxes[q].y2) / 2});
+            arcPoints.push_back({(boxes[q].GetX1() + boxes[q].GetX2()) / 2, (boxes[q].GetY1() + boxes[q].GetY2()) / 2});
         }
         if (q == 0) m = arcPoints.size();
         arcPoints.resize(m, arcPoints.empty() ? FxPoint{} : arcPoints.back());

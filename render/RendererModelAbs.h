@@ -2,7 +2,7 @@
 // installs one implementation (platform, null, web).
 #pragma once
 
-#include "render/KitSeam.h"
+#include "render/KitTypes.h"
 #include "render/RenderPrimitiveAbs.h"
 #include "render/TextDrawableAbs.h"
 

@@ -94,13 +94,13 @@ public:
     }
     void BlitImagePart(ImageId id, const Rect& s, const Rect& d, uint8_t alpha) override
     {
-        impl_.BlitImageExt(id, Fx::Truncate(s.x1), Fx::Truncate(s.y1), Fx::Truncate(s.x2 - s.x1),
-                           Fx::Truncate(s.y2 - s.y1), d.x1, d.y1, d.x2 - d.x1, d.y2 - d.y1, alpha, 0, Fx::Half,
+        impl_.BlitImageExt(id, Fx::Truncate(s.GetX1()), Fx::Truncate(s.GetY1()), Fx::Truncate(s.GetX2() - s.GetX1()),
+                           Fx::Truncate(s.GetY2() - s.GetY1()), d.GetX1(), d.GetY1(), d.GetX2() - d.GetX1(), d.GetY2() - d.GetY1(), alpha, 0, Fx::Half,
                            Fx::Half);
     }
     void BlitImageInRect(ImageId id, const Rect& r, bool stretch, uint8_t alpha) override
     {
-        impl_.BlitImage(id, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1, stretch, alpha);
+        impl_.BlitImage(id, r.GetX1(), r.GetY1(), r.GetX2() - r.GetX1(), r.GetY2() - r.GetY1(), stretch, alpha);
     }
     void BlitImage(ImageId id, const Fixed& x, const Fixed& y, const Fixed& w, const Fixed& h, bool stretch,
                    uint8_t alpha) override

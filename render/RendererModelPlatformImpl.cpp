@@ -157,8 +157,8 @@ void RendererModelPlatformImpl::ApplyScissor()
         g.glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const int32_t x1 = Fx::Floor(clip_.x1), x2 = Fx::Ceil(clip_.x2);
-    const int32_t y1 = Fx::Floor(clip_.y1), y2 = Fx::Ceil(clip_.y2);
+    const int32_t x1 = Fx::Floor(clip_.GetX1()), x2 = Fx::Ceil(clip_.GetX2());
+    const int32_t y1 = Fx::Floor(clip_.GetY1()), y2 = Fx::Ceil(clip_.GetY2());
     g.glEnable(GL_SCISSOR_TEST);
     g.glScissor(x1, static_cast<GLint>(screenHeight_) - y2, x2 - x1, y2 - y1);
 }
@@ -500,8 +500,8 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
     if (count == 0) return;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     const GLFunctions& g = gl();
-    const int32_t bw = Fx::Ceil(bounds.x2) - Fx::Floor(bounds.x1);
-    const int32_t bh = Fx::Ceil(bounds.y2) - Fx::Floor(bounds.y1);
+    const int32_t bw = Fx::Ceil(bounds.GetX2()) - Fx::Floor(bounds.GetX1());
+    const int32_t bh = Fx::Ceil(bounds.GetY2()) - Fx::Floor(bounds.GetY1());
     if (fill != 0 && (!fb.available || bw <= 0 || bh <= 0)) {
         // Without framebuffer objects the fill falls back to a fan, which is
         // exact for convex shapes.
@@ -525,7 +525,7 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
         fb.glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
         fb.glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
 
-        const Fixed ox = Fx::FromInt(Fx::Floor(bounds.x1)), oy = Fx::FromInt(Fx::Floor(bounds.y1));
+        const Fixed ox = Fx::FromInt(Fx::Floor(bounds.GetX1())), oy = Fx::FromInt(Fx::Floor(bounds.GetY1()));
         g.glViewport(0, 0, tw, th);
         g.glMatrixMode(GL_PROJECTION);
         g.glPushMatrix();
@@ -680,9 +680,9 @@ void RendererModelPlatformImpl::DrawFilledEllipse(const Rect& rect, Fixed lineWi
 {
     SetLineWidth(lineWidth);
     SetColor(fill);
-    DrawArc(rect.x1, rect.y1, rect.x2, rect.y2, true, 0, 360);
+    DrawArc(rect.GetX1(), rect.GetY1(), rect.GetX2(), rect.GetY2(), true, 0, 360);
     SetColor(line);
-    DrawArc(rect.x1, rect.y1, rect.x2, rect.y2, false, 0, 360);
+    DrawArc(rect.GetX1(), rect.GetY1(), rect.GetX2(), rect.GetY2(), false, 0, 360);
 }
 
 // ---------------------------------------------------------------- frames
@@ -704,7 +704,7 @@ Fixed RendererModelPlatformImpl::GetFrameWidth(int style) const
 void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
 {
     const FrameDescriptor f = Frame(style);
-    const Fixed x1 = rect.x1, y1 = rect.y1, x2 = rect.x2, y2 = rect.y2;
+    const Fixed x1 = rect.GetX1(), y1 = rect.GetY1(), x2 = rect.GetX2(), y2 = rect.GetY2();
     const Fixed o = f.outerWidth, i = f.innerWidth;
     const Fixed a = x1 + o, b = y1 + o, c = x2 - o, d = y2 - o;
     PushScreenProjection();
@@ -737,8 +737,8 @@ void RendererModelPlatformImpl::DrawObjectRotated(TextDrawableAbs& text, int32_t
     Fixed layoutW = 0, layoutH = 0;
     const bool hasOwner = text.GetOwnerBox(owner, layoutW, layoutH);
     const GLFunctions& g = gl();
-    const Fixed cx = owner.x1 + (owner.x2 - owner.x1) / 2;
-    const Fixed cy = owner.y1 + (owner.y2 - owner.y1) / 2;
+    const Fixed cx = owner.GetX1() + (owner.GetX2() - owner.GetX1()) / 2;
+    const Fixed cy = owner.GetY1() + (owner.GetY2() - owner.GetY1()) / 2;
     if (hasOwner) {
         // Clockwise on the screen about the owner's centre, in the y-down
         // coordinates of the screen projection.
@@ -771,7 +771,7 @@ void RendererModelPlatformImpl::Refresh()
     if (refreshDisabled_) return;
     if (invalidated_.size() > 50) {
         invalidated_.clear();
-        invalidated_.push_back(Rect::Pixels(0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_)));
+        invalidated_.push_back(PixelRect(0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_)));
     }
     GfxWrap::Refresh();
     if (RenderLog::Enabled(LogTest, "Redraws")) {

@@ -2,7 +2,7 @@
 // and the owner box through which a quarter-turned text is laid out again.
 #pragma once
 
-#include "render/KitSeam.h"
+#include "render/KitTypes.h"
 
 namespace Rnd {
 

@@ -23,8 +23,8 @@ Fixed TextRenderer::GetAverageCharWidth(const FontId& font, const Text& text)
 {
     Fixed w = 0, h = 0;
     GetTextSize(text, w, h, font);
-    if (text.empty()) return 0;
-    const uint32_t perChar = static_cast<uint32_t>(w) / static_cast<uint32_t>(text.size());
+    if (text.IsEmpty()) return 0;
+    const uint32_t perChar = static_cast<uint32_t>(w) / static_cast<uint32_t>(text.GetLength());
     return Fx::RoundToPixel(static_cast<Fixed>(perChar));
 }
 
@@ -37,7 +37,7 @@ int32_t TextRenderer::GetFontMetric(const FontId& font)
 Fixed TextRenderer::GetFontHeight(const FontId& font)
 {
     Fixed w = 0, h = 0;
-    GetTextSize(u"0g", w, h, font);
+    GetTextSize(Text("0g"), w, h, font);
     return h + Fx::FromInt(Model().GetFontMetric());
 }
 

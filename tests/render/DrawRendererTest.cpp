@@ -48,7 +48,7 @@ public:
     void SetFont(const FontId& f) override { calls.push_back("SetFont " + std::to_string(f)); }
     void GetTextSize(const Text& t, Fixed& w, Fixed& h) override
     {
-        calls.push_back("GetTextSize " + std::to_string(t.size()));
+        calls.push_back("GetTextSize " + std::to_string(t.GetLength()));
         w = textWidth;
         h = textHeight;
     }
@@ -128,12 +128,12 @@ TEST_F(DrawRendererTest, ImagePositionsAreRoundedSizesAreNot)
 
 TEST_F(DrawRendererTest, IntersectCliprectReturnsThePreviousClip)
 {
-    model_->clip = Rect::Pixels(0, 0, 100, 100);
+    model_->clip = PixelRect(0, 0, 100, 100);
     Rect previous;
-    DrawRenderer::IntersectCliprect(Rect::Pixels(50, 50, 200, 200), previous);
-    EXPECT_EQ(Rect::Pixels(0, 0, 100, 100), previous);
-    EXPECT_EQ(Rect::Pixels(50, 50, 100, 100), model_->clip);
-    DrawRenderer::IntersectCliprect(Rect::Pixels(300, 300, 400, 400), previous);
+    DrawRenderer::IntersectCliprect(PixelRect(50, 50, 200, 200), previous);
+    EXPECT_EQ(PixelRect(0, 0, 100, 100), previous);
+    EXPECT_EQ(PixelRect(50, 50, 100, 100), model_->clip);
+    DrawRenderer::IntersectCliprect(PixelRect(300, 300, 400, 400), previous);
     EXPECT_FALSE(model_->clip.IsValid());
 }
 
@@ -142,21 +142,21 @@ TEST_F(DrawRendererTest, TextOperationsSelectTheFontFirst)
     model_->textWidth = 30 * One;
     model_->textHeight = 12 * One;
     model_->metric = 2;
-    EXPECT_EQ(30 * One, TextRenderer::GetTextWidth(4, u"abc"));
+    EXPECT_EQ(30 * One, TextRenderer::GetTextWidth(4, Text("abc")));
     EXPECT_EQ("SetFont 4", model_->calls[0]);
-    EXPECT_EQ(10 * One, TextRenderer::GetAverageCharWidth(4, u"abc"));
+    EXPECT_EQ(10 * One, TextRenderer::GetAverageCharWidth(4, Text("abc")));
     EXPECT_EQ(14 * One, TextRenderer::GetFontHeight(4));
     model_->calls.clear();
-    TextRenderer::DrawText(0, 0, u"x", 9, 0xFF000000);
+    TextRenderer::DrawText(0, 0, Text("x"), 9, 0xFF000000);
     EXPECT_EQ((std::vector<std::string>{"SetFont 9", "SetColor 4278190080", "DrawText"}), model_->calls);
 }
 
 TEST_F(DrawRendererTest, AverageCharWidthOfAnEmptyTextIsZero)
 {
     model_->textWidth = 0;
-    EXPECT_EQ(0, TextRenderer::GetAverageCharWidth(1, u""));
+    EXPECT_EQ(0, TextRenderer::GetAverageCharWidth(1, Text("")));
     model_->textWidth = 25 * One;
-    EXPECT_EQ(0, TextRenderer::GetAverageCharWidth(1, u""));
+    EXPECT_EQ(0, TextRenderer::GetAverageCharWidth(1, Text("")));
     // 25 px over 2 characters is 12.5, rounded half up.
-    EXPECT_EQ(13 * One, TextRenderer::GetAverageCharWidth(1, u"ab"));
+    EXPECT_EQ(13 * One, TextRenderer::GetAverageCharWidth(1, Text("ab")));
 }

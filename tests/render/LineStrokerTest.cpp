@@ -98,5 +98,5 @@ TEST(LineStroker, BoundingBoxRoundsOutwards)
 {
     const FxPoint v[3] = {P(1.5, 2.25), P(7.1, 3), P(4, 9.9)};
     const Rect r = LineStroker::BoundingBox(v, 3);
-    EXPECT_EQ(Rect::Pixels(1, 2, 8, 10), r);
+    EXPECT_EQ(PixelRect(1, 2, 8, 10), r);
 }

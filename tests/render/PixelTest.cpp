@@ -120,7 +120,7 @@ TEST_F(PixelTest, ArcsPiesAndEllipses)
     const int32_t a0 = 0, a90 = 90, a360 = 360;
     DrawRenderer::DrawArc(F(10), F(10), F(70), F(70), filled, a0, a90, Red, F(1));
     DrawRenderer::DrawArc(F(100), F(10), F(160), F(70), open, a0, a360, Green, F(3));
-    DrawRenderer::DrawFilledEllipse(Rect::Pixels(20, 90, 120, 140), F(2), Red, White);
+    DrawRenderer::DrawFilledEllipse(PixelRect(20, 90, 120, 140), F(2), Red, White);
     ctx_.Read();
     // Pie in the top-right quarter (90 degrees points up).
     EXPECT_TRUE(Lit(55, 25, red));
@@ -138,8 +138,8 @@ TEST_F(PixelTest, ArcsPiesAndEllipses)
 
 TEST_F(PixelTest, RoundedRectangles)
 {
-    DrawRenderer::DrawFilledRoundRect(Rect::Pixels(20, 20, 120, 80), F(15), F(15), White, Red, F(2));
-    DrawRenderer::DrawRoundRect(Rect::Pixels(130, 20, 190, 80), F(10), F(10), Green, F(1));
+    DrawRenderer::DrawFilledRoundRect(PixelRect(20, 20, 120, 80), F(15), F(15), White, Red, F(2));
+    DrawRenderer::DrawRoundRect(PixelRect(130, 20, 190, 80), F(10), F(10), Green, F(1));
     ctx_.Read();
     EXPECT_TRUE(Lit(70, 50, red));
     EXPECT_TRUE(Lit(70, 21, white, 80));
@@ -159,10 +159,10 @@ TEST_F(PixelTest, ConcavePolygonsFillByTheEvenOddRule)
         const double a = -M_PI / 2 + i * 4 * M_PI / 5;
         star.push_back(P(70 + 50 * std::cos(a), 75 + 50 * std::sin(a)));
     }
-    DrawRenderer::DrawPolygon(Rect::Pixels(20, 25, 120, 125), star.data(), 5, 0, Red, 0);
+    DrawRenderer::DrawPolygon(PixelRect(20, 25, 120, 125), star.data(), 5, 0, Red, 0);
     // An L-shaped concave polygon with a thick outline.
     const FxPoint ell[6] = {P(140, 20), P(190, 20), P(190, 40), P(160, 40), P(160, 120), P(140, 120)};
-    DrawRenderer::DrawPolygon(Rect::Pixels(140, 20, 190, 120), ell, 6, F(1), Green, White);
+    DrawRenderer::DrawPolygon(PixelRect(140, 20, 190, 120), ell, 6, F(1), Green, White);
     ctx_.Read();
     EXPECT_TRUE(Dark(70, 75));          // centre pentagon
     EXPECT_TRUE(Lit(70, 32, red));      // top tip
@@ -175,7 +175,7 @@ TEST_F(PixelTest, ConcavePolygonsFillByTheEvenOddRule)
 TEST_F(PixelTest, ConvexPolygonWithThickOutline)
 {
     const FxPoint tri[3] = {P(20, 20), P(120, 20), P(20, 120)};
-    DrawRenderer::DrawConvexPolygon(Rect::Pixels(20, 20, 120, 120), tri, 3, F(8), Red, White);
+    DrawRenderer::DrawConvexPolygon(PixelRect(20, 20, 120, 120), tri, 3, F(8), Red, White);
     ctx_.Read();
     EXPECT_TRUE(Lit(40, 40, red));
     EXPECT_TRUE(Lit(70, 20, white));
@@ -205,7 +205,7 @@ TEST_F(PixelTest, FilledAndOutlinedRectanglesAndFrames)
 {
     DrawRenderer::FillRect(F(10), F(10), F(50), F(30), Red);
     DrawRenderer::DrawRect(F(60), F(10), F(100), F(40), Green, F(3));
-    DrawRenderer::DrawFrame(Rect::Pixels(110, 10, 170, 50), 1);
+    DrawRenderer::DrawFrame(PixelRect(110, 10, 170, 50), 1);
     ctx_.Read();
     EXPECT_EQ(40 * 20, In(10, 10, 50, 30, red));
     EXPECT_TRUE(Dark(8, 20));
@@ -225,7 +225,7 @@ TEST_F(PixelTest, FilledAndOutlinedRectanglesAndFrames)
 TEST_F(PixelTest, ClipRectangleLimitsDrawing)
 {
     Rect previous;
-    DrawRenderer::IntersectCliprect(Rect::Pixels(20, 20, 60, 60), previous);
+    DrawRenderer::IntersectCliprect(PixelRect(20, 20, 60, 60), previous);
     DrawRenderer::DrawRect(F(0), F(0), F(100), F(100), White, F(30));
     DrawRenderer::SetCliprect(previous);
     ctx_.Read();
@@ -241,25 +241,25 @@ namespace {
 // A text stand-in that draws a bar along the top of its owner box.
 class BarText : public TextDrawableAbs {
 public:
-    Rect owner = Rect::Pixels(50, 50, 150, 90);
+    Rect owner = PixelRect(50, 50, 150, 90);
     Rect laidOut;
     bool placement = false;
     int draws = 0;
     void Draw() override
     {
         ++draws;
-        const FxPoint bar[4] = {{owner.x1, owner.y1},
-                                {owner.x1 + 80 * Fx::One, owner.y1},
-                                {owner.x1 + 80 * Fx::One, owner.y1 + 10 * Fx::One},
-                                {owner.x1, owner.y1 + 10 * Fx::One}};
+        const FxPoint bar[4] = {{owner.GetX1(), owner.GetY1()},
+                                {owner.GetX1() + 80 * Fx::One, owner.GetY1()},
+                                {owner.GetX1() + 80 * Fx::One, owner.GetY1() + 10 * Fx::One},
+                                {owner.GetX1(), owner.GetY1() + 10 * Fx::One}};
         DrawRenderer::DrawConvexPolygon(owner, bar, 4, 0, 0xFFFFFFFF, 0);
     }
     void DrawDrawable() override {}
     bool GetOwnerBox(Rect& absolute, Fixed& w, Fixed& h) override
     {
         absolute = owner;
-        w = owner.Width();
-        h = owner.Height();
+        w = owner.GetWidth();
+        h = owner.GetHeight();
         return true;
     }
     void LayOutInBox(const Rect& box) override { laidOut = box; }
@@ -279,7 +279,7 @@ TEST_F(PixelTest, RotatedTextTurnsClockwiseAboutTheOwnerCentre)
     EXPECT_TRUE(Lit(115, 40, white));
     EXPECT_TRUE(Lit(115, 90, white));
     EXPECT_TRUE(Dark(60, 55));
-    EXPECT_EQ(Rect::Pixels(80, 20, 120, 120), text.laidOut);
+    EXPECT_EQ(PixelRect(80, 20, 120, 120), text.laidOut);
     EXPECT_FALSE(text.placement);
     EXPECT_EQ(1, text.draws);
 }
@@ -299,9 +299,9 @@ TEST_F(PixelTest, QuarterTurnBoxIsCentredOnTheOwner)
 {
     // Owner 100 x 40 at (10, 20): laid out in 40 x 100 at (40, -10).
     BarText text;
-    text.owner = Rect::Pixels(10, 20, 110, 60);
+    text.owner = PixelRect(10, 20, 110, 60);
     TextRenderer::DrawObjectRotated(text, 270);
-    EXPECT_EQ(Rect::Pixels(40, -10, 80, 90), text.laidOut);
+    EXPECT_EQ(PixelRect(40, -10, 80, 90), text.laidOut);
 }
 
 TEST_F(PixelTest, NullModelLeavesTheScreenUntouched)

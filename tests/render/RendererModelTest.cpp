@@ -44,7 +44,7 @@ TEST(NullModel, AcceptsAndDropsEveryCall)
 {
     RecordingGL recording;
     NullModel model;
-    const Rect r = Rect::Pixels(0, 0, 10, 10);
+    const Rect r = PixelRect(0, 0, 10, 10);
     const FxPoint pts[3] = {{0, 0}, {One, 0}, {0, One}};
     const Fixed a = 0, b = 10 * One;
     const int zero = 0, one = 1;
@@ -84,7 +84,7 @@ TEST(NullModel, AcceptsAndDropsEveryCall)
     EXPECT_EQ(3 * One, model.SetLineWidth(One));
     EXPECT_THROW(delete model.CreatePrimitive(), std::exception);
     Fixed w = 7, h = 7;
-    model.GetTextSize(u"abc", w, h);
+    model.GetTextSize(Text("abc"), w, h);
     EXPECT_EQ(7, w);
 }
 
@@ -105,10 +105,10 @@ TEST_F(PlatformModelTest, FrameWidthsAndStyles)
     EXPECT_EQ(One, model_.GetFrameWidth(2));
     EXPECT_EQ(0, model_.GetFrameWidth(3));
 
-    model_.DrawFrame(Rect::Pixels(10, 10, 50, 30), 3);
+    model_.DrawFrame(PixelRect(10, 10, 50, 30), 3);
     const std::vector<std::string> style3 = RecordingGL::Matching("glColor4ub");
     RecordingGL::Clear();
-    model_.DrawFrame(Rect::Pixels(10, 10, 50, 30), 1);
+    model_.DrawFrame(PixelRect(10, 10, 50, 30), 1);
     EXPECT_EQ(style3, RecordingGL::Matching("glColor4ub"));
     ASSERT_EQ(3u, style3.size());
     EXPECT_EQ("glColor4ub(0, 0, 0, 255)", style3[0]);       // outline
@@ -119,7 +119,7 @@ TEST_F(PlatformModelTest, FrameWidthsAndStyles)
     EXPECT_EQ(6, RecordingGL::Draws()[1].count);
 
     RecordingGL::Clear();
-    model_.DrawFrame(Rect::Pixels(10, 10, 50, 30), 2);
+    model_.DrawFrame(PixelRect(10, 10, 50, 30), 2);
     EXPECT_EQ(2u, RecordingGL::Draws().size()); // no outer band
 }
 
@@ -127,21 +127,21 @@ TEST_F(PlatformModelTest, MoreThanFiftyInvalidationsBecomeOneFullRedraw)
 {
     std::vector<Rect> redrawn;
     wrapper().SetRedrawHook([&](const Rect& r) { redrawn.push_back(r); });
-    for (int i = 0; i < 50; ++i) model_.InvalidateRect(Rect::Pixels(i * 3, 0, i * 3 + 2, 2));
+    for (int i = 0; i < 50; ++i) model_.InvalidateRect(PixelRect(i * 3, 0, i * 3 + 2, 2));
     model_.Refresh();
     EXPECT_EQ(50u, redrawn.size());
     redrawn.clear();
-    for (int i = 0; i < 51; ++i) model_.InvalidateRect(Rect::Pixels(i * 3, 0, i * 3 + 2, 2));
+    for (int i = 0; i < 51; ++i) model_.InvalidateRect(PixelRect(i * 3, 0, i * 3 + 2, 2));
     model_.Refresh();
     ASSERT_EQ(1u, redrawn.size());
-    EXPECT_EQ(Rect::Pixels(0, 0, 200, 100), redrawn[0]);
+    EXPECT_EQ(PixelRect(0, 0, 200, 100), redrawn[0]);
 }
 
 TEST_F(PlatformModelTest, DisabledRefreshKeepsTheInvalidatedAreas)
 {
     int redraws = 0;
     wrapper().SetRedrawHook([&](const Rect&) { ++redraws; });
-    model_.InvalidateRect(Rect::Pixels(0, 0, 5, 5));
+    model_.InvalidateRect(PixelRect(0, 0, 5, 5));
     model_.DisableRefresh();
     model_.Refresh();
     EXPECT_EQ(0, redraws);
@@ -153,11 +153,11 @@ TEST_F(PlatformModelTest, DisabledRefreshKeepsTheInvalidatedAreas)
 
 TEST_F(PlatformModelTest, OverlappingInvalidationsMerge)
 {
-    model_.InvalidateRect(Rect::Pixels(0, 0, 10, 10));
-    model_.InvalidateRect(Rect::Pixels(5, 5, 20, 20));
-    model_.InvalidateRect(Rect::Pixels(50, 50, 60, 60));
+    model_.InvalidateRect(PixelRect(0, 0, 10, 10));
+    model_.InvalidateRect(PixelRect(5, 5, 20, 20));
+    model_.InvalidateRect(PixelRect(50, 50, 60, 60));
     ASSERT_EQ(2u, wrapper().Invalidated().size());
-    EXPECT_EQ(Rect::Pixels(0, 0, 20, 20), wrapper().Invalidated()[0]);
+    EXPECT_EQ(PixelRect(0, 0, 20, 20), wrapper().Invalidated()[0]);
 }
 
 TEST_F(PlatformModelTest, ThinLinesGetTheirLastPixel)
@@ -256,7 +256,7 @@ TEST_F(PlatformModelTest, PolygonFillRendersIntoAFramebufferWithItsOwnViewport)
     GLContextState& state = GLContextState::Instance();
     state.framebuffers.Fill();
     const FxPoint pts[3] = {{10 * One, 10 * One}, {60 * One, 10 * One}, {10 * One, 40 * One}};
-    model_.DrawPolygon(Rect::Pixels(10, 10, 60, 40), pts, 3, 0, 0xFFFF0000, 0);
+    model_.DrawPolygon(PixelRect(10, 10, 60, 40), pts, 3, 0, 0xFFFF0000, 0);
     EXPECT_EQ(1u, RecordingGL::CountOf("glTexImage2D(3553, 0, 6408, 64, 32"));
     const int bind = RecordingGL::Find("glBindFramebufferOES(36160, 7)");
     ASSERT_GE(bind, 0);
@@ -279,7 +279,7 @@ TEST(RenderPrimitive, ArcBuilding)
 {
     RecordingGL recording;
     RenderPrimitiveGL p;
-    const Rect box = Rect::Pixels(0, 0, 20, 10);
+    const Rect box = PixelRect(0, 0, 20, 10);
     EXPECT_FALSE(p.BuildArc(box, RenderPrimitiveGL::AutomaticSegments, false, One, 30 * One, 30 * One, 0));
     // A stroke wider than the half height fills the ellipse.
     ASSERT_TRUE(p.BuildArc(box, RenderPrimitiveGL::AutomaticSegments, false, 6 * One, 0, 360 * One, 0));
@@ -289,7 +289,7 @@ TEST(RenderPrimitive, ArcBuilding)
     EXPECT_EQ((FxPoint{10 * One, 5 * One}), pts[0]);
     EXPECT_EQ(pts[1], pts[p.GetPointCount() - 1]);
     // A partial outline is a line strip of n + 1 points around the centre.
-    ASSERT_TRUE(p.BuildArc(Rect::Pixels(0, 0, 20, 20), RenderPrimitiveGL::AutomaticSegments, false, 0, 0, 180 * One, 0));
+    ASSERT_TRUE(p.BuildArc(PixelRect(0, 0, 20, 20), RenderPrimitiveGL::AutomaticSegments, false, 0, 0, 180 * One, 0));
     int kind = -1;
     p.GetKind(kind);
     EXPECT_EQ(KindLineStrip, kind);
