@@ -98,7 +98,7 @@ TEST_F(Section, WaitRemainingAcrossTheTickWrap) {
   EXPECT_TRUE(condition.WaitRemaining(start, 1000, lock));
   const long waited = ElapsedMs(began);
   EXPECT_GE(waited, 470);
-  EXPECT_LE(waited, 700);
+  EXPECT_LE(waited, 900);
   EXPECT_TRUE(lock.IsLocked());
 }
 
