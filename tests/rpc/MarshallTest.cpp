@@ -199,3 +199,26 @@ TEST(FrameHeader, DemarshalChecksMarkerAndVersion)
     FrameHeader header;
     EXPECT_THROW(DemarshallFrameHeader(reader, header), MarshallReadBufferUnderflow);
 }
+
+TEST(Marshall, ByteVectorsCarryA16BitCount)
+{
+    const Bytes block{0xDE, 0xAD, 0x42, 0xD8};
+    Bytes bytes = Written(6, [&](MarshallWriter& w) {
+        w.WriteCount(block.size());
+        w.WriteBytes(block);
+    });
+    EXPECT_EQ(bytes, (Bytes{4, 0, 0xDE, 0xAD, 0x42, 0xD8}));
+    EXPECT_EQ(bytes, Q2QFrameWriter().U16(4).Raw(block).Payload());
+    boost::asio::const_buffer in(bytes.data(), bytes.size());
+    MarshallReader reader(in);
+    Bytes out;
+    reader.ReadByteVector(out);
+    EXPECT_EQ(out, block);
+    EXPECT_EQ(reader.Left(), 0u);
+    Bytes empty{0, 0};
+    boost::asio::const_buffer none(empty.data(), empty.size());
+    MarshallReader emptyReader(none);
+    out.clear();
+    emptyReader.ReadByteVector(out);
+    EXPECT_TRUE(out.empty());
+}
