@@ -1,6 +1,7 @@
 #include "render/MainLoopServices.h"
 
 #include "platform/guikit/GUIMessageQueue.h"
+#include "utility/WorkQueue.h"
 
 #include <chrono>
 #include <thread>
@@ -10,5 +11,9 @@ namespace Ux {
 uint32_t MainLoopServices::GetMilliseconds() { return guikit::GUIMessageQueue::GetTickCount(); }
 
 void MainLoopServices::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void MainLoopServices::ProcessPendingWork() { KPN::Utility::WorkQueue::Instance().ProcessPending(); }
+
+void MainLoopServices::SetWorkQueueWindow(HWND window) { KPN::Utility::WorkQueue::Instance().SetWindow(window); }
 
 } // namespace Ux

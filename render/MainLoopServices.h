@@ -2,7 +2,8 @@
 // runtime: clock, power-failure flag, event manager, tickers, GUI requests,
 // work queue, first screen, background loading, backlight, touch position
 // and user activity. The module factory binds it to the real services; this
-// base is the null binding (nothing to do, no power failure, no loading).
+// base uses the system clock and the process's work queue and is otherwise
+// the null binding (nothing to do, no power failure, no loading).
 #pragma once
 
 #include "platform/wince/WinTypes.h"
@@ -40,8 +41,8 @@ public:
     // Pending GUI requests (when the screen manager is ready).
     virtual void ProcessGuiRequests() {}
     // The work queue: drain it; tell it the window that a post wakes.
-    virtual void ProcessPendingWork() {}
-    virtual void SetWorkQueueWindow(HWND) {}
+    virtual void ProcessPendingWork();
+    virtual void SetWorkQueueWindow(HWND window);
 
     // First-screen system value; background loading step (true when
     // loading work remains); start-up loading setting.

@@ -1,5 +1,6 @@
 #include "platform/guikit/CGUICommandHandler.h"
 
+#include "platform/guikit/CGUIInputWindows.h"
 #include "platform/guikit/GUIMessageQueue.h"
 
 #include <exception>
@@ -23,8 +24,10 @@ void CGUICommandHandler::AddCommand(const CGUICommandPtr& command) {
         std::lock_guard<std::mutex> guard(m_lock);
         m_queue.push_back(command);
     }
-    // An empty message ends the GUI thread's wait; it yields no event.
-    guikit::GUIMessageQueue::Instance().PostMessage(nullptr, guikit::MSG_NULL, 0, 0);
+    // An empty message to the GUI window ends the GUI thread's wait; it
+    // yields no event.
+    CGUIInputWindows* input = CGUIInputWindows::GetCurrent();
+    if (input && input->GetWindow()) guikit::GUIMessageQueue::Instance().PostMessage(input->GetWindow(), guikit::MSG_NULL, 0, 0);
 }
 
 bool CGUICommandHandler::HasPendingCommands() const {

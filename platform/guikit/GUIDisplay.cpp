@@ -1,13 +1,45 @@
 #include "platform/guikit/GUIDisplay.h"
 
+#include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/eC_String.h"
+#include "platform/wince/MessageQueue.h"
+#include "platform/wince/Window.h"
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
+#include <memory>
 
 namespace guikit {
+
+namespace {
+
+// The SDL window of a shown window follows its visibility, place and title.
+class SDLBackend : public wince::WindowBackend {
+public:
+    explicit SDLBackend(SDL_Window* window) : m_window(window) {}
+    ~SDLBackend() override {
+        if (m_window) SDL_DestroyWindow(m_window);
+    }
+    void OnShow(HWND, bool visible) override {
+        if (visible) {
+            SDL_ShowWindow(m_window);
+            SDL_RaiseWindow(m_window);
+        } else {
+            SDL_HideWindow(m_window);
+        }
+    }
+    void OnMove(HWND, const RECT& rect) override { SDL_SetWindowPosition(m_window, rect.left, rect.top); }
+    void OnText(HWND, const std::u16string& text) override {
+        SDL_SetWindowTitle(m_window, eC_String(text).ToUTF8().c_str());
+    }
+    void OnDestroy(HWND hwnd) override { GUIDisplay::Instance().Forget(hwnd); }
+
+private:
+    SDL_Window* m_window;
+};
+
+} // namespace
 
 GUIDisplay& GUIDisplay::Instance() {
     static GUIDisplay display;
@@ -26,14 +58,13 @@ bool GUIDisplay::Open() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     }
     m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    m_wakeEvent = SDL_RegisterEvents(1);
     m_open = true;
-    GUIMessageQueue::Instance().SetPump(this);
+    wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, 5);
     return true;
 }
 
-SDL_Window* GUIDisplay::CreateSDLWindow(const std::string& title, int x, int y, int width, int height) {
-    if (!Open()) return nullptr;
+bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int y, int width, int height) {
+    if (!Open()) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
@@ -41,31 +72,52 @@ SDL_Window* GUIDisplay::CreateSDLWindow(const std::string& title, int x, int y, 
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    return SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) return false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_windows[hwnd] = window;
+    }
+    wince::AttachWindowBackend(hwnd, std::make_shared<SDLBackend>(window));
+    return true;
 }
 
-void GUIDisplay::DestroySDLWindow(SDL_Window* window) {
-    if (window) SDL_DestroyWindow(window);
+SDL_Window* GUIDisplay::GetSDLWindow(HWND hwnd) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second;
+}
+
+HWND GUIDisplay::FindWindow(uint32_t sdlWindowId) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const auto& w : m_windows)
+        if (SDL_GetWindowID(w.second) == sdlWindowId) return w.first;
+    return nullptr;
+}
+
+void GUIDisplay::Forget(HWND hwnd) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_windows.erase(hwnd);
 }
 
 bool GUIDisplay::Translate(const SDL_Event& event) {
     GUIWindowTable& windows = GUIWindowTable::Instance();
     GUIMessageQueue& queue = GUIMessageQueue::Instance();
     auto target = [&](uint32_t windowId) -> HWND {
-        HWND hwnd = windows.FindBySDLWindowId(windowId);
-        return hwnd;
+        HWND hwnd = FindWindow(windowId);
+        return hwnd && windows.IsWindowEnabled(hwnd) ? hwnd : nullptr;
     };
     auto buttons = [&]() -> WPARAM { return (m_leftDown ? MK_LBUTTON : 0) | (m_rightDown ? MK_RBUTTON : 0); };
     switch (event.type) {
     case SDL_MOUSEMOTION: {
         HWND hwnd = target(event.motion.windowID);
-        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        if (!hwnd) return false;
         return queue.PostMessage(hwnd, MSG_MOUSEMOVE, buttons(), MakePointParam(event.motion.x, event.motion.y));
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         HWND hwnd = target(event.button.windowID);
-        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        if (!hwnd) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         UINT message;
         if (event.button.button == SDL_BUTTON_LEFT) {
@@ -82,23 +134,21 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         HWND hwnd = target(event.key.windowID);
-        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        if (!hwnd) return false;
         return queue.PostMessage(hwnd, event.type == SDL_KEYDOWN ? MSG_KEYDOWN : MSG_KEYUP,
                                  static_cast<WPARAM>(event.key.keysym.sym), 0);
     }
     case SDL_TEXTINPUT: {
         HWND hwnd = target(event.text.windowID);
-        if (!hwnd || !windows.IsWindowEnabled(hwnd)) return false;
+        if (!hwnd) return false;
         for (char32_t c : eC_String(event.text.text).ToUTF32()) queue.PostMessage(hwnd, MSG_CHAR, c, 0);
         return true;
     }
     case SDL_WINDOWEVENT: {
-        HWND hwnd = target(event.window.windowID);
+        HWND hwnd = FindWindow(event.window.windowID);
         if (!hwnd) return false;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) return queue.PostMessage(hwnd, MSG_CLOSE, 0, 0);
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) return queue.PostMessage(hwnd, MSG_PAINT, 0, 0);
-        if (event.window.event == SDL_WINDOWEVENT_MOVED)
-            return queue.PostMessage(hwnd, MSG_MOVE, 0, MakePointParam(event.window.data1, event.window.data2));
         return false;
     }
     default:
@@ -110,19 +160,6 @@ void GUIDisplay::Pump() {
     if (!m_open) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
-}
-
-void GUIDisplay::WaitForInput(uint32_t ms) {
-    if (!m_open) return;
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms > 0x7FFFFFFF ? 0x7FFFFFFF : ms));
-}
-
-void GUIDisplay::Wake() {
-    if (!m_open) return;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = m_wakeEvent;
-    SDL_PushEvent(&event);
 }
 
 } // namespace guikit

@@ -1,11 +1,14 @@
 // The display behind the process windows: SDL2 video with OpenGL ES 1.1
 // contexts made through EGL. With a display (X11, Wayland) windows are real;
-// without one the offscreen driver renders the same frames. It is also the
-// message pump that turns display input into window messages.
+// without one the offscreen driver renders the same frames. A shown window
+// gets an SDL window as its backend; the GUI thread's input pump turns the
+// display's input into messages posted to the windows.
 #pragma once
 
-#include "platform/guikit/GUIMessageQueue.h"
+#include "platform/guikit/GUIMessages.h"
 
+#include <map>
+#include <mutex>
 #include <string>
 
 struct SDL_Window;
@@ -13,23 +16,25 @@ union SDL_Event;
 
 namespace guikit {
 
-class GUIDisplay : public MessagePump {
+class GUIDisplay {
 public:
     static GUIDisplay& Instance();
 
-    // Starts SDL video once; falls back to the offscreen driver when no
-    // display can be opened. False when neither works.
+    // Starts SDL video once, on the GUI thread; falls back to the offscreen
+    // driver when no display can be opened. False when neither works.
     bool Open();
     bool IsOpen() const { return m_open; }
     const std::string& GetDriverName() const { return m_driver; }
 
-    SDL_Window* CreateSDLWindow(const std::string& title, int x, int y, int width, int height);
-    void DestroySDLWindow(SDL_Window* window);
+    // Gives the window an SDL window (its backend) with an OpenGL surface.
+    bool AttachSDLWindow(HWND hwnd, const std::string& title, int x, int y, int width, int height);
+    SDL_Window* GetSDLWindow(HWND hwnd) const;
+    HWND FindWindow(uint32_t sdlWindowId) const;
+    // Called by the backend when its window goes.
+    void Forget(HWND hwnd);
 
-    void Pump() override;
-    void WaitForInput(uint32_t ms) override;
-    void Wake() override;
-
+    // Turns pending display input into posted messages.
+    void Pump();
     // Translates one SDL event into a posted message; false when it has no
     // meaning for the windows. Public for tests.
     bool Translate(const SDL_Event& event);
@@ -38,8 +43,9 @@ private:
     bool m_open = false;
     bool m_leftDown = false;
     bool m_rightDown = false;
-    uint32_t m_wakeEvent = 0;
     std::string m_driver;
+    mutable std::mutex m_lock;
+    std::map<HWND, SDL_Window*> m_windows;
 };
 
 } // namespace guikit

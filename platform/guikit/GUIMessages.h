@@ -1,11 +1,13 @@
-// Window messages as the GUI thread sees them: the ids, the message record
-// and the window procedure type. Kept in the kit's own namespace so that it
-// can sit beside the Windows CE layer without clashing.
+// Window messages as the GUI kit uses them: the ids (also those that the
+// Windows CE layer does not name), the message record of that layer, the
+// point packing of mouse messages and the registered window messages.
 #pragma once
 
+#include "platform/wince/Message.h"
 #include "platform/wince/WinTypes.h"
 
 #include <functional>
+#include <string>
 
 namespace guikit {
 
@@ -41,17 +43,22 @@ inline LPARAM MakePointParam(int x, int y) {
 inline int PointX(LPARAM l) { return static_cast<int16_t>(l & 0xFFFF); }
 inline int PointY(LPARAM l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
 
-struct Msg {
-    HWND hwnd = nullptr;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    DWORD time = 0;
-};
+typedef ::MSG Msg;
+inline Msg MakeMsg(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    Msg m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
 
 typedef std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> WindowProc;
-typedef void (*TimerProc)(HWND, UINT, UINT_PTR, DWORD);
+typedef TIMERPROC TimerProc;
 
 bool IsMouseMessage(UINT message);
+// The id of a registered window message (from 0xC000 up), the same for
+// every caller that names it alike.
+UINT RegisterWindowMessage(const std::string& name);
 
 } // namespace guikit

@@ -1,7 +1,8 @@
 #include "platform/guikit/GUIWindowTable.h"
 
 #include "platform/guikit/GUIDisplay.h"
-#include "platform/guikit/GUIMessageQueue.h"
+#include "platform/guikit/eC_String.h"
+#include "platform/wince/Window.h"
 
 #include <SDL2/SDL.h>
 
@@ -12,143 +13,107 @@ GUIWindowTable& GUIWindowTable::Instance() {
     return table;
 }
 
+LRESULT GUIWindowTable::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    GUIWindowTable& table = Instance();
+    WindowProc proc;
+    {
+        std::lock_guard<std::mutex> guard(table.m_lock);
+        auto it = table.m_procs.find(hwnd);
+        if (it != table.m_procs.end()) proc = it->second;
+    }
+    if (message == MSG_DESTROY) {
+        std::lock_guard<std::mutex> guard(table.m_lock);
+        table.m_procs.erase(hwnd);
+        table.m_disabled.erase(hwnd);
+    }
+    return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 HWND GUIWindowTable::CreateWindow(const std::string& className, const std::string& title, bool visible, int x,
                                   int y, int width, int height, WindowProc proc) {
     if (width <= 0 || height <= 0) return nullptr;
-    WindowInfo info;
-    info.className = className;
-    info.title = title;
-    info.x = x;
-    info.y = y;
-    info.width = width;
-    info.height = height;
-    info.visible = visible;
-    info.proc = std::move(proc);
-    if (visible) {
-        info.sdlWindow = GUIDisplay::Instance().CreateSDLWindow(title, x, y, width, height);
-        if (!info.sdlWindow) return nullptr;
+    const std::u16string wideClass = eC_String(className).ToUTF16();
+    const std::u16string wideTitle = eC_String(title).ToUTF16();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_classes[className]) {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = &GUIWindowTable::Procedure;
+            windowClass.lpszClassName = wideClass.c_str();
+            RegisterClassW(&windowClass);
+            m_classes[className] = true;
+        }
     }
-    std::lock_guard<std::mutex> guard(m_lock);
-    HWND hwnd = reinterpret_cast<HWND>(m_next++);
-    m_windows[hwnd] = std::move(info);
+    HWND hwnd = CreateWindowExW(0, wideClass.c_str(), wideTitle.c_str(), visible ? WS_VISIBLE : 0, x, y, width,
+                                height, nullptr, nullptr, nullptr, nullptr);
+    if (!hwnd) return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_procs[hwnd] = std::move(proc);
+    }
+    if (visible && !GUIDisplay::Instance().AttachSDLWindow(hwnd, title, x, y, width, height)) {
+        ::DestroyWindow(hwnd);
+        return nullptr;
+    }
     return hwnd;
 }
 
-bool GUIWindowTable::DestroyWindow(HWND hwnd) {
-    SDL_Window* sdl = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_windows.find(hwnd);
-        if (it == m_windows.end()) return false;
-        sdl = it->second.sdlWindow;
-        m_windows.erase(it);
-        if (m_focus == hwnd) m_focus = nullptr;
-    }
-    if (sdl) GUIDisplay::Instance().DestroySDLWindow(sdl);
-    return true;
-}
+bool GUIWindowTable::DestroyWindow(HWND hwnd) { return ::DestroyWindow(hwnd) != FALSE; }
 
-bool GUIWindowTable::IsWindow(HWND hwnd) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_windows.count(hwnd) != 0;
-}
+bool GUIWindowTable::IsWindow(HWND hwnd) const { return ::IsWindow(hwnd) != FALSE; }
 
-LRESULT GUIWindowTable::CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowProc proc;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_windows.find(hwnd);
-        if (it == m_windows.end()) return 0;
-        proc = it->second.proc;
-    }
-    if (!proc) return DefWindowProc(hwnd, message, wParam, lParam);
-    return proc(hwnd, message, wParam, lParam);
-}
-
-LRESULT GUIWindowTable::DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
-    // Closing a window without own handling destroys it; destroying the
-    // process window is what ends the message loop.
-    if (message == MSG_CLOSE) DestroyWindow(hwnd);
-    return 0;
+LRESULT GUIWindowTable::DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 bool GUIWindowTable::EnableWindow(HWND hwnd, bool enable) {
     std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(hwnd);
-    if (it == m_windows.end()) return false;
-    bool wasDisabled = !it->second.enabled;
-    it->second.enabled = enable;
+    bool wasDisabled = m_disabled[hwnd];
+    m_disabled[hwnd] = !enable;
     return wasDisabled;
 }
 
 bool GUIWindowTable::IsWindowEnabled(HWND hwnd) const {
+    if (!IsWindow(hwnd)) return false;
     std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(hwnd);
-    return it != m_windows.end() && it->second.enabled;
+    auto it = m_disabled.find(hwnd);
+    return it == m_disabled.end() || !it->second;
 }
 
 bool GUIWindowTable::ShowWindow(HWND hwnd, bool show) {
-    SDL_Window* sdl;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_windows.find(hwnd);
-        if (it == m_windows.end()) return false;
-        it->second.visible = show;
-        sdl = it->second.sdlWindow;
-    }
-    if (sdl) {
-        if (show) { SDL_ShowWindow(sdl); SDL_RaiseWindow(sdl); }
-        else SDL_HideWindow(sdl);
-    }
+    if (!IsWindow(hwnd)) return false;
+    ::ShowWindow(hwnd, show ? SW_SHOW : SW_HIDE);
     return true;
 }
 
 bool GUIWindowTable::MoveWindow(HWND hwnd, int x, int y) {
-    SDL_Window* sdl;
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        auto it = m_windows.find(hwnd);
-        if (it == m_windows.end()) return false;
-        it->second.x = x;
-        it->second.y = y;
-        sdl = it->second.sdlWindow;
-    }
-    if (sdl) SDL_SetWindowPosition(sdl, x, y);
-    return true;
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return false;
+    return ::MoveWindow(hwnd, x, y, r.right - r.left, r.bottom - r.top, TRUE) != FALSE;
 }
 
 std::string GUIWindowTable::GetWindowText(HWND hwnd) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(hwnd);
-    return it == m_windows.end() ? std::string() : it->second.title;
+    char16_t buffer[101] = {};
+    int n = GetWindowTextW(hwnd, buffer, 101);
+    return eC_String(std::u16string(buffer, n > 0 ? static_cast<size_t>(n) : 0)).ToUTF8();
 }
 
 bool GUIWindowTable::GetInfo(HWND hwnd, WindowInfo& info) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(hwnd);
-    if (it == m_windows.end()) return false;
-    info = it->second;
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return false;
+    info.title = GetWindowText(hwnd);
+    info.x = r.left;
+    info.y = r.top;
+    info.width = r.right - r.left;
+    info.height = r.bottom - r.top;
+    info.visible = IsWindowVisible(hwnd) != FALSE;
     return true;
 }
 
-SDL_Window* GUIWindowTable::GetSDLWindow(HWND hwnd) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    auto it = m_windows.find(hwnd);
-    return it == m_windows.end() ? nullptr : it->second.sdlWindow;
-}
+SDL_Window* GUIWindowTable::GetSDLWindow(HWND hwnd) const { return GUIDisplay::Instance().GetSDLWindow(hwnd); }
 
-HWND GUIWindowTable::FindBySDLWindowId(uint32_t id) const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    for (const auto& w : m_windows)
-        if (w.second.sdlWindow && SDL_GetWindowID(w.second.sdlWindow) == id) return w.first;
-    return nullptr;
-}
+HWND GUIWindowTable::FindBySDLWindowId(uint32_t id) const { return GUIDisplay::Instance().FindWindow(id); }
 
-HWND GUIWindowTable::SetFocus(HWND hwnd) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    HWND previous = m_focus;
-    m_focus = hwnd;
-    return previous;
-}
+bool GUIWindowTable::SetFocus(HWND hwnd) { return SetForegroundWindow(hwnd) != FALSE; }
 
 } // namespace guikit

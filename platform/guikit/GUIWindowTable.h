@@ -1,6 +1,6 @@
-// The windows of the process: handle, procedure, title, size, enabled state
-// and, for a window that is shown on a display, its SDL window. A hidden
-// window only owns a message target.
+// The kit's helper over the Windows CE windows: windows with a procedure
+// given as a function, the enabled state that gates input, and the SDL
+// window of a window shown on a display (attached as the window's backend).
 #pragma once
 
 #include "platform/guikit/GUIMessages.h"
@@ -14,29 +14,26 @@ struct SDL_Window;
 namespace guikit {
 
 struct WindowInfo {
-    std::string className;
     std::string title;
     int x = 0, y = 0, width = 0, height = 0;
     bool visible = false;
-    bool enabled = true;
-    WindowProc proc;
-    SDL_Window* sdlWindow = nullptr;
 };
 
 class GUIWindowTable {
 public:
     static GUIWindowTable& Instance();
 
-    // Creates a window; a visible one gets an SDL window with an OpenGL
-    // context attached later by the graphics environment. Null on failure.
+    // Creates a window of the class (registered on first use) on the
+    // calling thread; a visible one gets an SDL window for drawing. Null on
+    // failure (the last error tells why).
     HWND CreateWindow(const std::string& className, const std::string& title, bool visible, int x, int y,
                       int width, int height, WindowProc proc);
     bool DestroyWindow(HWND hwnd);
     bool IsWindow(HWND hwnd) const;
 
-    LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // A disabled window takes no mouse or key input.
     bool EnableWindow(HWND hwnd, bool enable);
     bool IsWindowEnabled(HWND hwnd) const;
     bool ShowWindow(HWND hwnd, bool show);
@@ -45,14 +42,16 @@ public:
     bool GetInfo(HWND hwnd, WindowInfo& info) const;
     SDL_Window* GetSDLWindow(HWND hwnd) const;
     HWND FindBySDLWindowId(uint32_t id) const;
-    HWND SetFocus(HWND hwnd);
-    HWND GetFocus() const { return m_focus; }
+    bool SetFocus(HWND hwnd);
+
+    // The procedure of every window made here.
+    static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     mutable std::mutex m_lock;
-    std::map<HWND, WindowInfo> m_windows;
-    uintptr_t m_next = 0x100;
-    HWND m_focus = nullptr;
+    std::map<HWND, WindowProc> m_procs;
+    std::map<HWND, bool> m_disabled;
+    std::map<std::string, bool> m_classes;
 };
 
 } // namespace guikit

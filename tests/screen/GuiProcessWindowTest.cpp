@@ -140,13 +140,14 @@ TEST_F(GuiProcessWindow, PanAndScrollGesturesNotifyTheModel) {
 
 TEST_F(GuiProcessWindow, MovesAreForwardedToFollowers) {
     std::shared_ptr<Wnd::Window> w = Wnd::CreateWebWindow("c", 10, 10, &locks, &gestures);
-    HWND follower = reinterpret_cast<HWND>(0x999);
+    HWND follower = GUIWindowTable::Instance().CreateWindow("f", "f", false, 0, 0, 1, 1, nullptr);
     Wnd::WindowState::Instance().followers.push_back(follower);
     Send(w->GetHandle(), MSG_MOVE, 0, MakePointParam(3, 4));
     Msg m;
     ASSERT_TRUE(Next(m));
     EXPECT_EQ(m.hwnd, follower);
     EXPECT_EQ(m.lParam, MakePointParam(3, 4));
+    GUIWindowTable::Instance().DestroyWindow(follower);
 }
 
 } // namespace

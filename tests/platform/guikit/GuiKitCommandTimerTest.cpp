@@ -2,6 +2,8 @@
 #include "GuiKitFixture.h"
 
 #include "platform/guikit/CGUIButton.h"
+#include "platform/guikit/CGUIInputWindows.h"
+#include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/CGUIQuitCmd.h"
 
 #include <atomic>
@@ -89,6 +91,9 @@ TEST_F(GuiKitCommands, QuitCommandEndsTheStep) {
 
 TEST_F(GuiKitCommands, AddingFromAnotherThreadWakesTheMessageWait) {
     std::vector<std::string> log;
+    HWND window = guikit::GUIWindowTable::Instance().CreateWindow("c", "t", false, 0, 0, 10, 10, nullptr);
+    CGUIInputWindows input(window);
+    CGUIInputWindows::SetCurrent(&input);
     std::thread worker([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         CGUICommandHandler::Instance().AddCommand(std::make_shared<Record>(&log, "posted"));
@@ -98,7 +103,9 @@ TEST_F(GuiKitCommands, AddingFromAnotherThreadWakesTheMessageWait) {
     EXPECT_TRUE(guikit::GUIMessageQueue::Instance().WaitMessage(msg, 5000));
     EXPECT_LT(guikit::GUIMessageQueue::GetTickCount() - start, 4000u);
     worker.join();
+    EXPECT_EQ(msg.hwnd, window);
     EXPECT_EQ(CGUICommandHandler::Instance().Process(), 1u);
+    guikit::GUIWindowTable::Instance().DestroyWindow(window);
 }
 
 class Ticker : public CGUIAnimatable {

@@ -1,4 +1,6 @@
-// The GUI thread's message queue: filters, timers and the blocking wait.
+// The kit's use of the message layer: windows with function procedures,
+// registered messages, the wait with a time-out and the timer-666 wait.
+#include "platform/guikit/CGUIInputWindows.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 
@@ -12,80 +14,76 @@ namespace {
 
 class GuiKitMessageQueue : public ::testing::Test {
 protected:
-    void SetUp() override { queue.Reset(); }
-    void TearDown() override { queue.Reset(); }
+    void SetUp() override {
+        queue.Reset();
+        window = windows.CreateWindow("c", "t", false, 0, 0, 10, 10, [this](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+            seen.push_back(m);
+            return 5;
+        });
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        windows.DestroyWindow(window);
+        queue.Reset();
+    }
     GUIMessageQueue& queue = GUIMessageQueue::Instance();
-    HWND a = reinterpret_cast<HWND>(0x10), b = reinterpret_cast<HWND>(0x20);
+    GUIWindowTable& windows = GUIWindowTable::Instance();
+    HWND window = nullptr;
+    std::vector<UINT> seen;
 };
 
-TEST_F(GuiKitMessageQueue, PeekFiltersByWindowAndRange) {
-    queue.PostMessage(a, MSG_KEYDOWN, 1, 0);
-    queue.PostMessage(b, MSG_MOUSEMOVE, 0, 0);
-    queue.PostMessage(a, MSG_LBUTTONDOWN, 0, 0);
+TEST_F(GuiKitMessageQueue, DispatchReachesTheFunctionProcedure) {
+    ASSERT_TRUE(queue.PostMessage(window, MSG_USER + 1, 0, 0));
     Msg m;
-    ASSERT_TRUE(queue.PeekMessage(m, a, MSG_MOUSEFIRST, MSG_MOUSELAST, false));
-    EXPECT_EQ(m.message, MSG_LBUTTONDOWN);
-    ASSERT_TRUE(queue.PeekMessage(m, nullptr, MSG_MOUSEFIRST, MSG_MOUSELAST, true));
-    EXPECT_EQ(m.hwnd, b);
-    ASSERT_TRUE(queue.PeekMessage(m, nullptr, 0, 0, true));
-    EXPECT_EQ(m.message, MSG_KEYDOWN);
-    ASSERT_TRUE(queue.PeekMessage(m, nullptr, 0, 0, true));
-    EXPECT_EQ(m.message, MSG_LBUTTONDOWN);
-    EXPECT_FALSE(queue.PeekMessage(m, nullptr, 0, 0, true));
+    ASSERT_TRUE(queue.PeekMessage(m, window, 0, 0, true));
+    EXPECT_EQ(queue.DispatchMessage(m), 5);
+    EXPECT_EQ(seen.back(), MSG_USER + 1);
+    EXPECT_EQ(windows.GetWindowText(window), "t");
 }
 
-TEST_F(GuiKitMessageQueue, TimerFiresAfterItsPeriodAndCanBeReplacedOrKilled) {
-    Msg m;
-    queue.SetTimer(a, 7, 30, nullptr);
-    EXPECT_FALSE(queue.PeekMessage(m, nullptr, 0, 0, true));
-    ASSERT_TRUE(queue.WaitMessage(m, 2000));
-    EXPECT_EQ(m.message, MSG_TIMER);
-    EXPECT_EQ(m.wParam, 7u);
-    // Setting it again replaces it; killing it stops it.
-    queue.SetTimer(a, 7, 10000, nullptr);
-    EXPECT_FALSE(queue.WaitMessage(m, 30));
-    EXPECT_TRUE(queue.KillTimer(a, 7));
-    EXPECT_FALSE(queue.KillTimer(a, 7));
+TEST_F(GuiKitMessageQueue, RegisteredMessagesAreSharedByName) {
+    EXPECT_EQ(queue.RegisterWindowMessage("X"), queue.RegisterWindowMessage("X"));
+    EXPECT_NE(queue.RegisterWindowMessage("X"), queue.RegisterWindowMessage("Y"));
+    EXPECT_GE(queue.RegisterWindowMessage("X"), 0xC000u);
 }
 
-void KillOnFire(HWND hwnd, UINT, UINT_PTR id, DWORD) { GUIMessageQueue::Instance().KillTimer(hwnd, id); }
-
-TEST_F(GuiKitMessageQueue, ZeroPeriodTimerWakesAWaitFromAnotherThread) {
-    std::thread poster([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        queue.SetTimer(a, 10000, 0, KillOnFire);
-    });
-    Msg m;
-    DWORD start = GUIMessageQueue::GetTickCount();
-    ASSERT_TRUE(queue.WaitMessage(m, INFINITE));
-    poster.join();
-    EXPECT_LT(GUIMessageQueue::GetTickCount() - start, 2000u);
-    EXPECT_EQ(m.message, MSG_TIMER);
-    queue.DispatchMessage(m);
-    EXPECT_FALSE(queue.WaitMessage(m, 20));
-}
-
-TEST_F(GuiKitMessageQueue, WaitTimesOutWithoutMessages) {
+TEST_F(GuiKitMessageQueue, WaitTimesOutOrWakesOnAPostFromAnotherThread) {
     Msg m;
     DWORD start = GUIMessageQueue::GetTickCount();
     EXPECT_FALSE(queue.WaitMessage(m, 40));
     EXPECT_GE(GUIMessageQueue::GetTickCount() - start, 40u);
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        queue.PostMessage(window, MSG_USER, 0, 0);
+    });
+    start = GUIMessageQueue::GetTickCount();
+    ASSERT_TRUE(queue.WaitMessage(m, 5000));
+    poster.join();
+    EXPECT_LT(GUIMessageQueue::GetTickCount() - start, 4000u);
+    EXPECT_EQ(m.message, MSG_USER);
 }
 
-TEST_F(GuiKitMessageQueue, DispatchReachesTheWindowProcedure) {
-    UINT seen = 0;
-    GUIWindowTable& windows = GUIWindowTable::Instance();
-    HWND w = windows.CreateWindow("c", "t", false, 0, 0, 10, 10, [&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
-        seen = m;
-        return 5;
-    });
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(queue.DispatchMessage(Msg{w, MSG_USER + 1, 0, 0, 0}), 5);
-    EXPECT_EQ(seen, MSG_USER + 1);
-    EXPECT_EQ(queue.RegisterWindowMessage("X"), queue.RegisterWindowMessage("X"));
-    EXPECT_NE(queue.RegisterWindowMessage("X"), queue.RegisterWindowMessage("Y"));
-    EXPECT_TRUE(windows.DestroyWindow(w));
-    EXPECT_FALSE(windows.IsWindow(w));
+TEST_F(GuiKitMessageQueue, DisabledWindowsAreRecordedUntilDestroyed) {
+    EXPECT_TRUE(windows.IsWindowEnabled(window));
+    windows.EnableWindow(window, false);
+    EXPECT_FALSE(windows.IsWindowEnabled(window));
+    windows.EnableWindow(window, true);
+    EXPECT_TRUE(windows.IsWindowEnabled(window));
+}
+
+TEST_F(GuiKitMessageQueue, KitWaitAboveFiftyMillisecondsEndsWithTimer666) {
+    class Input : public CGUIInputWindows {
+    public:
+        using CGUIInputWindows::CGUIInputWindows;
+        bool Wait(Msg& m, eC_UInt ms) { return KitWait(m, ms); }
+    } input(window);
+    Msg m;
+    DWORD start = GUIMessageQueue::GetTickCount();
+    ASSERT_TRUE(input.Wait(m, 60));
+    EXPECT_GE(GUIMessageQueue::GetTickCount() - start, 55u);
+    EXPECT_EQ(m.message, MSG_TIMER);
+    EXPECT_EQ(m.wParam, 666u);
+    queue.KillTimer(window, 666);
 }
 
 } // namespace
