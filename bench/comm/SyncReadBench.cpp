@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -67,11 +68,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Setup& setup = Shared();
-    const int rounds = 20;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
+    // The median of many rounds, so that a busy machine does not decide.
+    std::vector<double> rounds;
+    for (int i = 0; i < 51; ++i) {
+        auto start = std::chrono::steady_clock::now();
         setup.proxy.PriorityReadSync(setup.list);
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-    std::printf("comm_sync_read_10000_tags_per_tag: %.0f ns\n", ns / rounds / kTags);
+        rounds.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(rounds.begin(), rounds.end());
+    std::printf("comm_sync_read_10000_tags_per_tag: %.0f ns\n", rounds[rounds.size() / 2] / kTags);
     return 0;
 }

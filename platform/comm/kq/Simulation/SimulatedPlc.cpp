@@ -6,7 +6,29 @@ namespace Simulation {
 SimulatedPlc::SimulatedPlc(const Settings& settings) : m_Settings(settings)
 {
     for (const auto& entry : settings.initial)
-        m_Values[entry.first] = entry.second;
+        m_Cells[ResolveLocked(entry.first)].value = entry.second;
+}
+
+SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
+{
+    auto it = m_Slots.find(address);
+    if (it != m_Slots.end())
+        return it->second;
+    m_Cells.push_back(Cell{address, PlcValue()});
+    m_Slots[address] = m_Cells.size() - 1;
+    return m_Cells.size() - 1;
+}
+
+SimulatedPlc::Slot SimulatedPlc::Resolve(const std::string& address)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return ResolveLocked(address);
+}
+
+const std::string& SimulatedPlc::GetAddress(Slot slot) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Cells.at(slot).address;
 }
 
 void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
@@ -14,7 +36,7 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
     std::function<void()> hook;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Values[address] = value;
+        m_Cells[ResolveLocked(address)].value = value;
         hook = m_ChangeHook;
     }
     if (hook)
@@ -24,8 +46,8 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
 PlcValue SimulatedPlc::GetValue(const std::string& address) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    auto it = m_Values.find(address);
-    return it == m_Values.end() ? PlcValue() : it->second;
+    auto it = m_Slots.find(address);
+    return it == m_Slots.end() ? PlcValue() : m_Cells[it->second].value;
 }
 
 std::vector<std::string> SimulatedPlc::GetRecord() const
@@ -85,29 +107,24 @@ void SimulatedPlc::SetReadBlock(const std::string& address, unsigned millisecond
         m_Settings.blockReadMs.erase(address);
 }
 
-SimulatedPlc::Outcome SimulatedPlc::Read(const std::string& address, PlcValue& value, unsigned& blockMs) const
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return ReadLocked(address, value, blockMs);
-}
-
-void SimulatedPlc::ReadAll(const std::vector<const std::string*>& addresses, std::vector<Outcome>& outcomes,
+void SimulatedPlc::ReadAll(const std::vector<Slot>& slots, std::vector<Outcome>& outcomes,
                            std::vector<PlcValue>& values, unsigned& blockMs) const
 {
-    outcomes.resize(addresses.size());
-    values.resize(addresses.size());
+    outcomes.resize(slots.size());
+    values.resize(slots.size());
     blockMs = 0;
     std::lock_guard<std::mutex> lock(m_Mutex);
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
         unsigned block = 0;
-        outcomes[i] = ReadLocked(*addresses[i], values[i], block);
+        outcomes[i] = ReadLocked(m_Cells.at(slots[i]), values[i], block);
         if (block > blockMs)
             blockMs = block;
     }
 }
 
-SimulatedPlc::Outcome SimulatedPlc::ReadLocked(const std::string& address, PlcValue& value, unsigned& blockMs) const
+SimulatedPlc::Outcome SimulatedPlc::ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const
 {
+    const std::string& address = cell.address;
     blockMs = 0;
     if (m_Settings.connectionLost)
         return Disconnected;
@@ -122,20 +139,20 @@ SimulatedPlc::Outcome SimulatedPlc::ReadLocked(const std::string& address, PlcVa
     }
     if (!m_Settings.failRead.empty() && m_Settings.failRead.count(address))
         return Failed;
-    auto it = m_Values.find(address);
-    value = it == m_Values.end() ? PlcValue() : it->second;
+    value = cell.value;
     return Ok;
 }
 
-SimulatedPlc::Outcome SimulatedPlc::Write(const std::string& address, const PlcValue& value)
+SimulatedPlc::Outcome SimulatedPlc::Write(Slot slot, const PlcValue& value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    Cell& cell = m_Cells.at(slot);
     if (m_Settings.connectionLost)
         return Disconnected;
-    if (m_Settings.missing.count(address))
+    if (m_Settings.missing.count(cell.address))
         return Missing;
-    m_Values[address] = value;
-    m_Record.push_back("write " + address + "=" + value.ToString());
+    cell.value = value;
+    m_Record.push_back("write " + cell.address + "=" + value.ToString());
     return Ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/comm/kq/Simulation/Settings.h"
 
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,22 +38,32 @@ public:
 
     // --- the driver side ---
     const Settings& GetSettings() const { return m_Settings; }
-    // Reads one address; `blockMs` tells how long the answer takes.
-    Outcome Read(const std::string& address, PlcValue& value, unsigned& blockMs) const;
-    // Reads many addresses under one lock; `blockMs` is the longest wait.
-    void ReadAll(const std::vector<const std::string*>& addresses, std::vector<Outcome>& outcomes,
-                 std::vector<PlcValue>& values, unsigned& blockMs) const;
-    Outcome Write(const std::string& address, const PlcValue& value);
+    // The slot of an address: its place in the address space, fixed for
+    // the PLC's life, so that transfers need no lookup by text.
+    typedef std::size_t Slot;
+    Slot Resolve(const std::string& address);
+    const std::string& GetAddress(Slot slot) const;
+    // Reads slots under one lock; `blockMs` is the longest wait of them.
+    // `values[i]` is set where `outcomes[i]` is Ok.
+    void ReadAll(const std::vector<Slot>& slots, std::vector<Outcome>& outcomes, std::vector<PlcValue>& values,
+                 unsigned& blockMs) const;
+    Outcome Write(Slot slot, const PlcValue& value);
     void Record(const std::string& entry);
     // Called (without the PLC's lock) after every PLC-side change.
     void SetChangeHook(const std::function<void()>& hook);
 
 private:
-    Outcome ReadLocked(const std::string& address, PlcValue& value, unsigned& blockMs) const;
+    struct Cell {
+        std::string address;
+        PlcValue value;
+    };
+    Slot ResolveLocked(const std::string& address);
+    Outcome ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const;
 
     Settings m_Settings;
     mutable std::mutex m_Mutex;
-    std::unordered_map<std::string, PlcValue> m_Values;
+    std::unordered_map<std::string, Slot> m_Slots;
+    std::deque<Cell> m_Cells;
     std::vector<std::string> m_Record;
     std::function<void()> m_ChangeHook;
 };

@@ -289,6 +289,30 @@ void SimulatedCommunication::Report(const std::string& text, std::uint32_t kind)
     m_Errors.Report(text, kind, m_Number);
 }
 
+void SimulatedCommunication::AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot,
+                                        Transfer& t) const
+{
+    t.ok = false;
+    switch (outcome) {
+    case SimulatedPlc::Ok:
+        t.ok = true;
+        break;
+    case SimulatedPlc::Missing:
+        t.errors.emplace_back(Prefix() + "address '" + m_Plc->GetAddress(slot) + "' does not exist",
+                              Error::KindAddress);
+        break;
+    case SimulatedPlc::WriteOnly:
+        t.errors.emplace_back(Prefix() + "tag '" + m_Plc->GetAddress(slot) + "' cannot be read", Error::KindAccess);
+        break;
+    case SimulatedPlc::Failed:
+        t.errors.emplace_back(Prefix() + "reading '" + m_Plc->GetAddress(slot) + "' failed", Error::KindGeneral);
+        break;
+    case SimulatedPlc::Disconnected:
+        t.disconnected = true;
+        break;
+    }
+}
+
 SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::DataList& data, bool write)
 {
     Transfer t;
@@ -296,76 +320,47 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
         t.ok = false;
         return t;
     }
-    std::vector<std::string> addresses(data.size());
-    std::vector<bool> known(data.size(), false);
+    std::vector<SimulatedPlc::Slot> slots;
+    std::vector<DataModel::DataAbs*> targets;
+    slots.reserve(data.size());
+    targets.reserve(data.size());
+    std::size_t unknown = 0;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            auto it = m_Tags.find(data[i]);
-            if (it != m_Tags.end()) {
-                addresses[i] = it->second.address;
-                known[i] = true;
+        for (DataModel::DataAbs* d : data) {
+            if (!d)
+                continue;
+            auto it = m_Tags.find(d);
+            if (it == m_Tags.end()) {
+                ++unknown;
+                continue;
             }
+            slots.push_back(it->second.slot);
+            targets.push_back(d);
         }
     }
-    unsigned blockMs = 0;
-    bool disconnected = false;
-    std::vector<SimulatedPlc::Outcome> outcomes(data.size(), SimulatedPlc::Ok);
+    for (std::size_t i = 0; i < unknown; ++i) {
+        t.ok = false;
+        t.errors.emplace_back(Prefix() + "tag is not registered", Error::KindAddress);
+    }
+    std::vector<SimulatedPlc::Outcome> outcomes;
     std::vector<PlcValue> values;
-    if (!write) {
-        std::vector<const std::string*> wanted;
-        wanted.reserve(data.size());
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            if (data[i] && known[i])
-                wanted.push_back(&addresses[i]);
-        }
-        std::vector<SimulatedPlc::Outcome> read;
-        m_Plc->ReadAll(wanted, read, values, blockMs);
-        t.values.reserve(wanted.size());
-        for (std::size_t i = 0, k = 0; i < data.size(); ++i) {
-            if (data[i] && known[i])
-                outcomes[i] = read[k++];
-        }
+    unsigned blockMs = 0;
+    if (write) {
+        outcomes.resize(slots.size());
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            outcomes[k] = m_Plc->Write(slots[k], Simulation::Load(*targets[k]));
+    } else {
+        m_Plc->ReadAll(slots, outcomes, values, blockMs);
+        t.values.reserve(slots.size());
     }
-    for (std::size_t i = 0, k = 0; i < data.size(); ++i) {
-        if (!data[i])
-            continue;
-        if (!known[i]) {
-            t.ok = false;
-            t.errors.emplace_back(Prefix() + "tag is not registered", Error::KindAddress);
-            continue;
-        }
-        const std::string& address = addresses[i];
-        SimulatedPlc::Outcome outcome = outcomes[i];
-        if (write) {
-            outcome = m_Plc->Write(address, Simulation::Load(*data[i]));
-        } else {
-            PlcValue& value = values[k++];
-            if (outcome == SimulatedPlc::Ok)
-                t.values.emplace_back(data[i], std::move(value));
-        }
-        switch (outcome) {
-        case SimulatedPlc::Ok:
-            break;
-        case SimulatedPlc::Missing:
-            t.ok = false;
-            t.errors.emplace_back(Prefix() + "address '" + address + "' does not exist", Error::KindAddress);
-            break;
-        case SimulatedPlc::WriteOnly:
-            t.ok = false;
-            t.errors.emplace_back(Prefix() + "tag '" + address + "' cannot be read", Error::KindAccess);
-            break;
-        case SimulatedPlc::Failed:
-            t.ok = false;
-            t.errors.emplace_back(Prefix() + "reading '" + address + "' failed", Error::KindGeneral);
-            break;
-        case SimulatedPlc::Disconnected:
-            t.ok = false;
-            disconnected = true;
-            break;
-        }
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (outcomes[k] != SimulatedPlc::Ok)
+            AddFailure(outcomes[k], slots[k], t);
+        else if (!write)
+            t.values.emplace_back(targets[k], std::move(values[k]));
     }
-    if (disconnected) {
+    if (t.disconnected) {
         t.values.clear();
         const Simulation::Settings& s = m_Plc->GetSettings();
         t.errors.emplace_back(s.errorText.empty() ? Prefix() + "no connection to the PLC" : s.errorText,
@@ -522,7 +517,7 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
             return false;
     }
     for (const auto& entry : registrar.entries)
-        m_Tags[entry.data] = TagInfo{entry.address, entry.mode};
+        m_Tags[entry.data] = TagInfo{entry.address, m_Plc->Resolve(entry.address), entry.mode};
     return true;
 }
 
@@ -553,7 +548,7 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Special::Base& tag)
             std::string address = AddressKey(&t.GetAddress());
             if (comm.m_Plc->GetSettings().rejected.count(address))
                 return false;
-            comm.m_Tags[t.GetData()] = TagInfo{address, 0x5};
+            comm.m_Tags[t.GetData()] = TagInfo{address, comm.m_Plc->Resolve(address), 0x5};
             return true;
         }
     } registrar(*this);
@@ -637,38 +632,41 @@ void SimulatedCommunication::RefreshSubscriptions()
 {
     if (!IsEnabled() || m_Plc->IsConnectionLost())
         return;
-    std::vector<std::pair<DataModel::DataAbs*, std::string>> tags;
+    std::vector<SimulatedPlc::Slot> slots;
+    std::vector<DataModel::DataAbs*> targets;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        tags.reserve(m_Subscribed.size());
+        slots.reserve(m_Subscribed.size());
+        targets.reserve(m_Subscribed.size());
         for (DataModel::DataAbs* data : m_Subscribed) {
             auto it = m_Tags.find(data);
-            if (it != m_Tags.end())
-                tags.emplace_back(data, it->second.address);
+            if (it != m_Tags.end()) {
+                slots.push_back(it->second.slot);
+                targets.push_back(data);
+            }
         }
     }
+    std::vector<SimulatedPlc::Outcome> outcomes;
+    std::vector<PlcValue> values;
+    unsigned blockMs = 0;
+    m_Plc->ReadAll(slots, outcomes, values, blockMs);
     Transfer t;
-    std::vector<DataModel::DataAbs*> failed, recovered;
-    for (const auto& tag : tags) {
-        PlcValue value;
-        unsigned block = 0;
-        SimulatedPlc::Outcome outcome = m_Plc->Read(tag.second, value, block);
-        if (outcome == SimulatedPlc::Ok) {
-            t.values.emplace_back(tag.first, value);
-            recovered.push_back(tag.first);
-        } else {
-            failed.push_back(tag.first);
-        }
+    std::vector<std::size_t> failed;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (outcomes[k] == SimulatedPlc::Ok)
+            t.values.emplace_back(targets[k], std::move(values[k]));
+        else
+            failed.push_back(k);
     }
     {
         // A subscribed tag that cannot be read is reported once, not on
         // every cycle.
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (DataModel::DataAbs* data : recovered)
-            m_SubscriptionFailures.erase(data);
-        for (DataModel::DataAbs* data : failed) {
-            if (m_Subscribed.count(data) && m_SubscriptionFailures.insert(data).second)
-                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Tags[data].address + "' cannot be read",
+        for (const auto& entry : t.values)
+            m_SubscriptionFailures.erase(entry.first);
+        for (std::size_t k : failed) {
+            if (m_Subscribed.count(targets[k]) && m_SubscriptionFailures.insert(targets[k]).second)
+                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Tags[targets[k]].address + "' cannot be read",
                                       Error::KindAddress);
         }
     }

@@ -45,18 +45,23 @@ private:
     class Registrar;
     struct TagInfo {
         std::string address;
-        std::uint32_t mode = 0;
+        Simulation::SimulatedPlc::Slot slot;
+        std::uint32_t mode;
     };
     struct Transfer {
         std::vector<std::pair<DataModel::DataAbs*, Simulation::PlcValue>> values;
         std::vector<std::pair<std::string, std::uint32_t>> errors;
         bool ok = true;
+        bool disconnected = false;
     };
 
     bool Sync(const Core::DataList& data, bool write);
     bool Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write);
     // The transfer itself, on the worker: gathers from or writes to the PLC.
     Transfer Perform(const Core::DataList& data, bool write);
+    // Records why a tag's transfer failed.
+    void AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot,
+                    Transfer& t) const;
     // Stores read values (without any lock of ours) and reports errors.
     void Deliver(const Transfer& transfer);
     void Report(const std::string& text, std::uint32_t kind);
