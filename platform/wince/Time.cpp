@@ -63,6 +63,13 @@ ULONGLONG RealNowFileTime() {
   return wince::UnixToFileTime(ts.tv_sec, ts.tv_nsec);
 }
 
+// Setting the clock moves the process's offset over the real clock.
+void MoveClockTo(const FILETIME& utc) {
+  const LONGLONG target = static_cast<LONGLONG>(wince::FileTimeToU64(utc) / kTicksPerMs);
+  const LONGLONG real = static_cast<LONGLONG>(RealNowFileTime() / kTicksPerMs);
+  wince::SetClockOffsetMs(target - real);
+}
+
 }  // namespace
 
 DWORD GetTickCount() {
@@ -114,14 +121,12 @@ void GetLocalTime(SYSTEMTIME* time) {
 }
 
 BOOL SetSystemTime(const SYSTEMTIME* time) {
-  FILETIME ft;
-  if (!time || !SystemTimeToFileTime(time, &ft)) {
+  FILETIME utc;
+  if (!time || !SystemTimeToFileTime(time, &utc)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const LONGLONG target = static_cast<LONGLONG>(wince::FileTimeToU64(ft) / kTicksPerMs);
-  const LONGLONG real = static_cast<LONGLONG>(RealNowFileTime() / kTicksPerMs);
-  wince::SetClockOffsetMs(target - real);
+  MoveClockTo(utc);
   return TRUE;
 }
 
@@ -131,9 +136,7 @@ BOOL SetLocalTime(const SYSTEMTIME* time) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const LONGLONG target = static_cast<LONGLONG>(wince::FileTimeToU64(utc) / kTicksPerMs);
-  const LONGLONG real = static_cast<LONGLONG>(RealNowFileTime() / kTicksPerMs);
-  wince::SetClockOffsetMs(target - real);
+  MoveClockTo(utc);
   return TRUE;
 }
 
