@@ -1,5 +1,7 @@
 #include "render/GfxWrap.h"
 
+#include "render/KitFontWrapper.h"
+
 namespace Rnd {
 
 void GfxWrap::SetForegroundColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
@@ -65,22 +67,28 @@ void GfxWrap::SetScreenSize(uint32_t width, uint32_t height)
     screenRect_ = PixelRect(0, 0, static_cast<int>(width), static_cast<int>(height));
 }
 
+FontWrapperAbs* GfxWrap::GetFontWrapper() const { return font_ ? font_ : KitFontWrapper::Current(); }
+
 void GfxWrap::SetFont(FontId font)
 {
-    if (font_) font_->SetFont(font);
+    if (FontWrapperAbs* f = GetFontWrapper()) f->SetFont(font);
 }
 
 void GfxWrap::GetTextSize(const Text& text, Fixed& width, Fixed& height)
 {
-    if (font_) font_->GetTextSize(text, width, height);
+    if (FontWrapperAbs* f = GetFontWrapper()) f->GetTextSize(text, width, height);
 }
 
 void GfxWrap::DrawText(Fixed x, Fixed y, const Text& text)
 {
-    if (font_) font_->DrawText(x, y, text, colour_);
+    if (FontWrapperAbs* f = GetFontWrapper()) f->DrawText(x, y, text, colour_);
 }
 
-int32_t GfxWrap::GetFontMetric() { return font_ ? font_->GetExtraLineSpacing() : 0; }
+int32_t GfxWrap::GetFontMetric()
+{
+    FontWrapperAbs* f = GetFontWrapper();
+    return f ? f->GetExtraLineSpacing() : 0;
+}
 
 void GfxWrap::BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, Fixed dstX,
                            Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,

@@ -58,8 +58,9 @@ public:
     virtual uint32_t GetScreenHeight() const { return screenHeight_; }
     virtual void SetScreenSize(uint32_t width, uint32_t height);
 
+    // A font wrapper of the wrapper's own; without one the kit's is used.
     void SetFontWrapper(FontWrapperAbs* font) { font_ = font; }
-    FontWrapperAbs* GetFontWrapper() const { return font_; }
+    FontWrapperAbs* GetFontWrapper() const;
     void SetFont(FontId font);
     void GetTextSize(const Text& text, Fixed& width, Fixed& height);
     void DrawText(Fixed x, Fixed y, const Text& text);

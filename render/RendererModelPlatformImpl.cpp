@@ -2,6 +2,7 @@
 
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
+#include "render/GLStateRestore.h"
 #include "render/PolylineMesh.h"
 #include "render/RenderLog.h"
 #include "render/RenderPrimitiveGL.h"
@@ -183,7 +184,11 @@ void RendererModelPlatformImpl::ResetCliprect()
 
 // ---------------------------------------------------------------- lines
 
-void RendererModelPlatformImpl::DrawLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2) { ThinOrSmoothLine(x1, y1, x2, y2); }
+void RendererModelPlatformImpl::DrawLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
+{
+    GLStateRestore keep;
+    ThinOrSmoothLine(x1, y1, x2, y2);
+}
 
 void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 {
@@ -324,6 +329,7 @@ void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fix
 
 void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle)
 {
+    GLStateRestore keep;
     const int32_t wi = Fx::Truncate(lineWidth_);
     Fixed dash = 0, gap = 0;
     switch (dashStyle) {
@@ -434,6 +440,7 @@ void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other)
 void RendererModelPlatformImpl::DrawStyledLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle, int startCap,
                                                int endCap)
 {
+    GLStateRestore keep;
     FxPoint a{x1, y1}, b{x2, y2};
     ApplyCap(startCap, a, b);
     ApplyCap(endCap, b, a);
@@ -444,6 +451,7 @@ void RendererModelPlatformImpl::DrawStyledLine(Fixed x1, Fixed y1, Fixed x2, Fix
 
 void RendererModelPlatformImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 {
+    GLStateRestore keep;
     const Fixed w = lineWidth_;
     if (w == 0) return;
     const FxPoint pts[10] = {{x1, y1},         {x1, y2},     {x1 + w, y2 - w}, {x2, y2},
@@ -457,14 +465,24 @@ void RendererModelPlatformImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 
 void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
 {
+    GLStateRestore keep;
     const Fixed h = Fx::FromInt(static_cast<int32_t>(screenHeight_));
     const Fixed margin = 0x6667; // 0.4 px beyond the top and bottom edge
     const FxPoint pts[4] = {{x1 + Fx::Half, h - y1 + margin},
                             {x1 + Fx::Half, h - y2 - margin},
                             {x2 + Fx::Half, h - y2 - margin},
                             {x2 + Fx::Half, h - y1 + margin}};
+    // The vertices are bottom-up (y' = H - y), whatever projection the
+    // frame was started with.
+    const GLFunctions& g = gl();
+    g.glMatrixMode(GL_PROJECTION);
+    g.glPushMatrix();
+    g.glLoadIdentity();
+    g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), 0, h, -Far, Far);
+    g.glMatrixMode(GL_MODELVIEW);
     ApplyColor();
     DrawFixedArray(GL_TRIANGLE_FAN, pts, 4);
+    PopProjection();
 }
 
 // ---------------------------------------------------------------- polygons
@@ -473,6 +491,7 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
                                                   Fixed lineWidth, uint32_t fill, uint32_t line)
 {
     if (count == 0) return;
+    GLStateRestore keep;
     const GLFunctions& g = gl();
     g.glEnable(GL_BLEND);
     g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -498,6 +517,7 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
                                             Fixed lineWidth, uint32_t fill, uint32_t line)
 {
     if (count == 0) return;
+    GLStateRestore keep;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     const GLFunctions& g = gl();
     const int32_t bw = Fx::Ceil(bounds.GetX2()) - Fx::Floor(bounds.GetX1());
@@ -599,6 +619,7 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
 
 void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points, uint32_t count, uint8_t)
 {
+    GLStateRestore keep;
     if (lineWidth_ == 0 || count == 0) return;
     PolylineMesh mesh;
     mesh.Build(points, count, lineWidth_);
@@ -625,6 +646,7 @@ RenderPrimitiveAbs* RendererModelPlatformImpl::CreatePrimitive() { return new Re
 
 void RendererModelPlatformImpl::DrawPrimitive(RenderPrimitiveAbs& primitive)
 {
+    GLStateRestore keep;
     PushScreenProjection();
     ApplyColor();
     primitive.Draw();
@@ -703,6 +725,7 @@ Fixed RendererModelPlatformImpl::GetFrameWidth(int style) const
 
 void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
 {
+    GLStateRestore keep;
     const FrameDescriptor f = Frame(style);
     const Fixed x1 = rect.GetX1(), y1 = rect.GetY1(), x2 = rect.GetX2(), y2 = rect.GetY2();
     const Fixed o = f.outerWidth, i = f.innerWidth;

@@ -1,0 +1,95 @@
+#include "PixelFixture.h"
+
+#include "platform/guikit/CFntWrapFreeTypeGL.h"
+#include "platform/guikit/CGfxWrapGL.h"
+#include "render/TextRenderer.h"
+
+#include <fstream>
+#include <iterator>
+
+using namespace Rnd;
+using RndTest::PixelTest;
+
+namespace {
+
+std::vector<uint8_t> FontFile()
+{
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A text object stand-in that draws its text at the owner's top left.
+class LabelText : public TextDrawableAbs {
+public:
+    Rect owner;
+    explicit LabelText(const Rect& o) : owner(o) {}
+    void Draw() override { TextRenderer::DrawText(owner.GetX1(), owner.GetY1(), Text("HHHH"), 1, 0xFFFFFFFF); }
+    void DrawDrawable() override {}
+    bool GetOwnerBox(Rect& a, Fixed& w, Fixed& h) override
+    {
+        a = owner;
+        w = owner.GetWidth();
+        h = owner.GetHeight();
+        return true;
+    }
+    void LayOutInBox(const Rect&) override {}
+    void SetPlacementReference(bool) override {}
+    void RestoreOwner() override {}
+};
+
+class KitFrameTest : public PixelTest {
+protected:
+    // Draws inside a frame of the kit's own GL wrapper, as the runtime does.
+    template <class F>
+    void InKitFrame(CGfxWrapGL& kit, F draw)
+    {
+        kit.InvalidateRect(PixelRect(0, 0, W, H));
+        kit.Refresh([&](const CGUIRect&) { draw(); });
+    }
+};
+
+} // namespace
+
+TEST_F(KitFrameTest, ModelAndKitShareTheFrame)
+{
+    CGfxWrapGL kit(W, H);
+    InKitFrame(kit, [&] {
+        DrawRenderer::FillRect(F(10), F(10), F(50), F(30), 0xFFFF0000);
+        DrawRenderer::DrawLine(F(10), F(60), F(100), F(60), 0xFF00FF00, F(3));
+        // The kit draws on after the model: its vertex array and blending
+        // are still switched on.
+        kit.SetForegroundColor(0xFFFFFFFF);
+        kit.FilledRect(F(120), F(10), F(160), F(30));
+    });
+    ctx_.Read();
+    EXPECT_TRUE(Lit(30, 20, red));
+    EXPECT_TRUE(Dark(30, 130));
+    EXPECT_TRUE(Lit(50, 60, green));
+    EXPECT_TRUE(Lit(140, 20, white));
+}
+
+TEST_F(KitFrameTest, TextsThroughTheKitFontWrapper)
+{
+    const std::vector<uint8_t> font = FontFile();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu font";
+    CGfxWrapGL kit(W, H);
+    CFntWrapFreeTypeGL fonts;
+    ASSERT_TRUE(fonts.LoadFont(1, font, 20, 0));
+    Fixed w = 0, h = 0;
+    TextRenderer::GetTextSize(Text("HHHH"), w, h, 1);
+    EXPECT_GT(w, 30 * Fx::One);
+    EXPECT_GE(h, 20 * Fx::One);
+    EXPECT_EQ(Fx::RoundToPixel(w / 4), TextRenderer::GetAverageCharWidth(1, Text("HHHH")));
+    LabelText plain(PixelRect(10, 10, 110, 40));
+    LabelText turned(PixelRect(100, 60, 200, 100));
+    InKitFrame(kit, [&] {
+        TextRenderer::DrawObject(plain);
+        TextRenderer::DrawObjectRotated(turned, 90);
+    });
+    ctx_.Read();
+    // Upright text in the top left; the turned one runs downwards around
+    // the centre (150, 80) of its owner.
+    EXPECT_GT(In(10, 10, 70, 40, white, 100), 40);
+    EXPECT_GT(In(150, 30, 190, 100, white, 100), 40);
+    EXPECT_EQ(0, In(100, 60, 150, 75, white, 100));
+}
