@@ -214,10 +214,12 @@ void Parse(std::istream& in, Key (&roots)[4]) {
       if (close == std::string::npos) continue;
       std::vector<std::string> names = SplitKeyPath(line.substr(1, close - 1));
       if (names.empty()) continue;
+      const std::string rootName = Fold(names[0]);
+      names.erase(names.begin());
       for (int r = 0; r < 4; ++r) {
-        if (Fold(names[0]) == Fold(kRootNames[r])) {
-          names.erase(names.begin());
+        if (rootName == Fold(kRootNames[r])) {
           key = Walk(roots[r], names, true);
+          break;
         }
       }
       continue;

@@ -116,6 +116,7 @@ TEST_F(RegistryTest, SurvivesAReloadWithEveryKindOfValue) {
   ASSERT_EQ(RegSetValueExW(key, u"Multi", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof(multi)),
             ERROR_SUCCESS);
   ASSERT_EQ(RegSetValueExW(key, u"", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"default"), 16), ERROR_SUCCESS);
+  ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, u"AtTheRoot", u"r"), ERROR_SUCCESS);
   RegCloseKey(key);
 
   // Another process replaces the file: the tree is read again.
@@ -141,6 +142,23 @@ TEST_F(RegistryTest, SurvivesAReloadWithEveryKindOfValue) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"extra", 0, 0, &key), ERROR_SUCCESS);
   EXPECT_EQ(GetDword(key, u"N"), 42u);
   RegCloseKey(key);
+  EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, u"attheroot"), u"r");
+}
+
+TEST_F(RegistryTest, DamagedFilesReadAsFarAsTheyMakeSense) {
+  const std::string file = root_ + "/device/registry.txt";
+  ASSERT_TRUE(wince::MakeDirectories(root_ + "/device"));
+  const char* contents[] = {
+      "[]\n[HKEY_LOCAL_MACHINE]\n\"A\"=dword:1\n",
+      "garbage\n\"A\"=sz:\"x\"\n[HKEY_LOCAL_MACHINE\n\"A\"=dword:3\n[HKEY_NOWHERE\\K]\n\"A\"=dword:2\n"
+      "[HKEY_LOCAL_MACHINE]\n\"A\"=dword:1\n",
+      "[HKEY_LOCAL_MACHINE]\n\"A\"=hex(3):zz\n\"A\"=sz:\"unterminated\n\"A\"=hex(3\n\"A\"=dword:1\n",
+      "[HKEY_LOCAL_MACHINE]\n\"\\x\n\"A\"=sz:\"\\x4\"\n\"A\"=dword:1\n",
+  };
+  for (const char* content : contents) {
+    WriteText(file, content);
+    EXPECT_EQ(GetDword(HKEY_LOCAL_MACHINE, u"A"), 1u) << content;
+  }
 }
 
 TEST_F(RegistryTest, ChangesOfThreadsAndProcessesAreAllKept) {
