@@ -1,6 +1,7 @@
 #include "render/GfxWrap.h"
 
 #include "render/KitFontWrapper.h"
+#include "render/KitImageSource.h"
 
 namespace Rnd {
 
@@ -90,26 +91,38 @@ int32_t GfxWrap::GetFontMetric()
     return f ? f->GetExtraLineSpacing() : 0;
 }
 
+ImageSourceAbs* GfxWrap::GetImageSource() const { return images_ ? images_ : KitImageSource::Current(); }
+
 void GfxWrap::BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, Fixed dstX,
                            Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,
                            Fixed centreY)
 {
-    if (images_) images_->Blit(id, srcX, srcY, srcW, srcH, dstX, dstY, dstW, dstH, alpha, angle, centreX, centreY);
+    if (ImageSourceAbs* images = GetImageSource())
+        images->Blit(id, srcX, srcY, srcW, srcH, dstX, dstY, dstW, dstH, alpha, angle, centreX, centreY);
 }
 
 void GfxWrap::BlitImage(ImageId id, Fixed x, Fixed y, Fixed w, Fixed h, bool stretch, uint8_t alpha)
 {
-    if (!images_) return;
-    const int32_t iw = static_cast<int32_t>(images_->GetWidth(id));
-    const int32_t ih = static_cast<int32_t>(images_->GetHeight(id));
+    ImageSourceAbs* images = GetImageSource();
+    if (!images) return;
+    const int32_t iw = static_cast<int32_t>(images->GetWidth(id));
+    const int32_t ih = static_cast<int32_t>(images->GetHeight(id));
     if (stretch)
-        images_->Blit(id, 0, 0, iw, ih, x, y, w, h, alpha, 0, Fx::Half, Fx::Half);
+        images->Blit(id, 0, 0, iw, ih, x, y, w, h, alpha, 0, Fx::Half, Fx::Half);
     else
-        images_->Blit(id, 0, 0, iw, ih, x, y, Fx::FromInt(iw), Fx::FromInt(ih), alpha, 0, Fx::Half, Fx::Half);
+        images->Blit(id, 0, 0, iw, ih, x, y, Fx::FromInt(iw), Fx::FromInt(ih), alpha, 0, Fx::Half, Fx::Half);
 }
 
-uint32_t GfxWrap::GetImgWidth(ImageId id) const { return images_ ? images_->GetWidth(id) : 0; }
+uint32_t GfxWrap::GetImgWidth(ImageId id) const
+{
+    ImageSourceAbs* images = GetImageSource();
+    return images ? images->GetWidth(id) : 0;
+}
 
-uint32_t GfxWrap::GetImgHeight(ImageId id) const { return images_ ? images_->GetHeight(id) : 0; }
+uint32_t GfxWrap::GetImgHeight(ImageId id) const
+{
+    ImageSourceAbs* images = GetImageSource();
+    return images ? images->GetHeight(id) : 0;
+}
 
 } // namespace Rnd

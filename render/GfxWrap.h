@@ -66,7 +66,9 @@ public:
     void DrawText(Fixed x, Fixed y, const Text& text);
     int32_t GetFontMetric();
 
+    // An image source of the wrapper's own; without one the kit's is used.
     void SetImageSource(ImageSourceAbs* images) { images_ = images; }
+    ImageSourceAbs* GetImageSource() const;
     virtual void BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, Fixed dstX,
                               Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,
                               Fixed centreY);

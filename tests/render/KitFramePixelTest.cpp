@@ -93,3 +93,39 @@ TEST_F(KitFrameTest, TextsThroughTheKitFontWrapper)
     EXPECT_GT(In(150, 30, 190, 100, white, 100), 40);
     EXPECT_EQ(0, In(100, 60, 150, 75, white, 100));
 }
+
+TEST_F(KitFrameTest, ImagesWholeStretchedAndInParts)
+{
+    CGfxWrapGL kit(W, H);
+    // 4 x 2 image: left half red, right half green.
+    CGUIImageData image;
+    image.width = 4;
+    image.height = 2;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const bool left = x < 2;
+            image.rgba.insert(image.rgba.end(), {uint8_t(left ? 255 : 0), uint8_t(left ? 0 : 255), 0, 255});
+        }
+    ASSERT_TRUE(kit.LoadImg(5, image));
+    EXPECT_EQ(4u, DrawRenderer::GetImageWidth(5));
+    EXPECT_EQ(2u, DrawRenderer::GetImageHeight(5));
+    InKitFrame(kit, [&] {
+        DrawRenderer::BlitImageInRect(5, PixelRect(10, 10, 90, 50), true, 255);
+        // The right half of the image over the whole destination.
+        DrawRenderer::BlitImagePart(5, PixelRect(2, 0, 4, 2), PixelRect(100, 10, 180, 50), 255);
+        // Unstretched: the image's own 4 x 2 pixels.
+        DrawRenderer::BlitImageInRect(5, PixelRect(10, 100, 90, 140), false, 255);
+    });
+    ctx_.Read();
+    EXPECT_TRUE(Lit(20, 30, red));
+    EXPECT_TRUE(Lit(80, 30, green));
+    // The kit filters linearly: only the first columns blend with the
+    // neighbouring red pixel of the source.
+    EXPECT_EQ(59 * 38, In(120, 11, 179, 49, green));
+    EXPECT_EQ(0, In(100, 10, 180, 50, red, 60));
+    EXPECT_TRUE(Dark(99, 30));
+    EXPECT_TRUE(Dark(181, 30));
+    EXPECT_TRUE(Lit(10, 100, red));
+    EXPECT_TRUE(Lit(13, 101, green));
+    EXPECT_TRUE(Dark(15, 103));
+}
