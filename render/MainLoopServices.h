@@ -58,7 +58,8 @@ public:
     virtual uint32_t GetGestureHoldTime() { return 500; }
     // Restarts the inactivity timers.
     virtual void UserActivity() {}
-    virtual void Log(int, const char*, const std::string&) {}
+    // A log line (level by number: Error 0 .. Debug 4) on a channel.
+    virtual void Log(int level, const char* channel, const std::string& text);
 };
 
 } // namespace Ux

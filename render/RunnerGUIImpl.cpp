@@ -6,8 +6,8 @@
 #include "platform/guikit/GUIMessageQueue.h"
 #include "screen/Window.h"
 
-#include <iostream>
-#include <stdexcept>
+#include "utility/Exception.h"
+#include "utility/Log.h"
 
 namespace {
 RunnerGUIImpl* g_runner = nullptr;
@@ -42,8 +42,8 @@ RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& service
     try {
         CGUIFactoryManager::CreateInstance();
     } catch (...) {
-        std::cerr << "RunnerGUIImpl::Init: GUIFactory could not be created.\n";
-        throw std::runtime_error("RunnerGUIImpl::Init: GUIFactory could not be created.");
+        KPN_LOG(kq::Logger::Log::Error, "RunnerGUIImpl") << "RunnerGUIImpl::Init: GUIFactory could not be created.\n";
+        throw KPN::Utility::Exception("RunnerGUIImpl::Init: GUIFactory could not be created.");
     }
     // The first frame is drawn whole.
     if (CGfxWrap* gfx = CGfxWrap::Instance())

@@ -5,16 +5,17 @@
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowState.h"
 #include "screen/WindowWin.h"
+#include "utility/Exception.h"
+#include "utility/Log.h"
 
-#include <iostream>
-#include <stdexcept>
 
 namespace Wnd {
 
 void ReportCreateFailure() {
-    std::cerr << "Create Window error " << GetLastError() << "\n";
-    std::cerr << "Window::Initialize: Windows initialization failed\n";
-    throw std::runtime_error("Window::Initialize: Windows initialization failed");
+    const DWORD error = GetLastError();
+    KPN_LOG(kq::Logger::Log::Debug, "Window") << "Create Window error " << error << "\n";
+    KPN_LOG(kq::Logger::Log::Error, "Window") << "Window::Initialize: Windows initialization failed\n";
+    throw KPN::Utility::Exception("Window::Initialize: Windows initialization failed");
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "platform/guikit/GUIWindowTable.h"
 #include "screen/WindowState.h"
 
-#include <stdexcept>
 
 using namespace guikit;
 

@@ -9,8 +9,8 @@ namespace Wnd {
 
 class WindowWin : public Window {
 public:
-    // Throws Exception text "Window::Initialize: Windows initialization
-    // failed" when the window cannot be made.
+    // Throws KPN::Utility::Exception "Window::Initialize: Windows
+    // initialization failed" when the window cannot be made.
     WindowWin(const std::string& className, const std::string& title, int width, int height, bool visible = true);
     ~WindowWin() override;
 

@@ -33,7 +33,10 @@ eC_Bool CGUIButton::DoDraw() {
     else if (IsFocussed()) state = 4, textState = CGUIText::STATE_HIGHLIGHTED;
     const CGUIRect r = GetAbsRect();
     if (gfx->IsImgLoaded(m_images[state])) {
-        gfx->BlitImg(m_images[state], r.GetX1(), r.GetY1(), r.GetWidth(), r.GetHeight());
+        // The kit's own button images stretch by their middle; others whole.
+        const ImageResource_t image = m_images[state];
+        if (image <= IMG_STANDARD && image >= IMG_FOCUSSED) gfx->BlitImgNinePatch(image, r, 4);
+        else gfx->BlitImg(image, r.GetX1(), r.GetY1(), r.GetWidth(), r.GetHeight());
     } else {
         static const GUIColor_t fills[5] = {0xFFE0E0E0, 0xFF0E98A3, 0xFFF0F0F0, 0xFFD0D0D0, 0xFFE0E0E0};
         DrawFilledRect(fills[state]);

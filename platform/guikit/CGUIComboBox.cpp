@@ -10,7 +10,7 @@ CGUIComboBox::CGUIComboBox(CGUICompositeObject* parent, const eC_Value& x, const
     : CGUICompositeObject(parent, x, y, width, height, id), m_listWidth(width), m_listHeight(height * 4) {
     m_field = new CGUIInputField(this, 0, 0, width - buttonWidth, height, eC_String());
     m_field->SetEditable(false);
-    m_button = new CGUIButton(this, width - buttonWidth, 0, buttonWidth, height, eC_String("v"));
+    m_button = new CGUIButton(this, width - buttonWidth, 0, buttonWidth, height, eC_String());
     m_button->SetFocussable(false);
     m_button->SetClickHandler([this] {
         if (IsListOpen()) CloseList();

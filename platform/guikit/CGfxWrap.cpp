@@ -64,4 +64,24 @@ eC_UInt CGfxWrap::GetImgHeight(ImageResource_t id) const {
 void CGfxWrap::BlitImg(ImageResource_t, const eC_Value&, const eC_Value&, const eC_Value&, const eC_Value&,
                        unsigned char) {}
 
+void CGfxWrap::BlitImgPart(ImageResource_t, int, int, int, int, const eC_Value&, const eC_Value&, const eC_Value&,
+                           const eC_Value&, unsigned char) {}
+
+void CGfxWrap::BlitImgNinePatch(ImageResource_t id, const CGUIRect& rect, int border) {
+    const int w = static_cast<int>(GetImgWidth(id)), h = static_cast<int>(GetImgHeight(id));
+    if (w <= 0 || h <= 0) return;
+    const int bx = border * 2 < w ? border : w / 2, by = border * 2 < h ? border : h / 2;
+    const eC_Value dbx = eC_Min(eC_FromInt(bx), rect.GetWidth() / 2), dby = eC_Min(eC_FromInt(by), rect.GetHeight() / 2);
+    const int sxs[3] = {0, bx, w - bx}, sws[3] = {bx, w - 2 * bx, bx};
+    const int sys[3] = {0, by, h - by}, shs[3] = {by, h - 2 * by, by};
+    const eC_Value dxs[3] = {rect.GetX1(), rect.GetX1() + dbx, rect.GetX2() - dbx};
+    const eC_Value dws[3] = {dbx, rect.GetWidth() - 2 * dbx, dbx};
+    const eC_Value dys[3] = {rect.GetY1(), rect.GetY1() + dby, rect.GetY2() - dby};
+    const eC_Value dhs[3] = {dby, rect.GetHeight() - 2 * dby, dby};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            if (sws[col] > 0 && shs[row] > 0 && dws[col] > 0 && dhs[row] > 0)
+                BlitImgPart(id, sxs[col], sys[row], sws[col], shs[row], dxs[col], dys[row], dws[col], dhs[row]);
+}
+
 bool CGfxWrap::ReadFrame(CGUIImageData&) { return false; }

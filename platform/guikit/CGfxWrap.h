@@ -61,6 +61,14 @@ public:
     virtual void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
                          const eC_Value& height, unsigned char alpha = 255);
 
+    // Stretches the part (sx, sy, sw, sh) of the image, in image pixels,
+    // over the rectangle.
+    virtual void BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
+                             const eC_Value& width, const eC_Value& height, unsigned char alpha = 255);
+    // Stretches the image over the rectangle keeping its corners and edges
+    // of the given width in pixels: the look of buttons of any size.
+    void BlitImgNinePatch(ImageResource_t id, const CGUIRect& rect, int border);
+
     // Frames drawn so far.
     unsigned GetFrameCount() const { return m_frames; }
 

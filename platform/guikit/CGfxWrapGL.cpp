@@ -124,9 +124,24 @@ void CGfxWrapGL::FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_
 }
 
 void CGfxWrapGL::DrawTexture(const Texture& t, float x1, float y1, float x2, float y2) {
+    DrawTexturePart(t, 0, 0, static_cast<float>(t.width) / t.texWidth, static_cast<float>(t.height) / t.texHeight, x1,
+                    y1, x2, y2);
+}
+
+void CGfxWrapGL::BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
+                             const eC_Value& width, const eC_Value& height, unsigned char alpha) {
+    auto it = m_textures.find(id);
+    if (it == m_textures.end()) return;
+    const Texture& t = it->second;
+    glColor4ub(255, 255, 255, alpha);
+    const float tw = static_cast<float>(t.texWidth), th = static_cast<float>(t.texHeight);
+    DrawTexturePart(t, sx / tw, sy / th, (sx + sw) / tw, (sy + sh) / th, Px(x), Px(y), Px(x + width), Px(y + height));
+}
+
+void CGfxWrapGL::DrawTexturePart(const Texture& t, float u1, float v1, float u2, float v2, float x1, float y1,
+                                 float x2, float y2) {
     const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x2, y2};
-    float u = static_cast<float>(t.width) / t.texWidth, w = static_cast<float>(t.height) / t.texHeight;
-    const GLfloat tc[] = {0, 0, u, 0, 0, w, u, w};
+    const GLfloat tc[] = {u1, v1, u2, v1, u1, v2, u2, v2};
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, t.name);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

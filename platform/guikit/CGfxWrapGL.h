@@ -24,6 +24,8 @@ public:
     void UnloadImg(ImageResource_t id) override;
     void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
                  const eC_Value& height, unsigned char alpha) override;
+    void BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
+                     const eC_Value& width, const eC_Value& height, unsigned char alpha) override;
     bool ReadFrame(CGUIImageData& out) override;
 
     // Keeps a copy of each frame for ReadFrame (screenshots).
@@ -46,6 +48,9 @@ private:
     void SetColor(GUIColor_t color);
     void DrawQuad(float x1, float y1, float x2, float y2);
     void DrawTexture(const Texture& t, float x1, float y1, float x2, float y2);
+    // Texture coordinates of the image part (sx, sy, sw, sh).
+    void DrawTexturePart(const Texture& t, float u1, float v1, float u2, float v2, float x1, float y1, float x2,
+                         float y2);
 
     std::map<ImageResource_t, Texture> m_textures;
     std::map<uintptr_t, Texture> m_glyphs;

@@ -25,6 +25,10 @@ extern char** environ;
 
 namespace {
 
+// The GL driver keeps a few allocations until exit; a sanitizer build must
+// not fail the program for them.
+const char* const kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 bool OnPath(const char* tool) {
     std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
@@ -166,7 +170,7 @@ TEST(GuiKitEndToEnd, HeadlessFramesAndScriptedClicks) {
     const std::string shot = dir + "/frame.png";
     Child demo({GUIKIT_DEMO_PATH, "--screenshot", shot, "--click", "90,65", "--click", "330,66", "--click",
                 "260,150", "--click", "90,205"},
-               {"SDL_VIDEODRIVER=offscreen"});
+               {"SDL_VIDEODRIVER=offscreen", kNoLeakCheck});
     ASSERT_TRUE(demo.Running());
     EXPECT_EQ(demo.ReadLine(20000), "ready offscreen");
     EXPECT_EQ(demo.ReadLine(20000), "clicked: Press me");
@@ -216,7 +220,7 @@ TEST(GuiKitEndToEnd, RealWindowClickedWithXdotool) {
     std::string dir = TempDir();
     const std::string shot = dir + "/frame.png";
     const std::string title = "Kaveno GUI kit demo " + std::to_string(getpid());
-    Child demo({GUIKIT_DEMO_PATH, "--title", title, "--screenshot", shot}, {display, "SDL_VIDEODRIVER=x11"});
+    Child demo({GUIKIT_DEMO_PATH, "--title", title, "--screenshot", shot}, {display, "SDL_VIDEODRIVER=x11", kNoLeakCheck});
     ASSERT_TRUE(demo.Running());
     ASSERT_EQ(demo.ReadLine(20000), "ready x11");
 
