@@ -19,21 +19,6 @@ bool Exists(const std::string& path) {
 
 char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::vector<std::string> SplitComponents(const std::string& path) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!current.empty()) parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
-
 // The entry of a folder whose name equals the wanted one without regard to
 // case, or an empty text.
 std::string FindIgnoringCase(const std::string& folder, const std::string& wanted) {
@@ -144,6 +129,23 @@ std::string DeviceRoot() {
   return root;
 }
 
+std::vector<std::string> SplitNames(const std::string& path, const char* separators) {
+  std::vector<std::string> names;
+  std::string::size_type start = path.find_first_not_of(separators);
+  while (start != std::string::npos) {
+    const std::string::size_type end = path.find_first_of(separators, start);
+    names.push_back(path.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    start = end == std::string::npos ? end : path.find_first_not_of(separators, end);
+  }
+  return names;
+}
+
+std::string FoldCase(const std::string& name) {
+  std::string out(name);
+  for (char& c : out) c = FoldAscii(c);
+  return out;
+}
+
 bool NamesEqualIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -159,7 +161,7 @@ bool MatchesWildcard(const std::string& pattern, const std::string& name) {
 std::string ToNativePath(const std::string& path) {
   if (path.empty()) return path;
   const bool absolute = path[0] == '/' || path[0] == '\\';
-  std::vector<std::string> parts = SplitComponents(path);
+  std::vector<std::string> parts = SplitNames(path, "/\\");
   std::string result;
   size_t first = 0;
   if (absolute) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/wince/WinTypes.h"
 
@@ -27,6 +28,12 @@ std::string DeviceRoot();
 // matched without regard to case; the first component that matches nothing
 // and everything after it are kept as written (a file about to be created).
 std::string ToNativePath(const std::string& path);
+
+// The non-empty names of a path, split at any of the separator characters.
+std::vector<std::string> SplitNames(const std::string& path, const char* separators);
+
+// ASCII letters lower-cased; the case folding of every name comparison here.
+std::string FoldCase(const std::string& name);
 
 // Case-insensitive comparison of two UTF-8 names (ASCII letters fold).
 bool NamesEqualIgnoringCase(const std::string& a, const std::string& b);

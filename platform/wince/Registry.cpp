@@ -20,12 +20,7 @@
 
 namespace {
 
-std::string Fold(const std::string& s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
+std::string Fold(const std::string& s) { return wince::FoldCase(s); }
 
 struct Value {
   std::string name;
@@ -187,20 +182,7 @@ Key* Walk(Key& root, const std::vector<std::string>& names, bool create) {
   return key;
 }
 
-std::vector<std::string> SplitKeyPath(const std::string& path) {
-  std::vector<std::string> names;
-  std::string current;
-  for (char c : path) {
-    if (c == '\\') {
-      if (!current.empty()) names.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) names.push_back(current);
-  return names;
-}
+std::vector<std::string> SplitKeyPath(const std::string& path) { return wince::SplitNames(path, "\\"); }
 
 void Parse(std::istream& in, Key (&roots)[4]) {
   std::string line;

@@ -1,11 +1,6 @@
 #include "platform/wince/DeviceDir.h"
 
-#include <cstdlib>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
+#include "tests/platform/wince/FileTestDir.h"
 
 namespace {
 
@@ -14,19 +9,7 @@ bool IsDir(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-class DeviceDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kaveno-devdir-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + root_ + "'";
-    (void)std::system(cmd.c_str());
-  }
-  std::string root_;
-};
+class DeviceDirTest : public FileTestDir {};
 
 TEST_F(DeviceDirTest, TakesTheVariableAndCreatesTheFolder) {
   std::string dir = root_ + "/a/b/device";

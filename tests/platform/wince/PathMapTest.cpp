@@ -64,3 +64,17 @@ TEST(PathText, WideAndUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PathText, SplitNamesAndFoldCase) {
+  typedef std::vector<std::string> V;
+  struct Case { std::string path; const char* separators; V names; } cases[] = {
+      {"", "/\\", V{}},           {"\\\\", "/\\", V{}},        {"a", "/\\", V{"a"}},
+      {"\\a//b\\", "/\\", V{"a", "b"}}, {"a/b\\c", "\\", V{"a/b", "c"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wince::SplitNames(c.path, c.separators), c.names) << c.path;
+  EXPECT_EQ(wince::FoldCase("AbC \xC3\x89"), "abc \xC3\x89");
+}
+
+}  // namespace
