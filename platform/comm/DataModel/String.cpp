@@ -99,6 +99,39 @@ std::vector<unsigned char> String::GetBytes() const
     return bytes;
 }
 
+void String::FitToCapacity()
+{
+    if (m_Capacity == 0)
+        return;
+    std::vector<unsigned char> bytes = GetBytes(); // already cut to the capacity
+    std::size_t length = bytes.size();
+    if (m_Encoding == StrEncoding::Utf8) {
+        if (m_Text.size() <= m_Capacity)
+            return;
+        length = m_Capacity;
+        // Drop a sequence the cut left incomplete.
+        std::size_t start = length;
+        while (start > 0 && (bytes[start - 1] & 0xC0) == 0x80)
+            --start;
+        if (start > 0) {
+            unsigned char lead = bytes[start - 1];
+            std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (start - 1 + need > length)
+                length = start - 1;
+        }
+    } else if (StrEncoding::UnitSize(m_Encoding) == 2) {
+        length -= length % 2;
+        if (length >= 2) {
+            // A high surrogate without its partner cannot stay.
+            unsigned unit = m_Encoding == StrEncoding::Utf16LE ? bytes[length - 2] | (bytes[length - 1] << 8)
+                                                               : (bytes[length - 2] << 8) | bytes[length - 1];
+            if (unit >= 0xD800 && unit <= 0xDBFF)
+                length -= 2;
+        }
+    }
+    SetBytes(bytes.data(), length);
+}
+
 bool String::SetBytes(const unsigned char* bytes, std::size_t count)
 {
     const char* charset = StrEncoding::CharsetName(m_Encoding);

@@ -32,6 +32,10 @@ public:
     // character. Returns false (text unchanged) when it cannot be decoded.
     bool SetBytes(const unsigned char* bytes, std::size_t count);
 
+    // Cuts the text, at a character boundary, so that it takes at most the
+    // capacity in its encoding. A capacity of 0 means no limit.
+    void FitToCapacity();
+
     // Same datum: strings compare by their text.
     bool operator==(const String& other) const { return m_Text == other.m_Text; }
     bool operator!=(const String& other) const { return !(*this == other); }

@@ -253,3 +253,27 @@ TEST(DataModelString, ConstructionCopyAndAssignment)
     EXPECT_FALSE(utf8.SetBytes(bad, 2));
     EXPECT_EQ("ok", utf8.GetText());
 }
+
+TEST(DataModelString, FitToCapacityCutsAtCharacterBoundaries)
+{
+    struct Case {
+        StrEncoding::Type encoding;
+        unsigned capacity;
+        std::string text;
+        std::string fitted;
+    } cases[] = {
+        {StrEncoding::Utf8, 3, "abcd", "abc"},
+        {StrEncoding::Utf8, 4, "a\xE2\x82\xAC", "a\xE2\x82\xAC"},
+        {StrEncoding::Utf8, 3, "a\xE2\x82\xAC", "a"},
+        {StrEncoding::Utf8, 3, "ab\xE2\x82\xAC", "ab"},
+        {StrEncoding::Utf8, 0, "unlimited", "unlimited"},
+        {StrEncoding::Utf16LE, 5, "abc", "ab"},
+        {StrEncoding::Utf16BE, 4, "a\xF0\x9F\x98\x80", "a"},
+        {StrEncoding::Iso8859_1, 2, "\xC3\xA4\xC3\xB6\xC3\xBC", "\xC3\xA4\xC3\xB6"},
+    };
+    for (const Case& c : cases) {
+        String s(c.encoding, c.capacity, c.text);
+        s.FitToCapacity();
+        EXPECT_EQ(c.fitted, s.GetText()) << c.text << " in " << c.capacity;
+    }
+}

@@ -126,7 +126,7 @@ TEST_F(CommFixture, ArraysAndStructuresAreFlattenedToElementAddresses)
 TEST_F(CommFixture, ValuesConvertBetweenPlcAndDataTypes)
 {
     kq::CommunicationProxy proxy =
-        Load("[Communication0]\nValue.big=100000\nValue.neg=-5\nValue.real=2.75\nValue.text=42\n");
+        Load("[Communication0]\nValue.big=100000\nValue.neg=-5\nValue.real=2.75\nValue.text=42\nValue.long=abcdefgh\n");
     DataModel::Data<signed char> big;
     DataModel::Data<unsigned short> neg;
     DataModel::Data<int> real;
@@ -140,6 +140,11 @@ TEST_F(CommFixture, ValuesConvertBetweenPlcAndDataTypes)
     EXPECT_EQ(0, neg.GetValue());
     EXPECT_EQ(2, real.GetValue());
     EXPECT_EQ(42u, text.GetValue());
+    // A PLC text never exceeds the string's capacity.
+    DataModel::Data<DataModel::String> shortText(DataModel::String(DataModel::StrEncoding::Utf16LE, 6, ""));
+    ASSERT_TRUE(Register(proxy, shortText, "long"));
+    EXPECT_TRUE(proxy.PriorityReadSync({&shortText}));
+    EXPECT_EQ("abc", shortText.GetValue().GetText());
 }
 
 TEST_F(CommFixture, ManyThreadsReadAndWriteWhileThePlcChangesAndASubscriptionRuns)

@@ -237,6 +237,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(d.GetLock());
         DataModel::String s = d.GetValue();
         s = value.ToString();
+        s.FitToCapacity();
         d.SetValue(s);
     }
     void Visit(DataModel::Data<DataModel::Duration>& d) override
