@@ -19,22 +19,10 @@ std::vector<uint8_t> FontFile()
 }
 
 // A text object stand-in that draws its text at the owner's top left.
-class LabelText : public TextDrawableAbs {
+class LabelText : public RndTest::FakeText {
 public:
-    Rect owner;
-    explicit LabelText(const Rect& o) : owner(o) {}
+    explicit LabelText(const Rect& o) : FakeText(o) {}
     void Draw() override { TextRenderer::DrawText(owner.GetX1(), owner.GetY1(), Text("HHHH"), 1, 0xFFFFFFFF); }
-    void DrawDrawable() override {}
-    bool GetOwnerBox(Rect& a, Fixed& w, Fixed& h) override
-    {
-        a = owner;
-        w = owner.GetWidth();
-        h = owner.GetHeight();
-        return true;
-    }
-    void LayOutInBox(const Rect&) override {}
-    void SetPlacementReference(bool) override {}
-    void RestoreOwner() override {}
 };
 
 class KitFrameTest : public PixelTest {

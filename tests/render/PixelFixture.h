@@ -66,4 +66,25 @@ protected:
     boost::shared_ptr<Rnd::PlatformModel> model_;
 };
 
+// A text object stand-in: an owner box and what the rotation asked of it;
+// subclasses say what the text draws.
+class FakeText : public Rnd::TextDrawableAbs {
+public:
+    Rnd::Rect owner;
+    Rnd::Rect laidOut;
+    bool placement = false;
+    explicit FakeText(const Rnd::Rect& o) : owner(o) {}
+    void DrawDrawable() override {}
+    bool GetOwnerBox(Rnd::Rect& absolute, Rnd::Fixed& w, Rnd::Fixed& h) override
+    {
+        absolute = owner;
+        w = owner.GetWidth();
+        h = owner.GetHeight();
+        return true;
+    }
+    void LayOutInBox(const Rnd::Rect& box) override { laidOut = box; }
+    void SetPlacementReference(bool on) override { placement = on; }
+    void RestoreOwner() override {}
+};
+
 } // namespace RndTest

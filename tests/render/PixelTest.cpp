@@ -239,12 +239,10 @@ TEST_F(PixelTest, ClipRectangleLimitsDrawing)
 namespace {
 
 // A text stand-in that draws a bar along the top of its owner box.
-class BarText : public TextDrawableAbs {
+class BarText : public RndTest::FakeText {
 public:
-    Rect owner = PixelRect(50, 50, 150, 90);
-    Rect laidOut;
-    bool placement = false;
     int draws = 0;
+    BarText() : FakeText(PixelRect(50, 50, 150, 90)) {}
     void Draw() override
     {
         ++draws;
@@ -254,17 +252,6 @@ public:
                                 {owner.GetX1(), owner.GetY1() + 10 * Fx::One}};
         DrawRenderer::DrawConvexPolygon(owner, bar, 4, 0, 0xFFFFFFFF, 0);
     }
-    void DrawDrawable() override {}
-    bool GetOwnerBox(Rect& absolute, Fixed& w, Fixed& h) override
-    {
-        absolute = owner;
-        w = owner.GetWidth();
-        h = owner.GetHeight();
-        return true;
-    }
-    void LayOutInBox(const Rect& box) override { laidOut = box; }
-    void SetPlacementReference(bool on) override { placement = on; }
-    void RestoreOwner() override {}
 };
 
 } // namespace
