@@ -1,5 +1,6 @@
 #include "render/RendererResources.h"
 
+#include "platform/guikit/CFntWrapFreeTypeGL.h"
 #include "render/ContextManager.h"
 #include "render/RenderLog.h"
 
@@ -56,10 +57,12 @@ RendererResources::~RendererResources()
     if (IsDisplayMode()) ContextManager::Instance().ForgetMainThread();
     const KitHooks h = CurrentHooks();
     if (h.destroyFontWrapper) h.destroyFontWrapper();
+    ownFont_.reset();
 }
 
 void RendererResources::ConstructResourceClasses(int mode, bool smoothFonts)
 {
+    if (IsDisplayMode() && CFntWrap::Instance() == nullptr) ownFont_ = std::make_unique<CFntWrapFreeTypeGL>();
     const KitHooks h = CurrentHooks();
     if (h.construct) h.construct(mode, smoothFonts);
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+class CFntWrap;
 
 namespace Rnd {
 
@@ -11,9 +14,9 @@ class RendererResources {
 public:
     enum Mode { PanelRuntime = 0, WebDaemon = 1, ExtendedPanel = 2, WebVisualisation = 3 };
 
-    // The GUI kit's part of the set-up: font wrapper for the mode, image
-    // decoders, monochrome glyphs when smoothFonts is false; and its
-    // tear-down of the font wrapper. Empty hooks do nothing.
+    // Further set-up of the GUI kit (image decoders, glyph options) and its
+    // tear-down; empty hooks do nothing. The font wrapper of the display
+    // modes is made here when the kit has none.
     struct KitHooks {
         std::function<void(int mode, bool smoothFonts)> construct;
         std::function<void()> destroyFontWrapper;
@@ -36,6 +39,8 @@ private:
 
     int mode_;
     bool contextReady_ = false;
+    // The font wrapper made here; one the kit had before stays its owner's.
+    std::unique_ptr<CFntWrap> ownFont_;
 };
 
 } // namespace Rnd

@@ -1,5 +1,6 @@
 #include "GLTestContext.h"
 
+#include "platform/guikit/CFntWrap.h"
 #include "render/DrawRenderer.h"
 #include "render/GLContextState.h"
 #include "render/RenderLog.h"
@@ -66,4 +67,27 @@ TEST(RendererModule, FailingSetUpIsReportedAndThrown)
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("ConstructResourceClasses: Could not allocate graphics wrapper.\n", lines[0]);
     ResetRendererModel();
+}
+
+TEST(RendererModule, DisplayModesMakeAFontWrapperOnlyWhenTheKitHasNone)
+{
+    RndTest::GLTestContext ctx(32, 32);
+    if (!ctx.Ok()) GTEST_SKIP() << ctx.Error();
+    ASSERT_EQ(nullptr, CFntWrap::Instance());
+    {
+        ModuleKDX module(0, FrameSettings(), true, false);
+        EXPECT_NE(nullptr, CFntWrap::Instance());
+    }
+    EXPECT_EQ(nullptr, CFntWrap::Instance());
+    CFntWrap existing;
+    {
+        ModuleKDXPlusPlus module(0, FrameSettings(), true, false);
+        EXPECT_EQ(&existing, CFntWrap::Instance());
+    }
+    EXPECT_EQ(&existing, CFntWrap::Instance());
+    {
+        CFntWrap* before = CFntWrap::Instance();
+        ModuleKDXDaemon daemon(0, true);
+        EXPECT_EQ(before, CFntWrap::Instance());
+    }
 }
