@@ -53,7 +53,8 @@ class FileStream {
   bool Close();
 
   // Up to count bytes; a read that reaches the end is a success with a short
-  // count, and at the end the count is 0.
+  // count, and at the end the count is 0. Read and Write move bytes on every
+  // stream, UTF-16 ones included.
   bool Read(void* destination, uint32_t count, uint32_t* read = nullptr);
   // Content offsets. In read mode an offset at or beyond the end fails.
   bool Seek(uint64_t offset);
