@@ -3,6 +3,9 @@
 
 #include "app/project/ProjectAbs.h"
 
+#include <map>
+#include <memory>
+
 class Project : public ProjectAbs {
  public:
   // runtimeMode points to the mode number the application owns:
@@ -41,6 +44,40 @@ class Project : public ProjectAbs {
   ConfigAbs* GetConfiguration() override { return m_config.get(); }
   const ConfigAbs* GetConfiguration() const override { return m_config.get(); }
 
+  void SetVisualisationName(const std::string& name) override { m_visualisationName = name; }
+  const std::string& GetVisualisationName() const override { return m_visualisationName; }
+  void SetVisualisationGroupName(const std::string& name) override { m_visualisationGroupName = name; }
+  const std::string& GetVisualisationGroupName() const override { return m_visualisationGroupName; }
+  void SetSpfFilePath(const std::string& path) override { m_spfFilePath = path; }
+  const std::string& GetSpfFilePath() const override { return m_spfFilePath; }
+  void SetProjectFileTime(std::time_t time) override { m_projectFileTime = time; }
+  std::time_t GetProjectFileTime() const override { return m_projectFileTime; }
+  void SetApplicationFiles(const std::vector<std::string>& names) override { m_applicationFiles = names; }
+  const std::vector<std::string>& GetApplicationFiles() const override { return m_applicationFiles; }
+  void SetTouchSettings(uint16_t first, uint16_t second) override;
+  uint16_t GetTouchSetting(unsigned which) const override { return which < 2 ? m_touchSettings[which] : 0; }
+  KPN::DeSer::StringMap& GetTextMap() override { return *m_textMap; }
+  const std::string& GetProjectText(uint32_t id) const override;
+
+  void CountTagOfType(uint8_t code) override;
+  uint32_t GetTagCountOfType(uint8_t code) const override { return m_tagCountOfType[code]; }
+  uint32_t GetTagCount() const override { return m_tagCount; }
+  void SetFirstTagIdOfType(uint8_t code, uint32_t tagId) override;
+  uint32_t GetFirstTagIdOfType(uint8_t code) const override;
+  void AddSystemValue(uint32_t functionId, Value* value) override;
+  Value* GetSystemValue(uint32_t functionId) const override;
+  void SetCommunicationNumber(uint8_t index, int number) override { m_communicationNumbers[index] = number; }
+  int GetCommunicationNumber(uint8_t index) const override;
+  void SetCommunicationCount(uint8_t count) override { m_communicationCount = count; }
+  uint8_t GetCommunicationCount() const override { return m_communicationCount; }
+  void SetBitTagFlag(bool on) override { m_bitTagFlag = on; }
+  bool GetBitTagFlag() const override { return m_bitTagFlag; }
+  KPN::DeSer::Tag::TagRuntimeData& GetTagRuntimeData() override { return *m_tagRuntimeData; }
+  Value* GetLanguageValue() override;
+  Value* GetWindowFrameValue() override;
+  Value* GetUserLoggerValue() override;
+  Value* GetAlarmPriorityValue() override;
+
  private:
   std::string m_projectDirectory;
   std::string m_projectName;
@@ -56,4 +93,22 @@ class Project : public ProjectAbs {
   bool m_ungracefulCommShutdown;
   const int* m_runtimeMode;
   boost::shared_ptr<ConfigAbs> m_config;
+
+  std::string m_visualisationName;
+  std::string m_visualisationGroupName;
+  std::string m_spfFilePath;
+  std::time_t m_projectFileTime = 0;
+  std::vector<std::string> m_applicationFiles;
+  uint16_t m_touchSettings[2] = {0, 0};
+  std::unique_ptr<KPN::DeSer::StringMap> m_textMap;
+  uint32_t m_tagCountOfType[256] = {};
+  uint32_t m_tagCount = 0;
+  std::map<uint8_t, uint32_t> m_firstTagIdOfType;
+  std::map<uint32_t, Value*> m_systemValues;
+  std::map<uint8_t, int> m_communicationNumbers;
+  uint8_t m_communicationCount = 0;
+  bool m_bitTagFlag = false;
+  std::unique_ptr<KPN::DeSer::Tag::TagRuntimeData> m_tagRuntimeData;
+  // Language, window frame, user logger and alarm priority.
+  std::unique_ptr<Value> m_stateValues[4];
 };

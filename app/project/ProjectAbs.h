@@ -4,10 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <boost/shared_ptr.hpp>
 #include <string>
+#include <vector>
 
 class ConfigAbs;
+class Value;
+namespace KPN {
+namespace DeSer {
+class StringMap;
+namespace Tag {
+class TagRuntimeData;
+}
+}  // namespace DeSer
+}  // namespace KPN
 
 class ProjectAbs {
  public:
@@ -42,4 +53,46 @@ class ProjectAbs {
   virtual void SetConfiguration(boost::shared_ptr<ConfigAbs> config) = 0;
   virtual ConfigAbs* GetConfiguration() = 0;
   virtual const ConfigAbs* GetConfiguration() const = 0;
+
+  // What the project load hands over.
+  virtual void SetVisualisationName(const std::string& name) = 0;
+  virtual const std::string& GetVisualisationName() const = 0;
+  virtual void SetVisualisationGroupName(const std::string& name) = 0;
+  virtual const std::string& GetVisualisationGroupName() const = 0;
+  virtual void SetSpfFilePath(const std::string& path) = 0;
+  virtual const std::string& GetSpfFilePath() const = 0;
+  virtual void SetProjectFileTime(std::time_t time) = 0;
+  virtual std::time_t GetProjectFileTime() const = 0;
+  virtual void SetApplicationFiles(const std::vector<std::string>& names) = 0;
+  virtual const std::vector<std::string>& GetApplicationFiles() const = 0;
+  virtual void SetTouchSettings(uint16_t first, uint16_t second) = 0;
+  virtual uint16_t GetTouchSetting(unsigned which) const = 0;
+  // The text table of the common header step.
+  virtual KPN::DeSer::StringMap& GetTextMap() = 0;
+  virtual const std::string& GetProjectText(uint32_t id) const = 0;
+
+  // Registries of the tag section: per data type code a counter and the
+  // first tag id (kept while none is remembered; 0 when none).
+  virtual void CountTagOfType(uint8_t code) = 0;
+  virtual uint32_t GetTagCountOfType(uint8_t code) const = 0;
+  virtual uint32_t GetTagCount() const = 0;
+  virtual void SetFirstTagIdOfType(uint8_t code, uint32_t tagId) = 0;
+  virtual uint32_t GetFirstTagIdOfType(uint8_t code) const = 0;
+  // System values by function id; null for an id without value.
+  virtual void AddSystemValue(uint32_t functionId, Value* value) = 0;
+  virtual Value* GetSystemValue(uint32_t functionId) const = 0;
+  // The communication manager's number of a communication index.
+  virtual void SetCommunicationNumber(uint8_t index, int number) = 0;
+  virtual int GetCommunicationNumber(uint8_t index) const = 0;
+  virtual void SetCommunicationCount(uint8_t count) = 0;
+  virtual uint8_t GetCommunicationCount() const = 0;
+  // Whether a bit tag of a communication carries option bit 2.
+  virtual void SetBitTagFlag(bool on) = 0;
+  virtual bool GetBitTagFlag() const = 0;
+  virtual KPN::DeSer::Tag::TagRuntimeData& GetTagRuntimeData() = 0;
+  // State values that the project settings initialise.
+  virtual Value* GetLanguageValue() = 0;
+  virtual Value* GetWindowFrameValue() = 0;
+  virtual Value* GetUserLoggerValue() = 0;
+  virtual Value* GetAlarmPriorityValue() = 0;
 };

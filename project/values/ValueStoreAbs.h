@@ -17,6 +17,11 @@ public:
     // Stores the value under the id; throws std::logic_error when no bucket
     // covers the id (an owned value offered is then already deleted).
     virtual void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) = 0;
+    // Creates a bucket of size empty slots for the ids from firstId on and
+    // links it before the bucket that holds the position id. The tag
+    // section's reader makes one bucket for all project tags. The default
+    // refuses (std::logic_error): a store that cannot grow.
+    virtual void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size);
 
     // The installed store, or null before one is installed.
     static ValueStoreAbs* Installed();

@@ -1,0 +1,72 @@
+#include "project/file/FilePrefix.h"
+
+#include "project/file/ByteFields.h"
+#include "sysmsg/ProjectLoadMessages.h"
+#include "utility/FileStream.h"
+#include "utility/VersionInfo.h"
+
+#include <cstring>
+#include <string>
+
+namespace KPN {
+namespace DeSer {
+
+const char* FileSignature(int kind)
+{
+    switch (kind) {
+    case FileKindProject: return "PRJKV1";
+    case FileKindObject: return "OBJKV1";
+    case FileKindRecipeRef:
+    case FileKindRecipe: return "RCPREF";
+    case FileKindUser: return "USRREF";
+    case FileKindFetch: return "SPFETCH";
+    default: return "";
+    }
+}
+
+FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind)
+{
+    std::uint64_t fileSize = 0;
+    if (!stream.GetFileSize(fileSize))
+        fileSize = 0;
+    std::uint8_t prefix[FilePrefixSize] = {};
+    std::uint32_t got = 0;
+    if (fileSize >= FilePrefixSize && (!stream.Seek(0) || !stream.Read(prefix, FilePrefixSize, &got)))
+        got = 0;
+    if (fileSize < FilePrefixSize || got != FilePrefixSize) {
+        SystemMessage::InvalidFileHeader("File Size", SystemMessage::ActionShutDown);
+        return PrefixFileSize;
+    }
+    // The signature is a text ended by a zero byte within its 8 bytes.
+    const std::size_t length = ::strnlen(reinterpret_cast<const char*>(prefix), 8);
+    const std::string signature(reinterpret_cast<const char*>(prefix), length);
+    if (signature != FileSignature(kind)) {
+        SystemMessage::InvalidFileHeader("Signature", SystemMessage::ActionShutDown);
+        return PrefixSignature;
+    }
+    const std::uint32_t kindVersion =
+        (kind == FileKindRecipeRef || kind == FileKindRecipe || kind == FileKindUser) ? U32At(prefix, 20)
+                                                                                      : 0xFFFFFFFFu;
+    if (kind == FileKindRecipe && kindVersion < 5) {
+        SystemMessage::InvalidFileHeader("Recipe file version", SystemMessage::ActionShutDown);
+        return PrefixRecipeVersion;
+    }
+    const std::uint32_t version = U32At(prefix, 12);
+    if (version != ProjectFormatVersion && kind != FileKindRecipe) {
+        KPN::Utility::VersionInfo text(version, KPN::Utility::VersionInfo::kRuntimeCompilerVersion);
+        SystemMessage::InvalidFileHeader(text.GetText(), SystemMessage::ActionShutDown);
+        return PrefixVersion;
+    }
+    if (U32At(prefix, 8) != fileSize) {
+        SystemMessage::InvalidFileHeader("File Size", SystemMessage::ActionShutDown);
+        return PrefixFileSize;
+    }
+    return PrefixValid;
+}
+
+}  // namespace DeSer
+
+namespace Utility {
+bool IsFileHeaderValid(FileStream& stream, int kind) { return DeSer::CheckFilePrefix(stream, kind) == DeSer::PrefixValid; }
+}  // namespace Utility
+}  // namespace KPN

@@ -1,0 +1,50 @@
+#pragma once
+// The 32-byte prefix that opens every binary file of the system (project,
+// object, recipe, user and fetch files): signature, total size, format
+// version, and for some kinds a file-kind version. A fault raises system
+// message 12, whose action ends the start.
+
+#include <cstdint>
+
+namespace KPN {
+namespace Utility {
+class FileStream;
+}
+namespace DeSer {
+
+enum FileKind : int {
+    FileKindProject = 0,
+    FileKindObject = 1,
+    FileKindRecipeRef = 2,
+    FileKindRecipe = 3,
+    FileKindUser = 4,
+    FileKindFetch = 5,
+};
+
+enum FilePrefixResult : int {
+    PrefixValid = 0,
+    PrefixVersion = 1,
+    PrefixSignature = 2,
+    PrefixFileSize = 3,
+    PrefixRecipeVersion = 4,
+};
+
+constexpr std::uint32_t ProjectFormatVersion = 0x0098AE0B;
+constexpr std::uint32_t FilePrefixSize = 32;
+
+// The signature a file of the kind starts with ("" for unknown kinds).
+const char* FileSignature(int kind);
+
+// Checks the prefix of the stream's file (read from its start). Raises
+// message 12 with action 1 for a fault, so a fault does not return unless
+// the system-message service is told to continue; the result tells which
+// check failed.
+FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind);
+
+}  // namespace DeSer
+
+namespace Utility {
+// True when the prefix check found no fault.
+bool IsFileHeaderValid(FileStream& stream, int kind);
+}  // namespace Utility
+}  // namespace KPN

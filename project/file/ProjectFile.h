@@ -1,0 +1,54 @@
+#pragma once
+// The process's project file: found in <project>/appl/ by its name pattern,
+// checked, its 656-byte header block read once, and kept open for the whole
+// run, because later steps read sections on demand.
+
+#include "project/file/SectionReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace KPN {
+namespace Utility {
+class FileStream;
+}
+namespace DeSer {
+
+constexpr std::size_t ProjectHeaderSize = 656;
+
+// The one file in directory + "appl/" named "*@" + visu + ".kvp" (or
+// ".KVP"); the empty text (after message 5, whose action ends the start)
+// when there is none. With several, the first after a warning.
+std::string FindProjectFileName(const std::string& directory, const std::string& visu);
+// directory + "appl/" + the file name, or the empty text.
+std::string GetProjectFilePath(const std::string& directory, const std::string& visu);
+
+class ProjectFile {
+public:
+    ProjectFile(const std::string& directory, const std::string& visu);
+    ~ProjectFile();
+    ProjectFile(const ProjectFile&) = delete;
+    ProjectFile& operator=(const ProjectFile&) = delete;
+
+    bool Open();
+    // Checks the prefix, then reads the header block.
+    bool ReadHeader(std::uint8_t* header, KPN::Utility::FileStream& stream);
+
+    const std::string& GetDirectory() const { return directory_; }
+    const std::string& GetVisualisationName() const { return visu_; }
+    const std::uint8_t* GetHeader() const { return header_; }
+    KPN::Utility::FileStream* GetStream() { return stream_.get(); }
+    // The reader that every section reader uses; valid after Open.
+    SectionReader& GetReader() { return *reader_; }
+
+private:
+    std::string directory_;
+    std::string visu_;
+    std::uint8_t header_[ProjectHeaderSize];
+    std::unique_ptr<KPN::Utility::FileStream> stream_;
+    std::unique_ptr<SectionReader> reader_;
+};
+
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,85 @@
+#include "project/file/SectionReader.h"
+
+#include "utility/FileStream.h"
+
+#include <vector>
+
+namespace KPN {
+namespace DeSer {
+
+void SectionReader::Fail(const char* section, const std::string& what)
+{
+    throw ProjectFileError(std::string("Project file: section '") + section + "': " + what);
+}
+
+bool SectionReader::Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const
+{
+    if (offset > size_)
+        return false;
+    const std::uint64_t room = size_ - offset;
+    if (itemSize == 0)
+        return true;
+    return count <= room / itemSize;
+}
+
+void SectionReader::Require(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize,
+                            const char* section) const
+{
+    if (!Fits(offset, count, itemSize))
+        Fail(section, std::to_string(count) + " records of " + std::to_string(itemSize) + " bytes at offset " +
+                          std::to_string(offset) + " do not fit into the file of " + std::to_string(size_) +
+                          " bytes");
+}
+
+void SectionReader::Seek(std::uint64_t offset, const char* section)
+{
+    if (offset > size_)
+        Fail(section, "offset " + std::to_string(offset) + " lies beyond the end of the file");
+    // Seeking to the very end is refused by the stream; nothing can be read
+    // there anyway, so remember the position and let the next read fail.
+    if (offset < size_ && !stream_.Seek(offset))
+        Fail(section, "cannot seek to offset " + std::to_string(offset));
+    position_ = offset;
+}
+
+bool SectionReader::TryRead(void* buffer, std::size_t size)
+{
+    if (size == 0)
+        return true;
+    if (!Fits(position_, size, 1))
+        return false;
+    std::uint32_t got = 0;
+    if (!stream_.Read(buffer, static_cast<std::uint32_t>(size), &got) || got != size)
+        return false;
+    position_ += size;
+    return true;
+}
+
+void SectionReader::Read(void* buffer, std::size_t size, const char* section)
+{
+    if (!TryRead(buffer, size))
+        Fail(section, "the file ends before " + std::to_string(size) + " bytes at offset " +
+                          std::to_string(position_) + " could be read");
+}
+
+void SectionReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, const char* section)
+{
+    Seek(offset, section);
+    Read(buffer, size, section);
+}
+
+std::string SectionReader::ReadToNul(const char* section)
+{
+    std::string text;
+    char c = 0;
+    for (;;) {
+        if (!TryRead(&c, 1))
+            Fail(section, "text without terminating zero byte");
+        if (c == 0)
+            return text;
+        text += c;
+    }
+}
+
+}  // namespace DeSer
+}  // namespace KPN

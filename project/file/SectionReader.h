@@ -1,0 +1,56 @@
+#pragma once
+// Bounded reading of the sections of a binary project file. Every count and
+// offset comes from the file itself, so each one is checked against the
+// file size before anything is reserved or read; a section that does not
+// fit, or a read that comes back short, is a load error that names the
+// section.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace KPN {
+namespace Utility {
+class FileStream;
+}
+namespace DeSer {
+
+class ProjectFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class SectionReader {
+public:
+    SectionReader(KPN::Utility::FileStream& stream, std::uint64_t fileSize) : stream_(stream), size_(fileSize) {}
+
+    std::uint64_t FileSize() const { return size_; }
+    std::uint64_t Position() const { return position_; }
+    KPN::Utility::FileStream& Stream() { return stream_; }
+
+    // Throws ProjectFileError unless count items of itemSize bytes from
+    // offset lie inside the file.
+    void Require(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize, const char* section) const;
+    // True when they do.
+    bool Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const;
+
+    void Seek(std::uint64_t offset, const char* section);
+    // Exactly size bytes at the current position; throws on a short read.
+    void Read(void* buffer, std::size_t size, const char* section);
+    // Exactly size bytes; false (nothing thrown) when they are not there.
+    bool TryRead(void* buffer, std::size_t size);
+    void ReadAt(std::uint64_t offset, void* buffer, std::size_t size, const char* section);
+    // Bytes up to the next NUL (not included); throws when none follows.
+    std::string ReadToNul(const char* section);
+
+    [[noreturn]] static void Fail(const char* section, const std::string& what);
+
+private:
+    KPN::Utility::FileStream& stream_;
+    std::uint64_t size_;
+    std::uint64_t position_ = 0;
+};
+
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,253 @@
+#include "project/load/Deserializer.h"
+
+#include "app/config/ConfigAbs.h"
+#include "app/project/ProjectAbs.h"
+#include "platform/comm/KQL/Exception.h"
+#include "platform/comm/kq/Manager.h"
+#include "project/file/ByteFields.h"
+#include "project/file/SectionReader.h"
+#include "project/load/ErrorReporter.h"
+#include "project/load/TagServicesAbs.h"
+#include "project/tags/CommSections.h"
+#include "project/tags/Identifiers.h"
+#include "project/tags/SpecialTagRegistrar.h"
+#include "project/tags/SystemValueFactoryAbs.h"
+#include "project/tags/TagRegistrar.h"
+#include "project/tags/TagRuntimeData.h"
+#include "project/tags/TagSetPrinter.h"
+#include "project/values/BoolValue.h"
+#include "project/values/ValueStoreAbs.h"
+#include "platform/comm/DataModel/DataAbs.h"
+#include "sysmsg/SystemMessage.h"
+
+#include <boost/make_shared.hpp>
+
+#include <stdexcept>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+namespace {
+
+// Hands every change of a value's truth to one of the busy indicator's
+// operations.
+class BusyObserver : public DataModel::ObserverAbs {
+public:
+    BusyObserver(Value& value, boost::function<void(bool)>& operation) : value_(value), operation_(operation) {}
+    void OnValueChanged(DataModel::DataAbs*) override
+    {
+        if (operation_)
+            operation_(value_.GetBool());
+    }
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+
+private:
+    Value& value_;
+    boost::function<void(bool)>& operation_;
+};
+
+void Attach(Value* value, boost::function<void(bool)>& operation)
+{
+    if (value && value->GetData())
+        value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new BusyObserver(*value, operation)));
+}
+
+}  // namespace
+
+Deserializer::Deserializer(SectionReader& reader, ProjectAbs& project, const std::uint8_t* header, Factory& factory,
+                           TagServicesAbs& tagServices)
+    : reader_(reader),
+      project_(project),
+      header_(header),
+      factory_(factory),
+      tagServices_(tagServices),
+      plexbuild_(factory.CreatePlexbuild()),
+      q2qStarter_(boost::make_shared<Q2QServiceStarter>())
+{
+}
+
+Deserializer::~Deserializer() = default;
+
+bool Deserializer::Deserialize()
+{
+    commCount_ = header_[212];
+    if (commCount_ > MaxCommunications) {
+        SystemMessage::Error("The project has " + std::to_string(unsigned(commCount_)) +
+                                 " communications, but at most " + std::to_string(MaxCommunications) +
+                                 " are supported",
+                             SystemMessage::ActionContinue);
+        return false;
+    }
+    tagServices_.SetCommunicationCount(commCount_);
+    project_.SetCommunicationCount(commCount_);
+    ErrorReporter::Install();
+
+    std::string commIni = project_.GetProjectDirectory() + "appl/comm.ini";
+    if (const ConfigAbs* config = project_.GetConfiguration())
+        commIni = config->GetCommIniPath();
+    try {
+        plexbuild_->Open(commIni);
+    } catch (const KQL::Exception& e) {
+        SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
+        return false;
+    }
+
+    communications_.reset(new CommunicationSet(project_, *plexbuild_, commCount_));
+    if (!CommunicationCreator(*communications_).CreateAll())
+        return false;
+    if (!DeserializeTagPart())
+        return false;
+    RegisterTags();
+    starter_ = factory_.CreateCommunicationsStarter(*context_, *sets_);
+    return true;
+}
+
+void Deserializer::StartCommunications()
+{
+    if (starter_)
+        starter_->Start();
+}
+
+bool Deserializer::DeserializeTagPart()
+{
+    const bool ok = ReadTagCommSection(reader_, header_, records_);
+    if (!ok)
+        SystemMessage::Error("Wrong file structure (tag comm)", SystemMessage::ActionContinue);
+
+    texts_.reset(new StringMap());
+    LoadStringTable(reader_, U32At(header_, 284), U32At(header_, 288), *texts_);
+
+    addressTexts_.reset(new std::vector<std::string>());
+    ReadAddressTextList(*addressTexts_, reader_, U32At(header_, 448), header_[452]);
+
+    gateways_.reset(new ::Tag::Gateway::Container());
+    ReadGatewaySection(reader_, U32At(header_, 280), *gateways_);
+
+    context_.reset(new RegistrationContext{*communications_, *texts_, *addressTexts_});
+    DeserializeTags();
+    // The busy observer watches system value 112: make sure it exists.
+    EnsureSystemValues(project_, tagServices_, *systemValues_);
+    AttachBusyObservers();
+    SetUpGateways();
+    TagSetPrinter(*texts_).Print(*sets_);
+    return ok;
+}
+
+void Deserializer::DeserializeTags()
+{
+    container_.reset(new TagDefContainer());
+    sets_.reset(new TagSets());
+    systemValues_ = tagServices_.CreateSystemValueFactory(project_);
+    ValueStoreAbs& store = tagServices_.GetValueStore();
+    TagDefContainerDeserializer(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_, project_,
+                                store, *systemValues_)
+        .Deserialize(*container_);
+
+    TagSetBuilder builder(records_);
+    builder.AddModifier(std::make_shared<TagCreatorModifierSysTags>());
+    builder.AddModifier(std::make_shared<TagCreatorModifierGateway>(*gateways_, records_, *container_));
+    builder.Build(*container_, *sets_);
+
+    tagServices_.InitializeControlStatus(project_);
+    SpecialTagRegistrar(*sets_, *context_).RegisterAll();
+
+    TagDefEntry internal;
+    internal.record[5] |= 0x04;
+    container_->Entries().reserve(container_->Size() + SystemValueTagIdCount + InternalTagIdCount);
+    for (std::uint32_t id = SystemValueTagIdFirst; id < SystemValueTagIdFirst + SystemValueTagIdCount; ++id) {
+        Value* value = store.GetValue(id);
+        container_->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
+    }
+    internal.record[5] &= std::uint8_t(~0x04);
+    for (std::uint32_t id = InternalTagIdFirst; id < InternalTagIdFirst + InternalTagIdCount; ++id) {
+        Value* value = store.GetValue(id);
+        container_->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
+    }
+}
+
+void Deserializer::RegisterTags()
+{
+    TagRegistrar(*context_, observer_).Register(*sets_);
+    SetUpSubscriptions();
+    q2qStarter_->GetContainer()->Entries() = container_->Entries();
+    ResolveBitReferences();
+}
+
+void Deserializer::SetUpSubscriptions()
+{
+    auto visit = [this](const TagEntry& e) {
+        if (!(e.flags & TagEntry::FlagOption2) || !e.definition.value)
+            return;
+        const bool subscribe = (e.flags & TagEntry::FlagOption3) ||
+                               ((e.flags & TagEntry::FlagGateway) && (e.flags & TagEntry::FlagMaster));
+        if (e.definition.CommRecordIndex() != 0xFFFFFFFF) {
+            tagServices_.AddStartupValueByType(e.definition.DataTypeCode(), *e.definition.value);
+            if (subscribe)
+                tagServices_.Subscribe(*e.definition.value);
+        }
+        if (!project_.GetBitTagFlag())
+            project_.SetBitTagFlag(e.definition.DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04));
+    };
+    for (const auto& item : sets_->simple)
+        visit(item.second);
+    for (const auto& item : sets_->arrays)
+        for (const TagEntry& e : item.second.elements)
+            visit(e);
+    for (const auto& item : sets_->structs)
+        for (const TagEntry& e : item.second.members)
+            if (U32At(e.definition.record.data(), 0) != 0xFFFFFFFF)
+                visit(e);
+}
+
+void Deserializer::AttachBusyObservers()
+{
+    TagRuntimeData& data = project_.GetTagRuntimeData();
+    Attach(project_.GetSystemValue(112), data.firstBusy);
+    Attach(data.GetBusyValue(), data.secondBusy);
+}
+
+void Deserializer::SetUpGateways()
+{
+    ValueStoreAbs& store = tagServices_.GetValueStore();
+    for (const auto& pair : gateways_->Pairs()) {
+        Value* master = store.GetValue(pair.first);
+        Value* slave = store.GetValue(pair.second);
+        if (!master || !slave)
+            throw std::runtime_error("deser: gateway: cannot get master or slave value");
+        tagServices_.AddGateway(*master, *slave);
+    }
+}
+
+void Deserializer::ResolveBitReferences()
+{
+    ValueStoreAbs& store = tagServices_.GetValueStore();
+    for (const auto& reference : bitReferences_) {
+        BitValue* bit = static_cast<BitValue*>(reference.first);
+        if (Value* target = store.GetValue(reference.second)) {
+            bit->referencedValue = target;
+            tagServices_.AddStartupValue(*target, true);
+        } else {
+            bit->definitionFlags[3] = 0;
+        }
+    }
+}
+
+void EnsureSystemValues(ProjectAbs& project, TagServicesAbs& tagServices, SystemValueFactoryAbs& factory)
+{
+    static const std::uint8_t ids[] = {132, 136, 112, 113, 114, 115, 116, 117, 118, 119, 120};
+    for (std::uint8_t id : ids) {
+        if (project.GetSystemValue(id))
+            continue;
+        std::unique_ptr<Value> value =
+            id == 132 ? factory.CreateUInt32(id) : id == 136 ? factory.CreateString(id) : factory.CreateBool(id);
+        Value* raw = value.get();
+        tagServices.AdoptValue(std::move(value));
+        project.AddSystemValue(id, raw);
+    }
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,78 @@
+#pragma once
+// The project load sequence shared by the runtime and the test tool: the
+// common header step and the configuration, the tag part (communications,
+// tags, registration), the project tables (runtime only), the start of the
+// communications, and the settings that follow the load.
+
+#include "project/load/Deserializer.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ConfigAbs;
+class ProjectAbs;
+
+namespace KPN {
+namespace DeSer {
+
+class SectionReader;
+class TagServicesAbs;
+class Factory;
+
+enum class LoadMode {
+    Runtime,  // the application's load: header values and project tables
+    Tool,     // the test tool's: tag names always, no project tables
+};
+
+// The steps of other subsystems the load runs; an empty one does nothing.
+struct ProjectLoadHooks {
+    boost::function<void(const std::string&)> splashText;
+    // Error code of the board's remote-control start (0 = success).
+    boost::function<int()> initializeRemoteControl;
+    boost::function<void(ProjectAbs&)> initUserManagement;
+    boost::function<void(ProjectAbs&, std::uint16_t, std::uint16_t)> applyTouchSettings;
+    boost::function<void(ProjectAbs&)> initGraphArchives;
+    // The configuration of the project (the module factory's product).
+    boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
+    // The runtime's section readers of other subsystems (screens, texts,
+    // fonts, trends, web server, ...), run after the tag part.
+    boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> readProjectTables;
+};
+
+struct ProjectLoadParameters {
+    ProjectLoadParameters(const std::string& projectPath, const std::uint8_t* header, SectionReader& reader,
+                          Factory& factory, TagServicesAbs& tagServices, LoadMode mode = LoadMode::Runtime);
+
+    std::string projectPath;  // with trailing slash
+    const std::uint8_t* header;
+    SectionReader& reader;
+    Factory& factory;
+    TagServicesAbs& tagServices;
+    LoadMode mode;
+    ProjectLoadHooks hooks;
+    Tag::RegistrationObserverAbs* registrationObserver = nullptr;
+
+    // Results of a successful load.
+    boost::shared_ptr<Tag::Q2QServiceStarter> q2qServiceStarter;
+    // The tag part: the runtime keeps it for the tag services.
+    std::shared_ptr<Tag::Deserializer> tagPart;
+};
+
+// The whole load. False after a failure that was reported as a system
+// message; exceptions of the readers (damaged sections, identifier errors,
+// ShutDownError of a message that ends the start) pass through.
+bool LoadProject(ProjectLoadParameters& parameters, ProjectAbs& project);
+
+bool ReadCommonHeader(ProjectLoadParameters& parameters, ProjectAbs& project, bool readTagNames);
+bool InstallConfiguration(ProjectLoadParameters& parameters, ProjectAbs& project);
+// Project name of the header (228 length, 232 offset), cut before its last
+// ".".
+std::string ReadProjectName(SectionReader& reader, const std::uint8_t* header);
+void ApplyProjectSettings(ProjectAbs& project, TagServicesAbs& tagServices);
+
+}  // namespace DeSer
+}  // namespace KPN

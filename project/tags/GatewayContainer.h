@@ -1,0 +1,46 @@
+#pragma once
+// The gateway pairs of the project (master tag id, slave tag id), each kept
+// once, and the role a tag plays in them.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+#include <map>
+#include <set>
+
+namespace Tag {
+namespace Gateway {
+
+class Container {
+public:
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
+
+    // Throws InvalidTagID for an id 0xFFFFFFFF; a known pair is kept once.
+    void Add(std::uint32_t master, std::uint32_t slave);
+    const std::vector<Pair>& Pairs() const { return pairs_; }
+    std::size_t Size() const { return pairs_.size(); }
+    bool IsMaster(std::uint32_t tagId) const { return masters_.count(tagId) != 0; }
+    // The masters recorded for a slave tag.
+    std::vector<std::uint32_t> MastersOf(std::uint32_t tagId) const;
+
+private:
+    std::vector<Pair> pairs_;
+    std::set<Pair> known_;
+    std::set<std::uint32_t> masters_;
+    std::multimap<std::uint32_t, std::uint32_t> slaves_;
+};
+
+enum class Role { None, Master, Slave };
+
+struct RoleOf {
+    Role role = Role::None;
+    std::uint32_t master = 0xFFFFFFFF;  // for a slave
+};
+
+}  // namespace Gateway
+}  // namespace Tag
+
+void AddGatewayPair(Tag::Gateway::Container& container, std::uint32_t first, std::uint32_t second);
+// Throws InvalidGateway when the pairs give the tag several masters or both
+// roles.
+Tag::Gateway::RoleOf GetGatewayRole(const Tag::Gateway::Container& container, std::uint32_t tagId);

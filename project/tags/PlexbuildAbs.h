@@ -1,0 +1,48 @@
+#pragma once
+// The driver library as the project load uses it: the communication
+// settings file and, per communication index, its creator, parameters,
+// date/time creator row and type id.
+
+#include "platform/comm/KQL/Plexbuild.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+class PlexbuildAbs {
+public:
+    virtual ~PlexbuildAbs() = default;
+    // Throws KQL::Exception when the file cannot be used.
+    virtual void Open(const std::string& path) = 0;
+    virtual boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) = 0;
+    virtual const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) = 0;
+    virtual const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) = 0;
+    virtual unsigned GetCommTypeID(unsigned index) = 0;
+};
+
+// The runtime's and the tool's: forwards to a KQL::Plexbuild of its own.
+class PlexbuildKQLWrapper : public PlexbuildAbs {
+public:
+    void Open(const std::string& path) override { plexbuild_.Open(path); }
+    boost::shared_ptr<KQL::CreatorAbs> GetCreator(unsigned index) override { return plexbuild_.GetCreator(index); }
+    const KQL::DateTimeCreatorRow& GetDateTimeCreator(unsigned index) override
+    {
+        return plexbuild_.GetDateTimeCreator(index);
+    }
+    const KQL::ConfigFile::CommParameters& GetParameters(unsigned index) override
+    {
+        return plexbuild_.GetParameters(index);
+    }
+    unsigned GetCommTypeID(unsigned index) override { return plexbuild_.GetCommTypeID(index); }
+
+private:
+    KQL::Plexbuild plexbuild_;
+};
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,73 @@
+#include "project/tags/SpecialTagRegistrar.h"
+
+#include "app/project/ProjectAbs.h"
+#include "project/tags/CommunicationSet.h"
+#include "project/tags/Identifiers.h"
+#include "project/tags/PlexbuildAbs.h"
+#include "project/tags/RegistrationContext.h"
+#include "project/tags/TagAddress.h"
+#include "project/tags/TagRuntimeData.h"
+#include "project/tags/TagSets.h"
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+bool SpecialTagRegistrar::IsDateTimeTag(const TagCommRecord& record) const
+{
+    try {
+        const KQL::DateTimeCreatorRow& row = context_.communications.GetPlexbuild().GetDateTimeCreator(record.CommIndex());
+        const unsigned k = record.ElementCount() == 0 ? 1 : record.ElementCount();
+        if (row.elementCount != 0)
+            return row.elementCount == k && row.enabled;
+        return row.enabled != 0;
+    } catch (const KQL::Exception&) {
+        return false;
+    }
+}
+
+void SpecialTagRegistrar::RegisterAll()
+{
+    for (auto it = sets_.simple.begin(); it != sets_.simple.end();) {
+        if (it->second.definition.f2 && IsDateTimeTag(*it->second.record)) {
+            const TagCommRecord* record = it->second.record;
+            it = sets_.simple.erase(it);
+            RegisterDateTimeTag(*record);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = sets_.arrays.begin(); it != sets_.arrays.end();) {
+        const ArrayTagValue& array = it->second;
+        if (!array.elements.empty() && array.elements.front().definition.f2 && IsDateTimeTag(*array.record)) {
+            const TagCommRecord* record = array.record;
+            it = sets_.arrays.erase(it);
+            RegisterDateTimeTag(*record);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SpecialTagRegistrar::RegisterDateTimeTag(const TagCommRecord& record)
+{
+    const AddressBag bag = GetTagAddressProperties(context_, record);
+    if (!bag)
+        return;
+    const std::uint8_t index = record.CommIndex();
+    if (index == InvalidCommIndexValue)
+        throw InvalidCommIndex();
+    DateTimeSlot& slot = context_.communications.GetProject().GetTagRuntimeData().GetDateTimeSlot(index);
+    slot.previous = std::move(slot.current);
+    std::unique_ptr<DateTimeDataListSeconds> list(new DateTimeDataListSeconds());
+    kq::Core::Tag::Special::DateTimeTag tag(&list->GetData(), *bag);
+    slot.current = std::move(list);
+    if (!context_.communications.GetProxy(index).RegisterTag(tag)) {
+        slot.current = std::move(slot.previous);
+        slot.previous.reset(new DateTimeDataListEmpty());
+    }
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

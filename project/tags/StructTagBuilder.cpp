@@ -1,0 +1,121 @@
+#include "project/tags/StructTagBuilder.h"
+
+#include "project/tags/CommunicationSet.h"
+#include "project/tags/RegistrationContext.h"
+#include "project/tags/TagAddress.h"
+#include "project/tags/TagSets.h"
+
+#include <stdexcept>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+std::uint16_t LifeTimeCycleOf(const RegistrationContext& context, const TagEntry& entry, std::uint8_t commIndex)
+{
+    if (entry.definition.f1)
+        return context.communications.GetLifeTimeCycle(commIndex);
+    return entry.record ? entry.record->LifeTimeCycle() : 0;
+}
+
+namespace {
+const char* const LevelError = "KVP file inconsistent: struct level";
+}
+
+StructTagBuilder::StructTagBuilder(kq::Core::Tag::StructTag& root, std::uint8_t commIndex, std::uint32_t mode,
+                                   std::uint16_t lifeTimeCycle, const RegistrationContext& context)
+    : root_(root), commIndex_(commIndex), mode_(mode), lifeTimeCycle_(lifeTimeCycle), context_(context)
+{
+}
+
+void StructTagBuilder::Pop(unsigned count)
+{
+    // The root level stays: a member that would leave it lies outside the
+    // structure.
+    if (count >= levels_.size())
+        throw std::logic_error(LevelError);
+    levels_.resize(levels_.size() - count);
+}
+
+bool StructTagBuilder::PushStructs(unsigned count)
+{
+    for (unsigned k = 0; k < count; ++k) {
+        const AddressBag bag = GetEmptyTagAddressProperties(context_, commIndex_);
+        if (!bag)
+            return false;
+        kq::Core::Tag::StructTag* nested = new kq::Core::Tag::StructTag(bag);
+        levels_.back().target->Add(nested);
+        levels_.push_back(Level{false, levels_.back().number + 1, nested});
+    }
+    return true;
+}
+
+bool StructTagBuilder::PushArray(const TagEntry& member)
+{
+    const AddressBag bag =
+        GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(*member.member), MemberArrayIndex(*member.member));
+    if (!bag)
+        return false;
+    kq::Core::Tag::ArrayTag* array = new kq::Core::Tag::ArrayTag(bag);
+    levels_.back().target->Add(array);
+    levels_.push_back(Level{true, MemberLevel(*member.member), array});
+    return true;
+}
+
+bool StructTagBuilder::Add(const TagEntry& member)
+{
+    const MemberDescription& d = *member.member;
+    const AddressBag bag = GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(d), MemberArrayIndex(d));
+    if (!bag)
+        return false;
+    levels_.back().target->Add(new kq::Core::Tag::SimpleTag(member.definition.data, bag, mode_, lifeTimeCycle_));
+    return true;
+}
+
+bool StructTagBuilder::Build(const std::vector<TagEntry>& members)
+{
+    levels_.clear();
+    levels_.push_back(Level{false, 0, &root_});
+    struct Clear {
+        std::vector<Level>& levels;
+        ~Clear() { levels.clear(); }
+    } clear{levels_};
+    for (const TagEntry& member : members) {
+        const MemberDescription& d = *member.member;
+        const bool indexed = MemberArrayIndex(d) != static_cast<std::int32_t>(0x80000000u);
+        const unsigned level = MemberLevel(d);
+        if (levels_.back().array && indexed && !MemberBeginsArray(d) && level == levels_.back().number) {
+            if (!Add(member))
+                return false;
+            continue;
+        }
+        if (levels_.back().array)
+            levels_.pop_back();
+        const unsigned top = levels_.back().number;
+        if (MemberBeginsSubstructure(d)) {
+            if (top >= level) {
+                Pop(top - level + 1);
+                if (!PushStructs(1))
+                    return false;
+            } else if (!PushStructs(level - top)) {
+                return false;
+            }
+            continue;
+        }
+        if (level > top + 1)
+            throw std::logic_error(LevelError);
+        if (level <= top)
+            Pop(top - level + 1);
+        if (indexed) {
+            if (!PushArray(member))
+                return false;
+        }
+        if (!Add(member))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

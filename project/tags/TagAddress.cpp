@@ -1,0 +1,119 @@
+#include "project/tags/TagAddress.h"
+
+#include "project/file/StringMap.h"
+#include "project/tags/CommSections.h"
+#include "project/tags/CommunicationSet.h"
+#include "project/tags/Identifiers.h"
+#include "project/tags/RegistrationContext.h"
+#include "project/tags/TagSets.h"
+
+#include <ostream>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+AddressBag GetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record)
+{
+    const std::uint8_t index = record.CommIndex();
+    const boost::shared_ptr<KQL::CreatorAbs> creator = context.communications.GetCreator(index);
+    if (!creator)
+        return AddressBag();
+    const std::uint8_t* b = record.bytes.data();
+    if (creator->UsesNumericAddresses()) {
+        KQL::KvpPlcAddressNumeric address;
+        for (int i = 0; i < 4; ++i)
+            address.numbers[i] = U16At(b, 16 + 2 * i);
+        address.area = b[24];
+        address.name = GetAddressText(context.addressTexts, b[25]);
+        address.text = context.texts.Get(U32At(b, 28));
+        return creator->CreateNumericAddressProperties(address);
+    }
+    const KQL::KvpPlcAddressSymbolic address(context.texts.Get(U32At(b, 16)), context.texts.Get(U32At(b, 20)),
+                                             context.texts.Get(U32At(b, 24)), context.texts.Get(U32At(b, 28)),
+                                             std::int32_t(U32At(b, 32)));
+    return creator->CreateSymbolicAddressProperties(address);
+}
+
+AddressBag MakeTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,
+                                    const std::string& name, std::int32_t arrayIndex)
+{
+    const boost::shared_ptr<KQL::CreatorAbs> creator = context.communications.GetCreator(commIndex);
+    if (!creator)
+        return AddressBag();
+    if (creator->UsesNumericAddresses())
+        return creator->CreateNumericAddressProperties(KQL::KvpPlcAddressNumeric());
+    return creator->CreateSymbolicAddressProperties(KQL::KvpPlcAddressSymbolic(name, arrayIndex));
+}
+
+AddressBag GetNamedTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,
+                                        std::uint32_t nameTextId, std::int32_t arrayIndex)
+{
+    return MakeTagAddressProperties(context, commIndex, context.texts.Get(nameTextId), arrayIndex);
+}
+
+AddressBag GetEmptyTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex)
+{
+    return MakeTagAddressProperties(context, commIndex, std::string(), NoArrayIndex);
+}
+
+namespace {
+
+std::uint32_t ModeOf(const TagEntry& entry, std::uint8_t recordOptions)
+{
+    std::uint32_t mode;
+    if (entry.definition.f2) {
+        mode = 3;
+    } else if (entry.IsMaster()) {
+        mode = 0;
+        if (recordOptions & 0x04)
+            mode += 4;
+        if (recordOptions & 0x03)
+            mode += 1;
+        if (recordOptions & 0x08)
+            mode += 2;
+    } else {
+        mode = 2;
+    }
+    if (entry.definition.f1)
+        mode += 8;
+    return mode;
+}
+
+}  // namespace
+
+std::uint32_t GetRegistrationMode(const TagEntry& entry)
+{
+    const TagCommRecord* record = entry.structRecord ? entry.structRecord : entry.record;
+    return ModeOf(entry, record ? record->Options() : 0);
+}
+
+std::uint32_t GetArrayRegistrationMode(const ArrayTagValue& array)
+{
+    return array.elements.empty() ? 2 : ModeOf(array.elements.front(), array.record->Options());
+}
+
+std::uint32_t GetStructRegistrationMode(const StructTagValue& structure)
+{
+    return structure.members.empty() ? 2 : ModeOf(structure.members.front(), structure.record->Options());
+}
+
+void WriteTagId(std::ostream& out, std::uint32_t tagId)
+{
+    if (tagId == InvalidTagIdValue)
+        out << "<invalid>";
+    else
+        out << std::dec << tagId;
+}
+
+void WriteCommIndex(std::ostream& out, std::uint8_t index)
+{
+    if (index == InvalidCommIndexValue)
+        out << "<invalid>";
+    else
+        out << std::dec << unsigned(index);
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

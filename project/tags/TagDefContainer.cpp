@@ -1,0 +1,207 @@
+#include "project/tags/TagDefContainer.h"
+
+#include "app/project/ProjectAbs.h"
+#include "project/file/SectionReader.h"
+#include "project/file/StringMap.h"
+#include "project/tags/Identifiers.h"
+#include "project/tags/SystemValueFactoryAbs.h"
+#include "project/tags/TagDef.h"
+#include "project/values/BoolValue.h"
+#include "project/values/DurationValue.h"
+#include "project/values/NumericValue.h"
+#include "project/values/StringValue.h"
+#include "project/values/ValueStoreAbs.h"
+
+#include <stdexcept>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+namespace {
+
+const char* const TagSection = "tag";
+
+TagRecord EmptyRecord()
+{
+    TagRecord r;
+    r.fill(0xFF);
+    r[5] = 0;
+    return r;
+}
+
+template <class T>
+std::unique_ptr<Value> Internal()
+{
+    std::unique_ptr<Value> v(new NumericValue<T>(T()));
+    v->SetInternal(true);
+    return v;
+}
+
+}  // namespace
+
+TagDefEntry::TagDefEntry() : record(EmptyRecord()), tagId(InvalidTagIdValue), value(nullptr), data(nullptr) {}
+
+TagDefEntry::TagDefEntry(const TagRecord& r, std::uint32_t id, Value* v)
+    : record(r), tagId(id), value(v), data(v ? v->GetData() : nullptr)
+{
+}
+
+TagDefEntry::TagDefEntry(const TagRecord& r, DataModel::DataAbs* d)
+    : record(r), tagId(InvalidTagIdValue), value(nullptr), data(d)
+{
+}
+
+TagDefContainerDeserializer::TagDefContainerDeserializer(std::uint32_t tagCount, SectionReader& reader,
+                                                         std::uint32_t offset,
+                                                         std::map<Value*, std::uint32_t>& bitReferences,
+                                                         const StringMap& texts, ProjectAbs& project,
+                                                         ValueStoreAbs& store, SystemValueFactoryAbs& systemValues)
+    : tagCount_(tagCount),
+      reader_(reader),
+      offset_(offset),
+      bitReferences_(bitReferences),
+      texts_(texts),
+      project_(project),
+      store_(store),
+      systemValues_(systemValues)
+{
+}
+
+void TagDefContainerDeserializer::Deserialize(TagDefContainer& container)
+{
+    if (tagCount_ == 0)
+        return;
+    // Every record is at least 20 bytes: a count the file cannot hold is
+    // refused before anything is reserved.
+    reader_.Require(offset_, tagCount_, 20, TagSection);
+    reader_.Seek(offset_, TagSection);
+    container.Entries().reserve(container.Entries().size() + tagCount_);
+    store_.InsertBucket(0, 0, tagCount_);
+    PendingTagDefs pending;
+    pending_ = &pending;
+    struct Reset {
+        PendingTagDefs*& p;
+        ~Reset() { p = nullptr; }
+    } reset{pending_};
+    for (std::uint32_t id = 0; id < tagCount_; ++id)
+        DeserializeTagDef(id, container);
+    pending.ApplyAll(store_);
+}
+
+void TagDefContainerDeserializer::DeserializeTagDef(std::uint32_t tagId, TagDefContainer& container)
+{
+    TagRecord record;
+    reader_.Read(record.data(), record.size(), TagSection);
+    const std::uint8_t code = record[4];
+    project_.SetFirstTagIdOfType(code, tagId);
+    project_.CountTagOfType(code);
+    TagDefEntry flags;
+    Value* value = CreateValue(tagId, record, flags);
+    TagDefEntry entry(record, tagId, value);
+    entry.f0 = flags.f0;
+    entry.f1 = flags.f1;
+    entry.f2 = flags.f2;
+    container.Entries().push_back(entry);
+}
+
+Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRecord& record, TagDefEntry& flags)
+{
+    const std::uint8_t code = record[4];
+    std::unique_ptr<Value> value;
+    std::uint8_t trailer[44];
+    if (code == 0) {
+        reader_.Read(trailer, 4, TagSection);
+        value.reset(new NumericValue<bool>((trailer[0] & 0x01) != 0));
+    } else if (code >= 2 && code <= 11) {
+        const std::size_t size = LimitRecordSize(code);
+        reader_.Read(trailer, size, TagSection);
+        value = CreateLimitedValue(code, tagId, trailer, *pending_);
+    } else if (code == 1) {
+        const std::uint32_t first = project_.GetFirstTagIdOfType(1);
+        reader_.Read(trailer, 20, TagSection);
+        std::unique_ptr<BitValue> bit(new BitValue(false));
+        bit->alarmNumber = static_cast<std::uint16_t>(tagId - first);
+        bit->textId = U32At(trailer, 0);
+        bit->definitionWord2 = U32At(trailer, 4);
+        bit->definitionWord3 = U32At(trailer, 8);
+        for (int i = 0; i < 4; ++i)
+            bit->definitionFlags[i] = (trailer[16] >> i) & 0x01;
+        bit->severity = trailer[17];
+        const std::uint32_t reference = U32At(trailer, 12);
+        if (reference != 0xFFFFFFFF)
+            bitReferences_.emplace(bit.get(), reference);
+        value.reset(bit.release());
+    } else if (code == 12 || code == 0x3A) {
+        value = DeserializeString(record);
+    } else if (code == 13) {
+        value = DeserializeDuration(record);
+    } else if (code >= 0x20 && code <= 0x23) {
+        reader_.Read(trailer, 4, TagSection);
+        const std::uint8_t id = trailer[0];
+        switch (code) {
+        case 0x20: value = systemValues_.CreateBool(id); break;
+        case 0x21: value = systemValues_.CreateUInt32(id); break;
+        case 0x22: value = systemValues_.CreateString(id); break;
+        default: value = systemValues_.CreateUInt16(id); break;
+        }
+        project_.AddSystemValue(id, value.get());
+        if (code != 0x22) {
+            flags.f0 = id == 0xF0;
+            flags.f1 = id == 0xF1;
+            flags.f2 = id == 0xF2;
+        }
+    } else {
+        switch (code) {
+        case 0x32: value = Internal<bool>(); break;
+        case 0x33: value = Internal<unsigned char>(); break;
+        case 0x34: value = Internal<signed char>(); break;
+        case 0x35: value = Internal<unsigned short>(); break;
+        case 0x36: value = Internal<short>(); break;
+        case 0x37: value = Internal<unsigned int>(); break;
+        case 0x38: value = Internal<int>(); break;
+        case 0x39: value = Internal<float>(); break;
+        case 0x3B:
+        case 0x3D: value = Internal<std::int64_t>(); break;
+        case 0x3C: value = Internal<std::uint64_t>(); break;
+        case 0x3E: value = Internal<double>(); break;
+        default:
+            // Without its trailer length the next record cannot be found.
+            throw UnknownDataType(code, tagId);
+        }
+    }
+    Value* raw = value.get();
+    store_.SetValue(tagId, KPN::Utility::OptionalOwner<Value>::Own(value.release()));
+    raw->Init(U16At(record.data(), 6), std::int32_t(U32At(record.data(), 16)), (record[5] & 0x01) != 0,
+              (record[5] & 0x02) != 0, (record[5] & 0x04) != 0);
+    return raw;
+}
+
+std::unique_ptr<Value> TagDefContainerDeserializer::DeserializeString(const TagRecord& record)
+{
+    std::uint8_t definition[8];
+    reader_.Read(definition, sizeof definition, TagSection);
+    const std::string& initial = texts_.Get(U32At(definition, 4));
+    const unsigned encoding = (definition[0] >> 2) & 0x0F;
+    if (encoding == 15)
+        throw std::runtime_error("TagDefContainerDeserializer::DeserializeString() internal error!");
+    static const int modes[4] = {1, 4, 5, 0};
+    std::unique_ptr<Value> value(new StringValue(initial, DataModel::StrEncoding::Type(encoding),
+                                                 modes[definition[0] & 0x03], U16At(definition, 2)));
+    if (record[4] == 0x3A)
+        value->SetInternal(true);
+    return value;
+}
+
+std::unique_ptr<Value> TagDefContainerDeserializer::DeserializeDuration(const TagRecord&)
+{
+    std::uint8_t trailer[4];
+    reader_.Read(trailer, sizeof trailer, TagSection);
+    if (trailer[0] != 0)
+        throw std::runtime_error("TagDefinitionContainerDeserializer::DeserializeDuration() invalid format");
+    return std::unique_ptr<Value>(new DurationValue(0, 0));
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,95 @@
+#pragma once
+// The project's tag definitions as read from the tag section: one entry per
+// tag record in file order, with the value created for it.
+
+#include "project/file/ByteFields.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class Value;
+class ValueStoreAbs;
+class ProjectAbs;
+
+namespace DataModel {
+class DataAbs;
+}
+
+namespace KPN {
+namespace DeSer {
+
+class SectionReader;
+class StringMap;
+
+namespace Tag {
+
+class SystemValueFactoryAbs;
+class PendingTagDefs;
+
+using TagRecord = std::array<std::uint8_t, 20>;
+
+struct TagDefEntry {
+    TagRecord record;
+    std::uint32_t tagId;
+    Value* value;
+    DataModel::DataAbs* data;
+    std::uint8_t f0 = 0, f1 = 0, f2 = 0;
+
+    // Every byte 0xFF except byte 5 = 0; no tag id, value or data.
+    TagDefEntry();
+    TagDefEntry(const TagRecord& record, std::uint32_t tagId, Value* value);
+    TagDefEntry(const TagRecord& record, DataModel::DataAbs* data);
+
+    std::uint8_t DataTypeCode() const { return record[4]; }
+    std::uint8_t Options() const { return record[5]; }
+    std::uint32_t CommRecordIndex() const { return U32At(record.data(), 8); }
+    std::uint32_t ElementIndex() const { return U32At(record.data(), 12); }
+    // Bit 2 of the option byte.
+    bool HasOption2() const { return (record[5] & 0x04) != 0; }
+};
+
+class TagDefContainer {
+public:
+    std::vector<TagDefEntry>& Entries() { return entries_; }
+    const std::vector<TagDefEntry>& Entries() const { return entries_; }
+    std::size_t Size() const { return entries_.size(); }
+
+private:
+    std::vector<TagDefEntry> entries_;
+};
+
+// Reads the tag section (header 236 count, 240 offset) once.
+class TagDefContainerDeserializer {
+public:
+    TagDefContainerDeserializer(std::uint32_t tagCount, SectionReader& reader, std::uint32_t offset,
+                                std::map<Value*, std::uint32_t>& bitReferences, const StringMap& texts,
+                                ProjectAbs& project, ValueStoreAbs& store, SystemValueFactoryAbs& systemValues);
+
+    // Throws ProjectFileError (section too short or beyond the file),
+    // UnknownDataType, std::runtime_error (string encoding 15, duration
+    // format) and the store's std::logic_error.
+    void Deserialize(TagDefContainer& container);
+
+private:
+    void DeserializeTagDef(std::uint32_t tagId, TagDefContainer& container);
+    Value* CreateValue(std::uint32_t tagId, const TagRecord& record, TagDefEntry& flags);
+    std::unique_ptr<Value> DeserializeString(const TagRecord& record);
+    std::unique_ptr<Value> DeserializeDuration(const TagRecord& record);
+
+    std::uint32_t tagCount_;
+    SectionReader& reader_;
+    std::uint32_t offset_;
+    std::map<Value*, std::uint32_t>& bitReferences_;
+    const StringMap& texts_;
+    ProjectAbs& project_;
+    ValueStoreAbs& store_;
+    SystemValueFactoryAbs& systemValues_;
+    PendingTagDefs* pending_ = nullptr;
+};
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,157 @@
+#include "project/tags/TagRegistrar.h"
+
+#include "project/tags/CommunicationSet.h"
+#include "project/tags/Identifiers.h"
+#include "project/tags/RegistrationContext.h"
+#include "project/tags/StructTagBuilder.h"
+#include "project/tags/TagAddress.h"
+#include "project/tags/TagSets.h"
+#include "project/values/Value.h"
+#include "sysmsg/SystemMessage.h"
+
+#include <boost/make_shared.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+namespace {
+
+std::string JoinIndexes(const std::vector<unsigned>& indexes)
+{
+    std::string list;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        if (i > 0)
+            list += (i + 1 == indexes.size()) ? " and " : ", ";
+        list += std::to_string(indexes[i]);
+    }
+    return list;
+}
+
+}  // namespace
+
+void TagRegistrar::Register(TagSets& sets)
+{
+    created_.clear();
+    std::vector<unsigned> missing;
+    for (unsigned i = 0; i < context_.communications.GetCount(); ++i) {
+        const bool created = !context_.communications.GetProxy(std::uint8_t(i)).IsEmpty();
+        created_.push_back(created);
+        if (!created)
+            missing.push_back(i);
+    }
+    if (!missing.empty())
+        SystemMessage::Error("No tags for the communication(s) " + JoinIndexes(missing) +
+                                 " are registered, because the communications were not created",
+                             SystemMessage::ActionContinue);
+    RegisterSimpleTags(sets);
+    RegisterArrayTags(sets);
+    RegisterStructTags(sets);
+    for (unsigned i = 0; i < context_.communications.GetCount(); ++i) {
+        const kq::CommunicationProxy& proxy = context_.communications.GetProxy(std::uint8_t(i));
+        if (proxy.IsEmpty())
+            continue;
+        proxy.RegistrationFinished();
+        if (observer_)
+            observer_->OnRegistrationFinished(std::uint8_t(i));
+    }
+}
+
+bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& tag, std::uint8_t commIndex)
+{
+    if (commIndex == InvalidCommIndexValue)
+        throw InvalidCommIndex();
+    if (commIndex >= created_.size())
+        throw std::out_of_range("invalid deque <T> subscript");
+    if (!created_[commIndex])
+        return false;
+    const kq::CommunicationProxy proxy = context_.communications.GetProxy(commIndex);
+    const bool accepted = proxy.RegisterTag(tag);
+    if (observer_)
+        observer_->OnTagOffered(commIndex, tag, accepted);
+    if (!accepted) {
+        SystemMessage::Error("Communication REJECTES registration of tag", SystemMessage::ActionContinue);
+        return false;
+    }
+    return true;
+}
+
+void TagRegistrar::RegisterSimpleTags(TagSets& sets)
+{
+    for (auto& item : sets.simple) {
+        TagEntry& entry = item.second;
+        const AddressBag bag = GetTagAddressProperties(context_, *entry.record);
+        if (!bag)
+            continue;
+        const std::uint8_t index = entry.CommIndex();
+        const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
+        kq::Core::Tag::SimpleTag tag(entry.definition.data, boost::make_shared<kq::TagAddressBag>(*bag),
+                                     GetRegistrationMode(entry), lifeTime);
+        if (RegisterWithCommunication(tag, index))
+            entry.flags |= TagEntry::FlagRegistered;
+    }
+}
+
+void TagRegistrar::RegisterArrayTags(TagSets& sets)
+{
+    for (auto& item : sets.arrays) {
+        ArrayTagValue& array = item.second;
+        bool registered = array.elements.empty();
+        if (!registered) {
+            const std::uint8_t index = array.record->CommIndex();
+            const AddressBag bag = GetTagAddressProperties(context_, *array.record);
+            if (!bag)
+                continue;
+            const AddressBag empty = GetEmptyTagAddressProperties(context_, index);
+            if (!empty)
+                continue;
+            const std::uint32_t mode = GetArrayRegistrationMode(array);
+            const std::uint16_t lifeTime = LifeTimeCycleOf(context_, array.elements.front(), index);
+            kq::Core::Tag::ArrayTag tag(boost::make_shared<kq::TagAddressBag>(*bag));
+            for (const TagEntry& element : array.elements) {
+                kq::Core::Tag::SimpleTag simple(element.definition.data, boost::make_shared<kq::TagAddressBag>(*empty),
+                                                mode, lifeTime);
+                tag.Add(simple.Clone());
+            }
+            registered = RegisterWithCommunication(tag, index);
+        }
+        if (registered) {
+            array.flags |= 0x01;
+            for (TagEntry& element : array.elements)
+                element.flags |= TagEntry::FlagRegistered;
+        }
+    }
+}
+
+void TagRegistrar::RegisterStructTags(TagSets& sets)
+{
+    for (auto& item : sets.structs) {
+        StructTagValue& structure = item.second;
+        bool registered = structure.members.empty();
+        if (!registered) {
+            const AddressBag bag = GetTagAddressProperties(context_, *structure.record);
+            if (!bag)
+                continue;
+            const std::uint8_t index = structure.record->CommIndex();
+            kq::Core::Tag::StructTag root(boost::make_shared<kq::TagAddressBag>(*bag));
+            StructTagBuilder builder(root, index, GetStructRegistrationMode(structure),
+                                     LifeTimeCycleOf(context_, structure.members.front(), index), context_);
+            if (!builder.Build(structure.members))
+                continue;
+            registered = RegisterWithCommunication(root, index);
+        }
+        if (registered) {
+            structure.flags |= 0x01;
+            for (TagEntry& member : structure.members)
+                member.flags |= TagEntry::FlagRegistered;
+        }
+    }
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

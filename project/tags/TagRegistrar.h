@@ -1,0 +1,50 @@
+#pragma once
+// Registers every tag of the tag sets with its communication: simple tags
+// one by one, arrays and structures as one description tree each, then
+// tells every communication that the registration is finished.
+
+#include "platform/comm/kq/Core/Tag/Descriptions.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+struct RegistrationContext;
+struct TagSets;
+
+// Sees every description offered to a communication (diagnostics, tests).
+class RegistrationObserverAbs {
+public:
+    virtual ~RegistrationObserverAbs() = default;
+    virtual void OnTagOffered(std::uint8_t commIndex, const kq::Core::Tag::Description& tag, bool accepted) = 0;
+    virtual void OnRegistrationFinished(std::uint8_t commIndex) = 0;
+};
+
+class TagRegistrar {
+public:
+    explicit TagRegistrar(const RegistrationContext& context, RegistrationObserverAbs* observer = nullptr)
+        : context_(context), observer_(observer)
+    {
+    }
+
+    // Throws InvalidCommIndex and std::logic_error "KVP file inconsistent:
+    // struct level"; registration is then not finished.
+    void Register(TagSets& sets);
+    bool RegisterWithCommunication(const kq::Core::Tag::Description& tag, std::uint8_t commIndex);
+
+private:
+    void RegisterSimpleTags(TagSets& sets);
+    void RegisterArrayTags(TagSets& sets);
+    void RegisterStructTags(TagSets& sets);
+
+    const RegistrationContext& context_;
+    RegistrationObserverAbs* observer_;
+    std::deque<bool> created_;
+};
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,178 @@
+#include "project/tags/TagSets.h"
+
+#include "project/tags/GatewayContainer.h"
+#include "project/tags/Identifiers.h"
+#include "project/values/Value.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+namespace {
+
+const TagCommRecord& RecordAt(const std::vector<TagCommRecord>& records, std::uint32_t index)
+{
+    if (index >= records.size())
+        throw std::out_of_range("invalid vector<T> subscript");
+    return records[index];
+}
+
+TagEntry MakeEntry(const TagDefEntry& definition, const TagCommRecord& record)
+{
+    TagEntry e;
+    e.definition = definition;
+    e.flags = std::uint8_t((record.Options() & 0x01) | TagEntry::FlagOption1 | TagEntry::FlagOption2 |
+                           TagEntry::FlagMaster);
+    e.record = &record;
+    return e;
+}
+
+void SetCommIndex(TagEntry& e, const TagCommRecord& record)
+{
+    if (e.definition.value)
+        e.definition.value->SetCommunicationIndex(record.CommIndex());
+}
+
+bool ByElementIndex(const TagEntry& a, const TagEntry& b)
+{
+    return a.definition.ElementIndex() < b.definition.ElementIndex();
+}
+
+}  // namespace
+
+std::uint8_t TagEntry::CommIndex() const
+{
+    return definition.value ? definition.value->GetCommunicationIndex() : 0xFF;
+}
+
+TagSets::TagSets() : simple(11), arrays(11), structs(11)
+{
+    simple.max_load_factor(1.0f);
+    arrays.max_load_factor(1.0f);
+    structs.max_load_factor(1.0f);
+}
+
+void TagCreatorModifierSysTags::Modify(TagEntry& e)
+{
+    std::uint8_t& options = e.definition.record[5];
+    if (e.definition.f0 || e.definition.f1) {
+        e.flags = std::uint8_t((e.flags | TagEntry::FlagOption2 | TagEntry::FlagOption3) & ~TagEntry::FlagOption1);
+        options = std::uint8_t((options | 0x04) & ~0x02);
+    } else if (e.definition.f2) {
+        e.flags = std::uint8_t((e.flags | TagEntry::FlagOption3) & ~(TagEntry::FlagOption1 | TagEntry::FlagOption2));
+        options = std::uint8_t(options & ~0x06);
+    }
+}
+
+TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Container& gateways,
+                                                     const std::vector<TagCommRecord>& records,
+                                                     const TagDefContainer& container)
+    : gateways_(gateways)
+{
+    for (const TagDefEntry& e : container.Entries()) {
+        const std::uint32_t index = e.CommRecordIndex();
+        if (index != 0xFFFFFFFF)
+            commIndexOfTag_.emplace(e.tagId, RecordAt(records, index).CommIndex());
+    }
+}
+
+void TagCreatorModifierGateway::Modify(TagEntry& e)
+{
+    if (e.definition.tagId == InvalidTagIdValue)
+        throw InvalidTagID();
+    const ::Tag::Gateway::RoleOf role = GetGatewayRole(gateways_, e.definition.tagId);
+    if (role.role == ::Tag::Gateway::Role::Master) {
+        e.flags |= TagEntry::FlagGateway | TagEntry::FlagMaster;
+    } else if (role.role == ::Tag::Gateway::Role::Slave) {
+        if (role.master == InvalidTagIdValue)
+            throw InvalidTagID();
+        const auto it = commIndexOfTag_.find(role.master);
+        if (it == commIndexOfTag_.end())
+            throw RetrievingCommIndexFromTagIdFailed();
+        e.flags = std::uint8_t((e.flags | TagEntry::FlagGateway) & ~TagEntry::FlagMaster);
+        e.masterCommIndex = it->second;
+    }
+}
+
+void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
+{
+    for (const TagDefEntry& definition : container.Entries()) {
+        const std::uint32_t index = definition.CommRecordIndex();
+        if (index == 0xFFFFFFFF)
+            continue;
+        const TagCommRecord& record = RecordAt(records_, index);
+        if (record.hasMembers) {
+            const std::uint32_t element = definition.ElementIndex();
+            if (element >= record.members.size())
+                throw std::out_of_range("invalid vector<T> subscript");
+            TagEntry e = MakeEntry(definition, record);
+            e.member = &record.members[element];
+            e.structRecord = &record;
+            for (const auto& m : modifiers_)
+                m->ModifyStructMember(e);
+            auto it = sets.structs.find(&record);
+            if (it == sets.structs.end()) {
+                StructTagValue s;
+                s.record = &record;
+                s.members.reserve(record.members.size());
+                it = sets.structs.emplace(&record, std::move(s));
+            }
+            e.flags = std::uint8_t((e.flags & ~0x01) | (record.Options() & 0x01));
+            SetCommIndex(e, record);
+            it->second.members.push_back(e);
+        } else if (record.ElementCount() != 0) {
+            TagEntry e = MakeEntry(definition, record);
+            for (const auto& m : modifiers_)
+                m->ModifyArrayElement(e);
+            auto it = sets.arrays.find(&record);
+            if (it == sets.arrays.end()) {
+                ArrayTagValue a;
+                a.record = &record;
+                a.elements.reserve(record.ElementCount());
+                it = sets.arrays.emplace(&record, std::move(a));
+            }
+            e.flags = std::uint8_t((e.flags & ~0x01) | (record.Options() & 0x01));
+            SetCommIndex(e, record);
+            e.record = &record;
+            it->second.elements.push_back(e);
+        } else {
+            TagEntry e = MakeEntry(definition, record);
+            SetCommIndex(e, record);
+            for (const auto& m : modifiers_)
+                m->ModifySimple(e);
+            sets.simple.emplace(&record, e);
+        }
+    }
+    // Placeholders for the member descriptions without a tag.
+    for (auto& s : sets.structs) {
+        StructTagValue& value = s.second;
+        const std::size_t n = value.record->members.size();
+        std::vector<bool> present(n, false);
+        for (const TagEntry& m : value.members)
+            present[m.definition.ElementIndex()] = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (present[i])
+                continue;
+            TagDefEntry empty;
+            empty.record[12] = std::uint8_t(i);
+            empty.record[13] = std::uint8_t(i >> 8);
+            empty.record[14] = std::uint8_t(i >> 16);
+            empty.record[15] = std::uint8_t(i >> 24);
+            TagEntry e = MakeEntry(empty, *value.record);
+            e.member = &value.record->members[i];
+            e.structRecord = value.record;
+            value.members.push_back(e);
+        }
+    }
+    for (auto& a : sets.arrays)
+        std::stable_sort(a.second.elements.begin(), a.second.elements.end(), ByElementIndex);
+    for (auto& s : sets.structs)
+        std::stable_sort(s.second.members.begin(), s.second.members.end(), ByElementIndex);
+}
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

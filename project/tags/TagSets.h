@@ -1,0 +1,133 @@
+#pragma once
+// The communication tags of a project sorted into three sets: simple tags,
+// arrays (element tags grouped by their common record) and structures
+// (member tags grouped by their record, with the member descriptions).
+
+#include "project/tags/TagCommRecord.h"
+#include "project/tags/TagDefContainer.h"
+
+#include <boost/unordered_map.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Tag {
+namespace Gateway {
+class Container;
+}
+}  // namespace Tag
+
+namespace KPN {
+namespace DeSer {
+namespace Tag {
+
+struct TagEntry {
+    enum Flags : std::uint8_t {
+        FlagRecordOption0 = 0x01,
+        FlagOption1 = 0x02,
+        FlagOption2 = 0x04,
+        FlagOption3 = 0x08,
+        FlagGateway = 0x10,
+        FlagMaster = 0x20,
+        FlagRegistered = 0x40,
+    };
+
+    TagDefEntry definition;
+    std::uint8_t flags = 0;
+    std::uint8_t masterCommIndex = 0xFF;
+    const TagCommRecord* record = nullptr;
+    // Structure members only.
+    const MemberDescription* member = nullptr;
+    const TagCommRecord* structRecord = nullptr;
+
+    bool IsMaster() const { return (flags & FlagMaster) != 0; }
+    bool IsRegistered() const { return (flags & FlagRegistered) != 0; }
+    std::uint8_t CommIndex() const;
+};
+
+struct ArrayTagValue {
+    const TagCommRecord* record = nullptr;
+    std::vector<TagEntry> elements;
+    std::uint8_t flags = 0;  // bit 0: registered
+};
+
+struct StructTagValue {
+    const TagCommRecord* record = nullptr;
+    std::vector<TagEntry> members;
+    std::uint8_t flags = 0;  // bit 0: registered
+};
+
+struct RecordHash {
+    std::size_t operator()(const TagCommRecord* r) const
+    {
+        const std::size_t a = reinterpret_cast<std::size_t>(r);
+        return a + (a >> 3);
+    }
+};
+
+struct TagSets {
+    using SimpleSet = boost::unordered_multimap<const TagCommRecord*, TagEntry, RecordHash>;
+    using ArraySet = boost::unordered_multimap<const TagCommRecord*, ArrayTagValue, RecordHash>;
+    using StructSet = boost::unordered_multimap<const TagCommRecord*, StructTagValue, RecordHash>;
+
+    TagSets();
+    SimpleSet simple;
+    ArraySet arrays;
+    StructSet structs;
+};
+
+// Adjusts an entry's options while the sets are built.
+class TagCreatorModifierAbs {
+public:
+    virtual ~TagCreatorModifierAbs() = default;
+    virtual void ModifyStructMember(TagEntry& entry) = 0;
+    virtual void ModifyArrayElement(TagEntry& entry) = 0;
+    virtual void ModifySimple(TagEntry& entry) = 0;
+};
+
+// The options of the system-function tags F0, F1 and F2.
+class TagCreatorModifierSysTags : public TagCreatorModifierAbs {
+public:
+    void ModifyStructMember(TagEntry& entry) override { Modify(entry); }
+    void ModifyArrayElement(TagEntry& entry) override { Modify(entry); }
+    void ModifySimple(TagEntry& entry) override { Modify(entry); }
+
+private:
+    static void Modify(TagEntry& entry);
+};
+
+// Marks gateway masters and slaves.
+class TagCreatorModifierGateway : public TagCreatorModifierAbs {
+public:
+    TagCreatorModifierGateway(const ::Tag::Gateway::Container& gateways, const std::vector<TagCommRecord>& records,
+                              const TagDefContainer& container);
+    void ModifyStructMember(TagEntry& entry) override { Modify(entry); }
+    void ModifyArrayElement(TagEntry& entry) override { Modify(entry); }
+    void ModifySimple(TagEntry& entry) override { Modify(entry); }
+
+private:
+    void Modify(TagEntry& entry);
+
+    const ::Tag::Gateway::Container& gateways_;
+    std::map<std::uint32_t, std::uint8_t> commIndexOfTag_;
+};
+
+class TagSetBuilder {
+public:
+    explicit TagSetBuilder(const std::vector<TagCommRecord>& records) : records_(records) {}
+    void AddModifier(const std::shared_ptr<TagCreatorModifierAbs>& modifier) { modifiers_.push_back(modifier); }
+    // Throws std::out_of_range for a record index or element index that the
+    // records do not have, and the modifiers' exceptions.
+    void Build(const TagDefContainer& container, TagSets& sets);
+
+private:
+    const std::vector<TagCommRecord>& records_;
+    std::vector<std::shared_ptr<TagCreatorModifierAbs>> modifiers_;
+};
+
+}  // namespace Tag
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,100 @@
+// Loading generated projects: values, tag sets, registration with the
+// simulated communications, and the faults of broken projects.
+
+#include "tests/project/ProjectLoadFixture.h"
+
+#include "project/tags/TagRuntimeData.h"
+#include "project/tags/TagSetPrinter.h"
+#include "project/values/BoolValue.h"
+#include "project/values/StringValue.h"
+
+#include <regex>
+
+using namespace ProjectTest;
+using Fixtures::Break;
+using Fixtures::MemberSpec;
+using Fixtures::NoIndex;
+using Fixtures::TagSpec;
+
+namespace {
+
+TagSpec Spec(std::uint8_t code)
+{
+    TagSpec t;
+    t.code = code;
+    return t;
+}
+
+// Arrays, a structure with a substructure and an array, a gateway pair and
+// system tags on two communications.
+Fixtures::ProjectWriter RichProject()
+{
+    Fixtures::ProjectWriter w("rich");
+    Fixtures::Communication c0, c1;
+    c0.name = "Line1";
+    c1.name = "Line2";
+    c1.lifeTimeCycle = "20";
+    w.AddCommunication(c0);
+    w.AddCommunication(c1);
+    w.AddCommTag(0, "Speed", Spec(Fixtures::CodeInt16), 0x04, 5);  // 0
+    w.AddArray(0, "Batch", Fixtures::CodeUInt16, 3);                // 1-3
+    w.AddStruct(1, "Oven",
+                {MemberSpec{"Heat", false, 1, false, NoIndex, Fixtures::CodeBool},
+                 MemberSpec{"", true, 1},
+                 MemberSpec{"Zone", false, 2, false, NoIndex, Fixtures::CodeInt16},
+                 MemberSpec{"Vals", false, 2, true, 0, Fixtures::CodeFloat},
+                 MemberSpec{"Vals", false, 2, false, 1, Fixtures::CodeFloat},
+                 MemberSpec{"Last", false, 1, false, NoIndex, Fixtures::CodeInt32}});  // 4-8
+    const std::uint32_t master = w.AddCommTag(0, "Shared", Spec(Fixtures::CodeInt32));  // 9
+    const std::uint32_t slave = w.AddCommTag(1, "SharedCopy", Spec(Fixtures::CodeInt32));  // 10
+    w.AddGateway(master, slave);
+    TagSpec sys = Spec(Fixtures::CodeSysUInt16);
+    sys.functionId = 0xF1;
+    w.AddCommTag(1, "Watchdog", sys);  // 11
+    TagSpec clock = Spec(Fixtures::CodeSysUInt32);
+    clock.functionId = 7;
+    w.AddTag(clock);                             // 12
+    w.AddTag(Spec(Fixtures::CodeIntString));     // 13
+    TagSpec text = Spec(Fixtures::CodeString);
+    text.text = "hello";
+    text.maxLength = 16;
+    w.AddCommTag(0, "Greeting", text);  // 14
+    return w;
+}
+
+TEST_F(ProjectLoadTest, RichProjectLoadsAndRegistersEveryTree)
+{
+    ASSERT_TRUE(Load(RichProject())) << recorder->All();
+    EXPECT_TRUE(recorder->messages.empty()) << recorder->All();
+    for (std::uint32_t id = 0; id <= 14; ++id)
+        EXPECT_NE(ValueOf(id), nullptr) << id;
+    EXPECT_EQ(static_cast<StringValue*>(ValueOf(14))->GetText(), "hello");
+    EXPECT_TRUE(ValueOf(13)->IsInternal());
+    EXPECT_EQ(project.GetSystemValue(7), ValueOf(12));
+    EXPECT_EQ(ValueOf(0)->GetCommunicationIndex(), 0);
+    EXPECT_EQ(ValueOf(10)->GetCommunicationIndex(), 1);
+
+    const KPN::DeSer::Tag::Deserializer& part = *parameters->tagPart;
+    EXPECT_EQ(part.GetTagSets().simple.size(), 5u);
+    EXPECT_EQ(part.GetTagSets().arrays.size(), 1u);
+    EXPECT_EQ(part.GetTagSets().structs.size(), 1u);
+    // 15 tags and the 219 internal entries.
+    EXPECT_EQ(part.GetContainer().Size(), 15u + 219u);
+
+    std::vector<std::string> lines = registrations.lines;
+    std::sort(lines.begin(), lines.end());
+    const std::vector<std::string> expected = {
+        "0 array[simple(mode=0 life=0),simple(mode=0 life=0),simple(mode=0 life=0)]",
+        "0 simple(mode=0 life=0)",                // Greeting
+        "0 simple(mode=0 life=0)",                // Shared (master without options)
+        "0 simple(mode=4 life=5)",                // Speed: option bit 2
+        "1 simple(mode=2 life=0)",                // SharedCopy: gateway slave
+        "1 simple(mode=8 life=20)",               // Watchdog: F1 takes the communication's cycle
+        "1 struct[simple(mode=0 life=0),struct[simple(mode=0 life=0),array[simple(mode=0 life=0),"
+        "simple(mode=0 life=0)]],simple(mode=0 life=0)]",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(registrations.finished, (std::vector<std::uint8_t>{0, 1}));
+}
+
+}  // namespace
