@@ -46,6 +46,24 @@ void ModelBase::Unlock() {
     }
 }
 
+bool ModelBase::RunHousekeeping(uint32_t& wait, const StepKind& kind) {
+    bool powerFailure = false;
+    if (kind.powerPoll && m_services.QueryPowerFailure(powerFailure) && powerFailure)
+        m_services.PowerFailureShutdown();
+    if (wait < 50 && !HasWindowMessage()) m_services.Sleep(1);
+    wait = m_step.RunPeriodicService(wait);
+    if (kind.waitCap != 0 && wait > kind.waitCap) wait = kind.waitCap;
+    if (m_lockCount != 0) {
+        RemoveMouseMessages();
+        return false;
+    }
+    m_step.OneSecondTick();
+    if (kind.tenSecondTick) m_step.TenSecondTick();
+    m_services.ProcessGuiRequests();
+    m_services.ProcessPendingWork();
+    return true;
+}
+
 bool ModelBase::HasWindowMessage() {
     Msg msg;
     return GUIMessageQueue::Instance().PeekMessage(msg, m_window, 0, 0, false);

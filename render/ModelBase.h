@@ -27,6 +27,17 @@ public:
     MainLoopStep& GetStep() { return m_step; }
 
 protected:
+    struct StepKind {
+        bool powerPoll;    // poll the power-failure flag
+        uint32_t waitCap;  // 0: none
+        bool tenSecondTick;
+    };
+    // The step up to the wait: power-failure poll, short-wait idle, the
+    // periodic service (wait shortened to its cycle, then capped); false
+    // when the input lock is held (mouse input is then thrown away and
+    // nothing else runs); otherwise the tickers, the GUI requests and the
+    // work queue.
+    bool RunHousekeeping(uint32_t& wait, const StepKind& kind);
     bool HasWindowMessage();
     void RemoveMouseMessages();
     // The kit's own blocking wait, with the services' sleep.

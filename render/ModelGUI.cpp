@@ -42,18 +42,7 @@ bool ModelGUI::MouseMoveFilter(bool got, const Msg& msg) {
 
 bool ModelGUI::WaitForMessage(Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;
-    bool powerFailure = false;
-    if (m_services.QueryPowerFailure(powerFailure) && powerFailure) m_services.PowerFailureShutdown();
-    if (wait < 50 && !HasWindowMessage()) m_services.Sleep(1);
-    wait = m_step.RunPeriodicService(wait);
-    if (m_lockCount != 0) {
-        RemoveMouseMessages();
-        return BlockingWait(msg, wait);
-    }
-    m_step.OneSecondTick();
-    m_step.TenSecondTick();
-    m_services.ProcessGuiRequests();
-    m_services.ProcessPendingWork();
+    if (!RunHousekeeping(wait, StepKind{true, 0, true})) return BlockingWait(msg, wait);
     bool got = BlockingWait(msg, m_storedWait);
     if (!got || msg.message == MSG_TIMER) {
         bool firstShown = m_step.CheckFirstScreen();

@@ -7,18 +7,7 @@ ModelNoGUI::ModelNoGUI(const std::shared_ptr<Wnd::Window>& window, MainLoopServi
 
 bool ModelNoGUI::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;
-    bool powerFailure = false;
-    if (m_services.QueryPowerFailure(powerFailure) && powerFailure) m_services.PowerFailureShutdown();
-    if (wait < 50 && !HasWindowMessage()) m_services.Sleep(1);
-    wait = m_step.RunPeriodicService(wait);
-    if (m_lockCount != 0) {
-        RemoveMouseMessages();
-        return KitBlockingWait(msg, wait);
-    }
-    m_step.OneSecondTick();
-    m_step.TenSecondTick();
-    m_services.ProcessGuiRequests();
-    m_services.ProcessPendingWork();
+    if (!RunHousekeeping(wait, StepKind{true, 0, true})) return KitBlockingWait(msg, wait);
     m_step.CheckFirstScreen();
     return KitBlockingWait(msg, wait);
 }

@@ -7,16 +7,7 @@ ModelWeb::ModelWeb(const std::shared_ptr<Wnd::Window>& window, MainLoopServices&
 
 bool ModelWeb::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;
-    if (wait < 50 && !HasWindowMessage()) m_services.Sleep(1);
-    wait = m_step.RunPeriodicService(wait);
-    if (wait > 25) wait = 25;
-    if (m_lockCount != 0) {
-        RemoveMouseMessages();
-        return KitBlockingWait(msg, wait);
-    }
-    m_step.OneSecondTick();
-    m_services.ProcessGuiRequests();
-    m_services.ProcessPendingWork();
+    if (!RunHousekeeping(wait, StepKind{false, 25, false})) return KitBlockingWait(msg, wait);
     m_step.CheckFirstScreen();
     return KitBlockingWait(msg, wait);
 }

@@ -1,5 +1,7 @@
 #include "platform/guikit/eC_String.h"
 
+#include "platform/wince/PathMap.h"
+
 namespace {
 
 // Decodes one code point; a malformed byte stands for itself as U+FFFD.
@@ -36,16 +38,7 @@ void Encode(char32_t cp, std::string& out) {
 
 } // namespace
 
-eC_String::eC_String(const std::u16string& s) {
-    for (size_t i = 0; i < s.size(); ++i) {
-        char32_t cp = s[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        }
-        Encode(cp, m_text);
-    }
-}
+eC_String::eC_String(const std::u16string& s) : m_text(wince::WideToUtf8(s.c_str())) {}
 
 eC_String::eC_String(const std::u32string& s) {
     for (char32_t cp : s) Encode(cp, m_text);
@@ -57,18 +50,6 @@ std::u32string eC_String::ToUTF32() const {
     return out;
 }
 
-std::u16string eC_String::ToUTF16() const {
-    std::u16string out;
-    for (char32_t cp : ToUTF32()) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
-    }
-    return out;
-}
+std::u16string eC_String::ToUTF16() const { return wince::Utf8ToWide(m_text); }
 
 unsigned eC_String::GetLength() const { return static_cast<unsigned>(ToUTF32().size()); }

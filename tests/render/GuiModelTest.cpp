@@ -78,6 +78,19 @@ TEST_F(GuiModel, BlockingWaitSleepsBlocksOrPeeksByTheWait) {
     EXPECT_EQ(msg.wParam, 666u);
 }
 
+TEST_F(GuiModel, WebModelNeverWaitsLongerThan25Milliseconds) {
+    Ux::ModelWeb model(window, services);
+    Msg msg;
+    services.now += 10000;
+    DWORD start = GUIMessageQueue::GetTickCount();
+    EXPECT_FALSE(model.WaitForMessage(msg, 1000));
+    EXPECT_LT(GUIMessageQueue::GetTickCount() - start, 500u);
+    EXPECT_EQ(services.sleeps, (std::vector<uint32_t>{10}));
+    EXPECT_EQ(services.work, 1);
+    EXPECT_EQ(services.seconds, 1);
+    EXPECT_EQ(services.tenSeconds, 0);
+}
+
 TEST_F(GuiModel, FirstBlockingWaitUsesOneHundredMilliseconds) {
     Ux::ModelGUI model(window, services);
     EXPECT_EQ(model.GetStoredWait(), 100u);
