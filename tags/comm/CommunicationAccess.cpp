@@ -1,0 +1,241 @@
+#include "tags/comm/CommunicationAccess.h"
+
+#include "tags/comm/AssignAndSyncWriteAbs.h"
+#include "tags/comm/CommunicationIndexFinder.h"
+
+#include "project/values/Value.h"
+#include "utility/Log.h"
+
+#include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/comm/kq/Manager.h"
+
+#include <boost/make_shared.hpp>
+
+#include <atomic>
+
+namespace Tag {
+
+namespace {
+
+constexpr std::uint8_t BitTagType = 1;
+constexpr std::uint8_t StringTagType = 12;
+
+// Counts the answers of one request sent to every communication and calls
+// the completion once, when the last one is in. Answers come on several
+// manager threads at once.
+class CallbackCollector {
+public:
+    CallbackCollector(const boost::function<void(bool)>& done, unsigned expected) : done_(done), expected_(expected)
+    {
+    }
+
+    void OnDone(bool ok)
+    {
+        if (ok)
+            ++succeeded_;
+        // Exactly one answer sees the last count; the success count it reads
+        // includes every answer before it.
+        if (++answered_ == expected_)
+            done_(succeeded_.load() == expected_);
+    }
+
+private:
+    boost::function<void(bool)> done_;
+    const unsigned expected_;
+    std::atomic<unsigned> answered_{0};
+    std::atomic<unsigned> succeeded_{0};
+};
+
+struct CallbackCollectorHolder {
+    boost::shared_ptr<CallbackCollector> collector;
+    void operator()(bool ok) const { collector->OnDone(ok); }
+};
+
+kq::Core::DataList One(Value* value) { return kq::Core::DataList{value->GetData()}; }
+
+bool IsInternal(const Value* value) { return value->GetCommunicationIndex() == Value::NoCommunication; }
+
+}  // namespace
+
+CommunicationAccess::CommunicationAccess() : syncSlots_(new SyncSlot[SyncSlotCount])
+{
+    for (unsigned i = 0; i < SyncSlotCount; ++i)
+        syncSlots_[i].communicationIndex = static_cast<std::int32_t>(i);
+}
+
+CommunicationAccess::~CommunicationAccess() = default;
+
+CommunicationAccess& CommunicationAccess::Instance()
+{
+    static CommunicationAccess access;
+    return access;
+}
+
+kq::CommunicationProxy CommunicationAccess::Proxy(unsigned communication)
+{
+    return kq::Manager::Instance().GetCommunication(static_cast<int>(communication));
+}
+
+void CommunicationAccess::SetNumCommunications(std::uint8_t count)
+{
+    numCommunications_ = count;
+    bitTags_.Resize(count);
+    stringTags_.Resize(count);
+}
+
+void CommunicationAccess::RegisterTagByType(std::uint8_t typeCode, Value* value)
+{
+    if (!value)
+        return;
+    if (typeCode == BitTagType)
+        bitTags_.Append(value);
+    else if (typeCode == StringTagType)
+        stringTags_.Append(value);
+}
+
+void CommunicationAccess::AddToErrorRefreshList(Value* value, bool atFront)
+{
+    if (atFront)
+        bitTags_.Prepend(value);
+    else
+        bitTags_.Append(value);
+}
+
+void CommunicationAccess::SetAssignAndSyncWrite(const boost::shared_ptr<AssignAndSyncWriteAbs>& service)
+{
+    service_ = service;
+}
+
+bool CommunicationAccess::ReadSync(unsigned communication, const kq::Core::DataList& data)
+{
+    if (communication >= numCommunications_)
+        return false;
+    Proxy(communication).PriorityReadSync(data);
+    return true;
+}
+
+bool CommunicationAccess::WriteSync(unsigned communication, const kq::Core::DataList& data)
+{
+    if (communication >= numCommunications_)
+        return false;
+    Proxy(communication).PriorityWriteSync(data);
+    return true;
+}
+
+bool CommunicationAccess::Execute(unsigned communication, const kq::Core::Command::Abs& command)
+{
+    return Proxy(communication).Execute(command);
+}
+
+bool CommunicationAccess::ReadTagSync(Value* value)
+{
+    if (!value)
+        return false;
+    if (!IsInternal(value))
+        Proxy(value->GetCommunicationIndex()).PriorityReadSync(One(value));
+    return true;
+}
+
+bool CommunicationAccess::WriteTagSync(Value* value)
+{
+    if (!value)
+        return false;
+    if (!IsInternal(value))
+        Proxy(value->GetCommunicationIndex()).PriorityWriteSync(One(value));
+    return true;
+}
+
+bool CommunicationAccess::WriteTagSyncAndNotify(Value* value)
+{
+    if (!value)
+        return false;
+    if (IsInternal(value))
+        return true;
+    const kq::CommunicationProxy proxy = Proxy(value->GetCommunicationIndex());
+    const kq::Core::DataList data = One(value);
+    if (proxy.PriorityWriteSync(data))
+        proxy.Execute(kq::Core::Command::WrittenTags(data));
+    return true;
+}
+
+bool CommunicationAccess::ReadAsync(unsigned communication, const kq::Core::DataList& data,
+                                    const boost::function<void(bool)>& done)
+{
+    if (communication >= numCommunications_)
+        return false;
+    Proxy(communication).PriorityReadAsync(data, done);
+    return true;
+}
+
+bool CommunicationAccess::WriteAsync(unsigned communication, const kq::Core::DataList& data,
+                                     const boost::function<void(bool)>& done)
+{
+    if (communication >= numCommunications_)
+        return false;
+    Proxy(communication).PriorityWriteAsync(data, done);
+    return true;
+}
+
+bool CommunicationAccess::StartListRead(const char* what, const CommunicationDataLists& lists,
+                                        const kq::CommunicationProxy& proxy, const boost::function<void(bool)>& done)
+{
+    KPN_LOG(kq::Logger::Log::Debug, "tag") << what;
+    const unsigned index = CommunicationIndexFinder(proxy);
+    return proxy.PriorityReadAsync(lists.Get(index), done);
+}
+
+bool CommunicationAccess::StartErrorRefresh(const kq::CommunicationProxy& proxy,
+                                            const boost::function<void(bool)>& done)
+{
+    return StartListRead("Start error refresh\n", bitTags_, proxy, done);
+}
+
+bool CommunicationAccess::StartReadAllStrings(const kq::CommunicationProxy& proxy,
+                                              const boost::function<void(bool)>& done)
+{
+    return StartListRead("Start read all strings\n", stringTags_, proxy, done);
+}
+
+void CommunicationAccess::ExecuteOnAllCommunications(const boost::function<void(bool)>& done)
+{
+    const unsigned count = numCommunications_;
+    // Nothing to wait for: all (none) succeeded.
+    if (count == 0) {
+        done(true);
+        return;
+    }
+    auto collector = boost::make_shared<CallbackCollector>(done, count);
+    for (unsigned i = 0; i < count; ++i) {
+        const CallbackCollectorHolder holder{collector};
+        // A command the communication does not take will never be answered;
+        // count it as a failed answer so the completion still comes.
+        if (!Execute(i, kq::Core::Command::CallbackCommand(holder)))
+            holder(false);
+    }
+}
+
+void CommunicationAccess::ExecuteOnEach(const kq::Core::Command::Abs& command)
+{
+    for (unsigned i = 0; i < numCommunications_; ++i)
+        Execute(i, command);
+}
+
+void CommunicationAccess::NotifyScriptStart() { ExecuteOnEach(kq::Core::Command::ScriptStart()); }
+
+void CommunicationAccess::NotifyScriptEnd() { ExecuteOnEach(kq::Core::Command::ScriptEnd()); }
+
+void CommunicationAccess::SwitchTag(Value* value, bool off)
+{
+    if (!value || IsInternal(value))
+        return;
+    Execute(value->GetCommunicationIndex(), kq::Core::Command::TagSwitch(value->GetData(), !off));
+}
+
+bool CommunicationAccess::AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text)
+{
+    return service_->AssignAndSyncWrite(formatter, text);
+}
+
+bool CommunicationAccess::UpdateTags(AssignCommandAbs& command) { return service_->UpdateTags(command); }
+
+}  // namespace Tag

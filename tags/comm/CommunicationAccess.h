@@ -1,0 +1,107 @@
+#pragma once
+// The runtime's single door to the PLC communications: synchronous and
+// asynchronous reads and writes of tags and data lists, commands to one or
+// all communications, and the per-communication lists of bit and string
+// tags. Requests answer false only when they cannot be made; transfer
+// failures reach the operator through the communication error observer.
+
+#include "tags/comm/CommunicationDataLists.h"
+
+#include "platform/comm/kq/CommunicationProxy.h"
+#include "platform/comm/kq/Core/Command/Abs.h"
+#include "platform/comm/kq/Core/DataList.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Value;
+class ValueFormatter;
+
+namespace Tag {
+
+class AssignAndSyncWriteAbs;
+class AssignCommandAbs;
+
+class CommunicationAccess {
+public:
+    static constexpr unsigned SyncSlotCount = 8;
+
+    // Bookkeeping of the start-up synchronisation of one communication.
+    struct SyncSlot {
+        struct Reader {
+            boost::shared_ptr<void> reader;
+            kq::Core::DataList data;
+        };
+        std::int32_t communicationIndex = -1;
+        boost::shared_ptr<void> state;
+        Reader readers[8];
+    };
+
+    static CommunicationAccess& Instance();
+
+    // Set-up while the project loads.
+    void SetNumCommunications(std::uint8_t count);
+    void RegisterTagByType(std::uint8_t typeCode, Value* value);
+    void AddToErrorRefreshList(Value* value, bool atFront);
+    void SetAssignAndSyncWrite(const boost::shared_ptr<AssignAndSyncWriteAbs>& service);
+
+    // Block until the manager is done. False only for a communication index
+    // out of range (lists) or a null value (tags).
+    bool ReadSync(unsigned communication, const kq::Core::DataList& data);
+    bool WriteSync(unsigned communication, const kq::Core::DataList& data);
+    bool Execute(unsigned communication, const kq::Core::Command::Abs& command);
+    // An internal tag (no communication) answers true without a transfer.
+    bool ReadTagSync(Value* value);
+    bool WriteTagSync(Value* value);
+    bool WriteTagSyncAndNotify(Value* value);
+
+    // Return at once; the completion runs later on a manager thread.
+    bool ReadAsync(unsigned communication, const kq::Core::DataList& data, const boost::function<void(bool)>& done);
+    bool WriteAsync(unsigned communication, const kq::Core::DataList& data, const boost::function<void(bool)>& done);
+    bool StartErrorRefresh(const kq::CommunicationProxy& proxy, const boost::function<void(bool)>& done);
+    bool StartReadAllStrings(const kq::CommunicationProxy& proxy, const boost::function<void(bool)>& done);
+    // Asks every communication to finish what it has queued; the completion
+    // is called once, with true when all of them succeeded.
+    void ExecuteOnAllCommunications(const boost::function<void(bool)>& done);
+
+    void NotifyScriptStart();
+    void NotifyScriptEnd();
+    void SwitchTag(Value* value, bool off);
+    void SwitchTagOn(Value* value) { SwitchTag(value, false); }
+    void SwitchTagOff(Value* value) { SwitchTag(value, true); }
+
+    // Forwarded to the installed assign-and-sync-write service.
+    bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text);
+    bool UpdateTags(AssignCommandAbs& command);
+    const boost::shared_ptr<AssignAndSyncWriteAbs>& GetAssignAndSyncWrite() const { return service_; }
+
+    std::uint8_t GetNumCommunications() const { return numCommunications_; }
+    SyncSlot* GetSyncSlots() { return syncSlots_.get(); }
+    const CommunicationDataLists& GetBitTagLists() const { return bitTags_; }
+    const CommunicationDataLists& GetStringTagLists() const { return stringTags_; }
+
+    CommunicationAccess(const CommunicationAccess&) = delete;
+    CommunicationAccess& operator=(const CommunicationAccess&) = delete;
+
+private:
+    CommunicationAccess();
+    ~CommunicationAccess();
+
+    static kq::CommunicationProxy Proxy(unsigned communication);
+    bool StartListRead(const char* what, const CommunicationDataLists& lists, const kq::CommunicationProxy& proxy,
+                       const boost::function<void(bool)>& done);
+    void ExecuteOnEach(const kq::Core::Command::Abs& command);
+
+    std::uint8_t numCommunications_ = 0;
+    CommunicationDataLists bitTags_;
+    CommunicationDataLists stringTags_;
+    std::unique_ptr<SyncSlot[]> syncSlots_;
+    boost::shared_ptr<AssignAndSyncWriteAbs> service_;
+};
+
+}  // namespace Tag

@@ -1,0 +1,36 @@
+#include "tags/comm/CommunicationDataLists.h"
+
+#include "tags/store/CheckedIndex.h"
+
+#include "project/values/Value.h"
+
+namespace Tag {
+
+kq::Core::DataList* CommunicationDataLists::ListOf(Value* value)
+{
+    if (!value || value->GetCommunicationIndex() == Value::NoCommunication)
+        return nullptr;
+    return &CheckedAt(lists_, value->GetCommunicationIndex());
+}
+
+void CommunicationDataLists::Append(Value* value)
+{
+    if (kq::Core::DataList* list = ListOf(value))
+        list->push_back(value->GetData());
+}
+
+void CommunicationDataLists::Prepend(Value* value)
+{
+    if (kq::Core::DataList* list = ListOf(value))
+        list->insert(list->begin(), value->GetData());
+}
+
+void CommunicationDataLists::ClearAll()
+{
+    for (auto& list : lists_)
+        list.clear();
+}
+
+const kq::Core::DataList& CommunicationDataLists::Get(std::size_t index) const { return CheckedAt(lists_, index); }
+
+}  // namespace Tag

@@ -1,0 +1,36 @@
+#pragma once
+// Subscriptions of a web-visualisation process: only the tags it takes from
+// the runtime process are collected, and Commit sends them there.
+
+#include "tags/store/TagSubscriberAbs.h"
+
+#include "platform/comm/kq/Core/DataList.h"
+
+#include <boost/shared_ptr.hpp>
+
+namespace Tag {
+namespace Rpc {
+class ClientAbs;
+}
+}  // namespace Tag
+
+class TagSubscriberKVB : public TagSubscriberAbs {
+public:
+    explicit TagSubscriberKVB(const boost::shared_ptr<Tag::Rpc::ClientAbs>& client);
+
+    // Releases first, then subscriptions; both lists are emptied whatever
+    // the answers.
+    void Commit() override;
+
+    const kq::Core::DataList& GetPendingSubscribes() const { return subscribeList_; }
+    const kq::Core::DataList& GetPendingUnsubscribes() const { return unsubscribeList_; }
+
+protected:
+    void DoSubscribe(Value* value) override;
+    void DoUnsubscribe(Value* value) override;
+
+private:
+    boost::shared_ptr<Tag::Rpc::ClientAbs> client_;
+    kq::Core::DataList subscribeList_;
+    kq::Core::DataList unsubscribeList_;
+};

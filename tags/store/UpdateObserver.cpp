@@ -1,0 +1,75 @@
+#include "tags/store/UpdateObserver.h"
+
+#include "tags/store/ChangedTagSetAbs.h"
+
+#include "render/DrawRenderer.h"
+#include "utility/WorkQueue.h"
+
+#include <algorithm>
+
+namespace {
+
+void DeliverIfAlive(const boost::weak_ptr<UpdateObserver*>& token, DataModel::DataAbs* data)
+{
+    if (boost::shared_ptr<UpdateObserver*> alive = token.lock())
+        (*alive)->DeliverValueChanged(data);
+}
+
+// The renderer is taken when the request is posted; without one (no GUI in
+// this process) there is nothing to suspend.
+void PostRefreshSwitch(void (*operation)())
+{
+    if (DrawRenderer::Instance())
+        KPN::Utility::WorkQueue::Instance().Post(operation);
+}
+
+}  // namespace
+
+UpdateObserver::UpdateObserver() : deferralCount_(0), self_(new UpdateObserver*(this)) {}
+
+UpdateObserver::~UpdateObserver() = default;
+
+void UpdateObserver::NotifyValueChanged(DataModel::DataAbs* data)
+{
+    const boost::weak_ptr<UpdateObserver*> token = self_;
+    KPN::Utility::WorkQueue::Instance().Post([token, data] { DeliverIfAlive(token, data); });
+}
+
+void UpdateObserver::PostBeginUpdate() { PostRefreshSwitch(&DrawRenderer::DisableRefresh); }
+
+void UpdateObserver::PostEndUpdate() { PostRefreshSwitch(&DrawRenderer::EnableRefresh); }
+
+void UpdateObserver::DeliverValueChanged(DataModel::DataAbs* data)
+{
+    if (deferralCount_ > 0) {
+        auto at = std::lower_bound(pending_.begin(), pending_.end(), data);
+        if (at == pending_.end() || *at != data)
+            pending_.insert(at, data);
+        return;
+    }
+    Deliver(data);
+}
+
+void UpdateObserver::BeginDeferral() { ++deferralCount_; }
+
+void UpdateObserver::EndDeferral()
+{
+    if (deferralCount_ == 0 || --deferralCount_ > 0)
+        return;
+    std::vector<DataModel::DataAbs*> pending;
+    pending.swap(pending_);
+    const boost::weak_ptr<UpdateObserver*> token = self_;
+    for (DataModel::DataAbs* data : pending) {
+        // A reaction may destroy this observer; stop then.
+        if (token.expired())
+            return;
+        Deliver(data);
+    }
+}
+
+void UpdateObserver::Deliver(DataModel::DataAbs* data)
+{
+    OnTagChanged(data);
+    if (Tag::ChangedTagSetAbs* set = Tag::ChangedTagSetAbs::Installed())
+        set->Insert(data);
+}
