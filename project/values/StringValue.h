@@ -1,6 +1,7 @@
 #pragma once
 // The value of a text tag: a data-model string with its encoding, mode and
-// maximum length. It takes text only; every numeric write is refused.
+// maximum length. It takes text only; every numeric write is refused. Text
+// is fitted into the string's encoding and byte capacity before it is stored.
 
 #include "project/values/Value.h"
 
@@ -14,10 +15,20 @@ public:
     StringValue(const std::string& initial, DataModel::StrEncoding::Type encoding, int mode,
                 std::uint16_t maximumLength);
     StringValue(std::uint16_t maximumLength, DataModel::StrEncoding::Type encoding);
+    // Takes the string as it is (encoding, capacity and text).
+    explicit StringValue(const DataModel::String& datum);
 
     std::string GetText() const;
-    // Stores the text when it differs; true when it changed.
+    // Fits the text into the string's encoding and capacity and stores it
+    // when it differs; true when it changed. Text the encoding cannot hold
+    // is not stored (false).
     bool SetText(const std::string& text);
+    DataModel::StrEncoding::Type GetEncoding() const;
+
+    // The longest prefix of a UTF-8 text that fits `capacity` bytes of the
+    // encoding; false when the text cannot be converted.
+    static bool FitText(const std::string& text, DataModel::StrEncoding::Type encoding, unsigned capacity,
+                        std::string& fitted);
 
     unsigned GetSize() const override { return maximumLength_; }
     bool IsString() const override { return true; }

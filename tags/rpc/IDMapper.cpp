@@ -1,0 +1,26 @@
+#include "tags/rpc/IDMapper.h"
+
+#include "tags/store/ValueManager.h"
+
+#include "project/values/Value.h"
+
+namespace Tag {
+namespace Rpc {
+
+IDMapper::IDMapper() : store_(ValueManager::Instance()) {}
+
+std::pair<bool, std::uint32_t> IDMapper::GetTagId(const DataModel::DataAbs* data) const
+{
+    return store_->GetTagId(data);
+}
+
+DataModel::DataAbs* IDMapper::GetData(std::uint32_t tagId) const
+{
+    Value* value = GetValue(tagId);
+    return value ? value->GetData() : nullptr;
+}
+
+Value* IDMapper::GetValue(std::uint32_t tagId) const { return store_->GetValue(tagId); }
+
+}  // namespace Rpc
+}  // namespace Tag

@@ -1,0 +1,45 @@
+#pragma once
+// The observer attached to every tag shared between a daemon and its web
+// processes. It passes changes to a replaceable model (the publishing side),
+// except changes made on the model's own thread: those are values received
+// from the other process, which must not be sent back.
+
+#include "platform/comm/DataModel/ObserverAbs.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace Tag {
+namespace Rpc {
+
+class ValueChangeModelAbs {
+public:
+    virtual ~ValueChangeModelAbs() = default;
+    // Changes made on this thread are not passed on; 0 = none.
+    virtual std::uint32_t GetThreadId() const = 0;
+    virtual void Notify(DataModel::DataAbs* data) = 0;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+};
+
+class ValueChangeObserver : public DataModel::ObserverAbs {
+public:
+    // Starts with a model that does nothing.
+    ValueChangeObserver();
+
+    void OnValueChanged(DataModel::DataAbs* data) override;
+    void OnBeginUpdate(DataModel::DataAbs* data) override;
+    void OnEndUpdate(DataModel::DataAbs* data) override;
+
+    void ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model);
+
+private:
+    std::shared_ptr<ValueChangeModelAbs> Model() const;
+
+    mutable std::mutex lock_;
+    std::shared_ptr<ValueChangeModelAbs> model_;
+};
+
+}  // namespace Rpc
+}  // namespace Tag
