@@ -1,7 +1,12 @@
 #include "tags/comm/AssignAndSyncWriteAbs.h"
 
 #include "project/format/ValueFormatter.h"
+#include "project/values/Value.h"
 #include "project/values/ValueText.h"
+
+#include <boost/lexical_cast/try_lexical_convert.hpp>
+
+#include <cstdint>
 
 namespace Tag {
 
@@ -13,6 +18,14 @@ std::vector<Value*> FormatterAssignCommand::GetValues() const
     return value ? std::vector<Value*>{value} : std::vector<Value*>{};
 }
 
-bool TextAssignCommand::Apply() { return SetValueFromIntegerText(value_, text_); }
+bool TextAssignCommand::Apply()
+{
+    // An integer is handed over directly so that a value refusing it (limit
+    // check) is seen; other text takes the general reading.
+    std::int64_t number;
+    if (!value_.IsString() && boost::conversion::try_lexical_convert(text_, number))
+        return value_.Set(number);
+    return SetValueFromIntegerText(value_, text_);
+}
 
 }  // namespace Tag
