@@ -1,0 +1,53 @@
+// Decides for the screen manager whether an object is completely hidden
+// behind objects drawn later (an opaque pop-up, or any object in the tree),
+// so that its drawing can be skipped.
+#pragma once
+
+#include "platform/guikit/CGUICompositeObject.h"
+
+#include <vector>
+
+namespace Rnd {
+
+// What the screen manager and the screen objects tell the checker.
+class OverlapOwnerAbs {
+public:
+    virtual ~OverlapOwnerAbs() = default;
+    // The screen manager's kit object, parent of screens and pop-ups.
+    virtual CGUICompositeObject* Root() = 0;
+    // Open pop-ups in opening order.
+    virtual std::vector<CGUIObject*> OpenPopups() = 0;
+    virtual bool IsHeaderScreenShown() = 0;
+    // A pop-up whose opacity is not full never covers anything.
+    virtual bool IsTranslucent(CGUIObject* popup) = 0;
+    // Flag and type id of a runtime screen object; false for kit objects
+    // that are no screen objects.
+    virtual bool GetScreenObjectInfo(CGUIObject* object, int& flag, int& typeId) = 0;
+};
+
+class OverlapChecker {
+public:
+    enum Mode { NoCheck = 0, Popups = 1, Tree = 2 };
+
+    // mode: the Performance.OverlapCheck setting (0 none, 2 tree, any other
+    // value pop-ups).
+    OverlapChecker(OverlapOwnerAbs& owner, int mode);
+
+    // True when the object is completely hidden.
+    bool IsCovered(CGUIObject* object);
+
+    // Whether a contains b: left and top edges inclusive, right and bottom
+    // exclusive, so an equal rectangle is not contained.
+    static bool Contains(const CGUIRect& a, const CGUIRect& b);
+
+private:
+    bool CheckPopups(CGUIObject* object);
+    bool CheckTree(CGUIObject* object);
+    bool CheckTreeLevel(CGUIObject* composite, CGUIObject* object, bool& passed, const CGUIRect& target);
+    bool Covers(CGUIObject* candidate, const CGUIRect& target, bool& searchInside);
+
+    OverlapOwnerAbs& owner_;
+    Mode mode_;
+};
+
+} // namespace Rnd
