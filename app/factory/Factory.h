@@ -1,0 +1,149 @@
+// The four module factories, one per runtime mode, and the creation of the
+// factory of a mode. Their products, operation by operation and mode by mode,
+// are listed together in ModeFactories.cpp.
+#pragma once
+
+#include "app/factory/FactoryAbs.h"
+#include "app/factory/RTMode.h"
+
+#include "render/MainLoopServices.h"
+#include "render/RunnerGUIServices.h"
+#include "rpc/ModuleAbs.h"
+#include "rpc/commemul/EmulationModuleAbs.h"
+#include "rpc/commemul/TagIdMapperAbs.h"
+
+#include <stdexcept>
+
+namespace SF {
+class ModuleAbs;
+}
+
+namespace Factory {
+
+// A product that needs the RPC client was asked for before GetQ2QModule.
+class Q2QModuleNotExisting : public std::logic_error {
+public:
+    Q2QModuleNotExisting() : std::logic_error("Q2Q module was not created") {}
+};
+
+// The factory of a mode; "Invalid RTMode" for any other code.
+boost::shared_ptr<FactoryAbs> Create(RTMode mode);
+
+namespace detail {
+
+// The plain runtime's Q2Q module: no transport, port 0, no RPC client.
+class Q2QModuleKDX : public Q2Q::ModuleAbs {
+public:
+    void SetResponseTimeout(uint32_t) override {}
+    uint16_t GetPort() override { return 0; }
+    boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() override { return rpcClient_; }
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+};
+
+// The plain runtime's communication emulation: nothing to emulate.
+class CommEmulModuleKDX : public CommEmulQ2Q::EmulationModuleAbs {};
+
+// Stands in for the tag module until the tag services exist: it names the
+// mode's class and offers a tag id mapper that knows no tags.
+class TagModule : public Pending {
+public:
+    TagModule(const char* className, const boost::shared_ptr<Q2Q::RpcClient>& client);
+    const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& GetIDMapper() const { return idMapper_; }
+    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpcClient_; }
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs> idMapper_;
+};
+
+} // namespace detail
+
+// What the four factories share: the kept products and the services the GUI
+// runner and its model call.
+class Base : public FactoryAbs {
+public:
+    ~Base() override;
+
+    boost::shared_ptr<KPN::Core::Module> GetCoreModule() override;
+    boost::shared_ptr<Wnd::Module> CreateWindowModule() override;
+    boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
+    std::unique_ptr<KPN::Utility::ObjectAbs> CreateScreenManager(ProjectAbs& project) override;
+    boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
+
+    // The bindings the GUI runner and the GUI models call; a derived
+    // program may replace them before the runner is made.
+    Ux::MainLoopServices& GetMainLoopServices() { return *mainLoopServices_; }
+    Ux::RunnerGUIServices& GetRunnerServices() { return *runnerServices_; }
+
+protected:
+    Base();
+    // The kept module's RPC client; Q2QModuleNotExisting before GetQ2QModule.
+    const boost::shared_ptr<Q2Q::RpcClient>& RequireRpcClient();
+    boost::shared_ptr<Q2Q::ModuleAbs> KeepQ2QModule(const boost::function<Q2Q::ModuleAbs*()>& make);
+    boost::shared_ptr<Pending> KeepTagModule(const char* className, bool remote);
+    boost::shared_ptr<SF::ModuleAbs> KeepSFModule(const boost::function<SF::ModuleAbs*()>& make);
+    const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& TagIdMapper();
+
+    boost::shared_ptr<KPN::Core::Module> coreModule;
+    boost::shared_ptr<Q2Q::ModuleAbs> q2qModule;
+    boost::shared_ptr<Pending> tagModule;
+    boost::shared_ptr<SF::ModuleAbs> sfModule;
+    boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule;
+
+    std::unique_ptr<Ux::MainLoopServices> mainLoopServices_;
+    std::unique_ptr<Ux::RunnerGUIServices> runnerServices_;
+};
+
+#define KAVENO_FACTORY_OPERATIONS                                                                                   \
+    PendingPtr CreateDeserializationFactory() override;                                                             \
+    boost::shared_ptr<GuiModelHandle> CreateGuiModel(const WindowPtr& window, ProjectAbs& project) override;        \
+    boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) override;        \
+    boost::shared_ptr<Rnd::RendererModule> CreateRendererModule(const WindowPtr& window,                            \
+                                                                const Rnd::FrameSettings& settings,                 \
+                                                                ProjectAbs& project, bool simulation) override;     \
+    boost::shared_ptr<GraphFactoryAbs> CreateGraphFactory() override;                                               \
+    boost::shared_ptr<SF::FactoryAbs> CreateSpecialFunctionFactory() override;                                      \
+    void InstallUserLogFileNaming(ProjectAbs& project) override;                                                    \
+    boost::shared_ptr<Q2Q::ModuleAbs> GetQ2QModule(uint16_t port) override;                                         \
+    boost::shared_ptr<Pending> GetTagModule() override;                                                             \
+    PendingPtr CreateTagFactory() override;                                                                         \
+    boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> GetCommunicationEmulationModule() override;                  \
+    WindowPtr CreateRuntimeWindow(int width, int height, const std::string& className, const std::string& title,    \
+                                  ProjectAbs& project) override;                                                    \
+    WindowPtr CreateWindow(int width, int height, const std::string& first, const std::string& second,              \
+                           ProjectAbs& project) override;                                                           \
+    PendingPtr CreatePrinter(ProjectAbs& project) override;                                                         \
+    boost::shared_ptr<Alarm::FactoryAbs> CreateAlarmFactory() override;                                             \
+    void ConnectSystemMessages() override;                                                                          \
+    PendingPtr CreateTouchFactory() override;                                                                       \
+    boost::shared_ptr<GraphBlockManager> CreateGraphBlockManager(ProjectAbs& project) override;                     \
+    WindowPtr CreateChildWindow(int width, int height, const std::string& windowName, const std::string& className, \
+                                HWND parent, uint32_t style) override;                                              \
+    PendingPtr CreateGatewayService() override;                                                                     \
+    std::unique_ptr<kpnlibc::ThreadScheduler::Handler> CreateThreadSchedulerHandler() override;                     \
+    std::unique_ptr<KPN::Utility::ObjectAbs> CreateSingleInstanceGuard() override;                                  \
+    boost::shared_ptr<RecipeManager> CreateRecipeManager(ProjectAbs& project) override;
+
+class KDX : public Base {
+public:
+    KAVENO_FACTORY_OPERATIONS
+};
+
+class KDXDaemon : public Base {
+public:
+    KAVENO_FACTORY_OPERATIONS
+};
+
+class KDXPlusPlus : public Base {
+public:
+    KAVENO_FACTORY_OPERATIONS
+};
+
+class KVB : public Base {
+public:
+    KAVENO_FACTORY_OPERATIONS
+};
+
+} // namespace Factory

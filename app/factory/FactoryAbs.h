@@ -1,0 +1,101 @@
+// The module factory of a runtime mode: the one place that decides which
+// modules, services and windows a process consists of. The application asks
+// it for every product at boot; the facade, the GUI runner and the graph
+// controls ask it for more later.
+#pragma once
+
+#include "app/factory/GuiModelHolder.h"
+#include "app/factory/Pending.h"
+
+#include "platform/wince/WinTypes.h"
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ConfigAbs;
+class EventManagerAbs;
+class GraphBlockManager;
+class GraphFactoryAbs;
+class ProjectAbs;
+class RecipeManager;
+class RunnerGUIImpl;
+namespace Alarm {
+class FactoryAbs;
+}
+namespace CommEmulQ2Q {
+class EmulationModuleAbs;
+}
+namespace KPN {
+namespace Core {
+class Module;
+}
+namespace Utility {
+class ObjectAbs;
+}
+} // namespace KPN
+namespace Q2Q {
+class ModuleAbs;
+}
+namespace Rnd {
+class RendererModule;
+struct FrameSettings;
+} // namespace Rnd
+namespace SF {
+class FactoryAbs;
+}
+namespace Wnd {
+class Module;
+class Window;
+} // namespace Wnd
+namespace kpnlibc {
+namespace ThreadScheduler {
+class Handler;
+}
+} // namespace kpnlibc
+
+namespace Factory {
+
+typedef std::shared_ptr<Wnd::Window> WindowPtr;
+
+class FactoryAbs {
+public:
+    virtual ~FactoryAbs() {}
+
+    virtual PendingPtr CreateDeserializationFactory() = 0;
+    virtual boost::shared_ptr<GuiModelHandle> CreateGuiModel(const WindowPtr& window, ProjectAbs& project) = 0;
+    virtual boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) = 0;
+    virtual boost::shared_ptr<Rnd::RendererModule> CreateRendererModule(const WindowPtr& window,
+                                                                        const Rnd::FrameSettings& settings,
+                                                                        ProjectAbs& project, bool simulation) = 0;
+    virtual boost::shared_ptr<GraphFactoryAbs> CreateGraphFactory() = 0;
+    virtual boost::shared_ptr<SF::FactoryAbs> CreateSpecialFunctionFactory() = 0;
+    virtual void InstallUserLogFileNaming(ProjectAbs& project) = 0;
+    virtual std::unique_ptr<KPN::Utility::ObjectAbs> CreateScreenManager(ProjectAbs& project) = 0;
+    virtual boost::shared_ptr<Q2Q::ModuleAbs> GetQ2QModule(uint16_t port) = 0;
+    virtual boost::shared_ptr<Pending> GetTagModule() = 0;
+    virtual PendingPtr CreateTagFactory() = 0;
+    virtual boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> GetCommunicationEmulationModule() = 0;
+    virtual boost::shared_ptr<Wnd::Module> CreateWindowModule() = 0;
+    virtual WindowPtr CreateRuntimeWindow(int width, int height, const std::string& className,
+                                          const std::string& title, ProjectAbs& project) = 0;
+    virtual WindowPtr CreateWindow(int width, int height, const std::string& first, const std::string& second,
+                                   ProjectAbs& project) = 0;
+    virtual PendingPtr CreatePrinter(ProjectAbs& project) = 0;
+    virtual boost::shared_ptr<Alarm::FactoryAbs> CreateAlarmFactory() = 0;
+    virtual void ConnectSystemMessages() = 0;
+    virtual boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) = 0;
+    virtual boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) = 0;
+    virtual PendingPtr CreateTouchFactory() = 0;
+    virtual boost::shared_ptr<GraphBlockManager> CreateGraphBlockManager(ProjectAbs& project) = 0;
+    virtual boost::shared_ptr<KPN::Core::Module> GetCoreModule() = 0;
+    virtual WindowPtr CreateChildWindow(int width, int height, const std::string& windowName,
+                                        const std::string& className, HWND parent, uint32_t style) = 0;
+    virtual PendingPtr CreateGatewayService() = 0;
+    virtual std::unique_ptr<kpnlibc::ThreadScheduler::Handler> CreateThreadSchedulerHandler() = 0;
+    virtual std::unique_ptr<KPN::Utility::ObjectAbs> CreateSingleInstanceGuard() = 0;
+    virtual boost::shared_ptr<RecipeManager> CreateRecipeManager(ProjectAbs& project) = 0;
+};
+
+} // namespace Factory

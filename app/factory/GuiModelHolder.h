@@ -1,0 +1,31 @@
+// The process's input model: at most one GUI model is installed at a time.
+// Every CreateGuiModel returns a handle of the installed model; when the
+// last handle goes, the model goes and the next CreateGuiModel installs its
+// own.
+#pragma once
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+
+namespace Ux {
+class ModelBase;
+}
+
+namespace Factory {
+
+class GuiModelHandle {
+public:
+    explicit GuiModelHandle(const std::shared_ptr<Ux::ModelBase>& model) : model_(model) {}
+    ~GuiModelHandle();
+    const std::shared_ptr<Ux::ModelBase>& GetModel() const { return model_; }
+
+private:
+    std::shared_ptr<Ux::ModelBase> model_;
+};
+
+// Installs the model when none is installed; returns the installed model's handle.
+boost::shared_ptr<GuiModelHandle> InstallGuiModel(const std::shared_ptr<Ux::ModelBase>& model);
+// The installed model; null when none.
+std::shared_ptr<Ux::ModelBase> GetInstalledGuiModel();
+
+} // namespace Factory

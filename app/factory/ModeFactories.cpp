@@ -1,0 +1,156 @@
+// The products of each runtime mode. Each factory lists, operation by
+// operation, the class it makes; a product whose subsystem is not built yet
+// is a Pending that carries the class name the mode will make there.
+#include "app/factory/Factory.h"
+
+#include "alarm/AlarmFactory.h"
+#include "app/config/AppStateWeb.h"
+#include "app/config/Configuration.h"
+#include "platform/scheduler/ThreadScheduler.h"
+#include "recipe/RecipeManager.h"
+#include "render/ModelGUI.h"
+#include "render/ModelNoGUI.h"
+#include "render/ModelWeb.h"
+#include "render/RendererModules.h"
+#include "rpc/Module.h"
+#include "rpc/commemul/ModuleKDXDaemon.h"
+#include "rpc/commemul/ModuleKVB.h"
+#include "screen/WindowCreator.h"
+#include "screen/WindowNoGUI.h"
+#include "screen/WindowWin.h"
+#include "sf/SpecialFunctions.h"
+#include "trend/GraphBlockManager.h"
+#include "trend/GraphFactory.h"
+#include "utility/SingleInstanceGuard.h"
+
+#include <boost/make_shared.hpp>
+
+namespace Factory {
+
+namespace {
+
+using kpnlibc::ThreadScheduler::Handler;
+typedef std::unique_ptr<KPN::Utility::ObjectAbs> Owned;
+
+template <class Model>
+boost::shared_ptr<GuiModelHandle> MakeModel(const WindowPtr& window, Ux::MainLoopServices& services) {
+    return InstallGuiModel(std::make_shared<Model>(window, services));
+}
+
+WindowPtr DisplayWindow(int width, int height, const std::string& first, const std::string& second) {
+    return std::make_shared<Wnd::WindowWin>(first, second, width, height);
+}
+
+WindowPtr HiddenWindow(int width, int height, const std::string& first, const std::string& second) {
+    return std::make_shared<Wnd::WindowNoGUI>(first, second, width, height);
+}
+
+// The web process's renderer module until the renderer has its own: draws nothing.
+class RendererModuleKVB : public Rnd::RendererModule {};
+
+// A web visualisation process takes no single-instance guard.
+class NoGuard : public KPN::Utility::ObjectAbs {};
+
+} // namespace
+
+// ---------------------------------------------------------------- KDX
+PendingPtr KDX::CreateDeserializationFactory() { return MakePending("Deserialization::FactoryKDX"); }
+boost::shared_ptr<GuiModelHandle> KDX::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelGUI>(w, GetMainLoopServices()); }
+boost::shared_ptr<ConfigAbs> KDX::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
+boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDX>(0, s, false, sim); }
+boost::shared_ptr<GraphFactoryAbs> KDX::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
+boost::shared_ptr<SF::FactoryAbs> KDX::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDX>(KeepSFModule([] { return new SF::ModuleKDX; })); }
+void KDX::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
+boost::shared_ptr<Q2Q::ModuleAbs> KDX::GetQ2QModule(uint16_t) { return KeepQ2QModule([] { return new detail::Q2QModuleKDX; }); }
+boost::shared_ptr<Pending> KDX::GetTagModule() { return KeepTagModule("Tag::ModuleKDX", false); }
+PendingPtr KDX::CreateTagFactory() { return MakePending("Tag::FactoryKDX"); }
+boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDX::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<detail::CommEmulModuleKDX>(); return commEmulModule; }
+WindowPtr KDX::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
+WindowPtr KDX::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
+PendingPtr KDX::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterCE"); }
+boost::shared_ptr<Alarm::FactoryAbs> KDX::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDX>(); }
+void KDX::ConnectSystemMessages() {}
+PendingPtr KDX::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
+boost::shared_ptr<GraphBlockManager> KDX::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManager>(p, false); }
+WindowPtr KDX::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return DisplayWindow(w, h, c, n); }
+PendingPtr KDX::CreateGatewayService() { return MakePending("Tag::Gateway::Service"); }
+std::unique_ptr<Handler> KDX::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeRuntime)); }
+Owned KDX::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
+boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManager>(p); }
+
+// ---------------------------------------------------------------- KDXDaemon
+PendingPtr KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return MakePending("Deserialization::FactoryKDXDaemon"); }
+boost::shared_ptr<GuiModelHandle> KDXDaemon::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelNoGUI>(w, GetMainLoopServices()); }
+boost::shared_ptr<ConfigAbs> KDXDaemon::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
+boost::shared_ptr<Rnd::RendererModule> KDXDaemon::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<Rnd::ModuleKDXDaemon>(0, false); }
+boost::shared_ptr<GraphFactoryAbs> KDXDaemon::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
+boost::shared_ptr<SF::FactoryAbs> KDXDaemon::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
+void KDXDaemon::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
+boost::shared_ptr<Q2Q::ModuleAbs> KDXDaemon::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXDaemon(port); }); }
+boost::shared_ptr<Pending> KDXDaemon::GetTagModule() { return KeepTagModule("Tag::ModuleKDXDaemon", true); }
+PendingPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return MakePending("Tag::FactoryKDXDaemon"); }
+boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXDaemon::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
+WindowPtr KDXDaemon::CreateRuntimeWindow(int, int, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGesturesAndTray(c, t, nullptr, nullptr); }
+WindowPtr KDXDaemon::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
+PendingPtr KDXDaemon::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterNull"); }
+boost::shared_ptr<Alarm::FactoryAbs> KDXDaemon::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
+void KDXDaemon::ConnectSystemMessages() { RequireRpcClient(); /* SystemMessage::SystemMessageToCollect */ }
+PendingPtr KDXDaemon::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
+boost::shared_ptr<GraphBlockManager> KDXDaemon::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKDX>(p, RequireRpcClient(), false); }
+WindowPtr KDXDaemon::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return HiddenWindow(w, h, n, c); }
+PendingPtr KDXDaemon::CreateGatewayService() { return MakePending("Tag::Gateway::Service"); }
+std::unique_ptr<Handler> KDXDaemon::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
+Owned KDXDaemon::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
+boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
+
+// ---------------------------------------------------------------- KDXPlusPlus
+PendingPtr KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return MakePending("Deserialization::FactoryKDXDaemon"); }
+boost::shared_ptr<GuiModelHandle> KDXPlusPlus::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelGUI>(w, GetMainLoopServices()); }
+boost::shared_ptr<ConfigAbs> KDXPlusPlus::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
+boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDXPlusPlus>(0, s, false, sim); }
+boost::shared_ptr<GraphFactoryAbs> KDXPlusPlus::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
+boost::shared_ptr<SF::FactoryAbs> KDXPlusPlus::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
+void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
+boost::shared_ptr<Q2Q::ModuleAbs> KDXPlusPlus::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXPlusPlus(port); }); }
+boost::shared_ptr<Pending> KDXPlusPlus::GetTagModule() { return KeepTagModule("Tag::ModuleKDXDaemon", true); }
+PendingPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return MakePending("Tag::FactoryKDXDaemon"); }
+boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXPlusPlus::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
+WindowPtr KDXPlusPlus::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
+WindowPtr KDXPlusPlus::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
+PendingPtr KDXPlusPlus::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterCE"); }
+boost::shared_ptr<Alarm::FactoryAbs> KDXPlusPlus::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
+void KDXPlusPlus::ConnectSystemMessages() { RequireRpcClient(); /* SystemMessage::SystemMessageToCollect */ }
+PendingPtr KDXPlusPlus::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
+boost::shared_ptr<GraphBlockManager> KDXPlusPlus::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKDX>(p, RequireRpcClient(), false); }
+WindowPtr KDXPlusPlus::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return DisplayWindow(w, h, c, n); }
+PendingPtr KDXPlusPlus::CreateGatewayService() { return MakePending("Tag::Gateway::Service"); }
+std::unique_ptr<Handler> KDXPlusPlus::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
+Owned KDXPlusPlus::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
+boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
+
+// ---------------------------------------------------------------- KVB
+PendingPtr KVB::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return MakePending("Deserialization::FactoryKVB"); }
+boost::shared_ptr<GuiModelHandle> KVB::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelWeb>(w, GetMainLoopServices()); }
+boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::string& t) { return boost::make_shared<Configuration>(p, std::unique_ptr<AppState>(new AppStateWeb(t, nullptr))); }
+boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<RendererModuleKVB>(); }
+boost::shared_ptr<GraphFactoryAbs> KVB::CreateGraphFactory() { return boost::make_shared<GraphFactoryWeb>(); }
+boost::shared_ptr<SF::FactoryAbs> KVB::CreateSpecialFunctionFactory() { const boost::shared_ptr<Q2Q::RpcClient>& rpc = RequireRpcClient(); return boost::make_shared<SF::FactoryKVB>(KeepSFModule([] { return new SF::ModuleKVB; }), rpc); }
+void KVB::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorWebUnique */ }
+boost::shared_ptr<Q2Q::ModuleAbs> KVB::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKVB(port); }); }
+boost::shared_ptr<Pending> KVB::GetTagModule() { return KeepTagModule("Tag::ModuleKVB", true); }
+PendingPtr KVB::CreateTagFactory() { return MakePending("Tag::FactoryKVB"); }
+boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KVB::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKVB>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
+WindowPtr KVB::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string&, ProjectAbs&) { return Wnd::CreateWebWindow(c, w, h, nullptr, nullptr); }
+WindowPtr KVB::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
+PendingPtr KVB::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterNull"); }
+boost::shared_ptr<Alarm::FactoryAbs> KVB::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKVB>(RequireRpcClient()); }
+void KVB::ConnectSystemMessages() { RequireRpcClient(); /* service 6: SystemMessage::detail::RpcServiceHandler */ }
+PendingPtr KVB::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKVB"); }
+boost::shared_ptr<GraphBlockManager> KVB::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKVB>(p, RequireRpcClient(), true); }
+WindowPtr KVB::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return HiddenWindow(w, h, n, c); }
+PendingPtr KVB::CreateGatewayService() { return MakePending("Tag::Gateway::ServiceNull"); }
+std::unique_ptr<Handler> KVB::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
+Owned KVB::CreateSingleInstanceGuard() { return Owned(new NoGuard); }
+boost::shared_ptr<RecipeManager> KVB::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKVB>(p, RequireRpcClient()); }
+
+} // namespace Factory

@@ -1,0 +1,33 @@
+#include "AppTestSupport.h"
+
+#include <boost/filesystem.hpp>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+namespace AppTest {
+
+std::string MakeTempDir(const char* prefix) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+    return buffer.data();
+}
+
+const std::string& DeviceDir() {
+    static const std::string dir = [] {
+        std::string d = MakeTempDir("kaveno-app-dev-");
+        setenv("KAVENO_DEVICE_DIR", d.c_str(), 1);
+        return d;
+    }();
+    return dir;
+}
+
+void RemoveTree(const std::string& path) {
+    boost::system::error_code ignored;
+    boost::filesystem::remove_all(path, ignored);
+}
+
+} // namespace AppTest

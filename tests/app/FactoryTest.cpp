@@ -1,0 +1,182 @@
+// The module factories: mode codes, kept products, the order the RPC
+// products need, and what each mode makes.
+#include "AppTestSupport.h"
+
+#include "alarm/AlarmFactory.h"
+#include "app/factory/Factory.h"
+#include "app/project/Project.h"
+#include "platform/scheduler/ThreadScheduler.h"
+#include "recipe/RecipeManager.h"
+#include "rpc/Module.h"
+#include "rpc/commemul/ModuleKDXDaemon.h"
+#include "sf/SpecialFunctions.h"
+#include "trend/GraphBlockManager.h"
+#include "trend/GraphFactory.h"
+#include "utility/ObjectAbs.h"
+#include "utility/ShutDownError.h"
+#include "utility/SingleInstanceGuard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Factory::FactoryAbs;
+
+class FactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { AppTest::DeviceDir(); }
+    boost::shared_ptr<FactoryAbs> Make(RTMode mode) {
+        modeCode = int(mode);
+        return Factory::Create(mode);
+    }
+    int modeCode = 0;
+    Project project{false, false, false, false, &modeCode};
+};
+
+std::string PendingName(const Factory::PendingPtr& p) { return p ? p->ClassName() : "<none>"; }
+
+TEST_F(FactoryTest, CreateRefusesCodesOutsideTheFourModes) {
+    for (int code : {4, -1, 1000}) {
+        try {
+            Factory::Create(static_cast<RTMode>(code));
+            FAIL() << code;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ("Invalid RTMode", e.what());
+        }
+    }
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Factory::KDX>(Make(RTMode::KDX)));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Factory::KDXDaemon>(Make(RTMode::KDXDaemon)));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Factory::KDXPlusPlus>(Make(RTMode::KDXPlusPlus)));
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Factory::KVB>(Make(RTMode::KVB)));
+}
+
+TEST_F(FactoryTest, KeptProductsAreMadeOnceAndOthersOnEveryCall) {
+    auto f = Make(RTMode::KDX);
+    EXPECT_EQ(f->GetCoreModule(), f->GetCoreModule());
+    EXPECT_EQ(f->GetTagModule(), f->GetTagModule());
+    EXPECT_EQ(f->GetCommunicationEmulationModule(), f->GetCommunicationEmulationModule());
+    EXPECT_NE(f->CreateTagFactory(), f->CreateTagFactory());
+    EXPECT_NE(f->CreateGraphFactory(), f->CreateGraphFactory());
+    auto sf1 = boost::dynamic_pointer_cast<SF::FactoryLocal>(f->CreateSpecialFunctionFactory());
+    auto sf2 = boost::dynamic_pointer_cast<SF::FactoryLocal>(f->CreateSpecialFunctionFactory());
+    ASSERT_TRUE(sf1 && sf2);
+    EXPECT_NE(sf1, sf2);
+    EXPECT_EQ(sf1->GetModule(), sf2->GetModule());
+}
+
+TEST_F(FactoryTest, PlainRuntimeHasNoTransport) {
+    auto f = Make(RTMode::KDX);
+    auto q2q = f->GetQ2QModule(5000);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Factory::detail::Q2QModuleKDX>(q2q));
+    EXPECT_EQ(0, q2q->GetPort());
+    EXPECT_FALSE(q2q->GetRpcClient());
+    q2q->SetResponseTimeout(10);
+    EXPECT_EQ(q2q, f->GetQ2QModule(6000));
+    // Nothing of the plain runtime needs the RPC client, in any order.
+    EXPECT_TRUE(f->CreateAlarmFactory());
+    EXPECT_NO_THROW(f->ConnectSystemMessages());
+    EXPECT_TRUE(f->CreateRecipeManager(project));
+}
+
+TEST_F(FactoryTest, ServingModesNeedTheQ2QModuleFirst) {
+    for (RTMode mode : {RTMode::KDXDaemon, RTMode::KDXPlusPlus, RTMode::KVB}) {
+        auto f = Make(mode);
+        EXPECT_THROW(f->CreateAlarmFactory(), Factory::Q2QModuleNotExisting) << RTModeName(mode);
+        EXPECT_THROW(f->ConnectSystemMessages(), Factory::Q2QModuleNotExisting);
+        EXPECT_THROW(f->GetTagModule(), Factory::Q2QModuleNotExisting);
+        EXPECT_THROW(f->GetCommunicationEmulationModule(), Factory::Q2QModuleNotExisting);
+        EXPECT_THROW(f->CreateGraphBlockManager(project), Factory::Q2QModuleNotExisting);
+        EXPECT_THROW(f->CreateRecipeManager(project), Factory::Q2QModuleNotExisting);
+        EXPECT_THROW(f->CreateSpecialFunctionFactory(), Factory::Q2QModuleNotExisting);
+        try {
+            f->CreateAlarmFactory();
+        } catch (const std::logic_error& e) {
+            EXPECT_STREQ("Q2Q module was not created", e.what());
+        }
+    }
+}
+
+TEST_F(FactoryTest, ServerKeepsTheFirstPortAskedFor) {
+    auto f = Make(RTMode::KDXDaemon);
+    auto first = f->GetQ2QModule(0);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Q2Q::ModuleKDXDaemon>(first));
+    EXPECT_NE(0, first->GetPort());
+    EXPECT_TRUE(first->GetRpcClient());
+    auto second = f->GetQ2QModule(6000);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetPort(), second->GetPort());
+}
+
+TEST_F(FactoryTest, DeserializationFactoryOfServingRuntimeKeepsTagAndEmulationModules) {
+    auto f = boost::dynamic_pointer_cast<Factory::KDXDaemon>(Make(RTMode::KDXDaemon));
+    f->GetQ2QModule(0);
+    EXPECT_EQ("Deserialization::FactoryKDXDaemon", PendingName(f->CreateDeserializationFactory()));
+    auto tags = f->GetTagModule();
+    EXPECT_EQ("Tag::ModuleKDXDaemon", tags->ClassName());
+    EXPECT_TRUE(boost::dynamic_pointer_cast<CommEmulQ2Q::ModuleKDXDaemon>(f->GetCommunicationEmulationModule()));
+    EXPECT_EQ(tags, f->GetTagModule());
+}
+
+TEST_F(FactoryTest, ProductsOfEachMode) {
+    struct Row {
+        RTMode mode;
+        const char* deser;
+        const char* tagModule;
+        const char* tagFactory;
+        const char* printer;
+        const char* touch;
+        const char* gateway;
+        kpnlibc::ThreadScheduler::Scope scope;
+        bool webGraphs;
+    };
+    const Row rows[] = {
+        {RTMode::KDX, "Deserialization::FactoryKDX", "Tag::ModuleKDX", "Tag::FactoryKDX", "KPN::Print::PrinterCE",
+         "KPN::Touch::FactoryKDX", "Tag::Gateway::Service", kpnlibc::ThreadScheduler::ScopeRuntime, false},
+        {RTMode::KDXDaemon, "Deserialization::FactoryKDXDaemon", "Tag::ModuleKDXDaemon", "Tag::FactoryKDXDaemon",
+         "KPN::Print::PrinterNull", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
+         kpnlibc::ThreadScheduler::ScopeServing, false},
+        {RTMode::KDXPlusPlus, "Deserialization::FactoryKDXDaemon", "Tag::ModuleKDXDaemon", "Tag::FactoryKDXDaemon",
+         "KPN::Print::PrinterCE", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
+         kpnlibc::ThreadScheduler::ScopeServing, false},
+        {RTMode::KVB, "Deserialization::FactoryKVB", "Tag::ModuleKVB", "Tag::FactoryKVB", "KPN::Print::PrinterNull",
+         "KPN::Touch::FactoryKVB", "Tag::Gateway::ServiceNull", kpnlibc::ThreadScheduler::ScopeServing, true},
+    };
+    // A server for the web process of the last row to talk to.
+    auto server = Make(RTMode::KDXDaemon);
+    const uint16_t port = server->GetQ2QModule(0)->GetPort();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(RTModeName(r.mode));
+        auto f = Make(r.mode);
+        f->GetQ2QModule(r.mode == RTMode::KVB ? port : 0);
+        EXPECT_EQ(r.deser, PendingName(f->CreateDeserializationFactory()));
+        EXPECT_EQ(r.tagModule, f->GetTagModule()->ClassName());
+        EXPECT_EQ(r.tagFactory, PendingName(f->CreateTagFactory()));
+        EXPECT_EQ(r.printer, PendingName(f->CreatePrinter(project)));
+        EXPECT_EQ(r.touch, PendingName(f->CreateTouchFactory()));
+        EXPECT_EQ(r.gateway, PendingName(f->CreateGatewayService()));
+        EXPECT_EQ(r.scope, f->CreateThreadSchedulerHandler()->GetScope());
+        EXPECT_EQ(r.webGraphs, f->CreateGraphFactory()->IsWeb());
+        auto graphs = f->CreateGraphBlockManager(project);
+        EXPECT_EQ(r.webGraphs, graphs->IsWeb());
+        const bool serving = r.mode == RTMode::KDXDaemon || r.mode == RTMode::KDXPlusPlus;
+        EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<GraphBlockManagerKDX>(graphs)));
+        EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<GraphBlockManagerKVB>(graphs)));
+        auto recipes = f->CreateRecipeManager(project);
+        EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<RecipeManagerKDX>(recipes)));
+        EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<RecipeManagerKVB>(recipes)));
+        auto alarms = f->CreateAlarmFactory();
+        EXPECT_EQ(r.mode == RTMode::KDX, bool(boost::dynamic_pointer_cast<Alarm::FactoryKDX>(alarms)));
+        EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<Alarm::FactoryKDXDaemon>(alarms)));
+        EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<Alarm::FactoryKVB>(alarms)));
+        EXPECT_TRUE(alarms->CreateService());
+    }
+}
+
+TEST_F(FactoryTest, WebProcessTakesNoSingleInstanceGuard) {
+    KPN::Utility::SingleInstanceGuard runtime;
+    ASSERT_TRUE(runtime.IsHeld());
+    EXPECT_THROW(Make(RTMode::KDXDaemon)->CreateSingleInstanceGuard(), ShutDownError);
+    EXPECT_NO_THROW(Make(RTMode::KVB)->CreateSingleInstanceGuard());
+}
+
+} // namespace
