@@ -51,6 +51,9 @@ public:
     static RunnerGUIImpl* Instance();
 
     void Run() override;
+    void StartInactivityTimers(int priority) override { m_services.StartInactivityTimers(priority); }
+    void RefreshClock() override { m_services.RefreshClock(); }
+    Wnd::Window& GetWindow() override { return m_window; }
     void InvalidateAll(bool ignored = false) override;
     bool ChangeLanguage(uint8_t language, bool keepStoredLanguage) override;
     const std::string* GetText(uint32_t id) override { return m_tables[0].Find(id); }

@@ -39,6 +39,9 @@ public:
     // Construction and destruction steps of the runner beyond the kit.
     virtual void StartServices() {}
     virtual void StopServices() {}
+    // The runner's clock record and inactivity timers.
+    virtual void RefreshClock() {}
+    virtual void StartInactivityTimers(int) {}
 };
 
 } // namespace Ux

@@ -1,0 +1,92 @@
+// The display layer in the test process, on the offscreen driver: an OpenGL
+// ES 1.1 context made through EGL, frames read back, and SDL input turned
+// into messages of the window (none while the window is disabled).
+#include "platform/guikit/CGfxWrapOGLES.h"
+#include "platform/guikit/GUIDisplay.h"
+#include "platform/guikit/GUIMessageQueue.h"
+#include "platform/guikit/GUIWindowTable.h"
+
+#include <EGL/egl.h>
+#include <GLES/gl.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace guikit;
+
+namespace {
+
+class GuiKitDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ASSERT_TRUE(GUIDisplay::Instance().Open());
+        window = GUIWindowTable::Instance().CreateWindow("display-test", "display test", true, 0, 0, 64, 48, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        GUIWindowTable::Instance().DestroyWindow(window);
+        GUIMessageQueue::Instance().Reset();
+    }
+    HWND window = nullptr;
+};
+
+TEST_F(GuiKitDisplay, ContextComesFromEglAndFramesReadBack) {
+    CGfxWrapOGLES gfx(window);
+    ASSERT_TRUE(gfx.IsValid());
+    EXPECT_NE(eglGetCurrentDisplay(), EGL_NO_DISPLAY);
+    EXPECT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    EXPECT_NE(std::strstr(reinterpret_cast<const char*>(glGetString(GL_VERSION)), "OpenGL ES"), nullptr);
+    EXPECT_EQ(gfx.GetPhysicalScreenWidth(), 64u);
+    gfx.SetCaptureFrames(true);
+    gfx.InvalidateRect(0, 0, eC_FromInt(64), eC_FromInt(48));
+    ASSERT_TRUE(gfx.Refresh([&](const CGUIRect&) {
+        gfx.SetForegroundColor(0xFFFF0000);
+        gfx.FilledRect(eC_FromInt(10), eC_FromInt(10), eC_FromInt(20), eC_FromInt(20));
+    }));
+    CGUIImageData frame;
+    ASSERT_TRUE(gfx.ReadFrame(frame));
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+        return (static_cast<uint32_t>(p[0]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[2];
+    };
+    EXPECT_EQ(pixel(15, 15), 0xFF0000u);
+    EXPECT_EQ(pixel(15, 25), 0x000000u);
+    EXPECT_EQ(pixel(9, 15), 0x000000u);
+}
+
+TEST_F(GuiKitDisplay, DisplayInputBecomesWindowMessages) {
+    SDL_Window* sdl = GUIWindowTable::Instance().GetSDLWindow(window);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.windowID = SDL_GetWindowID(sdl);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 12;
+    event.button.y = 34;
+    ASSERT_TRUE(GUIDisplay::Instance().Translate(event));
+    Msg msg;
+    ASSERT_TRUE(GUIMessageQueue::Instance().PeekMessage(msg, window, 0, 0, true));
+    EXPECT_EQ(msg.message, MSG_LBUTTONDOWN);
+    EXPECT_EQ(msg.wParam, MK_LBUTTON);
+    EXPECT_EQ(PointX(msg.lParam), 12);
+    EXPECT_EQ(PointY(msg.lParam), 34);
+    // A disabled window takes no input.
+    GUIWindowTable::Instance().EnableWindow(window, false);
+    event.type = SDL_MOUSEBUTTONUP;
+    EXPECT_FALSE(GUIDisplay::Instance().Translate(event));
+    GUIWindowTable::Instance().EnableWindow(window, true);
+    // Closing the window on the display asks the window to close.
+    SDL_zero(event);
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(sdl);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_TRUE(GUIDisplay::Instance().Translate(event));
+    ASSERT_TRUE(GUIMessageQueue::Instance().PeekMessage(msg, window, 0, 0, true));
+    EXPECT_EQ(msg.message, MSG_CLOSE);
+}
+
+} // namespace
