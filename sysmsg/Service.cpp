@@ -1,9 +1,8 @@
 #include "sysmsg/Service.h"
 
+#include "utility/FatalHandler.h"
 #include "utility/ShutDownError.h"
 
-#include <boost/bind/bind.hpp>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace SystemMessage {
@@ -83,15 +82,13 @@ const char* const builtInTexts[] = {
     "Update required: '%1'",
 };
 
-void CallError(Observer& observer, const std::string& text, Action action)
-{
-    observer.Error(text, action);
-}
-
-void CallRaise(Observer& observer, ID id, const std::string& text, Level level, Action action)
-{
-    observer.Raise(id, text, level, action);
-}
+class CollectObserver : public Observer {
+public:
+    void Notify(ID id, const std::string& text, Level level, Action action) override
+    {
+        Collect(id, text, level, action);
+    }
+};
 
 } // namespace
 
@@ -119,6 +116,7 @@ void ObserverList::ForEach(const boost::function<void(Observer&)>& f)
 TextTable::TextTable()
     : texts_(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]))
 {
+    static_assert(sizeof(builtInTexts) / sizeof(builtInTexts[0]) == kCount, "one text per message id");
 }
 
 std::string TextTable::Get(ID id)
@@ -135,6 +133,18 @@ unsigned TextTable::Count()
     return static_cast<unsigned>(texts_.size());
 }
 
+void TextTable::Apply(const std::vector<std::string>& texts)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (std::size_t i = 0; i < texts.size() && i < texts_.size(); ++i)
+        if (!texts[i].empty())
+            texts_[i] = texts[i];
+}
+
+Service::Service() : collecting_(false), collectingThread_(std::thread::id()) {}
+
+Service::~Service() {}
+
 Service* Service::Instance()
 {
     if (!instance)
@@ -148,9 +158,16 @@ void Service::Destroy()
     instance = 0;
 }
 
+ObserverList& Service::ListForThisThread()
+{
+    if (collecting_.load() && collectingThread_.load() == std::this_thread::get_id())
+        return collectors_;
+    return observers_;
+}
+
 void Service::Dispatch(const boost::function<void(Observer&)>& f, Action action)
 {
-    active_->ForEach(f);
+    ListForThisThread().ForEach(f);
     ApplyAction(action);
 }
 
@@ -158,21 +175,49 @@ void Service::ApplyAction(Action action)
 {
     if (action == ActionContinue)
         return;
-    if (action == ActionExit)
-        std::_Exit(1000);
+    if (action == ActionExit) {
+        KPN::Utility::InvokeFatalHandler();
+        // An installed handler that returns still must not let the process
+        // go on as if nothing happened: shut down in order instead.
+    }
     throw ShutDownError();
 }
 
-void Error(const std::string& text, Action action)
+void Service::StartCollecting()
 {
-    Service::Instance()->Dispatch(
-        boost::bind(&CallError, boost::placeholders::_1, text, action), action);
+    collectingThread_.store(std::this_thread::get_id());
+    collecting_.store(true);
 }
 
-void Raise(ID id, const std::string& text, Level level, Action action)
+void Service::StopCollecting()
 {
-    Service::Instance()->Dispatch(
-        boost::bind(&CallRaise, boost::placeholders::_1, id, text, level, action), action);
+    collecting_.store(false);
+    collectingThread_.store(std::thread::id());
+}
+
+void Service::Collect(ID id, const std::string& text, Level level, Action action)
+{
+    CollectedMessage message = {id, text, level, action};
+    collected_.push_back(message);
+}
+
+void Service::SetRemotePeer(const boost::shared_ptr<RemotePeerAbs>& peer)
+{
+    boost::shared_ptr<RemotePeerAbs> previous;
+    std::lock_guard<std::mutex> guard(remoteLock_);
+    previous.swap(remote_);
+    remote_ = peer;
+}
+
+void Service::SendToRemote(ID id, const std::string& text, Level level, Action action)
+{
+    boost::shared_ptr<RemotePeerAbs> peer;
+    {
+        std::lock_guard<std::mutex> guard(remoteLock_);
+        peer = remote_;
+    }
+    if (peer)
+        peer->Send(id, text, level, action);
 }
 
 void RegisterObserver(const boost::shared_ptr<Observer>& observer)
@@ -187,5 +232,41 @@ std::string GetText(ID id) { return Service::Instance()->Texts().Get(id); }
 unsigned GetTextCount() { return Service::Instance()->Texts().Count(); }
 
 void DestroyService() { Service::Destroy(); }
+
+void RegisterCollector() { Service::Instance()->AddCollector(boost::shared_ptr<Observer>(new CollectObserver)); }
+
+void StartCollecting() { Service::Instance()->StartCollecting(); }
+
+void StopCollecting() { Service::Instance()->StopCollecting(); }
+
+void Collect(ID id, const std::string& text, Level level, Action action)
+{
+    Service::Instance()->Collect(id, text, level, action);
+}
+
+const std::vector<CollectedMessage>& GetCollected() { return Service::Instance()->GetCollected(); }
+
+void ClearCollected() { Service::Instance()->ClearCollected(); }
+
+void SendToRemote(ID id, const std::string& text, Level level, Action action)
+{
+    Service::Instance()->SendToRemote(id, text, level, action);
+}
+
+Level ClampLevel(int32_t level)
+{
+    if (level < LevelInfo)
+        return LevelInfo;
+    if (level > LevelError)
+        return LevelError;
+    return static_cast<Level>(level);
+}
+
+Action ClampAction(int32_t action)
+{
+    if (action < ActionContinue || action > ActionExit)
+        return ActionShutDown;
+    return static_cast<Action>(action);
+}
 
 } // namespace SystemMessage

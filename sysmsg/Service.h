@@ -1,13 +1,16 @@
 // The process-wide system message service: the observers that receive every
-// raised message and the table of message texts.
+// raised message, the table of message texts, and the plumbing of collect
+// mode and of forwarding messages to peer processes.
 #pragma once
 
 #include "sysmsg/Observer.h"
 
+#include <atomic>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace SystemMessage {
@@ -27,13 +30,25 @@ private:
 
 class TextTable {
 public:
+    static constexpr unsigned kCount = 68;
+
     TextTable();
     std::string Get(ID id);
     unsigned Count();
+    // Takes every non-empty entry of texts (index = id) over.
+    void Apply(const std::vector<std::string>& texts);
 
 private:
     std::recursive_mutex lock_;
     std::vector<std::string> texts_;
+};
+
+// Where SendToRemote delivers: the link to the peer processes, installed by
+// the RPC part of the service (sysmsg/rpc) so that the core needs no RPC.
+class RemotePeerAbs {
+public:
+    virtual ~RemotePeerAbs() {}
+    virtual void Send(ID id, const std::string& text, Level level, Action action) = 0;
 };
 
 class Service {
@@ -43,16 +58,40 @@ public:
 
     void AddObserver(const boost::shared_ptr<Observer>& observer) { observers_.Add(observer); }
     void ClearObservers() { observers_.Clear(); }
-    // Runs f on every observer of the active list, then applies the action.
+    // Runs f on every observer of the list that this thread raises to, then
+    // applies the action.
     void Dispatch(const boost::function<void(Observer&)>& f, Action action);
+    // 0 returns; 2 ends the process through the fatal handler (exit code
+    // 1000); anything else throws ShutDownError.
     void ApplyAction(Action action);
     TextTable& Texts() { return texts_; }
 
+    void AddCollector(const boost::shared_ptr<Observer>& observer) { collectors_.Add(observer); }
+    // The calling thread's messages go to the collectors until StopCollecting.
+    void StartCollecting();
+    void StopCollecting();
+    bool IsCollecting() const { return collecting_.load(); }
+    // Runs inside a raise, under the collectors' lock.
+    void Collect(ID id, const std::string& text, Level level, Action action);
+    std::vector<CollectedMessage>& GetCollected() { return collected_; }
+    void ClearCollected() { collected_.clear(); }
+
+    void SetRemotePeer(const boost::shared_ptr<RemotePeerAbs>& peer);
+    void SendToRemote(ID id, const std::string& text, Level level, Action action);
+
 private:
-    Service() : active_(&observers_) {}
+    Service();
+    ~Service();
+    ObserverList& ListForThisThread();
+
     ObserverList observers_;
-    ObserverList* active_;
+    ObserverList collectors_;
     TextTable texts_;
+    std::mutex remoteLock_;
+    boost::shared_ptr<RemotePeerAbs> remote_;
+    std::vector<CollectedMessage> collected_;
+    std::atomic<bool> collecting_;
+    std::atomic<std::thread::id> collectingThread_;
 };
 
 } // namespace SystemMessage
