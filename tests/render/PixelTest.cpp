@@ -1,5 +1,6 @@
 #include "PixelFixture.h"
 
+#include "render/GLRenderLayer.h"
 #include "render/TextRenderer.h"
 
 #include <cmath>
@@ -299,4 +300,29 @@ TEST_F(PixelTest, NullModelLeavesTheScreenUntouched)
     DrawRenderer::DrawLine(F(0), F(0), F(200), F(150), White, F(5));
     ctx_.Read();
     EXPECT_EQ(W * H, In(0, 0, W, H, black, 0));
+}
+
+TEST_F(PixelTest, OffscreenLayerIsBlendedOntoTheScreen)
+{
+    GLRenderLayer layer(100, 50, GLContextState::Instance());
+    ASSERT_TRUE(layer.Create());
+    layer.BeginRender();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(128, viewport[2]);
+    layer.ClearAll();
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    layer.EndRender();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(W, viewport[2]);
+    model_->Wrapper().PushScreenProjection();
+    layer.Draw(F(10), F(20));
+    model_->Wrapper().PopProjection();
+    layer.Release();
+    EXPECT_EQ(0u, layer.Texture());
+    ctx_.Read();
+    EXPECT_EQ(100 * 50, In(10, 20, 110, 70, red, 10));
+    EXPECT_TRUE(Dark(9, 30));
+    EXPECT_TRUE(Dark(50, 71));
 }
