@@ -108,17 +108,19 @@ void CommunicationAccess::SetAssignAndSyncWrite(const boost::shared_ptr<AssignAn
 
 bool CommunicationAccess::ReadSync(unsigned communication, const kq::Core::DataList& data)
 {
-    if (communication >= numCommunications_)
-        return false;
-    Proxy(communication).PriorityReadSync(data);
-    return true;
+    return TransferList(communication, data, &kq::CommunicationProxy::PriorityReadSync);
 }
 
 bool CommunicationAccess::WriteSync(unsigned communication, const kq::Core::DataList& data)
 {
+    return TransferList(communication, data, &kq::CommunicationProxy::PriorityWriteSync);
+}
+
+bool CommunicationAccess::TransferList(unsigned communication, const kq::Core::DataList& data, SyncTransfer transfer)
+{
     if (communication >= numCommunications_)
         return false;
-    Proxy(communication).PriorityWriteSync(data);
+    (Proxy(communication).*transfer)(data);
     return true;
 }
 
@@ -127,21 +129,19 @@ bool CommunicationAccess::Execute(unsigned communication, const kq::Core::Comman
     return Proxy(communication).Execute(command);
 }
 
-bool CommunicationAccess::ReadTagSync(Value* value)
-{
-    if (!value)
-        return false;
-    if (!IsInternal(value))
-        Proxy(value->GetCommunicationIndex()).PriorityReadSync(One(value));
-    return true;
-}
+bool CommunicationAccess::ReadTagSync(Value* value) { return TransferTag(value, &kq::CommunicationProxy::PriorityReadSync); }
 
 bool CommunicationAccess::WriteTagSync(Value* value)
 {
+    return TransferTag(value, &kq::CommunicationProxy::PriorityWriteSync);
+}
+
+bool CommunicationAccess::TransferTag(Value* value, SyncTransfer transfer)
+{
     if (!value)
         return false;
     if (!IsInternal(value))
-        Proxy(value->GetCommunicationIndex()).PriorityWriteSync(One(value));
+        (Proxy(value->GetCommunicationIndex()).*transfer)(One(value));
     return true;
 }
 
@@ -161,18 +161,21 @@ bool CommunicationAccess::WriteTagSyncAndNotify(Value* value)
 bool CommunicationAccess::ReadAsync(unsigned communication, const kq::Core::DataList& data,
                                     const boost::function<void(bool)>& done)
 {
-    if (communication >= numCommunications_)
-        return false;
-    Proxy(communication).PriorityReadAsync(data, done);
-    return true;
+    return TransferListAsync(communication, data, done, &kq::CommunicationProxy::PriorityReadAsync);
 }
 
 bool CommunicationAccess::WriteAsync(unsigned communication, const kq::Core::DataList& data,
                                      const boost::function<void(bool)>& done)
 {
+    return TransferListAsync(communication, data, done, &kq::CommunicationProxy::PriorityWriteAsync);
+}
+
+bool CommunicationAccess::TransferListAsync(unsigned communication, const kq::Core::DataList& data,
+                                            const boost::function<void(bool)>& done, AsyncTransfer transfer)
+{
     if (communication >= numCommunications_)
         return false;
-    Proxy(communication).PriorityWriteAsync(data, done);
+    (Proxy(communication).*transfer)(data, done);
     return true;
 }
 

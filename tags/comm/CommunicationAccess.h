@@ -92,7 +92,15 @@ private:
     CommunicationAccess();
     ~CommunicationAccess();
 
+    using SyncTransfer = bool (kq::CommunicationProxy::*)(const kq::Core::DataList&) const;
+    using AsyncTransfer = bool (kq::CommunicationProxy::*)(const kq::Core::DataList&,
+                                                           const boost::function<void(bool)>&) const;
+
     static kq::CommunicationProxy Proxy(unsigned communication);
+    bool TransferTag(Value* value, SyncTransfer transfer);
+    bool TransferList(unsigned communication, const kq::Core::DataList& data, SyncTransfer transfer);
+    bool TransferListAsync(unsigned communication, const kq::Core::DataList& data,
+                           const boost::function<void(bool)>& done, AsyncTransfer transfer);
     bool StartListRead(const char* what, const CommunicationDataLists& lists, const kq::CommunicationProxy& proxy,
                        const boost::function<void(bool)>& done);
     void ExecuteOnEach(const kq::Core::Command::Abs& command);

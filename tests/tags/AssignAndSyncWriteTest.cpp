@@ -22,14 +22,6 @@ protected:
         TagsFixture::TearDown();
     }
 
-    static std::vector<std::string> Writes(const std::vector<std::string>& record)
-    {
-        std::vector<std::string> writes;
-        for (const auto& entry : record)
-            if (entry.rfind("write", 0) == 0)
-                writes.push_back(entry);
-        return writes;
-    }
 };
 
 TEST_F(AssignAndSyncWriteTest, EnteredTextIsWrittenToThePlcBeforeTheCallReturns)
@@ -61,7 +53,7 @@ TEST_F(AssignAndSyncWriteTest, RefusedTextWritesNothing)
         EXPECT_FALSE(CommunicationAccess::Instance().AssignAndSyncWrite(formatter, text)) << text;
     for (const char* text : {"abc", "500"})
         EXPECT_FALSE(service->HandleRemote(*setpoint, text)) << text;
-    EXPECT_TRUE(Writes(Plc()->GetRecord()).empty());
+    EXPECT_TRUE(Entries(Plc()->GetRecord(), "write").empty());
     EXPECT_EQ(setpoint->GetUInt16(), 5);
     EXPECT_FALSE(setpoint->GetData()->IsRestrictedAccess());
 }
@@ -96,9 +88,9 @@ TEST_F(AssignAndSyncWriteTest, EachCommunicationIsWrittenInOrderAndInternalValue
     for (int i = 0; i < 3; ++i)
         Plc(i)->ClearRecord();
     EXPECT_TRUE(CommunicationAccess::Instance().UpdateTags(command));
-    EXPECT_EQ(Writes(Plc(0)->GetRecord()), (std::vector<std::string>{"write a=7"}));
-    EXPECT_TRUE(Writes(Plc(1)->GetRecord()).empty());
-    EXPECT_EQ(Writes(Plc(2)->GetRecord()), (std::vector<std::string>{"write c=7"}));
+    EXPECT_EQ(Entries(Plc(0)->GetRecord(), "write"), (std::vector<std::string>{"write a=7"}));
+    EXPECT_TRUE(Entries(Plc(1)->GetRecord(), "write").empty());
+    EXPECT_EQ(Entries(Plc(2)->GetRecord(), "write"), (std::vector<std::string>{"write c=7"}));
     EXPECT_EQ(internal->GetInt32(), 7);
 }
 

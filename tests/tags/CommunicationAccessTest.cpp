@@ -18,14 +18,6 @@ class CommunicationAccessTest : public TagsFixture {
 protected:
     CommunicationAccess& access = CommunicationAccess::Instance();
 
-    static std::vector<std::string> Commands(const std::vector<std::string>& record)
-    {
-        std::vector<std::string> commands;
-        for (const auto& entry : record)
-            if (entry.rfind("command", 0) == 0)
-                commands.push_back(entry);
-        return commands;
-    }
 };
 
 TEST_F(CommunicationAccessTest, SynchronousTransfersReachThePlcAndCheckTheIndex)
@@ -105,8 +97,8 @@ TEST_F(CommunicationAccessTest, CommandsToEveryCommunicationAndToOneTag)
     access.NotifyScriptEnd();
     access.SwitchTagOff(speed);
     const std::vector<std::string> scripts = {"command ScriptStart", "command ScriptEnd"};
-    EXPECT_EQ(Commands(Plc(0)->GetRecord()), scripts);
-    EXPECT_EQ(Commands(Plc(1)->GetRecord()), (std::vector<std::string>{"command ScriptStart", "command ScriptEnd",
+    EXPECT_EQ(Entries(Plc(0)->GetRecord(), "command"), scripts);
+    EXPECT_EQ(Entries(Plc(1)->GetRecord(), "command"), (std::vector<std::string>{"command ScriptStart", "command ScriptEnd",
                                                                        "command TagSwitch off"}));
 }
 

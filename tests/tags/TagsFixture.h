@@ -14,6 +14,8 @@
 #include "platform/comm/kq/Manager.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
+#include "../platform/comm/CommFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -29,16 +31,7 @@
 
 namespace tagtest {
 
-inline bool WaitUntil(const std::function<bool()>& condition, unsigned ms = 3000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return condition();
-}
+using commtest::WaitUntil;
 
 // Runs the work queue on this (the "GUI") thread until the condition holds.
 inline bool PumpUntil(const std::function<bool()>& condition, unsigned ms = 3000)
@@ -111,6 +104,17 @@ protected:
     std::shared_ptr<kq::Simulation::SimulatedPlc> Plc(int number = 0)
     {
         return kq::Manager::Instance().GetSimulatedPlc(number);
+    }
+
+    // The entries of a PLC's record that start with the prefix ("write",
+    // "command").
+    static std::vector<std::string> Entries(const std::vector<std::string>& record, const std::string& prefix)
+    {
+        std::vector<std::string> entries;
+        for (const auto& entry : record)
+            if (entry.rfind(prefix, 0) == 0)
+                entries.push_back(entry);
+        return entries;
     }
 
     std::string dir;
