@@ -15,12 +15,16 @@ void DeliverIfAlive(const boost::weak_ptr<UpdateObserver*>& token, DataModel::Da
         (*alive)->DeliverValueChanged(data);
 }
 
-// The renderer is taken when the request is posted; without one (no GUI in
-// this process) there is nothing to suspend.
+// Without a renderer (no GUI in this process, or already torn down when the
+// item runs) there is nothing to suspend or resume.
 void PostRefreshSwitch(void (*operation)())
 {
-    if (DrawRenderer::Instance())
-        KPN::Utility::WorkQueue::Instance().Post(operation);
+    if (!DrawRenderer::Instance())
+        return;
+    KPN::Utility::WorkQueue::Instance().Post([operation] {
+        if (DrawRenderer::Instance())
+            operation();
+    });
 }
 
 }  // namespace
