@@ -46,6 +46,12 @@ std::shared_ptr<Window> CreateWindowWithGesturesAndTray(const std::string& class
     return window;
 }
 
+std::shared_ptr<Window> CreatePlainWindow(const std::string& className, const std::string& title, int width,
+                                          int height, bool visible, bool webProcess) {
+    if (webProcess) return std::make_shared<WindowNoGUI>(className, title, width, height, SimpleWindowProc);
+    return std::make_shared<WindowWin>(className, title, width, height, visible, SimpleWindowProc);
+}
+
 std::shared_ptr<Window> CreateWebWindow(const std::string& className, int width, int height,
                                         TouchLockTarget* touchLock, GestureSink* gestures) {
     std::shared_ptr<WindowNoGUI> window = std::make_shared<WindowNoGUI>(className, "Kaveno KVB", width, height);

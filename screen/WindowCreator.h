@@ -21,4 +21,9 @@ std::shared_ptr<Window> CreateWindowWithGesturesAndTray(const std::string& class
 std::shared_ptr<Window> CreateWebWindow(const std::string& className, int width, int height,
                                         TouchLockTarget* touchLock, GestureSink* gestures);
 
+// Further windows: a plain window shown as the caller says in the display
+// runtimes; a hidden window whose close ends the runtime in the web processes.
+std::shared_ptr<Window> CreatePlainWindow(const std::string& className, const std::string& title, int width,
+                                          int height, bool visible, bool webProcess);
+
 } // namespace Wnd

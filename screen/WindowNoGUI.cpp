@@ -7,10 +7,11 @@ namespace Wnd {
 
 void ReportCreateFailure();
 
-WindowNoGUI::WindowNoGUI(const std::string& className, const std::string& title, int width, int height)
+WindowNoGUI::WindowNoGUI(const std::string& className, const std::string& title, int width, int height,
+                         guikit::WindowProc procedure)
     : m_width(width), m_height(height) {
-    m_handle =
-        guikit::GUIWindowTable::Instance().CreateWindow(className, title, false, -1, -1, width, height, ProcessWindowProc);
+    m_handle = guikit::GUIWindowTable::Instance().CreateWindow(
+        className, title, false, -1, -1, width, height, procedure ? procedure : guikit::WindowProc(ProcessWindowProc));
     if (!m_handle) ReportCreateFailure();
 }
 

@@ -2,6 +2,7 @@
 // queue, the timers and the gestures, but shows nothing.
 #pragma once
 
+#include "platform/guikit/GUIMessages.h"
 #include "screen/Window.h"
 
 #include <string>
@@ -10,7 +11,8 @@ namespace Wnd {
 
 class WindowNoGUI : public Window {
 public:
-    WindowNoGUI(const std::string& className, const std::string& title, int width, int height);
+    WindowNoGUI(const std::string& className, const std::string& title, int width, int height,
+                guikit::WindowProc procedure = nullptr);
     ~WindowNoGUI() override;
 
     void AttachGui() override {}

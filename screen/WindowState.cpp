@@ -28,6 +28,21 @@ void WindowState::Shutdown() {
     else if (CGUI* gui = CGUI::Instance()) gui->Quit();
 }
 
+LRESULT SimpleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == MSG_PAINT) return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+WNDCLASSW& ControlWindowClass() {
+    static const std::u16string name = u"ControlWindow";
+    static WNDCLASSW description = [] {
+        WNDCLASSW c{};
+        c.lpszClassName = name.c_str();
+        return c;
+    }();
+    return description;
+}
+
 LRESULT ProcessWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     GUIWindowTable& windows = GUIWindowTable::Instance();
     GUIMessageQueue& queue = GUIMessageQueue::Instance();

@@ -6,6 +6,7 @@
 #include "screen/SystemTrayHandler.h"
 #include "screen/TouchGestureHandler.h"
 #include "screen/Window.h"
+#include "platform/wince/Window.h"
 
 #include <functional>
 #include <memory>
@@ -39,6 +40,11 @@ public:
 
 // The procedure of every process window.
 LRESULT ProcessWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure of plain windows: painting only validates, the rest goes to
+// the default procedure.
+LRESULT SimpleWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The process-wide description of the child-window class "ControlWindow".
+WNDCLASSW& ControlWindowClass();
 
 // Record that the window-position-changed message (0x47) points to.
 struct WindowPosition {

@@ -10,11 +10,17 @@ namespace Wnd {
 
 void ReportCreateFailure();
 
-WindowWin::WindowWin(const std::string& className, const std::string& title, int width, int height, bool visible)
+WindowWin::WindowWin(const std::string& className, const std::string& title, int width, int height, bool visible,
+                     guikit::WindowProc procedure)
     : m_width(width), m_height(height) {
     m_handle = GUIWindowTable::Instance().CreateWindow(className, title, visible, 0, 0, width, height,
-                                                       ProcessWindowProc);
+                                                       procedure ? procedure : guikit::WindowProc(ProcessWindowProc));
     if (!m_handle) ReportCreateFailure();
+    // The description of the child windows that controls open; whoever
+    // needs them registers it.
+    WNDCLASSW& control = ControlWindowClass();
+    control.style = 0x0B;
+    control.lpfnWndProc = &SimpleWindowProc;
 }
 
 WindowWin::~WindowWin() {

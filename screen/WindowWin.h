@@ -1,6 +1,7 @@
 // The visible process window of the runtime with a display.
 #pragma once
 
+#include "platform/guikit/GUIMessages.h"
 #include "screen/Window.h"
 
 #include <string>
@@ -11,7 +12,8 @@ class WindowWin : public Window {
 public:
     // Throws KPN::Utility::Exception "Window::Initialize: Windows
     // initialization failed" when the window cannot be made.
-    WindowWin(const std::string& className, const std::string& title, int width, int height, bool visible = true);
+    WindowWin(const std::string& className, const std::string& title, int width, int height, bool visible = true,
+              guikit::WindowProc procedure = nullptr);
     ~WindowWin() override;
 
     void AttachGui() override {}

@@ -3,6 +3,7 @@
 #include "platform/guikit/CGUI.h"
 #include "platform/guikit/GUIMessageQueue.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -10,16 +11,18 @@
 using namespace guikit;
 
 namespace {
-CGUIInputWindows* g_current = nullptr;
+// Read by other threads that queue kit commands and wake the GUI window.
+std::atomic<CGUIInputWindows*> g_current{nullptr};
 }
 
-CGUIInputWindows* CGUIInputWindows::GetCurrent() { return g_current; }
-void CGUIInputWindows::SetCurrent(CGUIInputWindows* media) { g_current = media; }
+CGUIInputWindows* CGUIInputWindows::GetCurrent() { return g_current.load(); }
+void CGUIInputWindows::SetCurrent(CGUIInputWindows* media) { g_current.store(media); }
 
 CGUIInputWindows::CGUIInputWindows(HWND window) : m_window(window) {}
 
 CGUIInputWindows::~CGUIInputWindows() {
-    if (g_current == this) g_current = nullptr;
+    CGUIInputWindows* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
 }
 
 bool CGUIInputWindows::KitWait(Msg& msg, eC_UInt waitMs) {

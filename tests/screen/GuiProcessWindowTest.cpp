@@ -138,6 +138,26 @@ TEST_F(GuiProcessWindow, PanAndScrollGesturesNotifyTheModel) {
     EXPECT_FALSE(Next(m));
 }
 
+TEST_F(GuiProcessWindow, PlainWindowsHaveNoStateOrHandlers) {
+    int shutdowns = 0;
+    Wnd::WindowState::Instance().shutdown = [&] { ++shutdowns; };
+    std::shared_ptr<Wnd::Window> plain = Wnd::CreatePlainWindow("plain", "p", 10, 10, false, false);
+    // Close goes to the default procedure, which destroys the window.
+    queue.PostMessage(plain->GetHandle(), MSG_CLOSE, 0, 0);
+    Msg m;
+    ASSERT_TRUE(queue.PeekMessage(m, plain->GetHandle(), 0, 0, true));
+    queue.DispatchMessage(m);
+    EXPECT_FALSE(GUIWindowTable::Instance().IsWindow(plain->GetHandle()));
+    EXPECT_EQ(shutdowns, 0);
+    // In a web process the further window's close ends the runtime.
+    std::shared_ptr<Wnd::Window> web = Wnd::CreatePlainWindow("plain", "w", 10, 10, false, true);
+    web->Close();
+    EXPECT_EQ(shutdowns, 1);
+    // A shown window prepares the description of the control windows.
+    EXPECT_EQ(std::u16string(Wnd::ControlWindowClass().lpszClassName), u"ControlWindow");
+    EXPECT_EQ(Wnd::ControlWindowClass().style, 0x0Bu);
+}
+
 TEST_F(GuiProcessWindow, MovesAreForwardedToFollowers) {
     std::shared_ptr<Wnd::Window> w = Wnd::CreateWebWindow("c", 10, 10, &locks, &gestures);
     HWND follower = GUIWindowTable::Instance().CreateWindow("f", "f", false, 0, 0, 1, 1, nullptr);
