@@ -2,6 +2,8 @@
 
 #include "utility/FileStream.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace KPN {
@@ -35,22 +37,38 @@ void SectionReader::Seek(std::uint64_t offset, const char* section)
 {
     if (offset > size_)
         Fail(section, "offset " + std::to_string(offset) + " lies beyond the end of the file");
-    // Seeking to the very end is refused by the stream; nothing can be read
-    // there anyway, so remember the position and let the next read fail.
-    if (offset < size_ && !stream_.Seek(offset))
-        Fail(section, "cannot seek to offset " + std::to_string(offset));
     position_ = offset;
+}
+
+bool SectionReader::ReadRaw(void* buffer, std::size_t size)
+{
+    std::uint32_t got = 0;
+    return stream_.Seek(position_) && stream_.Read(buffer, static_cast<std::uint32_t>(size), &got) && got == size;
 }
 
 bool SectionReader::TryRead(void* buffer, std::size_t size)
 {
+    static const std::size_t WindowSize = 64 * 1024;
     if (size == 0)
         return true;
     if (!Fits(position_, size, 1))
         return false;
-    std::uint32_t got = 0;
-    if (!stream_.Read(buffer, static_cast<std::uint32_t>(size), &got) || got != size)
-        return false;
+    const bool inWindow = position_ >= windowStart_ && position_ + size <= windowStart_ + window_.size();
+    if (!inWindow) {
+        if (size >= WindowSize) {
+            if (!ReadRaw(buffer, size))
+                return false;
+            position_ += size;
+            return true;
+        }
+        window_.resize(std::size_t(std::min<std::uint64_t>(WindowSize, size_ - position_)));
+        windowStart_ = position_;
+        if (!ReadRaw(window_.data(), window_.size())) {
+            window_.clear();
+            return false;
+        }
+    }
+    std::memcpy(buffer, window_.data() + (position_ - windowStart_), size);
     position_ += size;
     return true;
 }

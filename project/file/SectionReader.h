@@ -3,12 +3,14 @@
 // offset comes from the file itself, so each one is checked against the
 // file size before anything is reserved or read; a section that does not
 // fit, or a read that comes back short, is a load error that names the
-// section.
+// section. Reads go through a read-ahead window, so the many small
+// records of a section cost no system call each.
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace KPN {
 namespace Utility {
@@ -47,9 +49,15 @@ public:
     [[noreturn]] static void Fail(const char* section, const std::string& what);
 
 private:
+    // Reads at position_ straight from the stream.
+    bool ReadRaw(void* buffer, std::size_t size);
+
     KPN::Utility::FileStream& stream_;
     std::uint64_t size_;
     std::uint64_t position_ = 0;
+    // Read-ahead window: the records of a section are small and many.
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowStart_ = 0;
 };
 
 }  // namespace DeSer

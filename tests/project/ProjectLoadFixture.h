@@ -14,6 +14,7 @@
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/TestValueStore.h"
 #include "utility/ShutDownError.h"
 
 #include <boost/make_shared.hpp>
@@ -26,39 +27,7 @@
 
 namespace ProjectTest {
 
-class TestValueStore : public ValueStoreAbs {
-public:
-    Value* GetValue(std::uint32_t tagId) const override
-    {
-        for (const Bucket& b : buckets_)
-            if (tagId >= b.first && tagId - b.first < b.slots.size())
-                return b.slots[tagId - b.first].Get();
-        return nullptr;
-    }
-    void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) override
-    {
-        for (Bucket& b : buckets_)
-            if (tagId >= b.first && tagId - b.first < b.slots.size()) {
-                b.slots[tagId - b.first] = std::move(value);
-                return;
-            }
-        throw std::logic_error("Cannot find bucket for tagID=" + std::to_string(tagId));
-    }
-    void InsertBucket(std::int32_t, std::uint32_t firstId, std::uint32_t size) override
-    {
-        buckets_.emplace_back();
-        buckets_.back().first = firstId;
-        buckets_.back().slots.resize(size);
-    }
-    std::size_t BucketCount() const { return buckets_.size(); }
-
-private:
-    struct Bucket {
-        std::uint32_t first = 0;
-        std::vector<KPN::Utility::OptionalOwner<Value>> slots;
-    };
-    std::vector<Bucket> buckets_;
-};
+using Fixtures::TestValueStore;
 
 struct Message {
     SystemMessage::ID id;
