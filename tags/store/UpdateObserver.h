@@ -41,12 +41,11 @@ public:
     void OnBeginUpdate(DataModel::DataAbs*) override { PostBeginUpdate(); }
     void OnEndUpdate(DataModel::DataAbs*) override { PostEndUpdate(); }
 
-    UpdateObserver(const UpdateObserver&) = delete;
-    UpdateObserver& operator=(const UpdateObserver&) = delete;
-
-protected:
     // The derived class's reaction; always on the GUI thread.
     virtual void OnTagChanged(DataModel::DataAbs* data) = 0;
+
+    UpdateObserver(const UpdateObserver&) = delete;
+    UpdateObserver& operator=(const UpdateObserver&) = delete;
 
 private:
     void Deliver(DataModel::DataAbs* data);
