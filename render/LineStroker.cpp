@@ -54,7 +54,7 @@ bool LineParam(FxPoint p, FxPoint u, FxPoint q, FxPoint v, int64_t& s)
 {
     const int64_t den = Cross(u, v);
     if (den == 0) return false;
-    s = (Cross(Sub(q, p), v) << 16) / den;
+    s = Cross(Sub(q, p), v) * 65536 / den;
     return true;
 }
 
