@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "utility/CommandLine.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/StringFunctions.h"
@@ -42,7 +43,7 @@ ProgramArguments::~ProgramArguments() = default;
 int ProgramArguments::Process(const std::vector<std::string>& args) {
   SetDefaults();
   SetExecutableNameFromModule();
-  m_commandLine = JoinCommandLine(args);
+  m_commandLine = KPN::Utility::JoinCommandLine(args);
   if (!Parse(args)) return 2;
   SetDefaultProjectDirectory();
   if (!Validate()) return 3;
@@ -92,24 +93,6 @@ void ProgramArguments::ReportError(const std::string& message) {
                            "The system will shutdown.";
   KPN::Utility::ShowMessageBox("Invalid program argument", text.c_str(),
                                KPN::Utility::System::MT::IconHand);
-}
-
-std::string ProgramArguments::JoinCommandLine(const std::vector<std::string>& args) {
-  std::string line;
-  for (const std::string& arg : args) {
-    if (!line.empty()) line += ' ';
-    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
-      line += arg;
-      continue;
-    }
-    line += '"';
-    for (char c : arg) {
-      if (c == '"') line += '\\';
-      line += c;
-    }
-    line += '"';
-  }
-  return line;
 }
 
 std::string RuntimeProgramArguments::HelpText(const std::string& usage) {

@@ -54,10 +54,6 @@ class ProgramArguments {
   // The "Invalid program argument" box: message, syntax, shutdown note.
   void ReportError(const std::string& message);
 
-  // The command line joined again, each argument quoted where it needs it,
-  // so that a restart gets every argument back.
-  static std::string JoinCommandLine(const std::vector<std::string>& args);
-
  protected:
   ProgramArguments() = default;
 

@@ -1,5 +1,7 @@
 #include "utility/CommandLine.h"
 
+#include <fstream>
+
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -107,5 +109,32 @@ std::vector<std::string> SplitCommandLine(const WCHAR* commandLine) {
   return arguments;
 }
 
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) {
+    if (!line.empty()) line += ' ';
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+      line += arg;
+      continue;
+    }
+    line += '"';
+    for (char c : arg) {
+      if (c == '"') line += '\\';
+      line += c;
+    }
+    line += '"';
+  }
+  return line;
+}
+
+std::string GetProcessCommandLine() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::vector<std::string> args;
+  std::string arg;
+  while (std::getline(in, arg, '\0')) args.push_back(arg);
+  return JoinCommandLine(args);
+}
+
 }  // namespace Utility
 }  // namespace KPN
+

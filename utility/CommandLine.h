@@ -29,5 +29,13 @@ std::vector<std::string> SplitCommandLine(const WCHAR* commandLine);
 // The running program's path (UTF-8).
 std::string GetProgramPath();
 
+// Joins arguments back into one command line, quoting an argument that is
+// empty or holds blanks or quotes (a quote inside becomes \"), so that a
+// restart gets every argument back.
+std::string JoinCommandLine(const std::vector<std::string>& args);
+
+// The command line of the running process, joined from its arguments.
+std::string GetProcessCommandLine();
+
 }  // namespace Utility
 }  // namespace KPN

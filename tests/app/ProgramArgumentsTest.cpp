@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ProgramArguments.h"
+#include "utility/CommandLine.h"
 #include "tests/app/MessageBoxRecorder.h"
 
 namespace {
@@ -147,7 +148,7 @@ TEST(ProgramArguments, HelpAndVersionGoOn) {
 }
 
 TEST(ProgramArguments, CommandLineQuotesWhatNeedsIt) {
-  EXPECT_EQ(ProgramArguments::JoinCommandLine({"kdx", "-project", "/a b/", "", "say \"hi\""}),
+  EXPECT_EQ(KPN::Utility::JoinCommandLine({"kdx", "-project", "/a b/", "", "say \"hi\""}),
             "kdx -project \"/a b/\" \"\" \"say \\\"hi\\\"\"");
 }
 
