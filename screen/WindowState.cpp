@@ -56,7 +56,7 @@ LRESULT ProcessWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return windows.DefWindowProc(window, message, wParam, lParam);
     case MSG_PAINT:
         // Before the kit runs, painting only validates the window.
-        if (CGUI::Instance())
+        if (CGUI::Instance() && CGUI::Instance()->IsRunning())
             if (CGfxWrap* gfx = CGfxWrap::Instance())
                 gfx->InvalidateRect(0, 0, eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenWidth())),
                                     eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenHeight())));

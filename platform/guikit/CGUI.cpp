@@ -26,6 +26,7 @@ CGUI::~CGUI() {
 CGUI* CGUI::Instance() { return g_gui; }
 
 bool CGUI::RunOnce() {
+    m_running = true;
     CGfxWrap* gfx = CGfxWrap::Instance();
     CGUICommandHandler& commands = CGUICommandHandler::Instance();
     CGUITimer& timer = CGUITimer::Instance();

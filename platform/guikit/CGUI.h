@@ -26,6 +26,8 @@ public:
     // Steps until Quit.
     void Run();
     void Quit() { m_quit = true; }
+    // True once the first step has begun (painting before only validates).
+    bool IsRunning() const { return m_running; }
     bool IsQuitRequested() const { return m_quit; }
     // The input medium asked for events; the current window medium when null.
     void SetInputMedia(CGUIInputMedia* media) { m_input = media; }
@@ -71,6 +73,7 @@ private:
 
     CGUIInputMedia* m_input = nullptr;
     bool m_quit = false;
+    bool m_running = false;
     CGUIObject* m_focus = nullptr;
     CGUIObject* m_pressed = nullptr;
     bool m_dragging = false;

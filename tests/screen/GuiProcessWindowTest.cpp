@@ -1,5 +1,6 @@
 // The process window's procedure, the touch-lock message and the gestures.
 #include "platform/guikit/CGUI.h"
+#include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "screen/WindowCreator.h"
@@ -156,6 +157,18 @@ TEST_F(GuiProcessWindow, PlainWindowsHaveNoStateOrHandlers) {
     // A shown window prepares the description of the control windows.
     EXPECT_EQ(std::u16string(Wnd::ControlWindowClass().lpszClassName), u"ControlWindow");
     EXPECT_EQ(Wnd::ControlWindowClass().style, 0x0Bu);
+}
+
+TEST_F(GuiProcessWindow, PaintingInvalidatesOnlyOnceTheKitRuns) {
+    std::shared_ptr<Wnd::Window> w = Wnd::CreateWebWindow("c", 10, 10, &locks, &gestures);
+    CGfxWrap gfx(100, 50);
+    CGUI gui(0, 0, eC_FromInt(100), eC_FromInt(50));
+    gfx.ResetInvalidation();
+    Send(w->GetHandle(), MSG_PAINT);
+    EXPECT_FALSE(gfx.IsInvalidated());
+    gui.RunOnce();
+    Send(w->GetHandle(), MSG_PAINT);
+    EXPECT_EQ(gfx.GetInvalidatedRect(), CGUIRect(0, 0, eC_FromInt(100), eC_FromInt(50)));
 }
 
 TEST_F(GuiProcessWindow, MovesAreForwardedToFollowers) {
