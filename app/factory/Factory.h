@@ -97,7 +97,7 @@ protected:
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \
-    PendingPtr CreateDeserializationFactory() override;                                                             \
+    boost::shared_ptr<KPN::DeSer::Factory> CreateDeserializationFactory() override;                                 \
     boost::shared_ptr<GuiModelHandle> CreateGuiModel(const WindowPtr& window, ProjectAbs& project) override;        \
     boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) override;        \
     boost::shared_ptr<Rnd::RendererModule> CreateRendererModule(const WindowPtr& window,                            \

@@ -24,6 +24,11 @@ class RunnerGUIImpl;
 namespace Alarm {
 class FactoryAbs;
 }
+namespace KPN {
+namespace DeSer {
+class Factory;
+}
+} // namespace KPN
 namespace CommEmulQ2Q {
 class EmulationModuleAbs;
 }
@@ -63,7 +68,7 @@ class FactoryAbs {
 public:
     virtual ~FactoryAbs() {}
 
-    virtual PendingPtr CreateDeserializationFactory() = 0;
+    virtual boost::shared_ptr<KPN::DeSer::Factory> CreateDeserializationFactory() = 0;
     virtual boost::shared_ptr<GuiModelHandle> CreateGuiModel(const WindowPtr& window, ProjectAbs& project) = 0;
     virtual boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) = 0;
     virtual boost::shared_ptr<Rnd::RendererModule> CreateRendererModule(const WindowPtr& window,

@@ -7,6 +7,7 @@
 #include "app/config/AppStateWeb.h"
 #include "app/config/Configuration.h"
 #include "platform/scheduler/ThreadScheduler.h"
+#include "project/load/Factory.h"
 #include "recipe/RecipeManager.h"
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"
@@ -54,7 +55,7 @@ class NoGuard : public KPN::Utility::ObjectAbs {};
 } // namespace
 
 // ---------------------------------------------------------------- KDX
-PendingPtr KDX::CreateDeserializationFactory() { return MakePending("Deserialization::FactoryKDX"); }
+boost::shared_ptr<KPN::DeSer::Factory> KDX::CreateDeserializationFactory() { return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
 boost::shared_ptr<GuiModelHandle> KDX::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelGUI>(w, GetMainLoopServices()); }
 boost::shared_ptr<ConfigAbs> KDX::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDX>(0, s, false, sim); }
@@ -79,7 +80,7 @@ Owned KDX::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleIn
 boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManager>(p); }
 
 // ---------------------------------------------------------------- KDXDaemon
-PendingPtr KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return MakePending("Deserialization::FactoryKDXDaemon"); }
+boost::shared_ptr<KPN::DeSer::Factory> KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
 boost::shared_ptr<GuiModelHandle> KDXDaemon::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelNoGUI>(w, GetMainLoopServices()); }
 boost::shared_ptr<ConfigAbs> KDXDaemon::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDXDaemon::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<Rnd::ModuleKDXDaemon>(0, false); }
@@ -104,7 +105,7 @@ Owned KDXDaemon::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::Si
 boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
 
 // ---------------------------------------------------------------- KDXPlusPlus
-PendingPtr KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return MakePending("Deserialization::FactoryKDXDaemon"); }
+boost::shared_ptr<KPN::DeSer::Factory> KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
 boost::shared_ptr<GuiModelHandle> KDXPlusPlus::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelGUI>(w, GetMainLoopServices()); }
 boost::shared_ptr<ConfigAbs> KDXPlusPlus::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDXPlusPlus>(0, s, false, sim); }
@@ -129,7 +130,7 @@ Owned KDXPlusPlus::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::
 boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
 
 // ---------------------------------------------------------------- KVB
-PendingPtr KVB::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return MakePending("Deserialization::FactoryKVB"); }
+boost::shared_ptr<KPN::DeSer::Factory> KVB::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
 boost::shared_ptr<GuiModelHandle> KVB::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelWeb>(w, GetMainLoopServices()); }
 boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::string& t) { return boost::make_shared<Configuration>(p, std::unique_ptr<AppState>(new AppStateWeb(t, nullptr))); }
 boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<RendererModuleKVB>(); }

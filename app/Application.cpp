@@ -1,0 +1,376 @@
+#include "app/Application.h"
+
+#include "alarm/AlarmFactory.h"
+#include "app/OperatorObserver.h"
+#include "app/SplashScreen.h"
+#include "app/StartupChecks.h"
+#include "app/config/Configuration.h"
+#include "app/core/Module.h"
+#include "app/factory/Factory.h"
+#include "app/project/Project.h"
+#include "device/LoggerSetup.h"
+#include "project/file/ProjectFile.h"
+#include "project/load/ProjectLoad.h"
+#include "project/load/TagServicesAbs.h"
+#include "tags/store/ValueManager.h"
+#include "platform/comm/kq/Manager.h"
+#include "platform/scheduler/ThreadScheduler.h"
+#include "platform/wince/Message.h"
+#include "platform/wince/Wait.h"
+#include "recipe/RecipeManager.h"
+#include "render/ModelBase.h"
+#include "render/RendererModules.h"
+#include "render/RunnerGUIImpl.h"
+#include "rpc/ModuleAbs.h"
+#include "rpc/commemul/EmulationModuleAbs.h"
+#include "screen/Module.h"
+#include "screen/Window.h"
+#include "script/EventManager.h"
+#include "sysmsg/SystemMessage.h"
+#include "trend/GraphBlockManager.h"
+#include "utility/Log.h"
+#include "utility/Process.h"
+#include "utility/ShowMessageBox.h"
+#include "utility/ShutDownError.h"
+#include "web/WebServerInstance.h"
+
+#include <boost/make_shared.hpp>
+
+using kq::Logger::Log::Level_t;
+namespace Log = kq::Logger::Log;
+
+const char* const Application::BootMutexName = "5D2C7E90-3B1A-4F68-9E47-2A81C6D0B5F3";
+
+namespace {
+
+constexpr int kDefaultDisplayWidth = 800;
+constexpr int kDefaultDisplayHeight = 480;
+constexpr int kStartEventType = 20;
+constexpr std::size_t kStartModeOffset = 320;
+
+// Releases the boot mutex on every way out of the boot.
+class BootMutexRelease {
+public:
+    explicit BootMutexRelease(KPN::Utility::KernelHandle& mutex) : mutex_(mutex) {}
+    ~BootMutexRelease() { Release(); }
+    void Release() {
+        if (held_) Utils::System::ReleaseMutexHandle(mutex_);
+        held_ = false;
+    }
+
+private:
+    KPN::Utility::KernelHandle& mutex_;
+    bool held_ = true;
+};
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+Application::ShutdownManagerRelease::~ShutdownManagerRelease() {}
+
+Application::ThreadTerminator::~ThreadTerminator() {}
+
+Application::SplashRelease::~SplashRelease() { Splash::Destroy(); }
+
+Application::Application(const std::vector<std::string>& args, HINSTANCE instance, int showCommand)
+    : arguments_(args), instance_(instance), showCommand_(showCommand) {
+    // A hidden window that is never shown; it lives as long as the process object.
+    keepAliveWindow_ = Utils::System::CreateWindowExHandle(0, "STATIC", "FtpKeepAlive", 0x8000000, -1, -1, 1, 1,
+                                                          nullptr, nullptr, instance, nullptr);
+}
+
+Application::~Application() {
+    // The communications stop before anything they write to goes away.
+    kq::Manager::Destroy();
+    tagFactory_.reset();
+    deserializationFactory_.reset();
+    bootMutex_.Reset();
+    projectData_.reset();
+    tagServices_.reset();
+    operatorObserver_.reset();
+    projectFile_.reset();
+    guiRunner_.reset();
+    guiModel_.reset();
+    runtimeWindow_.reset();
+    alarmService_.reset();
+    printer_.reset();
+    graphBlockManager_.reset();
+    eventManager_.reset();
+    recipeManager_.reset();
+    configuration_.reset();
+    Splash::Destroy();
+    facade_.reset();
+    rendererModule_.reset();
+    windowModule_.reset();
+    tagModule_.reset();
+    commEmulModule_.reset();
+    q2qModule_.reset();
+    coreModule_.reset();
+    factory_.reset();
+    loggerSetup_.reset();
+    threadSchedulerHandler_.reset();
+}
+
+void Application::ShowFatalError(const char* what) {
+    const std::string text =
+        std::string("An unrecoverable error occurred '") + (what ? what : "") + "'. Executing clean shutdown.";
+    KPN::Utility::ShowMessageBox("Fatal Application Error", text.c_str(),
+                                 KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconHand);
+}
+
+void Application::ShowUnknownFatalError() {
+    KPN::Utility::ShowMessageBox("Fatal Application Error",
+                                 "An unrecoverable error occured. Executing clean shutdown.",
+                                 KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconHand);
+}
+
+int Application::Run() {
+    try {
+        return RunImpl();
+    } catch (const ShutDownError& e) {
+        if (e.Show()) ShowFatalError(e.what());
+        return 5;
+    } catch (const std::exception& e) {
+        ShowFatalError(e.what());
+        throw;
+    } catch (...) {
+        ShowUnknownFatalError();
+        throw;
+    }
+}
+
+int Application::RunImpl() {
+    RegisterSystemMessageObserver();
+    KPN::Utility::CheckOSVersion();
+    int exitCode = 0;
+    if (!CreateProgramArguments(exitCode)) return exitCode;
+    debug_ = programArguments_->IsDebug();
+    if (!OpenProjectFile()) return 6;
+    ApplyProjectStartMode();
+    const int result = Boot();
+    if (result != 0) return result;
+    if (guiRunner_) guiRunner_->Run();
+    Shutdown();
+    return 0;
+}
+
+void Application::RegisterSystemMessageObserver() {
+    operatorObserver_ = boost::make_shared<App::OperatorObserver>();
+    SystemMessage::RegisterObserver(operatorObserver_);
+}
+
+bool Application::CreateProgramArguments(int& exitCode) {
+    exitCode = 0;
+    programArguments_.reset(new RuntimeProgramArguments);
+    if (programArguments_->Process(arguments_) != 0) {
+        exitCode = 4;
+        return false;
+    }
+    if (programArguments_->IsHelp()) return false;
+    if (programArguments_->IsQuit()) {
+        // The processes of this program, by the name of its file here.
+        KPN::Utility::SendMessageToProcess(FileNameOf(KPN::Utility::GetExecutablePath()), WM_CLOSE, false);
+        return false;
+    }
+    return true;
+}
+
+bool Application::OpenProjectFile() {
+    projectFile_.reset(
+        new KPN::DeSer::ProjectFile(programArguments_->GetProjectDirectory(), programArguments_->GetVisuName()));
+    try {
+        return projectFile_->Open();
+    } catch (const ShutDownError&) {
+        // The missing file was already reported; the run ends with its own code.
+        return false;
+    }
+}
+
+void Application::ApplyProjectStartMode() {
+    const uint8_t startMode = projectFile_->GetHeader()[kStartModeOffset];
+    if (programArguments_->IsWeb() || programArguments_->IsWebDaemon()) return;
+    if (startMode == 1) {
+        programArguments_->SetGui(false);
+        programArguments_->SetWebDaemon(true);
+    } else if (startMode == 2) {
+        programArguments_->SetGui(true);
+        programArguments_->SetWebDaemon(true);
+    }
+}
+
+boost::shared_ptr<Factory::FactoryAbs> Application::CreateFactory() { return Factory::Create(runtimeMode_); }
+
+const char* Application::GetApplicationName() const { return "Kaveno Runtime"; }
+
+void Application::CreateSplashScreen() {
+    if (runtimeMode_ == RTMode::KDX || runtimeMode_ == RTMode::KDXPlusPlus) {
+        Splash::Install(boost::make_shared<SplashScreenModelWin>(false, false));
+        Splash::SetText("Booting runtime...");
+    } else {
+        Splash::Install(boost::make_shared<SplashScreenModelNull>());
+    }
+}
+
+bool Application::LoadProject() {
+    deserializationFactory_ = factory_->CreateDeserializationFactory();
+    tagFactory_ = factory_->CreateTagFactory();
+    tagServices_.reset(new KPN::DeSer::TagServicesNull(ValueManager::Instance()));
+    projectData_.reset(new KPN::DeSer::ProjectLoadParameters(programArguments_->GetProjectDirectory(),
+                                                             projectFile_->GetHeader(), projectFile_->GetReader(),
+                                                             *deserializationFactory_, *tagServices_));
+    KPN::DeSer::ProjectLoadHooks& hooks = projectData_->hooks;
+    hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
+    hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
+        configuration_ = factory_->CreateConfiguration(project, name);
+        return configuration_;
+    };
+    factory_->InstallUserLogFileNaming(*facade_);
+    if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
+    if (const ConfigAbs* settings = facade_->GetConfiguration()) StartThreadScheduler(*settings);
+    return true;
+}
+
+void Application::StartThreadScheduler(const ConfigAbs& settings) {
+    const uint32_t strategy = settings.GetSchedulerStrategy();
+    const uint32_t visu = settings.GetSchedulerQuantumVisualization();
+    const uint32_t comm = settings.GetSchedulerQuantumCommunication();
+    const uint32_t suspend = settings.GetSchedulerQuantumSuspend();
+    KPN_LOG(Log::Info, "Setup") << "ThreadScheduler" << ": strategy=" << strategy << ", quantum visu=" << visu
+                                << " ms" << ", quantum comm=" << comm << " ms" << ", quantum suspend=" << suspend
+                                << " ms\n";
+    kpnlibc::ThreadScheduler::Start(strategy, visu, comm, suspend);
+}
+
+void Application::StartProjectServices() {
+    if (const ConfigAbs* settings = facade_->GetConfiguration())
+        q2qModule_->SetResponseTimeout(settings->GetRpcResponseTimeout());
+    // The tag services start the RPC client once their handlers are registered.
+    if (const boost::shared_ptr<Q2Q::RpcClient>& client = q2qModule_->GetRpcClient()) client->Start();
+}
+
+void Application::CreateGui() {}
+
+int Application::Boot() {
+    // 1. One process boots at a time on the device.
+    bootMutex_ = Utils::System::CreateMutexHandle(nullptr, FALSE, BootMutexName);
+    if (!bootMutex_.IsValid()) throw ShutDownError("Severe IPC mutex creation problem!");
+    if (Utils::System::WaitForHandle(bootMutex_, INFINITE) != WAIT_OBJECT_0)
+        throw ShutDownError("Severe IPC mutex acquire problem!");
+    BootMutexRelease mutexRelease(bootMutex_);
+
+    // 2. - 5.
+    if (programArguments_->IsWeb())
+        runtimeMode_ = RTMode::KVB;
+    else if (programArguments_->IsGui() && programArguments_->IsWebDaemon())
+        runtimeMode_ = RTMode::KDXPlusPlus;
+    else if (programArguments_->IsWebDaemon())
+        runtimeMode_ = RTMode::KDXDaemon;
+    else
+        runtimeMode_ = RTMode::KDX;
+    runtimeModeCode_ = static_cast<int>(runtimeMode_);
+    factory_ = CreateFactory();
+    singleInstanceGuard_ = factory_->CreateSingleInstanceGuard();
+    threadSchedulerHandler_ = factory_->CreateThreadSchedulerHandler();
+
+    // 6. Debug log.
+    if (debug_) {
+        loggerSetup_.reset(new KPN::Utility::LoggerSetup(programArguments_->GetDebugLogPath(),
+                                                         programArguments_->GetLogLevel(),
+                                                         programArguments_->GetLogFilter()));
+        KPN_LOG(Log::Info, "Setup") << "CommandLine: " << programArguments_->GetCommandLine() << "\n";
+    }
+
+    // 9. - 11. Start-up checks of the device.
+    KPN::Utility::CheckPowerFail();
+    App::CheckColourDepth();
+    App::WarnPortraitWithoutAcceleration();
+
+    // 12.
+    CreateSplashScreen();
+
+    // 14. Modules.
+    coreModule_ = factory_->GetCoreModule();
+    q2qModule_ = factory_->GetQ2QModule(programArguments_->GetQ2QPort());
+    tagModule_ = factory_->GetTagModule();
+    commEmulModule_ = factory_->GetCommunicationEmulationModule();
+    windowModule_ = factory_->CreateWindowModule();
+
+    // 15. Facade and what it holds.
+    factory_->CreateGatewayService();
+    facade_.reset(new Project(programArguments_->IsCommOff(), programArguments_->IsSimulation(),
+                              programArguments_->IsAtfTest(), programArguments_->IsUngracefulCommShutdown(),
+                              &runtimeModeCode_));
+    facade_->SetVisualisationName(programArguments_->GetVisuName());
+    facade_->SetVisualisationGroupName(programArguments_->GetGroupName());
+    recipeManager_ = factory_->CreateRecipeManager(*facade_);
+    eventManager_ = factory_->CreateEventManager(*facade_);
+    graphBlockManager_ = factory_->CreateGraphBlockManager(*facade_);
+    printer_ = factory_->CreatePrinter(*facade_);
+    factory_->CreateTouchFactory();
+
+    // 18.
+    factory_->ConnectSystemMessages();
+
+    // 19. The project.
+    KPN_LOG(Log::Test, "Application") << "[MTSTART]: ReadProject" << "\n";
+    Splash::SetText("Reading project file...");
+    if (!LoadProject()) return 2;
+    KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
+    if (programArguments_->IsReadOnly()) return 0;
+    displayWidth_ = kDefaultDisplayWidth;
+    displayHeight_ = kDefaultDisplayHeight;
+
+    // 21. Alarms; none stops the start silently.
+    boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
+    alarmService_ = alarms ? alarms->CreateService() : boost::shared_ptr<Alarm::ServiceAbs>();
+    if (!alarmService_) throw ShutDownError();
+
+    // 22. - 25. Window, renderer, GUI runner.
+    Splash::SetText("Create runtime window...");
+    runtimeWindow_ = factory_->CreateRuntimeWindow(displayWidth_, displayHeight_, GetApplicationName(),
+                                                   GetApplicationName(), *facade_);
+    rendererModule_ =
+        factory_->CreateRendererModule(runtimeWindow_, Rnd::FrameSettings(), *facade_, programArguments_->IsSimulation());
+    guiRunner_ = factory_->CreateGuiRunner(*facade_, runtimeWindow_);
+
+    // 26. - 31.
+    StartProjectServices();
+    if (runtimeMode_ == RTMode::KVB) graphBlockManager_->StartGraphBlocks();
+
+    // 32. Input model.
+    try {
+        guiModel_ = factory_->CreateGuiModel(runtimeWindow_, *facade_);
+    } catch (...) {
+        KPN_LOG(Log::Error, "Application") << "ConstructEventClasses: Could not create input media.\n";
+        throw Exception("ConstructEventClasses: Could not create input media.");
+    }
+
+    // 35. - 36. Events, with the start events first.
+    eventManager_->Start();
+    if (eventManager_->HasEvents(kStartEventType)) {
+        eventManager_->SetStartingUp(true);
+        eventManager_->Fire(1, kStartEventType, -1);
+        eventManager_->SetStartingUp(false);
+    }
+
+    // 38. - 41.
+    CreateGui();
+    runtimeWindow_->Show(showCommand_);
+    Splash::Hide();
+    mutexRelease.Release();
+    return 0;
+}
+
+void Application::Shutdown() {
+    WebInterface::WebServerInstance::Stop();
+    if (eventManager_) eventManager_->Stop();
+    guiRunner_.reset();
+    // The communications write into the facade's tags: they stop first.
+    kq::Manager::Destroy();
+    configuration_.reset();
+    facade_.reset();
+}

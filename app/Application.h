@@ -1,0 +1,137 @@
+// The base of every runtime program: the composition root of one process.
+// It keeps the command line, the program arguments, the module factory of
+// the runtime mode and every module the factory makes, and it owns the
+// order in which they are created, run and released. A derived program
+// (the test tool) replaces the virtual steps without touching that order.
+#pragma once
+
+#include "app/ProgramArguments.h"
+#include "app/factory/FactoryAbs.h"
+#include "app/factory/RTMode.h"
+
+#include "platform/wince/WinTypes.h"
+#include "utility/HandleFactories.h"
+#include "utility/ObjectAbs.h"
+
+#include <boost/shared_ptr.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ConfigAbs;
+class EventManagerAbs;
+class GraphBlockManager;
+class Project;
+class RecipeManager;
+namespace Alarm {
+class ServiceAbs;
+}
+namespace KPN {
+namespace DeSer {
+class Factory;
+class ProjectFile;
+class TagServicesAbs;
+struct ProjectLoadParameters;
+}
+namespace Utility {
+class LoggerSetup;
+}
+} // namespace KPN
+namespace SystemMessage {
+class Observer;
+}
+
+class Application {
+public:
+    // The name of the boot mutex that serialises the boots of all runtime processes.
+    static const char* const BootMutexName;
+
+    Application(const std::vector<std::string>& args, HINSTANCE instance, int showCommand);
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The process's exit code: 0 normal end, -help, -quit or read-only start;
+    // 2 project load failed; 3 web set-up failed; 4 invalid argument;
+    // 5 ShutDownError; 6 no project file.
+    int Run();
+
+    static void ShowFatalError(const char* what);
+    static void ShowUnknownFatalError();
+
+    RTMode GetRuntimeMode() const { return runtimeMode_; }
+    ProgramArguments* GetProgramArguments() const { return programArguments_.get(); }
+    const boost::shared_ptr<Factory::FactoryAbs>& GetFactory() const { return factory_; }
+
+protected:
+    virtual bool CreateProgramArguments(int& exitCode);
+    virtual void ApplyProjectStartMode();
+    virtual void CreateSplashScreen();
+    virtual boost::shared_ptr<Factory::FactoryAbs> CreateFactory();
+    virtual void StartProjectServices();
+    virtual void CreateGui();
+    virtual bool LoadProject();
+    virtual const char* GetApplicationName() const;
+
+    int RunImpl();
+    void RegisterSystemMessageObserver();
+    bool OpenProjectFile();
+    int Boot();
+    void Shutdown();
+    void StartThreadScheduler(const ConfigAbs& settings);
+
+    // Releasing these runs destructors in a fixed order at the end of the process.
+    struct ShutdownManagerRelease {
+        ~ShutdownManagerRelease();
+    };
+    struct ThreadTerminator {
+        ~ThreadTerminator();
+    };
+    struct SplashRelease {
+        ~SplashRelease();
+    };
+
+    std::vector<std::string> arguments_;
+    std::unique_ptr<ProgramArguments> programArguments_;
+    RTMode runtimeMode_ = RTMode::KDX;
+    int runtimeModeCode_ = 0;
+    HINSTANCE instance_;
+    int showCommand_;
+    KPN::Utility::WindowHandle keepAliveWindow_;
+    std::unique_ptr<KPN::Utility::ObjectAbs> singleInstanceGuard_;
+    ShutdownManagerRelease shutdownManagerRelease_;
+    ThreadTerminator threadTerminator_;
+    std::unique_ptr<kpnlibc::ThreadScheduler::Handler> threadSchedulerHandler_;
+    std::unique_ptr<KPN::Utility::LoggerSetup> loggerSetup_;
+    boost::shared_ptr<Factory::FactoryAbs> factory_;
+    boost::shared_ptr<KPN::Core::Module> coreModule_;
+    boost::shared_ptr<Q2Q::ModuleAbs> q2qModule_;
+    boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule_;
+    boost::shared_ptr<Factory::Pending> tagModule_;
+    boost::shared_ptr<Wnd::Module> windowModule_;
+    boost::shared_ptr<Rnd::RendererModule> rendererModule_;
+    std::unique_ptr<Project> facade_;
+    SplashRelease splashRelease_;
+    int displayWidth_ = 0;
+    int displayHeight_ = 0;
+    Factory::WindowPtr runtimeWindow_;
+    boost::shared_ptr<Factory::GuiModelHandle> guiModel_;
+    boost::shared_ptr<RunnerGUIImpl> guiRunner_;
+    std::unique_ptr<KPN::DeSer::ProjectFile> projectFile_;
+    boost::shared_ptr<SystemMessage::Observer> operatorObserver_;
+    bool debug_ = false;
+    std::unique_ptr<KPN::DeSer::ProjectLoadParameters> projectData_;
+    KPN::Utility::KernelHandle bootMutex_;
+    boost::shared_ptr<KPN::DeSer::Factory> deserializationFactory_;
+    Factory::PendingPtr tagFactory_;
+
+    // What the facade holds once the facade has them; kept here meanwhile.
+    boost::shared_ptr<ConfigAbs> configuration_;
+    boost::shared_ptr<RecipeManager> recipeManager_;
+    boost::shared_ptr<EventManagerAbs> eventManager_;
+    boost::shared_ptr<GraphBlockManager> graphBlockManager_;
+    Factory::PendingPtr printer_;
+    boost::shared_ptr<Alarm::ServiceAbs> alarmService_;
+    // The tag services until the tag module offers them.
+    std::unique_ptr<KPN::DeSer::TagServicesAbs> tagServices_;
+};

@@ -1,0 +1,110 @@
+// The splash screen that shows the boot progress of a runtime process. Boot
+// steps and other subsystems talk to it through one process-wide singleton;
+// processes without a GUI install the null model, so the same calls do
+// nothing there. A model can rebuild itself later through its phoenix.
+#pragma once
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SplashScreenPhoenixAbs;
+
+class SplashScreenModelAbs {
+public:
+    virtual ~SplashScreenModelAbs() {}
+    virtual void SetText(const char* text) = 0;
+    virtual void Repaint() = 0;
+    virtual void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) = 0;
+};
+
+class SplashScreenPhoenixAbs {
+public:
+    virtual ~SplashScreenPhoenixAbs() {}
+    virtual boost::shared_ptr<SplashScreenModelAbs> Create(bool parentOnForeground, bool alternate) = 0;
+};
+
+template <class T>
+class SplashScreenPhoenix : public SplashScreenPhoenixAbs {
+public:
+    boost::shared_ptr<SplashScreenModelAbs> Create(bool parentOnForeground, bool alternate) override {
+        return boost::make_shared<T>(parentOnForeground, alternate);
+    }
+};
+
+class SplashScreenModelNull : public SplashScreenModelAbs {
+public:
+    SplashScreenModelNull() = default;
+    SplashScreenModelNull(bool, bool) {}
+    void SetText(const char*) override {}
+    void Repaint() override {}
+    void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
+        phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelNull> >();
+    }
+};
+
+// The splash of a process with a display: the bitmap of its size and look,
+// the version line, one line of progress text and a running indicator of
+// five squares whose dark gap moves one place about every 550 ms.
+class SplashScreenModelWin : public SplashScreenModelAbs {
+public:
+    struct Layout {
+        int bitmap;
+        int progressX;
+        int progressFromBottom;
+        int versionX;
+        int versionY;
+        int indicatorN;
+        int squareTopFromBottom;
+        int squareBottomFromBottom;
+    };
+    static const Layout& LayoutFor(int referenceWidth, bool alternate, int& bitmap);
+
+    SplashScreenModelWin(bool parentOnForeground = false, bool alternate = false, int referenceWidth = -1);
+    ~SplashScreenModelWin() override;
+
+    void SetText(const char* text) override;
+    void Repaint() override;
+    void CreatePhoenix(boost::shared_ptr<SplashScreenPhoenixAbs>& phoenix) override {
+        phoenix = boost::make_shared<SplashScreenPhoenix<SplashScreenModelWin> >();
+    }
+
+    std::string GetText() const;
+    int GetBitmap() const { return bitmap_; }
+    bool IsSmall() const { return small_; }
+    bool IsAlternate() const { return alternate_; }
+    int GetIndicatorGap() const;
+    static const char* VersionText();
+
+private:
+    void Animate();
+    void Push(int command);
+
+    bool alternate_;
+    bool small_;
+    int bitmap_;
+    Layout layout_;
+    mutable std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<int> commands_;
+    std::string text_;
+    int gap_ = 0;
+    std::thread thread_;
+};
+
+// The process-wide splash singleton.
+namespace Splash {
+void Install(const boost::shared_ptr<SplashScreenModelAbs>& model);
+void SetText(const char* text);
+void Repaint();
+// Replaces the model by a null one (a window model closes).
+void Hide();
+void Recreate(bool parentOnForeground, bool alternate);
+void Destroy();
+// The installed model, null when no splash is installed.
+boost::shared_ptr<SplashScreenModelAbs> GetModel();
+} // namespace Splash
