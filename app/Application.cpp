@@ -10,6 +10,7 @@
 #include "app/project/Project.h"
 #include "device/LoggerSetup.h"
 #include "project/file/ProjectFile.h"
+#include "project/file/SectionReader.h"
 #include "project/load/ProjectLoad.h"
 #include "project/load/TagServicesAbs.h"
 #include "tags/store/ValueManager.h"
@@ -32,9 +33,11 @@
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/ShutDownError.h"
+#include "utility/WorkQueue.h"
 #include "web/WebServerInstance.h"
 
 #include <boost/make_shared.hpp>
+#include <atomic>
 
 using kq::Logger::Log::Level_t;
 namespace Log = kq::Logger::Log;
@@ -47,6 +50,8 @@ constexpr int kDefaultDisplayWidth = 800;
 constexpr int kDefaultDisplayHeight = 480;
 constexpr int kStartEventType = 20;
 constexpr std::size_t kStartModeOffset = 320;
+
+std::atomic<bool> g_quitRequested{false};
 
 // Releases the boot mutex on every way out of the boot.
 class BootMutexRelease {
@@ -128,6 +133,15 @@ void Application::ShowUnknownFatalError() {
                                  KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconHand);
 }
 
+void Application::RequestQuit() {
+    g_quitRequested.store(true);
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->Quit();
+    });
+}
+
+bool Application::IsQuitRequested() { return g_quitRequested.load(); }
+
 int Application::Run() {
     try {
         return RunImpl();
@@ -153,7 +167,7 @@ int Application::RunImpl() {
     ApplyProjectStartMode();
     const int result = Boot();
     if (result != 0) return result;
-    if (guiRunner_) guiRunner_->Run();
+    if (guiRunner_ && !IsQuitRequested()) guiRunner_->Run();
     Shutdown();
     return 0;
 }
@@ -229,7 +243,13 @@ bool Application::LoadProject() {
         return configuration_;
     };
     factory_->InstallUserLogFileNaming(*facade_);
-    if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
+    try {
+        if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
+    } catch (const KPN::DeSer::ProjectFileError& e) {
+        // A damaged project file is a failed load: the operator sees why.
+        SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
+        return false;
+    }
     if (const ConfigAbs* settings = facade_->GetConfiguration()) StartThreadScheduler(*settings);
     return true;
 }

@@ -57,6 +57,10 @@ public:
     int Run();
 
     static void ShowFatalError(const char* what);
+    // Asks the process to end in order, from any thread: the main loop is
+    // not entered, or ends at its next pass through the work queue.
+    static void RequestQuit();
+    static bool IsQuitRequested();
     static void ShowUnknownFatalError();
 
     RTMode GetRuntimeMode() const { return runtimeMode_; }

@@ -1,8 +1,6 @@
 // The runtime program: one process of any runtime mode, chosen by its
 // command line and its project.
 #include "app/Application.h"
-#include "render/RunnerGUIImpl.h"
-#include "utility/WorkQueue.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -15,20 +13,14 @@ namespace {
 
 constexpr int kShowNormal = 1;
 
-// A termination request (SIGTERM, SIGINT) ends the main loop on the GUI
-// thread, so the process shuts down in order; before the loop runs there is
-// nothing to close yet and the process ends at once.
+// A termination request (SIGTERM, SIGINT) ends the process in order: the
+// main loop ends on the GUI thread, or is never entered when the boot is
+// still going on.
 void WatchTerminationSignals(const sigset_t& signals) {
     std::thread([signals] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
-            if (RunnerGUIImpl::Instance()) {
-                KPN::Utility::WorkQueue::Instance().Post([] {
-                    if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->Quit();
-                });
-            } else {
-                std::_Exit(128 + signal);
-            }
+            Application::RequestQuit();
         }
     }).detach();
 }

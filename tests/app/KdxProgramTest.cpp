@@ -1,0 +1,247 @@
+// The kdx program end to end: its exit codes, the boot's log lines and
+// mutex, and the Q2Q role of each runtime mode.
+#include "AppTestSupport.h"
+#include "KdxProcess.h"
+
+#include "app/Application.h"
+#include "rpc/SessionKey.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "utility/HandleFactories.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using AppTest::KdxProcess;
+using AppTest::ReadFile;
+using AppTest::TcpSocket;
+
+constexpr uint32_t kLoopback = 0x7F000001;
+constexpr int kListening = 10;
+constexpr int kEstablished = 1;
+
+class KdxProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppTest::DeviceDir();
+        deviceDir = AppTest::MakeTempDir("kaveno-kdx-dev-");
+        work = AppTest::MakeTempDir("kaveno-kdx-");
+        project = work + "/project/";
+        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
+               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
+    }
+    void TearDown() override {
+        processes.clear();
+        AppTest::RemoveTree(work);
+        AppTest::RemoveTree(deviceDir);
+    }
+
+    void WriteProject(uint8_t startMode = 0, Fixtures::Break damage = Fixtures::Break::None) {
+        Fixtures::ProjectWriter writer("demo", "Local");
+        Fixtures::Communication comm;
+        comm.name = "PLC1";
+        writer.AddCommunication(comm);
+        for (int i = 0; i < 4; ++i) {
+            Fixtures::TagSpec tag;
+            tag.code = i % 2 ? Fixtures::CodeInt16 : Fixtures::CodeUInt32;
+            writer.AddCommTag(0, "Tag" + std::to_string(i), tag);
+        }
+        if (startMode) writer.SetHeaderByte(320, startMode);
+        writer.WriteTo(project, damage);
+    }
+    KdxProcess& Start(std::vector<std::string> args) {
+        processes.emplace_back(new KdxProcess(args, work, env));
+        return *processes.back();
+    }
+    int RunToEnd(const std::vector<std::string>& args) { return Start(args).Wait(); }
+    std::vector<std::string> WithProject(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-project", project});
+        return args;
+    }
+    std::string LogPath(const std::string& name) const { return work + "/" + name + ".log"; }
+    // Runs until the boot has read the project (its log says so).
+    KdxProcess& StartAndBoot(std::vector<std::string> args, const std::string& logName) {
+        args.insert(args.end(), {"-debug", "Test", "-dbglogpath", LogPath(logName)});
+        KdxProcess& process = Start(WithProject(args));
+        EXPECT_TRUE(AppTest::WaitFor(15000, [&] {
+            return ReadFile(LogPath(logName)).find("[MTSTOP]: ReadProject") != std::string::npos ||
+                   !process.IsRunning();
+        }));
+        return process;
+    }
+    static std::vector<TcpSocket> InState(const std::vector<TcpSocket>& sockets, int state) {
+        std::vector<TcpSocket> found;
+        for (const TcpSocket& s : sockets)
+            if (s.state == state) found.push_back(s);
+        return found;
+    }
+    // The one listening socket of a serving runtime, after it has started it.
+    uint16_t ServerPort(KdxProcess& process) {
+        std::vector<TcpSocket> listening;
+        AppTest::WaitFor(10000, [&] { return !(listening = InState(process.Sockets(), kListening)).empty(); });
+        if (listening.size() != 1) return 0;
+        EXPECT_EQ(kLoopback, listening[0].localAddress);
+        return listening[0].localPort;
+    }
+
+    std::string deviceDir, work, project;
+    std::vector<std::string> env;
+    std::vector<std::unique_ptr<KdxProcess> > processes;
+};
+
+TEST_F(KdxProgram, HelpAndVersion) {
+    KdxProcess& help = Start({"-help"});
+    EXPECT_EQ(0, help.Wait());
+    EXPECT_NE(std::string::npos, help.Stdout().find("Kaveno Runtime System"));
+    EXPECT_NE(std::string::npos, help.Stdout().find("-version\t\tDisplay executable and compiler version"));
+    KdxProcess& version = Start({"-version", "-help"});
+    EXPECT_EQ(0, version.Wait());
+    EXPECT_NE(std::string::npos, version.Stdout().find("10.6.13 (47549)"));
+}
+
+TEST_F(KdxProgram, InvalidArgumentsEndWithFour) {
+    const std::vector<std::vector<std::string> > cases = {
+        {"-bogus"}, {"-web", "0"}, {"-web", "65536"}, {"-q2qport", "70000"}, {"-q2qport", "x"}, {"-project"}};
+    for (const auto& args : cases) {
+        KdxProcess& process = Start(args);
+        EXPECT_EQ(4, process.Wait()) << args[0];
+        const std::string err = process.Stderr();
+        EXPECT_NE(std::string::npos, err.find("Invalid program argument")) << err;
+        EXPECT_NE(std::string::npos, err.find("Syntax: kdx")) << err;
+    }
+}
+
+TEST_F(KdxProgram, ProjectProblemsEndTheStart) {
+    EXPECT_EQ(6, RunToEnd(WithProject({"-readonly", "1"})));  // no project file at all
+    WriteProject(0, Fixtures::Break::TruncateTags);
+    EXPECT_EQ(2, RunToEnd(WithProject({"-readonly", "1"})));
+    WriteProject();
+    EXPECT_EQ(0, RunToEnd(WithProject({"-readonly", "1"})));
+}
+
+TEST_F(KdxProgram, DamagedProjectStartsNoCommunication) {
+    WriteProject(0, Fixtures::Break::TruncateTags);
+    KdxProcess& process = Start(WithProject({"-debug", "Debug4", "-dbglogpath", LogPath("damaged")}));
+    EXPECT_EQ(2, process.Wait());
+    const std::string log = ReadFile(LogPath("damaged"));
+    EXPECT_NE(std::string::npos, log.find("[MTSTART]: ReadProject"));
+    EXPECT_EQ(std::string::npos, log.find("[MTSTOP]: ReadProject"));
+    EXPECT_EQ(std::string::npos, log.find("ThreadScheduler"));
+}
+
+TEST_F(KdxProgram, BadLogLevelEndsWithFive) {
+    WriteProject();
+    KdxProcess& process = Start(WithProject({"-debug", "debug"}));
+    EXPECT_EQ(5, process.Wait());
+    EXPECT_NE(std::string::npos,
+              process.Stderr().find("An unrecoverable error occurred 'Log level 'debug' is invalid. Available levels "
+                                    "are Error, Warning, Info, Test, Debug, Debug1, Debug2, Debug3, Debug4'. "
+                                    "Executing clean shutdown."))
+        << process.Stderr();
+}
+
+TEST_F(KdxProgram, BootLogsItsStepsInOrder) {
+    WriteProject();
+    KdxProcess& process =
+        Start(WithProject({"-debug", "Debug2", "-logfilter", "Setup,Application", "-dbglogpath", LogPath("boot"),
+                           "-readonly", "1"}));
+    EXPECT_EQ(0, process.Wait());
+    const std::string log = ReadFile(LogPath("boot"));
+    const char* const steps[] = {"Info[Setup]: CommandLine: ", "[MTSTART]: ReadProject",
+                                 "Info[Setup]: ThreadScheduler: strategy=", "[MTSTOP]: ReadProject"};
+    size_t at = 0;
+    for (const char* step : steps) {
+        const size_t next = log.find(step, at);
+        ASSERT_NE(std::string::npos, next) << step << "\n" << log;
+        at = next;
+    }
+    // The command line comes back joined, with the blank-holding argument quoted.
+    EXPECT_NE(std::string::npos, log.find("-logfilter Setup,Application")) << log;
+    EXPECT_EQ(std::string::npos, log.find("[DeSer]")) << "filtered channel written";
+}
+
+TEST_F(KdxProgram, SecondRuntimeIsRefused) {
+    WriteProject();
+    KdxProcess& first = StartAndBoot({}, "first");
+    ASSERT_TRUE(first.IsRunning()) << first.Stderr();
+    KdxProcess& second = Start(WithProject({}));
+    EXPECT_EQ(5, second.Wait());
+    EXPECT_NE(std::string::npos, second.Stderr().find("KDX already running")) << second.Stderr();
+    first.Terminate();
+    EXPECT_EQ(0, first.Wait());
+}
+
+TEST_F(KdxProgram, BootsWaitForTheBootMutex) {
+    WriteProject();
+    setenv("KAVENO_DEVICE_DIR", deviceDir.c_str(), 1);
+    KPN::Utility::KernelHandle mutex = Utils::System::CreateMutexHandle(nullptr, FALSE, Application::BootMutexName);
+    ASSERT_TRUE(mutex.IsValid());
+    ASSERT_EQ(WAIT_OBJECT_0, Utils::System::WaitForHandle(mutex, 1000));
+    KdxProcess& process = Start(WithProject({"-readonly", "1"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(process.IsRunning());
+    Utils::System::ReleaseMutexHandle(mutex);
+    EXPECT_EQ(0, process.Wait());
+    setenv("KAVENO_DEVICE_DIR", AppTest::DeviceDir().c_str(), 1);
+}
+
+TEST_F(KdxProgram, PlainRuntimeOpensNoSocket) {
+    WriteProject();
+    KdxProcess& process = StartAndBoot({"-q2qport", "0"}, "plain");
+    ASSERT_TRUE(process.IsRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(InState(process.Sockets(), kListening).empty());
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait());
+}
+
+TEST_F(KdxProgram, ServingModesListenOnLoopback) {
+    WriteProject();
+    for (const auto& args : std::vector<std::vector<std::string> >{{"-webdaemon", "-nogui", "-q2qport", "0"},
+                                                                    {"-webdaemon", "-q2qport", "0"}}) {
+        KdxProcess& process = StartAndBoot(args, "serving" + std::to_string(args.size()));
+        ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+        EXPECT_NE(0, ServerPort(process));
+        process.Terminate();
+        EXPECT_EQ(0, process.Wait());
+    }
+}
+
+TEST_F(KdxProgram, ProjectStartModeMakesAServingRuntime) {
+    WriteProject(1);
+    KdxProcess& process = StartAndBoot({"-q2qport", "0"}, "startmode");
+    ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+    EXPECT_NE(0, ServerPort(process));
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait());
+}
+
+TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
+    WriteProject();
+    KdxProcess& daemon = StartAndBoot({"-webdaemon", "-nogui", "-q2qport", "0"}, "daemon");
+    ASSERT_TRUE(daemon.IsRunning()) << daemon.Stderr();
+    const uint16_t port = ServerPort(daemon);
+    ASSERT_NE(0, port);
+    KdxProcess& web =
+        StartAndBoot({"-web", "8080", "-q2qport", std::to_string(port), "-visu", "Group@Local"}, "web");
+    ASSERT_TRUE(web.IsRunning()) << web.Stderr();
+    std::vector<TcpSocket> links;
+    EXPECT_TRUE(AppTest::WaitFor(10000, [&] {
+        links = InState(web.Sockets(), kEstablished);
+        return !links.empty();
+    }));
+    ASSERT_EQ(1u, links.size());
+    EXPECT_EQ(kLoopback, links[0].remoteAddress);
+    EXPECT_EQ(port, links[0].remotePort);
+    web.Terminate();
+    EXPECT_EQ(0, web.Wait());
+    daemon.Terminate();
+    EXPECT_EQ(0, daemon.Wait());
+}
+
+} // namespace
