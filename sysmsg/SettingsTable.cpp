@@ -1,0 +1,69 @@
+#include "sysmsg/SettingsTable.h"
+
+#include "utility/FileStream.h"
+
+namespace SystemMessage {
+
+namespace {
+
+uint16_t Le16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
+
+uint32_t Le32(const unsigned char* b)
+{
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
+}
+
+} // namespace
+
+bool SettingsTable::Read(KPN::Utility::FileStream& stream, uint32_t offset, uint16_t count)
+{
+    if (count == 0)
+        return true;
+    records_.assign(count, Record());
+    if (!stream.Seek(offset))
+        return false;
+    unsigned char head[4];
+    uint32_t got = 0;
+    if (!stream.Read(head, sizeof head, &got) || got != sizeof head)
+        return false;
+    value_ = Le16(head);
+    std::vector<unsigned char> bytes(count * 8u);
+    got = 0;
+    const bool ok = stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &got);
+    for (std::size_t i = 0; i < count && (i + 1) * 8 <= got; ++i) {
+        const unsigned char* b = &bytes[i * 8];
+        records_[i].unused = static_cast<int32_t>(Le32(b));
+        records_[i].flags = b[4];
+        records_[i].severity = b[5];
+        records_[i].reserved = Le16(b + 6);
+    }
+    return ok && got == bytes.size();
+}
+
+const SettingsTable::Record* SettingsTable::Find(int32_t id) const
+{
+    if (id < 0 || static_cast<std::size_t>(id) >= records_.size())
+        return nullptr;
+    return &records_[static_cast<std::size_t>(id)];
+}
+
+bool SettingsTable::IsAlarm(int32_t id) const
+{
+    const Record* record = Find(id);
+    return record && (record->flags & 1) != 0;
+}
+
+int SettingsTable::AlarmSeverity(int32_t id) const
+{
+    const Record* record = Find(id);
+    if (!record)
+        return 2;
+    if (record->severity == 2)
+        return 0;
+    if (record->severity == 1)
+        return 1;
+    return 2;
+}
+
+} // namespace SystemMessage
