@@ -1,0 +1,69 @@
+// The web server's settings and access rights read from the project.
+
+#include "tests/project/ProjectLoadFixture.h"
+
+#include "project/web/WebServerSettings.h"
+
+using namespace ProjectTest;
+
+namespace {
+
+class WebSettingsTest : public ProjectLoadTest {
+protected:
+    // Loads the project and sets the web server up; the number of servers
+    // created and the settings of the last one.
+    int SetUp(const Fixtures::ProjectWriter& w)
+    {
+        EXPECT_TRUE(Load(w)) << recorder->All();
+        int created = 0;
+        KPN::DeSer::SetUpWebServer(file->GetReader(), file->GetHeader(), project, parameters->tagPart->GetTexts(),
+                                   KPN::DeSer::MqttConfigurationReader(), [&](const WebInterface::ServerSettings& s) {
+                                       ++created;
+                                       settings = s;
+                                   });
+        return created;
+    }
+    WebInterface::ServerSettings settings;
+};
+
+TEST_F(WebSettingsTest, NothingOnCreatesNoServer)
+{
+    EXPECT_EQ(SetUp(Fixtures::ProjectWriter("web")), 0);
+}
+
+TEST_F(WebSettingsTest, MqttAloneTurnsTheInterfaceOn)
+{
+    Fixtures::ProjectWriter w("web");
+    w.SetMqtt(true);
+    ASSERT_EQ(SetUp(w), 1);
+    EXPECT_TRUE(settings.interfaceOn);
+    EXPECT_TRUE(settings.mqttOn);
+    EXPECT_FALSE(settings.webVisualisationOn);
+}
+
+TEST_F(WebSettingsTest, TreeAndProfileRights)
+{
+    Fixtures::ProjectWriter w("web");
+    w.AddWebNode({100, 1, Fixtures::NoId});
+    w.AddWebNode({200, 2, 1});
+    w.AddWebNode({300, 3, 1});
+    Fixtures::WebProfile reader{"reader", std::vector<std::uint8_t>(16, 0xAA), std::vector<std::uint8_t>(16, 0x55),
+                                {{2, 0x02}, {3, 0x06}, {99, 0x06}}};
+    Fixtures::WebProfile writer{"writer", {}, {}, {{3, 0x04}}};
+    w.AddWebProfile(reader);
+    w.AddWebProfile(writer);
+    ASSERT_EQ(SetUp(w), 1);
+    const WebInterface::AccessModel& model = *settings.accessModel;
+    ASSERT_EQ(model.tree.size(), 3u);
+    EXPECT_EQ(model.tree.at(1).children, (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(model.tree.at(2).firstRights, (std::vector<bool>{true, false}));
+    EXPECT_EQ(model.tree.at(2).secondRights, (std::vector<bool>{false, false}));
+    EXPECT_EQ(model.tree.at(3).firstRights, (std::vector<bool>{true, false}));
+    EXPECT_EQ(model.tree.at(3).secondRights, (std::vector<bool>{true, true}));
+    ASSERT_EQ(model.profiles.size(), 2u);
+    EXPECT_EQ(model.profiles.at("reader").key, std::vector<std::uint8_t>(16, 0xAA));
+    EXPECT_EQ(model.profiles.at("writer").number, 1u);
+    EXPECT_EQ(settings.firstRoot, "/");
+}
+
+}  // namespace
