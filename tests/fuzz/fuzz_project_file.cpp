@@ -13,6 +13,7 @@
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
 #include "sysmsg/Observer.h"
+#include "tests/fixtures/TestValueStore.h"
 #include "utility/ShutDownError.h"
 
 #include <cstdint>
@@ -26,39 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Store : public ValueStoreAbs {
-public:
-    Value* GetValue(std::uint32_t id) const override
-    {
-        for (const Bucket& b : buckets_)
-            if (id >= b.first && id - b.first < b.slots.size())
-                return b.slots[id - b.first].Get();
-        return nullptr;
-    }
-    void SetValue(std::uint32_t id, KPN::Utility::OptionalOwner<Value>&& value) override
-    {
-        for (Bucket& b : buckets_)
-            if (id >= b.first && id - b.first < b.slots.size()) {
-                b.slots[id - b.first] = std::move(value);
-                return;
-            }
-        throw std::logic_error("Cannot find bucket for tagID=" + std::to_string(id));
-    }
-    void InsertBucket(std::int32_t, std::uint32_t first, std::uint32_t size) override
-    {
-        buckets_.emplace_back();
-        buckets_.back().first = first;
-        buckets_.back().slots.resize(size);
-    }
-
-private:
-    struct Bucket {
-        std::uint32_t first = 0;
-        std::vector<KPN::Utility::OptionalOwner<Value>> slots;
-    };
-    std::vector<Bucket> buckets_;
-};
 
 class Quiet : public SystemMessage::Observer {
 public:
@@ -108,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     int mode = 0;
     Project project(false, false, false, false, &mode);
-    Store store;
+    Fixtures::TestValueStore store;
     KPN::DeSer::TagServicesNull tags(&store);
     // The communications store into the registered data objects until the
     // manager is destroyed: that happens before the objects go.
