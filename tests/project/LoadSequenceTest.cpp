@@ -121,3 +121,17 @@ TEST_F(ProjectLoadTest, ManyTagsInOneBucket)
 }
 
 }  // namespace
+
+#include "tests/fixtures/DemoProject.h"
+
+namespace {
+
+TEST_F(ProjectLoadTest, DemoProjectLoads)
+{
+    ASSERT_TRUE(Load(Fixtures::MakeDemoProject())) << recorder->All();
+    EXPECT_TRUE(recorder->messages.empty()) << recorder->All();
+    EXPECT_EQ(registrations.finished, (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(project.GetCommunicationCount(), 2);
+}
+
+}  // namespace
