@@ -151,6 +151,23 @@ TEST_F(PlatformModelTest, DisabledRefreshKeepsTheInvalidatedAreas)
     EXPECT_TRUE(wrapper().Invalidated().empty());
 }
 
+TEST_F(PlatformModelTest, RedrawsAreCountedOncePerSecondOnlyWhenTheChannelIsOn)
+{
+    std::vector<std::string> lines;
+    model_.Refresh(); // channel off: nothing counted
+    RenderLog::SetLogSink([](int level, const std::string& c) { return level <= LogTest && c == "Redraws"; },
+                          [&](int level, const std::string&, const std::string& t) {
+                              EXPECT_EQ(LogTest, level);
+                              lines.push_back(t);
+                          });
+    model_.Refresh();
+    model_.Refresh();
+    model_.Refresh();
+    RenderLog::SetLogSink(nullptr, nullptr);
+    ASSERT_EQ(1u, lines.size()); // the first report, then quiet for a second
+    EXPECT_EQ("1\n", lines[0]);
+}
+
 TEST_F(PlatformModelTest, OverlappingInvalidationsMerge)
 {
     model_.InvalidateRect(PixelRect(0, 0, 10, 10));
