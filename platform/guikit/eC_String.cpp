@@ -18,30 +18,21 @@ char32_t Decode(const std::string& s, size_t& i) {
     return cp;
 }
 
-void Encode(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 eC_String::eC_String(const std::u16string& s) : m_text(wince::WideToUtf8(s.c_str())) {}
 
 eC_String::eC_String(const std::u32string& s) {
-    for (char32_t cp : s) Encode(cp, m_text);
+    std::u16string wide;
+    for (char32_t cp : s) {
+        if (cp >= 0x10000 && cp <= 0x10FFFF) {
+            wide += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            wide += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            wide += static_cast<char16_t>(cp > 0x10FFFF ? 0xFFFD : cp);
+        }
+    }
+    m_text = wince::WideToUtf8(wide.c_str());
 }
 
 std::u32string eC_String::ToUTF32() const {
