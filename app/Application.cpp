@@ -28,6 +28,7 @@
 #include "screen/Window.h"
 #include "script/EventManager.h"
 #include "sysmsg/SystemMessage.h"
+#include "sysmsg/SystemMessageToLogger.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
 #include "utility/Process.h"
@@ -175,6 +176,8 @@ int Application::RunImpl() {
 void Application::RegisterSystemMessageObserver() {
     operatorObserver_ = boost::make_shared<App::OperatorObserver>();
     SystemMessage::RegisterObserver(operatorObserver_);
+    // Every message also reaches the debug log, when there is one.
+    SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToLogger>());
 }
 
 bool Application::CreateProgramArguments(int& exitCode) {

@@ -98,11 +98,15 @@ std::unique_ptr<KPN::Utility::ObjectAbs> Base::CreateScreenManager(ProjectAbs&) 
     return std::unique_ptr<KPN::Utility::ObjectAbs>(new Pending("ScreenManager"));
 }
 
-boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs&, const WindowPtr& window) {
-    // The runner draws into the window for its whole life: it keeps the window with it.
+boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) {
+    // The runner draws into the window for its whole life, and its screens
+    // reach the screen manager and the special functions: all of them live
+    // as long as the runner.
     WindowPtr kept = window;
+    std::shared_ptr<KPN::Utility::ObjectAbs> screens(CreateScreenManager(project).release());
+    boost::shared_ptr<SF::FactoryAbs> functions = CreateSpecialFunctionFactory();
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *runnerServices_);
-    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept](RunnerGUIImpl* r) { delete r; });
+    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions](RunnerGUIImpl* r) { delete r; });
 }
 
 } // namespace Factory

@@ -6,9 +6,15 @@
 #include "app/Application.h"
 #include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/Q2QFrameWriter.h"
 #include "utility/HandleFactories.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -242,6 +248,120 @@ TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
     EXPECT_EQ(0, web.Wait());
     daemon.Terminate();
     EXPECT_EQ(0, daemon.Wait());
+}
+
+} // namespace
+
+namespace {
+
+// Sends frames of the given service ids over a connection that has shown the
+// session key, as a peer process would.
+class RawPeer {
+public:
+    ~RawPeer() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Connect(uint16_t port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(port);
+        return connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    // Listens on an ephemeral loopback port; returns it.
+    uint16_t Listen() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(0);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener_, 1);
+        socklen_t size = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        return ntohs(address.sin_port);
+    }
+    // Accepts the peer and reads the key it shows first.
+    bool AcceptWithKey(const std::vector<unsigned char>& key) {
+        fd_ = accept(listener_, nullptr, nullptr);
+        close(listener_);
+        std::vector<unsigned char> got(key.size());
+        size_t at = 0;
+        while (fd_ >= 0 && at < got.size()) {
+            const ssize_t n = read(fd_, got.data() + at, got.size() - at);
+            if (n <= 0) return false;
+            at += size_t(n);
+        }
+        return got == key;
+    }
+    void Send(const std::vector<unsigned char>& bytes) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = write(fd_, bytes.data() + at, bytes.size() - at);
+            if (n <= 0) return;
+            at += size_t(n);
+        }
+    }
+    void SendEmptyFrames(const std::vector<uint8_t>& services) {
+        uint32_t token = 100;
+        for (uint8_t id : services) Send(Fixtures::Q2QFrameWriter().Frame(id, token++));
+    }
+
+private:
+    static sockaddr_in Loopback(uint16_t port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+    int fd_ = -1;
+    int listener_ = -1;
+};
+
+std::string Missing(uint8_t id) { return "non-existing service " + std::to_string(unsigned(id)); }
+
+class KdxServices : public KdxProgram {
+protected:
+    std::vector<unsigned char> Key() const {
+        return Q2Q::SessionKey::FromHex(env[1].substr(env[1].find('=') + 1)).Bytes();
+    }
+    // Which of the ids the process's log reports as unknown.
+    void ExpectRegistered(const std::string& logName, const std::vector<uint8_t>& registered,
+                          const std::vector<uint8_t>& unknown) {
+        ASSERT_TRUE(AppTest::WaitFor(5000, [&] {
+            return ReadFile(LogPath(logName)).find(Missing(unknown.back())) != std::string::npos;
+        })) << ReadFile(LogPath(logName));
+        const std::string log = ReadFile(LogPath(logName));
+        for (uint8_t id : unknown) EXPECT_NE(std::string::npos, log.find(Missing(id))) << unsigned(id);
+        for (uint8_t id : registered) EXPECT_EQ(std::string::npos, log.find(Missing(id))) << unsigned(id);
+    }
+};
+
+TEST_F(KdxServices, DaemonServesItsServiceIds) {
+    WriteProject();
+    KdxProcess& daemon = StartAndBoot({"-webdaemon", "-nogui", "-q2qport", "0"}, "daemon");
+    ASSERT_TRUE(daemon.IsRunning()) << daemon.Stderr();
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(ServerPort(daemon)));
+    peer.Send(Key());
+    // Special functions, communication emulation, recipes and graphs; no
+    // system-message service on this side.
+    peer.SendEmptyFrames({3, 5, 7, 9, 6, 8});
+    ExpectRegistered("daemon", {3, 5, 7, 9}, {6, 8});
+    daemon.Terminate();
+    EXPECT_EQ(0, daemon.Wait());
+}
+
+TEST_F(KdxServices, WebProcessServesItsServiceIds) {
+    WriteProject();
+    RawPeer runtime;
+    const uint16_t port = runtime.Listen();
+    KdxProcess& web = Start(WithProject({"-web", "8080", "-q2qport", std::to_string(port), "-visu", "G@Local",
+                                         "-debug", "Test", "-dbglogpath", LogPath("web")}));
+    ASSERT_TRUE(runtime.AcceptWithKey(Key()));
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] {
+        return ReadFile(LogPath("web")).find("[MTSTOP]: ReadProject") != std::string::npos;
+    }));
+    runtime.SendEmptyFrames({5, 7, 9, 3, 8});
+    ExpectRegistered("web", {5, 7, 9}, {3, 8});
+    web.Terminate();
+    EXPECT_EQ(0, web.Wait());
 }
 
 } // namespace
