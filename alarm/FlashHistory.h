@@ -1,0 +1,82 @@
+// The alarm history in non-volatile memory: a ring of 8-byte entries laid
+// over the blocks of a block store. It appends one entry per alarm event,
+// finds its write position again after a restart, reads the history back,
+// deletes entries in place and, when the ring wraps, erases the oldest block
+// while handing the still-active alarms back to the caller.
+#pragma once
+
+#include "alarm/BlockStoreAbs.h"
+#include "alarm/FlashHistoryAbs.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class ValueStoreAbs;
+
+namespace Alarm {
+
+class FlashHistory : public FlashHistoryAbs {
+public:
+    static constexpr std::uint32_t SegmentCount = 4;
+    static constexpr std::uint32_t FlashAreaSize = 65536;
+    static constexpr std::uint32_t NvramAreaSize = 32768;
+    static constexpr std::uint32_t EntrySize = 8;
+
+    // Opens or creates the history areas; NoMemoryFound when none can be had.
+    FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store, const boost::shared_ptr<ValueStoreAbs>& definitions,
+                 std::int32_t definitionBase);
+
+    bool Load(AlarmContainer& records) override;
+    bool Save(const Alarm& record, const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
+              std::int32_t& index, AlarmContainer& merged) override;
+    bool EraseAll() override;
+    void DeleteEntries(const std::vector<std::int32_t>& openIndex,
+                       const std::vector<std::uint8_t>& numberMask) override;
+    void DeleteEntry(std::int32_t index) override;
+    void DeleteSystemEntries() override;
+    void SetAlarmCount(std::uint32_t count) override { alarmCount_ = count; }
+
+    std::uint32_t GetCapacity() const { return capacity_; }
+    std::uint32_t GetNextIndex() const { return nextIndex_; }
+    std::uint32_t GetSegmentCount() const { return static_cast<std::uint32_t>(segments_.size()); }
+
+    // One stored slot.
+    struct Entry {
+        std::uint16_t number = 0xFFFF;
+        std::uint8_t flags = 0xFF;
+        std::uint8_t state = 0xFF;
+        std::uint32_t time = 0xFFFFFFFFu;
+        bool IsEmpty() const { return number == 0xFFFF && flags != 0x80; }
+        bool IsValueEntry() const { return flags == 0x80; }
+        bool IsSystem() const { return (flags & 0x18) != 0; }
+    };
+    // The validity rule of stored entries (state and flag bit patterns).
+    static bool IsValidEntry(const Entry& entry);
+    bool ReadEntry(std::uint32_t index, Entry& entry);
+
+private:
+    std::uint32_t SegmentOf(std::uint32_t index) const;
+    std::uint32_t Next(std::uint32_t index) const { return index + 1 >= capacity_ ? 0 : index + 1; }
+    std::uint32_t Previous(std::uint32_t index) const { return index == 0 ? capacity_ - 1 : index - 1; }
+    std::uint32_t FindWritePosition();
+    bool WriteSlot(const Entry& entry);
+    bool PrepareSlot(const AlarmContainer& records, const std::vector<std::int32_t>& openIndex, AlarmContainer& merged);
+    bool IsSegmentErased(std::uint32_t segment);
+    bool EraseSegment(std::uint32_t segment);
+    void FlushOrReport();
+
+    boost::shared_ptr<BlockStoreAbs> store_;
+    boost::shared_ptr<ValueStoreAbs> definitions_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> segments_;
+    std::uint8_t currentSegment_;
+    std::uint32_t capacity_;
+    std::uint32_t oldestIndex_;
+    std::uint32_t nextIndex_;
+    std::uint32_t alarmCount_;
+    std::int32_t definitionBase_;
+};
+
+} // namespace Alarm

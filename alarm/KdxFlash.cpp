@@ -1,0 +1,566 @@
+#include "alarm/KdxFlash.h"
+
+#include "alarm/MemoryGuids.h"
+#include "utility/ClockTime.h"
+#include "utility/Log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Alarm {
+
+namespace {
+
+const char16_t JournalAreaName[] = u"KDX_History_Buffer";
+
+KdxFlash::JournalHook& Hook()
+{
+    static KdxFlash::JournalHook hook;
+    return hook;
+}
+
+void RunHook(KdxFlash::JournalStep step)
+{
+    if (Hook())
+        Hook()(step);
+}
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void Check(HWAPI_Result result)
+{
+    if (result != HWAPI_Success)
+        throw HwapiError(result);
+}
+
+} // namespace
+
+void KdxFlash::SetJournalHook(const JournalHook& hook) { Hook() = hook; }
+
+KdxFlash::KdxFlash() : journal_(2, 0), journalLoaded_(0), sequentialMode_(0)
+{
+    std::fill(std::begin(journalAreas_), std::end(journalAreas_), nullptr);
+}
+
+KdxFlash::~KdxFlash()
+{
+    Flush();
+    caches_.clear();
+    for (HwapiMemoryArea*& area : blocks_)
+        if (area)
+            HWAPI_MemoryClose(&area);
+    for (HwapiMemoryArea*& area : journalAreas_)
+        if (area)
+            HWAPI_MemoryClose(&area);
+}
+
+std::uint16_t KdxFlash::GetJournalRecordCount() const
+{
+    return static_cast<std::uint16_t>(journal_[0] | journal_[1] << 8);
+}
+
+bool KdxFlash::IsOpen(std::uint32_t index) const { return index < blocks_.size() && blocks_[index]; }
+
+void KdxFlash::SetBlockCount(std::uint32_t count)
+{
+    blocks_.resize(count, nullptr);
+    caches_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!caches_[i]) {
+            caches_[i].reset(new Cache);
+            caches_[i]->index = static_cast<std::uint8_t>(i);
+        }
+    }
+}
+
+HWAPI_Result KdxFlash::Create(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t size,
+                              const std::u16string& name, std::uint32_t index)
+{
+    if (index >= blocks_.size() || blocks_[index])
+        return HWAPI_InvalidArgument;
+    try {
+        EnsureJournal();
+        Check(HWAPI_MemoryCreate(&guid, memoryType, size, name.c_str(), &blocks_[index]));
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::Open(const HWAPI_Guid& guid, std::uint32_t memoryType, std::uint32_t index)
+{
+    if (index >= blocks_.size() || blocks_[index])
+        return HWAPI_InvalidArgument;
+    try {
+        EnsureJournal();
+        Check(HWAPI_MemoryOpen(&guid, memoryType, &blocks_[index]));
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::GetSize(std::uint32_t index, std::uint32_t& size)
+{
+    if (!IsOpen(index))
+        return HWAPI_InvalidArgument;
+    return HWAPI_MemoryGetSize(blocks_[index], &size);
+}
+
+HWAPI_Result KdxFlash::Read(std::uint32_t index, std::uint32_t offset, void* destination, std::uint32_t length)
+{
+    if (!IsOpen(index))
+        return HWAPI_InvalidArgument;
+    try {
+        EnsureCache(index);
+        Replay();
+        const Cache& cache = *caches_[index];
+        if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size())
+            return HWAPI_InvalidArgument;
+        std::memcpy(destination, cache.bytes.data() + offset, length);
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::Write(std::uint32_t index, std::uint32_t offset, const void* source, std::uint32_t length)
+{
+    if (!IsOpen(index))
+        return HWAPI_InvalidArgument;
+    try {
+        return WriteInternal(index, offset, static_cast<const std::uint8_t*>(source), length);
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+}
+
+HWAPI_Result KdxFlash::WriteInternal(std::uint32_t index, std::uint32_t offset, const std::uint8_t* source,
+                                     std::uint32_t length)
+{
+    EnsureCache(index);
+    if (static_cast<std::uint64_t>(offset) + length > caches_[index]->bytes.size())
+        return HWAPI_InvalidArgument;
+    if (length == 0)
+        return HWAPI_Success;
+
+    // Too large for the journal: straight to the block.
+    if (length + RecordHeaderSize > JournalSize) {
+        Replay();
+        CopyToCache(index, offset, source, length);
+        WriteBack(index);
+        if (sequentialMode_)
+            EnterSequentialMode(index, offset + length);
+        return HWAPI_Success;
+    }
+    if (GetJournalRecordCount() == 0) {
+        AppendRecord(index, offset, source, length);
+        return HWAPI_Success;
+    }
+
+    std::vector<Piece> pending(1, Piece{offset, std::vector<std::uint8_t>(source, source + length)});
+    const std::uint16_t count = GetJournalRecordCount();
+    std::size_t position = 2;
+    for (std::uint16_t r = 0; r < count && !pending.empty(); ++r) {
+        const RecordView record = RecordAt(position);
+        const bool last = r + 1 == count;
+        std::vector<Piece> next;
+        for (std::size_t p = 0; p < pending.size(); ++p) {
+            const Piece& piece = pending[p];
+            if (!sequentialMode_ && journal_.size() + piece.data.size() + RecordHeaderSize > JournalSize) {
+                Replay();
+                next.insert(next.end(), pending.begin() + p, pending.end());
+                for (const Piece& rest : next)
+                    AppendRecord(index, rest.offset, rest.data.data(), static_cast<std::uint32_t>(rest.data.size()));
+                return HWAPI_Success;
+            }
+            if (record.index != index || piece.End() <= record.offset || piece.offset > record.End() ||
+                (record.length > 0 && piece.End() == record.offset)) {
+                next.push_back(piece);
+                continue;
+            }
+            // Bytes inside the record replace its data in place.
+            const std::uint32_t from = std::max(piece.offset, record.offset);
+            const std::uint32_t to = std::min(piece.End(), record.End());
+            if (to > from) {
+                const std::size_t at = record.position + RecordHeaderSize + (from - record.offset);
+                std::memcpy(&journal_[at], piece.data.data() + (from - piece.offset), to - from);
+                WriteJournalBytes(at, to - from);
+            }
+            if (piece.offset < record.offset)
+                next.push_back(Piece{piece.offset, std::vector<std::uint8_t>(piece.data.begin(),
+                                                                             piece.data.begin() +
+                                                                                 (record.offset - piece.offset))});
+            if (piece.End() > record.End()) {
+                Piece tail{record.End(),
+                           std::vector<std::uint8_t>(piece.data.begin() + (record.End() - piece.offset),
+                                                     piece.data.end())};
+                if (!last)
+                    next.push_back(tail);
+                else if (sequentialMode_)
+                    ExtendSequential(record, tail);
+                else
+                    ExtendLastRecord(record, tail.data.data(), static_cast<std::uint32_t>(tail.data.size()));
+            }
+        }
+        pending.swap(next);
+        if (last)
+            break;
+        position = record.position + RecordHeaderSize + record.length;
+    }
+    for (const Piece& piece : pending) {
+        if (!sequentialMode_ && journal_.size() + piece.data.size() + RecordHeaderSize > JournalSize)
+            Replay();
+        AppendRecord(index, piece.offset, piece.data.data(), static_cast<std::uint32_t>(piece.data.size()));
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::Erase(std::uint32_t index)
+{
+    if (!IsOpen(index))
+        return HWAPI_InvalidArgument;
+    try {
+        Replay();
+        Check(HWAPI_MemoryErase(blocks_[index]));
+        std::uint32_t size = 0;
+        Check(HWAPI_MemoryGetSize(blocks_[index], &size));
+        Cache& cache = *caches_[index];
+        cache.bytes.assign(size, 0xFF);
+        cache.dirty = 0;
+        cache.loaded = 1;
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::Close(std::uint32_t index)
+{
+    if (!IsOpen(index))
+        return HWAPI_InvalidArgument;
+    HWAPI_Result result = HWAPI_Success;
+    try {
+        Replay();
+        if (caches_[index]->dirty > 0)
+            WriteBack(index);
+    } catch (const HwapiError& e) {
+        result = e.GetCode();
+    }
+    HWAPI_MemoryClose(&blocks_[index]);
+    blocks_[index] = nullptr;
+    Cache& cache = *caches_[index];
+    cache.bytes.clear();
+    cache.loaded = 0;
+    cache.dirty = 0;
+    return result;
+}
+
+HWAPI_Result KdxFlash::ResetJournal()
+{
+    if (journalLoaded_)
+        return HWAPI_Failure;
+    try {
+        LoadJournal(true);
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::SetAppendPosition(std::uint32_t index, std::uint32_t offset)
+{
+    if (index >= blocks_.size())
+        return HWAPI_InvalidArgument;
+    try {
+        EnsureJournal();
+        sequentialMode_ = 0;
+        if (GetJournalRecordCount() > 0) {
+            Replay();
+            ClearJournal();
+        }
+        EnterSequentialMode(index, offset);
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+HWAPI_Result KdxFlash::Flush()
+{
+    try {
+        Replay();
+        WriteBackDirty();
+    } catch (const HwapiError& e) {
+        return e.GetCode();
+    }
+    return HWAPI_Success;
+}
+
+void KdxFlash::EnsureJournal()
+{
+    if (!journalLoaded_)
+        LoadJournal(false);
+}
+
+void KdxFlash::LoadJournal(bool clear)
+{
+    for (std::uint32_t a = 0; a < JournalAreaCount; ++a) {
+        if (journalAreas_[a])
+            continue;
+        const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
+        if (HWAPI_MemoryOpen(&guid, 2, &journalAreas_[a]) != HWAPI_Success)
+            Check(HWAPI_MemoryCreate(&guid, 2, JournalAreaSize, JournalAreaName, &journalAreas_[a]));
+    }
+    journal_.assign(JournalSize, 0);
+    if (clear) {
+        const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
+        for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
+            Check(HWAPI_MemoryWrite(journalAreas_[a], 0, zeros.data(), JournalAreaSize));
+    } else {
+        for (std::uint32_t a = 0; a < JournalAreaCount; ++a)
+            Check(HWAPI_MemoryRead(journalAreas_[a], 0, &journal_[a * JournalAreaSize], JournalAreaSize));
+    }
+    const std::uint16_t count = GetJournalRecordCount();
+    std::size_t position = 2;
+    for (std::uint16_t r = 0; r < count; ++r) {
+        if (position + RecordHeaderSize > journal_.size())
+            throw HwapiError(HWAPI_Failure);
+        const std::uint32_t length = U32At(journal_, position + 5);
+        if (length > journal_.size() - position - RecordHeaderSize)
+            throw HwapiError(HWAPI_Failure);
+        position += RecordHeaderSize + length;
+    }
+    journal_.resize(count == 0 ? 2 : position);
+    journalLoaded_ = 1;
+}
+
+void KdxFlash::WriteJournalBytes(std::size_t position, std::size_t length)
+{
+    while (length > 0) {
+        const std::uint32_t area = static_cast<std::uint32_t>(position / JournalAreaSize);
+        const std::uint32_t at = static_cast<std::uint32_t>(position % JournalAreaSize);
+        const std::uint32_t run = static_cast<std::uint32_t>(std::min<std::size_t>(length, JournalAreaSize - at));
+        if (area >= JournalAreaCount || !journalAreas_[area])
+            throw HwapiError(HWAPI_Failure);
+        Check(HWAPI_MemoryWrite(journalAreas_[area], at, &journal_[position], run));
+        position += run;
+        length -= run;
+    }
+}
+
+void KdxFlash::SetRecordCount(std::uint16_t count)
+{
+    journal_[0] = static_cast<std::uint8_t>(count);
+    journal_[1] = static_cast<std::uint8_t>(count >> 8);
+    WriteJournalBytes(0, 2);
+}
+
+KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const
+{
+    RecordView view;
+    view.position = position;
+    view.index = journal_[position];
+    view.offset = U32At(journal_, position + 1);
+    view.length = U32At(journal_, position + 5);
+    return view;
+}
+
+void KdxFlash::AppendRecord(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data,
+                            std::uint32_t length)
+{
+    if (sequentialMode_) {
+        CopyToCache(index, offset, data, length);
+        return;
+    }
+    // The record counts only once its bytes are stored: data first, then the
+    // count, each write on storage before the call returns.
+    const std::size_t position = journal_.size();
+    journal_.resize(position + RecordHeaderSize + length);
+    journal_[position] = static_cast<std::uint8_t>(index);
+    PutU32(journal_, position + 1, offset);
+    PutU32(journal_, position + 5, length);
+    if (length)
+        std::memcpy(&journal_[position + RecordHeaderSize], data, length);
+    try {
+        WriteJournalBytes(position, RecordHeaderSize + length);
+    } catch (...) {
+        journal_.resize(position);
+        throw;
+    }
+    RunHook(JournalDataWritten);
+    SetRecordCount(static_cast<std::uint16_t>(GetJournalRecordCount() + 1));
+    RunHook(JournalCountWritten);
+}
+
+void KdxFlash::ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length)
+{
+    const std::size_t position = journal_.size();
+    journal_.insert(journal_.end(), data, data + length);
+    try {
+        WriteJournalBytes(position, length);
+    } catch (...) {
+        journal_.resize(position);
+        throw;
+    }
+    RunHook(JournalDataWritten);
+    PutU32(journal_, record.position + 5, record.length + length);
+    WriteJournalBytes(record.position + 5, 4);
+    RunHook(JournalCountWritten);
+}
+
+void KdxFlash::ExtendSequential(RecordView record, const Piece& piece)
+{
+    const std::uint32_t block = record.index;
+    std::uint32_t offset = piece.offset;
+    const std::uint8_t* data = piece.data.data();
+    std::uint32_t left = static_cast<std::uint32_t>(piece.data.size());
+    while (left > 0) {
+        const std::uint32_t boundary = (offset / AppendChunk + 1) * AppendChunk;
+        const std::uint32_t run = std::min(left, boundary - offset);
+        ExtendLastRecord(record, data, run);
+        record.length += run;
+        offset += run;
+        data += run;
+        left -= run;
+        if (offset == boundary) {
+            // Each chunk of appended entries goes to the block in one write;
+            // the replay starts a new append record where this one ended.
+            Replay();
+            if (left == 0)
+                break;
+            record = RecordAt(2);
+            if (record.End() != offset) {
+                CopyToCache(block, offset, data, left);
+                break;
+            }
+        }
+    }
+}
+
+void KdxFlash::ClearJournal()
+{
+    const std::vector<std::uint8_t> zeros(JournalAreaSize, 0);
+    if (journalAreas_[0])
+        Check(HWAPI_MemoryWrite(journalAreas_[0], 2, zeros.data(), JournalAreaSize - 2));
+    for (std::uint32_t a = 1; a < JournalAreaCount; ++a)
+        if (journalAreas_[a])
+            Check(HWAPI_MemoryWrite(journalAreas_[a], 0, zeros.data(), JournalAreaSize));
+    journal_.assign(2, 0);
+    SetRecordCount(0);
+}
+
+void KdxFlash::Replay()
+{
+    if (journal_.size() <= 2)
+        return;
+    if (journal_.size() == 2 + RecordHeaderSize && GetJournalRecordCount() == 1 && RecordAt(2).length == 0)
+        return;
+    const std::uint16_t count = GetJournalRecordCount();
+    if (!sequentialMode_) {
+        std::size_t position = 2;
+        for (std::uint16_t r = 0; r < count; ++r) {
+            const RecordView record = RecordAt(position);
+            if (record.length > 0 && record.index < caches_.size() && IsOpen(record.index)) {
+                EnsureCache(record.index);
+                CopyToCache(record.index, record.offset, &journal_[position + RecordHeaderSize], record.length);
+            }
+            position += RecordHeaderSize + record.length;
+        }
+        WriteBackDirty();
+        ClearJournal();
+        return;
+    }
+    if (count != 1)
+        throw HwapiError(HWAPI_Failure);
+    const RecordView record = RecordAt(2);
+    if (record.length == 0)
+        return;
+    if (record.index < caches_.size() && IsOpen(record.index)) {
+        EnsureCache(record.index);
+        CopyToCache(record.index, record.offset, &journal_[2 + RecordHeaderSize], record.length);
+        WriteBack(record.index);
+    }
+    std::uint32_t index = record.index;
+    std::uint32_t offset = record.End();
+    if (offset >= SequentialBlockLimit) {
+        index = blocks_.empty() ? 0 : (index + 1) % static_cast<std::uint32_t>(blocks_.size());
+        offset = 0;
+    }
+    sequentialMode_ = 0;
+    ClearJournal();
+    EnterSequentialMode(index, offset);
+}
+
+void KdxFlash::EnterSequentialMode(std::uint32_t index, std::uint32_t offset)
+{
+    sequentialMode_ = 0;
+    if (GetJournalRecordCount() > 0)
+        ClearJournal();
+    AppendRecord(index, offset, nullptr, 0);
+    sequentialMode_ = 1;
+}
+
+void KdxFlash::EnsureCache(std::uint32_t index)
+{
+    if (!caches_[index]->loaded)
+        LoadCache(index);
+}
+
+void KdxFlash::LoadCache(std::uint32_t index)
+{
+    Cache& cache = *caches_[index];
+    std::uint32_t size = 0;
+    Check(HWAPI_MemoryGetSize(blocks_[index], &size));
+    cache.bytes.assign(size, 0xFF);
+    Check(HWAPI_MemoryRead(blocks_[index], 0, cache.bytes.data(), size));
+    cache.dirty = 0;
+    cache.loaded = 1;
+    KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Read: " << index << ":0 Size: " << size << "\n";
+}
+
+void KdxFlash::CopyToCache(std::uint32_t index, std::uint32_t offset, const std::uint8_t* data,
+                           std::uint32_t length)
+{
+    if (length == 0)
+        return;
+    EnsureCache(index);
+    Cache& cache = *caches_[index];
+    if (static_cast<std::uint64_t>(offset) + length > cache.bytes.size())
+        throw HwapiError(HWAPI_InvalidArgument);
+    std::memcpy(cache.bytes.data() + offset, data, length);
+    cache.dirty += length;
+    if (cache.dirty > WriteBackThreshold)
+        WriteBack(index);
+}
+
+void KdxFlash::WriteBack(std::uint32_t index)
+{
+    Cache& cache = *caches_[index];
+    if (!cache.loaded || !blocks_[index])
+        return;
+    const std::uint32_t start = KPN::Utility::GetTickCount();
+    Check(HWAPI_MemoryWrite(blocks_[index], 0, cache.bytes.data(), static_cast<std::uint32_t>(cache.bytes.size())));
+    cache.dirty = 0;
+    KPN_LOG(kq::Logger::Log::Debug, "KdxFlash") << "Write: " << index << ":0 Size: " << cache.bytes.size() << " in "
+                                                << (KPN::Utility::GetTickCount() - start) << " ticks\n";
+}
+
+void KdxFlash::WriteBackDirty()
+{
+    for (std::uint32_t i = 0; i < caches_.size(); ++i)
+        if (caches_[i]->dirty > 0)
+            WriteBack(i);
+}
+
+} // namespace Alarm

@@ -1,0 +1,109 @@
+// The alarm logic both kinds of process share: decides whether a new entry is
+// taken, stores it through the history, keeps the alarm list window up to
+// date, builds acknowledgement entries, answers which alarms await
+// acknowledgement, clears and exports the history, holds the list's text
+// filter and drives the alarm-pending and history-full indicator tags.
+// GUI thread only; no lock.
+#pragma once
+
+#include "alarm/AlarmContainer.h"
+#include "alarm/FileSaver.h"
+#include "alarm/History.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class UpdateObserver;
+class Value;
+
+namespace Alarm {
+
+class WindowAbs;
+
+class ServiceBackend {
+public:
+    // Receives the event kinds 21, 22 and 23 of raised system entries, queued
+    // for the event manager's next cycle.
+    typedef boost::function<void(int kind)> EventNotifier;
+    typedef boost::function<std::uint32_t()> Clock;
+
+    ServiceBackend(const boost::shared_ptr<History>& history, const boost::shared_ptr<FileSaver>& fileSaver,
+                   const EventNotifier& events, std::uint32_t alarmBaseId, bool acknowledgeWhileActive,
+                   Value* pendingTag, Value* historyFullTag);
+    virtual ~ServiceBackend() {}
+
+    virtual void Subscribe(UpdateObserver& observer);
+    virtual void Unsubscribe(UpdateObserver& observer);
+    virtual bool SetWindow(WindowAbs* window);
+    virtual void ResetWindow(WindowAbs* window);
+    virtual int NotifyWindow(Alarm entry);
+    virtual int Refresh(int first, int second);
+    virtual void UpdateIndicators();
+    virtual void ClearAllHistory();
+    virtual void ClearSysHistory();
+    virtual int Acknowledge(const Alarm& entry);
+    virtual void SaveHistory(bool systemOnly, const std::string& path, char separator, std::uint32_t dateFilter,
+                             bool withSeverity);
+    virtual void SaveWindowEntries(const std::string& path, char separator, std::uint32_t dateFilter,
+                                   bool ignoreTextFilter, bool withSeverity);
+    virtual void ClearHistory(const std::vector<std::uint8_t>& numberMask);
+    virtual bool LoadHistory(bool keepUnstored);
+    // 0 taken, 1 not taken, 2 taken and the entry list was replaced.
+    virtual int AppendEntry(Alarm entry);
+    virtual const std::string& GetFilterText() const { return filterText_; }
+    virtual void SetFilter(bool active, const std::string& text);
+    virtual bool IsFilterActive() const { return filterActive_; }
+    virtual void SetEntries(const AlarmContainer& entries);
+    virtual void SetChangedCallback(const boost::function<void()>& callback) { changed_ = callback; }
+    virtual bool IsHistoryFull() const { return history_->IsFull(); }
+    virtual AlarmContainer& GetEntries() { return history_->GetEntries(); }
+    virtual std::uint32_t GetEntryCount() const { return history_->GetCount(); }
+    AlarmContainer::iterator Begin() { return history_->begin(); }
+    AlarmContainer::const_iterator Begin() const { return history_->begin(); }
+    AlarmContainer::iterator End() { return history_->end(); }
+    AlarmContainer::const_iterator End() const { return history_->end(); }
+    virtual void GetKeptEntries(AlarmContainer& out) const { history_->GetKeptEntries(out); }
+    virtual std::uint32_t GetAlarmCount() const { return alarmCount_; }
+    virtual bool AwaitsAcknowledge(const Alarm& entry) const;
+    // Newest first, at most one entry per alarm.
+    virtual AlarmContainer GetEntriesToAcknowledge(bool onlySelected) const;
+    virtual int FillWindow(int first, int second);
+
+    // The acknowledgement entry of the entry's alarm at the current time.
+    Alarm MakeAcknowledgement(const Alarm& entry) const;
+    std::uint32_t GetAlarmBaseId() const { return alarmBaseId_; }
+    WindowAbs* GetWindow() const { return window_; }
+    const boost::shared_ptr<History>& GetHistory() const { return history_; }
+    // The clock of new entries (the panel clock unless a test sets one).
+    void SetClock(const Clock& clock) { clock_ = clock; }
+    std::uint32_t Now() const { return clock_(); }
+    // The answer of the pending rule (cached).
+    bool IsAlarmPending();
+
+private:
+    bool IsRecognised(const Alarm& entry) const;
+    int SaveInHistory(const Alarm& entry);
+    bool ComputePending() const;
+
+    boost::shared_ptr<History> history_;
+    boost::shared_ptr<FileSaver> fileSaver_;
+    Value* pendingTag_;
+    Value* historyFullTag_;
+    bool pendingDirty_;
+    bool pendingCached_;
+    std::uint32_t alarmCount_;
+    WindowAbs* window_;
+    std::uint32_t alarmBaseId_;
+    boost::function<void()> changed_;
+    bool acknowledgeWhileActive_;
+    std::string filterText_;
+    bool filterActive_;
+    EventNotifier events_;
+    Clock clock_;
+};
+
+} // namespace Alarm
