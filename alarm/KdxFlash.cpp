@@ -319,8 +319,11 @@ void KdxFlash::LoadJournal(bool clear)
         if (journalAreas_[a])
             continue;
         const HWAPI_Guid guid = ParseGuid(JournalAreaGuids[a]);
-        if (HWAPI_MemoryOpen(&guid, 2, &journalAreas_[a]) != HWAPI_Success)
+        if (HWAPI_MemoryOpen(&guid, 2, &journalAreas_[a]) != HWAPI_Success) {
             Check(HWAPI_MemoryCreate(&guid, 2, JournalAreaSize, JournalAreaName, &journalAreas_[a]));
+            // A new area reads erased (0xFF), which is no journal at all.
+            clear = true;
+        }
     }
     journal_.assign(JournalSize, 0);
     if (clear) {
