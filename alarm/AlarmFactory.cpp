@@ -1,11 +1,97 @@
 #include "alarm/AlarmFactory.h"
 
+#include "alarm/AlarmTextService.h"
+#include "alarm/Exception.h"
+#include "alarm/FlashHistory.h"
+#include "alarm/KdxFlash.h"
+#include "alarm/RpcKDX.h"
+#include "alarm/RpcKVB.h"
+#include "alarm/RpcServiceHandlerKDX.h"
+#include "alarm/RpcServiceHandlerKVB.h"
+#include "alarm/ServiceKDX.h"
+#include "alarm/ServiceKVB.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+
 #include <boost/make_shared.hpp>
 
 namespace Alarm {
 
-boost::shared_ptr<ServiceAbs> FactoryKDX::CreateService() { return boost::make_shared<ServiceNull>(); }
+boost::shared_ptr<ValueStoreAbs> FactoryAbs::ValuesOf(const FactorySettings& settings)
+{
+    if (settings.values)
+        return settings.values;
+    return ValueManager::Instance()->shared_from_this();
+}
 
-boost::shared_ptr<ServiceAbs> FactoryRemote::CreateService() { return boost::make_shared<ServiceNull>(); }
+FactoryAbs::Pieces FactoryAbs::CreateCommonPieces(const FactorySettings& settings,
+                                                  const boost::shared_ptr<FlashHistoryAbs>& flash)
+{
+    Pieces pieces;
+    pieces.texts =
+        boost::make_shared<AlarmTextService>(settings.displayFormats, settings.conversionTable, settings.texts);
+    pieces.history = boost::make_shared<History>(flash, settings.alarmCount, settings.historySize);
+    pieces.fileSaver = boost::make_shared<FileSaver>(pieces.texts);
+    pieces.backend = boost::make_shared<ServiceBackend>(pieces.history, pieces.fileSaver, settings.events,
+                                                        settings.alarmBaseId, settings.acknowledgeWhileActive,
+                                                        settings.pendingTag, settings.historyFullTag);
+    return pieces;
+}
+
+boost::shared_ptr<FlashHistoryAbs> FactoryAbs::CreateFlashHistory(const FactorySettings& settings)
+{
+    const boost::shared_ptr<KdxFlash> store = boost::make_shared<KdxFlash>();
+    if (settings.resetHistory && store->ResetJournal() != HWAPI_Success)
+        return boost::shared_ptr<FlashHistoryAbs>();
+    const boost::shared_ptr<ValueStoreAbs> values = ValuesOf(settings);
+    boost::shared_ptr<FlashHistory> flash;
+    try {
+        flash = boost::make_shared<FlashHistory>(store, values, static_cast<std::int32_t>(settings.alarmBaseId));
+    } catch (const Exception& e) {
+        SystemMessage::Error(e.what(), SystemMessage::ActionExit);
+        return boost::shared_ptr<FlashHistoryAbs>();
+    }
+    if (settings.resetHistory)
+        flash->EraseAll();
+    return flash;
+}
+
+boost::shared_ptr<ServiceAbs> FactoryKDX::Create(const FactorySettings& settings)
+{
+    const boost::shared_ptr<FlashHistoryAbs> flash = CreateFlashHistory(settings);
+    if (!flash)
+        return boost::shared_ptr<ServiceAbs>();
+    const Pieces pieces = CreateCommonPieces(settings, flash);
+    const boost::shared_ptr<RpcKDXAbs> rpc = boost::make_shared<RpcKDXNull>();
+    const boost::shared_ptr<ServiceKDX> service = boost::make_shared<ServiceKDX>(pieces.backend, pieces.texts, rpc);
+    service->SetUserLog(settings.userLog);
+    return service;
+}
+
+boost::shared_ptr<ServiceAbs> FactoryKDXDaemon::Create(const FactorySettings& settings)
+{
+    const boost::shared_ptr<FlashHistoryAbs> flash = CreateFlashHistory(settings);
+    if (!flash)
+        return boost::shared_ptr<ServiceAbs>();
+    const Pieces pieces = CreateCommonPieces(settings, flash);
+    const std::int32_t base = static_cast<std::int32_t>(settings.alarmBaseId);
+    const boost::shared_ptr<RpcKDX> rpc = boost::make_shared<RpcKDX>(GetRpcClient(), base);
+    rpc->Register(boost::make_shared<RpcServiceHandlerKDX>(pieces.backend, rpc, base, ValuesOf(settings)));
+    const boost::shared_ptr<ServiceKDX> service = boost::make_shared<ServiceKDX>(pieces.backend, pieces.texts, rpc);
+    service->SetUserLog(settings.userLog);
+    return service;
+}
+
+boost::shared_ptr<ServiceAbs> FactoryKVB::Create(const FactorySettings& settings)
+{
+    const Pieces pieces = CreateCommonPieces(settings, boost::make_shared<FlashHistoryNull>());
+    const std::int32_t base = static_cast<std::int32_t>(settings.alarmBaseId);
+    const boost::shared_ptr<ValueStoreAbs> values = ValuesOf(settings);
+    const boost::shared_ptr<RpcKVB> rpc = boost::make_shared<RpcKVB>(GetRpcClient(), base, values);
+    rpc->Register(boost::make_shared<RpcServiceHandlerKVB>(pieces.backend, base, values));
+    const boost::shared_ptr<ServiceKVB> service = boost::make_shared<ServiceKVB>(pieces.backend, pieces.texts, rpc);
+    service->SetUserLog(settings.userLog);
+    return service;
+}
 
 } // namespace Alarm

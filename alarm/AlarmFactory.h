@@ -1,31 +1,82 @@
-// The alarm factories of the runtime modes: each creates the alarm service
-// of its process. The serving runtime and the web process keep the RPC
-// client for the alarm service they create.
+// The alarm factories of the runtime modes: each builds the alarm service of
+// its process from the same pieces in its own combination. The runtime
+// process keeps its history in non-volatile memory; a web process keeps a
+// copy that the runtime process fills over the alarm RPC.
 #pragma once
 
-#include "alarm/AlarmServiceAbs.h"
+#include "alarm/ServiceAbs.h"
+#include "alarm/ServiceBackend.h"
+#include "alarm/TextSourceAbs.h"
+#include "alarm/UserLogAbs.h"
 #include "rpc/RpcClient.h"
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+
+class ConversionTable;
+class TagDisplayFormatMap;
+class Value;
+class ValueStoreAbs;
+
 namespace Alarm {
+
+class BlockStoreAbs;
+class FlashHistoryAbs;
+
+// What the factories take from the runtime environment.
+struct FactorySettings {
+    std::uint32_t alarmCount = 0;
+    std::uint32_t alarmBaseId = 0;
+    std::uint32_t historySize = 1000;
+    bool resetHistory = false;
+    const TagDisplayFormatMap* displayFormats = nullptr;
+    const ConversionTable* conversionTable = nullptr;
+    ServiceBackend::EventNotifier events;
+    bool acknowledgeWhileActive = false;
+    Value* pendingTag = nullptr;
+    Value* historyFullTag = nullptr;
+    // The tag value store; the process's value manager when empty.
+    boost::shared_ptr<ValueStoreAbs> values;
+    boost::shared_ptr<TextSourceAbs> texts;
+    boost::shared_ptr<UserLogAbs> userLog;
+};
 
 class FactoryAbs {
 public:
     virtual ~FactoryAbs() {}
-    // An empty result stops the start silently.
-    virtual boost::shared_ptr<ServiceAbs> CreateService() = 0;
+    // An empty result means the process cannot have an alarm service.
+    virtual boost::shared_ptr<ServiceAbs> Create(const FactorySettings& settings) = 0;
+    // Create with the settings stored by SetSettings (the defaults before).
+    boost::shared_ptr<ServiceAbs> CreateService() { return Create(settings_); }
+    void SetSettings(const FactorySettings& settings) { settings_ = settings; }
+
+protected:
+    // The pieces every process builds on its flash history, in order: text
+    // service, history (loaded at once), file saver, back-end.
+    struct Pieces {
+        boost::shared_ptr<AlarmTextService> texts;
+        boost::shared_ptr<History> history;
+        boost::shared_ptr<FileSaver> fileSaver;
+        boost::shared_ptr<ServiceBackend> backend;
+    };
+    static Pieces CreateCommonPieces(const FactorySettings& settings, const boost::shared_ptr<FlashHistoryAbs>& flash);
+    // The runtime's flash history; empty when there is no usable store.
+    static boost::shared_ptr<FlashHistoryAbs> CreateFlashHistory(const FactorySettings& settings);
+    static boost::shared_ptr<ValueStoreAbs> ValuesOf(const FactorySettings& settings);
+
+private:
+    FactorySettings settings_;
 };
 
 class FactoryKDX : public FactoryAbs {
 public:
-    boost::shared_ptr<ServiceAbs> CreateService() override;
+    boost::shared_ptr<ServiceAbs> Create(const FactorySettings& settings) override;
 };
 
 class FactoryRemote : public FactoryAbs {
 public:
     explicit FactoryRemote(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) {}
-    boost::shared_ptr<ServiceAbs> CreateService() override;
     const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpcClient_; }
 
 private:
@@ -35,11 +86,13 @@ private:
 class FactoryKDXDaemon : public FactoryRemote {
 public:
     using FactoryRemote::FactoryRemote;
+    boost::shared_ptr<ServiceAbs> Create(const FactorySettings& settings) override;
 };
 
 class FactoryKVB : public FactoryRemote {
 public:
     using FactoryRemote::FactoryRemote;
+    boost::shared_ptr<ServiceAbs> Create(const FactorySettings& settings) override;
 };
 
 } // namespace Alarm

@@ -1,0 +1,70 @@
+#include "alarm/RpcKDX.h"
+
+#include "alarm/AlarmMarshall.h"
+
+namespace Alarm {
+
+namespace {
+
+const std::size_t MaxListCount = 0xFFFF;
+
+} // namespace
+
+RpcKDX::RpcKDX(const boost::shared_ptr<Q2Q::RpcClient>& client, std::int32_t definitionBase)
+    : client_(client), definitionBase_(definitionBase)
+{
+}
+
+void RpcKDX::Register(const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler)
+{
+    if (client_ && client_->LockTransport())
+        client_->RegisterServiceHandler(AlarmServiceId, handler);
+}
+
+void RpcKDX::Unregister()
+{
+    if (client_ && client_->LockTransport())
+        client_->UnregisterServiceHandler(AlarmServiceId);
+}
+
+int RpcKDX::SendEntry(const Alarm& entry)
+{
+    if (!client_)
+        return Q2Q::CallNoTransport;
+    const AlarmEntryRecord record = entry.ToEntryRecord();
+    return client_->Notify(AlarmServiceId, 1 + EntryWireSize, [&record](Q2Q::detail::MarshallWriter& w) {
+        w.Write8(0);
+        WriteAlarmEntry(w, record);
+    });
+}
+
+int RpcKDX::SendContainer(const AlarmContainer& entries)
+{
+    if (!client_ || entries.size() > MaxListCount)
+        return Q2Q::CallNoTransport;
+    const std::vector<AlarmEntryRecord> records = ToEntryRecords(entries);
+    return client_->Notify(AlarmServiceId, 3 + EntryWireSize * records.size(),
+                           [&records](Q2Q::detail::MarshallWriter& w) {
+                               w.Write8(5);
+                               WriteAlarmEntries(w, records);
+                           });
+}
+
+int RpcKDX::SendReply(int connection, Q2Q::Token token, std::uint8_t code, const AlarmContainer& entries)
+{
+    if (!client_ || entries.size() > MaxListCount)
+        return Q2Q::CallNoTransport;
+    const std::vector<AlarmEntryRecord> records = ToEntryRecords(entries);
+    return client_->SendTo(connection, 1, token.Value(), 3 + EntryWireSize * records.size(),
+                           [&records, code](Q2Q::detail::MarshallWriter& w) {
+                               w.Write8(code);
+                               WriteAlarmEntries(w, records);
+                           });
+}
+
+int RpcKDX::SendCompletion(int connection, Q2Q::Token token, std::uint8_t value)
+{
+    return client_ ? client_->SendCompletionByte(connection, token, value) : Q2Q::CallNoTransport;
+}
+
+} // namespace Alarm

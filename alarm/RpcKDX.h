@@ -1,0 +1,26 @@
+// The runtime side of the alarm RPC over a Q2Q client: pushes entries and
+// lists to every web process, answers one web process.
+#pragma once
+
+#include "alarm/RpcKDXAbs.h"
+#include "rpc/RpcClient.h"
+
+namespace Alarm {
+
+class RpcKDX : public RpcKDXAbs {
+public:
+    RpcKDX(const boost::shared_ptr<Q2Q::RpcClient>& client, std::int32_t definitionBase);
+
+    void Register(const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler) override;
+    void Unregister() override;
+    int SendEntry(const Alarm& entry) override;
+    int SendContainer(const AlarmContainer& entries) override;
+    int SendReply(int connection, Q2Q::Token token, std::uint8_t code, const AlarmContainer& entries) override;
+    int SendCompletion(int connection, Q2Q::Token token, std::uint8_t value) override;
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> client_;
+    std::int32_t definitionBase_;
+};
+
+} // namespace Alarm

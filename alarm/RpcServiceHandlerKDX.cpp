@@ -1,0 +1,156 @@
+#include "alarm/RpcServiceHandlerKDX.h"
+
+#include "alarm/AlarmMarshall.h"
+#include "alarm/ServiceBackend.h"
+#include "project/values/ValueStoreAbs.h"
+#include "utility/Log.h"
+#include "utility/WorkQueue.h"
+
+#include <boost/bind/bind.hpp>
+
+#include <exception>
+#include <stdexcept>
+
+namespace Alarm {
+
+RpcServiceHandlerKDXExecuter::RpcServiceHandlerKDXExecuter(const boost::shared_ptr<ServiceBackend>& backend,
+                                                           const boost::shared_ptr<RpcKDXAbs>& rpc)
+    : backend_(backend), rpc_(rpc)
+{
+}
+
+bool RpcServiceHandlerKDXExecuter::HandleAppendEntry(const Alarm& entry)
+{
+    switch (backend_->AppendEntry(entry)) {
+    case 0:
+        rpc_->SendEntry(entry);
+        return true;
+    case 1:
+        return false;
+    case 2:
+        rpc_->SendContainer(backend_->GetEntries());
+        return true;
+    default:
+        throw std::runtime_error("RpcServiceHandlerKDX::HandleAppendEntry");
+    }
+}
+
+void RpcServiceHandlerKDXExecuter::AppendEntry(int connection, Q2Q::Token token, const Alarm& entry)
+{
+    rpc_->SendCompletion(connection, token, HandleAppendEntry(entry) ? 1 : 0);
+}
+
+void RpcServiceHandlerKDXExecuter::ClearAllHistory(int connection, Q2Q::Token token)
+{
+    backend_->ClearAllHistory();
+    rpc_->SendContainer(backend_->GetEntries());
+    rpc_->SendCompletion(connection, token, 1);
+}
+
+void RpcServiceHandlerKDXExecuter::ClearSysHistory(int connection, Q2Q::Token token)
+{
+    backend_->ClearSysHistory();
+    rpc_->SendContainer(backend_->GetEntries());
+    rpc_->SendCompletion(connection, token, 1);
+}
+
+void RpcServiceHandlerKDXExecuter::ClearHistory(int connection, Q2Q::Token token,
+                                                const std::vector<std::uint8_t>& numberMask)
+{
+    backend_->ClearHistory(numberMask);
+    rpc_->SendCompletion(connection, token, 1);
+    rpc_->SendContainer(backend_->GetEntries());
+}
+
+void RpcServiceHandlerKDXExecuter::LoadHistory(int connection, Q2Q::Token token, bool keepUnstored)
+{
+    const bool result = backend_->LoadHistory(keepUnstored);
+    rpc_->SendCompletion(connection, token, result ? 1 : 0);
+    rpc_->SendContainer(backend_->GetEntries());
+}
+
+void RpcServiceHandlerKDXExecuter::GetHistory(int connection, Q2Q::Token token)
+{
+    rpc_->SendReply(connection, token, 1, backend_->GetEntries());
+}
+
+void RpcServiceHandlerKDXExecuter::UpdateIndicators(int connection, Q2Q::Token token)
+{
+    backend_->UpdateIndicators();
+    rpc_->SendCompletion(connection, token, 1);
+}
+
+RpcServiceHandlerKDX::RpcServiceHandlerKDX(const boost::shared_ptr<ServiceBackend>& backend,
+                                           const boost::shared_ptr<RpcKDXAbs>& rpc, std::int32_t definitionBase,
+                                           const boost::shared_ptr<ValueStoreAbs>& definitions)
+    : rpc_(rpc), definitionBase_(definitionBase),
+      executer_(new RpcServiceHandlerKDXExecuter(backend, rpc)), backend_(backend), definitions_(definitions)
+{
+}
+
+bool RpcServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
+{
+    try {
+        Dispatch(connection, token, payload);
+    } catch (const std::exception& e) {
+        // The reader thread serves every other request of the connection.
+        KPN_LOG(kq::Logger::Log::Error, "Alarm") << "KDX: malformed alarm request dropped: " << e.what() << "\n";
+        return false;
+    }
+    return true;
+}
+
+void RpcServiceHandlerKDX::Dispatch(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
+{
+    using boost::placeholders::_1;
+    Q2Q::detail::MarshallReader reader(payload);
+    std::uint8_t code = 0;
+    reader.Read8(code);
+    KPN::Utility::WorkQueue& queue = KPN::Utility::WorkQueue::Instance();
+    const boost::shared_ptr<RpcServiceHandlerKDXExecuter> executer = executer_;
+    switch (code) {
+    case 0: {
+        AlarmEntryRecord record;
+        ReadAlarmEntry(reader, record);
+        Alarm entry;
+        // A number outside the alarm table is refused before any lookup.
+        const bool inRange = record.isSystem || record.number < backend_->GetAlarmCount();
+        if (!inRange || !definitions_ ||
+            !FromEntryRecord(*definitions_, static_cast<std::uint32_t>(definitionBase_), record, entry)) {
+            rpc_->SendCompletion(connection, token, 0);
+            return;
+        }
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::AppendEntry, executer, connection, token, entry));
+        break;
+    }
+    case 1:
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::ClearAllHistory, executer, connection, token));
+        break;
+    case 2:
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::ClearSysHistory, executer, connection, token));
+        break;
+    case 3: {
+        std::vector<std::uint8_t> mask;
+        reader.ReadByteVector(mask);
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::ClearHistory, executer, connection, token, mask));
+        break;
+    }
+    case 4: {
+        std::uint8_t flag = 0;
+        reader.Read8(flag);
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::LoadHistory, executer, connection, token, flag != 0));
+        break;
+    }
+    case 6:
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::GetHistory, executer, connection, token));
+        break;
+    case 7:
+        queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::UpdateIndicators, executer, connection, token));
+        break;
+    default:
+        rpc_->SendCompletion(connection, token, 0);
+        break;
+    }
+}
+
+} // namespace Alarm
