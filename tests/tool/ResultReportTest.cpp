@@ -1,0 +1,123 @@
+#include "tool/ResultReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using TagProbe::ResultReport;
+using TagProbe::TagResult;
+
+namespace {
+
+TagResult Make(std::uint8_t comm, const std::string& name, std::int32_t state, const std::string& reason = "")
+{
+    TagResult r;
+    r.communication = comm;
+    r.tagName = name;
+    r.state = state;
+    r.reason = reason;
+    return r;
+}
+
+ResultReport Sample()
+{
+    ResultReport report;
+    report.Add(Make(0, "Speed", 0));
+    report.Add(Make(1, "Level", 1, "reading 'Level' failed"));
+    report.Add(Make(0, "Setpoint", 2, "Tag defined as write-only - cannot perform the test"));
+    report.Add(Make(1, "Flow", 1));
+    report.Add(Make(1, "Hours", 0));
+    return report;
+}
+
+}  // namespace
+
+TEST(ResultReport, ReportKinds)
+{
+    const ResultReport report = Sample();
+    struct Case {
+        const char* kind;
+        const char* output;
+    } cases[] = {
+        {"Summary", "2 tag(s) failed, 2 tag(s) passed, 1 tag(s) not testable\n"},
+        {"All Tags",
+         "Comm 1 - \"Level\" failed - reading 'Level' failed\r\n"
+         "Comm 1 - \"Flow\" failed - Failed\r\n"
+         "Comm 0 - \"Speed\" Success \r\n"
+         "Comm 1 - \"Hours\" Success \r\n"
+         "Comm 0 - \"Setpoint\" failed - Tag defined as write-only - cannot perform the test\r\n"
+         "2 tag(s) failed, 2 tag(s) passed, 1 tag(s) not testable\n"},
+        {"Failed Tags",
+         "Comm 1 - \"Level\" failed - reading 'Level' failed\r\nComm 1 - \"Flow\" failed - Failed\r\n"
+         "2 tag(s) failed\n"},
+        {"Passed Tags", "Comm 0 - \"Speed\" Success \r\nComm 1 - \"Hours\" Success \r\n2 tag(s) passed\n"},
+        {"Not Tested Tags",
+         "Comm 0 - \"Setpoint\" failed - Tag defined as write-only - cannot perform the test\r\n"
+         "1 tag(s) not testable\n"},
+        {"Something else", "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const ResultReport::Texts texts = report.MakeReport(c.kind);
+        EXPECT_EQ(c.output, texts.output);
+        std::string list = c.output;
+        for (std::size_t at = 0; (at = list.find("\r\n", at)) != std::string::npos; at += 2)
+            list.replace(at, 2, "\n\n");
+        EXPECT_EQ(list, texts.list);
+    }
+}
+
+TEST(ResultReport, UnnamedTags)
+{
+    ResultReport report;
+    report.Add(Make(0, "", 0));
+    report.Add(Make(0, "", 1));
+    report.Add(Make(0, "", 2));
+    EXPECT_EQ("Failed\r\nComm 0 - \"\" Success \r\nTag defined as write-only - cannot perform the test\r\n"
+              "1 tag(s) failed, 1 tag(s) passed, 1 tag(s) not testable\n",
+              report.MakeReport("All Tags").output);
+}
+
+TEST(ResultReport, Summaries)
+{
+    ResultReport empty;
+    EXPECT_EQ("Test finished - 0 tag(s) failed, 0 tag(s) passed, 0 tag(s) not testable\n", empty.MakeSummary(false, true));
+    const ResultReport report = Sample();
+    EXPECT_EQ("Test stopped - 2 tag(s) failed, 2 tag(s) passed, 1 tag(s) not testable\n",
+              report.MakeSummary(true, true));
+    EXPECT_EQ("Test stopped - 2 tag(s) failed, 2 tag(s) passed, 1 tag(s) not testable\n\nCannot connect to host PLC!\n",
+              report.MakeSummary(true, false));
+    EXPECT_EQ("Test finished - 2 tag(s) failed, 2 tag(s) passed, 1 tag(s) not testable\n\nCannot connect to host PLC!\n",
+              report.MakeSummary(false, false));
+}
+
+TEST(ResultReport, StateTexts)
+{
+    EXPECT_EQ("Failed", TagProbe::StateText(1));
+    EXPECT_EQ("Tag defined as write-only - cannot perform the test", TagProbe::StateText(2));
+    EXPECT_EQ("OK", TagProbe::StateText(0));
+    EXPECT_EQ("OK", TagProbe::StateText(7));
+}
+
+TEST(ResultReport, SaveWritesMarkAndBytesAndReplaces)
+{
+    char pattern[] = "/tmp/kaveno-tool-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string path = std::string(pattern) + "/output.txt";
+    auto read = [&] {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    EXPECT_TRUE(ResultReport::SaveOutput(path, "first line\r\nsecond\n"));
+    EXPECT_EQ("\xEF\xBB\xBF" "first line\r\nsecond\n", read());
+    EXPECT_TRUE(ResultReport::SaveOutput(path, "x\n"));
+    EXPECT_EQ("\xEF\xBB\xBFx\n", read());
+    EXPECT_TRUE(ResultReport::SaveOutput(path, ""));
+    EXPECT_EQ("\xEF\xBB\xBF", read());
+    EXPECT_FALSE(ResultReport::SaveOutput(std::string(pattern) + "/missing/output.txt", "x"));
+    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}

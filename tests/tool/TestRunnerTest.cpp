@@ -1,0 +1,237 @@
+#include "tests/tool/ToolFixture.h"
+
+#include "tool/ErrorCollector.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace tooltest;
+using TagProbe::TagResult;
+using TagProbe::TestRunner;
+
+namespace {
+
+struct Expect {
+    std::string name;
+    std::int32_t state;
+    std::string reason;
+};
+
+struct RunnerCase {
+    const char* what;
+    std::vector<std::string> sections;
+    // (communication, name, registered)
+    std::vector<std::tuple<int, std::string, bool>> tags;
+    int communication;  // -1: all
+    std::vector<Expect> expected;
+    std::vector<std::string> events;
+};
+
+const std::string Readable = "Access.A=5\nAccess.B=1\nAccess.C=4\n";
+
+std::vector<RunnerCase> Cases()
+{
+    const std::string failA = "Communication 'L1': reading 'A' failed";
+    return {
+        {"bulk read succeeds: every readable tag passes without a single read",
+         {"Name=L1\n" + Readable},
+         {{0, "A", true}, {0, "B", true}, {0, "C", true}},
+         -1,
+         {{"A", 0, ""}, {"B", 0, ""}, {"C", 0, ""}},
+         {"alive", "result A", "result B", "result C", "finished done ok"}},
+        {"IO-mode query fails: the tag fails, and its failed read sends the others to single reads",
+         {"Name=L1\n" + Readable},
+         {{0, "A", true}, {0, "Ghost", false}},
+         -1,
+         {{"A", 0, ""}, {"Ghost", 1, "Internal error: getting IO mode failed"}},
+         {"alive", "alive", "result A", "result Ghost", "finished done ok"}},
+        {"write-only tag is not testable; its failing read sends the others to single reads",
+         {"Name=L1\n" + Readable + "WriteOnly=W\n"},
+         {{0, "A", true}, {0, "W", true}},
+         -1,
+         {{"A", 0, ""}, {"W", 2, "Tag defined as write-only - cannot perform the test"}},
+         {"alive", "alive", "result A", "result W", "finished done ok"}},
+        {"bulk read fails: single reads decide, a failure carries the reported texts",
+         {"Name=L1\n" + Readable + "FailRead=A\n"},
+         {{0, "A", true}, {0, "B", true}},
+         -1,
+         {{"A", 1, failA}, {"B", 0, ""}},
+         {"alive", "alive", "result A", "alive", "result B", "finished done ok"}},
+        {"a communication of the emulation kind is skipped",
+         {"Name=L1\n" + Readable, "Name=E\nTypeId=0x000E0003\nAccess.B=5\n"},
+         {{0, "A", true}, {1, "B", true}},
+         -1,
+         {{"A", 0, ""}},
+         {"alive", "result A", "finished done ok"}},
+        {"a communication without tags is read and gives no result",
+         {"Name=L1\n" + Readable, "Name=L2\n"},
+         {{0, "A", true}},
+         -1,
+         {{"A", 0, ""}},
+         {"alive", "result A", "alive", "finished done ok"}},
+        {"one communication runs alone",
+         {"Name=L1\n" + Readable, "Name=L2\nAccess.B=5\n"},
+         {{0, "A", true}, {1, "B", true}},
+         1,
+         {{"B", 0, ""}},
+         {"alive", "result B", "finished done ok"}},
+        {"all communications run in index order",
+         {"Name=L1\n" + Readable, "Name=L2\nAccess.B=5\n"},
+         {{1, "B", true}, {0, "A", true}},
+         -1,
+         {{"A", 0, ""}, {"B", 0, ""}},
+         {"alive", "result A", "alive", "result B", "finished done ok"}},
+    };
+}
+
+}  // namespace
+
+class RunnerTable : public ToolFixture {};
+
+TEST_F(RunnerTable, ClassifiesEveryCase)
+{
+    for (const RunnerCase& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        LoadCommunications(c.sections);
+        for (const auto& t : c.tags)
+            MakeTag(static_cast<std::uint8_t>(std::get<0>(t)), std::get<1>(t), std::get<2>(t));
+        {
+            TestRunner runner(NameSource());
+            Recorder recorder;
+            recorder.Bind(runner);
+            EXPECT_TRUE(runner.Run(c.communication));
+            ASSERT_EQ(c.expected.size(), recorder.results.size());
+            for (std::size_t i = 0; i < c.expected.size(); ++i) {
+                EXPECT_EQ(c.expected[i].name, recorder.results[i].tagName);
+                EXPECT_EQ(c.expected[i].state, recorder.results[i].state) << c.expected[i].name;
+                EXPECT_EQ(c.expected[i].reason, recorder.results[i].reason) << c.expected[i].name;
+            }
+            EXPECT_EQ(c.events, recorder.events);
+        }
+        kq::Manager::Destroy();
+        ValueManager::Destroy();
+        TestRunner::ResetCommunicationTable();
+        values.clear();
+        names.clear();
+        nextId = 1;
+    }
+}
+
+class Runner : public ToolFixture {};
+
+TEST_F(Runner, CountsSkipDisabledCommunications)
+{
+    LoadCommunications({"Name=L1\n" + Readable, "Name=E\nTypeId=0x000E0000\n"});
+    MakeTag(0, "A");
+    MakeTag(0, "B");
+    MakeTag(1, "X");
+    TestRunner runner(NameSource());
+    EXPECT_FALSE(runner.IsCommunicationDisabled(0));
+    EXPECT_TRUE(runner.IsCommunicationDisabled(1));
+    EXPECT_EQ(2, runner.GetTagCount(0));
+    EXPECT_EQ(0, runner.GetTagCount(1));
+    EXPECT_EQ(2, runner.GetTotalTagCount());
+    // Construction prepared and switched on only the tested communication.
+    auto record = kq::Manager::Instance().GetSimulatedPlc(0)->GetRecord();
+    EXPECT_FALSE(record.empty());
+}
+
+TEST_F(Runner, ManyCommunicationsBeyondEight)
+{
+    std::vector<std::string> sections;
+    for (int i = 0; i < 10; ++i)
+        sections.push_back("Name=L" + std::to_string(i) + "\n" + (i == 9 ? "TypeId=0x000E0001\n" : ""));
+    LoadCommunications(sections);
+    TestRunner runner;
+    EXPECT_FALSE(runner.IsCommunicationDisabled(8));
+    EXPECT_TRUE(runner.IsCommunicationDisabled(9));
+}
+
+TEST_F(Runner, TagOfUnknownCommunicationThrows)
+{
+    LoadCommunications({"Name=L1\n"});
+    MakeTag(3, "A", false);
+    EXPECT_THROW(TestRunner runner, std::out_of_range);
+}
+
+TEST_F(Runner, StopDuringBulkReadEndsAtFirstTag)
+{
+    LoadCommunications({"Name=L1\n" + Readable + "BlockRead.A=300\n"});
+    MakeTag(0, "A");
+    MakeTag(0, "B");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.Bind(runner);
+    std::thread worker([&] { runner.Run(-1); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    runner.RequestStop(false);
+    worker.join();
+    EXPECT_TRUE(recorder.results.empty());
+    EXPECT_EQ((std::vector<std::string>{"alive", "finished stopped lost"}), recorder.events);
+}
+
+TEST_F(Runner, StopAfterLastTagIsIgnored)
+{
+    LoadCommunications({"Name=L1\n" + Readable});
+    MakeTag(0, "A");
+    MakeTag(0, "B");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.Bind(runner);
+    recorder.onResult = [&](const TagResult& r) {
+        if (r.tagName == "B")
+            runner.RequestStop(true);
+    };
+    runner.Run(-1);
+    EXPECT_EQ((std::vector<std::string>{"alive", "result A", "result B", "finished done ok"}), recorder.events);
+}
+
+TEST_F(Runner, StopBeforeRunIsCleared)
+{
+    LoadCommunications({"Name=L1\n" + Readable});
+    MakeTag(0, "A");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.Bind(runner);
+    runner.RequestStop(false);
+    runner.Run(-1);
+    EXPECT_EQ((std::vector<std::string>{"alive", "result A", "finished done ok"}), recorder.events);
+}
+
+TEST_F(Runner, StopBetweenTagsReportsStopped)
+{
+    LoadCommunications({"Name=L1\n" + Readable});
+    MakeTag(0, "A");
+    MakeTag(0, "B");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.Bind(runner);
+    recorder.onResult = [&](const TagResult&) { runner.RequestStop(true); };
+    runner.Run(-1);
+    EXPECT_EQ((std::vector<std::string>{"alive", "result A", "finished stopped ok"}), recorder.events);
+}
+
+TEST(ErrorCollector, AppendsWithoutSeparatorAndIgnoresNull)
+{
+    TagProbe::ErrorCollector collector;
+    collector.Notify(boost::shared_ptr<kq::Error::MessageAbs>());
+    collector.Notify(boost::make_shared<kq::Error::Message>("one", 1));
+    collector.Notify(boost::make_shared<kq::Error::Message>("two", 1));
+    EXPECT_EQ("onetwo", collector.GetText());
+    collector.Clear();
+    EXPECT_EQ("", collector.GetText());
+}
+
+TEST(ErrorCollector, ReportsFromManyThreadsAreAllKept)
+{
+    TagProbe::ErrorCollector collector;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i)
+                collector.Notify(boost::make_shared<kq::Error::Message>("x", 1));
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(2000u, collector.GetText().size());
+}

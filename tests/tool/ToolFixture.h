@@ -1,0 +1,123 @@
+// Shared set-up of the test tool's tests: a private comm.ini with simulated
+// PLCs, tag values in the process-wide value store registered with them,
+// and a recorder of the runner's notifications.
+#pragma once
+
+#include "tool/TestRunner.h"
+
+#include "platform/comm/KQL/Plexbuild.h"
+#include "platform/comm/kq/Core/Tag/Descriptions.h"
+#include "platform/comm/kq/Manager.h"
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
+#include "project/values/NumericValue.h"
+#include "project/values/OptionalOwner.h"
+#include "tags/store/ValueManager.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace tooltest {
+
+class ToolFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kaveno-tool-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        dir = pattern;
+        TagProbe::TestRunner::ResetCommunicationTable();
+    }
+    void TearDown() override
+    {
+        kq::Manager::Destroy();
+        ValueManager::Destroy();
+        TagProbe::TestRunner::ResetCommunicationTable();
+        values.clear();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    void LoadCommunications(const std::vector<std::string>& sections)
+    {
+        std::ofstream ini(dir + "/comm.ini");
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            ini << "[Communication" << i << "]\n" << sections[i] << "\n";
+        ini.close();
+        KQL::Plexbuild plexbuild;
+        plexbuild.Open(dir);
+        for (unsigned i = 0; i < sections.size(); ++i) {
+            auto creator = plexbuild.GetCreator(i);
+            auto bag = creator->CreateCommunicationProperties(plexbuild.GetParameters(i));
+            ASSERT_NE(kq::detail::Manager::Refused, kq::Manager::Instance().CreateCommunication(*bag));
+        }
+    }
+
+    // A tag value of the communication in the value store; registered with
+    // the PLC under its name unless `registered` is false.
+    Value* MakeTag(std::uint8_t communication, const std::string& name, bool registered = true)
+    {
+        auto* value = new NumericValue<int>(0);
+        value->SetCommunicationIndex(communication);
+        values.emplace_back(value);
+        names[value] = name;
+        ValueManager& store = *ValueManager::Instance();
+        store.AddBucket(nextId, 1);
+        store.SetValue(nextId++, KPN::Utility::OptionalOwner<Value>::Borrow(value));
+        if (registered) {
+            auto bag = boost::make_shared<kq::TagAddressBag>();
+            bag->Set("Symbol", name);
+            kq::Core::Tag::SimpleTag tag(value->GetData(), bag, 2, 10);
+            EXPECT_TRUE(kq::Manager::Instance().GetCommunication(communication).RegisterTag(tag));
+        }
+        return value;
+    }
+
+    TagProbe::TestRunner::TagNameSource NameSource()
+    {
+        return [this](const Value& value) {
+            auto it = names.find(&value);
+            return it == names.end() ? std::string() : it->second;
+        };
+    }
+
+    std::string dir;
+    std::uint32_t nextId = 1;
+    std::vector<std::unique_ptr<Value>> values;
+    std::map<const Value*, std::string> names;
+};
+
+// Records what the runner reports, in order, from any thread.
+struct Recorder {
+    void Bind(TagProbe::TestRunner& runner)
+    {
+        runner.SetTagResultHandler([this](const TagProbe::TagResult& r) {
+            std::lock_guard<std::mutex> lock(mutex);
+            results.push_back(r);
+            events.push_back("result " + r.tagName);
+            if (onResult)
+                onResult(r);
+        });
+        runner.SetFinishedHandler([this](bool stopped, bool ok) {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back(std::string("finished ") + (stopped ? "stopped" : "done") + (ok ? " ok" : " lost"));
+        });
+        runner.SetAliveHandler([this] {
+            std::lock_guard<std::mutex> lock(mutex);
+            events.push_back("alive");
+        });
+    }
+    std::mutex mutex;
+    std::vector<TagProbe::TagResult> results;
+    std::vector<std::string> events;
+    std::function<void(const TagProbe::TagResult&)> onResult;
+};
+
+}  // namespace tooltest

@@ -1,0 +1,36 @@
+// The test tool's command line: its own small option set on the runtime's
+// argument base, with the connection-error time-out on top.
+#pragma once
+
+#include "app/ProgramArguments.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace TagProbe {
+
+class ProgramArguments : public ::ProgramArguments {
+public:
+    ProgramArguments() = default;
+    ~ProgramArguments() override;
+
+    bool Parse(const std::vector<std::string>& args) override { return ParseOptions(args); }
+    bool Validate() override { return true; }
+    // The tool never prefetches images, whatever the command line says.
+    bool IsNoImagePrefetch() const override { return true; }
+    std::string Usage() const override { return GetUsage(); }
+
+    bool ParseOptions(const std::vector<std::string>& args);
+    void ShowArgumentError(const std::string& message) { ReportError(message); }
+    static std::string GetUsage();
+    static std::string HelpText();
+
+    // Milliseconds; -1 when the option was not given.
+    std::int32_t GetConnectionErrorTimeout() const { return connectionErrorTimeoutMs_; }
+
+private:
+    std::int32_t connectionErrorTimeoutMs_ = -1;
+};
+
+}  // namespace TagProbe

@@ -1,0 +1,191 @@
+#include "tool/TestRunner.h"
+
+#include "tool/ErrorCollector.h"
+
+#include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/comm/kq/Manager.h"
+#include "project/values/Value.h"
+#include "tags/store/ValueManager.h"
+#include "utility/Log.h"
+
+#include <boost/make_shared.hpp>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace TagProbe {
+
+namespace {
+
+const char* const LogChannel = "TagProbe";
+
+// Whether each communication index may be tested; flags are only ever
+// cleared. Sized to the communications the manager has, however many.
+std::mutex tableMutex;
+std::vector<bool> testable;
+
+bool IsTestable(std::size_t index)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    return index >= testable.size() || testable[index];
+}
+
+void MarkUntestable(std::size_t index)
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    if (index >= testable.size())
+        testable.resize(index + 1, true);
+    testable[index] = false;
+}
+
+}  // namespace
+
+void TestRunner::ResetCommunicationTable()
+{
+    std::lock_guard<std::mutex> lock(tableMutex);
+    testable.clear();
+}
+
+TestRunner::TestRunner(const TagNameSource& names) : names_(names)
+{
+    kq::detail::Manager& manager = kq::Manager::Instance();
+    const unsigned count = manager.GetNumCommunications();
+    communications_.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        communications_.push_back(manager.GetCommunication(static_cast<int>(i)));
+        kq::Core::Command::CommunicationKindQuery kind;
+        communications_.back().Execute(kind);
+        if ((kind.kind >> 16) == SkippedFamily)
+            MarkUntestable(i);
+    }
+    for (std::size_t i = 0; i < communications_.size(); ++i)
+        if (IsTestable(i))
+            communications_[i].Execute(kq::Core::Command::PrepareTestCommand());
+    for (const kq::CommunicationProxy& proxy : communications_)
+        proxy.Execute(kq::Core::Command::PrepareAllCommand());
+    for (std::size_t i = 0; i < communications_.size(); ++i)
+        if (IsTestable(i))
+            communications_[i].Execute(kq::Core::Command::CommunicationOn(0));
+
+    tagLists_.resize(communications_.size());
+    for (Value* value : *ValueManager::Instance()) {
+        if (!value || value->GetCommunicationIndex() == Value::NoCommunication)
+            continue;
+        if (value->GetCommunicationIndex() >= tagLists_.size())
+            throw std::out_of_range("invalid vector<T> subscript");
+        tagLists_[value->GetCommunicationIndex()].push_back(value->GetData());
+    }
+}
+
+TestRunner::~TestRunner() = default;
+
+void TestRunner::RequestStop(bool connectionGood)
+{
+    connectionOk_ = connectionGood;
+    stopRequested_ = true;
+}
+
+bool TestRunner::IsCommunicationDisabled(int communication) const
+{
+    return communication >= 0 && !IsTestable(static_cast<std::size_t>(communication));
+}
+
+int TestRunner::GetTagCount(int communication) const
+{
+    if (communication < 0 || static_cast<std::size_t>(communication) >= tagLists_.size() ||
+        IsCommunicationDisabled(communication))
+        return 0;
+    return static_cast<int>(tagLists_[static_cast<std::size_t>(communication)].size());
+}
+
+int TestRunner::GetTotalTagCount() const
+{
+    int total = 0;
+    const unsigned count = kq::Manager::Instance().GetNumCommunications();
+    for (unsigned i = 0; i < count; ++i)
+        total += GetTagCount(static_cast<int>(i));
+    return total;
+}
+
+bool TestRunner::Run(int communication)
+{
+    stopRequested_ = false;
+    connectionOk_ = true;
+    auto collector = boost::make_shared<ErrorCollector>();
+    kq::Manager::Instance().RegisterErrorObserver(collector);
+
+    if (communication < 0) {
+        for (std::size_t i = 0; i < communications_.size(); ++i)
+            if (!RunCommunication(collector, i))
+                return true;
+    } else if (!RunCommunication(collector, static_cast<std::size_t>(communication))) {
+        return true;
+    }
+    Finish(collector, false);
+    return true;
+}
+
+bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& collector, std::size_t index)
+{
+    if (!IsTestable(index))
+        return true;
+    const kq::Core::DataList& tags = tagLists_.at(index);
+    const kq::CommunicationProxy& proxy = communications_.at(index);
+
+    KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync starting for proxy: " << index << "\n";
+    onAlive_();
+    const bool bulkOk = proxy.PriorityReadSync(tags);
+    KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync finished with state: " << (bulkOk ? 1 : 0) << "\n";
+
+    for (DataModel::DataAbs* tag : tags) {
+        if (stopRequested_) {
+            KPN_LOG(kq::Logger::Log::Info, LogChannel) << "Stopped and exiting\n";
+            Finish(collector, true);
+            return false;
+        }
+        onTagResult_(TestTag(index, tag, proxy, *collector, !bulkOk));
+    }
+    return true;
+}
+
+TagResult TestRunner::TestTag(std::size_t index, DataModel::DataAbs* tag, const kq::CommunicationProxy& proxy,
+                              ErrorCollector& collector, bool bulkFailed)
+{
+    TagResult result;
+    result.communication = static_cast<std::uint8_t>(index);
+    if (names_) {
+        if (const Value* value = ValueManager::Instance()->FindValueByData(tag))
+            result.tagName = names_(*value);
+    }
+
+    kq::Core::Command::TagIOModeQuery mode(tag);
+    if (!proxy.Execute(mode)) {
+        result.state = StateFailed;
+        result.reason = "Internal error: getting IO mode failed";
+        return result;
+    }
+    if ((mode.mode & 0x5u) == 0) {
+        result.state = StateNotTestable;
+        result.reason = "Tag defined as write-only - cannot perform the test";
+        return result;
+    }
+    if (bulkFailed) {
+        collector.Clear();
+        onAlive_();
+        if (!proxy.PriorityReadSync(kq::Core::DataList(1, tag))) {
+            result.state = StateFailed;
+            result.reason = collector.GetText();
+            return result;
+        }
+    }
+    result.state = StatePassed;
+    return result;
+}
+
+void TestRunner::Finish(const boost::shared_ptr<ErrorCollector>& collector, bool stopped)
+{
+    onFinished_(stopped, connectionOk_.load());
+    kq::Manager::Instance().UnregisterErrorObserver(collector);
+}
+
+}  // namespace TagProbe
