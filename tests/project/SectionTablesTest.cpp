@@ -7,6 +7,7 @@
 #include "project/format/ConversionTable.h"
 #include "project/format/TagDisplayFormatMap.h"
 #include "project/tables/FontStyleTable.h"
+#include "project/tables/ProjectTables.h"
 #include "project/tables/SectionTables.h"
 #include "utility/FileStream.h"
 
@@ -77,6 +78,48 @@ TEST_F(ProjectLoadTest, FontStyleLookups)
     EXPECT_EQ(fonts.GetFontSize(2), 20);
     // A table that does not fit the file is a load error naming it.
     EXPECT_THROW(fonts.Read(reader, 8, 3, 0, 0), KPN::DeSer::ProjectFileError);
+}
+
+TEST_F(ProjectLoadTest, ProjectTablesInTheRuntimeOrder)
+{
+    Fixtures::ProjectWriter w("tables");
+    Fixtures::TagSpec t;
+    t.code = Fixtures::CodeInt16;
+    w.AddTag(t);
+    w.AddConversionEntry(0, 1, 1, 0, "m");
+    w.AddDisplayFormat(0, 0, 1);
+    ASSERT_TRUE(Load(w)) << recorder->All();
+    KPN::DeSer::ProjectTables tables;
+    ConversionSettingsNull settings;
+    EXPECT_TRUE(KPN::DeSer::ReadFirstProjectTables(file->GetReader(), file->GetHeader(), tables));
+    EXPECT_TRUE(KPN::DeSer::ReadFontsAndConversions(file->GetReader(), file->GetHeader(), tables, &settings));
+    EXPECT_TRUE(KPN::DeSer::ReadLastProjectTables(file->GetReader(), file->GetHeader(), store, tables));
+    EXPECT_EQ(tables.conversions.GetEntryCount(), 1u);
+    EXPECT_EQ(tables.displayFormats.Size(), 1u);
+    EXPECT_EQ(tables.screens.Size(), 0u);
+}
+
+TEST_F(ProjectLoadTest, ScreenInformationRecords)
+{
+    std::vector<std::uint8_t> bytes(44, 0);
+    bytes[12] = 5;   // screen id
+    bytes[16] = 3;   // first coordinate
+    bytes[31] = 2;   // 16.16 value
+    bytes[42] = 1;   // fourth rectangle value
+    const std::string path = dir.Path() + "info.bin";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 44);
+    KPN::Utility::FileStream stream;
+    ASSERT_TRUE(stream.Open(path, KPN::Utility::FileStream::ModeRead));
+    KPN::DeSer::SectionReader reader(stream, 44);
+    ScreenInfoTable info;
+    ASSERT_TRUE(info.Read(reader, 0, 1));
+    ASSERT_NE(info.At(0), nullptr);
+    EXPECT_EQ(info.At(0)->screenId, 5);
+    EXPECT_EQ(info.At(0)->x, 3 * 65536);
+    EXPECT_EQ(info.At(0)->value, 2 * 65536);
+    EXPECT_EQ(info.At(0)->rect[3], 65536);
+    EXPECT_EQ(info.At(1), nullptr);
+    EXPECT_FALSE(ScreenInfoTable().Read(reader, 0, 2));
 }
 
 }  // namespace
