@@ -239,8 +239,14 @@ TEST(GuiKitEndToEnd, RealWindowClickedWithXdotool) {
     usleep(300000);
     ASSERT_EQ(clickAt(260, 150), 0); // third entry
     EXPECT_EQ(demo.ReadLine(10000), "selected: Communication 1");
-    usleep(300000);
-    CheckFrame(LoadPng(shot));
+    // The frame after the choice shows the list closed again.
+    CGUIImageData frame;
+    for (int tries = 0; tries < 100; ++tries) {
+        frame = LoadPng(shot);
+        if (frame.width == 400 && Near(Pixel(frame, 260, 150), 0x2060A0)) break;
+        usleep(100000);
+    }
+    CheckFrame(frame);
     ASSERT_EQ(clickAt(90, 205), 0); // Exit
     EXPECT_EQ(demo.ReadLine(10000), "exit");
     EXPECT_EQ(demo.Wait(10000), 0);
