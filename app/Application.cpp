@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include "alarm/AlarmFactory.h"
-#include "app/OperatorObserver.h"
 #include "app/SplashScreen.h"
 #include "app/StartupChecks.h"
 #include "app/config/Configuration.h"
@@ -27,6 +26,7 @@
 #include "screen/Module.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
+#include "sysmsg/ObserverOS.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
 #include "trend/GraphBlockManager.h"
@@ -174,7 +174,11 @@ int Application::RunImpl() {
 }
 
 void Application::RegisterSystemMessageObserver() {
-    operatorObserver_ = boost::make_shared<App::OperatorObserver>();
+    SystemMessage::StartupHooks hooks;
+    hooks.closeSplashScreen = &Splash::Hide;
+    hooks.refreshSplashScreen = &Splash::Repaint;
+    SystemMessage::ObserverOS::SetHooks(hooks);
+    operatorObserver_ = boost::make_shared<SystemMessage::ObserverOS>();
     SystemMessage::RegisterObserver(operatorObserver_);
     // Every message also reaches the debug log, when there is one.
     SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToLogger>());

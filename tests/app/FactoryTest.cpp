@@ -8,8 +8,11 @@
 #include "platform/scheduler/ThreadScheduler.h"
 #include "project/load/Factory.h"
 #include "recipe/RecipeManager.h"
+#include "render/ModelBase.h"
+#include "render/ModelNoGUI.h"
 #include "rpc/Module.h"
 #include "rpc/commemul/ModuleKDXDaemon.h"
+#include "screen/WindowNoGUI.h"
 #include "sf/SpecialFunctions.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
@@ -177,6 +180,42 @@ TEST_F(FactoryTest, WebProcessTakesNoSingleInstanceGuard) {
     ASSERT_TRUE(runtime.IsHeld());
     EXPECT_THROW(Make(RTMode::KDXDaemon)->CreateSingleInstanceGuard(), ShutDownError);
     EXPECT_NO_THROW(Make(RTMode::KVB)->CreateSingleInstanceGuard());
+}
+
+} // namespace
+
+
+namespace {
+
+TEST_F(FactoryTest, OneGuiModelIsInstalledAtATime) {
+    auto f = Make(RTMode::KDXDaemon);
+    Factory::WindowPtr window = f->CreateWindow(100, 80, "ModelTest", "ModelTest", project);
+    ASSERT_TRUE(std::dynamic_pointer_cast<Wnd::WindowNoGUI>(window));
+    auto first = f->CreateGuiModel(window, project);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(std::dynamic_pointer_cast<Ux::ModelNoGUI>(first->GetModel()));
+    auto second = f->CreateGuiModel(window, project);
+    EXPECT_EQ(first->GetModel(), second->GetModel());
+    EXPECT_EQ(first->GetModel(), Factory::GetInstalledGuiModel());
+    std::weak_ptr<Ux::ModelBase> model = first->GetModel();
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(model.expired());
+    EXPECT_FALSE(Factory::GetInstalledGuiModel());
+    auto third = f->CreateGuiModel(window, project);
+    EXPECT_EQ(third->GetModel(), Factory::GetInstalledGuiModel());
+}
+
+TEST_F(FactoryTest, HiddenModesMakeTheSameWindowWhateverTheParent) {
+    for (RTMode mode : {RTMode::KDXDaemon, RTMode::KVB}) {
+        auto f = Make(mode);
+        auto plain = f->CreateWindow(40, 30, "Child", "Child", project);
+        auto child = f->CreateChildWindow(40, 30, "Child", "Child", reinterpret_cast<HWND>(0x1234), 8);
+        EXPECT_TRUE(std::dynamic_pointer_cast<Wnd::WindowNoGUI>(plain)) << RTModeName(mode);
+        EXPECT_TRUE(std::dynamic_pointer_cast<Wnd::WindowNoGUI>(child)) << RTModeName(mode);
+        EXPECT_EQ(plain->GetWidth(), child->GetWidth());
+        EXPECT_EQ(plain->GetHeight(), child->GetHeight());
+    }
 }
 
 } // namespace

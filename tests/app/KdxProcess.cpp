@@ -58,6 +58,9 @@ KdxProcess::KdxProcess(const std::vector<std::string>& args, const std::string& 
             if (e.compare(0, name.size(), name) == 0) return true;
         return false;
     };
+    // Boxes go to the error output, never to a display that would wait for a click.
+    env.push_back("DISPLAY=");
+    env.push_back("WAYLAND_DISPLAY=");
     for (char** e = environ; *e; ++e)
         if (!named(*e)) env.push_back(*e);
     std::vector<char*> cenv;
