@@ -3,6 +3,7 @@
 
 #include "tests/project/ProjectLoadFixture.h"
 
+#include "platform/comm/kq/Core/Command/Commands.h"
 #include "project/tags/TagRuntimeData.h"
 #include "project/tags/TagSetPrinter.h"
 #include "project/values/BoolValue.h"
@@ -95,6 +96,17 @@ TEST_F(ProjectLoadTest, RichProjectLoadsAndRegistersEveryTree)
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(registrations.finished, (std::vector<std::uint8_t>{0, 1}));
+
+    // The simulated communications know the tags with their modes.
+    const kq::CommunicationProxy line1 = kq::Manager::Instance().GetCommunication(0);
+    kq::Core::Command::TagIOModeQuery speed(ValueOf(0)->GetData());
+    ASSERT_TRUE(line1.Execute(speed));
+    EXPECT_EQ(speed.mode, 4u);
+    const kq::CommunicationProxy line2 = kq::Manager::Instance().GetCommunication(1);
+    kq::Core::Command::TagIOModeQuery zone(ValueOf(6)->GetData());
+    ASSERT_TRUE(line2.Execute(zone));
+    kq::Core::Command::TagIOModeQuery elsewhere(ValueOf(6)->GetData());
+    EXPECT_FALSE(line1.Execute(elsewhere));
 }
 
 }  // namespace
