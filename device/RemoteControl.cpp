@@ -1,0 +1,259 @@
+#include "device/RemoteControl.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+#include "platform/wince/DeviceDir.h"
+
+const char RemoteControl::kStatusBlock[] = "5284ED23-DC94-4e0b-81D2-C65EE46198E6";
+const char RemoteControl::kMutex[] = "6315A72D-995B-4f9a-84AC-722D54C1FF51";
+const char RemoteControl::kBroadcastEvent[] = "32D398ED-977B-43f1-B163-545801B54EA4";
+const char RemoteControl::kRegistrationBlock[] = "C4E3FF1A-88C6-432d-BB59-C86E5912255D";
+const char RemoteControl::kSlotEvent[] = "RemoteEventName";
+
+namespace {
+
+const mode_t kOwnerOnly = 0600;
+const std::size_t kBlockSize = RemoteControl::kStatusWords * sizeof(uint32_t);
+
+uint32_t* MapBlock(const std::string& name, bool create) {
+  const int fd = shm_open(name.c_str(), O_RDWR | (create ? O_CREAT : 0), kOwnerOnly);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0;
+  if (ok && static_cast<std::size_t>(info.st_size) < kBlockSize) ok = create && ftruncate(fd, kBlockSize) == 0;
+  void* view = ok ? mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+  close(fd);
+  return view == MAP_FAILED ? nullptr : static_cast<uint32_t*>(view);
+}
+
+void Unmap(uint32_t*& view) {
+  if (view) munmap(view, kBlockSize);
+  view = nullptr;
+}
+
+void CloseEvent(sem_t*& event) {
+  if (event && event != SEM_FAILED) sem_close(event);
+  event = nullptr;
+}
+
+sem_t* OpenEvent(const std::string& name, unsigned initial) {
+  sem_t* event = sem_open(name.c_str(), O_CREAT, kOwnerOnly, initial);
+  return event == SEM_FAILED ? nullptr : event;
+}
+
+}  // namespace
+
+RemoteControl& RemoteControl::Instance() {
+  static RemoteControl instance;
+  return instance;
+}
+
+std::string RemoteControl::ObjectName(const std::string& name) {
+  const std::size_t tag = std::hash<std::string>()(wince::DeviceDirName());
+  char text[32];
+  std::snprintf(text, sizeof(text), "/kaveno-%016zx-", tag);
+  return text + name;
+}
+
+std::string RemoteControl::SlotEventName(unsigned slot) {
+  return ObjectName(std::string(kSlotEvent) + "_" + std::to_string(slot));
+}
+
+bool RemoteControl::Lock() {
+  if (m_mutex == SEM_FAILED) {
+    m_mutex = sem_open(ObjectName(kMutex).c_str(), O_CREAT, kOwnerOnly, 1);
+    if (m_mutex == SEM_FAILED) return false;
+  }
+  while (sem_wait(m_mutex) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+void RemoteControl::Unlock() { sem_post(m_mutex); }
+
+uint32_t RemoteControl::Load(unsigned word) const { return __atomic_load_n(&m_status[word], __ATOMIC_SEQ_CST); }
+
+bool RemoteControl::ClaimSlot() {
+  // Each attached process holds one slot; the lock goes with the process.
+  for (unsigned slot = 0; slot < kSlots; ++slot) {
+    const std::string path = wince::DevicePath("remote-slot-" + std::to_string(slot) + ".lock");
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnly);
+    if (fd < 0) return false;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      m_slotLock = fd;
+      m_ownSlot = static_cast<uint8_t>(slot);
+      return true;
+    }
+    close(fd);
+  }
+  return false;
+}
+
+bool RemoteControl::SetUp() {
+  m_status = MapBlock(ObjectName(kStatusBlock), false);  // the other party creates it
+  if (!m_status) return false;
+  m_registration = MapBlock(ObjectName(kRegistrationBlock), true);
+  if (!m_registration) return false;
+  m_lastSeen[0] = Load(kState0);
+  m_lastSeen[1] = Load(kState1);
+  m_lastSeen[2] = Load(kState2);
+  m_broadcast = OpenEvent(ObjectName(kBroadcastEvent), 0);
+  if (!m_broadcast) return false;
+  for (unsigned slot = 0; slot < kSlots; ++slot)
+    if (!(m_slotEvents[slot] = OpenEvent(SlotEventName(slot), 0))) return false;
+  return true;
+}
+
+void RemoteControl::ReleaseAll() {
+  for (sem_t*& event : m_slotEvents) CloseEvent(event);
+  CloseEvent(m_broadcast);
+  Unmap(m_registration);
+  Unmap(m_status);
+  if (m_slotLock >= 0) close(m_slotLock);
+  m_slotLock = -1;
+  m_ownSlot = 0xFF;
+}
+
+HWAPI_Result RemoteControl::Start() {
+  std::lock_guard<std::mutex> guard(m_processLock);
+  if (!IsStarted() && m_mutex != SEM_FAILED) {
+    // The names follow the device directory, which may have changed since the last run.
+    sem_close(m_mutex);
+    m_mutex = SEM_FAILED;
+  }
+  if (!Lock()) return HWAPI_Failure;
+  if (IsStarted()) {
+    Unlock();
+    return HWAPI_Success;
+  }
+  m_stop = false;
+  if (!ClaimSlot() || !SetUp()) {
+    // Leave nothing behind: a later start begins from scratch.
+    ReleaseAll();
+    Unlock();
+    return HWAPI_Failure;
+  }
+  __atomic_store_n(&m_registration[m_ownSlot], 1u, __ATOMIC_SEQ_CST);
+  m_listener = std::thread(&RemoteControl::Listen, this);
+  __atomic_add_fetch(&m_status[kAttached], 1u, __ATOMIC_SEQ_CST);
+  Unlock();
+  return HWAPI_Success;
+}
+
+HWAPI_Result RemoteControl::Stop() {
+  std::lock_guard<std::mutex> guard(m_processLock);
+  if (!IsStarted()) return HWAPI_Success;
+  if (!Lock()) return HWAPI_Failure;
+  __atomic_sub_fetch(&m_status[kAttached], 1u, __ATOMIC_SEQ_CST);
+  __atomic_store_n(&m_registration[m_ownSlot], 0u, __ATOMIC_SEQ_CST);
+  m_stop = true;
+  sem_post(m_slotEvents[m_ownSlot]);
+  Unlock();  // the listener takes the mutex for its last pass
+  if (m_listener.joinable()) m_listener.join();
+  Lock();
+  ReleaseAll();
+  Unlock();
+  return HWAPI_Success;
+}
+
+void RemoteControl::WakeRegisteredSlots() {
+  for (unsigned slot = 0; slot < kSlots; ++slot)
+    if (__atomic_load_n(&m_registration[slot], __ATOMIC_SEQ_CST) != 0) sem_post(m_slotEvents[slot]);
+}
+
+HWAPI_Result RemoteControl::GetState(uint32_t state, bool* value) {
+  if (!value) return HWAPI_InvalidArgument;
+  std::lock_guard<std::mutex> guard(m_processLock);
+  if (state > 2) {
+    *value = false;
+    return HWAPI_Failure;
+  }
+  if (!IsStarted() || !Lock()) return HWAPI_Failure;
+  *value = state == 0 ? Load(kState0) != 0 : Load(state == 1 ? kState1 : kState2) == 0;
+  Unlock();
+  return HWAPI_Success;
+}
+
+HWAPI_Result RemoteControl::SetState(uint32_t state, bool flag) {
+  std::lock_guard<std::mutex> guard(m_processLock);
+  if ((state != 1 && state != 2) || !IsStarted() || !Lock()) return HWAPI_Failure;
+  uint32_t* counter = &m_status[state == 1 ? kState1 : kState2];
+  if (flag) {
+    uint32_t current = __atomic_load_n(counter, __ATOMIC_SEQ_CST);
+    while (current != 0 &&
+           !__atomic_compare_exchange_n(counter, &current, current - 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+    }
+  } else {
+    __atomic_add_fetch(counter, 1u, __ATOMIC_SEQ_CST);
+  }
+  WakeRegisteredSlots();
+  Unlock();
+  return HWAPI_Success;
+}
+
+void RemoteControl::Listen() {
+  sem_t* own = m_slotEvents[m_ownSlot];
+  while (!m_stop) {
+    timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += 50 * 1000 * 1000;
+    if (until.tv_nsec >= 1000000000L) until.tv_nsec -= 1000000000L, ++until.tv_sec;
+    const bool woken = sem_timedwait(own, &until) == 0;
+    if (m_stop) break;
+    if (woken && Lock()) {
+      const unsigned words[3] = {kState0, kState1, kState2};
+      for (uint32_t state = 0; state < 3; ++state) {
+        const uint32_t now = Load(words[state]);
+        if (now == m_lastSeen[state]) continue;
+        m_lastSeen[state] = now;
+        Dispatch(state, state == 0 ? now != 0 : now == 0);
+      }
+      Unlock();
+    }
+    if (sem_trywait(m_broadcast) == 0 && Lock()) {
+      WakeRegisteredSlots();
+      Unlock();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void RemoteControl::Dispatch(uint32_t state, bool flag) {
+  std::lock_guard<std::mutex> lock(m_handlersLock);
+  for (HWAPI_RemoteHandler handler : m_handlers) handler(state, flag);
+}
+
+HWAPI_Result RemoteControl::AddHandler(HWAPI_RemoteHandler handler) {
+  if (!handler) return HWAPI_InvalidArgument;
+  std::lock_guard<std::mutex> lock(m_handlersLock);
+  if (std::find(m_handlers.begin(), m_handlers.end(), handler) == m_handlers.end()) m_handlers.push_back(handler);
+  return HWAPI_Success;
+}
+
+HWAPI_Result RemoteControl::RemoveHandler(HWAPI_RemoteHandler handler) {
+  if (!handler) return HWAPI_InvalidArgument;
+  std::lock_guard<std::mutex> lock(m_handlersLock);
+  auto it = std::find(m_handlers.begin(), m_handlers.end(), handler);
+  if (it == m_handlers.end()) return HWAPI_InvalidArgument;
+  m_handlers.erase(it);
+  return HWAPI_Success;
+}
+
+HWAPI_Result HWAPI_RemoteStart() { return RemoteControl::Instance().Start(); }
+HWAPI_Result HWAPI_RemoteStop() { return RemoteControl::Instance().Stop(); }
+HWAPI_Result HWAPI_RemoteGetState(uint32_t state, bool* value) { return RemoteControl::Instance().GetState(state, value); }
+HWAPI_Result HWAPI_RemoteSetState(uint32_t state, bool flag) { return RemoteControl::Instance().SetState(state, flag); }
+HWAPI_Result HWAPI_RemoteAddHandler(HWAPI_RemoteHandler handler) { return RemoteControl::Instance().AddHandler(handler); }
+HWAPI_Result HWAPI_RemoteRemoveHandler(HWAPI_RemoteHandler handler) {
+  return RemoteControl::Instance().RemoveHandler(handler);
+}

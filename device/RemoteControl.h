@@ -1,0 +1,82 @@
+// The remote control channel: three states shared by the panel's processes
+// through a named status block that another party creates. State 0 is set
+// by that party and only watched here; states 1 and 2 are counters that
+// every attached process raises and lowers. A listener thread tells the
+// registered handlers when another process changed a state.
+//
+// Shared memory and semaphores are created owner-only (0600); their names
+// carry a tag of the device directory, so each device directory is one panel.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <semaphore.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/Hwapi.h"
+
+typedef void (*HWAPI_RemoteHandler)(uint32_t state, bool flag);
+
+HWAPI_Result HWAPI_RemoteStart();
+HWAPI_Result HWAPI_RemoteStop();
+HWAPI_Result HWAPI_RemoteGetState(uint32_t state, bool* value);
+HWAPI_Result HWAPI_RemoteSetState(uint32_t state, bool flag);
+HWAPI_Result HWAPI_RemoteAddHandler(HWAPI_RemoteHandler handler);
+HWAPI_Result HWAPI_RemoteRemoveHandler(HWAPI_RemoteHandler handler);
+
+class RemoteControl {
+ public:
+  static const char kStatusBlock[];
+  static const char kMutex[];
+  static const char kBroadcastEvent[];
+  static const char kRegistrationBlock[];
+  static const char kSlotEvent[];
+  static const unsigned kSlots = 8;
+  // Word offsets of the status block.
+  enum : unsigned { kState0 = 0, kAttached = 3, kState1 = 4, kState2 = 5, kStatusWords = 8 };
+
+  static RemoteControl& Instance();
+
+  // The system-wide name of a shared object of this device directory.
+  static std::string ObjectName(const std::string& name);
+  static std::string SlotEventName(unsigned slot);
+
+  HWAPI_Result Start();
+  HWAPI_Result Stop();
+  HWAPI_Result GetState(uint32_t state, bool* value);
+  HWAPI_Result SetState(uint32_t state, bool flag);
+  HWAPI_Result AddHandler(HWAPI_RemoteHandler handler);
+  HWAPI_Result RemoveHandler(HWAPI_RemoteHandler handler);
+
+  bool IsStarted() const { return m_slotLock >= 0; }
+  uint8_t GetOwnSlot() const { return m_ownSlot; }
+
+ private:
+  RemoteControl() = default;
+  bool Lock();
+  void Unlock();
+  bool ClaimSlot();
+  bool SetUp();
+  void ReleaseAll();
+  void WakeRegisteredSlots();
+  void Listen();
+  void Dispatch(uint32_t state, bool flag);
+  uint32_t Load(unsigned word) const;
+
+  std::mutex m_processLock;  // guards the fields between this process's threads
+  sem_t* m_mutex = SEM_FAILED;
+  int m_slotLock = -1;
+  uint8_t m_ownSlot = 0xFF;
+  std::atomic<bool> m_stop{false};
+  sem_t* m_slotEvents[kSlots] = {};
+  sem_t* m_broadcast = nullptr;
+  uint32_t* m_status = nullptr;
+  uint32_t* m_registration = nullptr;
+  std::thread m_listener;
+  uint32_t m_lastSeen[3] = {};
+  std::mutex m_handlersLock;
+  std::vector<HWAPI_RemoteHandler> m_handlers;
+};

@@ -1,0 +1,142 @@
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <semaphore.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "device/RemoteControl.h"
+
+extern char** environ;
+
+namespace {
+
+std::atomic<int> g_calls{0};
+std::atomic<int> g_lastState{-1};
+std::atomic<bool> g_lastFlag{false};
+
+void CountingHandler(uint32_t state, bool flag) {
+  ++g_calls;
+  g_lastState = static_cast<int>(state);
+  g_lastFlag = flag;
+}
+
+void OtherHandler(uint32_t, bool) {}
+
+class RemoteControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kaveno-remote-XXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("KAVENO_DEVICE_DIR", dir.c_str(), 1);
+    g_calls = 0;
+  }
+  void TearDown() override {
+    HWAPI_RemoteStop();
+    HWAPI_RemoteRemoveHandler(CountingHandler);
+    shm_unlink(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str());
+    shm_unlink(RemoteControl::ObjectName(RemoteControl::kRegistrationBlock).c_str());
+    sem_unlink(RemoteControl::ObjectName(RemoteControl::kMutex).c_str());
+    sem_unlink(RemoteControl::ObjectName(RemoteControl::kBroadcastEvent).c_str());
+    for (unsigned slot = 0; slot < RemoteControl::kSlots; ++slot)
+      sem_unlink(RemoteControl::SlotEventName(slot).c_str());
+    unsetenv("KAVENO_DEVICE_DIR");
+    boost::filesystem::remove_all(dir);
+  }
+  bool ShmExists(const char* name) {
+    const int fd = shm_open(RemoteControl::ObjectName(name).c_str(), O_RDONLY, 0);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
+  }
+  void CreateStatusBlock() {
+    const int fd = shm_open(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 32), 0);
+    close(fd);
+  }
+  std::string dir;
+};
+
+std::string CounterpartPath() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  std::string path(self, n > 0 ? n : 0);
+  return path.substr(0, path.rfind('/')) + "/remote/remote_counterpart";
+}
+
+}  // namespace
+
+TEST_F(RemoteControlTest, FailedStartReleasesEverything) {
+  // No other party has created the status block.
+  EXPECT_EQ(HWAPI_RemoteStart(), HWAPI_Failure);
+  EXPECT_FALSE(RemoteControl::Instance().IsStarted());
+  bool value = true;
+  EXPECT_EQ(HWAPI_RemoteGetState(1, &value), HWAPI_Failure);
+  EXPECT_FALSE(ShmExists(RemoteControl::kStatusBlock));
+  // The slot was given back: a start once the block exists gets the first slot again.
+  CreateStatusBlock();
+  ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
+  EXPECT_EQ(RemoteControl::Instance().GetOwnSlot(), 0);
+  EXPECT_EQ(HWAPI_RemoteStart(), HWAPI_Success);  // already running
+}
+
+TEST_F(RemoteControlTest, CountersAndHandlers) {
+  EXPECT_EQ(HWAPI_RemoteAddHandler(CountingHandler), HWAPI_Success);
+  EXPECT_EQ(HWAPI_RemoteAddHandler(CountingHandler), HWAPI_Success);
+  EXPECT_EQ(HWAPI_RemoteRemoveHandler(OtherHandler), HWAPI_InvalidArgument);
+  EXPECT_EQ(HWAPI_RemoteAddHandler(nullptr), HWAPI_InvalidArgument);
+  CreateStatusBlock();
+  ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
+  bool value = false;
+  EXPECT_EQ(HWAPI_RemoteGetState(1, nullptr), HWAPI_InvalidArgument);
+  EXPECT_EQ(HWAPI_RemoteGetState(3, &value), HWAPI_Failure);
+  ASSERT_EQ(HWAPI_RemoteGetState(1, &value), HWAPI_Success);
+  EXPECT_TRUE(value);
+  ASSERT_EQ(HWAPI_RemoteSetState(1, true), HWAPI_Success);  // stays at 0
+  ASSERT_EQ(HWAPI_RemoteGetState(1, &value), HWAPI_Success);
+  EXPECT_TRUE(value);
+  ASSERT_EQ(HWAPI_RemoteSetState(1, false), HWAPI_Success);
+  ASSERT_EQ(HWAPI_RemoteGetState(1, &value), HWAPI_Success);
+  EXPECT_FALSE(value);
+  EXPECT_EQ(HWAPI_RemoteSetState(0, true), HWAPI_Failure);
+  ASSERT_EQ(HWAPI_RemoteStop(), HWAPI_Success);
+  EXPECT_EQ(HWAPI_RemoteSetState(1, true), HWAPI_Failure);
+}
+
+TEST_F(RemoteControlTest, CounterpartProcessFlipsStateZeroOnce) {
+  ASSERT_EQ(HWAPI_RemoteAddHandler(CountingHandler), HWAPI_Success);
+  const std::string path = CounterpartPath();
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ), 0);
+  bool started = false;
+  for (int i = 0; i < 1000 && !started; ++i) {
+    started = HWAPI_RemoteStart() == HWAPI_Success;
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(started);
+  for (int i = 0; i < 1000 && g_calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for a wrong second call
+  EXPECT_EQ(g_calls.load(), 1);
+  EXPECT_EQ(g_lastState.load(), 0);
+  EXPECT_TRUE(g_lastFlag.load());
+  bool value = false;
+  ASSERT_EQ(HWAPI_RemoteGetState(0, &value), HWAPI_Success);
+  EXPECT_TRUE(value);
+  ASSERT_EQ(HWAPI_RemoteStop(), HWAPI_Success);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
