@@ -1,0 +1,12 @@
+#include "tool/SystemMessageObserver.h"
+
+namespace TagProbe {
+
+void SystemMessageObserver::Notify(SystemMessage::ID id, const std::string&, SystemMessage::Level,
+                                   SystemMessage::Action)
+{
+    if (id == CommunicationDisturbed)
+        callback_();
+}
+
+}  // namespace TagProbe
