@@ -1,0 +1,55 @@
+#pragma once
+// What both control/status services share: the slots, their set-up and the
+// getters.
+
+#include "tags/cs/ServiceAbs.h"
+#include "tags/cs/ServiceData.h"
+
+namespace Tag {
+namespace CS {
+
+class ServiceBase : public ServiceAbs {
+public:
+    void Setup(const std::vector<Value*>& control, const std::vector<Value*>& status,
+               const std::vector<Value*>& dateTime,
+               const std::vector<kq::CommunicationProxy>& communications) override
+    {
+        data_.Setup(control, status, dateTime, communications);
+    }
+    detail::CommunicationSlot& GetSlot(unsigned index) override { return data_.FindEntry(index); }
+    const detail::CommunicationSlot& GetSlot(unsigned index) const override { return data_.FindEntry(index); }
+    Status& GetStatus(unsigned index) override { return GetSlot(index).GetStatus(); }
+    const Status& GetStatus(unsigned index) const override { return GetSlot(index).GetStatus(); }
+    DateTimePair& GetDateTime(unsigned index) override { return GetSlot(index).GetDateTime(); }
+    const DateTimePair& GetDateTime(unsigned index) const override { return GetSlot(index).GetDateTime(); }
+    void ResetModifierReferences() override
+    {
+        data_.ForEach([](detail::CommunicationSlot& slot) { slot.SetCommunication(kq::CommunicationProxy()); });
+    }
+    std::size_t GetSlotCount() const override { return data_.GetSlotCount(); }
+
+protected:
+    detail::ServiceData data_;
+};
+
+// The web-visualisation process: slots and getters work, status
+// operations and date/time transfers do nothing.
+class ServiceKVB : public ServiceBase {
+public:
+    void SetRecipeLoadedBySpecFunc(bool) override {}
+    void SetStatusWord1(std::uint16_t) override {}
+    void SetStatusWord0Bit2(bool) override {}
+    void SetStatusWord0Bit1(bool) override {}
+    void SetStatusWord2Bit1(bool) override {}
+    void SetStatusWord2Bit2(bool) override {}
+    void SetStatusWord2Bit4(bool) override {}
+    void SetStatusWord2Bit5(bool) override {}
+    void SetStatusWord0Bit4(bool) override {}
+    void UpdateStatus(unsigned, bool) override {}
+    bool ReadDateTime(unsigned) override { return false; }
+    bool WriteDateTime(unsigned) override { return false; }
+    void EvaluateAll() override {}
+};
+
+}  // namespace CS
+}  // namespace Tag

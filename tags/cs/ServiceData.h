@@ -1,0 +1,32 @@
+#pragma once
+// The slots of a control/status service and their lookup by communication
+// index.
+
+#include "tags/cs/CommunicationSlot.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Tag {
+namespace CS {
+namespace detail {
+
+class ServiceData {
+public:
+    void Setup(const std::vector<Value*>& control, const std::vector<Value*>& status,
+               const std::vector<Value*>& dateTime, const std::vector<kq::CommunicationProxy>& communications);
+    // Throws InvalidSlotIndex.
+    CommunicationSlot& FindEntry(unsigned index) const;
+    // Runs the operation on every slot; a slot without the word is skipped.
+    void ForEach(const std::function<void(CommunicationSlot&)>& operation) const;
+    std::size_t GetSlotCount() const { return slots_.size(); }
+
+private:
+    std::vector<std::unique_ptr<CommunicationSlot>> slots_;
+    std::vector<int> slotMap_;
+};
+
+}  // namespace detail
+}  // namespace CS
+}  // namespace Tag

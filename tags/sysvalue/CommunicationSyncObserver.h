@@ -1,0 +1,42 @@
+#pragma once
+// Watches the start-up synchronisation flag of one communication: mirrors
+// it into bit n of status word 6, records the communication as synchronised
+// and, once every communication has been, copies the flag into the
+// all-synchronised value.
+
+#include "platform/comm/DataModel/ObserverAbs.h"
+#include "tags/sysvalue/CommunicationSyncStatus.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <functional>
+
+class Value;
+
+namespace Tag {
+namespace CS {
+class ServiceAbs;
+}
+namespace SystemValue {
+
+class CommunicationSyncObserver : public DataModel::ObserverAbs {
+public:
+    // allSynced gives the value of id 0x70 (null while there is none).
+    CommunicationSyncObserver(CS::ServiceAbs* service, boost::shared_ptr<detail::CommunicationSyncStatus> status,
+                              std::function<Value*()> allSynced, std::uint8_t communication, Value& watched);
+
+    void OnValueChanged(DataModel::DataAbs* data) override;
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+
+private:
+    CS::ServiceAbs* service_;
+    boost::shared_ptr<detail::CommunicationSyncStatus> status_;
+    std::function<Value*()> allSynced_;
+    std::uint8_t communication_;
+    Value& watched_;
+};
+
+}  // namespace SystemValue
+}  // namespace Tag

@@ -1,0 +1,155 @@
+#include "tags/sysvalue/Factory.h"
+
+#include "app/project/ProjectAbs.h"
+#include "platform/comm/DataModel/Data.h"
+#include "tags/cs/ServiceAbs.h"
+#include "tags/sysvalue/BoolValue.h"
+#include "tags/sysvalue/CommunicationSyncObserver.h"
+#include "tags/sysvalue/NumberValue.h"
+#include "tags/sysvalue/ValueToMethodObserver.h"
+
+namespace Tag {
+namespace SystemValue {
+
+namespace {
+
+bool ReadFlag(const std::function<bool(unsigned, std::uint8_t&)>& read, unsigned index, std::uint8_t& out)
+{
+    out = 0;
+    if (!read || !read(index, out)) {
+        out = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Factory::Factory(Sources sources)
+    : sources_(std::move(sources)),
+      syncStatus_(new detail::CommunicationSyncStatus(
+          sources_.project != nullptr ? sources_.project->GetCommunicationCount() : 0))
+{
+}
+
+Factory::~Factory() = default;
+
+void Factory::AddStatusBitObserver(Value& value, void (CS::ServiceAbs::*operation)(bool))
+{
+    CS::ServiceAbs* service = sources_.controlStatus;
+    if (service == nullptr) {
+        return;
+    }
+    value.GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(
+        new ValueToMethodObserver([service, operation](bool on) { (service->*operation)(on); }, value)));
+}
+
+std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
+{
+    ProjectAbs* project = sources_.project;
+    if (functionId >= 0x60 && functionId <= 0x67) {
+        const std::size_t n = functionId - 0x60u;
+        DataModel::Data<bool>* shown =
+            n < sources_.connectionStates.size() ? sources_.connectionStates[n] : nullptr;
+        return std::unique_ptr<Value>(new BoolValue(functionId, project, shown));
+    }
+    std::unique_ptr<Value> value(new BoolValue(functionId, project));
+    std::uint8_t flag = 0;
+    switch (functionId) {
+    case 0x12:
+        ReadFlag(sources_.readRemoteControlFlag, 0, flag);
+        value->Set(flag != 0);
+        break;
+    case 0x13:
+    case 0x14:
+        ReadFlag(sources_.readRemoteControlFlag, 1, flag);
+        value->Set(flag != 0);
+        if (functionId == 0x14 && sources_.addEnableObserver) {
+            sources_.addEnableObserver(*value);
+        }
+        break;
+    case 0x15:
+    case 0x16:
+        ReadFlag(sources_.readRemoteControlFlag, 2, flag);
+        value->Set(flag != 0);
+        if (functionId == 0x16 && sources_.addInputEnableObserver) {
+            sources_.addInputEnableObserver(*value);
+        }
+        break;
+    case 0x80:
+        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit2);
+        break;
+    case 0x81:
+        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit4);
+        break;
+    case 0x82:
+        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit5);
+        break;
+    case 0x83:
+        AddStatusBitObserver(*value, &CS::ServiceAbs::SetStatusWord2Bit1);
+        break;
+    case 0x8B:
+        InitWebProcessValue(*value);
+        break;
+    default:
+        if (functionId >= 0x71 && functionId <= 0x78) {
+            Value& watched = *value;
+            value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new CommunicationSyncObserver(
+                sources_.controlStatus, syncStatus_,
+                [project]() { return project != nullptr ? project->GetSystemValue(0x70) : nullptr; },
+                std::uint8_t(functionId - 0x71), watched)));
+        }
+        break;
+    }
+    return value;
+}
+
+std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
+{
+    std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, sources_.project));
+    std::uint8_t part = 0;
+    switch (functionId) {
+    case 0x17:
+        ReadFlag(sources_.readBoardRegisterPart, 3, part);
+        value->Set(static_cast<unsigned int>(part));
+        break;
+    case 0x18:
+        ReadFlag(sources_.readBoardRegisterPart, 0, part);
+        value->Set(static_cast<unsigned int>(part & 0x01));
+        break;
+    case 0x19:
+        value->SetLowerLimit(0);
+        value->SetUpperLimit(100);
+        break;
+    case 0x8C:
+        PostCreation_WebUserCount(*value);
+        break;
+    default:
+        break;
+    }
+    return std::unique_ptr<Value>(std::move(value));
+}
+
+std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId)
+{
+    return std::unique_ptr<Value>(new TextValue(functionId, sources_.project, sources_.texts));
+}
+
+std::unique_ptr<Value> Factory::CreateUInt16(std::uint8_t functionId)
+{
+    KPN::DeSer::Tag::CheckUInt16SystemValueId(functionId);
+    return std::unique_ptr<Value>(new UInt16Value(functionId, sources_.project));
+}
+
+void FactoryKDX::InitWebProcessValue(Value& value)
+{
+    value.Set(false);
+}
+
+void FactoryKVB::InitWebProcessValue(Value& value)
+{
+    value.Set(true);
+}
+
+}  // namespace SystemValue
+}  // namespace Tag
