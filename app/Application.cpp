@@ -7,6 +7,8 @@
 #include "app/core/Module.h"
 #include "app/factory/Factory.h"
 #include "app/project/Project.h"
+#include "device/Hwapi.h"
+#include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
 #include "project/file/ProjectFile.h"
 #include "project/file/SectionReader.h"
@@ -76,7 +78,7 @@ std::string FileNameOf(const std::string& path) {
 
 } // namespace
 
-Application::ShutdownManagerRelease::~ShutdownManagerRelease() {}
+Application::ShutdownManagerRelease::~ShutdownManagerRelease() { KdxShutdownManager::Destroy(); }
 
 Application::ThreadTerminator::~ThreadTerminator() {}
 
@@ -197,6 +199,8 @@ bool Application::CreateProgramArguments(int& exitCode) {
         KPN::Utility::SendMessageToProcess(FileNameOf(KPN::Utility::GetExecutablePath()), WM_CLOSE, false);
         return false;
     }
+    // A restart starts the program again with the same arguments.
+    KdxShutdownManager::Instance().SetProgramText(programArguments_->GetCommandLine());
     return true;
 }
 
@@ -311,10 +315,15 @@ int Application::Boot() {
         KPN_LOG(Log::Info, "Setup") << "CommandLine: " << programArguments_->GetCommandLine() << "\n";
     }
 
+    // 7. - 8. A restart of an earlier runtime finishes first.
+    KdxShutdownManager& shutdownManager = KdxShutdownManager::Instance();
+    if (runtimeMode_ != RTMode::KVB) shutdownManager.WaitForRestart();
+    shutdownManager.SetProjectDirectory(programArguments_->GetProjectDirectory());
+    shutdownManager.SetShutdownSequence(&Application::RequestQuit);
+
     // 9. - 11. Start-up checks of the device.
     KPN::Utility::CheckPowerFail();
     App::CheckColourDepth();
-    App::WarnPortraitWithoutAcceleration();
 
     // 12.
     CreateSplashScreen();
@@ -388,6 +397,7 @@ int Application::Boot() {
     CreateGui();
     runtimeWindow_->Show(showCommand_);
     Splash::Hide();
+    RemoveShellOverlay();
     mutexRelease.Release();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -362,6 +363,19 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     ExpectRegistered("web", {5, 7, 9}, {3, 8});
     web.Terminate();
     EXPECT_EQ(0, web.Wait());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KdxProgram, ShallowDisplayEndsWithFive) {
+    WriteProject();
+    std::ofstream(deviceDir + "/board.ini") << "[Display]\nColorDepth=8\n";
+    KdxProcess& process = Start(WithProject({"-readonly", "1"}));
+    EXPECT_EQ(5, process.Wait());
+    EXPECT_NE(std::string::npos, process.Stderr().find("The color depth of the device must be at least 16 bit."))
+        << process.Stderr();
 }
 
 } // namespace
