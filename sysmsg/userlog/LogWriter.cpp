@@ -342,6 +342,12 @@ bool LogWriter::WriteRecord(const Record& record)
                              record.text + "\r\n");
 }
 
+bool LogWriter::SeekToEnd()
+{
+    uint64_t size = 0;
+    return file_.GetContentSize(size) && file_.Seek(size);
+}
+
 void LogWriter::WriteRecords()
 {
     FlushPendingReset reset(flushPending_);
@@ -361,8 +367,7 @@ void LogWriter::WriteRecords()
             taken.swap(pending_);
             pendingCount_ = 0;
         }
-        uint64_t size = 0;
-        if (!file_.GetContentSize(size) || !file_.Seek(size)) {
+        if (!SeekToEnd()) {
             // The records cannot be placed behind the file's content: say so
             // rather than lose them without a word.
             failed = true;

@@ -75,6 +75,8 @@ public:
 protected:
     void Run() override;
     void RequestStop() override;
+    // Places the open file's write position behind its content.
+    virtual bool SeekToEnd();
 
 private:
     enum { RequestStopCode = 1, RequestWriteCode = 2 };

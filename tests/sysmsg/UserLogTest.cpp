@@ -487,3 +487,33 @@ TEST(FilenamePrefixTest, WebPrefixesAreUnique)
     EXPECT_EQ(creator(dir.Path() + "/missing"), "");
     EXPECT_EQ(UL::FilenamePrefixCreatorDefault("line4")(dir.Path()), "line4");
 }
+
+namespace {
+
+class FailingSeekWriter : public UL::LogWriter {
+public:
+    using UL::LogWriter::LogWriter;
+    // The thread must end before this part of the object goes.
+    ~FailingSeekWriter() override { Stop(); }
+
+protected:
+    bool SeekToEnd() override { return false; }
+};
+
+} // namespace
+
+TEST_F(UserLogTest, RecordsThatCannotBePlacedInTheFileAreReported)
+{
+    FailingSeekWriter writer(env);
+    writer.Configure("log", UL::FilenamePrefixCreatorDefault("line4"));
+    writer.SetActive(true);
+    writer.Add("anna", UL::KindInfo, "lost");
+    writer.RequestFlush();
+    const auto start = std::chrono::steady_clock::now();
+    while (writer.IsFlushPending() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(messages->Seen().size(), 1u);
+    EXPECT_EQ(messages->Seen()[0].text,
+              "Can't create or write to file '" + LogDir() + "/LINE4_2024-03-05_000.csv' !");
+    EXPECT_EQ(writer.PendingCount(), 0u);
+}
