@@ -1,0 +1,83 @@
+#include "AlarmTestSupport.h"
+
+#include "alarm/AlarmFactory.h"
+#include "alarm/Exception.h"
+#include "alarm/FacadeSettings.h"
+#include "alarm/ServiceKDX.h"
+#include "alarm/ServiceKVB.h"
+#include "rpc/Module.h"
+
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NoDelete {
+    void operator()(ValueStoreAbs*) const {}
+};
+
+std::size_t AreaFiles(const std::string& device)
+{
+    const boost::filesystem::path folder = boost::filesystem::path(device) / "nvram";
+    if (!boost::filesystem::is_directory(folder))
+        return 0;
+    return static_cast<std::size_t>(std::distance(boost::filesystem::directory_iterator(folder),
+                                                  boost::filesystem::directory_iterator()));
+}
+
+struct FakeFacade {
+    NumericValue<bool> full;
+    bool hasFull = true;
+    std::uint32_t GetTagCountOfType(std::uint8_t code) const { return code == 1 ? 3 : 0; }
+    std::uint32_t GetFirstTagIdOfType(std::uint8_t code) const { return code == 1 ? 77 : 0; }
+    Value* GetSystemValue(std::uint32_t id) { return id == 130 && hasFull ? &full : nullptr; }
+};
+
+} // namespace
+
+TEST(AlarmFactory, RuntimeFindsOrCreatesItsMemoryOnAFreshDevice)
+{
+    AlarmTest::DeviceDir dir;
+    AlarmTest::TagStore tags(2);
+    Alarm::FactorySettings settings;
+    settings.alarmCount = 2;
+    settings.alarmBaseId = AlarmTest::TagStore::Base;
+    settings.values = boost::shared_ptr<ValueStoreAbs>(&tags, NoDelete());
+    Alarm::FactoryKDX factory;
+    factory.SetSettings(settings);
+    boost::shared_ptr<Alarm::ServiceAbs> service = factory.CreateService();
+    ASSERT_TRUE(service);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Alarm::ServiceKDX>(service));
+    EXPECT_EQ(AreaFiles(dir.Path()), 9u);  // five journal areas, four history areas
+    service.reset();
+    // A second start opens the same areas.
+    ASSERT_TRUE(factory.CreateService());
+    EXPECT_EQ(AreaFiles(dir.Path()), 9u);
+}
+
+TEST(AlarmFactory, WebProcessNeverTouchesTheFlashStore)
+{
+    AlarmTest::DeviceDir dir;
+    AlarmTest::TagStore tags(2);
+    Alarm::FactorySettings settings;
+    settings.values = boost::shared_ptr<ValueStoreAbs>(&tags, NoDelete());
+    auto client = boost::make_shared<Q2Q::RpcClient>(boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>());
+    boost::shared_ptr<Alarm::ServiceAbs> service = Alarm::FactoryKVB(client).Create(settings);
+    ASSERT_TRUE(service);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Alarm::ServiceKVB>(service));
+    EXPECT_EQ(AreaFiles(dir.Path()), 0u);
+    // No runtime to ask: the start fails with its own error.
+    EXPECT_THROW(service->Start(), Alarm::GettingHistoryFailed);
+}
+
+TEST(AlarmFactory, SettingsComeFromTheFacade)
+{
+    FakeFacade facade;
+    const Alarm::FactorySettings settings = Alarm::MakeFactorySettings(facade);
+    EXPECT_EQ(settings.alarmCount, 3u);
+    EXPECT_EQ(settings.alarmBaseId, 77u);
+    EXPECT_EQ(settings.historyFullTag, &facade.full);
+    facade.hasFull = false;
+    EXPECT_THROW(Alarm::MakeFactorySettings(facade), std::runtime_error);
+}
