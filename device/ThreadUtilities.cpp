@@ -1,0 +1,58 @@
+#include "device/ThreadUtilities.h"
+
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/wince/LastError.h"
+#include "utility/Log.h"
+
+namespace KPN {
+namespace Utility {
+
+int GetOwnThreadCount() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 8, "Threads:") == 0) return std::atoi(line.c_str() + 8);
+  return -1;
+}
+
+std::vector<uint32_t> GetOtherThreadIds() {
+  std::vector<uint32_t> ids;
+  const uint32_t self = static_cast<uint32_t>(syscall(SYS_gettid));
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return ids;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const uint32_t id = static_cast<uint32_t>(std::strtoul(entry->d_name, nullptr, 10));
+    if (id != self) ids.push_back(id);
+  }
+  closedir(tasks);
+  return ids;
+}
+
+bool TerminateThreadById(uint32_t threadId) {
+  SetLastError(threadId == 0 ? ERROR_INVALID_PARAMETER : ERROR_NOT_SUPPORTED);
+  return false;
+}
+
+int TerminateOtherThreads() {
+  if (GetOwnThreadCount() == 1) return 0;
+  int remaining = 0;
+  for (uint32_t id : GetOtherThreadIds()) {
+    if (TerminateThreadById(id)) continue;
+    ++remaining;
+    KPN_LOG(kq::Logger::Log::Debug, "System")
+        << "Failed to terminate thread: id=" << id << ", error=0x" << std::hex << GetLastError() << std::dec
+        << "\n";
+  }
+  return remaining;
+}
+
+}  // namespace Utility
+}  // namespace KPN
