@@ -1,0 +1,172 @@
+#include "tool/Gui.h"
+
+#include "platform/comm/kq/Manager.h"
+#include "platform/guikit/CGUIButton.h"
+#include "platform/guikit/CGUIComboBox.h"
+#include "platform/guikit/CGUICommand.h"
+#include "platform/guikit/CGUIGeometryObject.h"
+#include "platform/guikit/CGUIInputField.h"
+#include "platform/guikit/CGUIListItem.h"
+#include "platform/guikit/CGUIMultiLineEdit.h"
+#include "platform/guikit/CGUIQuitCmd.h"
+#include "platform/guikit/CGUITextField.h"
+#include "utility/ShowMessageBox.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace TagProbe {
+
+namespace {
+
+const GUIColor_t Black = 0xFF000000;
+
+// One command of the window's buttons and selectors.
+class Command : public CGUICommand {
+public:
+    explicit Command(std::function<void()> action) : action_(std::move(action)) {}
+    void Do() override { action_(); }
+
+private:
+    std::function<void()> action_;
+};
+
+eC_Value Px(int pixels) { return eC_FromInt(pixels); }
+
+void Outline(CGUICompositeObject& parent, int x, int y, int width, int height)
+{
+    new CGUIGeometryObject(&parent, Px(x), Px(y), Px(width), Px(height), Black, CGUIGeometryObject::PS_RECTANGLE,
+                           Px(1), false);
+}
+
+}  // namespace
+
+Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRunner::TagNameSource& names)
+    : parent_(parent)
+{
+    const CGUIRect area = parent.GetAbsRect();
+    const int left = eC_ToInt(area.GetX1()), top = eC_ToInt(area.GetY1());
+    const int right = eC_ToInt(area.GetX2()), bottom = eC_ToInt(area.GetY2());
+    const int x1 = left + 10, y1 = top + 10, x2 = right - 165, y2 = bottom - 10;
+    const int column = x2 + 10;
+    const unsigned communications = kq::Manager::Instance().GetNumCommunications();
+
+    // A light ground, so that the labels and outlines stand out.
+    new CGUIGeometryObject(&parent, Px(left), Px(top), Px(right - left), Px(bottom - top), 0xFFE8E8E8,
+                           CGUIGeometryObject::PS_RECTANGLE, Px(1), true);
+    Outline(parent, x1 - 2, y1 - 2, x2 - x1 + 4, y2 - y1 + 4);
+    resultList_ = new CGUIMultiLineEdit(&parent, Px(x1), Px(y1), Px(std::max(0, x2 - x1)), Px(std::max(0, y2 - y1)));
+    resultList_->SetWordWrapEnabled(true);
+    resultList_->SetEditable(false);
+
+    int cursor = 0;
+    runButton_ = new CGUIButton(&parent, Px(column), Px(10), Px(145), Px(30), "Run test",
+                                std::make_shared<Command>([this] { controller_->RunOrStop(); }));
+    cursor += 40;
+    progressFrame_ = new CGUIGeometryObject(&parent, Px(column), Px(cursor + 9), Px(142), Px(10), Black,
+                                            CGUIGeometryObject::PS_RECTANGLE, Px(1), false);
+    progressBar_ = new CGUIGeometryObject(&parent, Px(column), Px(cursor + 10), Px(5), Px(8), 0xFF55FF55,
+                                          CGUIGeometryObject::PS_RECTANGLE, Px(1), true);
+    progressFrame_->SetInvisible(true);
+    progressBar_->SetInvisible(true);
+    cursor += 19;
+
+    const int listRoom = y2 - 132;
+    new CGUITextField(&parent, Px(column), Px(cursor + 9), Px(145), Px(20), "Select communication");
+    Outline(parent, column, cursor + 34, 147, 34);
+    const int h1 = std::min(listRoom, 32 * static_cast<int>(communications + 1));
+    communicationSelector_ = MakeComboBox(column, cursor + 35, 147, h1);
+    communicationSelector_->AddItem(new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), "All"));
+    for (unsigned i = 0; i < communications; ++i)
+        communicationSelector_->AddItem(
+            new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), "Communication " + std::to_string(i)));
+    cursor += h1 + 68;
+
+    new CGUITextField(&parent, Px(column), Px(cursor + 9), Px(145), Px(20), "Filter Tags");
+    Outline(parent, column, cursor + 34, 147, 34);
+    const int h2 = std::min(listRoom, 160);
+    filterSelector_ = MakeComboBox(column, cursor + 35, 145, h2);
+    for (const char* kind : ResultReport::ReportKinds)
+        filterSelector_->AddItem(new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), kind));
+    filterSelector_->SetCommand(std::make_shared<Command>([this] { controller_->ShowReport(); }));
+    cursor += h2 + 66;
+
+    for (CGUIComboBox* combo : {communicationSelector_, filterSelector_}) {
+        for (unsigned i = 0; i < combo->GetNumberOfItems(); ++i) {
+            CGUIListItem* item = combo->GetItem(i);
+            item->SetBackgroundColor(0xFFCCCCCC);
+            item->SetTextColor(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF);
+            item->SetSelectedColor(0xFF0E98A3);
+        }
+        combo->GetInputField()->SetFocussable(false);
+        combo->GetDropButton()->SetImages(3, 3, 3, 3, 3);
+        combo->SetSelection(0);
+    }
+
+    saveButton_ = new CGUIButton(&parent, Px(column), Px(y2 - 80), Px(145), Px(30), "Save output",
+                                 std::make_shared<Command>([this] { controller_->SaveOutput(); }));
+    exitButton_ = new CGUIButton(&parent, Px(column), Px(y2 - 40), Px(145), Px(30), "Exit",
+                                 std::make_shared<CGUIQuitCmd>());
+
+    controller_.reset(new TestController(*this, directory, names));
+    if (controller_->HasTestedCommunicationWithoutTags())
+        KPN::Utility::ShowMessageBox("TagProbe", "No tags addressed on a communication",
+                                     KPN::Utility::System::MT::Type(0xD));
+}
+
+Gui::~Gui()
+{
+    // Stops and joins a run still in progress before the controls go.
+    controller_.reset();
+}
+
+CGUIComboBox* Gui::MakeComboBox(int x, int y, int listWidth, int listHeight)
+{
+    CGUIComboBox* combo = new CGUIComboBox(&parent_, Px(x), Px(y), Px(145), Px(32), Px(25));
+    combo->SetListWidth(Px(listWidth));
+    combo->SetListHeight(Px(std::max(0, listHeight)));
+    return combo;
+}
+
+void Gui::ShowState(RunState state)
+{
+    if (!runButton_)
+        return;
+    const bool busy = state == RunState::Running || state == RunState::Stopping;
+    runButton_->SetText(state == RunState::Running ? "Stop" : state == RunState::Stopping ? "Stopping..." : "Run test");
+    runButton_->SetDisabled(state == RunState::Stopping);
+    saveButton_->SetDisabled(busy);
+    exitButton_->SetDisabled(busy);
+    if (state == RunState::Running)
+        filterSelector_->SetSelection(0);
+    filterSelector_->SetDisabled(busy);
+    filterSelector_->InvalidateArea();
+    progressBar_->SetInvisible(!busy);
+    progressFrame_->SetInvisible(!busy);
+}
+
+void Gui::SetListText(const std::string& text)
+{
+    if (resultList_)
+        resultList_->SetText(text);
+}
+
+void Gui::SetProgressWidth(long width)
+{
+    progressBar_->SetWidth(static_cast<eC_Value>(width));
+    progressBar_->InvalidateArea();
+}
+
+std::string Gui::GetSelectedFilter() const
+{
+    const CGUIListItem* item = filterSelector_->GetSelectedItem();
+    return item ? item->GetText().ToUTF8() : std::string();
+}
+
+int Gui::GetSelectedCommunication() const
+{
+    const int selection = communicationSelector_->GetSelection();
+    return selection < 0 ? -1 : selection - 1;
+}
+
+}  // namespace TagProbe

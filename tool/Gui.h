@@ -1,0 +1,54 @@
+// The tool's window: the result list on the left, the column of controls on
+// the right (Run test / Stop, progress, communication and filter selectors,
+// Save output, Exit). Its behaviour is the controller's; this class only
+// lays out the kit's controls and shows the controller's state in them.
+#pragma once
+
+#include "tool/TestController.h"
+#include "tool/TestView.h"
+
+#include <memory>
+#include <string>
+
+class CGUIButton;
+class CGUIComboBox;
+class CGUICompositeObject;
+class CGUIGeometryObject;
+class CGUIMultiLineEdit;
+
+namespace TagProbe {
+
+class Gui : public TestView {
+public:
+    // Builds the controls inside the parent and the controller; shows the
+    // note about communications without tags.
+    Gui(CGUICompositeObject& parent, const std::string& directory,
+        const TestRunner::TagNameSource& names = TestRunner::TagNameSource());
+    ~Gui() override;
+
+    TestController& GetController() { return *controller_; }
+    void SetConnectionErrorTimeout(std::int32_t ms) { controller_->SetConnectionErrorTimeout(ms); }
+
+    // TestView
+    void ShowState(RunState state) override;
+    void SetListText(const std::string& text) override;
+    void SetProgressWidth(long width) override;
+    std::string GetSelectedFilter() const override;
+    int GetSelectedCommunication() const override;
+
+private:
+    CGUIComboBox* MakeComboBox(int x, int y, int listWidth, int listHeight);
+
+    CGUICompositeObject& parent_;
+    CGUIMultiLineEdit* resultList_ = nullptr;
+    CGUIComboBox* communicationSelector_ = nullptr;
+    CGUIComboBox* filterSelector_ = nullptr;
+    CGUIButton* runButton_ = nullptr;
+    CGUIButton* saveButton_ = nullptr;
+    CGUIButton* exitButton_ = nullptr;
+    CGUIGeometryObject* progressBar_ = nullptr;
+    CGUIGeometryObject* progressFrame_ = nullptr;
+    std::unique_ptr<TestController> controller_;
+};
+
+}  // namespace TagProbe
