@@ -348,6 +348,9 @@ int Application::Boot() {
     printer_ = factory_->CreatePrinter(*facade_);
     factory_->CreateTouchFactory();
 
+    // 16.
+    KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
+
     // 18.
     factory_->ConnectSystemMessages();
 

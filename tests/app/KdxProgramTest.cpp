@@ -153,6 +153,7 @@ TEST_F(KdxProgram, BadLogLevelEndsWithFive) {
 }
 
 TEST_F(KdxProgram, BootLogsItsStepsInOrder) {
+    project = work + "/my project/";
     WriteProject();
     KdxProcess& process =
         Start(WithProject({"-debug", "Debug2", "-logfilter", "Setup,Application", "-dbglogpath", LogPath("boot"),
@@ -168,7 +169,7 @@ TEST_F(KdxProgram, BootLogsItsStepsInOrder) {
         at = next;
     }
     // The command line comes back joined, with the blank-holding argument quoted.
-    EXPECT_NE(std::string::npos, log.find("-logfilter Setup,Application")) << log;
+    EXPECT_NE(std::string::npos, log.find("-project \"" + project + "\" -debug Debug2")) << log;
     EXPECT_EQ(std::string::npos, log.find("[DeSer]")) << "filtered channel written";
 }
 
