@@ -56,30 +56,34 @@ boost::shared_ptr<FlashHistoryAbs> FactoryAbs::CreateFlashHistory(const FactoryS
     return flash;
 }
 
-boost::shared_ptr<ServiceAbs> FactoryKDX::Create(const FactorySettings& settings)
-{
-    const boost::shared_ptr<FlashHistoryAbs> flash = CreateFlashHistory(settings);
-    if (!flash)
-        return boost::shared_ptr<ServiceAbs>();
-    const Pieces pieces = CreateCommonPieces(settings, flash);
-    const boost::shared_ptr<RpcKDXAbs> rpc = boost::make_shared<RpcKDXNull>();
-    const boost::shared_ptr<ServiceKDX> service = boost::make_shared<ServiceKDX>(pieces.backend, pieces.texts, rpc);
-    service->SetUserLog(settings.userLog);
-    return service;
-}
-
-boost::shared_ptr<ServiceAbs> FactoryKDXDaemon::Create(const FactorySettings& settings)
+boost::shared_ptr<ServiceAbs> FactoryAbs::CreateRuntimeService(const FactorySettings& settings,
+                                                               const boost::shared_ptr<Q2Q::RpcClient>& client)
 {
     const boost::shared_ptr<FlashHistoryAbs> flash = CreateFlashHistory(settings);
     if (!flash)
         return boost::shared_ptr<ServiceAbs>();
     const Pieces pieces = CreateCommonPieces(settings, flash);
     const std::int32_t base = static_cast<std::int32_t>(settings.alarmBaseId);
-    const boost::shared_ptr<RpcKDX> rpc = boost::make_shared<RpcKDX>(GetRpcClient(), base);
-    rpc->Register(boost::make_shared<RpcServiceHandlerKDX>(pieces.backend, rpc, base, ValuesOf(settings)));
+    boost::shared_ptr<RpcKDXAbs> rpc;
+    if (client) {
+        rpc = boost::make_shared<RpcKDX>(client, base);
+        rpc->Register(boost::make_shared<RpcServiceHandlerKDX>(pieces.backend, rpc, base, ValuesOf(settings)));
+    } else {
+        rpc = boost::make_shared<RpcKDXNull>();
+    }
     const boost::shared_ptr<ServiceKDX> service = boost::make_shared<ServiceKDX>(pieces.backend, pieces.texts, rpc);
     service->SetUserLog(settings.userLog);
     return service;
+}
+
+boost::shared_ptr<ServiceAbs> FactoryKDX::Create(const FactorySettings& settings)
+{
+    return CreateRuntimeService(settings, boost::shared_ptr<Q2Q::RpcClient>());
+}
+
+boost::shared_ptr<ServiceAbs> FactoryKDXDaemon::Create(const FactorySettings& settings)
+{
+    return CreateRuntimeService(settings, GetRpcClient());
 }
 
 boost::shared_ptr<ServiceAbs> FactoryKVB::Create(const FactorySettings& settings)

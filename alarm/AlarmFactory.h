@@ -64,6 +64,9 @@ protected:
     // The runtime's flash history; empty when there is no usable store.
     static boost::shared_ptr<FlashHistoryAbs> CreateFlashHistory(const FactorySettings& settings);
     static boost::shared_ptr<ValueStoreAbs> ValuesOf(const FactorySettings& settings);
+    // The runtime's service; with a client it also serves web processes.
+    static boost::shared_ptr<ServiceAbs> CreateRuntimeService(const FactorySettings& settings,
+                                                              const boost::shared_ptr<Q2Q::RpcClient>& client);
 
 private:
     FactorySettings settings_;

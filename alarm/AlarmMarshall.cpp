@@ -1,5 +1,7 @@
 #include "alarm/AlarmMarshall.h"
 
+#include "alarm/RpcKDXAbs.h"
+
 namespace Alarm {
 
 void WriteAlarmEntry(Q2Q::detail::MarshallWriter& writer, const AlarmEntryRecord& record)
@@ -46,6 +48,17 @@ void ReadAlarmEntries(Q2Q::detail::MarshallReader& reader, std::vector<AlarmEntr
     records.resize(count);
     for (AlarmEntryRecord& record : records)
         ReadAlarmEntry(reader, record);
+}
+
+void BindAlarmService(const boost::shared_ptr<Q2Q::RpcClient>& client,
+                      const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler)
+{
+    if (!client || !client->LockTransport())
+        return;
+    if (handler)
+        client->RegisterServiceHandler(AlarmServiceId, handler);
+    else
+        client->UnregisterServiceHandler(AlarmServiceId);
 }
 
 } // namespace Alarm

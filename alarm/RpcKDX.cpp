@@ -17,15 +17,10 @@ RpcKDX::RpcKDX(const boost::shared_ptr<Q2Q::RpcClient>& client, std::int32_t def
 
 void RpcKDX::Register(const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler)
 {
-    if (client_ && client_->LockTransport())
-        client_->RegisterServiceHandler(AlarmServiceId, handler);
+    BindAlarmService(client_, handler);
 }
 
-void RpcKDX::Unregister()
-{
-    if (client_ && client_->LockTransport())
-        client_->UnregisterServiceHandler(AlarmServiceId);
-}
+void RpcKDX::Unregister() { BindAlarmService(client_, boost::shared_ptr<Q2Q::ServiceHandlerAbs>()); }
 
 int RpcKDX::SendEntry(const Alarm& entry)
 {

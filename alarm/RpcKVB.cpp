@@ -15,15 +15,10 @@ RpcKVB::RpcKVB(const boost::shared_ptr<Q2Q::RpcClient>& client, std::int32_t def
 
 void RpcKVB::Register(const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler)
 {
-    if (client_ && client_->LockTransport())
-        client_->RegisterServiceHandler(AlarmServiceId, handler);
+    BindAlarmService(client_, handler);
 }
 
-void RpcKVB::Unregister()
-{
-    if (client_ && client_->LockTransport())
-        client_->UnregisterServiceHandler(AlarmServiceId);
-}
+void RpcKVB::Unregister() { BindAlarmService(client_, boost::shared_ptr<Q2Q::ServiceHandlerAbs>()); }
 
 int RpcKVB::CallForByte(std::uint8_t code, std::uint8_t argument, std::uint8_t& result)
 {

@@ -35,30 +35,31 @@ ServiceBackend::ServiceBackend(const boost::shared_ptr<History>& history, const 
     UpdateIndicators();
 }
 
+void ServiceBackend::ForEachAlarmTag(const boost::function<void(BitValue&)>& visit) const
+{
+    for (std::uint32_t k = 0; k < alarmCount_; ++k)
+        if (BitValue* tag = AlarmTag(alarmBaseId_ + k))
+            visit(*tag);
+}
+
 void ServiceBackend::Subscribe(UpdateObserver& observer)
 {
-    for (std::uint32_t k = 0; k < alarmCount_; ++k) {
-        BitValue* tag = AlarmTag(alarmBaseId_ + k);
-        if (!tag)
-            continue;
-        tag->GetData()->AddObserver(&observer);
-        TagSubscriber::Instance().Subscribe(tag);
-        if (tag->referencedValue)
-            TagSubscriber::Instance().Subscribe(tag->referencedValue);
-    }
+    ForEachAlarmTag([&observer](BitValue& tag) {
+        tag.GetData()->AddObserver(&observer);
+        TagSubscriber::Instance().Subscribe(&tag);
+        if (tag.referencedValue)
+            TagSubscriber::Instance().Subscribe(tag.referencedValue);
+    });
 }
 
 void ServiceBackend::Unsubscribe(UpdateObserver& observer)
 {
-    for (std::uint32_t k = 0; k < alarmCount_; ++k) {
-        BitValue* tag = AlarmTag(alarmBaseId_ + k);
-        if (!tag)
-            continue;
-        tag->GetData()->RemoveObserver(&observer);
-        TagSubscriber::Instance().Unsubscribe(tag);
-        if (tag->referencedValue)
-            TagSubscriber::Instance().Unsubscribe(tag->referencedValue);
-    }
+    ForEachAlarmTag([&observer](BitValue& tag) {
+        tag.GetData()->RemoveObserver(&observer);
+        TagSubscriber::Instance().Unsubscribe(&tag);
+        if (tag.referencedValue)
+            TagSubscriber::Instance().Unsubscribe(tag.referencedValue);
+    });
 }
 
 bool ServiceBackend::SetWindow(WindowAbs* window)

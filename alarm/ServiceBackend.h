@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class BitValue;
 class UpdateObserver;
 class Value;
 
@@ -85,6 +86,7 @@ public:
     bool IsAlarmPending();
 
 private:
+    void ForEachAlarmTag(const boost::function<void(BitValue&)>& visit) const;
     bool IsRecognised(const Alarm& entry) const;
     int SaveInHistory(const Alarm& entry);
     bool ComputePending() const;
