@@ -205,12 +205,14 @@ TEST_F(UserLogTest, FieldsNeverBreakTheColumns)
     logger.LogText("free\ttext\n");
     logger.LogSystemMessage(20, "line1\nline2");
     Flush(logger);
-    const std::vector<std::string> records = Records("LINE4_2024-03-05_000.csv");
-    ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[1], "2024-03-05 08:30:00\t\t<Function>\t<User Login>\t\tan na");
-    EXPECT_EQ(records[2], "2024-03-05 08:30:00\tan na\t<Function>\t<Execute external>\t\tprog   a b");
-    EXPECT_EQ(records[3], "2024-03-05 08:30:00\tan na\t<Info>\t<free text >\t\t\t");
-    EXPECT_EQ(records[4], "2024-03-05 08:30:00\tan na\t<Message Log>\tline1 line2");
+    const std::vector<std::string> expected = {
+        "2024-03-05 08:30:00\t\t<Info>\t<Start Logging at Startup>",
+        "2024-03-05 08:30:00\t\t<Function>\t<User Login>\t\tan na",
+        "2024-03-05 08:30:00\tan na\t<Function>\t<Execute external>\t\tprog   a b",
+        "2024-03-05 08:30:00\tan na\t<Info>\t<free text >\t\t\t",
+        "2024-03-05 08:30:00\tan na\t<Message Log>\tline1 line2",
+    };
+    EXPECT_EQ(Records("LINE4_2024-03-05_000.csv"), expected);
 }
 
 TEST_F(UserLogTest, EventsAndTheirForms)
@@ -367,12 +369,14 @@ TEST_F(UserLogTest, TagChangesWithPasswordsMasked)
     logger.SetSuppression(0);
     logger.LogTagValue(pin);
     Flush(logger);
-    const std::vector<std::string> records = Records("LINE4_2024-03-05_000.csv");
-    ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[1], "2024-03-05 08:30:00\t\t<Tag Change>\tSpeed\t5\t6\t");
-    EXPECT_EQ(records[2], "2024-03-05 08:30:00\t\t<Tag Change>\tPin\t****\t*****\t");
-    EXPECT_EQ(records[3], "2024-03-05 08:30:00\t\t<Tag Change>\tSecret\t**\t***");
-    EXPECT_EQ(records[4], "2024-03-05 08:30:00\t\t<Tag Log>\tPin\t\t*****\t");
+    const std::vector<std::string> expected = {
+        "2024-03-05 08:30:00\t\t<Info>\t<Start Logging at Startup>",
+        "2024-03-05 08:30:00\t\t<Tag Change>\tSpeed\t5\t6\t",
+        "2024-03-05 08:30:00\t\t<Tag Change>\tPin\t****\t*****\t",
+        "2024-03-05 08:30:00\t\t<Tag Change>\tSecret\t**\t***",
+        "2024-03-05 08:30:00\t\t<Tag Log>\tPin\t\t*****\t",
+    };
+    EXPECT_EQ(Records("LINE4_2024-03-05_000.csv"), expected);
 }
 
 TEST_F(UserLogTest, RecordsFromManyThreadsAreAllWritten)
