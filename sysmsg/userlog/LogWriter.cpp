@@ -69,7 +69,6 @@ void CopyTruncated(char* field, std::size_t size, const std::string& text)
 LogWriter::LogWriter(EnvironmentAbs& environment)
     : environment_(environment), flushPending_(false), active_(false), directoryInvalid_(false), lastWrite_(0)
 {
-    Start();
 }
 
 LogWriter::~LogWriter() { Stop(); }

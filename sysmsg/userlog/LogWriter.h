@@ -53,7 +53,8 @@ public:
     static constexpr uint32_t kFlushThreshold = 50;
     static constexpr uint32_t kFlushIntervalSeconds = 60;
 
-    // Inactive, nothing pending; the thread starts at once.
+    // Inactive, nothing pending. The owner starts the thread (Start) once the
+    // object is complete, so that the thread never sees it half-built.
     explicit LogWriter(EnvironmentAbs& environment);
     ~LogWriter() override;
 

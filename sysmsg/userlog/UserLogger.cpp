@@ -126,6 +126,7 @@ bool UserLogger::Init()
     if (!environment_.IsUserLogConfigured())
         return true;
     std::unique_ptr<LogWriter> writer(new LogWriter(environment_));
+    writer->Start();
     writer->Configure(environment_.GetUserLogDirectoryText(), prefixCreator_);
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);

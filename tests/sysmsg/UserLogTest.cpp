@@ -509,6 +509,7 @@ protected:
 TEST_F(UserLogTest, RecordsThatCannotBePlacedInTheFileAreReported)
 {
     FailingSeekWriter writer(env);
+    writer.Start();
     writer.Configure("log", UL::FilenamePrefixCreatorDefault("line4"));
     writer.SetActive(true);
     writer.Add("anna", UL::KindInfo, "lost");
