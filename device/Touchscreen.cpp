@@ -14,7 +14,6 @@ namespace Touch {
 namespace {
 
 const int32_t kFixedOne = 0x10000;
-const uint32_t kTouchDefectMessage = 10;
 
 // Controller events in the order they are registered, with the log text of a failed registration.
 const char* const kEventFailures[] = {
@@ -264,8 +263,7 @@ void Touchscreen::ShowDefect(uint32_t open, uint32_t close) {
     }
     Write(m_defectTag, true);
   }
-  SystemMessage::Raise(kTouchDefectMessage, SystemMessage::GetText(kTouchDefectMessage),
-                       SystemMessage::LevelError, SystemMessage::ActionContinue);
+  SystemMessage::TouchDefect(SystemMessage::ActionContinue);
 }
 
 void Touchscreen::OnTouchDirty() {

@@ -1,0 +1,228 @@
+#include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "device/PrintJob.h"
+#include "device/PrinterCE.h"
+#include "device/PrinterNull.h"
+#include "project/values/NumericValue.h"
+#include "project/values/StringValue.h"
+#include "tests/device/TouchTestSupport.h"
+
+using namespace KPN::Print;
+using touchtest::MessageRecorder;
+
+namespace {
+
+class FakeHost : public PrinterHostAbs {
+ public:
+  std::string GetProjectDirectory() override { return project; }
+  std::string GetDefaultPrinterName() override { return defaultName; }
+  std::string GetDocumentName() override { return "Line 1/Report"; }
+  Value* GetSystemValue(uint32_t id) override {
+    auto it = values.find(id);
+    return it == values.end() ? nullptr : it->second.get();
+  }
+  void PostToGui(const boost::function<void()>& work) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    queue.push_back(work);
+  }
+  bool ReadScreen(uint32_t& w, uint32_t& h, std::vector<uint8_t>& rgba) override {
+    if (screenDelay) std::this_thread::sleep_for(std::chrono::milliseconds(screenDelay));
+    if (throwOnRead) throw std::runtime_error("no screen");
+    w = width;
+    h = height;
+    rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    for (uint32_t x = 0; x < w && h; ++x) {
+      rgba[x * 4 + 2] = 255;                                       // bottom row blue
+      rgba[((h - 1) * static_cast<std::size_t>(w) + x) * 4] = 255;  // top row red
+    }
+    return true;
+  }
+  // Runs what the job posted, as the GUI thread would; waits for the job's end.
+  bool Drain(PrinterCE& printer) {
+    for (int i = 0; i < 1000 && printer.IsBusy(); ++i) {
+      std::vector<boost::function<void()>> work;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        work.swap(queue);
+      }
+      for (auto& w : work) w();
+      if (printer.IsBusy()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return !printer.IsBusy();
+  }
+  std::string project, defaultName;
+  std::map<uint32_t, std::unique_ptr<Value>> values;
+  std::mutex mutex;
+  std::vector<boost::function<void()>> queue;
+  uint32_t width = 200, height = 100;
+  int screenDelay = 0;
+  bool throwOnRead = false;
+};
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kaveno-print-XXXXXX";
+    dir = mkdtemp(tmpl);
+    setenv("KAVENO_DEVICE_DIR", dir.c_str(), 1);
+    host.project = dir + "/";
+    boost::filesystem::create_directories(dir + "/appl");
+    host.values[128].reset(new NumericValue<int>(0));
+    host.values[135].reset(new StringValue(255, DataModel::StrEncoding::Utf8));
+    host.values[136].reset(new StringValue(255, DataModel::StrEncoding::Utf8));
+    messages = boost::make_shared<MessageRecorder>();
+    SystemMessage::RegisterObserver(messages);
+  }
+  void TearDown() override {
+    SystemMessage::DestroyService();
+    unsetenv("KAVENO_DEVICE_DIR");
+    boost::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir + "/appl/" + name) << text; }
+  std::vector<std::string> Spooled() {
+    std::vector<std::string> files;
+    if (boost::filesystem::exists(dir + "/spool"))
+      for (auto& e : boost::filesystem::directory_iterator(dir + "/spool")) files.push_back(e.path().string());
+    return files;
+  }
+  std::string dir;
+  FakeHost host;
+  boost::shared_ptr<MessageRecorder> messages;
+};
+
+const char kLaser[] =
+    "// a comment\n"
+    "#D0#<0>\n#D1#<0>\n#D2#<10>\n#D3#<10>\n#D2#<99>\n#T1# < spool >\n#D7#\n";
+
+bool ReadPng(const std::string& path, uint32_t& w, uint32_t& h, std::vector<uint8_t>& rgba) {
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGBA;
+  rgba.resize(PNG_IMAGE_SIZE(image));
+  w = image.width;
+  h = image.height;
+  return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+}  // namespace
+
+TEST_F(PrinterTest, DefinitionsAreFoundWithoutRegardToCase) {
+  Write("Laser.PCL", kLaser);
+  Write("office.pcl", "//\n");
+  PrinterCE printer(host);
+  ASSERT_TRUE(printer.LoadDefaultPrinterDefinition());
+  EXPECT_EQ(printer.GetCurrentPrinterName(), "LASER");
+  EXPECT_EQ(printer.GetSetting(2), 10);  // the first line of a number wins
+  EXPECT_EQ(printer.GetSetting(7), 0);   // no brackets
+  EXPECT_EQ(printer.GetText(1), "spool");
+  EXPECT_EQ(host.values[135]->ToString(), "LASER");
+  EXPECT_EQ(host.values[136]->ToString(), "LASER< spool >");
+  ASSERT_TRUE(printer.LoadDefaultPrinterDefinition());
+  ASSERT_EQ(printer.GetPrinterCount(), 2u);  // listed once, however often loaded
+  EXPECT_EQ(printer.GetPrinterName(0), "Laser");
+  EXPECT_EQ(printer.GetPrinterName(1), "office");
+  EXPECT_EQ(printer.GetPrinterName(2), "");
+  ASSERT_TRUE(printer.LoadPrinterDefinition("OFFICE"));
+  EXPECT_EQ(printer.GetCurrentPrinterName(), "OFFICE");
+  EXPECT_EQ(printer.GetText(1), "");
+  EXPECT_TRUE(printer.LoadPrinterDefinition("missing"));
+  EXPECT_EQ(printer.GetCurrentPrinterName(), "OFFICE");
+  EXPECT_TRUE(messages->texts.empty());
+}
+
+TEST_F(PrinterTest, BadDefinitionLineAndNoDefinition) {
+  PrinterCE printer(host);
+  ASSERT_TRUE(printer.LoadDefaultPrinterDefinition());
+  printer.PrintScreen();
+  Write("bad.pcl", "#D1#<1>\nhello\n");
+  EXPECT_FALSE(printer.LoadPrinterDefinition("bad"));
+  EXPECT_EQ(messages->texts, (std::vector<std::string>{"No matching file found (*.pcl) !",
+                                                       "Printer <  > not detected !",
+                                                       "Can not interpret data in file BAD.PCL !"}));
+}
+
+TEST_F(PrinterTest, ScreenPrintKeepsProportionsAndASecondRequestIsBusy) {
+  Write("laser.pcl", kLaser);
+  PrinterCE printer(host);
+  printer.LoadDefaultPrinterDefinition();
+  host.screenDelay = 30;
+  printer.PrintScreen();
+  EXPECT_TRUE(printer.IsBusy());
+  EXPECT_EQ(host.values[128]->GetInt32(), 1);
+  printer.PrintScreen();
+  EXPECT_EQ(messages->ids, std::vector<int>{24});
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(host.values[128]->GetInt32(), 0);
+  const auto files = Spooled();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(boost::filesystem::path(files[0]).filename().string(), "Line_1_Report-1.png");
+  uint32_t w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(ReadPng(files[0], w, h, rgba));
+  EXPECT_EQ(w, static_cast<uint32_t>((210 - 20) / 25.4 * 150));
+  EXPECT_NEAR(static_cast<double>(w) / h, 2.0, 0.01);
+  EXPECT_EQ(rgba[0], 255);  // the screen's top row is the page's top row
+  EXPECT_EQ(rgba[(static_cast<std::size_t>(h) - 1) * w * 4 + 2], 255);
+}
+
+TEST_F(PrinterTest, FailingJobStillEndsAndZeroSizePageMakesNoDocument) {
+  Write("laser.pcl", kLaser);
+  PrinterCE printer(host);
+  printer.LoadDefaultPrinterDefinition();
+  host.throwOnRead = true;
+  printer.PrintScreen();
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(messages->texts, std::vector<std::string>{"Printing failed: no screen"});
+  host.throwOnRead = false;
+  host.width = 0;
+  printer.PrintScreen();
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_TRUE(Spooled().empty());
+  EXPECT_EQ(messages->texts.size(), 1u);
+}
+
+TEST_F(PrinterTest, ShutdownCompletesAPendingPrintout) {
+  Write("laser.pcl", kLaser);
+  {
+    PrinterCE printer(host);
+    printer.LoadDefaultPrinterDefinition();
+    host.screenDelay = 30;
+    printer.PrintScreen();
+  }
+  EXPECT_EQ(Spooled().size(), 1u);
+}
+
+TEST_F(PrinterTest, FitPageTable) {
+  const struct { uint32_t sw, sh, aw, ah, pw, ph; } cases[] = {
+      {800, 480, 1000, 1000, 1000, 600}, {480, 800, 1000, 1000, 600, 1000}, {0, 480, 1000, 1000, 0, 0},
+      {800, 480, 0, 1000, 0, 0}};
+  for (auto c : cases) {
+    uint32_t w = 1, h = 1;
+    ScreenPrintJob::FitPage(c.sw, c.sh, c.aw, c.ah, w, h);
+    EXPECT_EQ(w, c.pw);
+    EXPECT_EQ(h, c.ph);
+  }
+}
+
+TEST_F(PrinterTest, NullPrinter) {
+  PrinterNull printer;
+  printer.PrintScreen();
+  printer.PrintHistory();
+  EXPECT_FALSE(printer.IsBusy());
+  EXPECT_TRUE(printer.LoadDefaultPrinterDefinition());
+  EXPECT_EQ(printer.GetPrinterCount(), 0u);
+  EXPECT_EQ(printer.GetPrinterName(0), "");
+  EXPECT_EQ(messages->texts, (std::vector<std::string>{"Printing not supported", "Printing not supported"}));
+}
