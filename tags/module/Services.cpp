@@ -1,0 +1,61 @@
+#include "tags/module/Services.h"
+
+#include "platform/comm/kq/Manager.h"
+#include "project/file/StringMap.h"
+#include "project/values/ConnectionStatus.h"
+#include "tags/comm/AssignAndSyncWriteKDX.h"
+#include "tags/comm/CommunicationAccess.h"
+#include "tags/module/Installation.h"
+#include "tags/store/InternalTags.h"
+#include "tags/store/ValueManager.h"
+
+#include <boost/make_shared.hpp>
+
+namespace Tag {
+
+ServicesCore::ServicesCore(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
+                           const boost::function<void()>& shutdownCallbacks)
+    : controlStatus(controlStatus), shutdownCallbacks_(shutdownCallbacks)
+{
+    if (controlStatus)
+        connectionStatus =
+            boost::make_shared<ConnectionStatus>(controlStatus.get(), controlStatus->CreateStatusAggregate());
+    InternalTags::Register();
+}
+
+void ServicesCore::Teardown()
+{
+    if (tornDown_)
+        return;
+    tornDown_ = true;
+    if (shutdownCallbacks_)
+        shutdownCallbacks_();
+    CommunicationAccess::SyncSlot* slots = CommunicationAccess::Instance().GetSyncSlots();
+    if (slots) {
+        for (unsigned i = 0; i < CommunicationAccess::SyncSlotCount; ++i) {
+            for (auto& reader : slots[i].readers) {
+                reader.reader.reset();
+                kq::Core::DataList().swap(reader.data);
+            }
+            slots[i].state.reset();
+        }
+    }
+    if (controlStatus)
+        controlStatus->ResetModifierReferences();
+    kq::Manager::Instance().FreeLibrariesOnDestruction(false);
+    kq::Manager::Destroy();
+    controlStatus.reset();
+    ValueManager::Destroy();
+    connectionStatus.reset();
+    stringMap.reset();
+}
+
+ServicesKDX::ServicesKDX(const boost::shared_ptr<ControlStatusAbs>& controlStatus,
+                         const boost::function<void()>& shutdownCallbacks)
+    : ServicesBase(controlStatus, shutdownCallbacks)
+{
+    InstallTagSubscriberKDX();
+    CreateAssignAndSyncWriteKDX();
+}
+
+}  // namespace Tag

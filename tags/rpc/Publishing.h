@@ -1,0 +1,131 @@
+#pragma once
+// Shared tags (value flag 0x20) keep equal values in the serving runtime and
+// its web processes: their changes are collected per burst and published
+// from the GUI thread.
+#include "tags/rpc/ValueChangeObserver.h"
+#include "tags/rpc/WebClient.h"
+
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <mutex>
+#include <vector>
+
+class Value;
+
+namespace KPN {
+namespace Utility {
+class WorkQueueInterface;
+}
+}  // namespace KPN
+
+namespace Tag {
+namespace Rpc {
+
+class Server;
+
+constexpr std::uint8_t SharedFlag = 0x20;
+
+bool IsShared(const Value* value);
+
+// The shared values of the process-wide tag value store, in store order.
+std::vector<Value*> SharedValues();
+
+class PublisherDaemon {
+public:
+    explicit PublisherDaemon(const boost::shared_ptr<Server>& server) : server_(server) {}
+    std::uint32_t GetThreadId() const;
+    void Publish(const std::vector<const DataModel::DataAbs*>& data);
+
+private:
+    boost::shared_ptr<Server> server_;
+};
+
+class WorkQueuePoster : public WebClient::AsyncQueueAbs {
+public:
+    explicit WorkQueuePoster(KPN::Utility::WorkQueueInterface& queue) : queue_(queue) {}
+    void Post(const boost::function<void()>& job) override;
+
+private:
+    KPN::Utility::WorkQueueInterface& queue_;
+};
+
+class PublisherKVB {
+public:
+    PublisherKVB(const boost::shared_ptr<WebClient>& client, KPN::Utility::WorkQueueInterface& queue)
+        : client_(client), poster_(queue)
+    {
+    }
+    std::uint32_t GetThreadId() const { return client_->GetThreadId(); }
+    void Publish(const std::vector<const DataModel::DataAbs*>& data) { client_->PublishAsync(data, poster_); }
+
+private:
+    boost::shared_ptr<WebClient> client_;
+    WorkQueuePoster poster_;
+};
+
+// Collects changes (per burst while batching) and posts one publish job per
+// list; nothing is encoded or sent on the notifying thread.
+template <class Publisher>
+class PublishingModel : public ValueChangeModelAbs {
+public:
+    PublishingModel(const boost::shared_ptr<Publisher>& publisher, KPN::Utility::WorkQueueInterface& queue)
+        : publisher_(publisher), queue_(queue)
+    {
+    }
+
+    std::uint32_t GetThreadId() const override { return publisher_->GetThreadId(); }
+
+    void Notify(DataModel::DataAbs* data) override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (batching_)
+            pending_.push_back(data);
+        else
+            Publish({data});
+    }
+    void BeginUpdate() override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        batching_ = true;
+    }
+    void EndUpdate() override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (batching_ && !pending_.empty()) {
+            Publish(pending_);
+            pending_.clear();
+        }
+        batching_ = false;
+    }
+
+private:
+    void Publish(const std::vector<const DataModel::DataAbs*>& list)
+    {
+        const boost::weak_ptr<Publisher> weak(publisher_);
+        PostJob([weak, list] {
+            if (const boost::shared_ptr<Publisher> publisher = weak.lock())
+                publisher->Publish(list);
+        });
+    }
+    void PostJob(const boost::function<void()>& job);
+
+    std::mutex lock_;
+    boost::shared_ptr<Publisher> publisher_;
+    bool batching_ = false;
+    std::vector<const DataModel::DataAbs*> pending_;
+    KPN::Utility::WorkQueueInterface& queue_;
+};
+
+// The serving side: observe the shared tags, publish through the server,
+// start the transport.
+void SetUpPublishingDaemon(const std::vector<Value*>& values, const boost::shared_ptr<Server>& server,
+                           const boost::shared_ptr<ValueChangeObserver>& observer);
+// A web process: start the transport, read the shared tags' current values
+// (ShutDownError "sync tags from daemon failed" when that fails), then
+// observe and publish them through the client.
+void SetUpPublishingKVB(const std::vector<Value*>& values, const boost::shared_ptr<WebClient>& client,
+                        const boost::shared_ptr<ValueChangeObserver>& observer);
+
+}  // namespace Rpc
+}  // namespace Tag

@@ -1,0 +1,11 @@
+#include "tags/rpc/UpdateTagsRequester.h"
+
+#include "tags/rpc/WebClient.h"
+
+namespace Tag {
+namespace Rpc {
+
+bool UpdateTagsRequester::Update(const std::vector<std::uint32_t>& ids) { return client_->UpdateTags(ids); }
+
+}  // namespace Rpc
+}  // namespace Tag

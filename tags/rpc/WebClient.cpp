@@ -1,0 +1,67 @@
+#include "tags/rpc/WebClient.h"
+
+#include "rpc/MarshallWriter.h"
+#include "rpc/ResponseWaiter.h"
+#include "rpc/RpcClient.h"
+#include "tags/rpc/IDMapper.h"
+#include "tags/rpc/Server.h"
+#include "utility/Log.h"
+
+#include <boost/weak_ptr.hpp>
+
+namespace Tag {
+namespace Rpc {
+
+namespace {
+
+// One acknowledged publish request; holds the transport only weakly, so a
+// job that runs after teardown does nothing.
+struct AsyncPublisher {
+    boost::weak_ptr<Q2Q::RpcClient> rpc;
+    SerializedValues values;
+
+    void operator()() const
+    {
+        const boost::shared_ptr<Q2Q::RpcClient> client = rpc.lock();
+        if (!client)
+            return;
+        std::uint8_t reply = 0;
+        Q2Q::detail::ByteResponseWaiter waiter(reply);
+        client->Call(TagServiceId, 1 + SerializedValuesSize(values.begin(), values.end()),
+                     [this](Q2Q::detail::MarshallWriter& writer) {
+                         writer.Write8(CommandPublish);
+                         WriteSerializedValues(writer, values.begin(), values.end());
+                     },
+                     waiter);
+        if (reply == 0) {
+            KPN_LOG(kq::Logger::Log::Debug, "tag") << "publish operation not successful\n";
+        }
+    }
+};
+
+}  // namespace
+
+WebClient::WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper)
+    : rpc_(rpc), mapper_(mapper), mapping_(MakeIdMapping(mapper)), client_(rpc, mapping_)
+{
+}
+
+std::uint32_t WebClient::GetResponseTimeout() const { return rpc_->GetResponseTimeout(); }
+
+bool WebClient::PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue)
+{
+    const boost::weak_ptr<Q2Q::RpcClient> weak(rpc_);
+    SerializedValues values;
+    if (!EncodeValues(mapping_, data, values))
+        return false;
+    for (SerializedValues& list : SplitForSending(std::move(values)))
+        queue.Post(AsyncPublisher{weak, std::move(list)});
+    return true;
+}
+
+std::uint32_t WebClient::GetThreadId() const { return static_cast<std::uint32_t>(rpc_->GetThreadId()); }
+
+void WebClient::Start() { rpc_->Start(); }
+
+}  // namespace Rpc
+}  // namespace Tag

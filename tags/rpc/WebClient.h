@@ -1,0 +1,63 @@
+#pragma once
+// A web-visualisation process's end of the tag traffic with the serving
+// runtime: start-up reads, subscriptions, text writes and the publishing of
+// its own shared-tag changes.
+#include "project/rpc/Client.h"
+#include "tags/rpc/ClientAbs.h"
+#include "tags/rpc/SerializedValues.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Tag {
+namespace Rpc {
+
+class IDMapper;
+
+class WebClient : public ClientAbs {
+public:
+    // Where the acknowledged publish requests are run.
+    class AsyncQueueAbs {
+    public:
+        virtual ~AsyncQueueAbs() = default;
+        virtual void Post(const boost::function<void()>& job) = 0;
+    };
+
+    WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper);
+
+    bool Subscribe(const kq::Core::DataList& data) override { return client_.Subscribe(data) != 0; }
+    bool Unsubscribe(const kq::Core::DataList& data) override { return client_.Unsubscribe(data) != 0; }
+    // The serving side's immediate acknowledgement; the result comes later.
+    std::uint8_t AssignAndSyncWrite(DataModel::DataAbs* data, const std::string& text) override
+    {
+        return client_.WriteText(data, text);
+    }
+    std::uint32_t GetResponseTimeout() const override;
+
+    // False when a data object has no tag id; otherwise the request is posted
+    // on the queue and the acknowledgement is awaited there.
+    bool PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
+    // The current values of the data objects from the serving side; false
+    // without a complete answer.
+    bool SyncTags(const kq::Core::DataList& data) { return client_.Read(data); }
+    // Current values of the ids, read on the serving side's GUI thread.
+    bool UpdateTags(const std::vector<std::uint32_t>& ids) { return client_.ReadById(ids) != 0; }
+
+    std::uint32_t GetThreadId() const;
+    void Start();
+
+    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpc_; }
+    const boost::shared_ptr<IDMapper>& GetMapper() const { return mapper_; }
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    boost::shared_ptr<IDMapper> mapper_;
+    IdMapping mapping_;
+    Client client_;
+};
+
+}  // namespace Rpc
+}  // namespace Tag
