@@ -1,0 +1,132 @@
+// A web-role process (this one) and its serving runtime (tagrpc_peer) share
+// tags over loopback.
+#include "TagRpcPeer.h"
+#include "TagsFixture.h"
+#include "tagrpc_peer/TagRpcTagSet.h"
+
+#include "project/format/ValueFormatter.h"
+#include "rpc/Module.h"
+#include "rpc/RpcClient.h"
+#include "tags/module/ServicesRemote.h"
+#include "tags/rpc/ValueChangeObserver.h"
+#include "tags/rpc/WebClient.h"
+#include "tags/store/TagSubscriber.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace tagrpctest;
+using tagtest::PumpUntil;
+
+namespace {
+
+class TagRpcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kaveno-tagrpc-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        dir = pattern;
+        peer.reset(new PeerProcess(dir));
+        tags = MakeTagSet(0, 0, 0);
+        module.reset(new Q2Q::ModuleKVB(peer->Port()));
+        services.reset(new Tag::ServicesKVB(nullptr, module->GetRpcClient()));
+        services->SetUpPublishing(Tag::Rpc::SharedValues());
+    }
+    void TearDown() override
+    {
+        services.reset();
+        module.reset();
+        KPN::Utility::WorkQueue::Instance().ProcessPending();
+        peer.reset();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    int PeerValue(std::uint32_t id)
+    {
+        const std::string line = peer->Ask("GET " + std::to_string(id), "VALUE ");
+        return line.empty() ? -1 : std::atoi(line.substr(line.rfind(' ') + 1).c_str());
+    }
+    std::string PlcValue(std::uint32_t id)
+    {
+        const std::string line = peer->Ask("PLCGET " + std::to_string(id), "PLCVALUE ");
+        return line.empty() ? "" : line.substr(line.rfind(' ') + 1);
+    }
+
+    std::string dir;
+    std::unique_ptr<PeerProcess> peer;
+    TagSet tags;
+    std::unique_ptr<Q2Q::ModuleKVB> module;
+    std::unique_ptr<Tag::ServicesKVB> services;
+};
+
+TEST_F(TagRpcTest, AtStartTheWebProcessHoldsTheServingSidesSharedValuesOnly)
+{
+    EXPECT_EQ(tags.level->GetInt32(), 11);
+    EXPECT_EQ(tags.setpoint->GetInt32(), 22);
+    EXPECT_EQ(tags.secret->GetInt32(), 0);
+}
+
+TEST_F(TagRpcTest, ChangesTravelBothWays)
+{
+    peer->Ask("PLC 1 42");
+    EXPECT_TRUE(PumpUntil([&] { return tags.level->GetInt32() == 42; }));
+
+    // A change made here is published from the GUI thread and acknowledged.
+    tags.counter->Set(7);
+    EXPECT_TRUE(PumpUntil([&] { return PeerValue(CounterId) == 7; }));
+    tags.level->Set(9);
+    EXPECT_TRUE(PumpUntil([&] { return PeerValue(LevelId) == 9; }));
+    EXPECT_TRUE(PumpUntil([&] { return PlcValue(LevelId) == "9"; }));
+    // Applied values are not published back: the peer's own change wins.
+    peer->Ask("SET 4 8");
+    EXPECT_TRUE(PumpUntil([&] { return tags.counter->GetInt32() == 8; }));
+}
+
+TEST_F(TagRpcTest, EnteredValueIsWrittenToThePlcThroughTheServingSide)
+{
+    ValueFormatter formatter(tags.setpoint, 0, nullptr, ValueFormatter::NoConversion, 0);
+    EXPECT_TRUE(Tag::CommunicationAccess::Instance().AssignAndSyncWrite(formatter, "55"));
+    EXPECT_EQ(PlcValue(SetpointId), "55");
+    EXPECT_EQ(PeerValue(SetpointId), 55);
+}
+
+TEST_F(TagRpcTest, TextANumericTagRefusesIsAnsweredWithFailure)
+{
+    auto& client = *services->GetClient();
+    // Acknowledged at once; the result follows as a failure.
+    EXPECT_EQ(client.AssignAndSyncWrite(tags.setpoint->GetData(), "abc"), 1);
+    EXPECT_EQ(PlcValue(SetpointId), "22");
+    ValueFormatter formatter(tags.setpoint, 0, nullptr, ValueFormatter::NoConversion, 0);
+    EXPECT_TRUE(Tag::CommunicationAccess::Instance().AssignAndSyncWrite(formatter, "23"));
+    EXPECT_EQ(PlcValue(SetpointId), "23");
+}
+
+TEST_F(TagRpcTest, TagsThatAreNotSharedCannotBeReachedFromTheWebProcess)
+{
+    auto& client = *services->GetClient();
+    EXPECT_EQ(client.AssignAndSyncWrite(tags.secret->GetData(), "5"), 0);
+    EXPECT_FALSE(client.SyncTags({tags.secret->GetData()}));
+    EXPECT_FALSE(client.SyncTags({tags.level->GetData(), tags.secret->GetData()}));
+    EXPECT_TRUE(client.SyncTags({tags.level->GetData()}));
+    // A publish naming the secret tag is refused as a whole.
+    services->GetValueChangeObserver()->ReplaceModel(nullptr);
+    tags.level->Set(1000);
+    tags.secret->Set(99);
+    Tag::Rpc::WorkQueuePoster poster(KPN::Utility::WorkQueue::Instance());
+    EXPECT_TRUE(client.PublishAsync({tags.level->GetData(), tags.secret->GetData()}, poster));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(PeerValue(SecretId), 33);
+    EXPECT_EQ(PeerValue(LevelId), 11);
+}
+
+TEST_F(TagRpcTest, TearDownEndsTheTagServices)
+{
+    services.reset();
+    EXPECT_EQ(ValueManager::Instance()->GetValue(LevelId), nullptr);
+    EXPECT_EQ(peer->Ask("QUIT", "DOWN"), "DOWN");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The tags both processes of the tag RPC tests hold under the same ids:
+// three shared ones and one the web process must never reach.
+#pragma once
+
+#include "project/values/NumericValue.h"
+#include "project/values/OptionalOwner.h"
+#include "tags/rpc/Publishing.h"
+#include "tags/store/ValueManager.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tagrpctest {
+
+enum : std::uint32_t { LevelId = 1, SetpointId = 2, SecretId = 3, CounterId = 4, FirstId = 1, IdCount = 8 };
+
+struct TagSet {
+    NumericValue<int>* level = nullptr;
+    NumericValue<unsigned short>* setpoint = nullptr;
+    NumericValue<int>* secret = nullptr;
+    NumericValue<int>* counter = nullptr;
+
+    std::vector<Value*> All() const { return {level, setpoint, secret, counter}; }
+};
+
+template <class T>
+NumericValue<T>* AddValue(std::uint32_t id, T initial, bool shared, std::uint8_t communication)
+{
+    auto* value = new NumericValue<T>(initial);
+    value->Init(0, 0, false, false, shared);
+    value->SetCommunicationIndex(communication);
+    ValueManager::Instance()->SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(value));
+    return value;
+}
+
+// Values into the process-wide store; communication 0xFF: no PLC behind.
+inline TagSet MakeTagSet(int level, unsigned short setpoint, int secret, std::uint8_t communication = 0xFF)
+{
+    ValueManager::Instance()->AddBucket(FirstId, IdCount);
+    TagSet set;
+    set.level = AddValue<int>(LevelId, level, true, communication);
+    set.setpoint = AddValue<unsigned short>(SetpointId, setpoint, true, communication);
+    set.secret = AddValue<int>(SecretId, secret, false, communication);
+    set.counter = AddValue<int>(CounterId, 0, true, 0xFF);
+    return set;
+}
+
+inline const char* PlcAddress(std::uint32_t id)
+{
+    switch (id) {
+    case LevelId:
+        return "level";
+    case SetpointId:
+        return "setpoint";
+    case SecretId:
+        return "secret";
+    default:
+        return "";
+    }
+}
+
+}  // namespace tagrpctest
