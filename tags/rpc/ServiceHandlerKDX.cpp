@@ -7,6 +7,7 @@
 #include "rpc/ResponseWaiterRegistration.h"
 #include "rpc/RpcClient.h"
 #include "tags/comm/AssignAndSyncWriteKDX.h"
+#include "tags/comm/CommunicationAccess.h"
 #include "tags/rpc/IDMapper.h"
 #include "tags/rpc/Publishing.h"
 #include "tags/rpc/Server.h"
@@ -116,6 +117,24 @@ struct AssignAndSyncWriteElement {
     }
 };
 
+// Writes values a web process changed to the PLCs behind them.
+struct PlcWriteElement {
+    std::vector<Value*> values;
+
+    void operator()() const
+    {
+        for (Value* value : values) {
+            if (value->IsInternal() || value->GetCommunicationIndex() == 0xFF)
+                continue;
+            try {
+                CommunicationAccess::Instance().WriteTagSync(value);
+            } catch (const std::exception& error) {
+                KPN_LOG(kq::Logger::Log::Info, "tag") << "shared tag not written: " << error.what() << "\n";
+            }
+        }
+    }
+};
+
 // Current values read on the GUI thread; only shared tags are answered.
 struct UpdateTagsElement {
     int connection;
@@ -187,7 +206,7 @@ void ServiceHandlerKDX::HandlePublish(int connection, Q2Q::Token token, boost::a
     SerializedValues values;
     ReadSerializedValues(reader, values);
     // The whole list is checked first: a refused entry applies nothing.
-    std::vector<DataModel::DataAbs*> targets;
+    std::vector<Value*> targets;
     targets.reserve(values.size());
     for (const SerializedValue& entry : values) {
         Value* value = SharedValue(*mapper_, entry.tagId);
@@ -196,10 +215,13 @@ void ServiceHandlerKDX::HandlePublish(int connection, Q2Q::Token token, boost::a
                 server_->GetRpcClient()->SendCompletionByte(connection, token, 0);
             return;
         }
-        targets.push_back(value->GetData());
+        targets.push_back(value);
     }
     for (std::size_t i = 0; i < values.size(); ++i)
-        DeserializeData(*targets[i], values[i].bytes);
+        DeserializeData(*targets[i]->GetData(), values[i].bytes);
+    // The PLCs behind the tags take the new values too; a PLC write blocks,
+    // so it runs on the GUI thread rather than on the transport's.
+    KPN::Utility::WorkQueue::Instance().Post(PlcWriteElement{targets});
     SendPublish(*server_->GetRpcClient(), values, connection);
     if (!(token == Q2Q::Token()))
         server_->GetRpcClient()->SendCompletionByte(connection, token, 1);
