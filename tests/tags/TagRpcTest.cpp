@@ -40,6 +40,8 @@ protected:
         services.reset();
         module.reset();
         KPN::Utility::WorkQueue::Instance().ProcessPending();
+        TagSubscriber::Instance().Install(nullptr);
+        Tag::CommunicationAccess::Instance().SetAssignAndSyncWrite(nullptr);
         peer.reset();
         std::system(("rm -rf '" + dir + "'").c_str());
     }
