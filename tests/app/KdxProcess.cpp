@@ -71,6 +71,8 @@ KdxProcess::KdxProcess(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Whatever the program writes beside itself stays in the test's directory.
+    posix_spawn_file_actions_addchdir_np(&actions, outputDir.c_str());
     if (posix_spawn(&pid_, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
 }
