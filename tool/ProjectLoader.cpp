@@ -34,19 +34,25 @@ ProjectLoader::~ProjectLoader() = default;
 
 ProjectLoader::Result ProjectLoader::Load(const std::string& directory)
 {
-    if (KPN::DeSer::GetProjectFilePath(directory, "").empty())
+    // Without a project file the search raises its message, whose action
+    // ends the start.
+    try {
+        if (KPN::DeSer::GetProjectFilePath(directory, "").empty())
+            return NoProjectFile;
+    } catch (const std::exception&) {
         return NoProjectFile;
+    }
     static int mode = 0;
     project_.reset(new Project(false, false, false, false, &mode));
     tags_.reset(new KPN::DeSer::TagServicesNull(ValueManager::Instance()));
     factory_.reset(new KPN::DeSer::DeserializationFactory);
-    KPN::DeSer::ProjectFile file(directory, "");
-    if (!file.Open())
-        return LoadFailed;
-    KPN::DeSer::ProjectLoadParameters parameters(directory, file.GetHeader(), file.GetReader(), *factory_, *tags_,
-                                                 KPN::DeSer::LoadMode::Tool);
-    parameters.registrationObserver = recorder_.get();
     try {
+        KPN::DeSer::ProjectFile file(directory, "");
+        if (!file.Open())
+            return LoadFailed;
+        KPN::DeSer::ProjectLoadParameters parameters(directory, file.GetHeader(), file.GetReader(), *factory_,
+                                                     *tags_, KPN::DeSer::LoadMode::Tool);
+        parameters.registrationObserver = recorder_.get();
         if (!KPN::DeSer::LoadProject(parameters, *project_))
             return LoadFailed;
         tagPart_ = parameters.tagPart;

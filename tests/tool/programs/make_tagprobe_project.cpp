@@ -1,8 +1,8 @@
 // Writes a project for the test tool's end-to-end runs: two simulated
 // communications with tags that pass, fail and are write-only.
 //   make_tagprobe_project <dir> [unreachable]
-// With "unreachable" the second communication has lost its PLC: each read
-// hangs for seconds while the communication reports errors.
+// With "unreachable" the second communication has lost its PLC and reports
+// errors every 200 ms, while the first one's reads hang for seconds.
 //
 // A readable tag is one whose IO mode has bit 0x1 or 0x4; the simulated PLC
 // answers the tag's registration mode (2 for ordinary tags) unless an
@@ -29,9 +29,11 @@ int main(int argc, char** argv)
     line2.name = "Line2";
     line2.extraLines = {"Access.Motor.Current=5", "Access.Motor.Voltage=5", "Access.Pressure=5", "Missing=Pressure",
                         "WriteOnly=Command"};
-    if (unreachable)
-        line2.extraLines = {"Access.Motor.Current=5", "Access.Motor.Voltage=5", "ConnectionLost=1",
-                            "ErrorInterval=200",      "BlockRead.Motor.Current=3000", "SyncTimeout=5000"};
+    if (unreachable) {
+        line1.extraLines.push_back("BlockRead.Speed=3000");
+        line1.extraLines.push_back("SyncTimeout=5000");
+        line2.extraLines = {"Access.Motor.Current=5", "Access.Motor.Voltage=5", "ConnectionLost=1", "ErrorInterval=200"};
+    }
     const std::uint8_t c1 = w.AddCommunication(line1);
     const std::uint8_t c2 = w.AddCommunication(line2);
     auto tag = [](std::uint8_t code) {

@@ -1,0 +1,258 @@
+// tagprobe end to end: the real program on a private virtual display, driven
+// by real clicks (xdotool): run the test, pick "All Tags", save the output,
+// and compare output.txt byte for byte; the window's last frame is saved as
+// a PNG. Skipped where Xvfb or xdotool is missing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool OnPath(const char* tool)
+{
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& log)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> all(env);
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).compare(0, 8, "DISPLAY=") != 0)
+            all.push_back(*e);
+    for (const std::string& e : all)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for the child's end; its exit code, or -1000 after the time-out.
+int Reap(pid_t pid, int ms)
+{
+    int status = 0;
+    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1000;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!OnPath("Xvfb") || !OnPath("xdotool"))
+            GTEST_SKIP() << "Xvfb or xdotool missing";
+        char pattern[] = "/tmp/kaveno-tagprobe-e2e-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        dir = pattern;
+        // A display of its own, so that parallel tests never click into
+        // each other's windows.
+        for (int attempt = 0; attempt < 20 && xvfb <= 0; ++attempt) {
+            const int number = 300 + (getpid() * 7 + attempt * 13) % 600;
+            if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
+                continue;
+            display = ":" + std::to_string(number);
+            xvfb = Spawn({"/usr/bin/env", "Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                         dir + "/xvfb.log");
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (!WaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 5000)) {
+                kill(xvfb, SIGKILL);
+                waitpid(xvfb, nullptr, 0);
+                xvfb = -1;
+            }
+        }
+        ASSERT_GT(xvfb, 0) << "no virtual display";
+    }
+    void TearDown() override
+    {
+        if (tool > 0) {
+            kill(tool, SIGKILL);
+            waitpid(tool, nullptr, 0);
+        }
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        if (!dir.empty() && !HasFailure())
+            std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    void MakeProject(bool unreachable)
+    {
+        project = dir + "/project";
+        std::string cmd = std::string(MAKE_PROJECT_PATH) + " '" + project + "'" + (unreachable ? " unreachable" : "") +
+                          " >/dev/null";
+        ASSERT_EQ(0, std::system(cmd.c_str()));
+    }
+
+    void Start(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args = {TAGPROBE_PATH, "-project", project};
+        args.insert(args.end(), extra.begin(), extra.end());
+        tool = Spawn(args, {"DISPLAY=" + display, "KAVENO_SCREENSHOT=" + dir + "/window.png",
+                            "ASAN_OPTIONS=detect_leaks=0"},
+                     dir + "/tagprobe.log");
+        ASSERT_GT(tool, 0);
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(dir + "/tagprobe.log").find("ready") != std::string::npos; }, 20000))
+            << ReadFile(dir + "/tagprobe.log");
+        window = Run("xdotool search --sync --name '^TagProbe$' | head -n 1");
+        ASSERT_FALSE(window.empty());
+    }
+
+    std::string Run(const std::string& command)
+    {
+        std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+        std::string out;
+        if (FILE* p = popen(full.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, p))
+                out += buffer;
+            pclose(p);
+        }
+        while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+            out.pop_back();
+        return out;
+    }
+
+    void Click(int x, int y)
+    {
+        Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // Saves once the run's summary is there (the only text before a report).
+    std::string SaveWhenFinished(const std::string& expectedPrefix, int ms)
+    {
+        const std::string path = project + "/output.txt";
+        WaitFor(
+            [&] {
+                Click(717, 405);  // Save output: disabled until the run ends
+                return ReadFile(path).find(expectedPrefix) != std::string::npos;
+            },
+            ms);
+        return ReadFile(path);
+    }
+
+    std::string dir, project, display, window;
+    pid_t xvfb = -1, tool = -1;
+};
+
+const std::string Bom = "\xEF\xBB\xBF";
+
+}  // namespace
+
+TEST_F(EndToEnd, RunPickAllTagsAndSave)
+{
+    MakeProject(false);
+    Start();
+    Click(717, 25);  // Run test
+    const std::string summary = SaveWhenFinished("Test finished - ", 20000);
+    EXPECT_EQ(Bom + "Test finished - 2 tag(s) failed, 5 tag(s) passed, 2 tag(s) not testable\n", summary);
+    Click(777, 274);  // the filter's list
+    Click(700, 338);  // All Tags
+    Click(717, 405);  // Save output
+    EXPECT_EQ(Bom +
+                  "Comm 0 - \"Level\" failed - Communication 'Line1': reading 'Level' failed\r\n"
+                  "Comm 1 - \"Pressure\" failed - Communication 'Line2': address 'Pressure' does not exist\r\n"
+                  "Comm 0 - \"Speed\" Success \r\n"
+                  "Comm 0 - \"Temperature\" Success \r\n"
+                  "Comm 0 - \"Counter\" Success \r\n"
+                  "Comm 1 - \"Motor.Current\" Success \r\n"
+                  "Comm 1 - \"Motor.Voltage\" Success \r\n"
+                  "Comm 0 - \"Setpoint\" failed - Tag defined as write-only - cannot perform the test\r\n"
+                  "Comm 1 - \"Command\" failed - Tag defined as write-only - cannot perform the test\r\n"
+                  "2 tag(s) failed, 5 tag(s) passed, 2 tag(s) not testable\n",
+              ReadFile(project + "/output.txt"));
+    const std::string png = ReadFile(dir + "/window.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ("\x89PNG", png.substr(0, 4));
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
+
+TEST_F(EndToEnd, UnreachableCommunicationStopsWithConnectionNote)
+{
+    MakeProject(true);
+    Start({"-connerrtimeout", "1"});
+    Click(717, 25);  // Run test
+    const std::string summary = SaveWhenFinished("Test stopped - ", 20000);
+    EXPECT_EQ(Bom + "Test stopped - 0 tag(s) failed, 0 tag(s) passed, 0 tag(s) not testable\n\n"
+                    "Cannot connect to host PLC!\n",
+              summary);
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
+
+TEST(Program, ExitCodes)
+{
+    char pattern[] = "/tmp/kaveno-tagprobe-codes-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string dir = pattern;
+    auto code = [&](const std::string& args) {
+        const int status = std::system(("DISPLAY= " + std::string(TAGPROBE_PATH) + " " + args + " >'" + dir +
+                                        "/out.txt' 2>&1")
+                                           .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(0, code("-help"));
+    EXPECT_NE(std::string::npos, ReadFile(dir + "/out.txt").find("Kaveno TagProbe Tool\nSyntax:[-project <dir>]"));
+    EXPECT_EQ(4, code("-bogus"));
+    EXPECT_EQ(4, code("-project"));
+    EXPECT_EQ(4, code("-debug Verbose"));
+    EXPECT_EQ(6, code("-project '" + dir + "/none'"));
+    mkdir((dir + "/broken").c_str(), 0755);
+    mkdir((dir + "/broken/appl").c_str(), 0755);
+    std::ofstream((dir + "/broken/appl/x@.kvp").c_str()) << "not a project";
+    EXPECT_EQ(2, code("-project '" + dir + "/broken'"));
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
