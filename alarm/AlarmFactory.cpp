@@ -10,6 +10,7 @@
 #include "alarm/RpcServiceHandlerKVB.h"
 #include "alarm/ServiceKDX.h"
 #include "alarm/ServiceKVB.h"
+#include "alarm/UserLogAdapter.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/store/ValueManager.h"
 
@@ -56,6 +57,13 @@ boost::shared_ptr<FlashHistoryAbs> FactoryAbs::CreateFlashHistory(const FactoryS
     return flash;
 }
 
+boost::shared_ptr<UserLogAbs> FactoryAbs::UserLogOf(const FactorySettings& settings, const Pieces& pieces)
+{
+    if (settings.userLog)
+        return settings.userLog;
+    return boost::make_shared<UserLogAdapter>(pieces.texts);
+}
+
 boost::shared_ptr<ServiceAbs> FactoryAbs::CreateRuntimeService(const FactorySettings& settings,
                                                                const boost::shared_ptr<Q2Q::RpcClient>& client)
 {
@@ -72,7 +80,7 @@ boost::shared_ptr<ServiceAbs> FactoryAbs::CreateRuntimeService(const FactorySett
         rpc = boost::make_shared<RpcKDXNull>();
     }
     const boost::shared_ptr<ServiceKDX> service = boost::make_shared<ServiceKDX>(pieces.backend, pieces.texts, rpc);
-    service->SetUserLog(settings.userLog);
+    service->SetUserLog(UserLogOf(settings, pieces));
     return service;
 }
 
@@ -94,7 +102,7 @@ boost::shared_ptr<ServiceAbs> FactoryKVB::Create(const FactorySettings& settings
     const boost::shared_ptr<RpcKVB> rpc = boost::make_shared<RpcKVB>(GetRpcClient(), base, values);
     rpc->Register(boost::make_shared<RpcServiceHandlerKVB>(pieces.backend, base, values));
     const boost::shared_ptr<ServiceKVB> service = boost::make_shared<ServiceKVB>(pieces.backend, pieces.texts, rpc);
-    service->SetUserLog(settings.userLog);
+    service->SetUserLog(UserLogOf(settings, pieces));
     return service;
 }
 

@@ -39,6 +39,7 @@ struct FactorySettings {
     // The tag value store; the process's value manager when empty.
     boost::shared_ptr<ValueStoreAbs> values;
     boost::shared_ptr<TextSourceAbs> texts;
+    // The process's user action log when empty.
     boost::shared_ptr<UserLogAbs> userLog;
 };
 
@@ -64,6 +65,8 @@ protected:
     // The runtime's flash history; empty when there is no usable store.
     static boost::shared_ptr<FlashHistoryAbs> CreateFlashHistory(const FactorySettings& settings);
     static boost::shared_ptr<ValueStoreAbs> ValuesOf(const FactorySettings& settings);
+    // The given user log, else the process's user action log.
+    static boost::shared_ptr<UserLogAbs> UserLogOf(const FactorySettings& settings, const Pieces& pieces);
     // The runtime's service; with a client it also serves web processes.
     static boost::shared_ptr<ServiceAbs> CreateRuntimeService(const FactorySettings& settings,
                                                               const boost::shared_ptr<Q2Q::RpcClient>& client);

@@ -16,20 +16,6 @@ namespace Alarm {
 
 namespace {
 
-// Message ids and texts of the file messages the export raises.
-const SystemMessage::ID CannotReadFileId = 2;
-const SystemMessage::ID CannotWriteFileId = 11;
-const SystemMessage::ID NotEnoughDiskSpaceId = 21;
-
-void RaiseFileMessage(SystemMessage::ID id, const char* pattern, const std::string& argument)
-{
-    std::string text(pattern);
-    const std::size_t at = text.find("%1");
-    if (at != std::string::npos)
-        text.replace(at, 2, argument);
-    SystemMessage::Raise(id, text, SystemMessage::LevelError, SystemMessage::ActionContinue);
-}
-
 bool CreateDirectoryOf(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("/\\");
@@ -86,21 +72,19 @@ bool FileSaver::FormatLine(const Alarm& entry, char separator, std::uint32_t dat
 void FileSaver::Save(const AlarmContainer& entries, const std::string& path, bool systemOnly, bool withSeverity,
                      char separator, std::uint32_t dateFilter)
 {
-    static const char CannotRead[] = "Can't find or read from file '%1' !";
-    static const char CannotWrite[] = "Can't create or write to file '%1' !";
     if (!CreateDirectoryOf(path)) {
-        RaiseFileMessage(CannotReadFileId, CannotRead, path);
+        SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
         return;
     }
     const std::uint64_t needed = BytesPerEntry * entries.size();
     if (KPN::Utility::GetFreeDiskSpace(path) < needed) {
-        RaiseFileMessage(NotEnoughDiskSpaceId, "Not enough Diskspace available (%1 kB)",
-                         std::to_string((needed + 1023) / 1024));
+        SystemMessage::NotEnoughDiskSpace(static_cast<std::uint32_t>((needed + 1023) / 1024),
+                                          SystemMessage::ActionContinue);
         return;
     }
     KPN::Utility::FileStream file;
     if (!file.Open(path, KPN::Utility::FileStream::ModeWrite, KPN::Utility::FileStream::UTF8)) {
-        RaiseFileMessage(CannotWriteFileId, CannotWrite, path);
+        SystemMessage::CannotWriteFile(path, SystemMessage::ActionContinue);
         return;
     }
     for (const Alarm& entry : entries) {
@@ -110,7 +94,7 @@ void FileSaver::Save(const AlarmContainer& entries, const std::string& path, boo
         if (!FormatLine(entry, separator, dateFilter, withSeverity, line))
             continue;
         if (!file.WriteString(line)) {
-            RaiseFileMessage(CannotWriteFileId, CannotWrite, path);
+            SystemMessage::CannotWriteFile(path, SystemMessage::ActionContinue);
             break;
         }
     }

@@ -103,4 +103,10 @@ std::string ReadFile(const std::string& path)
     return out.str();
 }
 
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
 } // namespace AlarmTest

@@ -78,5 +78,6 @@ public:
 };
 
 std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& text);
 
 } // namespace AlarmTest

@@ -1,5 +1,8 @@
 #include "AlarmTestSupport.h"
 
+#include "../rpc/RpcTestSupport.h"
+#include "sysmsg/SystemMessage.h"
+
 #include "alarm/AlarmFactory.h"
 #include "alarm/AlarmTextService.h"
 #include "alarm/FileSaver.h"
@@ -284,10 +287,19 @@ TEST_F(RuntimeServiceTest, ExportWritesThePartLineFormat)
     EXPECT_EQ(AlarmTest::ReadFile(path), "\xEF\xBB\xBF");
 }
 
-TEST_F(RuntimeServiceTest, ExportRefusesWithoutFreeSpace)
+TEST_F(RuntimeServiceTest, ExportFailuresAreReportedAndWriteNothing)
 {
+    auto messages = boost::make_shared<RpcTest::MessageLog>();
+    SystemMessage::RegisterObserver(messages);
     Raise(1, true);
     // /proc has no free space at all.
     service->SaveHistory(false, "/proc/alarm-export.txt", ';', 0, false);
     EXPECT_FALSE(boost::filesystem::exists("/proc/alarm-export.txt"));
+    EXPECT_TRUE(messages->log.WaitFor("Not enough Diskspace available", 2000));
+    // A folder that cannot be made.
+    const std::string blocker = dir.Path() + "/file";
+    AlarmTest::WriteFile(blocker, "x");
+    service->SaveHistory(false, blocker + "/sub/alarms.txt", ';', 0, false);
+    EXPECT_TRUE(messages->log.WaitFor("Can't find or read from file '" + blocker + "/sub/alarms.txt' !", 2000));
+    SystemMessage::ClearObservers();
 }

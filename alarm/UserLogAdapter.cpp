@@ -1,0 +1,42 @@
+#include "alarm/UserLogAdapter.h"
+
+#include "alarm/AlarmTextService.h"
+#include "sysmsg/SystemMessage.h"
+#include "sysmsg/userlog/UserLogger.h"
+
+#include <stdexcept>
+
+namespace Alarm {
+
+UserLogAdapter::UserLogAdapter(const boost::shared_ptr<AlarmTextService>& texts, const TagNameOf& tagName)
+    : texts_(texts), tagName_(tagName)
+{
+}
+
+void UserLogAdapter::ReportAlarm(const Alarm& entry)
+{
+    UL::UserLogger* log = UL::UserLogger::Instance();
+    if (!log)
+        return;
+    if (entry.IsSystemEntry()) {
+        std::string text;
+        try {
+            text = SystemMessage::GetText(static_cast<SystemMessage::ID>(entry.GetNumber()));
+        } catch (const std::out_of_range&) {
+        }
+        log->LogSystemMessage(entry.GetNumber(), text);
+        return;
+    }
+    if (!entry.IsUserLogged())
+        return;
+    log->LogAlarm(tagName_ ? tagName_(entry) : std::string(), entry.GetStateCode(),
+                  texts_ ? texts_->GetText(entry) : std::string(), entry.GetSeverity());
+}
+
+void UserLogAdapter::RecordEvent(int event)
+{
+    if (UL::UserLogger* log = UL::UserLogger::Instance())
+        log->LogEvent(event);
+}
+
+} // namespace Alarm
