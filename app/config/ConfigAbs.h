@@ -9,12 +9,14 @@
 #include "app/config/AppState.h"
 #include "app/config/RuntimeSettings.h"
 #include "device/TempDataFolder.h"
+#include "project/format/ConversionSettingsAbs.h"
 
 class ProjectAbs;
 
-class ConfigAbs {
+// The unit conversion table keeps its current alternatives here.
+class ConfigAbs : public ConversionSettingsAbs {
  public:
-  virtual ~ConfigAbs();
+  ~ConfigAbs() override;
 
   // Implemented per configuration.
   virtual void SaveIfModified() = 0;
@@ -31,8 +33,8 @@ class ConfigAbs {
   virtual void SetAudioVolume(uint32_t value) = 0;
   virtual void SetCommunicationOff(uint32_t mask) = 0;
   virtual void SetCommunicationQuiet(uint32_t value) = 0;
-  virtual void SetCurrentConversion(uint16_t group, uint16_t position) = 0;
-  virtual void SetCurrentConversionCount(uint16_t count) = 0;
+  void SetCurrentConversion(uint16_t group, uint16_t position) override = 0;
+  void SetCurrentConversionCount(uint16_t count) override = 0;
   virtual void SetKeyboardPos(uint32_t windowId, uint16_t x, uint16_t y) = 0;
   virtual void SetDialogPos(uint32_t windowId, uint16_t x, uint16_t y) = 0;
   virtual void SetGraphRunning(uint16_t graph, bool running) = 0;
@@ -56,6 +58,9 @@ class ConfigAbs {
   virtual uint32_t GetCommunicationOff() const;
   virtual uint32_t GetCommunicationQuiet() const;
   virtual uint16_t GetCurrentConversion(uint16_t group) const;
+  uint16_t GetCurrentConversion(uint16_t group) override {
+    return static_cast<const ConfigAbs&>(*this).GetCurrentConversion(group);
+  }
   virtual bool GetKeyboardPos(uint32_t windowId, uint16_t& x, uint16_t& y) const;
   virtual bool GetDialogPos(uint32_t windowId, uint16_t& x, uint16_t& y) const;
   virtual uint32_t GetSchedulerStrategy() const;
