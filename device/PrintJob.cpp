@@ -1,13 +1,24 @@
 #include "device/PrintJob.h"
 
+#include <algorithm>
+#include <ctime>
 #include <exception>
-#include <vector>
 
 #include "device/PngPageWriter.h"
 #include "device/PrinterCE.h"
+#include "sysmsg/SystemMessage.h"
 
 namespace KPN {
 namespace Print {
+
+std::string FormatPrintTime(int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts = {};
+  localtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof(text), "%d.%m.%y %H:%M:%S", &parts);
+  return text;
+}
 
 void PrintJob::Run() {
   try {
@@ -19,6 +30,24 @@ void PrintJob::Run() {
   }
   PrinterCE* printer = &m_printer;
   m_printer.GetHost().PostToGui([printer] { printer->OnJobFinished(); });
+}
+
+void PrintJob::PrintDocument() {
+  const std::string folder = m_printer.GetSpoolFolder();
+  if (folder.empty()) {
+    m_printer.PostNotReady();
+    return;
+  }
+  PngPageWriter writer(folder, m_printer.GetDocumentName());
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> page;
+  // A printout without pages, or with an empty one, leaves no document behind.
+  while (NextPage(width, height, page) && width && height) {
+    if (!writer.WritePage(width, height, page)) {
+      m_printer.PostNotReady();
+      return;
+    }
+  }
 }
 
 void ScreenPrintJob::FitPage(uint32_t screenWidth, uint32_t screenHeight, uint32_t areaWidth, uint32_t areaHeight,
@@ -35,24 +64,21 @@ void ScreenPrintJob::FitPage(uint32_t screenWidth, uint32_t screenHeight, uint32
   }
 }
 
-void ScreenPrintJob::PrintDocument() {
-  const std::string folder = m_printer.GetSpoolFolder();
-  if (folder.empty()) {
-    m_printer.PostNotReady();
-    return;
-  }
+bool ScreenPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::vector<uint8_t>& page) {
+  if (m_done) return false;
+  m_done = true;
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> screen;
   if (!m_printer.GetHost().ReadScreen(width, height, screen) ||
       screen.size() < static_cast<std::size_t>(width) * height * 4) {
     m_printer.PostError("Reading the screen failed");
-    return;
+    return false;
   }
-  uint32_t areaWidth = 0, areaHeight = 0, pageWidth = 0, pageHeight = 0;
+  uint32_t areaWidth = 0, areaHeight = 0;
   m_printer.GetPrintableArea(areaWidth, areaHeight);
   FitPage(width, height, areaWidth, areaHeight, pageWidth, pageHeight);
-  if (!pageWidth || !pageHeight) return;  // nothing to print: no document
-  std::vector<uint8_t> page(static_cast<std::size_t>(pageWidth) * pageHeight * 4);
+  if (!pageWidth || !pageHeight) return false;
+  page.assign(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
   for (uint32_t y = 0; y < pageHeight; ++y) {
     // The screen's rows come bottom first; the page's top first.
     const uint32_t sy = height - 1 - static_cast<uint32_t>(static_cast<uint64_t>(y) * height / pageHeight);
@@ -62,8 +88,127 @@ void ScreenPrintJob::PrintDocument() {
                   &page[(static_cast<std::size_t>(y) * pageWidth + x) * 4]);
     }
   }
-  PngPageWriter writer(folder, m_printer.GetDocumentName());
-  if (!writer.WritePage(pageWidth, pageHeight, page)) m_printer.PostNotReady();
+  return true;
+}
+
+bool ReportPrintJob::NextPage(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
+  return m_printer.GetHost().RenderReportPage(m_report, m_index++, width, height, rgba);
+}
+
+bool TextPrintJob::NextPage(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
+  if (!m_page) {
+    Prepare();
+    m_page.reset(new PrintTextPage(m_printer.GetHost().GetPrintFontPath(), 24));
+    uint32_t areaWidth = 0, areaHeight = 0;
+    m_printer.GetPrintableArea(areaWidth, areaHeight);
+    if (!m_page->IsOpen() ||
+        !m_page->SetUpPage(areaWidth, areaHeight, PrinterCE::kDotsPerInch, m_printer.GetPixelsPerPoint())) {
+      m_printer.PostError("Printing failed: no print font");
+      return false;
+    }
+  }
+  m_page->Clear();
+  if (!FillPage(*m_page)) return false;
+  width = m_page->Width();
+  height = m_page->Height();
+  rgba = m_page->Pixels();
+  return true;
+}
+
+std::string HistoryPrintJob::NumberText(uint32_t number) {
+  const std::string digits = std::to_string(number);
+  return digits.size() >= 11 ? digits : std::string(11 - digits.size(), '0') + digits;
+}
+
+void HistoryPrintJob::Prepare() { m_printer.GetHost().GetHistory(m_entries); }
+
+bool HistoryPrintJob::FillPage(PrintTextPage& page) {
+  if (m_index >= m_entries.size()) return false;
+  const TextMetrics& m = page.GetMetrics();
+  const uint32_t l = m.lineHeight, w = page.Width();
+  uint32_t y = 0;
+  if (m_index == 0 && m_header.hasHeader) {
+    page.DrawHeader(m_header);
+    y = 3 * l;
+  }
+  const uint32_t d = page.AverageCharWidth("1234567890");
+  const std::string now = FormatPrintTime(std::time(nullptr));
+  const uint32_t t = page.TextWidth(now);
+  const uint32_t perLine = m.averageCharWidth ? w / m.averageCharWidth : 0;
+  const uint32_t averageText = m_printer.GetHost().GetAverageTextLength();
+  const bool twoLines = static_cast<uint32_t>(perLine - now.size() - 42) < averageText;
+  const int64_t oneLineText = static_cast<int64_t>(w) - 30 - t - 11 * d - d;
+  const uint32_t textWidth = twoLines ? w : static_cast<uint32_t>(std::max<int64_t>(oneLineText, 0));
+  const uint32_t rowHeight = twoLines ? 2 * l : l;
+  while (y + rowHeight < page.Height() && m_index < m_entries.size()) {
+    const HistoryLine& e = m_entries[m_index++];
+    int32_t x = 0;
+    page.DrawCell(x, y, d, l, std::string(1, e.state), PrintTextPage::kLeft);
+    x += d + 10;
+    page.DrawCell(x, y, 11 * d, l, NumberText(e.number), PrintTextPage::kRight);
+    x += 11 * d + 10;
+    page.DrawCell(x, y, t, l, FormatPrintTime(e.time), PrintTextPage::kLeft);
+    x += t + 10;
+    if (twoLines)
+      page.DrawCell(0, y + l, textWidth, l, e.text, PrintTextPage::kLeft);
+    else
+      page.DrawCell(x, y, textWidth, l, e.text, PrintTextPage::kLeft);
+    y += rowHeight;
+  }
+  return true;
+}
+
+std::string ParameterListPrintJob::FormatId(uint32_t id, const std::string& pattern) {
+  if (pattern.empty()) return std::string();
+  const std::string digits = std::to_string(id);
+  std::string out = pattern;
+  std::size_t next = digits.size();
+  for (std::size_t i = out.size(); i-- > 0;)
+    if (out[i] == '#') out[i] = next > 0 ? digits[--next] : '0';
+  return out;
+}
+
+bool ParameterListPrintJob::FillPage(PrintTextPage& page) {
+  if (m_index >= m_rows.size()) return false;
+  const TextMetrics& m = page.GetMetrics();
+  const uint32_t l = m.lineHeight, w = page.Width();
+  uint32_t y = 0;
+  if (m_index == 0 && m_header.hasHeader) {
+    page.DrawHeader(m_header);
+    y = 3 * l;
+  }
+  uint32_t c[4] = {};
+  for (int i = 0; i < 4; ++i)
+    c[i] = m_data.totalWidth && w > 30 ? static_cast<uint32_t>(static_cast<uint64_t>(m_data.columnWidth[i]) *
+                                                               (w - 30) / m_data.totalWidth)
+                                       : 0;
+  while (y + l < page.Height() && m_index < m_rows.size()) {
+    const ParameterRow& row = m_rows[m_index++];
+    if (!row.visible) continue;
+    int32_t x = c[0] + 10;  // the image column: the list's images are not printed here
+    page.DrawCell(x, y, c[1], l, FormatId(row.id, m_data.idFormat), PrintTextPage::kLeft);
+    x += c[1] + 10;
+    const uint32_t lines = 1 + static_cast<uint32_t>(std::count(row.description.begin(), row.description.end(), '\n'));
+    uint32_t rowHeight = l;
+    if (lines > 1) {
+      rowHeight = m.fontHeight * lines;
+      std::size_t start = 0;
+      for (uint32_t n = 0; n < lines; ++n) {
+        const std::size_t end = row.description.find('\n', start);
+        page.DrawCell(x, y + n * m.fontHeight, c[2], m.fontHeight, row.description.substr(start, end - start),
+                      PrintTextPage::kLeft);
+        start = end + 1;
+      }
+    } else {
+      page.DrawCell(x, y, c[2], l, row.description, PrintTextPage::kLeft);
+    }
+    x += c[2] + 10;
+    std::string value = row.value;
+    if (m_data.showUnit && !row.unit.empty()) value += " " + row.unit;
+    page.DrawCell(x, y, c[3], l, value, PrintTextPage::kLeft);
+    y += rowHeight;
+  }
+  return true;
 }
 
 }  // namespace Print

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -162,22 +163,41 @@ bool PrinterCE::StartJob(int kind) {
   return true;
 }
 
-void PrinterCE::PrintScreen() {
-  if (!StartJob(kScreen)) return;
+void PrinterCE::RunJob(PrintJob* job) {
+  std::unique_ptr<PrintJob> owned(job);
   if (m_job) m_job->Stop();
-  m_job.reset(new ScreenPrintJob(*this));
+  m_job = std::move(owned);
   if (!m_job->Start()) OnJobFinished();
 }
 
-void PrinterCE::PrintReport(uint16_t) {
-  SystemMessage::Error("Printing not supported", SystemMessage::ActionContinue);
+PrintHeader PrinterCE::MakeHeader(const std::string& title) {
+  PrintHeader header;
+  header.title = title;
+  header.projectName = m_host.GetProjectName();
+  header.timeStamp = FormatPrintTime(std::time(nullptr));
+  header.hasHeader = true;
+  return header;
 }
 
-void PrinterCE::PrintParameterList(bool, int32_t) {
-  SystemMessage::Error("Printing not supported", SystemMessage::ActionContinue);
+void PrinterCE::PrintScreen() {
+  if (StartJob(kScreen)) RunJob(new ScreenPrintJob(*this));
 }
 
-void PrinterCE::PrintHistory() { SystemMessage::Error("Printing not supported", SystemMessage::ActionContinue); }
+void PrinterCE::PrintReport(uint16_t report) {
+  if (StartJob(kReport)) RunJob(new ReportPrintJob(*this, report));
+}
+
+void PrinterCE::PrintParameterList(bool withHeader, int32_t listId) {
+  ParameterListData data;
+  std::vector<ParameterRow> rows;
+  if (!m_host.GetParameterList(listId, data, rows)) return;
+  if (!StartJob(kParameterList)) return;
+  RunJob(new ParameterListPrintJob(*this, withHeader ? MakeHeader(data.title) : PrintHeader(), data, rows));
+}
+
+void PrinterCE::PrintHistory() {
+  if (StartJob(kHistory)) RunJob(new HistoryPrintJob(*this, MakeHeader("History")));
+}
 
 void PrinterCE::OnJobFinished() {
   if (m_job) m_job->Stop();

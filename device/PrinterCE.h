@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/PrinterAbs.h"
+#include "device/PrintTextPage.h"
 #include "device/PrinterHostAbs.h"
 
 namespace KPN {
@@ -61,6 +62,8 @@ class PrinterCE : public PrinterAbs {
 
  private:
   bool StartJob(int kind);
+  void RunJob(PrintJob* job);
+  PrintHeader MakeHeader(const std::string& title);
   std::vector<std::string> ListDefinitions(const std::string& folder);
   void SetBusyValue(int value);
 

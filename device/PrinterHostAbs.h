@@ -12,6 +12,28 @@ class Value;
 namespace KPN {
 namespace Print {
 
+// One row of the alarm history as printed.
+struct HistoryLine {
+  char state;
+  uint32_t number;   // system entries their number, project entries their sequence
+  int64_t time;      // linear seconds
+  std::string text;
+};
+
+// A parameter list control's columns and its entries, as printed.
+struct ParameterListData {
+  uint32_t totalWidth = 0;
+  uint32_t columnWidth[4] = {};
+  bool showUnit = false;
+  std::string idFormat;
+  std::string title;
+};
+struct ParameterRow {
+  bool visible;
+  uint32_t id;
+  std::string description, value, unit;
+};
+
 class PrinterHostAbs {
  public:
   virtual ~PrinterHostAbs() = default;
@@ -25,6 +47,16 @@ class PrinterHostAbs {
   // Any thread: the current screen as RGBA rows, bottom row first; waits for
   // the GUI thread. False when the screen cannot be read.
   virtual bool ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) = 0;
+  // Any thread, waiting for the GUI thread like ReadScreen.
+  virtual bool RenderReportPage(uint16_t report, uint32_t index, uint32_t& width, uint32_t& height,
+                                std::vector<uint8_t>& rgba) = 0;
+  virtual void GetHistory(std::vector<HistoryLine>& lines) = 0;
+  // GUI thread: the parameter list control of that id on the current screen; false when there is none.
+  virtual bool GetParameterList(int32_t listId, ParameterListData& data, std::vector<ParameterRow>& rows) = 0;
+  virtual std::string GetProjectName() = 0;
+  virtual std::string GetPrintFontPath() = 0;
+  // The average length of the project's alarm texts, 0 before they are loaded.
+  virtual uint32_t GetAverageTextLength() = 0;
 };
 
 }  // namespace Print

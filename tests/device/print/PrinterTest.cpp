@@ -48,6 +48,31 @@ class FakeHost : public PrinterHostAbs {
     }
     return true;
   }
+  bool RenderReportPage(uint16_t report, uint32_t index, uint32_t& w, uint32_t& h,
+                        std::vector<uint8_t>& rgba) override {
+    if (report != 7 || index >= reportPages) return false;
+    w = 300;
+    h = 400;
+    rgba.assign(static_cast<std::size_t>(w) * h * 4, static_cast<uint8_t>(index * 100));
+    return true;
+  }
+  void GetHistory(std::vector<HistoryLine>& lines) override { lines = history; }
+  bool GetParameterList(int32_t listId, ParameterListData& data, std::vector<ParameterRow>& rows) override {
+    if (listId != 3) return false;
+    data.totalWidth = 400;
+    data.columnWidth[0] = 40;
+    data.columnWidth[1] = 60;
+    data.columnWidth[2] = 200;
+    data.columnWidth[3] = 100;
+    data.showUnit = true;
+    data.idFormat = "###-###";
+    data.title = "Settings";
+    rows = parameters;
+    return true;
+  }
+  std::string GetProjectName() override { return "Demo"; }
+  std::string GetPrintFontPath() override { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+  uint32_t GetAverageTextLength() override { return 30; }
   // Runs what the job posted, as the GUI thread would; waits for the job's end.
   bool Drain(PrinterCE& printer) {
     for (int i = 0; i < 1000 && printer.IsBusy(); ++i) {
@@ -66,6 +91,9 @@ class FakeHost : public PrinterHostAbs {
   std::mutex mutex;
   std::vector<boost::function<void()>> queue;
   uint32_t width = 200, height = 100;
+  uint32_t reportPages = 2;
+  std::vector<HistoryLine> history;
+  std::vector<ParameterRow> parameters;
   int screenDelay = 0;
   bool throwOnRead = false;
 };
@@ -225,4 +253,61 @@ TEST_F(PrinterTest, NullPrinter) {
   EXPECT_EQ(printer.GetPrinterCount(), 0u);
   EXPECT_EQ(printer.GetPrinterName(0), "");
   EXPECT_EQ(messages->texts, (std::vector<std::string>{"Printing not supported", "Printing not supported"}));
+}
+
+namespace {
+// Dark pixels of a page: text was drawn.
+size_t DarkPixels(const std::vector<uint8_t>& rgba) {
+  size_t n = 0;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) n += rgba[i] < 128;
+  return n;
+}
+}  // namespace
+
+TEST_F(PrinterTest, HistoryPrintsLaidOutPagesWithAHeader) {
+  if (!boost::filesystem::exists(host.GetPrintFontPath())) GTEST_SKIP() << "no print font";
+  Write("laser.pcl", kLaser);
+  for (uint32_t i = 0; i < 120; ++i) host.history.push_back({'K', i, 1700000000 + i, "Tank level high"});
+  PrinterCE printer(host);
+  printer.LoadDefaultPrinterDefinition();
+  printer.PrintHistory();
+  ASSERT_TRUE(host.Drain(printer));
+  const auto files = Spooled();
+  ASSERT_GE(files.size(), 2u);  // 120 rows do not fit one page
+  uint32_t w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(ReadPng(files[0], w, h, rgba));
+  uint32_t aw = 0, ah = 0;
+  printer.GetPrintableArea(aw, ah);
+  EXPECT_NEAR(static_cast<double>(w) / h, static_cast<double>(aw) / ah, 0.02);
+  EXPECT_GT(DarkPixels(rgba), 1000u);
+  EXPECT_TRUE(messages->texts.empty());
+}
+
+TEST_F(PrinterTest, ParameterListAndReport) {
+  if (!boost::filesystem::exists(host.GetPrintFontPath())) GTEST_SKIP() << "no print font";
+  Write("laser.pcl", kLaser);
+  host.parameters = {{true, 1234, "Speed", "12", "rpm"}, {false, 5, "Hidden", "0", ""},
+                     {true, 7, "Two\nlines\nhigh", "3", ""}};
+  PrinterCE printer(host);
+  printer.LoadDefaultPrinterDefinition();
+  printer.PrintParameterList(true, 99);  // no such list: nothing at all
+  EXPECT_FALSE(printer.IsBusy());
+  printer.PrintParameterList(true, 3);
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(Spooled().size(), 1u);
+  printer.PrintReport(7);
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(Spooled().size(), 3u);  // two report pages
+  printer.PrintReport(8);            // a report without pages makes no document
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(Spooled().size(), 3u);
+  EXPECT_TRUE(messages->texts.empty());
+}
+
+TEST(PrintTextTest, IdAndNumberTexts) {
+  EXPECT_EQ(ParameterListPrintJob::FormatId(1234, "###-###"), "001-234");
+  EXPECT_EQ(ParameterListPrintJob::FormatId(1234567, "##"), "67");
+  EXPECT_EQ(ParameterListPrintJob::FormatId(5, ""), "");
+  EXPECT_EQ(HistoryPrintJob::NumberText(42), "00000000042");
 }
