@@ -1,5 +1,8 @@
 #include "tags/cs/CommunicationSlot.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
+#include "project/values/Value.h"
+
 namespace Tag {
 namespace CS {
 namespace detail {
@@ -15,6 +18,36 @@ CommunicationSlot::CommunicationSlot(const std::vector<Value*>& control, const s
         dateTime_.first.reset(new DateTimeWords(dateTime));
     }
     dateTime_.second.reset(new DateTimeNull);
+    status_.SetCommunication(communication);
+}
+
+CommunicationSlot::~CommunicationSlot()
+{
+    SetModifier(nullptr);
+}
+
+void CommunicationSlot::SetModifier(const std::shared_ptr<ControlModifierAbs>& modifier)
+{
+    for (Value* word : control_.GetValues()) {
+        if (modifier_ && word != nullptr) {
+            word->GetData()->RemoveObserver(modifier_.get());
+        }
+    }
+    modifier_ = modifier;
+    for (Value* word : control_.GetValues()) {
+        if (modifier_ && word != nullptr) {
+            word->GetData()->AddObserver(modifier_.get());
+        }
+    }
+}
+
+void CommunicationSlot::SetCommunication(const kq::CommunicationProxy& communication)
+{
+    communication_ = communication;
+    status_.SetCommunication(communication);
+    if (modifier_) {
+        modifier_->SetCommunication(communication);
+    }
 }
 
 void CommunicationSlot::ReplaceDateTime(std::unique_ptr<DateTimeAbs> holder)

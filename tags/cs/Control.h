@@ -2,12 +2,12 @@
 // The control words of one communication: written by the PLC, read by the
 // runtime.
 
+#include "project/values/Value.h"
 #include "tags/cs/Exception.h"
 
 #include <cstdint>
 #include <vector>
 
-class Value;
 
 namespace Tag {
 namespace CS {
@@ -26,6 +26,19 @@ public:
         }
         return *values_[index];
     }
+
+    bool IsErrorRefreshRequested() const { return (GetWord(0).GetUInt16() & 0x00E0) != 0; }
+    bool IsDateTimeReadRequested() const { return (GetWord(0).GetUInt16() & 0x0400) != 0; }
+    bool IsDateTimeWriteRequested() const { return (GetWord(0).GetUInt16() & 0x0800) != 0; }
+    bool IsScreenChangeRequested() const { return (GetWord(0).GetUInt16() & 0x1000) != 0; }
+    bool IsDataSyncRequested() const { return (GetWord(0).GetUInt16() & 0x8000) != 0; }
+    bool IsTouchLocked() const { return (GetWord(2).GetUInt16() & 0x0002) != 0; }
+    bool IsRecipeLoadRequested() const { return (GetWord(2).GetUInt16() & 0x00C0) != 0; }
+    bool IsStringSyncRequested() const { return (GetWord(2).GetUInt16() & 0x0800) != 0; }
+    bool IsFuncExecuteFlagSet() const { return (GetWord(2).GetUInt16() & 0x4000) != 0; }
+    bool IsFuncExecuteRequested() const { return (GetWord(2).GetUInt16() & 0x8000) != 0; }
+    std::uint16_t GetWord16(std::size_t index) const { return GetWord(index).GetUInt16(); }
+    std::uint16_t GetWord3() const { return GetWord16(3); }
 
     // Seconds between two date/time writes.
     std::uint16_t GetPeriod() const { return period_; }

@@ -20,7 +20,7 @@ public:
 // A control or status word index beyond the words a communication has.
 class InvalidWordIndex : public Exception {
 public:
-    InvalidWordIndex() : Exception("ControlStatus: invalid word index") {}
+    InvalidWordIndex() : Exception("ControlStatus: Invalid word index") {}
 };
 
 }  // namespace CS

@@ -1,7 +1,8 @@
 #pragma once
-// What both control/status services share: the slots, their set-up and the
-// getters.
+// What both control/status services share: the slots, their set-up with a
+// modifier per slot, and the getters.
 
+#include "tags/cs/HandshakeServicesAbs.h"
 #include "tags/cs/ServiceAbs.h"
 #include "tags/cs/ServiceData.h"
 
@@ -10,11 +11,18 @@ namespace CS {
 
 class ServiceBase : public ServiceAbs {
 public:
+    // services: what the PLC's requests start; null: the null services.
+    explicit ServiceBase(HandshakeServicesAbs* services = nullptr)
+        : services_(services != nullptr ? services : &nullServices_)
+    {
+    }
+
     void Setup(const std::vector<Value*>& control, const std::vector<Value*>& status,
                const std::vector<Value*>& dateTime,
                const std::vector<kq::CommunicationProxy>& communications) override
     {
-        data_.Setup(control, status, dateTime, communications);
+        data_.Setup(control, status, dateTime, communications,
+                    [this](detail::CommunicationSlot& slot) { return MakeModifier(slot); });
     }
     detail::CommunicationSlot& GetSlot(unsigned index) override { return data_.FindEntry(index); }
     const detail::CommunicationSlot& GetSlot(unsigned index) const override { return data_.FindEntry(index); }
@@ -29,13 +37,19 @@ public:
     std::size_t GetSlotCount() const override { return data_.GetSlotCount(); }
 
 protected:
+    virtual std::shared_ptr<detail::ControlModifierAbs> MakeModifier(detail::CommunicationSlot& slot) = 0;
+
+    HandshakeServicesNull nullServices_;
+    HandshakeServicesAbs* services_;
     detail::ServiceData data_;
 };
 
-// The web-visualisation process: slots and getters work, status
-// operations and date/time transfers do nothing.
+// The web-visualisation process: slots and getters work, the touch lock
+// follows the PLC, status operations and date/time transfers do nothing.
 class ServiceKVB : public ServiceBase {
 public:
+    using ServiceBase::ServiceBase;
+
     void SetRecipeLoadedBySpecFunc(bool) override {}
     void SetStatusWord1(std::uint16_t) override {}
     void SetStatusWord0Bit2(bool) override {}
@@ -49,6 +63,9 @@ public:
     bool ReadDateTime(unsigned) override { return false; }
     bool WriteDateTime(unsigned) override { return false; }
     void EvaluateAll() override {}
+
+protected:
+    std::shared_ptr<detail::ControlModifierAbs> MakeModifier(detail::CommunicationSlot& slot) override;
 };
 
 }  // namespace CS

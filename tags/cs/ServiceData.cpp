@@ -31,7 +31,8 @@ std::vector<std::vector<Value*>> Group(const std::vector<Value*>& values)
 
 void ServiceData::Setup(const std::vector<Value*>& control, const std::vector<Value*>& status,
                         const std::vector<Value*>& dateTime,
-                        const std::vector<kq::CommunicationProxy>& communications)
+                        const std::vector<kq::CommunicationProxy>& communications,
+                        const ModifierFactory& makeModifier)
 {
     std::vector<kq::CommunicationProxy> proxies(communications);
     auto controlGroups = Group(control);
@@ -46,6 +47,9 @@ void ServiceData::Setup(const std::vector<Value*>& control, const std::vector<Va
     for (std::size_t i = 0; i < n; ++i) {
         slots_.emplace_back(new CommunicationSlot(controlGroups[i], statusGroups[i], dateTimeGroups[i], proxies[i]));
         slotMap_[i] = static_cast<int>(slots_.size() - 1);
+        if (makeModifier) {
+            slots_.back()->SetModifier(makeModifier(*slots_.back()));
+        }
     }
 }
 

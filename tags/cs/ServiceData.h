@@ -14,8 +14,11 @@ namespace detail {
 
 class ServiceData {
 public:
+    using ModifierFactory = std::function<std::shared_ptr<ControlModifierAbs>(CommunicationSlot&)>;
+
     void Setup(const std::vector<Value*>& control, const std::vector<Value*>& status,
-               const std::vector<Value*>& dateTime, const std::vector<kq::CommunicationProxy>& communications);
+               const std::vector<Value*>& dateTime, const std::vector<kq::CommunicationProxy>& communications,
+               const ModifierFactory& makeModifier);
     // Throws InvalidSlotIndex.
     CommunicationSlot& FindEntry(unsigned index) const;
     // Runs the operation on every slot; a slot without the word is skipped.

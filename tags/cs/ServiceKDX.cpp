@@ -1,9 +1,26 @@
 #include "tags/cs/ServiceKDX.h"
 
-#include "tags/comm/CommunicationAccess.h"
+#include "tags/cs/ControlModifierKDX.h"
 
 namespace Tag {
 namespace CS {
+
+ServiceKDX::~ServiceKDX()
+{
+    loop_.Stop();
+}
+
+std::shared_ptr<detail::ControlModifierAbs> ServiceKDX::MakeModifier(detail::CommunicationSlot& slot)
+{
+    return std::make_shared<detail::ControlModifierKDX>(slot.GetControl(), slot.GetStatus(),
+                                                        &slot.GetDateTime().first, slot.GetCommunication(),
+                                                        *services_, loop_);
+}
+
+std::shared_ptr<detail::ControlModifierAbs> ServiceKVB::MakeModifier(detail::CommunicationSlot& slot)
+{
+    return std::make_shared<detail::ControlModifierKVB>(slot.GetControl(), *services_);
+}
 
 void ServiceKDX::SetBit(std::size_t word, std::uint16_t mask, bool on)
 {
@@ -20,15 +37,29 @@ void ServiceKDX::UpdateStatus(unsigned n, bool on)
     data_.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetWord6Bit(n, on); });
 }
 
+void ServiceKDX::SetRecipeLoadedBySpecFunc(bool on)
+{
+    data_.ForEach([&](detail::CommunicationSlot& slot) {
+        if (slot.GetModifier() != nullptr) {
+            slot.GetModifier()->SetRecipeLoadedBySpecFunc(on);
+        }
+    });
+}
+
+void ServiceKDX::EvaluateAll()
+{
+    data_.ForEach([&](detail::CommunicationSlot& slot) {
+        if (slot.GetModifier() != nullptr) {
+            slot.GetModifier()->Evaluate();
+        }
+    });
+}
+
 bool ServiceKDX::ReadDateTime(unsigned index)
 {
     try {
-        detail::CommunicationSlot& slot = data_.FindEntry(index);
-        detail::DateTimeAbs& holder = *slot.GetDateTime().first;
-        if (!holder.GetData().empty() && !CommunicationAccess::Instance().ReadSync(index, holder.GetData())) {
-            return false;
-        }
-        return holder.SetSystemTime();
+        detail::ControlModifierAbs* modifier = data_.FindEntry(index).GetModifier();
+        return modifier != nullptr && modifier->ReadDateTime();
     } catch (const InvalidSlotIndex&) {
         return false;
     }
@@ -37,12 +68,8 @@ bool ServiceKDX::ReadDateTime(unsigned index)
 bool ServiceKDX::WriteDateTime(unsigned index)
 {
     try {
-        detail::CommunicationSlot& slot = data_.FindEntry(index);
-        detail::DateTimeAbs& holder = *slot.GetDateTime().first;
-        if (!holder.WriteCurrentTime()) {
-            return false;
-        }
-        return holder.GetData().empty() || CommunicationAccess::Instance().WriteSync(index, holder.GetData());
+        detail::ControlModifierAbs* modifier = data_.FindEntry(index).GetModifier();
+        return modifier != nullptr && modifier->WriteDateTime();
     } catch (const InvalidSlotIndex&) {
         return false;
     }

@@ -1,17 +1,19 @@
 #pragma once
 // The control/status service of the runtime and daemon processes.
 
+#include "tags/cs/DateTimeWriteLoop.h"
 #include "tags/cs/ServiceBase.h"
-
-#include <atomic>
 
 namespace Tag {
 namespace CS {
 
 class ServiceKDX : public ServiceBase {
 public:
-    void SetRecipeLoadedBySpecFunc(bool on) override { recipeLoadedBySpecFunc_ = on; }
-    bool IsRecipeLoadedBySpecFunc() const { return recipeLoadedBySpecFunc_; }
+    using ServiceBase::ServiceBase;
+    // Ends the date/time write loop before the slots it uses go away.
+    ~ServiceKDX() override;
+
+    void SetRecipeLoadedBySpecFunc(bool on) override;
     void SetStatusWord1(std::uint16_t word) override;
     void SetStatusWord0Bit2(bool on) override { SetBit(0, 0x0004, on); }
     void SetStatusWord0Bit1(bool on) override { SetBit(0, 0x0002, on); }
@@ -23,12 +25,17 @@ public:
     void UpdateStatus(unsigned n, bool on) override;
     bool ReadDateTime(unsigned index) override;
     bool WriteDateTime(unsigned index) override;
-    void EvaluateAll() override {}
+    void EvaluateAll() override;
+
+    detail::DateTimeWriteLoop& GetDateTimeWriteLoop() { return loop_; }
+
+protected:
+    std::shared_ptr<detail::ControlModifierAbs> MakeModifier(detail::CommunicationSlot& slot) override;
 
 private:
     void SetBit(std::size_t word, std::uint16_t mask, bool on);
 
-    std::atomic<bool> recipeLoadedBySpecFunc_{false};
+    detail::DateTimeWriteLoop loop_;
 };
 
 }  // namespace CS

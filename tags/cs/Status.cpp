@@ -1,19 +1,55 @@
 #include "tags/cs/Status.h"
 
-#include "tags/comm/CommunicationAccess.h"
-#include "tags/cs/Exception.h"
 #include "project/values/Value.h"
+#include "tags/cs/Exception.h"
 #include "utility/Log.h"
+
+#include <chrono>
+#include <thread>
 
 namespace Tag {
 namespace CS {
 
+void SetBitRange(Value& word, bool on, unsigned first, unsigned last)
+{
+    std::uint16_t v = word.GetUInt16();
+    if (last >= first && last < 16) {
+        const std::uint16_t mask = std::uint16_t(((1u << (last - first + 1)) - 1u) << first);
+        v = on ? std::uint16_t(v | mask) : std::uint16_t(v & ~mask);
+    }
+    word.Set(static_cast<unsigned short>(v));
+}
+
+bool SetBitField(Value& word, unsigned first, unsigned last, std::uint16_t number)
+{
+    std::uint16_t v = word.GetUInt16();
+    bool ok = false;
+    if (last >= first && last < 16) {
+        const std::uint16_t limit = std::uint16_t((1u << (last - first + 1)) - 1u);
+        if (number <= limit) {
+            v = std::uint16_t((v & ~(limit << first)) | (number << first));
+            ok = true;
+        }
+    }
+    word.Set(static_cast<unsigned short>(v));
+    return ok;
+}
+
 Status::Status(const std::vector<Value*>& values) : values_(values)
 {
-    if (!values_.empty()) {
+    for (Value* value : values_) {
+        data_.push_back(value != nullptr ? value->GetData() : nullptr);
+    }
+    if (!values_.empty() && values_[0] != nullptr) {
         Value& word = *values_[0];
         word.Set(static_cast<unsigned short>(word.GetUInt16() | 0x0001));
     }
+}
+
+void Status::SetCommunication(const kq::CommunicationProxy& proxy)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    proxy_ = proxy;
 }
 
 Value& Status::GetWord(std::size_t index) const
@@ -30,77 +66,90 @@ std::uint16_t Status::Get(std::size_t index) const
     return GetWord(index).GetUInt16();
 }
 
-void Status::Store(Value& word, std::uint16_t v)
+void Status::Store(std::size_t index, std::uint16_t word)
 {
-    word.Set(static_cast<unsigned short>(v));
-    if (word.GetCommunicationIndex() == Value::NoCommunication) {
-        return;
-    }
-    // The outcome arrives on the communication thread, possibly after this
-    // list is gone: it only touches the shared flag.
-    std::shared_ptr<std::atomic<bool>> failed = failed_;
-    const unsigned communication = word.GetCommunicationIndex();
-    const bool requested = CommunicationAccess::Instance().WriteAsync(
-        communication, {word.GetData()}, [failed, communication](bool ok) {
-            if (!ok) {
-                KPN_LOG(kq::Logger::Log::Warning, "tag")
-                    << "status word write failed on communication " << communication << "\n";
-                failed->store(true);
-            }
-        });
-    if (!requested) {
-        KPN_LOG(kq::Logger::Log::Warning, "tag") << "status word write refused on communication " << communication
-                                                 << "\n";
-        failed->store(true);
-    }
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    GetWord(index).Set(static_cast<unsigned short>(word));
+}
+
+void Status::StoreBits(std::size_t index, std::uint16_t mask, bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Value& word = GetWord(index);
+    const std::uint16_t old = word.GetUInt16();
+    word.Set(static_cast<unsigned short>(on ? old | mask : old & ~mask));
+}
+
+bool Status::StoreBitField(std::size_t index, unsigned first, unsigned last, std::uint16_t number)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return SetBitField(GetWord(index), first, last, number);
 }
 
 void Status::Set(std::size_t index, std::uint16_t word)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Store(GetWord(index), word);
+    GetWord(index).Set(static_cast<unsigned short>(word));
+    SendLocked();
 }
 
 void Status::SetBits(std::size_t index, std::uint16_t mask, bool on)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Value& word = GetWord(index);
-    const std::uint16_t old = word.GetUInt16();
-    Store(word, on ? std::uint16_t(old | mask) : std::uint16_t(old & ~mask));
+    StoreBits(index, mask, on);
+    SendLocked();
 }
 
-void Status::SetWord6Bit(unsigned n, bool on)
+bool Status::SetWord6Bit(unsigned n, bool on)
 {
     if (n > 7) {
-        return;
+        return false;
     }
     SetBits(6, std::uint16_t(1u << n), on);
+    return true;
 }
 
-void Status::WriteAll()
+void Status::SetErrorRefreshAck(bool on)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    failed_->store(false);
-    for (Value* word : values_) {
-        if (word != nullptr) {
-            Store(*word, word->GetUInt16());
-        }
+    SetBitRange(GetWord(0), on, 5, 7);
+    SendLocked();
+}
+
+void Status::SetRecipeLoadAck(bool on)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    SetBitRange(GetWord(2), on, 6, 7);
+    SendLocked();
+}
+
+bool Status::Send()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return SendLocked();
+}
+
+bool Status::SendLocked()
+{
+    if (!proxy_ || data_.empty()) {
+        return true;
     }
+    const bool ok = proxy_.PriorityWriteSync(data_);
+    if (!ok) {
+        KPN_LOG(kq::Logger::Log::Warning, "tag") << "ControlStatus: writing the status words failed\n";
+    }
+    failed_.store(!ok);
+    return ok;
 }
 
 bool Status::RewriteIfFailed()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!failed_->load()) {
+    if (!failed_.load()) {
         return false;
     }
-    WriteAll();
+    SendLocked();
     return true;
-}
-
-bool Status::HasFailedWrite() const
-{
-    return failed_->load();
 }
 
 }  // namespace CS

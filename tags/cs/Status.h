@@ -1,8 +1,11 @@
 #pragma once
 // The status words of one communication: written by the runtime, read by
-// the PLC. Every read-modify-write of a word runs under the list's own lock,
-// so the GUI thread, the communication threads and the date/time loop never
-// lose each other's bits.
+// the PLC. Every read-modify-write of a word, and every transfer of the
+// words to the PLC, runs under the list's own lock, so the GUI thread, the
+// communication threads and the date/time loop never lose each other's bits.
+
+#include "platform/comm/kq/CommunicationProxy.h"
+#include "platform/comm/kq/Core/DataList.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,34 +18,61 @@ class Value;
 namespace Tag {
 namespace CS {
 
+// Sets (on) or clears bits first..last of the word; last < first changes
+// nothing. The word is always written back.
+void SetBitRange(Value& word, bool on, unsigned first, unsigned last);
+// Puts number into bits first..last; a number wider than the field leaves
+// the word as it was and answers false.
+bool SetBitField(Value& word, unsigned first, unsigned last, std::uint16_t number);
+
 class Status {
 public:
-    // Sets bit 0 of word 0 (the runtime is there) when that word exists.
+    // Sets bit 0 of word 0 (the runtime is there) when that word exists;
+    // nothing is sent then.
     explicit Status(const std::vector<Value*>& values);
 
+    void SetCommunication(const kq::CommunicationProxy& proxy);
     std::size_t GetWordCount() const { return values_.size(); }
     // Throws InvalidWordIndex for an index beyond the list.
     Value& GetWord(std::size_t index) const;
     std::uint16_t Get(std::size_t index) const;
-    // Stores the word and sends it to the PLC.
+
+    // Changes of the words without transfer (they travel with the next send).
+    void Store(std::size_t index, std::uint16_t word);
+    void StoreBits(std::size_t index, std::uint16_t mask, bool on);
+    bool StoreBitField(std::size_t index, unsigned first, unsigned last, std::uint16_t number);
+
+    // Changes and sends every word.
     void Set(std::size_t index, std::uint16_t word);
-    // Sets (on) or clears the bits of mask in the word and sends it.
     void SetBits(std::size_t index, std::uint16_t mask, bool on);
-    // Bit n (n <= 7) of word 6; larger n change nothing.
-    void SetWord6Bit(unsigned n, bool on);
-    // Sends every word again.
-    void WriteAll();
-    // After a failed or refused write: sends every word again (true).
+    // Bit n (n <= 7) of word 6; larger n change nothing (false).
+    bool SetWord6Bit(unsigned n, bool on);
+
+    // The acknowledge bits of the handshake; each changes and sends.
+    void SetErrorRefreshAck(bool on);
+    void SetDateTimeReadAck(bool on) { SetBits(0, 0x0400, on); }
+    void SetDateTimeWriteAck(bool on) { SetBits(0, 0x0800, on); }
+    void SetScreenChangeAck(bool on) { SetBits(0, 0x1000, on); }
+    void SetDataSyncAck(bool on) { SetBits(0, 0x8000, on); }
+    void SetRecipeLoadAck(bool on);
+    void SetStringSyncAck(bool on) { SetBits(2, 0x0800, on); }
+    void SetFuncExecuteAck(bool on) { SetBits(2, 0x8000, on); }
+
+    // Sends every word to the PLC; false (logged) when the transfer failed,
+    // and the words are sent again by RewriteIfFailed.
+    bool Send();
+    // After a failed send: sends again (true when it tried).
     bool RewriteIfFailed();
-    // A write failed since the words were last all sent.
-    bool HasFailedWrite() const;
+    bool HasFailedWrite() const { return failed_.load(); }
 
 private:
-    void Store(Value& word, std::uint16_t v);
+    bool SendLocked();
 
     std::vector<Value*> values_;
+    kq::Core::DataList data_;
+    kq::CommunicationProxy proxy_;
     mutable std::recursive_mutex mutex_;
-    std::shared_ptr<std::atomic<bool>> failed_ = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool> failed_{false};
 };
 
 }  // namespace CS

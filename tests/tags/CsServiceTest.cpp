@@ -17,6 +17,13 @@ protected:
             words.push_back(MakeTag<unsigned short>(communication, Name(communication, k)));
         return words;
     }
+    static std::vector<kq::CommunicationProxy> Proxies(unsigned count)
+    {
+        std::vector<kq::CommunicationProxy> proxies;
+        for (unsigned i = 0; i < count; ++i)
+            proxies.push_back(kq::Manager::Instance().GetCommunication(static_cast<int>(i)));
+        return proxies;
+    }
     static std::string Name(unsigned communication, unsigned k)
     {
         return "s" + std::to_string(communication) + "_" + std::to_string(k);
@@ -63,7 +70,7 @@ TEST_F(CsServiceTest, StatusBitsReachEveryPlcAndSkipASlotWithoutTheWord)
     std::vector<Value*> status(words0);
     status.insert(status.end(), words1.begin(), words1.end());
     Tag::CS::ServiceKDX service;
-    service.Setup({}, status, {}, {});
+    service.Setup({}, status, {}, Proxies(2));
     // The runtime-present bit of word 0 is set at creation.
     EXPECT_EQ(words0[0]->GetUInt16(), 1);
     EXPECT_EQ(words1[0]->GetUInt16(), 1);
@@ -109,7 +116,7 @@ TEST_F(CsServiceTest, ConcurrentBitChangesOfOneWordAreNeverLost)
     LoadCommunications({""});
     auto words = StatusWords(0, 3);
     Tag::CS::ServiceKDX service;
-    service.Setup({}, words, {}, {});
+    service.Setup({}, words, {}, Proxies(1));
     std::thread a([&] {
         for (int i = 0; i < 200; ++i) service.SetStatusWord2Bit1(i % 2 == 0);
     });
@@ -129,7 +136,7 @@ TEST_F(CsServiceTest, AFailedStatusWriteIsReportedAndWrittenAgain)
     LoadCommunications({""});
     auto words = StatusWords(0, 3);
     Tag::CS::ServiceKDX service;
-    service.Setup({}, words, {}, {});
+    service.Setup({}, words, {}, Proxies(1));
     Plc()->SetConnectionLost(true);
     service.SetStatusWord2Bit2(true);
     ASSERT_TRUE(WaitUntil([&] { return service.GetStatus(0).HasFailedWrite(); }, 3000));
@@ -147,7 +154,7 @@ TEST_F(CsServiceTest, TheWebProcessChangesNoStatusWordButKeepsItsSlots)
     LoadCommunications({""});
     auto words = StatusWords(0, 7);
     Tag::CS::ServiceKVB service;
-    service.Setup({}, words, {}, {});
+    service.Setup({}, words, {}, Proxies(1));
     service.SetStatusWord2Bit5(true);
     service.UpdateStatus(0, true);
     service.SetStatusWord1(5);

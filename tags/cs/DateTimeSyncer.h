@@ -1,0 +1,39 @@
+#pragma once
+// Reads the PLC's date/time words into the clock, or writes the clock into
+// them and to the PLC, for one communication.
+
+#include "platform/comm/kq/CommunicationProxy.h"
+#include "tags/cs/DateTimeAbs.h"
+
+#include <memory>
+#include <mutex>
+
+namespace Tag {
+namespace CS {
+namespace detail {
+
+class DateTimeSyncer {
+public:
+    // holder: the slot's place of the date/time holder in use.
+    DateTimeSyncer(const kq::CommunicationProxy& proxy, const std::unique_ptr<DateTimeAbs>* holder)
+        : proxy_(proxy), holder_(holder)
+    {
+    }
+
+    // False when the read failed or the words are no valid date and time
+    // (the clock is then left alone).
+    bool SyncRead();
+    bool SyncWrite();
+    void SetCommunication(const kq::CommunicationProxy& proxy);
+
+private:
+    kq::CommunicationProxy Proxy() const;
+
+    mutable std::mutex mutex_;
+    kq::CommunicationProxy proxy_;
+    const std::unique_ptr<DateTimeAbs>* holder_;
+};
+
+}  // namespace detail
+}  // namespace CS
+}  // namespace Tag
