@@ -2,6 +2,8 @@
 
 #include "app/project/ProjectAbs.h"
 #include "platform/comm/DataModel/Data.h"
+#include "platform/comm/kq/Core/Tag/Special/Base.h"
+#include "platform/comm/kq/Manager.h"
 #include "tags/cs/ServiceAbs.h"
 #include "tags/sysvalue/BoolValue.h"
 #include "tags/sysvalue/CommunicationSyncObserver.h"
@@ -21,6 +23,17 @@ bool ReadFlag(const std::function<bool(unsigned, std::uint8_t&)>& read, unsigned
         return false;
     }
     return true;
+}
+
+// Registers a special tag over the value's datum with communication n,
+// when it exists; the result is not needed.
+template <class SpecialTag>
+void RegisterSpecial(unsigned n, Value& value)
+{
+    const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(static_cast<int>(n));
+    if (proxy) {
+        proxy.RegisterTag(SpecialTag(value.GetData()));
+    }
 }
 
 }  // namespace
@@ -125,6 +138,11 @@ std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
         PostCreation_WebUserCount(*value);
         break;
     default:
+        if (functionId >= 0x40 && functionId <= 0x47) {
+            RegisterSpecial<kq::Core::Tag::Special::ConnectionStateTag>(functionId - 0x40u, *value);
+        } else if (functionId >= 0x50 && functionId <= 0x57) {
+            RegisterSpecial<kq::Core::Tag::Special::ErrorCountTag>(functionId - 0x50u, *value);
+        }
         break;
     }
     return std::unique_ptr<Value>(std::move(value));
@@ -132,7 +150,11 @@ std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
 
 std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId)
 {
-    return std::unique_ptr<Value>(new TextValue(functionId, sources_.project, sources_.texts));
+    std::unique_ptr<Value> value(new TextValue(functionId, sources_.project, sources_.texts));
+    if (functionId >= 48 && functionId <= 55) {
+        RegisterSpecial<kq::Core::Tag::Special::CommunicationStatusTag>(functionId - 48u, *value);
+    }
+    return value;
 }
 
 std::unique_ptr<Value> Factory::CreateUInt16(std::uint8_t functionId)

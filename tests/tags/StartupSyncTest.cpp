@@ -320,3 +320,74 @@ TEST_F(CommunicationsModifierTest, AFailedConnectionSwitchesOffWithOneMessage)
 }
 
 }  // namespace
+
+#include "app/project/Project.h"
+#include "tags/cs/ServiceKDX.h"
+#include "tags/startup/CommunicationsStarter.h"
+#include "tags/sysvalue/Factory.h"
+
+namespace {
+
+class CommunicationsStarterTest : public CommunicationsModifierTest {};
+
+TEST_F(CommunicationsStarterTest, StartUpFlagsReachTheSystemValuesAndTheStatusWords)
+{
+    LoadCommunications({"Value.r=5\n", "Value.m=9\n"});
+    auto* readOnce = MakeTag<unsigned short>(0, "r");
+    auto* slave = MakeTag<unsigned short>(0, "s");
+    auto* master = MakeTag<unsigned short>(1, "m");
+    auto bag = boost::make_shared<kq::TagAddressBag>();
+    bag->Set("Symbol", std::string("m"));
+    ASSERT_TRUE(kq::Manager::Instance().GetCommunication(1).RegisterTag(
+        kq::Core::Tag::SimpleTag(slave->GetData(), bag, 5, 10)));
+    std::vector<Value*> status;
+    for (unsigned c = 0; c < 2; ++c)
+        for (unsigned k = 0; k < 7; ++k)
+            status.push_back(MakeTag<unsigned short>(static_cast<std::uint8_t>(c),
+                                                     "s" + std::to_string(c) + "_" + std::to_string(k)));
+    auto state = State(2);
+    Tag::CS::ServiceKDX service;
+    service.Setup({}, status, {}, state.communications);
+
+    int mode = 0;
+    Project project(false, false, false, false, &mode);
+    project.SetCommunicationCount(2);
+    Tag::SystemValue::Sources sources;
+    sources.project = &project;
+    sources.controlStatus = &service;
+    Tag::SystemValue::FactoryKDX factory(sources);
+    std::vector<std::unique_ptr<Value>> systemValues;
+    for (std::uint8_t id : {0x70, 0x71, 0x72}) {
+        systemValues.push_back(factory.CreateBool(id));
+        project.AddSystemValue(id, systemValues.back().get());
+    }
+
+    KPN::DeSer::Tag::CommunicationsStarter starter;
+    starter.AddReadOnce(*readOnce);
+    starter.AddSlave(*slave, *master);
+    StartupSynchronisation::Timing timing;
+    timing.firstRetryMs = 10;
+    starter.Start(state, false, [&](unsigned i) { project.GetSystemValue(0x71 + i)->Set(true); }, timing);
+    ASSERT_TRUE(PumpUntil([&] { return starter.GetSynchronisation()->IsFinished(); }));
+    EXPECT_EQ(readOnce->GetUInt16(), 5);
+    EXPECT_EQ(Plc(0)->GetValue("s").ToString(), "9");
+    EXPECT_TRUE(project.GetSystemValue(0x70)->GetBool());
+    EXPECT_EQ(Plc(0)->GetValue("s0_6").ToString(), "3");
+    EXPECT_EQ(Plc(1)->GetValue("s1_6").ToString(), "3");
+    starter.Stop();
+    for (auto& reader : Tag::CommunicationAccess::Instance().GetSyncSlots()[0].readers) reader.data.clear();
+}
+
+TEST_F(CommunicationsStarterTest, CommandLineOffStartsNoThreadAndOneCommunicationHasNoSlaves)
+{
+    LoadCommunications({""});
+    auto* slave = MakeTag<unsigned short>(0, "s");
+    auto* master = MakeTag<unsigned short>(0, "m");
+    KPN::DeSer::Tag::CommunicationsStarter starter;
+    starter.AddSlave(*slave, *master);
+    starter.Start(State(1), true, [](unsigned) {});
+    EXPECT_EQ(starter.GetSynchronisation(), nullptr);
+    EXPECT_TRUE(Tag::CommunicationAccess::Instance().GetSyncSlots()[0].readers[0].data.empty());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// Combines the per-communication connection states into one
+// all-communications-connected state and tells its observers when that
+// state flips; makes the per-communication visualizer that confirms a
+// re-established connection to the user.
+
+#include "project/values/ConnectionStatus.h"
+#include "project/values/OptionalOwner.h"
+#include "tags/status/ConnectionStatusVisualizer.h"
+#include "tags/store/UpdateObserver.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class Value;
+
+namespace Tag {
+namespace detail {
+
+class ConnectionStatusAggregator : public StatusAggregateAbs {
+public:
+    explicit ConnectionStatusAggregator(ConnectionStatusVisualizer::Settings visualizer = ConnectionStatusVisualizer::Settings());
+    ~ConnectionStatusAggregator() override;
+
+    void AddValue(Value& value);
+    void AddObserver(KPN::Utility::OptionalOwner<DataModel::ObserverAbs>&& observer);
+    bool IsAllTrue() const { return allTrue_; }
+    void Clear();
+
+    // StatusAggregateAbs
+    void RegisterValue(NumericValue<bool>& value) override { AddValue(value); }
+    void RegisterChangeObserver(KPN::Utility::OptionalOwner<DataModel::ObserverAbs>&& observer) override
+    {
+        AddObserver(std::move(observer));
+    }
+    std::uint8_t GetState() const override { return allTrue_ ? 1 : 0; }
+    std::unique_ptr<DataModel::ObserverAbs> CreateStatusObserver(NumericValue<bool>& value,
+                                                                 std::size_t position) override;
+
+private:
+    class EntryObserver;
+    struct Entry {
+        Value* value;
+        std::unique_ptr<EntryObserver> observer;
+    };
+
+    void SetState(std::size_t index, bool on);
+
+    std::vector<Entry> entries_;
+    std::deque<std::uint8_t> states_;
+    bool allTrue_ = true;
+    std::vector<KPN::Utility::OptionalOwner<DataModel::ObserverAbs>> observers_;
+    ConnectionStatusVisualizer::Settings visualizer_;
+};
+
+}  // namespace detail
+}  // namespace Tag
