@@ -4,6 +4,7 @@
 // <system>, after a <fileversion major= minor=> element.
 #include "sysmsg/Observer.h"
 #include "sysmsg/Service.h"
+#include "utility/FileStream.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -18,10 +19,21 @@ namespace {
 
 class Document {
 public:
-    explicit Document(const std::string& path)
-        // No network access and no entity expansion: the file is data.
-        : doc_(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING))
+    // Read through the file stream, so that device paths and the storage
+    // cards are found as everywhere else. No network access and no entity
+    // expansion: the file is data.
+    explicit Document(const std::string& path) : doc_(nullptr)
     {
+        KPN::Utility::FileStream file;
+        if (!file.Open(path, KPN::Utility::FileStream::ModeRead))
+            return;
+        std::string bytes;
+        char buffer[8192];
+        uint32_t got = 0;
+        while (file.Read(buffer, sizeof buffer, &got) && got != 0)
+            bytes.append(buffer, got);
+        doc_ = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), path.c_str(), nullptr,
+                             XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     }
     ~Document()
     {

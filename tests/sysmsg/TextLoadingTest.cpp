@@ -54,6 +54,28 @@ TEST_F(TextLoadingTest, AFullFileReplacesTheTextsWithTheirNumberInFront)
     EXPECT_EQ(observer->seen[0].text, "<2> T2 x");
 }
 
+TEST_F(TextLoadingTest, AUtf16FileWithItsMarkIsRead)
+{
+    std::string xml = LanguageFile(Range(0, 67));
+    xml.replace(xml.find("utf-8"), 5, "utf-16");
+    const std::string umlaut = "\xC3\xA4";
+    xml.replace(xml.find("T20"), 3, "T" + umlaut);
+    std::string bytes = "\xFF\xFE";
+    for (std::size_t i = 0; i < xml.size(); ++i) {
+        if (xml.compare(i, 2, umlaut) == 0) {
+            bytes += std::string("\xE4\x00", 2);
+            ++i;
+            continue;
+        }
+        bytes += xml[i];
+        bytes += '\0';
+    }
+    dir.Write("lang16.xml", bytes);
+    SystemMessage::LoadTexts(dir.File("lang16.xml"), "");
+    EXPECT_TRUE(observer->seen.empty());
+    EXPECT_EQ(SystemMessage::GetText(20), "<20> T" + umlaut + " %1");
+}
+
 TEST_F(TextLoadingTest, AWrongNumberOfEntriesChangesNothing)
 {
     for (const auto& numbers : {Range(0, 66), Range(0, 68)}) {
