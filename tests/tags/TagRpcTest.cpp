@@ -10,6 +10,8 @@
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/ValueChangeObserver.h"
 #include "tags/rpc/WebClient.h"
+#include "sysmsg/Observer.h"
+#include "sysmsg/rpc/RemoteLink.h"
 #include "tags/store/TagSubscriber.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,22 @@ using namespace tagrpctest;
 using tagtest::PumpUntil;
 
 namespace {
+
+class CapturingObserver : public SystemMessage::Observer {
+public:
+    void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level, SystemMessage::Action) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        raised.emplace_back(id, text);
+    }
+    std::vector<std::pair<SystemMessage::ID, std::string>> Raised()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return raised;
+    }
+    std::mutex lock;
+    std::vector<std::pair<SystemMessage::ID, std::string>> raised;
+};
 
 class TagRpcTest : public ::testing::Test {
 protected:
@@ -122,6 +140,33 @@ TEST_F(TagRpcTest, TagsThatAreNotSharedCannotBeReachedFromTheWebProcess)
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(PeerValue(SecretId), 33);
     EXPECT_EQ(PeerValue(LevelId), 11);
+}
+
+TEST_F(TagRpcTest, ValueTheServingSideRefusesAnswersFailure)
+{
+    // Above the serving side's limit: the write result comes back as 0.
+    ValueFormatter formatter(tags.setpoint, 0, nullptr, ValueFormatter::NoConversion, 0);
+    EXPECT_FALSE(Tag::CommunicationAccess::Instance().AssignAndSyncWrite(formatter, "500"));
+    EXPECT_EQ(PlcValue(SetpointId), "22");
+}
+
+TEST_F(TagRpcTest, CommunicationErrorOfTheServingSideIsRaisedHereWithItsText)
+{
+    auto observer = boost::make_shared<CapturingObserver>();
+    SystemMessage::RegisterObserver(observer);
+    SystemMessage::EnableRemoteReception(module->GetRpcClient());
+    peer->Ask("LOSE 1");
+    const std::string served = peer->WaitFor("SYSMSG 20 ");
+    ASSERT_FALSE(served.empty());
+    EXPECT_TRUE(PumpUntil([&] { return !observer->Raised().empty(); }));
+    SystemMessage::SetRemote(nullptr);
+    SystemMessage::ClearObservers();
+    const auto raised = observer->Raised();
+    ASSERT_FALSE(raised.empty());
+    EXPECT_EQ(raised.front().first, 20);
+    // The serving side shows the text inside its message template.
+    EXPECT_FALSE(raised.front().second.empty());
+    EXPECT_NE(served.find(raised.front().second), std::string::npos) << served;
 }
 
 TEST_F(TagRpcTest, TearDownEndsTheTagServices)

@@ -5,6 +5,7 @@
 //   GET <id>       prints "VALUE <id> <n>"
 //   PLCGET <id>    prints "PLCVALUE <id> <text>"
 //   SET <id> <n>   the tag changes in this process
+//   LOSE <id>      the PLC connection is lost while the tag is read
 //   QUIT           tears the tag services down, prints "DOWN" and ends
 // Each command's output ends with "DONE <command>".
 #include "TagRpcTagSet.h"
@@ -15,6 +16,9 @@
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "rpc/Module.h"
 #include "rpc/RpcClient.h"
+#include "sysmsg/CommunicationErrorObserver.h"
+#include "sysmsg/Observer.h"
+#include "sysmsg/rpc/RemoteLink.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/module/ServicesRemote.h"
 #include "utility/WorkQueue.h"
@@ -34,6 +38,16 @@
 using namespace tagrpctest;
 
 namespace {
+
+// Every message raised here is printed as "SYSMSG <id> <text>".
+class PrintingObserver : public SystemMessage::Observer {
+public:
+    void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level, SystemMessage::Action) override
+    {
+        std::printf("SYSMSG %d %s\n", static_cast<int>(id), text.c_str());
+        std::fflush(stdout);
+    }
+};
 
 void Print(const std::string& line)
 {
@@ -79,6 +93,9 @@ bool Run(const std::string& line, const TagSet& tags)
     if (command == "PLC" && value) {
         Plc()->SetValue(PlcAddress(id), kq::Simulation::PlcValue::FromInt(number));
         Tag::CommunicationAccess::Instance().ReadTagSync(value);
+    } else if (command == "LOSE" && value) {
+        Plc()->SetConnectionLost(true);
+        Tag::CommunicationAccess::Instance().ReadTagSync(value);
     } else if (command == "SET" && value) {
         value->Set(static_cast<int>(number));
     } else if (command == "GET" && value) {
@@ -98,11 +115,16 @@ int main(int argc, char** argv)
     if (argc < 2 || !LoadCommunication(argv[1]))
         return 2;
     TagSet tags = MakeTagSet(11, 22, 33, 0);
+    tags.setpoint->SetUpperLimit(100);
+    tags.setpoint->EnableLimitCheck(true);
     for (std::uint32_t id : {LevelId, SetpointId, SecretId}) {
         RegisterWithPlc(ValueManager::Instance()->GetValue(id), PlcAddress(id));
         Plc()->SetValue(PlcAddress(id), kq::Simulation::PlcValue::FromInt(ValueManager::Instance()->GetValue(id)->GetInt32()));
     }
+    SystemMessage::RegisterObserver(boost::make_shared<PrintingObserver>());
+    RegisterCommunicationErrorObserver();
     Q2Q::ModuleKDXDaemon module(0);
+    SystemMessage::SetRemote(module.GetRpcClient());
     {
         Tag::ServicesKDXDaemon services(nullptr, module.GetRpcClient());
         services.SetUpPublishing(Tag::Rpc::SharedValues());
