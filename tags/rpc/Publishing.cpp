@@ -28,12 +28,6 @@ void PublisherDaemon::Publish(const std::vector<const DataModel::DataAbs*>& data
 
 void WorkQueuePoster::Post(const boost::function<void()>& job) { queue_.Post(job); }
 
-template <class Publisher>
-void PublishingModel<Publisher>::PostJob(const boost::function<void()>& job)
-{
-    queue_.Post(job);
-}
-
 template class PublishingModel<PublisherDaemon>;
 template class PublishingModel<PublisherKVB>;
 

@@ -11,13 +11,9 @@
 #include <mutex>
 #include <vector>
 
-class Value;
+#include "utility/WorkQueue.h"
 
-namespace KPN {
-namespace Utility {
-class WorkQueueInterface;
-}
-}  // namespace KPN
+class Value;
 
 namespace Tag {
 namespace Rpc {
@@ -108,7 +104,7 @@ private:
                 publisher->Publish(list);
         });
     }
-    void PostJob(const boost::function<void()>& job);
+    void PostJob(const boost::function<void()>& job) { queue_.Post(job); }
 
     std::mutex lock_;
     boost::shared_ptr<Publisher> publisher_;
