@@ -17,9 +17,11 @@ ServicesCore::ServicesCore(const boost::shared_ptr<ControlStatusAbs>& controlSta
                            const boost::function<void()>& shutdownCallbacks)
     : controlStatus(controlStatus), shutdownCallbacks_(shutdownCallbacks)
 {
-    if (controlStatus)
-        connectionStatus =
-            boost::make_shared<ConnectionStatus>(controlStatus.get(), controlStatus->CreateStatusAggregate());
+    if (controlStatus) {
+        std::unique_ptr<StatusAggregateAbs> aggregate = controlStatus->CreateStatusAggregate();
+        if (aggregate)
+            connectionStatus = boost::make_shared<ConnectionStatus>(controlStatus.get(), std::move(aggregate));
+    }
     InternalTags::Register();
 }
 

@@ -136,12 +136,23 @@ TEST(TagRpcUserLoggerTest, CollectsOnlyInCollectMode)
     EXPECT_EQ(written, std::vector<std::string>{"direct"});
 }
 
+class FakeAggregate : public Tag::StatusAggregateAbs {
+public:
+    void RegisterValue(NumericValue<bool>&) override {}
+    void RegisterChangeObserver(KPN::Utility::OptionalOwner<DataModel::ObserverAbs>&&) override {}
+    std::uint8_t GetState() const override { return 0; }
+    std::unique_ptr<DataModel::ObserverAbs> CreateStatusObserver(NumericValue<bool>&, std::size_t) override
+    {
+        return nullptr;
+    }
+};
+
 class FakeControlStatus : public Tag::ControlStatusAbs {
 public:
     explicit FakeControlStatus(int& resets) : resets_(resets) {}
     void OnConnectionStatusChanged(std::uint8_t) override {}
     void ResetModifierReferences() override { ++resets_; }
-    std::unique_ptr<Tag::StatusAggregateAbs> CreateStatusAggregate() override { return nullptr; }
+    std::unique_ptr<Tag::StatusAggregateAbs> CreateStatusAggregate() override { return std::unique_ptr<Tag::StatusAggregateAbs>(new FakeAggregate); }
 
 private:
     int& resets_;
