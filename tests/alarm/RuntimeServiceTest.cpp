@@ -303,3 +303,24 @@ TEST_F(RuntimeServiceTest, ExportFailuresAreReportedAndWriteNothing)
     EXPECT_TRUE(messages->log.WaitFor("Can't find or read from file '" + blocker + "/sub/alarms.txt' !", 2000));
     SystemMessage::ClearObservers();
 }
+
+TEST_F(RuntimeServiceTest, RingWrapSendsTheWholeList)
+{
+    Raise(3, true);  // stays active; its only entry lies in the first segment
+    bool replaced = false;
+    for (std::uint32_t i = 0; i < 40000 && !replaced; ++i) {
+        const std::size_t before = rpc->sent.size();
+        ++now;
+        const int result = service->AppendEntry(Entry(bits[2], now, (i % 2) ? Entry::KindWent : Entry::KindCame));
+        ASSERT_NE(result, 1) << i;
+        replaced = result == 2;
+        if (replaced) {
+            ASSERT_EQ(rpc->sent.size(), before + 1);
+            EXPECT_EQ(rpc->sent.back().substr(0, 5), "list ");
+        }
+    }
+    ASSERT_TRUE(replaced);
+    // The active alarm was handed back and stays open in the new list.
+    const Alarm::History& history = *backend->GetHistory();
+    EXPECT_NE(history.GetOpenIndex()[3], -1);
+}
