@@ -115,6 +115,12 @@ bool TextPrintJob::NextPage(uint32_t& width, uint32_t& height, std::vector<uint8
   return true;
 }
 
+uint32_t TextPrintJob::HeaderHeight(PrintTextPage& page) {
+  if (m_index != 0 || !m_header.hasHeader) return 0;
+  page.DrawHeader(m_header);
+  return 3 * page.GetMetrics().lineHeight;
+}
+
 std::string HistoryPrintJob::NumberText(uint32_t number) {
   const std::string digits = std::to_string(number);
   return digits.size() >= 11 ? digits : std::string(11 - digits.size(), '0') + digits;
@@ -126,11 +132,7 @@ bool HistoryPrintJob::FillPage(PrintTextPage& page) {
   if (m_index >= m_entries.size()) return false;
   const TextMetrics& m = page.GetMetrics();
   const uint32_t l = m.lineHeight, w = page.Width();
-  uint32_t y = 0;
-  if (m_index == 0 && m_header.hasHeader) {
-    page.DrawHeader(m_header);
-    y = 3 * l;
-  }
+  uint32_t y = HeaderHeight(page);
   const uint32_t d = page.AverageCharWidth("1234567890");
   const std::string now = FormatPrintTime(std::time(nullptr));
   const uint32_t t = page.TextWidth(now);
@@ -172,11 +174,7 @@ bool ParameterListPrintJob::FillPage(PrintTextPage& page) {
   if (m_index >= m_rows.size()) return false;
   const TextMetrics& m = page.GetMetrics();
   const uint32_t l = m.lineHeight, w = page.Width();
-  uint32_t y = 0;
-  if (m_index == 0 && m_header.hasHeader) {
-    page.DrawHeader(m_header);
-    y = 3 * l;
-  }
+  uint32_t y = HeaderHeight(page);
   uint32_t c[4] = {};
   for (int i = 0; i < 4; ++i)
     c[i] = m_data.totalWidth && w > 30 ? static_cast<uint32_t>(static_cast<uint64_t>(m_data.columnWidth[i]) *

@@ -72,6 +72,8 @@ class TextPrintJob : public PrintJob {
   // Fills the page from entry m_index on; false when no entry is left.
   virtual bool FillPage(PrintTextPage& page) = 0;
   virtual void Prepare() {}
+  // Draws the header on the first page; the height the rows start below.
+  uint32_t HeaderHeight(PrintTextPage& page);
 
   PrintHeader m_header;
   uint32_t m_index = 0;
