@@ -119,7 +119,7 @@ std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
 
 std::unique_ptr<Value> Factory::CreateUInt32(std::uint8_t functionId)
 {
-    std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, sources_.project));
+    std::unique_ptr<UInt32Value> value(new UInt32Value(functionId, sources_.project, sources_.numbers));
     std::uint8_t part = 0;
     switch (functionId) {
     case 0x17:
@@ -160,7 +160,7 @@ std::unique_ptr<Value> Factory::CreateString(std::uint8_t functionId)
 std::unique_ptr<Value> Factory::CreateUInt16(std::uint8_t functionId)
 {
     KPN::DeSer::Tag::CheckUInt16SystemValueId(functionId);
-    return std::unique_ptr<Value>(new UInt16Value(functionId, sources_.project));
+    return std::unique_ptr<Value>(new UInt16Value(functionId, sources_.project, sources_.numbers));
 }
 
 void FactoryKDX::InitWebProcessValue(Value& value)

@@ -45,6 +45,8 @@ struct Sources {
     std::function<bool(unsigned index, std::uint8_t& out)> readBoardRegisterPart;
     // Texts of the text values.
     TextValue::Source texts;
+    // Numbers the environment gives for its ids.
+    std::function<bool(std::uint8_t functionId, std::uint32_t& number)> numbers;
     // Watchers added to the remote-control enable values 0x14 and 0x16;
     // empty: none.
     std::function<void(Value&)> addEnableObserver;

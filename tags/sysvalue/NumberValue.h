@@ -6,6 +6,7 @@
 #include "tags/sysvalue/Info.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Tag {
 namespace SystemValue {
@@ -14,20 +15,30 @@ namespace SystemValue {
 // leaves the value unchanged.
 bool FetchNumber(std::uint8_t functionId, ProjectAbs* project, std::uint32_t& number);
 
+// What the runtime environment, the screen manager and the GUI runner give
+// for their ids (6, 10, 14, 15, 29, 30, 147, 148, 243); false: unchanged.
+using NumberSource = std::function<bool(std::uint8_t functionId, std::uint32_t& number)>;
+
 template <class T>
 class NumberValue : public NumericValue<T>, public Info {
 public:
-    NumberValue(std::uint8_t functionId, ProjectAbs* project) : NumericValue<T>(T()), Info(functionId, project) {}
+    NumberValue(std::uint8_t functionId, ProjectAbs* project, NumberSource source = NumberSource())
+        : NumericValue<T>(T()), Info(functionId, project), source_(std::move(source))
+    {
+    }
 
     bool IsSystemValue() const override { return true; }
     void Activate() override
     {
         std::uint32_t number = 0;
-        if (FetchNumber(GetFunctionId(), GetProject(), number)) {
+        if (FetchNumber(GetFunctionId(), GetProject(), number) || (source_ && source_(GetFunctionId(), number))) {
             this->Set(static_cast<T>(number));
         }
         MarkActivated();
     }
+
+private:
+    NumberSource source_;
 };
 
 using UInt32Value = NumberValue<unsigned int>;

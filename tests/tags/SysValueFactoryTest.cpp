@@ -36,6 +36,11 @@ protected:
             out = static_cast<std::uint8_t>(0xA0 + index);
             return true;
         };
+        sources.numbers = [](std::uint8_t id, std::uint32_t& number) {
+            if (id != 147) return false;
+            number = 12;
+            return true;
+        };
         if (web) return std::unique_ptr<Tag::SystemValue::Factory>(new Tag::SystemValue::FactoryKVB(sources));
         return std::unique_ptr<Tag::SystemValue::Factory>(new Tag::SystemValue::FactoryKDX(sources));
     }
@@ -175,6 +180,7 @@ TEST_F(SysValueFactoryTest, ActivationFetchesTheContent)
         {0x85, [](unsigned v) { return v == 0xFFFFFFFFu; }},
         {0x86, [](unsigned v) { return v == 0xFFFFFFFFu; }},
         {0x96, [](unsigned v) { return v == 0; }},
+        {147, [](unsigned v) { return v == 12; }},
         {0x30 /* not fetched */, [](unsigned v) { return v == 0; }},
     };
     for (const auto& c : cases) {
