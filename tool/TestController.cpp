@@ -37,7 +37,8 @@ TestController::TestController(TestView& view, const std::string& directory, con
       runner_(new TestRunner(names)),
       notifier_(queue),
       self_(boost::make_shared<TestController*>(this)),
-      clock_(&KPN::Utility::GetMilliseconds)
+      clock_(&KPN::Utility::GetMilliseconds),
+      startThread_([](const std::function<void()>& work) { return new std::thread(work); })
 {
     watchdog_ = Guarded(self_, [](TestController& c) { c.CheckConnectionTimeout(); });
     notifier_.onTagResult = Guarded(self_, [](TestController& c, const TagResult& r) { c.OnTagResult(r); });
@@ -123,7 +124,7 @@ bool TestController::StartWorker()
     const int communication = view_.GetSelectedCommunication();
     try {
         TestRunner* runner = runner_.get();
-        worker_.reset(new std::thread([runner, communication] { runner->Run(communication); }));
+        worker_.reset(startThread_([runner, communication] { runner->Run(communication); }));
     } catch (const std::system_error& e) {
         KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Cannot start the test worker: " << e.what() << "\n";
         running_ = false;

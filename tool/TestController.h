@@ -13,6 +13,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +36,9 @@ public:
     // Keeps the default unless the value is greater than 0.
     void SetConnectionErrorTimeout(std::int32_t ms);
     std::int32_t GetConnectionErrorTimeout() const { return connectionErrorTimeout_; }
+    // Starts the worker thread; tests replace it to see a failure.
+    typedef boost::function<std::thread*(const std::function<void()>&)> ThreadStarter;
+    void SetThreadStarter(const ThreadStarter& starter) { startThread_ = starter; }
     // Millisecond tick; tests replace it.
     void SetClock(const boost::function<std::uint32_t()>& clock) { clock_ = clock; }
 
@@ -83,6 +87,7 @@ private:
     std::uint32_t lastActivity_ = 0;
     std::int32_t connectionErrorTimeout_ = DefaultConnectionErrorTimeout;
     boost::function<std::uint32_t()> clock_;
+    ThreadStarter startThread_;
 };
 
 }  // namespace TagProbe

@@ -222,3 +222,24 @@ TEST_F(Controller, FailedSaveShowsNoBox)
     EXPECT_FALSE(controller.SaveOutput());
     EXPECT_TRUE(boxes.empty());
 }
+
+TEST_F(Controller, WorkerThatCannotStartLeavesTheWindowUsable)
+{
+    LoadCommunications({"Name=L1\nAccess.A=5\n"});
+    MakeTag(0, "A");
+    RecordingView view;
+    TestController controller(view, dir + "/", NameSource());
+    controller.SetThreadStarter([](const std::function<void()>&) -> std::thread* {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    controller.RunOrStop();
+    EXPECT_FALSE(controller.IsRunning());
+    EXPECT_EQ(RunState::Finished, controller.GetState());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, boxes[0].find("TagProbe: Cannot start the test: ")) << boxes[0];
+    // The next press runs normally.
+    controller.SetThreadStarter([](const std::function<void()>& work) { return new std::thread(work); });
+    controller.RunOrStop();
+    ASSERT_TRUE(Pump([&] { return controller.GetState() == RunState::Finished; }));
+    EXPECT_EQ("Test finished - 0 tag(s) failed, 1 tag(s) passed, 0 tag(s) not testable\n", controller.GetOutput());
+}
