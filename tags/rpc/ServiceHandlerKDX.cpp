@@ -150,7 +150,14 @@ struct UpdateTagsElement {
                 pairs.emplace_back(id, value->GetData());
         SerializedValues values;
         SerializeValues(pairs, values);
-        SendValueList(*server->GetRpcClient(), connection, token, 1, 1, values);
+        // More values than one answer can carry: the first ones are sent.
+        if (values.size() > MaxListCount)
+            values.resize(MaxListCount);
+        try {
+            SendValueList(*server->GetRpcClient(), connection, token, 1, 1, values);
+        } catch (const std::exception& error) {
+            KPN_LOG(kq::Logger::Log::Info, "tag") << "tag update not answered: " << error.what() << "\n";
+        }
     }
 };
 

@@ -124,6 +124,17 @@ TEST_F(TagRpcTest, TextANumericTagRefusesIsAnsweredWithFailure)
     EXPECT_EQ(PlcValue(SetpointId), "23");
 }
 
+TEST_F(TagRpcTest, TextTheServingSideCannotReadAsNumberIsAnsweredWithFailure)
+{
+    // Nothing escapes the serving side's write and its user log collects no
+    // longer: the next write on the same tag succeeds.
+    ValueFormatter formatter(tags.label, 0, nullptr, ValueFormatter::NoConversion, 0);
+    EXPECT_FALSE(Tag::CommunicationAccess::Instance().AssignAndSyncWrite(formatter, "abc"));
+    EXPECT_EQ(PlcValue(LabelId), "0");
+    EXPECT_TRUE(Tag::CommunicationAccess::Instance().AssignAndSyncWrite(formatter, "12"));
+    EXPECT_EQ(PlcValue(LabelId), "12");
+}
+
 TEST_F(TagRpcTest, TagsThatAreNotSharedCannotBeReachedFromTheWebProcess)
 {
     auto& client = *services->GetClient();
@@ -131,6 +142,10 @@ TEST_F(TagRpcTest, TagsThatAreNotSharedCannotBeReachedFromTheWebProcess)
     EXPECT_FALSE(client.SyncTags({tags.secret->GetData()}));
     EXPECT_FALSE(client.SyncTags({tags.level->GetData(), tags.secret->GetData()}));
     EXPECT_TRUE(client.SyncTags({tags.level->GetData()}));
+    // Ids the serving side does not know are refused the same way.
+    EXPECT_EQ(client.AssignAndSyncWrite(tags.orphan->GetData(), "5"), 0);
+    EXPECT_FALSE(client.SyncTags({tags.orphan->GetData()}));
+    EXPECT_TRUE(client.UpdateTags({OrphanId, SecretId, LevelId}));
     // A publish naming the secret tag is refused as a whole.
     services->GetValueChangeObserver()->ReplaceModel(nullptr);
     tags.level->Set(1000);

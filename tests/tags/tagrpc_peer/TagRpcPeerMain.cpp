@@ -117,7 +117,7 @@ int main(int argc, char** argv)
     TagSet tags = MakeTagSet(11, 22, 33, 0);
     tags.setpoint->SetUpperLimit(100);
     tags.setpoint->EnableLimitCheck(true);
-    for (std::uint32_t id : {LevelId, SetpointId, SecretId}) {
+    for (std::uint32_t id : {LevelId, SetpointId, SecretId, LabelId}) {
         RegisterWithPlc(ValueManager::Instance()->GetValue(id), PlcAddress(id));
         Plc()->SetValue(PlcAddress(id), kq::Simulation::PlcValue::FromInt(ValueManager::Instance()->GetValue(id)->GetInt32()));
     }

@@ -4,6 +4,7 @@
 
 #include "project/values/NumericValue.h"
 #include "project/values/OptionalOwner.h"
+#include "project/values/StringValue.h"
 #include "tags/rpc/Publishing.h"
 #include "tags/store/ValueManager.h"
 
@@ -13,16 +14,28 @@
 
 namespace tagrpctest {
 
-enum : std::uint32_t { LevelId = 1, SetpointId = 2, SecretId = 3, CounterId = 4, FirstId = 1, IdCount = 8 };
+// The label is a number in the serving process and a text here, so text a
+// number refuses can reach the serving side.
+enum : std::uint32_t { LevelId = 1, SetpointId = 2, SecretId = 3, CounterId = 4, LabelId = 5, OrphanId = 6, FirstId = 1, IdCount = 8 };
 
 struct TagSet {
     NumericValue<int>* level = nullptr;
     NumericValue<unsigned short>* setpoint = nullptr;
     NumericValue<int>* secret = nullptr;
     NumericValue<int>* counter = nullptr;
+    Value* label = nullptr;
+    NumericValue<int>* orphan = nullptr;  // only in the web process
 
     std::vector<Value*> All() const { return {level, setpoint, secret, counter}; }
 };
+
+inline Value* AddShared(std::uint32_t id, Value* value, std::uint8_t communication)
+{
+    value->Init(0, 0, false, false, true);
+    value->SetCommunicationIndex(communication);
+    ValueManager::Instance()->SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(value));
+    return value;
+}
 
 template <class T>
 NumericValue<T>* AddValue(std::uint32_t id, T initial, bool shared, std::uint8_t communication)
@@ -43,6 +56,12 @@ inline TagSet MakeTagSet(int level, unsigned short setpoint, int secret, std::ui
     set.setpoint = AddValue<unsigned short>(SetpointId, setpoint, true, communication);
     set.secret = AddValue<int>(SecretId, secret, false, communication);
     set.counter = AddValue<int>(CounterId, 0, true, 0xFF);
+    if (communication == 0xFF)
+        set.orphan = AddValue<int>(OrphanId, 0, false, communication);
+    if (communication == 0xFF)
+        set.label = AddShared(LabelId, new StringValue(20, DataModel::StrEncoding::Utf8), communication);
+    else
+        set.label = AddShared(LabelId, new NumericValue<int>(0), communication);
     return set;
 }
 
@@ -55,6 +74,8 @@ inline const char* PlcAddress(std::uint32_t id)
         return "setpoint";
     case SecretId:
         return "secret";
+    case LabelId:
+        return "label";
     default:
         return "";
     }
