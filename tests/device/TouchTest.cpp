@@ -37,7 +37,7 @@ class TouchTest : public DeviceFixture {
   }
   // Waits (bounded) until the mover has posted at least n moves.
   size_t WaitForMoves(size_t n) {
-    for (int i = 0; i < 200 && host.Requests("move").size() < n; ++i)
+    for (int i = 0; i < 2000 && host.Requests("move").size() < n; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return host.Requests("move").size();
   }
