@@ -1,6 +1,22 @@
 #include "app/project/Project.h"
 
 #include "app/config/ConfigAbs.h"
+
+#include <algorithm>
+
+#include "device/DateTime.h"
+#include "device/FileUtilities.h"
+#include "device/Hwapi.h"
+#include "device/TempDataFolder.h"
+#include "project/tables/ScreenTable.h"
+#include "sysmsg/ProjectLoadMessages.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/DeviceModel.h"
+#include "utility/Directory.h"
+#include "utility/FileFunctions.h"
+#include "utility/Log.h"
+#include "utility/PathFunctions.h"
+#include "utility/StringFunctions.h"
 #include "project/file/StringMap.h"
 #include "project/tags/TagRuntimeData.h"
 #include "project/values/NumericValue.h"
@@ -14,10 +30,21 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
       m_runtimeMode(runtimeMode),
       m_textMap(new KPN::DeSer::StringMap()),
       m_tagRuntimeData(new KPN::DeSer::Tag::TagRuntimeData()) {
+  m_screenTable.reset(new ScreenTable());
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
+  m_startLinearSeconds = KPN::Utility::DateTime().ToLinearSeconds();
+  ReadBootDevicePrefix();
+  const KPN::Utility::DeviceModel device;
+  m_deviceFamily = device.GetFamily();
+  m_deviceModel = device.GetNumber();
+  WriteSetupReport(m_deviceFamily, m_deviceModel);
 }
 
-Project::~Project() = default;
+Project::~Project() {
+  // Files written for image objects at run time go with the facade.
+  std::string name;
+  for (const auto& entry : m_imageStates) KPN::Utility::DeleteFile(GetTemporaryImageName(name, entry.first));
+}
 
 void Project::SetTouchSettings(uint16_t first, uint16_t second) {
   m_touchSettings[0] = first;
@@ -39,11 +66,14 @@ uint32_t Project::GetFirstTagIdOfType(uint8_t code) const {
   return it == m_firstTagIdOfType.end() ? 0 : it->second;
 }
 
-void Project::AddSystemValue(uint32_t functionId, Value* value) { m_systemValues[functionId] = value; }
+void Project::AddSystemValue(uint32_t functionId, Value* value) { m_systemValues[functionId].push_back(value); }
 
+// The first value registered under the id; null (instead of an exception)
+// when the project has none, so that every caller decides what a missing
+// value means.
 Value* Project::GetSystemValue(uint32_t functionId) const {
-  const auto it = m_systemValues.find(functionId);
-  return it == m_systemValues.end() ? nullptr : it->second;
+  const std::vector<Value*>& values = GetSystemValues(functionId);
+  return values.empty() ? nullptr : values.front();
 }
 
 int Project::GetCommunicationNumber(uint8_t index) const {
@@ -66,3 +96,222 @@ std::string Project::GetProjectBaseName() const {
 }
 
 void Project::SetConfiguration(boost::shared_ptr<ConfigAbs> config) { m_config = std::move(config); }
+
+// ---- paths and file names ----
+
+void Project::SetDataDirectory(const std::string& path) {
+  const std::string full = KPN::Utility::IsAbsolutePath(path) ? path : m_projectDirectory + path;
+  // A leading "\\" of a network path stays; later backslashes become "/".
+  m_dataDirectory = KPN::Utility::ReplaceAll(full, "\\", "/", 2);
+  if (KPN::Utility::IsDirectory(m_dataDirectory)) return;
+  const size_t slash = m_dataDirectory.find('/', 3);
+  if (slash == std::string::npos) return;
+  if (!KPN::Utility::CreatePathFrom(m_dataDirectory.substr(slash), m_dataDirectory.substr(0, slash), std::string()))
+    SystemMessage::Error("Can't create path '" + m_dataDirectory + "' !", SystemMessage::ActionContinue);
+}
+
+void Project::SetDataDirectoryFromText(uint32_t textId) {
+  SetDataDirectory(KPN::Utility::EnsureTrailingSlash(GetProjectText(textId)));
+}
+
+std::string& Project::ResolveCustomPath(std::string& out, const std::string& path) const {
+  static const std::string kMarker = "<CUSTOM>";
+  if (path.compare(0, kMarker.size(), kMarker) != 0) return out = path;
+  std::string base = m_projectDirectory;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += '/';
+  base += "custom/";
+  std::string rest = path.substr(kMarker.size());
+  while (!rest.empty() && (rest[0] == '/' || rest[0] == '\\')) rest.erase(0, 1);
+  return out = base + rest;
+}
+
+std::string& Project::GetMgfDirectory(std::string& out) const {
+  return out = m_projectDirectory + "appl/mgf/" + m_visualisationGroupName + "/";
+}
+
+std::string& Project::GetScreenName(std::string& out, uint32_t screenId) const {
+  out = m_screenTable->GetName(screenId);
+  if (out.empty()) out = "Invalid Screen Id<" + std::to_string(screenId) + ">";
+  return out;
+}
+
+std::string& Project::GetScreenFilePath(std::string& out, uint32_t screenId) const {
+  std::string dir, name;
+  return out = GetMgfDirectory(dir) + GetScreenName(name, screenId);
+}
+
+std::string& Project::GetLanguageScreenFilePath(std::string& out, int32_t screenId) const {
+  std::string dir, name;
+  GetMgfDirectory(dir);
+  if (screenId > 65000) dir += m_languageFolder + "/";
+  return out = dir + GetScreenName(name, static_cast<uint32_t>(screenId));
+}
+
+std::string& Project::GetScreenVariantFilePath(std::string& out, uint32_t screenId, int32_t variant) const {
+  std::string dir, name;
+  GetScreenName(name, screenId);
+  name = name.substr(0, name.find('\0'));
+  const size_t dot = name.find('.');
+  if (variant > 0 && dot != std::string::npos)
+    name = name.substr(0, dot) + "%" + std::to_string(variant) + name.substr(dot);
+  return out = GetMgfDirectory(dir) + name;
+}
+
+namespace {
+
+std::string LanguagePattern(int32_t language) {
+  std::string number = std::to_string(language);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), '0');
+  return "*_" + number + ".xml";
+}
+
+// Lists the files of the folder that match the pattern; false when the
+// folder cannot be listed.
+bool ListMatches(const std::string& folder, const std::string& pattern, std::vector<std::string>& names) {
+  KPN::Utility::Directory dir;
+  if (!dir.OpenAndList(folder, {pattern}, false)) return false;
+  names.clear();
+  dir.GetFileNames(names);
+  return true;
+}
+
+}  // namespace
+
+std::string& Project::FindLanguageTextFile(std::string& out, int32_t language, bool report) const {
+  out.clear();
+  const std::string pattern = LanguagePattern(language);
+  const std::string folder = m_projectDirectory + "appl/lang/";
+  std::vector<std::string> names;
+  if (!ListMatches(folder, pattern, names)) {
+    SystemMessage::NoMatchingFileFound(folder + pattern, SystemMessage::ActionContinue);
+  } else if (names.empty()) {
+    SystemMessage::NoMatchingFileFound(folder + pattern,
+                                       report ? SystemMessage::ActionShutDown : SystemMessage::ActionContinue);
+  } else if (names.size() > 1) {
+    SystemMessage::Error(" More than 1 matching text file in directory (" + names[0] + ", " + names[1] + ",.. )",
+                         SystemMessage::ActionContinue);
+  } else {
+    out = folder + names[0];
+  }
+  return out;
+}
+
+std::string& Project::FindDataLanguageTextFile(std::string& out, int32_t language) const {
+  out.clear();
+  std::vector<std::string> names;
+  if (ListMatches(m_dataDirectory, LanguagePattern(language), names) && names.size() == 1)
+    out = m_dataDirectory + names[0];
+  return out;
+}
+
+std::string& Project::GetTemporaryImageName(std::string& out, uint32_t objectId) const {
+  // In a per-process temporary folder rather than the file-system root, so
+  // that two runtimes never share or leave behind each other's images.
+  static const KPN::Utility::TempDataFolder folder(true);
+  std::string dir = folder.path;
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  return out = dir + "/~$KdxImage" + std::to_string(objectId) + "_Build(" + std::to_string(m_buildCount) + ").TMP";
+}
+
+void Project::StoreImageState(uint32_t objectId, uint32_t value) { m_imageStates[objectId] = value; }
+
+uint32_t Project::GetImageState(uint32_t objectId) const {
+  const auto it = m_imageStates.find(objectId);
+  return it == m_imageStates.end() ? 0 : it->second;
+}
+
+void Project::StoreVideoState(uint32_t objectId, const std::string& folder, const std::string& file, uint32_t value1,
+                              uint32_t value2) {
+  const std::string normalised = KPN::Utility::ReplaceAll(file, "\\", "/");
+  const auto it = m_videoStates.find(objectId);
+  if (it != m_videoStates.end() && it->second.file == normalised) return;
+  VideoState state;
+  state.file = file;
+  state.folder = folder;
+  state.value1 = value1;
+  state.value2 = value2;
+  m_videoStates[objectId] = state;
+}
+
+bool Project::GetVideoState(uint32_t objectId, std::string& folder, std::string& file, uint32_t& value1,
+                            uint32_t& value2) const {
+  const auto it = m_videoStates.find(objectId);
+  if (it == m_videoStates.end()) return false;
+  folder = it->second.folder;
+  file = it->second.file;
+  value1 = it->second.value1;
+  value2 = it->second.value2;
+  return true;
+}
+
+// ---- system values ----
+
+const std::vector<Value*>& Project::GetSystemValues(uint32_t functionId) const {
+  static const std::vector<Value*> kNone;
+  const auto it = m_systemValues.find(functionId);
+  return it == m_systemValues.end() ? kNone : it->second;
+}
+
+namespace {
+void RefreshIds(const Project& project, std::initializer_list<uint32_t> ids) {
+  for (uint32_t id : ids) {
+    Value* value = project.GetSystemValue(id);
+    if (!value) {
+      // A project may lack a system value; the others are still refreshed.
+      KPN_LOG(kq::Logger::Log::Warning, "SystemValue") << "System value " << id << " does not exist\n";
+      continue;
+    }
+    value->Refresh();
+  }
+}
+}  // namespace
+
+void Project::RefreshSystemValues() {
+  RefreshIds(*this, {1, 6, 144, 27, 28, 3, 139, 7, 31, 26, 9, 11, 30, 29, 2, 12, 13, 14, 15, 152, 151, 145, 146,
+                     133, 134});
+}
+
+void Project::RefreshSystemValueGroup() { RefreshIds(*this, {16, 17, 143}); }
+
+void Project::UpdateUptime() {
+  if (Value* uptime = GetSystemValue(148))
+    uptime->Set(static_cast<unsigned int>(KPN::Utility::DateTime().ToLinearSeconds() - m_startLinearSeconds));
+}
+
+void Project::SetSystemValue150(bool on) {
+  if (Value* v = GetSystemValue(150)) v->Set(on);
+}
+
+void Project::SetPointerPositionValues(uint32_t x, uint32_t y) {
+  if (!m_pointerX) m_pointerX = GetSystemValue(133);
+  if (!m_pointerY) m_pointerY = GetSystemValue(134);
+  if (m_pointerX) m_pointerX->Set(static_cast<unsigned int>(x));
+  if (m_pointerY) m_pointerY->Set(static_cast<unsigned int>(y));
+}
+
+// ---- device identity and the boot storage ----
+
+void Project::ReadBootDevicePrefix() {
+  char buffer[100] = {0};
+  if (HWAPI_BoardGetInfoString(7, buffer, sizeof(buffer), nullptr) != HWAPI_Success) return;
+  m_bootDevicePrefix = KPN::Utility::ToLower(KPN::Utility::ReplaceAll(std::string(buffer) + "\\", "\\", "/"));
+}
+
+std::string Project::GetDeviceFamilyName(uint32_t family) {
+  static const char* const kNames[6] = {"HK", "HL", "HM", "Desktop", "unknown", "invalid"};
+  return family < 6 ? kNames[family] : "unknown*";
+}
+
+void Project::WriteSetupReport(int32_t family, int32_t model) {
+  KPN_LOG(kq::Logger::Log::Info, "Setup") << "Device type: family=" << GetDeviceFamilyName(static_cast<uint32_t>(family))
+                                          << ", model=" << static_cast<uint32_t>(model) << "\n";
+}
+
+bool Project::IsOnBootDevice(const std::string& path) const {
+  const std::string p = KPN::Utility::ReplaceAll(KPN::Utility::ToLower(path), "\\", "/");
+  return p.compare(0, m_bootDevicePrefix.size(), m_bootDevicePrefix) == 0;
+}
+
+bool Project::IsStorageForbidden(const std::string& path) const {
+  return IsOnBootDevice(path) && !(m_config && m_config->GetAllowDataStoringOnBootDevice());
+}

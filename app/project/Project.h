@@ -35,7 +35,9 @@ class Project : public ProjectAbs {
   void SetProjectVersion(uint32_t version) override { m_projectVersion = version; }
   uint32_t GetProjectVersion() const override { return m_projectVersion; }
 
-  void SetDataDirectory(const std::string& path) override { m_dataDirectory = path; }
+  // A relative path is taken from the project directory; a missing folder is
+  // created, and reported when it cannot be.
+  void SetDataDirectory(const std::string& path) override;
   const std::string& GetDataDirectory() const override { return m_dataDirectory; }
 
   void SetApplicationStateReset(uint8_t reset) override { m_applicationStateReset = reset; }
@@ -78,7 +80,45 @@ class Project : public ProjectAbs {
   Value* GetUserLoggerValue() override;
   Value* GetAlarmPriorityValue() override;
 
+
+  void SetDataDirectoryFromText(uint32_t textId) override;
+  std::string& ResolveCustomPath(std::string& out, const std::string& path) const override;
+  std::string& GetMgfDirectory(std::string& out) const override;
+  ScreenTable& GetScreenTable() override { return *m_screenTable; }
+  std::string& GetScreenName(std::string& out, uint32_t screenId) const override;
+  std::string& GetScreenFilePath(std::string& out, uint32_t screenId) const override;
+  std::string& GetScreenVariantFilePath(std::string& out, uint32_t screenId, int32_t variant) const override;
+  std::string& GetLanguageScreenFilePath(std::string& out, int32_t screenId) const override;
+  void SetLanguageFolder(const std::string& folder) override { m_languageFolder = folder; }
+  std::string& FindLanguageTextFile(std::string& out, int32_t language, bool report) const override;
+  std::string& FindDataLanguageTextFile(std::string& out, int32_t language) const override;
+  std::string& GetTemporaryImageName(std::string& out, uint32_t objectId) const override;
+  void StoreImageState(uint32_t objectId, uint32_t value) override;
+  uint32_t GetImageState(uint32_t objectId) const override;
+  void StoreVideoState(uint32_t objectId, const std::string& folder, const std::string& file, uint32_t value1,
+                       uint32_t value2) override;
+  bool GetVideoState(uint32_t objectId, std::string& folder, std::string& file, uint32_t& value1,
+                     uint32_t& value2) const override;
+
+  const std::vector<Value*>& GetSystemValues(uint32_t functionId) const override;
+  void RefreshSystemValues() override;
+  void RefreshSystemValueGroup() override;
+  void UpdateUptime() override;
+  void SetSystemValue150(bool on) override;
+  Value* GetBusySystemValue() const override { return GetSystemValue(112); }
+  void SetPointerPositionValues(uint32_t x, uint32_t y) override;
+
+  int32_t GetDeviceFamily() const override { return m_deviceFamily; }
+  int32_t GetDeviceModelNumber() const override { return m_deviceModel; }
+  const std::string& GetBootDevicePrefix() const override { return m_bootDevicePrefix; }
+  bool IsOnBootDevice(const std::string& path) const override;
+  bool IsStorageForbidden(const std::string& path) const override;
+  static std::string GetDeviceFamilyName(uint32_t family);
+  // The "Setup" log line that names the device family and model.
+  static void WriteSetupReport(int32_t family, int32_t model);
+
  private:
+  void ReadBootDevicePrefix();
   std::string m_projectDirectory;
   std::string m_projectName;
   std::string m_projectFilePath;
@@ -104,7 +144,21 @@ class Project : public ProjectAbs {
   uint32_t m_tagCountOfType[256] = {};
   uint32_t m_tagCount = 0;
   std::map<uint8_t, uint32_t> m_firstTagIdOfType;
-  std::map<uint32_t, Value*> m_systemValues;
+  std::map<uint32_t, std::vector<Value*>> m_systemValues;
+  std::string m_languageFolder;
+  std::unique_ptr<ScreenTable> m_screenTable;
+  std::map<uint32_t, uint32_t> m_imageStates;
+  struct VideoState {
+    std::string file, folder;
+    uint32_t value1 = 0, value2 = 0;
+  };
+  std::map<uint32_t, VideoState> m_videoStates;
+  Value* m_pointerX = nullptr;
+  Value* m_pointerY = nullptr;
+  std::string m_bootDevicePrefix;
+  int32_t m_deviceFamily = 5;
+  int32_t m_deviceModel = 0;
+  uint32_t m_startLinearSeconds = 0;
   std::map<uint8_t, int> m_communicationNumbers;
   uint8_t m_communicationCount = 0;
   bool m_bitTagFlag = false;

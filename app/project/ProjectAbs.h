@@ -20,6 +20,8 @@ class TagRuntimeData;
 }  // namespace DeSer
 }  // namespace KPN
 
+class ScreenTable;
+
 class ProjectAbs {
  public:
   virtual ~ProjectAbs() = default;
@@ -95,4 +97,40 @@ class ProjectAbs {
   virtual Value* GetWindowFrameValue() = 0;
   virtual Value* GetUserLoggerValue() = 0;
   virtual Value* GetAlarmPriorityValue() = 0;
+  // Paths and file names.
+  virtual void SetDataDirectoryFromText(uint32_t textId) = 0;
+  virtual std::string& ResolveCustomPath(std::string& out, const std::string& path) const = 0;
+  virtual std::string& GetMgfDirectory(std::string& out) const = 0;
+  virtual ScreenTable& GetScreenTable() = 0;
+  virtual std::string& GetScreenName(std::string& out, uint32_t screenId) const = 0;
+  virtual std::string& GetScreenFilePath(std::string& out, uint32_t screenId) const = 0;
+  virtual std::string& GetScreenVariantFilePath(std::string& out, uint32_t screenId, int32_t variant) const = 0;
+  virtual std::string& GetLanguageScreenFilePath(std::string& out, int32_t screenId) const = 0;
+  virtual void SetLanguageFolder(const std::string& folder) = 0;
+  virtual std::string& FindLanguageTextFile(std::string& out, int32_t language, bool report) const = 0;
+  virtual std::string& FindDataLanguageTextFile(std::string& out, int32_t language) const = 0;
+  virtual std::string& GetTemporaryImageName(std::string& out, uint32_t objectId) const = 0;
+  virtual void StoreImageState(uint32_t objectId, uint32_t value) = 0;
+  virtual uint32_t GetImageState(uint32_t objectId) const = 0;
+  virtual void StoreVideoState(uint32_t objectId, const std::string& folder, const std::string& file,
+                               uint32_t value1, uint32_t value2) = 0;
+  virtual bool GetVideoState(uint32_t objectId, std::string& folder, std::string& file, uint32_t& value1,
+                             uint32_t& value2) const = 0;
+
+  // System values registered under one function id, in registration order.
+  virtual const std::vector<Value*>& GetSystemValues(uint32_t functionId) const = 0;
+  virtual void RefreshSystemValues() = 0;
+  virtual void RefreshSystemValueGroup() = 0;
+  virtual void UpdateUptime() = 0;
+  virtual void SetSystemValue150(bool on) = 0;
+  virtual Value* GetBusySystemValue() const = 0;
+  virtual void SetPointerPositionValues(uint32_t x, uint32_t y) = 0;
+
+  // Device identity and the boot storage.
+  virtual int32_t GetDeviceFamily() const = 0;
+  virtual int32_t GetDeviceModelNumber() const = 0;
+  virtual const std::string& GetBootDevicePrefix() const = 0;
+  virtual bool IsOnBootDevice(const std::string& path) const = 0;
+  virtual bool IsStorageForbidden(const std::string& path) const = 0;
 };
+

@@ -131,6 +131,10 @@ bool ReadCommonHeader(ProjectLoadParameters& p, ProjectAbs& project, bool readTa
         return false;
     if (readTagNames && !p.tagServices.LoadTagNameTable(p.reader, U32At(p.header, 464), U16At(p.header, 468)))
         return false;
+    // The data folder is a project text; in simulation the configuration
+    // hands over its own folder instead.
+    if (!project.IsSimulation())
+        project.SetDataDirectoryFromText(U32At(p.header, 180));
     return InstallConfiguration(p, project);
 }
 
