@@ -17,13 +17,20 @@ namespace {
 
 class SysValueFactoryTest : public ::testing::Test {
 protected:
-    void SetUp() override { project.SetProjectDirectory("."); }
+    void SetUp() override { NewProject(); }
+    // A project registers each system value once; a test that builds them
+    // again starts from a fresh facade.
+    void NewProject()
+    {
+        projectHolder.reset(new Project(false, false, false, false, &mode));
+        projectHolder->SetProjectDirectory(".");
+    }
 
     std::unique_ptr<Tag::SystemValue::Factory> MakeFactory(std::uint8_t communications, bool web = false)
     {
-        project.SetCommunicationCount(communications);
+        project().SetCommunicationCount(communications);
         Tag::SystemValue::Sources sources;
-        sources.project = &project;
+        sources.project = &project();
         sources.controlStatus = &service;
         sources.connectionStates = connectionStates;
         sources.readRemoteControlFlag = [this](unsigned index, std::uint8_t& out) {
@@ -47,7 +54,7 @@ protected:
 
     Value& Add(std::unique_ptr<Value> value, std::uint8_t id)
     {
-        project.AddSystemValue(id, value.get());
+        project().AddSystemValue(id, value.get());
         values.push_back(std::move(value));
         return *values.back();
     }
@@ -61,10 +68,11 @@ protected:
             flags.push_back(&Add(factory.CreateBool(std::uint8_t(0x71 + n)), std::uint8_t(0x71 + n)));
         return flags;
     }
-    bool AllSynced() { return project.GetSystemValue(0x70)->GetBool(); }
+    bool AllSynced() { return project().GetSystemValue(0x70)->GetBool(); }
 
     int mode = 0;
-    Project project{false, false, false, false, &mode};
+    std::unique_ptr<Project> projectHolder;
+    Project& project() { return *projectHolder; }
     RecordingService service;
     std::vector<DataModel::Data<bool>*> connectionStates;
     std::map<unsigned, std::uint8_t> remoteFlags;
@@ -77,6 +85,7 @@ TEST_F(SysValueFactoryTest, AllSyncedFollowsTheLastCommunicationInAnyOrder)
     for (const auto& order : orders) {
         values.clear();
         service.calls.clear();
+        NewProject();
         auto factory = MakeFactory(3);
         auto flags = MakeSyncFlags(*factory, 3);
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -88,7 +97,7 @@ TEST_F(SysValueFactoryTest, AllSyncedFollowsTheLastCommunicationInAnyOrder)
         EXPECT_EQ(service.calls[0], "6." + std::to_string(order[0]) + "=1");
     }
     // Once complete, every change is copied.
-    auto flags = std::vector<Value*>{project.GetSystemValue(0x71), project.GetSystemValue(0x72)};
+    auto flags = std::vector<Value*>{project().GetSystemValue(0x71), project().GetSystemValue(0x72)};
     flags[1]->Set(false);
     EXPECT_FALSE(AllSynced());
     EXPECT_EQ(service.calls.back(), "6.1=0");
