@@ -5,6 +5,8 @@
 
 #include "tool/TestRunner.h"
 
+#include "tests/tags/TagsFixture.h"
+
 #include "platform/comm/KQL/Plexbuild.h"
 #include "platform/comm/kq/Core/Tag/Descriptions.h"
 #include "platform/comm/kq/Manager.h"
@@ -27,37 +29,20 @@
 
 namespace tooltest {
 
-class ToolFixture : public ::testing::Test {
+// The tag tests' fixture (private comm.ini, simulated PLCs) with the tags
+// in the process-wide value store, where the runner looks for them.
+class ToolFixture : public tagtest::TagsFixture {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kaveno-tool-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        dir = pattern;
+        tagtest::TagsFixture::SetUp();
         TagProbe::TestRunner::ResetCommunicationTable();
     }
     void TearDown() override
     {
-        kq::Manager::Destroy();
+        tagtest::TagsFixture::TearDown();
         ValueManager::Destroy();
         TagProbe::TestRunner::ResetCommunicationTable();
-        values.clear();
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
-    void LoadCommunications(const std::vector<std::string>& sections)
-    {
-        std::ofstream ini(dir + "/comm.ini");
-        for (std::size_t i = 0; i < sections.size(); ++i)
-            ini << "[Communication" << i << "]\n" << sections[i] << "\n";
-        ini.close();
-        KQL::Plexbuild plexbuild;
-        plexbuild.Open(dir);
-        for (unsigned i = 0; i < sections.size(); ++i) {
-            auto creator = plexbuild.GetCreator(i);
-            auto bag = creator->CreateCommunicationProperties(plexbuild.GetParameters(i));
-            ASSERT_NE(kq::detail::Manager::Refused, kq::Manager::Instance().CreateCommunication(*bag));
-        }
     }
 
     // A tag value of the communication in the value store; registered with
@@ -88,9 +73,7 @@ protected:
         };
     }
 
-    std::string dir;
     std::uint32_t nextId = 1;
-    std::vector<std::unique_ptr<Value>> values;
     std::map<const Value*, std::string> names;
 };
 
