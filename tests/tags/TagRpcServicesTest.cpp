@@ -9,6 +9,8 @@
 #include "tags/comm/AssignAndSyncWriteKDX.h"
 #include "tags/comm/AssignAndSyncWriteKVB.h"
 #include "rpc/SessionKey.h"
+#include "tags/cs/ServiceKDX.h"
+#include "tags/module/ControlStatusOfService.h"
 #include "tags/module/Installation.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/Publishing.h"
@@ -195,6 +197,16 @@ TEST_F(TagRpcServicesTest, KDXBuildsItsServicesAndTearsThemDownInOrder)
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(callbacks, 1);
     EXPECT_EQ(ValueManager::Instance()->GetValue(InternalTags::TagId(0)), nullptr);
+}
+
+TEST_F(TagRpcServicesTest, TheControlStatusServiceIsHeldWithItsConnectionStatus)
+{
+    auto service = boost::make_shared<Tag::CS::ServiceKDX>();
+    auto controlStatus = boost::make_shared<Tag::ControlStatusOfService>(service);
+    Tag::ServicesKDX services(controlStatus);
+    EXPECT_EQ(boost::static_pointer_cast<Tag::ControlStatusOfService>(services.GetControlStatusService())->GetService(),
+              service);
+    EXPECT_NE(services.GetConnectionStatus(), nullptr);
 }
 
 TEST_F(TagRpcServicesTest, DaemonAndWebModesBuildTheirRpcServices)
