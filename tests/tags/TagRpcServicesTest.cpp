@@ -12,6 +12,7 @@
 #include "tags/cs/ServiceKDX.h"
 #include "tags/module/ControlStatusOfService.h"
 #include "tags/module/Installation.h"
+#include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/Publishing.h"
 #include "tags/rpc/SerializedValues.h"
@@ -201,11 +202,12 @@ TEST_F(TagRpcServicesTest, KDXBuildsItsServicesAndTearsThemDownInOrder)
 
 TEST_F(TagRpcServicesTest, TheControlStatusServiceIsHeldWithItsConnectionStatus)
 {
-    auto service = boost::make_shared<Tag::CS::ServiceKDX>();
-    auto controlStatus = boost::make_shared<Tag::ControlStatusOfService>(service);
+    auto controlStatus = Tag::ServiceFactoryKDX().CreateControlStatusService();
+    EXPECT_NE(dynamic_cast<Tag::CS::ServiceKDX*>(controlStatus->GetService().get()), nullptr);
+    EXPECT_NE(dynamic_cast<Tag::CS::ServiceKVB*>(Tag::ServiceFactoryKVB().CreateControlStatusService()->GetService().get()),
+              nullptr);
     Tag::ServicesKDX services(controlStatus);
-    EXPECT_EQ(boost::static_pointer_cast<Tag::ControlStatusOfService>(services.GetControlStatusService())->GetService(),
-              service);
+    EXPECT_EQ(services.GetControlStatusService(), controlStatus);
     EXPECT_NE(services.GetConnectionStatus(), nullptr);
 }
 
