@@ -103,7 +103,13 @@ protected:
             xvfb = Spawn({"/usr/bin/env", "Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
                          dir + "/xvfb.log");
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (!WaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 5000)) {
+            // Another test may have taken the number at the same moment: then
+            // this server ends at once and the socket is the other one's.
+            const bool up = WaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 5000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
+                xvfb = -1;
+            } else if (!up) {
                 kill(xvfb, SIGKILL);
                 waitpid(xvfb, nullptr, 0);
                 xvfb = -1;
