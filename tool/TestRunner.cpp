@@ -127,7 +127,9 @@ bool TestRunner::Run(int communication)
 
 bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& collector, std::size_t index)
 {
-    if (!IsTestable(index))
+    // An index the manager does not have is a communication without tags
+    // to read, not a reason to end the worker thread with an exception.
+    if (!IsTestable(index) || index >= tagLists_.size())
         return true;
     const kq::Core::DataList& tags = tagLists_.at(index);
     const kq::CommunicationProxy& proxy = communications_.at(index);

@@ -147,6 +147,17 @@ TEST_F(Runner, ManyCommunicationsBeyondEight)
     EXPECT_TRUE(runner.IsCommunicationDisabled(9));
 }
 
+TEST_F(Runner, UnknownIndexRunsNothingAndFinishes)
+{
+    LoadCommunications({"Name=L1\n" + Readable});
+    MakeTag(0, "A");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.Bind(runner);
+    EXPECT_TRUE(runner.Run(7));
+    EXPECT_EQ((std::vector<std::string>{"finished done ok"}), recorder.events);
+}
+
 TEST_F(Runner, TagOfUnknownCommunicationThrows)
 {
     LoadCommunications({"Name=L1\n"});
