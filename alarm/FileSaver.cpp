@@ -1,7 +1,7 @@
 #include "alarm/FileSaver.h"
 
 #include "alarm/AlarmTextService.h"
-#include "alarm/LinearTime.h"
+#include "device/DateTime.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileStream.h"
 #include "utility/StringFunctions.h"
@@ -45,16 +45,16 @@ FileSaver::FileSaver(const boost::shared_ptr<AlarmTextService>& texts) : texts_(
 bool FileSaver::FormatLine(const Alarm& entry, char separator, std::uint32_t dateFilter, bool withSeverity,
                            std::string& line) const
 {
-    const LinearDate date = FromLinearSeconds(entry.GetTime());
+    const KPN::Utility::DateTime date(entry.GetTime());
     if (dateFilter != 0) {
-        const LinearDate filter = FromLinearSeconds(dateFilter);
+        const KPN::Utility::DateTime filter(dateFilter);
         if (filter.day != date.day || filter.month != date.month || filter.year != date.year)
             return false;
     }
     char fixed[40];
     std::snprintf(fixed, sizeof fixed, "%c%c%09u%c%02u.%02u.%04u%c%02u:%02u:%02u%c", entry.GetStateCode(), separator,
-                  entry.GetDisplayNumber(), separator, date.day, date.month, date.year, separator, date.hour,
-                  date.minute, date.second, separator);
+                  entry.GetDisplayNumber(), separator, unsigned(date.day), unsigned(date.month), unsigned(date.year), separator,
+                  unsigned(date.hour), unsigned(date.minute), unsigned(date.second), separator);
     line = fixed;
     if (withSeverity) {
         static const char* const severities[] = {"ERROR\t", "WARN\t", "MSG\t"};

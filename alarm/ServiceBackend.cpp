@@ -1,6 +1,6 @@
 #include "alarm/ServiceBackend.h"
 
-#include "alarm/LinearTime.h"
+#include "device/DateTime.h"
 #include "alarm/WindowAbs.h"
 #include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/BoolValue.h"
@@ -30,7 +30,7 @@ ServiceBackend::ServiceBackend(const boost::shared_ptr<History>& history, const 
     : history_(history), fileSaver_(fileSaver), pendingTag_(pendingTag), historyFullTag_(historyFullTag),
       pendingDirty_(true), pendingCached_(false), alarmCount_(history->GetAlarmCount()), window_(nullptr),
       alarmBaseId_(alarmBaseId), acknowledgeWhileActive_(acknowledgeWhileActive), filterActive_(false),
-      events_(events), clock_(&NowLinearSeconds)
+      events_(events), clock_([] { return KPN::Utility::DateTime().ToLinearSeconds(); })
 {
     UpdateIndicators();
 }

@@ -209,42 +209,56 @@ bool DateTime::ExtractField(const char* token, size_t width, const std::string& 
   return true;
 }
 
-uint32_t DateTime::Parse(const std::string& text, const std::string& pattern) {
-  if (text.empty() || pattern.empty() || text.size() != pattern.size()) return 0;
+namespace {
+
+// The year a pattern gives: "YYYY" as it stands, "YY" as 1997..2096; false
+// when the pattern names no year.
+bool ParseYear(const std::string& text, const std::string& pattern, uint16_t& year) {
   int v = 0;
-  if (ExtractField("YYYY", 4, pattern, text, v)) {
+  if (DateTime::ExtractField("YYYY", 4, pattern, text, v)) {
     year = static_cast<uint16_t>(v);
-  } else if (ExtractField("YY", 2, pattern, text, v)) {
+    return true;
+  }
+  if (DateTime::ExtractField("YY", 2, pattern, text, v)) {
     int y = 1900 + v;
     if (y < 1997) y += 100;
     year = static_cast<uint16_t>(y);
-  } else {
-    year = 1997;
+    return true;
   }
-  month = static_cast<uint8_t>(ExtractField("MM", 2, pattern, text, v) ? v : 1);
-  day = static_cast<uint8_t>(ExtractField("DD", 2, pattern, text, v) ? v : 1);
-  hour = static_cast<uint8_t>(ExtractField("hh", 2, pattern, text, v) ? v : 0);
-  minute = static_cast<uint8_t>(ExtractField("mm", 2, pattern, text, v) ? v : 0);
-  second = static_cast<uint8_t>(ExtractField("ss", 2, pattern, text, v) ? v : 0);
+  return false;
+}
+
+// Stores the field the token names; false (field unchanged) when the
+// pattern lacks the token.
+bool ParseField(const char* token, const std::string& text, const std::string& pattern, uint8_t& field) {
+  int v = 0;
+  if (!DateTime::ExtractField(token, 2, pattern, text, v)) return false;
+  field = static_cast<uint8_t>(v);
+  return true;
+}
+
+}  // namespace
+
+uint32_t DateTime::Parse(const std::string& text, const std::string& pattern) {
+  if (text.empty() || pattern.empty() || text.size() != pattern.size()) return 0;
+  if (!ParseYear(text, pattern, year)) year = 1997;
+  if (!ParseField("MM", text, pattern, month)) month = 1;
+  if (!ParseField("DD", text, pattern, day)) day = 1;
+  if (!ParseField("hh", text, pattern, hour)) hour = 0;
+  if (!ParseField("mm", text, pattern, minute)) minute = 0;
+  if (!ParseField("ss", text, pattern, second)) second = 0;
   milliseconds = 0;
   return ToLinearSeconds();
 }
 
 uint32_t DateTime::ParseUpdate(const std::string& text, const std::string& pattern) {
   if (text.empty() || pattern.empty() || text.size() != pattern.size()) return 0;
-  int v = 0;
-  if (ExtractField("YYYY", 4, pattern, text, v)) {
-    year = static_cast<uint16_t>(v);
-  } else if (ExtractField("YY", 2, pattern, text, v)) {
-    int y = 1900 + v;
-    if (y < 1997) y += 100;
-    year = static_cast<uint16_t>(y);
-  }
-  if (ExtractField("MM", 2, pattern, text, v)) month = static_cast<uint8_t>(v);
-  if (ExtractField("DD", 2, pattern, text, v)) day = static_cast<uint8_t>(v);
-  if (ExtractField("hh", 2, pattern, text, v)) hour = static_cast<uint8_t>(v);
-  if (ExtractField("mm", 2, pattern, text, v)) minute = static_cast<uint8_t>(v);
-  if (ExtractField("ss", 2, pattern, text, v)) second = static_cast<uint8_t>(v);
+  ParseYear(text, pattern, year);
+  ParseField("MM", text, pattern, month);
+  ParseField("DD", text, pattern, day);
+  ParseField("hh", text, pattern, hour);
+  ParseField("mm", text, pattern, minute);
+  ParseField("ss", text, pattern, second);
   return ToLinearSeconds();
 }
 

@@ -7,7 +7,7 @@
 #include "alarm/AlarmTextService.h"
 #include "alarm/FileSaver.h"
 #include "alarm/History.h"
-#include "alarm/LinearTime.h"
+#include "device/DateTime.h"
 #include "alarm/ServiceBackend.h"
 #include "alarm/ServiceKDX.h"
 #include "project/format/TagDisplayFormatMap.h"
@@ -271,10 +271,10 @@ TEST_F(RuntimeServiceTest, HistorySurvivesARestartWithTagStates)
 
 TEST_F(RuntimeServiceTest, ExportWritesThePartLineFormat)
 {
-    Entry warn(bits[1], Alarm::ToLinearSeconds({2024, 2, 3, 8, 5, 9}), Entry::KindCame);
+    Entry warn(bits[1], KPN::Utility::DateTime(9, 5, 8, 3, 2, 2024).ToLinearSeconds(), Entry::KindCame);
     bits[1]->definitionWord2 = 12;
     ASSERT_EQ(service->AppendEntry(warn), 0);
-    Entry notKept(bits[2], Alarm::ToLinearSeconds({2024, 2, 4, 1, 0, 0}), Entry::KindCame);
+    Entry notKept(bits[2], KPN::Utility::DateTime(0, 0, 1, 4, 2, 2024).ToLinearSeconds(), Entry::KindCame);
     notKept.SetFlags(notKept.GetFlags() & ~Entry::FlagKeptInHistory);
     ASSERT_EQ(service->AppendEntry(notKept), 0);
 
@@ -283,7 +283,7 @@ TEST_F(RuntimeServiceTest, ExportWritesThePartLineFormat)
     EXPECT_EQ(AlarmTest::ReadFile(path), "\xEF\xBB\xBF" "1;000000012;03.02.2024;08:05:09;WARN\tAlarm 101\r\n");
 
     // Only the entries of the filter's day.
-    service->SaveHistory(false, path, ';', Alarm::ToLinearSeconds({2024, 2, 4, 12, 0, 0}), false);
+    service->SaveHistory(false, path, ';', KPN::Utility::DateTime(0, 0, 12, 4, 2, 2024).ToLinearSeconds(), false);
     EXPECT_EQ(AlarmTest::ReadFile(path), "\xEF\xBB\xBF");
 }
 
