@@ -4,6 +4,8 @@
 
 #include "platform/wince/Time.h"
 #include "sysmsg/SystemMessage.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "utility/ClockTime.h"
 #include "utility/StringFunctions.h"
 
 namespace KPN {
@@ -262,7 +264,23 @@ uint32_t DateTime::ParseUpdate(const std::string& text, const std::string& patte
   return ToLinearSeconds();
 }
 
+namespace {
+ClockTime ToClockTime(const DateTime& d) {
+  ClockTime t{};
+  t.milliseconds = d.milliseconds;
+  t.second = d.second;
+  t.minute = d.minute;
+  t.hour = d.hour;
+  t.day = d.day;
+  t.dayOfWeek = d.DayOfWeek();
+  t.month = d.month;
+  t.year = d.year;
+  return t;
+}
+}  // namespace
+
 void DateTime::SetSystemClock() {
+  const DateTime before;
   SYSTEMTIME t{};
   t.wYear = year;
   t.wMonth = month;
@@ -272,8 +290,12 @@ void DateTime::SetSystemClock() {
   t.wMinute = minute;
   t.wSecond = second;
   t.wMilliseconds = milliseconds;
-  if (!SetLocalTime(&t))
+  if (!SetLocalTime(&t)) {
     SystemMessage::Error("Setting time failed: " + GetLastErrorText(), SystemMessage::ActionContinue);
+    return;
+  }
+  // The user log records the change (it ignores equal times).
+  if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogChangeSystemTime(ToClockTime(before), ToClockTime(*this));
 }
 
 void DateTime::ShiftHours(int hours) {
