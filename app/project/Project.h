@@ -117,6 +117,129 @@ class Project : public ProjectAbs {
   // The "Setup" log line that names the device family and model.
   static void WriteSetupReport(int32_t family, int32_t model);
 
+  void SetPrintFileName(const std::string& value) override { m_printFileName = value; }
+  const std::string& GetPrintFileName() const override { return m_printFileName; }
+  void SetStartValue(uint32_t value) override { m_startValue = value; }
+  uint32_t GetStartValue() const override { return m_startValue; }
+  void SetHeaderWord124(uint32_t value) override { m_headerWord124 = value; }
+  uint32_t GetHeaderWord124() const override { return m_headerWord124; }
+  void SetDefaultTextStyleFlag1(uint8_t value) override { m_defaultTextStyleFlag1 = value; }
+  uint8_t GetDefaultTextStyleFlag1() const override { return m_defaultTextStyleFlag1; }
+  void SetDefaultTextStyleFlag2(uint8_t value) override { m_defaultTextStyleFlag2 = value; }
+  uint8_t GetDefaultTextStyleFlag2() const override { return m_defaultTextStyleFlag2; }
+  void SetDefaultTextStyleFlag3(uint8_t value) override { m_defaultTextStyleFlag3 = value; }
+  uint8_t GetDefaultTextStyleFlag3() const override { return m_defaultTextStyleFlag3; }
+  void SetDefaultTextStyleFlag4(uint8_t value) override { m_defaultTextStyleFlag4 = value; }
+  uint8_t GetDefaultTextStyleFlag4() const override { return m_defaultTextStyleFlag4; }
+  void SetDefaultTextSize(uint8_t value) override { m_defaultTextSize = value; }
+  uint8_t GetDefaultTextSize() const override { return m_defaultTextSize; }
+  void SetHeaderWord478(uint32_t value) override { m_headerWord478 = value; }
+  uint32_t GetHeaderWord478() const override { return m_headerWord478; }
+  void SetWebAuxiliaryPort(uint16_t value) override { m_webAuxiliaryPort = value; }
+  uint16_t GetWebAuxiliaryPort() const override { return m_webAuxiliaryPort; }
+  void SetWebServerPort(uint16_t value) override { m_webServerPort = value; }
+  uint16_t GetWebServerPort() const override { return m_webServerPort; }
+  void SetWebTlsOption(uint8_t value) override { m_webTlsOption = value; }
+  uint8_t GetWebTlsOption() const override { return m_webTlsOption; }
+  void SetWebCertificateFile(const std::string& value) override { m_webCertificateFile = value; }
+  const std::string& GetWebCertificateFile() const override { return m_webCertificateFile; }
+  void SetWebKeyFile(const std::string& value) override { m_webKeyFile = value; }
+  const std::string& GetWebKeyFile() const override { return m_webKeyFile; }
+  void SetWebSessionValue(uint32_t value) override { m_webSessionValue = value; }
+  uint32_t GetWebSessionValue() const override { return m_webSessionValue; }
+  void SetWebTimeSeconds(uint16_t value) override { m_webTimeSeconds = value; }
+  uint16_t GetWebTimeSeconds() const override { return m_webTimeSeconds; }
+  void SetDisplayWidth(uint32_t value) override { m_displayWidth = value; }
+  uint32_t GetDisplayWidth() const override { return m_displayWidth; }
+  void SetDisplayHeight(uint32_t value) override { m_displayHeight = value; }
+  uint32_t GetDisplayHeight() const override { return m_displayHeight; }
+  void SetScreenChangeFlag(uint8_t value) override { m_screenChangeFlag = value; }
+  uint8_t GetScreenChangeFlag() const override { return m_screenChangeFlag; }
+  void SetHeaderWord122(uint32_t value) override { m_headerWord122 = value; }
+  uint32_t GetHeaderWord122() const override { return m_headerWord122; }
+  void SetUserLogFlag1(uint8_t value) override { m_userLogFlag1 = value; }
+  uint8_t GetUserLogFlag1() const override { return m_userLogFlag1; }
+  void SetUserLogFlag2(uint8_t value) override { m_userLogFlag2 = value; }
+  uint8_t GetUserLogFlag2() const override { return m_userLogFlag2; }
+  void SetUserLogFlag3(uint8_t value) override { m_userLogFlag3 = value; }
+  uint8_t GetUserLogFlag3() const override { return m_userLogFlag3; }
+  void SetUserLogValue1(uint16_t value) override { m_userLogValue1 = value; }
+  uint16_t GetUserLogValue1() const override { return m_userLogValue1; }
+  void SetUserLogValue2(uint16_t value) override { m_userLogValue2 = value; }
+  uint16_t GetUserLogValue2() const override { return m_userLogValue2; }
+  void SetUserLogValue3(uint32_t value) override { m_userLogValue3 = value; }
+  uint32_t GetUserLogValue3() const override { return m_userLogValue3; }
+  void SetUserLogValue4(uint32_t value) override { m_userLogValue4 = value; }
+  uint32_t GetUserLogValue4() const override { return m_userLogValue4; }
+  void SetHeaderFlag37(uint8_t value) override { m_headerFlag37 = value; }
+  uint8_t GetHeaderFlag37() const override { return m_headerFlag37; }
+  void SetHeaderByte36(uint32_t value) override { m_headerByte36 = value; }
+  uint32_t GetHeaderByte36() const override { return m_headerByte36; }
+  void SetHeaderByte38(uint8_t value) override { m_headerByte38 = value; }
+  uint8_t GetHeaderByte38() const override { return m_headerByte38; }
+  void SetHeaderWord40(uint16_t value) override { m_headerWord40 = value; }
+  uint16_t GetHeaderWord40() const override { return m_headerWord40; }
+  void SetHeaderByte39(uint8_t value) override { m_headerByte39 = value; }
+  uint8_t GetHeaderByte39() const override { return m_headerByte39; }
+  void SetColor1(uint32_t value) override { m_color1 = value; }
+  uint32_t GetColor1() const override { return m_color1; }
+  void SetColor2(uint32_t value) override { m_color2 = value; }
+  uint32_t GetColor2() const override { return m_color2; }
+  void SetColor3(uint32_t value) override { m_color3 = value; }
+  uint32_t GetColor3() const override { return m_color3; }
+  void SetHeaderFlag148(uint8_t value) override { m_headerFlag148 = value; }
+  uint8_t GetHeaderFlag148() const override { return m_headerFlag148; }
+  void SetOptionBit0(uint8_t value) override { m_optionBit0 = value; }
+  uint8_t GetOptionBit0() const override { return m_optionBit0; }
+  void SetOptionBit1(uint8_t value) override { m_optionBit1 = value; }
+  uint8_t GetOptionBit1() const override { return m_optionBit1; }
+  void SetOptionBit2(uint8_t value) override { m_optionBit2 = value; }
+  uint8_t GetOptionBit2() const override { return m_optionBit2; }
+  void SetNodeCommunicationIndex(uint8_t value) override { m_nodeCommunicationIndex = value; }
+  uint8_t GetNodeCommunicationIndex() const override { return m_nodeCommunicationIndex; }
+  void SetScreenManagerFlag(uint8_t value) override { m_screenManagerFlag = value; }
+  uint8_t GetScreenManagerFlag() const override { return m_screenManagerFlag; }
+  void SetUserListOption(uint8_t value) override { m_userListOption = value; }
+  uint8_t GetUserListOption() const override { return m_userListOption; }
+  void SetInputTarget(uint32_t value) override { m_inputTarget = value; }
+  uint32_t GetInputTarget() const override { return m_inputTarget; }
+  void SetInputTargetId(uint16_t value) override { m_inputTargetId = value; }
+  uint16_t GetInputTargetId() const override { return m_inputTargetId; }
+  void SetScreenOption(uint8_t value) override { m_screenOption = value; }
+  uint8_t GetScreenOption() const override { return m_screenOption; }
+  void SetWebServerFlag(uint8_t value) override { m_webServerFlag = value; }
+  uint8_t GetWebServerFlag() const override { return m_webServerFlag; }
+  void SetHeaderWord214(uint16_t value) override { m_headerWord214 = value == 0 ? 650 : value; }
+  uint16_t GetHeaderWord214() const override { return m_headerWord214; }
+  void SetWebTlsEnabled(uint8_t value) override { m_webTlsEnabled = value; }
+  uint8_t IsWebTlsEnabled() const override { return m_webTlsEnabled; }
+  void SetDefaultLanguage(uint32_t value) override { m_defaultLanguage = value; }
+  uint8_t GetDefaultLanguage() const override { return static_cast<uint8_t>(m_defaultLanguage); }
+  void SetPercent1(uint8_t value) override { m_percent1 = value; }
+  void SetPercent2(uint8_t value) override { m_percent2 = value; }
+  uint32_t GetPercent1() const override { return m_percent1 * 100u; }
+  uint32_t GetPercent2() const override { return m_percent2 * 100u; }
+  void SetBindingFlag1(uint8_t value) override { m_bindingFlag1 = value; }
+  void SetBindingFlag2(uint8_t value) override { m_bindingFlag2 = value; }
+  bool IsBindingFlag1() const override { return m_bindingFlag1 == 1; }
+  bool IsBindingFlag2() const override { return m_bindingFlag2 == 1; }
+  void SetSystemImageIds(const uint32_t* ids) override {
+    for (int i = 0; i < 23; ++i) m_systemImageIds[i] = ids[i];
+  }
+  uint32_t GetSystemImageId(uint32_t index) const override { return index < 23 ? m_systemImageIds[index] : 0; }
+  void SetStorageOptions(uint8_t first, uint8_t second) override { m_storageOption1 = first, m_storageOption2 = second; }
+  uint8_t GetStorageOption1() const override { return m_storageOption1; }
+  uint8_t GetStorageOption2() const override { return m_storageOption2; }
+  void SetFileSelectionOptions(uint8_t first, uint8_t second) override {
+    m_fileSelectionOption1 = first, m_fileSelectionOption2 = second;
+  }
+  uint8_t GetFileSelectionOption1() const override { return m_fileSelectionOption1; }
+  uint8_t GetFileSelectionOption2() const override { return m_fileSelectionOption2; }
+  void SetNoImagePrefetch(uint8_t value) override { m_noImagePrefetch = value; }
+  uint8_t IsNoImagePrefetch() const override { return m_noImagePrefetch; }
+  void SetStoredTextId(uint32_t id) override { m_storedTextId = id; }
+  const std::string& GetStoredText() const override { return GetProjectText(m_storedTextId); }
+
  private:
   void ReadBootDevicePrefix();
   std::string m_projectDirectory;
@@ -165,4 +288,60 @@ class Project : public ProjectAbs {
   std::unique_ptr<KPN::DeSer::Tag::TagRuntimeData> m_tagRuntimeData;
   // Language, window frame, user logger and alarm priority.
   std::unique_ptr<Value> m_stateValues[4];
+  std::string m_printFileName;
+  uint32_t m_startValue = 0xFFFFFFFFu;
+  uint32_t m_headerWord124 = 0;
+  uint8_t m_defaultTextStyleFlag1 = 0;
+  uint8_t m_defaultTextStyleFlag2 = 0;
+  uint8_t m_defaultTextStyleFlag3 = 0;
+  uint8_t m_defaultTextStyleFlag4 = 0;
+  uint8_t m_defaultTextSize = 0;
+  uint32_t m_headerWord478 = 0;
+  uint16_t m_webAuxiliaryPort = 0;
+  uint16_t m_webServerPort = 0;
+  uint8_t m_webTlsOption = 0;
+  std::string m_webCertificateFile;
+  std::string m_webKeyFile;
+  uint32_t m_webSessionValue = 0;
+  uint16_t m_webTimeSeconds = 30;
+  uint32_t m_displayWidth = 0;
+  uint32_t m_displayHeight = 0;
+  uint8_t m_screenChangeFlag = 0;
+  uint32_t m_headerWord122 = 0;
+  uint8_t m_userLogFlag1 = 0;
+  uint8_t m_userLogFlag2 = 0;
+  uint8_t m_userLogFlag3 = 0;
+  uint16_t m_userLogValue1 = 0;
+  uint16_t m_userLogValue2 = 0;
+  uint32_t m_userLogValue3 = 0;
+  uint32_t m_userLogValue4 = 0;
+  uint8_t m_headerFlag37 = 0;
+  uint32_t m_headerByte36 = 0;
+  uint8_t m_headerByte38 = 0;
+  uint16_t m_headerWord40 = 12;
+  uint8_t m_headerByte39 = 0;
+  uint32_t m_color1 = 0xFFC0C0C0u;
+  uint32_t m_color2 = 0xFF000000u;
+  uint32_t m_color3 = 0xFF000080u;
+  uint8_t m_headerFlag148 = 0;
+  uint8_t m_optionBit0 = 0;
+  uint8_t m_optionBit1 = 0;
+  uint8_t m_optionBit2 = 0;
+  uint8_t m_nodeCommunicationIndex = 0;
+  uint8_t m_screenManagerFlag = 1;
+  uint8_t m_userListOption = 0;
+  uint32_t m_inputTarget = 0;
+  uint16_t m_inputTargetId = 0xFFFF;
+  uint8_t m_screenOption = 1;
+  uint8_t m_webServerFlag = 0;
+  uint16_t m_headerWord214 = 650;
+  uint8_t m_webTlsEnabled = 0;
+  uint32_t m_defaultLanguage = 0;
+  uint8_t m_percent1 = 5, m_percent2 = 5;
+  uint8_t m_bindingFlag1 = 0, m_bindingFlag2 = 0;
+  uint32_t m_systemImageIds[23] = {};
+  uint8_t m_storageOption1 = 0, m_storageOption2 = 0;
+  uint8_t m_fileSelectionOption1 = 1, m_fileSelectionOption2 = 0;
+  uint8_t m_noImagePrefetch = 0;
+  uint32_t m_storedTextId = 0;
 };

@@ -159,4 +159,30 @@ TEST_F(FacadeTest, BootDeviceAndSetupReport) {
   EXPECT_EQ(p->GetDeviceFamily(), 3);  // this runtime reports a desktop
 }
 
+TEST_F(FacadeTest, HeaderSettingsAndTheirRules) {
+  auto p = Make();
+  EXPECT_EQ(p->GetStartValue(), 0xFFFFFFFFu);
+  EXPECT_EQ(p->GetInputTargetId(), 0xFFFF);
+  EXPECT_EQ(p->GetPercent1(), 500u);
+  EXPECT_EQ(p->GetHeaderWord214(), 650);
+  p->SetHeaderWord214(0);
+  EXPECT_EQ(p->GetHeaderWord214(), 650);
+  p->SetHeaderWord214(12);
+  EXPECT_EQ(p->GetHeaderWord214(), 12);
+  p->SetBindingFlag1(2);
+  EXPECT_FALSE(p->IsBindingFlag1());
+  p->SetBindingFlag1(1);
+  EXPECT_TRUE(p->IsBindingFlag1());
+  uint32_t ids[23];
+  for (uint32_t i = 0; i < 23; ++i) ids[i] = 100 + i;
+  p->SetSystemImageIds(ids);
+  EXPECT_EQ(p->GetSystemImageId(22), 122u);
+  EXPECT_EQ(p->GetSystemImageId(23), 0u);
+  EXPECT_EQ(p->GetColor1(), 0xFFC0C0C0u);
+  EXPECT_EQ(p->GetWebTimeSeconds(), 30);
+  p->GetTextMap().Insert(9, "stored");
+  p->SetStoredTextId(9);
+  EXPECT_EQ(p->GetStoredText(), "stored");
+}
+
 }  // namespace
