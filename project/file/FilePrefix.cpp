@@ -26,10 +26,18 @@ const char* FileSignature(int kind)
 
 FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind)
 {
+    std::uint8_t header[FilePrefixSize] = {};
+    std::uint32_t fileVersion = 0;
+    return CheckFilePrefix(stream, kind, header, fileVersion);
+}
+
+FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std::uint8_t* header,
+                                 std::uint32_t& fileVersion)
+{
     std::uint64_t fileSize = 0;
     if (!stream.GetFileSize(fileSize))
         fileSize = 0;
-    std::uint8_t prefix[FilePrefixSize] = {};
+    std::uint8_t* prefix = header;
     std::uint32_t got = 0;
     if (fileSize >= FilePrefixSize && (!stream.Seek(0) || !stream.Read(prefix, FilePrefixSize, &got)))
         got = 0;
@@ -37,6 +45,10 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind)
         SystemMessage::InvalidFileHeader("File Size", SystemMessage::ActionShutDown);
         return PrefixFileSize;
     }
+    // The file version is handed out before any comparison, so a reader sees
+    // it also when a later check fails.
+    fileVersion = (kind == FileKindRecipeRef || kind == FileKindRecipe || kind == FileKindUser) ? U32At(prefix, 20)
+                                                                                              : 0xFFFFFFFFu;
     // The signature is a text ended by a zero byte within its 8 bytes.
     const std::size_t length = ::strnlen(reinterpret_cast<const char*>(prefix), 8);
     const std::string signature(reinterpret_cast<const char*>(prefix), length);
@@ -44,10 +56,7 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind)
         SystemMessage::InvalidFileHeader("Signature", SystemMessage::ActionShutDown);
         return PrefixSignature;
     }
-    const std::uint32_t kindVersion =
-        (kind == FileKindRecipeRef || kind == FileKindRecipe || kind == FileKindUser) ? U32At(prefix, 20)
-                                                                                      : 0xFFFFFFFFu;
-    if (kind == FileKindRecipe && kindVersion < 5) {
+    if (kind == FileKindRecipe && fileVersion < 5) {
         SystemMessage::InvalidFileHeader("Recipe file version", SystemMessage::ActionShutDown);
         return PrefixRecipeVersion;
     }
@@ -68,5 +77,10 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind)
 
 namespace Utility {
 bool IsFileHeaderValid(FileStream& stream, int kind) { return DeSer::CheckFilePrefix(stream, kind) == DeSer::PrefixValid; }
+
+int CheckFileHeader(std::uint8_t* header, FileStream& stream, int kind, std::uint32_t& fileVersion)
+{
+    return DeSer::CheckFilePrefix(stream, kind, header, fileVersion);
+}
 }  // namespace Utility
 }  // namespace KPN

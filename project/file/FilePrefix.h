@@ -40,11 +40,19 @@ const char* FileSignature(int kind);
 // the system-message service is told to continue; the result tells which
 // check failed.
 FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind);
+// The same, keeping the 32 prefix bytes in header (caller-owned, 32 bytes)
+// and the file-kind version (0xFFFFFFFF for kinds without one); the stream
+// stays just after the prefix.
+FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std::uint8_t* header,
+                                 std::uint32_t& fileVersion);
 
 }  // namespace DeSer
 
 namespace Utility {
 // True when the prefix check found no fault.
 bool IsFileHeaderValid(FileStream& stream, int kind);
+// The check with the header bytes and the file version kept (recipe readers
+// go on when the result is 0 or 1).
+int CheckFileHeader(std::uint8_t* header, FileStream& stream, int kind, std::uint32_t& fileVersion);
 }  // namespace Utility
 }  // namespace KPN
