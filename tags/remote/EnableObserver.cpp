@@ -1,0 +1,26 @@
+#include "tags/remote/EnableObserver.h"
+
+#include "project/values/Value.h"
+#include "tags/remote/Callback.h"
+#include "tags/remote/DriverAbs.h"
+
+namespace Tag {
+namespace RemoteControl {
+
+void EnableObserverBase::OnTagChanged(DataModel::DataAbs*)
+{
+    ReportFailure(failureText_, GetDriver().SetEnabled(kind_, value_->GetUInt32() != 0));
+}
+
+EnableObserver::EnableObserver(Value& value)
+    : EnableObserverBase(value, DriverAbs::KindControl, "RemoteControl Set Control Enabled")
+{
+}
+
+InputEnableObserver::InputEnableObserver(Value& value)
+    : EnableObserverBase(value, DriverAbs::KindInput, "RemoteControl Set Control InputEnabled")
+{
+}
+
+}  // namespace RemoteControl
+}  // namespace Tag

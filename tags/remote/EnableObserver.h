@@ -1,0 +1,41 @@
+#pragma once
+// Passes the remote-control enable tags on to the driver whenever they
+// change: EnableObserver for control (kind 1), InputEnableObserver for input
+// (kind 2). A driver failure raises the access-failed system message.
+
+#include "tags/store/UpdateObserver.h"
+
+#include <cstdint>
+
+class Value;
+
+namespace Tag {
+namespace RemoteControl {
+
+class EnableObserverBase : public UpdateObserver {
+public:
+    EnableObserverBase(Value& value, std::uint32_t kind, const char* failureText)
+        : value_(&value), kind_(kind), failureText_(failureText)
+    {
+    }
+    void OnTagChanged(DataModel::DataAbs* data) override;
+    Value& GetValue() const { return *value_; }
+
+private:
+    Value* value_;
+    std::uint32_t kind_;
+    const char* failureText_;
+};
+
+class EnableObserver : public EnableObserverBase {
+public:
+    explicit EnableObserver(Value& value);
+};
+
+class InputEnableObserver : public EnableObserverBase {
+public:
+    explicit InputEnableObserver(Value& value);
+};
+
+}  // namespace RemoteControl
+}  // namespace Tag
