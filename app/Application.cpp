@@ -14,6 +14,9 @@
 #include "project/file/SectionReader.h"
 #include "project/load/ProjectLoad.h"
 #include "project/load/TagServicesAbs.h"
+#include "tags/module/ServiceFactory.h"
+#include "tags/module/ServicesRemote.h"
+#include "tags/rpc/Publishing.h"
 #include "tags/store/ValueManager.h"
 #include "platform/comm/kq/Manager.h"
 #include "platform/scheduler/ThreadScheduler.h"
@@ -279,8 +282,13 @@ void Application::StartThreadScheduler(const ConfigAbs& settings) {
 void Application::StartProjectServices() {
     if (const ConfigAbs* settings = facade_->GetConfiguration())
         q2qModule_->SetResponseTimeout(settings->GetRpcResponseTimeout());
-    // The tag services start the RPC client once their handlers are registered.
-    if (const boost::shared_ptr<Q2Q::RpcClient>& client = q2qModule_->GetRpcClient()) client->Start();
+    // The project's tags are in the store now: the shared ones are published
+    // (a web process reads them first), which starts the transport once
+    // every handler is registered.
+    if (const boost::shared_ptr<Tag::ServicesRemote> remote = boost::dynamic_pointer_cast<Tag::ServicesRemote>(tagModule_))
+        remote->SetUpPublishing(Tag::Rpc::SharedValues());
+    else if (const boost::shared_ptr<Q2Q::RpcClient>& client = q2qModule_->GetRpcClient())
+        client->Start();
 }
 
 void Application::CreateGui() {}

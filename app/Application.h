@@ -23,6 +23,10 @@ class EventManagerAbs;
 class GraphBlockManager;
 class Project;
 class RecipeManager;
+namespace Tag {
+class ServiceFactory;
+class Services;
+} // namespace Tag
 namespace Alarm {
 class ServiceAbs;
 }
@@ -111,7 +115,7 @@ protected:
     boost::shared_ptr<KPN::Core::Module> coreModule_;
     boost::shared_ptr<Q2Q::ModuleAbs> q2qModule_;
     boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule_;
-    boost::shared_ptr<Factory::Pending> tagModule_;
+    boost::shared_ptr<Tag::Services> tagModule_;
     boost::shared_ptr<Wnd::Module> windowModule_;
     boost::shared_ptr<Rnd::RendererModule> rendererModule_;
     std::unique_ptr<Project> facade_;
@@ -127,7 +131,7 @@ protected:
     std::unique_ptr<KPN::DeSer::ProjectLoadParameters> projectData_;
     KPN::Utility::KernelHandle bootMutex_;
     boost::shared_ptr<KPN::DeSer::Factory> deserializationFactory_;
-    Factory::PendingPtr tagFactory_;
+    boost::shared_ptr<Tag::ServiceFactory> tagFactory_;
 
     // What the facade holds once the facade has them; kept here meanwhile.
     boost::shared_ptr<ConfigAbs> configuration_;

@@ -5,6 +5,10 @@
 #include "screen/Module.h"
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
+#include "sysmsg/rpc/RemoteLink.h"
+#include "tags/module/ServiceFactory.h"
+#include "tags/module/ServicesRemote.h"
+#include "tags/rpc/IDMapper.h"
 
 #include <boost/make_shared.hpp>
 
@@ -28,26 +32,28 @@ boost::shared_ptr<FactoryAbs> Create(RTMode mode) {
 
 namespace detail {
 
-namespace {
-// Knows no tags until the tag services map them.
-class EmptyTagIdMapper : public CommEmulQ2Q::Rpc::TagIdMapperAbs {
-public:
-    bool GetTagId(const DataModel::DataAbs*, uint32_t&) const override { return false; }
-    DataModel::DataAbs* GetData(uint32_t) const override { return nullptr; }
-};
-} // namespace
+bool TagIdMapperOfServices::GetTagId(const DataModel::DataAbs* data, uint32_t& id) const {
+    if (!mapper_) return false;
+    const std::pair<bool, std::uint32_t> found = mapper_->GetTagId(data);
+    if (found.first) id = found.second;
+    return found.first;
+}
 
-TagModule::TagModule(const char* className, const boost::shared_ptr<Q2Q::RpcClient>& client)
-    : Pending(className), rpcClient_(client), idMapper_(boost::make_shared<EmptyTagIdMapper>()) {}
+DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
+    return mapper_ ? mapper_->GetData(id) : nullptr;
+}
 
 } // namespace detail
 
 Base::Base() : mainLoopServices_(new Ux::MainLoopServices), runnerServices_(new Ux::RunnerGUIServices) {}
 
 Base::~Base() {
+    // System messages stop going to the web processes before the transport goes.
+    if (forwardsSystemMessages) SystemMessage::SetRemote(boost::shared_ptr<Q2Q::RpcClient>());
     // The kept products go in the reverse of their declaration order.
     commEmulModule.reset();
     sfModule.reset();
+    tagIdMapper.reset();
     tagModule.reset();
     q2qModule.reset();
     coreModule.reset();
@@ -63,13 +69,9 @@ boost::shared_ptr<Q2Q::ModuleAbs> Base::KeepQ2QModule(const boost::function<Q2Q:
     return q2qModule;
 }
 
-boost::shared_ptr<Pending> Base::KeepTagModule(const char* className, bool remote) {
-    if (!tagModule) {
-        const boost::shared_ptr<Q2Q::RpcClient> client = remote ? RequireRpcClient() : boost::shared_ptr<Q2Q::RpcClient>();
-        // The tag module is made from the control/status service of a tag factory of the mode.
-        CreateTagFactory();
-        tagModule = boost::make_shared<detail::TagModule>(className, client);
-    }
+boost::shared_ptr<Tag::Services> Base::KeepTagModule(
+    const boost::function<Tag::Services*(const boost::shared_ptr<Tag::ServiceFactory>&)>& make) {
+    if (!tagModule) tagModule.reset(make(CreateTagFactory()));
     return tagModule;
 }
 
@@ -79,8 +81,13 @@ boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::Mo
 }
 
 const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& Base::TagIdMapper() {
-    GetTagModule();
-    return static_cast<detail::TagModule&>(*tagModule).GetIDMapper();
+    if (!tagIdMapper) {
+        const boost::shared_ptr<Tag::ServicesRemote> remote =
+            boost::dynamic_pointer_cast<Tag::ServicesRemote>(GetTagModule());
+        tagIdMapper = boost::make_shared<detail::TagIdMapperOfServices>(remote ? remote->GetIDMapper()
+                                                                               : boost::shared_ptr<Tag::Rpc::IDMapper>());
+    }
+    return tagIdMapper;
 }
 
 boost::shared_ptr<KPN::Core::Module> Base::GetCoreModule() {

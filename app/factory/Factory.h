@@ -17,6 +17,13 @@
 namespace SF {
 class ModuleAbs;
 }
+namespace Tag {
+class ServiceFactory;
+class Services;
+namespace Rpc {
+class IDMapper;
+}
+} // namespace Tag
 
 namespace Factory {
 
@@ -45,17 +52,16 @@ private:
 // The plain runtime's communication emulation: nothing to emulate.
 class CommEmulModuleKDX : public CommEmulQ2Q::EmulationModuleAbs {};
 
-// Stands in for the tag module until the tag services exist: it names the
-// mode's class and offers a tag id mapper that knows no tags.
-class TagModule : public Pending {
+// The communication emulation's view of the tag services' id mapping; a
+// process without shared tags knows no ids.
+class TagIdMapperOfServices : public CommEmulQ2Q::Rpc::TagIdMapperAbs {
 public:
-    TagModule(const char* className, const boost::shared_ptr<Q2Q::RpcClient>& client);
-    const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& GetIDMapper() const { return idMapper_; }
-    const boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() const { return rpcClient_; }
+    explicit TagIdMapperOfServices(const boost::shared_ptr<Tag::Rpc::IDMapper>& mapper) : mapper_(mapper) {}
+    bool GetTagId(const DataModel::DataAbs* data, uint32_t& id) const override;
+    DataModel::DataAbs* GetData(uint32_t id) const override;
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
-    boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs> idMapper_;
+    boost::shared_ptr<Tag::Rpc::IDMapper> mapper_;
 };
 
 } // namespace detail
@@ -82,13 +88,19 @@ protected:
     // The kept module's RPC client; Q2QModuleNotExisting before GetQ2QModule.
     const boost::shared_ptr<Q2Q::RpcClient>& RequireRpcClient();
     boost::shared_ptr<Q2Q::ModuleAbs> KeepQ2QModule(const boost::function<Q2Q::ModuleAbs*()>& make);
-    boost::shared_ptr<Pending> KeepTagModule(const char* className, bool remote);
+    // The tag services, made once from a fresh control/status service of
+    // the mode's tag factory.
+    boost::shared_ptr<Tag::Services> KeepTagModule(
+        const boost::function<Tag::Services*(const boost::shared_ptr<Tag::ServiceFactory>&)>& make);
     boost::shared_ptr<SF::ModuleAbs> KeepSFModule(const boost::function<SF::ModuleAbs*()>& make);
     const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& TagIdMapper();
 
     boost::shared_ptr<KPN::Core::Module> coreModule;
     boost::shared_ptr<Q2Q::ModuleAbs> q2qModule;
-    boost::shared_ptr<Pending> tagModule;
+    boost::shared_ptr<Tag::Services> tagModule;
+    boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs> tagIdMapper;
+    // This process forwards its system messages to the web processes.
+    bool forwardsSystemMessages = false;
     boost::shared_ptr<SF::ModuleAbs> sfModule;
     boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule;
 
@@ -107,8 +119,8 @@ protected:
     boost::shared_ptr<SF::FactoryAbs> CreateSpecialFunctionFactory() override;                                      \
     void InstallUserLogFileNaming(ProjectAbs& project) override;                                                    \
     boost::shared_ptr<Q2Q::ModuleAbs> GetQ2QModule(uint16_t port) override;                                         \
-    boost::shared_ptr<Pending> GetTagModule() override;                                                             \
-    PendingPtr CreateTagFactory() override;                                                                         \
+    boost::shared_ptr<Tag::Services> GetTagModule() override;                                                       \
+    boost::shared_ptr<Tag::ServiceFactory> CreateTagFactory() override;                                             \
     boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> GetCommunicationEmulationModule() override;                  \
     WindowPtr CreateRuntimeWindow(int width, int height, const std::string& className, const std::string& title,    \
                                   ProjectAbs& project) override;                                                    \

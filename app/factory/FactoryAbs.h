@@ -50,6 +50,10 @@ struct FrameSettings;
 namespace SF {
 class FactoryAbs;
 }
+namespace Tag {
+class ServiceFactory;
+class Services;
+} // namespace Tag
 namespace Wnd {
 class Module;
 class Window;
@@ -79,8 +83,8 @@ public:
     virtual void InstallUserLogFileNaming(ProjectAbs& project) = 0;
     virtual std::unique_ptr<KPN::Utility::ObjectAbs> CreateScreenManager(ProjectAbs& project) = 0;
     virtual boost::shared_ptr<Q2Q::ModuleAbs> GetQ2QModule(uint16_t port) = 0;
-    virtual boost::shared_ptr<Pending> GetTagModule() = 0;
-    virtual PendingPtr CreateTagFactory() = 0;
+    virtual boost::shared_ptr<Tag::Services> GetTagModule() = 0;
+    virtual boost::shared_ptr<Tag::ServiceFactory> CreateTagFactory() = 0;
     virtual boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> GetCommunicationEmulationModule() = 0;
     virtual boost::shared_ptr<Wnd::Module> CreateWindowModule() = 0;
     virtual WindowPtr CreateRuntimeWindow(int width, int height, const std::string& className,

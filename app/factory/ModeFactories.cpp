@@ -20,6 +20,10 @@
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
 #include "sf/SpecialFunctions.h"
+#include "sysmsg/rpc/RemoteLink.h"
+#include "tags/module/ServiceFactory.h"
+#include "tags/module/ServicesRemote.h"
+#include "device/TextConversions.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
 #include "utility/SingleInstanceGuard.h"
@@ -46,6 +50,17 @@ WindowPtr HiddenWindow(int width, int height, const std::string& first, const st
     return std::make_shared<Wnd::WindowNoGUI>(first, second, width, height);
 }
 
+// The tag services run the process's queued callbacks first thing in their
+// teardown, while the communications still exist.
+void RunPendingCallbacks() { KPN::Utility::RunPendingCallbacks(KPN::Utility::GetPendingCallbackQueue()); }
+
+typedef boost::shared_ptr<Tag::ServiceFactory> TagFactoryPtr;
+
+// The serving runtime's tag services, for both daemon modes.
+Tag::Services* MakeServicesKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const TagFactoryPtr& tagFactory) {
+    return new Tag::ServicesKDXDaemon(tagFactory->CreateControlStatusService(), rpc, &RunPendingCallbacks);
+}
+
 // The web process's renderer module until the renderer has its own: draws nothing.
 class RendererModuleKVB : public Rnd::RendererModule {};
 
@@ -63,8 +78,8 @@ boost::shared_ptr<GraphFactoryAbs> KDX::CreateGraphFactory() { return boost::mak
 boost::shared_ptr<SF::FactoryAbs> KDX::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDX>(KeepSFModule([] { return new SF::ModuleKDX; })); }
 void KDX::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KDX::GetQ2QModule(uint16_t) { return KeepQ2QModule([] { return new detail::Q2QModuleKDX; }); }
-boost::shared_ptr<Pending> KDX::GetTagModule() { return KeepTagModule("Tag::ModuleKDX", false); }
-PendingPtr KDX::CreateTagFactory() { return MakePending("Tag::FactoryKDX"); }
+boost::shared_ptr<Tag::Services> KDX::GetTagModule() { return KeepTagModule([](const TagFactoryPtr& f) { return new Tag::ServicesKDX(f->CreateControlStatusService(), &RunPendingCallbacks); }); }
+TagFactoryPtr KDX::CreateTagFactory() { return boost::make_shared<Tag::ServiceFactoryKDX>(); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDX::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<detail::CommEmulModuleKDX>(); return commEmulModule; }
 WindowPtr KDX::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
 WindowPtr KDX::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
@@ -88,14 +103,14 @@ boost::shared_ptr<GraphFactoryAbs> KDXDaemon::CreateGraphFactory() { return boos
 boost::shared_ptr<SF::FactoryAbs> KDXDaemon::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
 void KDXDaemon::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXDaemon::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXDaemon(port); }); }
-boost::shared_ptr<Pending> KDXDaemon::GetTagModule() { return KeepTagModule("Tag::ModuleKDXDaemon", true); }
-PendingPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return MakePending("Tag::FactoryKDXDaemon"); }
+boost::shared_ptr<Tag::Services> KDXDaemon::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
+TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return boost::make_shared<Tag::ServiceFactoryKDXDaemon>(); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXDaemon::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KDXDaemon::CreateRuntimeWindow(int, int, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGesturesAndTray(c, t, nullptr, nullptr); }
 WindowPtr KDXDaemon::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
 PendingPtr KDXDaemon::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterNull"); }
 boost::shared_ptr<Alarm::FactoryAbs> KDXDaemon::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
-void KDXDaemon::ConnectSystemMessages() { RequireRpcClient(); /* SystemMessage::SystemMessageToCollect */ }
+void KDXDaemon::ConnectSystemMessages() { SystemMessage::SetRemote(RequireRpcClient()); forwardsSystemMessages = true; }
 PendingPtr KDXDaemon::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
 boost::shared_ptr<GraphBlockManager> KDXDaemon::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKDX>(p, RequireRpcClient(), false); }
 WindowPtr KDXDaemon::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return HiddenWindow(w, h, n, c); }
@@ -113,14 +128,14 @@ boost::shared_ptr<GraphFactoryAbs> KDXPlusPlus::CreateGraphFactory() { return bo
 boost::shared_ptr<SF::FactoryAbs> KDXPlusPlus::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
 void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXPlusPlus::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXPlusPlus(port); }); }
-boost::shared_ptr<Pending> KDXPlusPlus::GetTagModule() { return KeepTagModule("Tag::ModuleKDXDaemon", true); }
-PendingPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return MakePending("Tag::FactoryKDXDaemon"); }
+boost::shared_ptr<Tag::Services> KDXPlusPlus::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
+TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return boost::make_shared<Tag::ServiceFactoryKDXDaemon>(); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXPlusPlus::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KDXPlusPlus::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
 WindowPtr KDXPlusPlus::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
 PendingPtr KDXPlusPlus::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterCE"); }
 boost::shared_ptr<Alarm::FactoryAbs> KDXPlusPlus::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
-void KDXPlusPlus::ConnectSystemMessages() { RequireRpcClient(); /* SystemMessage::SystemMessageToCollect */ }
+void KDXPlusPlus::ConnectSystemMessages() { SystemMessage::SetRemote(RequireRpcClient()); forwardsSystemMessages = true; }
 PendingPtr KDXPlusPlus::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
 boost::shared_ptr<GraphBlockManager> KDXPlusPlus::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKDX>(p, RequireRpcClient(), false); }
 WindowPtr KDXPlusPlus::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return DisplayWindow(w, h, c, n); }
@@ -138,14 +153,14 @@ boost::shared_ptr<GraphFactoryAbs> KVB::CreateGraphFactory() { return boost::mak
 boost::shared_ptr<SF::FactoryAbs> KVB::CreateSpecialFunctionFactory() { const boost::shared_ptr<Q2Q::RpcClient>& rpc = RequireRpcClient(); return boost::make_shared<SF::FactoryKVB>(KeepSFModule([] { return new SF::ModuleKVB; }), rpc); }
 void KVB::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorWebUnique */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KVB::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKVB(port); }); }
-boost::shared_ptr<Pending> KVB::GetTagModule() { return KeepTagModule("Tag::ModuleKVB", true); }
-PendingPtr KVB::CreateTagFactory() { return MakePending("Tag::FactoryKVB"); }
+boost::shared_ptr<Tag::Services> KVB::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return new Tag::ServicesKVB(f->CreateControlStatusService(), rpc, &RunPendingCallbacks); }); }
+TagFactoryPtr KVB::CreateTagFactory() { return boost::make_shared<Tag::ServiceFactoryKVB>(); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KVB::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKVB>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KVB::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string&, ProjectAbs&) { return Wnd::CreateWebWindow(c, w, h, nullptr, nullptr); }
 WindowPtr KVB::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
 PendingPtr KVB::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterNull"); }
 boost::shared_ptr<Alarm::FactoryAbs> KVB::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKVB>(RequireRpcClient()); }
-void KVB::ConnectSystemMessages() { RequireRpcClient(); /* service 6: SystemMessage::detail::RpcServiceHandler */ }
+void KVB::ConnectSystemMessages() { SystemMessage::EnableRemoteReception(RequireRpcClient()); }
 PendingPtr KVB::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKVB"); }
 boost::shared_ptr<GraphBlockManager> KVB::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKVB>(p, RequireRpcClient(), true); }
 WindowPtr KVB::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return HiddenWindow(w, h, n, c); }

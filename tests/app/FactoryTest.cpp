@@ -14,6 +14,8 @@
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "screen/WindowNoGUI.h"
 #include "sf/SpecialFunctions.h"
+#include "tags/module/ServiceFactory.h"
+#include "tags/module/ServicesRemote.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
 #include "utility/ObjectAbs.h"
@@ -116,7 +118,7 @@ TEST_F(FactoryTest, DeserializationFactoryOfServingRuntimeKeepsTagAndEmulationMo
     f->GetQ2QModule(0);
     EXPECT_TRUE(f->CreateDeserializationFactory());
     auto tags = f->GetTagModule();
-    EXPECT_EQ("Tag::ModuleKDXDaemon", tags->ClassName());
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Tag::ServicesKDXDaemon>(tags));
     EXPECT_TRUE(boost::dynamic_pointer_cast<CommEmulQ2Q::ModuleKDXDaemon>(f->GetCommunicationEmulationModule()));
     EXPECT_EQ(tags, f->GetTagModule());
 }
@@ -124,8 +126,6 @@ TEST_F(FactoryTest, DeserializationFactoryOfServingRuntimeKeepsTagAndEmulationMo
 TEST_F(FactoryTest, ProductsOfEachMode) {
     struct Row {
         RTMode mode;
-        const char* tagModule;
-        const char* tagFactory;
         const char* printer;
         const char* touch;
         const char* gateway;
@@ -133,15 +133,13 @@ TEST_F(FactoryTest, ProductsOfEachMode) {
         bool webGraphs;
     };
     const Row rows[] = {
-        {RTMode::KDX, "Tag::ModuleKDX", "Tag::FactoryKDX", "KPN::Print::PrinterCE",
+        {RTMode::KDX, "KPN::Print::PrinterCE",
          "KPN::Touch::FactoryKDX", "Tag::Gateway::Service", kpnlibc::ThreadScheduler::ScopeRuntime, false},
-        {RTMode::KDXDaemon, "Tag::ModuleKDXDaemon", "Tag::FactoryKDXDaemon",
-         "KPN::Print::PrinterNull", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
+        {RTMode::KDXDaemon, "KPN::Print::PrinterNull", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
          kpnlibc::ThreadScheduler::ScopeServing, false},
-        {RTMode::KDXPlusPlus, "Tag::ModuleKDXDaemon", "Tag::FactoryKDXDaemon",
-         "KPN::Print::PrinterCE", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
+        {RTMode::KDXPlusPlus, "KPN::Print::PrinterCE", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
          kpnlibc::ThreadScheduler::ScopeServing, false},
-        {RTMode::KVB, "Tag::ModuleKVB", "Tag::FactoryKVB", "KPN::Print::PrinterNull",
+        {RTMode::KVB, "KPN::Print::PrinterNull",
          "KPN::Touch::FactoryKVB", "Tag::Gateway::ServiceNull", kpnlibc::ThreadScheduler::ScopeServing, true},
     };
     // A server for the web process of the last row to talk to.
@@ -152,8 +150,15 @@ TEST_F(FactoryTest, ProductsOfEachMode) {
         auto f = Make(r.mode);
         f->GetQ2QModule(r.mode == RTMode::KVB ? port : 0);
         EXPECT_TRUE(f->CreateDeserializationFactory());
-        EXPECT_EQ(r.tagModule, f->GetTagModule()->ClassName());
-        EXPECT_EQ(r.tagFactory, PendingName(f->CreateTagFactory()));
+        const bool serving = r.mode == RTMode::KDXDaemon || r.mode == RTMode::KDXPlusPlus;
+        auto tags = f->GetTagModule();
+        EXPECT_EQ(r.mode == RTMode::KDX, bool(boost::dynamic_pointer_cast<Tag::ServicesKDX>(tags)));
+        EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<Tag::ServicesKDXDaemon>(tags)));
+        EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<Tag::ServicesKVB>(tags)));
+        auto tagFactory = f->CreateTagFactory();
+        EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<Tag::ServiceFactoryKDXDaemon>(tagFactory)));
+        EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<Tag::ServiceFactoryKVB>(tagFactory)));
+        EXPECT_TRUE(tagFactory->CreateControlStatusService());
         EXPECT_EQ(r.printer, PendingName(f->CreatePrinter(project)));
         EXPECT_EQ(r.touch, PendingName(f->CreateTouchFactory()));
         EXPECT_EQ(r.gateway, PendingName(f->CreateGatewayService()));
@@ -161,7 +166,6 @@ TEST_F(FactoryTest, ProductsOfEachMode) {
         EXPECT_EQ(r.webGraphs, f->CreateGraphFactory()->IsWeb());
         auto graphs = f->CreateGraphBlockManager(project);
         EXPECT_EQ(r.webGraphs, graphs->IsWeb());
-        const bool serving = r.mode == RTMode::KDXDaemon || r.mode == RTMode::KDXPlusPlus;
         EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<GraphBlockManagerKDX>(graphs)));
         EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<GraphBlockManagerKVB>(graphs)));
         auto recipes = f->CreateRecipeManager(project);

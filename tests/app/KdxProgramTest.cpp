@@ -342,10 +342,10 @@ TEST_F(KdxServices, DaemonServesItsServiceIds) {
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(ServerPort(daemon)));
     peer.Send(Key());
-    // Special functions, communication emulation, recipes and graphs; no
-    // system-message service on this side.
-    peer.SendEmptyFrames({3, 5, 7, 9, 6, 8});
-    ExpectRegistered("daemon", {3, 5, 7, 9}, {6, 8});
+    // Tags, special functions, communication emulation, recipes and graphs;
+    // no system-message service on this side.
+    peer.SendEmptyFrames({2, 3, 5, 7, 9, 6, 8});
+    ExpectRegistered("daemon", {2, 3, 5, 7, 9}, {6, 8});
     daemon.Terminate();
     EXPECT_EQ(0, daemon.Wait());
 }
@@ -360,8 +360,9 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     ASSERT_TRUE(AppTest::WaitFor(10000, [&] {
         return ReadFile(LogPath("web")).find("[MTSTOP]: ReadProject") != std::string::npos;
     }));
-    runtime.SendEmptyFrames({5, 7, 9, 3, 8});
-    ExpectRegistered("web", {5, 7, 9}, {3, 8});
+    // Tags, system messages, communication emulation, recipes and graphs.
+    runtime.SendEmptyFrames({2, 5, 6, 7, 9, 3, 8});
+    ExpectRegistered("web", {2, 5, 6, 7, 9}, {3, 8});
     web.Terminate();
     EXPECT_EQ(0, web.Wait());
 }
