@@ -24,6 +24,7 @@
 #include "platform/wince/Wait.h"
 #include "recipe/RecipeManager.h"
 #include "render/ModelBase.h"
+#include "render/ResourcePackageBuiltIn.h"
 #include "render/RendererModules.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/ModuleAbs.h"
@@ -32,6 +33,7 @@
 #include "screen/Window.h"
 #include "script/EventManager.h"
 #include "sysmsg/ObserverOS.h"
+#include "sysmsg/SystemMessagesErrorWindow.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
 #include "trend/GraphBlockManager.h"
@@ -335,6 +337,17 @@ int Application::Boot() {
 
     // 12.
     CreateSplashScreen();
+
+    // 13. Start-up errors are listed in a window from now on, where there
+    // is a screen to show it; the message service owns the observer.
+    if (runtimeMode_ != RTMode::KVB) {
+        boost::shared_ptr<SystemMessagesErrorWindow> log =
+            SystemMessagesErrorWindow::Create(ResourcePackageBuiltIn::FindDefaultFontFile());
+        boost::shared_ptr<SystemMessage::ObserverOS> observer =
+            boost::dynamic_pointer_cast<SystemMessage::ObserverOS>(operatorObserver_);
+        if (log && observer) observer->SetBootErrorLog(log);
+    }
+    operatorObserver_.reset();
 
     // 14. Modules.
     coreModule_ = factory_->GetCoreModule();
