@@ -24,6 +24,7 @@
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "device/TextConversions.h"
+#include "tags/config/DeserializationFactoryKVB.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
 #include "utility/SingleInstanceGuard.h"
@@ -145,7 +146,7 @@ Owned KDXPlusPlus::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::
 boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
 
 // ---------------------------------------------------------------- KVB
-boost::shared_ptr<KPN::DeSer::Factory> KVB::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
+boost::shared_ptr<KPN::DeSer::Factory> KVB::CreateDeserializationFactory() { GetTagModule(); auto emulation = boost::static_pointer_cast<CommEmulQ2Q::ModuleKVB>(GetCommunicationEmulationModule()); return boost::make_shared<KPN::DeSer::DeserializationFactoryKVB>(emulation->GetRequestClient()); }
 boost::shared_ptr<GuiModelHandle> KVB::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelWeb>(w, GetMainLoopServices()); }
 boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::string& t) { return boost::make_shared<Configuration>(p, std::unique_ptr<AppState>(new AppStateWeb(t, nullptr))); }
 boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<RendererModuleKVB>(); }

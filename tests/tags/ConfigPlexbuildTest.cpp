@@ -4,6 +4,7 @@
 #include "platform/comm/kq/Manager.h"
 #include "project/tags/PlexbuildAbs.h"
 #include "tags/config/CreatorWrapper.h"
+#include "tags/config/DeserializationFactoryKVB.h"
 #include "tags/config/PlexbuildCommEmulQ2Q.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,16 @@ TEST_F(ConfigPlexbuildTest, CommunicationsOfTheEmulatedBagForwardTheirRequestsTo
     EXPECT_TRUE(second.PriorityReadSync({&value}));
     ASSERT_EQ(1u, io->reads.size());
     EXPECT_EQ(1u, io->reads[0]);
+}
+
+TEST_F(ConfigPlexbuildTest, WebProcessFactoryReadsTheDriverSettingsThroughTheEmulation)
+{
+    KPN::DeSer::DeserializationFactoryKVB web(io);
+    auto plexbuild = boost::dynamic_pointer_cast<PlexbuildCommEmulQ2Q>(web.CreatePlexbuild());
+    ASSERT_TRUE(plexbuild);
+    EXPECT_EQ(io.get(), plexbuild->GetIo().get());
+    KPN::DeSer::DeserializationFactory runtime;
+    EXPECT_TRUE(boost::dynamic_pointer_cast<PlexbuildKQLWrapper>(runtime.CreatePlexbuild()));
 }
 
 }  // namespace
