@@ -1,6 +1,8 @@
 #include "app/Application.h"
 
 #include "alarm/AlarmFactory.h"
+#include "alarm/FacadeSettings.h"
+#include "alarm/ServiceAbs.h"
 #include "app/SplashScreen.h"
 #include "app/StartupChecks.h"
 #include "app/config/Configuration.h"
@@ -384,10 +386,16 @@ int Application::Boot() {
     displayWidth_ = kDefaultDisplayWidth;
     displayHeight_ = kDefaultDisplayHeight;
 
-    // 21. Alarms; none stops the start silently.
+    // 21. Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
-    alarmService_ = alarms ? alarms->CreateService() : boost::shared_ptr<Alarm::ServiceAbs>();
+    if (alarms) {
+        alarms->SetSettings(Alarm::MakeFactorySettings(*facade_));
+        alarmService_ = alarms->CreateService();
+    }
     if (!alarmService_) throw ShutDownError();
+    // A web process fetches its alarm list from the serving runtime: its
+    // service starts once the transport runs.
+    if (runtimeMode_ != RTMode::KVB) alarmService_->Start();
 
     // 22. - 25. Window, renderer, GUI runner.
     Splash::SetText("Create runtime window...");
@@ -399,7 +407,10 @@ int Application::Boot() {
 
     // 26. - 31.
     StartProjectServices();
-    if (runtimeMode_ == RTMode::KVB) graphBlockManager_->StartGraphBlocks();
+    if (runtimeMode_ == RTMode::KVB) {
+        alarmService_->Start();
+        graphBlockManager_->StartGraphBlocks();
+    }
 
     // 32. Input model.
     try {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ protected:
         AppTest::RemoveTree(deviceDir);
     }
 
-    void WriteProject(uint8_t startMode = 0, Fixtures::Break damage = Fixtures::Break::None) {
+    void WriteProject(uint8_t startMode = 0, Fixtures::Break damage = Fixtures::Break::None, bool historyFullTag = true) {
         Fixtures::ProjectWriter writer("demo", "Local");
         Fixtures::Communication comm;
         comm.name = "PLC1";
@@ -58,6 +59,11 @@ protected:
             tag.code = i % 2 ? Fixtures::CodeInt16 : Fixtures::CodeUInt32;
             writer.AddCommTag(0, "Tag" + std::to_string(i), tag);
         }
+        // The alarm service shows a full alarm history on this system value.
+        Fixtures::TagSpec historyFull;
+        historyFull.code = Fixtures::CodeSysBool;
+        historyFull.functionId = 130;
+        if (historyFullTag) writer.AddTag(historyFull);
         if (startMode) writer.SetHeaderByte(320, startMode);
         writer.WriteTo(project, damage);
     }
@@ -139,6 +145,13 @@ TEST_F(KdxProgram, DamagedProjectStartsNoCommunication) {
     EXPECT_NE(std::string::npos, log.find("[MTSTART]: ReadProject"));
     EXPECT_EQ(std::string::npos, log.find("[MTSTOP]: ReadProject"));
     EXPECT_EQ(std::string::npos, log.find("ThreadScheduler"));
+}
+
+TEST_F(KdxProgram, ProjectWithoutHistoryFullTagHasNoAlarmService) {
+    WriteProject(0, Fixtures::Break::None, false);
+    KdxProcess& process = Start(WithProject({}));
+    EXPECT_NE(0, process.Wait());
+    EXPECT_NE(std::string::npos, process.Stderr().find("Unknown system value id 130")) << process.Stderr();
 }
 
 TEST_F(KdxProgram, BadLogLevelEndsWithFive) {
@@ -299,12 +312,41 @@ public:
             at += size_t(n);
         }
     }
+    // Reads frames until one of the service arrives (or 10 s pass); its token.
+    bool AwaitRequest(uint8_t service, uint32_t& token) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < end) {
+            std::vector<unsigned char> header(12);
+            if (!ReadExactly(header, end)) return false;
+            uint32_t length = 0;
+            for (int i = 3; i >= 0; --i) length = (length << 8) | header[8 + i];
+            std::vector<unsigned char> payload(length);
+            if (!ReadExactly(payload, end)) return false;
+            if (header[3] != service) continue;
+            token = 0;
+            for (int i = 3; i >= 0; --i) token = (token << 8) | header[4 + i];
+            return true;
+        }
+        return false;
+    }
     void SendEmptyFrames(const std::vector<uint8_t>& services) {
         uint32_t token = 100;
         for (uint8_t id : services) Send(Fixtures::Q2QFrameWriter().Frame(id, token++));
     }
 
 private:
+    bool ReadExactly(std::vector<unsigned char>& bytes, std::chrono::steady_clock::time_point end) {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            pollfd ready{fd_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) return false;
+            const ssize_t n = read(fd_, bytes.data() + at, bytes.size() - at);
+            if (n <= 0) return false;
+            at += size_t(n);
+        }
+        return true;
+    }
     static sockaddr_in Loopback(uint16_t port) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -357,6 +399,10 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     KdxProcess& web = Start(WithProject({"-web", "8080", "-q2qport", std::to_string(port), "-visu", "G@Local",
                                          "-debug", "Test", "-dbglogpath", LogPath("web")}));
     ASSERT_TRUE(runtime.AcceptWithKey(Key()));
+    // The web process fetches its alarm list first: an empty one.
+    uint32_t token = 0;
+    ASSERT_TRUE(runtime.AwaitRequest(4, token));
+    runtime.Send(Fixtures::Q2QFrameWriter().U8(1).U16(0).Frame(1, token));
     ASSERT_TRUE(AppTest::WaitFor(10000, [&] {
         return ReadFile(LogPath("web")).find("[MTSTOP]: ReadProject") != std::string::npos;
     }));
@@ -364,7 +410,7 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     runtime.SendEmptyFrames({2, 5, 6, 7, 9, 3, 8});
     ExpectRegistered("web", {2, 5, 6, 7, 9}, {3, 8});
     web.Terminate();
-    EXPECT_EQ(0, web.Wait());
+    EXPECT_EQ(0, web.Wait()) << web.Stderr() << ReadFile(LogPath("web"));
 }
 
 } // namespace
