@@ -1,17 +1,10 @@
 #pragma once
 // Applies the brightness system value to the backlight whenever it changes.
 
+#include "device/BacklightAbs.h"
 #include "tags/store/UpdateObserver.h"
 
 class Value;
-
-namespace KPN {
-namespace Touch {
-namespace detail {
-class BacklightAbs;
-}
-}  // namespace Touch
-}  // namespace KPN
 
 namespace Tag {
 namespace SystemValue {

@@ -3,19 +3,12 @@
 // backlight brightness and the remote-control enable flags. Each observer
 // is owned by the caller, who attaches it to the value's data object.
 
+#include "device/BacklightAbs.h"
 #include "tags/store/UpdateObserver.h"
 
 #include <memory>
 
 class Value;
-
-namespace KPN {
-namespace Touch {
-namespace detail {
-class BacklightAbs;
-}
-}  // namespace Touch
-}  // namespace KPN
 
 namespace Tag {
 namespace SystemValue {
