@@ -16,7 +16,7 @@ class Touchscreen;
 
 class LockWindowMover : public KPN::Utility::Thread {
  public:
-  static const unsigned kPeriodMs = 3000;
+  static constexpr unsigned kPeriodMs = 3000;
 
   explicit LockWindowMover(Touchscreen& owner);
   ~LockWindowMover() override;
