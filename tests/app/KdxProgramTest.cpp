@@ -251,10 +251,14 @@ TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
     KdxProcess& web =
         StartAndBoot({"-web", "8080", "-q2qport", std::to_string(port), "-visu", "Group@Local"}, "web");
     ASSERT_TRUE(web.IsRunning()) << web.Stderr();
+    // The link to the daemon: a connection that is still being set up or
+    // torn down elsewhere in the process does not count.
     std::vector<TcpSocket> links;
     EXPECT_TRUE(AppTest::WaitFor(10000, [&] {
-        links = InState(web.Sockets(), kEstablished);
-        return !links.empty();
+        links.clear();
+        for (const TcpSocket& s : InState(web.Sockets(), kEstablished))
+            if (s.remotePort == port) links.push_back(s);
+        return links.size() == 1;
     }));
     ASSERT_EQ(1u, links.size());
     EXPECT_EQ(kLoopback, links[0].remoteAddress);
