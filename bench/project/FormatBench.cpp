@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/SummaryReporter.h"
+
 #include <iostream>
 #include <map>
 #include <memory>
@@ -71,21 +73,6 @@ void ParseText(benchmark::State& state, Format format)
         benchmark::DoNotOptimize(formatter.SetText(text));
 }
 
-// Keeps the time per iteration of every run for the summary lines.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    // No colour codes: they would run into the summary lines.
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -95,7 +82,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("parse_") + f.name).c_str(), ParseText, f);
     }
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    Bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& entry : reporter.nanoseconds)
         std::cout << entry.first << ": " << static_cast<long long>(entry.second + 0.5) << " ns\n";

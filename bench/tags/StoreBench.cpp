@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/SummaryReporter.h"
+
 #include <iostream>
 #include <map>
 
@@ -79,19 +81,6 @@ void NotifyAndDeliver(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 64);
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +91,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("store_get_tag_id", GetTagId);
     benchmark::RegisterBenchmark("observer_notify_deliver_64", NotifyAndDeliver);
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    Bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& entry : reporter.nanoseconds)
         std::cout << entry.first << ": " << static_cast<long long>(entry.second + 0.5) << " ns\n";

@@ -2,6 +2,8 @@
 // figures are the cost of one label.
 #include <benchmark/benchmark.h>
 
+#include "bench/SummaryReporter.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -46,17 +48,6 @@ void TextListLabel(benchmark::State& state) {
   }
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  SummaryReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.iterations > 0) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> nanoseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +58,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("label_date_time", DateTimeLabel);
   benchmark::RegisterBenchmark("label_text_list", TextListLabel);
   benchmark::Initialize(&argc, argv);
-  SummaryReporter reporter;
+  Bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& entry : reporter.nanoseconds)
     std::cout << entry.first << ": " << static_cast<long long>(entry.second + 0.5) << " ns\n";
