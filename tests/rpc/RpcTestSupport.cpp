@@ -6,43 +6,12 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace RpcTest {
-
-void LineLog::Add(const std::string& line)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    lines_.push_back(line);
-    changed_.notify_all();
-}
-
-bool LineLog::WaitFor(const std::string& text, int timeoutMs)
-{
-    std::unique_lock<std::mutex> guard(lock_);
-    return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
-        for (const std::string& line : lines_)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    });
-}
-
-bool LineLog::Contains(const std::string& text) { return WaitFor(text, 0); }
-
-std::vector<std::string> LineLog::Lines()
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    return lines_;
-}
 
 void RecordingIO::Record(int connection, const unsigned char* b, std::size_t n)
 {
@@ -70,77 +39,23 @@ std::vector<int> RecordingIO::Connections()
 
 void EnsureSessionKey() { Q2Q::SessionKey::ForServer(); }
 
-PeerProcess::PeerProcess(const std::vector<std::string>& args) : pid_(-1), stdinFd_(-1), stdoutFd_(-1), port_(0)
+namespace {
+
+// The peer must find the session key this process uses before it starts.
+std::string PeerProgram()
 {
     EnsureSessionKey();
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0)
-        throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> words(1, Q2Q_PEER_PATH);
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
-    const int rc = posix_spawn(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    if (rc != 0)
-        throw std::runtime_error("cannot start q2q_peer");
-    stdinFd_ = in[1];
-    stdoutFd_ = out[0];
-    reader_ = std::thread([this] {
-        std::string line;
-        char c;
-        while (::read(stdoutFd_, &c, 1) == 1) {
-            if (c == '\n') {
-                output_.Add(line);
-                line.clear();
-            } else {
-                line += c;
-            }
-        }
-        if (!line.empty())
-            output_.Add(line);
-    });
-    if (!output_.WaitFor("PORT ", 10000))
+    return Q2Q_PEER_PATH;
+}
+
+} // namespace
+
+PeerProcess::PeerProcess(const std::vector<std::string>& args) : child_(PeerProgram(), args), port_(0)
+{
+    const std::string line = child_.Output().Next("PORT ", 10000);
+    if (line.empty())
         throw std::runtime_error("q2q_peer did not report its port");
-    for (const std::string& line : output_.Lines())
-        if (line.compare(0, 5, "PORT ") == 0)
-            port_ = static_cast<uint16_t>(std::atoi(line.c_str() + 5));
-}
-
-int PeerProcess::WaitExit(int timeoutMs)
-{
-    for (int waited = 0; waited <= timeoutMs; waited += 10) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-}
-
-PeerProcess::~PeerProcess()
-{
-    ::close(stdinFd_);
-    if (pid_ > 0 && WaitExit(5000) < 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    if (reader_.joinable())
-        reader_.join();
-    ::close(stdoutFd_);
+    port_ = static_cast<uint16_t>(std::atoi(line.c_str() + 5));
 }
 
 RawConnection::RawConnection(uint16_t port, bool sendKey) : socket_(io_)

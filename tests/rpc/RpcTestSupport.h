@@ -4,6 +4,7 @@
 
 #include "rpc/TransportAbs.h"
 #include "sysmsg/Observer.h"
+#include "tests/fixtures/ChildProcess.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -20,20 +21,7 @@ namespace RpcTest {
 
 typedef std::vector<unsigned char> Bytes;
 
-// Lines that arrive from some source, waited for by content.
-class LineLog {
-public:
-    void Add(const std::string& line);
-    // True when a line containing text arrives within timeoutMs.
-    bool WaitFor(const std::string& text, int timeoutMs = 5000);
-    bool Contains(const std::string& text);
-    std::vector<std::string> Lines();
-
-private:
-    std::mutex lock_;
-    std::condition_variable changed_;
-    std::vector<std::string> lines_;
-};
+typedef TestSupport::LineLog LineLog;
 
 // Records the system messages of this process.
 class MessageLog : public SystemMessage::Observer {
@@ -78,19 +66,14 @@ void EnsureSessionKey();
 class PeerProcess {
 public:
     explicit PeerProcess(const std::vector<std::string>& args = std::vector<std::string>());
-    ~PeerProcess();
     uint16_t Port() const { return port_; }
-    LineLog& Output() { return output_; }
+    LineLog& Output() { return child_.Output(); }
     // Waits for the process to end; its exit status, or -1 on time-out.
-    int WaitExit(int timeoutMs);
+    int WaitExit(int timeoutMs) { return child_.WaitExit(timeoutMs); }
 
 private:
-    pid_t pid_;
-    int stdinFd_;
-    int stdoutFd_;
+    TestSupport::ChildProcess child_;
     uint16_t port_;
-    LineLog output_;
-    std::thread reader_;
 };
 
 // A blocking loopback socket with receive time-outs.
