@@ -5,6 +5,7 @@
 #pragma once
 
 #include "utility/ClockTime.h"
+#include "utility/SystemInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,11 @@ public:
     virtual uint16_t GetUserLogMaxRecords() const = 0;
     virtual uint16_t GetUserLogMaxFiles() const = 0;
     virtual uint16_t GetUserLogFreeSpaceMB() const = 0;
+    // Free bytes on the volume that holds directory.
+    virtual uint64_t GetFreeDiskSpace(const std::string& directory) const
+    {
+        return KPN::Utility::GetFreeDiskSpace(directory);
+    }
     // The project text of the log directory's text id.
     virtual std::string GetUserLogDirectoryText() const = 0;
 

@@ -303,7 +303,7 @@ LogWriter::OpenResult LogWriter::OpenFile(std::string& name, int32_t number, boo
         return OpenFailed;
     const uint64_t required = uint64_t(environment_.GetUserLogFreeSpaceMB()) * 1048576u;
     if (required != 0) {
-        const uint64_t free = KPN::Utility::GetFreeDiskSpace(directory_);
+        const uint64_t free = environment_.GetFreeDiskSpace(directory_);
         if (free < required) {
             SystemMessage::NotEnoughDiskSpace(static_cast<uint32_t>(free / 1024), SystemMessage::ActionContinue);
             return NoSpace;

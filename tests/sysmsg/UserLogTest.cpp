@@ -37,6 +37,7 @@ public:
     uint16_t GetUserLogMaxRecords() const override { return maxRecords; }
     uint16_t GetUserLogMaxFiles() const override { return maxFiles; }
     uint16_t GetUserLogFreeSpaceMB() const override { return freeSpaceMB; }
+    uint64_t GetFreeDiskSpace(const std::string&) const override { return freeBytes; }
     std::string GetUserLogDirectoryText() const override { return directoryText; }
     std::string GetProjectDirectory() const override { return root + "/project/"; }
     std::string GetProjectName() const override { return "line4"; }
@@ -79,6 +80,7 @@ public:
     std::string root;
     bool configured = true, newFilePerDay = true, systemMessages = true, active = true, status = false;
     uint16_t maxRecords = 100, maxFiles = 10, freeSpaceMB = 0;
+    uint64_t freeBytes = uint64_t(1) << 40;
     std::string directoryText = "log";
     std::map<const Value*, std::string> names;
     std::map<const Value*, uint8_t> formats;
@@ -414,7 +416,8 @@ TEST_F(UserLogTest, LongUserNamesEndInAnEllipsis)
 
 TEST_F(UserLogTest, NotEnoughFreeSpaceSwitchesTheLogOff)
 {
-    env.freeSpaceMB = 65535;
+    env.freeSpaceMB = 10;
+    env.freeBytes = 10 * 1048576u - 1;
     UL::UserLogger& logger = Start();
     logger.LogText("x");
     Flush(logger);
