@@ -13,23 +13,17 @@ using namespace ProjectTest;
 using Fixtures::Break;
 using Fixtures::MemberSpec;
 using Fixtures::NoIndex;
+using Fixtures::SpecOf;
 using Fixtures::TagSpec;
 
 namespace {
-
-TagSpec Spec(std::uint8_t code)
-{
-    TagSpec t;
-    t.code = code;
-    return t;
-}
 
 Fixtures::ProjectWriter SmallProject()
 {
     Fixtures::ProjectWriter w("small");
     w.AddCommunication(Fixtures::Communication{});
     for (int i = 0; i < 6; ++i)
-        w.AddCommTag(0, "T" + std::to_string(i), Spec(Fixtures::CodeDouble));
+        w.AddCommTag(0, "T" + std::to_string(i), SpecOf(Fixtures::CodeDouble));
     w.AddArray(0, "A", Fixtures::CodeInt16, 4);
     w.AddAddressText("X");
     w.AddGateway(0, 1);
@@ -95,7 +89,7 @@ TEST_F(ProjectLoadTest, MemberDescriptionsBeyondTheFileAreAWrongFileStructure)
 TEST_F(ProjectLoadTest, UnknownDataTypeCodeNamesCodeAndTag)
 {
     Fixtures::ProjectWriter w = SmallProject();
-    w.AddTag(Spec(14));
+    w.AddTag(SpecOf(14));
     w.WriteTo(dir.Path());
     EXPECT_EQ(Outcome(*this, [this] { return LoadWritten(); }, *recorder),
               "exception: Unknown data type code 14 of tag 10");
@@ -118,25 +112,25 @@ TEST_P(BadTrailerTest, StopsTheLoad)
 
 TagSpec Encoding15()
 {
-    TagSpec t = Spec(Fixtures::CodeString);
+    TagSpec t = SpecOf(Fixtures::CodeString);
     t.encoding = 15;
     return t;
 }
 TagSpec BadDuration()
 {
-    TagSpec t = Spec(Fixtures::CodeDuration);
+    TagSpec t = SpecOf(Fixtures::CodeDuration);
     t.durationByte = 1;
     return t;
 }
 TagSpec BadSystemId()
 {
-    TagSpec t = Spec(Fixtures::CodeSysUInt16);
+    TagSpec t = SpecOf(Fixtures::CodeSysUInt16);
     t.functionId = 0x42;
     return t;
 }
 TagSpec LimitBeyondBuckets()
 {
-    TagSpec t = Spec(Fixtures::CodeInt16);
+    TagSpec t = SpecOf(Fixtures::CodeInt16);
     t.limits.none = false;
     t.limits.upper = Fixtures::Limit::Tag(5000);
     return t;
@@ -193,7 +187,7 @@ TEST_F(ProjectLoadTest, MoreThanEightCommunicationsAreRefused)
     Fixtures::ProjectWriter w("many");
     for (int i = 0; i < 9; ++i)
         w.AddCommunication(Fixtures::Communication{});
-    w.AddCommTag(8, "X", Spec(Fixtures::CodeBool));
+    w.AddCommTag(8, "X", SpecOf(Fixtures::CodeBool));
     w.WriteTo(dir.Path());
     EXPECT_EQ(Outcome(*this, [this] { return LoadWritten(); }, *recorder),
               "false: The project has 9 communications, but at most 8 are supported");

@@ -15,16 +15,10 @@ using namespace ProjectTest;
 using Fixtures::Break;
 using Fixtures::MemberSpec;
 using Fixtures::NoIndex;
+using Fixtures::SpecOf;
 using Fixtures::TagSpec;
 
 namespace {
-
-TagSpec Spec(std::uint8_t code)
-{
-    TagSpec t;
-    t.code = code;
-    return t;
-}
 
 // Arrays, a structure with a substructure and an array, a gateway pair and
 // system tags on two communications.
@@ -37,7 +31,7 @@ Fixtures::ProjectWriter RichProject()
     c1.lifeTimeCycle = "20";
     w.AddCommunication(c0);
     w.AddCommunication(c1);
-    w.AddCommTag(0, "Speed", Spec(Fixtures::CodeInt16), 0x04, 5);  // 0
+    w.AddCommTag(0, "Speed", SpecOf(Fixtures::CodeInt16), 0x04, 5);  // 0
     w.AddArray(0, "Batch", Fixtures::CodeUInt16, 3);                // 1-3
     w.AddStruct(1, "Oven",
                 {MemberSpec{"Heat", false, 1, false, NoIndex, Fixtures::CodeBool},
@@ -46,17 +40,17 @@ Fixtures::ProjectWriter RichProject()
                  MemberSpec{"Vals", false, 2, true, 0, Fixtures::CodeFloat},
                  MemberSpec{"Vals", false, 2, false, 1, Fixtures::CodeFloat},
                  MemberSpec{"Last", false, 1, false, NoIndex, Fixtures::CodeInt32}});  // 4-8
-    const std::uint32_t master = w.AddCommTag(0, "Shared", Spec(Fixtures::CodeInt32));  // 9
-    const std::uint32_t slave = w.AddCommTag(1, "SharedCopy", Spec(Fixtures::CodeInt32));  // 10
+    const std::uint32_t master = w.AddCommTag(0, "Shared", SpecOf(Fixtures::CodeInt32));  // 9
+    const std::uint32_t slave = w.AddCommTag(1, "SharedCopy", SpecOf(Fixtures::CodeInt32));  // 10
     w.AddGateway(master, slave);
-    TagSpec sys = Spec(Fixtures::CodeSysUInt16);
+    TagSpec sys = SpecOf(Fixtures::CodeSysUInt16);
     sys.functionId = 0xF1;
     w.AddCommTag(1, "Watchdog", sys);  // 11
-    TagSpec clock = Spec(Fixtures::CodeSysUInt32);
+    TagSpec clock = SpecOf(Fixtures::CodeSysUInt32);
     clock.functionId = 7;
     w.AddTag(clock);                             // 12
-    w.AddTag(Spec(Fixtures::CodeIntString));     // 13
-    TagSpec text = Spec(Fixtures::CodeString);
+    w.AddTag(SpecOf(Fixtures::CodeIntString));     // 13
+    TagSpec text = SpecOf(Fixtures::CodeString);
     text.text = "hello";
     text.maxLength = 16;
     w.AddCommTag(0, "Greeting", text);  // 14
