@@ -1,6 +1,17 @@
 #include "app/project/Project.h"
 
 #include "app/config/ConfigAbs.h"
+#include "app/factory/FactoryAbs.h"
+#include "alarm/ServiceAbs.h"
+#include "device/GuiRequestList.h"
+#include "device/InactivityTimers.h"
+#include "device/PrinterAbs.h"
+#include "device/Touchscreen.h"
+#include "recipe/RecipeManager.h"
+#include "screen/Window.h"
+#include "script/EventManager.h"
+#include "tags/module/Services.h"
+#include "trend/GraphBlockManager.h"
 
 #include <algorithm>
 
@@ -29,7 +40,8 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
       m_ungracefulCommShutdown(ungracefulCommShutdown),
       m_runtimeMode(runtimeMode),
       m_textMap(new KPN::DeSer::StringMap()),
-      m_tagRuntimeData(new KPN::DeSer::Tag::TagRuntimeData()) {
+      m_tagRuntimeData(new KPN::DeSer::Tag::TagRuntimeData()),
+      m_guiRequestList(new KPN::Utility::GuiRequestList()) {
   m_screenTable.reset(new ScreenTable());
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
   m_startLinearSeconds = KPN::Utility::DateTime().ToLinearSeconds();
@@ -41,6 +53,7 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
 }
 
 Project::~Project() {
+  m_guiRequestList.reset();
   // Files written for image objects at run time go with the facade.
   std::string name;
   for (const auto& entry : m_imageStates) KPN::Utility::DeleteFile(GetTemporaryImageName(name, entry.first));
@@ -314,4 +327,36 @@ bool Project::IsOnBootDevice(const std::string& path) const {
 
 bool Project::IsStorageForbidden(const std::string& path) const {
   return IsOnBootDevice(path) && !(m_config && m_config->GetAllowDataStoringOnBootDevice());
+}
+
+// ---- the runtime's modules ----
+
+void Project::SetModuleFactory(boost::shared_ptr<Factory::FactoryAbs> factory) { m_moduleFactory = std::move(factory); }
+void Project::SetRecipeManager(boost::shared_ptr<RecipeManager> manager) { m_recipeManager = std::move(manager); }
+void Project::SetEventManager(boost::shared_ptr<EventManagerAbs> manager) { m_eventManager = std::move(manager); }
+void Project::SetGraphBlockManager(boost::shared_ptr<GraphBlockManager> manager) {
+  m_graphBlockManager = std::move(manager);
+}
+void Project::SetPrinter(boost::shared_ptr<KPN::Print::PrinterAbs> printer) { m_printer = std::move(printer); }
+void Project::SetTouchService(std::unique_ptr<KPN::Touch::Touchscreen> touch) { m_touchService = std::move(touch); }
+
+void Project::SetTouchOption(uint8_t flag, uint32_t tagId) {
+  if (m_touchService) m_touchService->SetDefectHandling(flag != 0, tagId);
+}
+
+void Project::SetRuntimeWindow(std::shared_ptr<Wnd::Window> window) { m_runtimeWindow = std::move(window); }
+void Project::SetTagModule(boost::shared_ptr<Tag::Services> module) { m_tagModule = std::move(module); }
+
+Tag::ConnectionStatus* Project::GetConnectionStatus() const {
+  return m_tagModule ? m_tagModule->GetConnectionStatus().get() : nullptr;
+}
+
+void Project::SetAlarmService(boost::shared_ptr<Alarm::ServiceAbs> service) { m_alarmService = std::move(service); }
+
+void Project::SetInactivityTimeout(int32_t milliseconds) {
+  if (m_inactivityTimers) m_inactivityTimers->SetTimeout(milliseconds, InactivityTimers::kTouchLock);
+}
+
+void Project::ResetInactivityTimers() {
+  if (m_inactivityTimers) m_inactivityTimers->ResetAll();
 }

@@ -240,6 +240,39 @@ class Project : public ProjectAbs {
   void SetStoredTextId(uint32_t id) override { m_storedTextId = id; }
   const std::string& GetStoredText() const override { return GetProjectText(m_storedTextId); }
 
+  void SetModuleFactory(boost::shared_ptr<Factory::FactoryAbs> factory) override;
+  boost::shared_ptr<Factory::FactoryAbs> GetModuleFactory() const override { return m_moduleFactory; }
+  void SetRecipeManager(boost::shared_ptr<RecipeManager> manager) override;
+  RecipeManager* GetRecipeManager() override { return m_recipeManager.get(); }
+  const RecipeManager* GetRecipeManager() const override { return m_recipeManager.get(); }
+  void SetEventManager(boost::shared_ptr<EventManagerAbs> manager) override;
+  EventManagerAbs* GetEventManager() override { return m_eventManager.get(); }
+  const EventManagerAbs* GetEventManager() const override { return m_eventManager.get(); }
+  void SetGraphBlockManager(boost::shared_ptr<GraphBlockManager> manager) override;
+  GraphBlockManager* GetGraphBlockManager() override { return m_graphBlockManager.get(); }
+  const GraphBlockManager* GetGraphBlockManager() const override { return m_graphBlockManager.get(); }
+  void SetPrinter(boost::shared_ptr<KPN::Print::PrinterAbs> printer) override;
+  KPN::Print::PrinterAbs* GetPrinter() override { return m_printer.get(); }
+  const KPN::Print::PrinterAbs* GetPrinter() const override { return m_printer.get(); }
+  void SetTouchService(std::unique_ptr<KPN::Touch::Touchscreen> touch) override;
+  KPN::Touch::Touchscreen* GetTouchService() override { return m_touchService.get(); }
+  const KPN::Touch::Touchscreen* GetTouchService() const override { return m_touchService.get(); }
+  void SetTouchOption(uint8_t flag, uint32_t tagId) override;
+  void SetRuntimeWindow(std::shared_ptr<Wnd::Window> window) override;
+  Wnd::Window* GetRuntimeWindow() override { return m_runtimeWindow.get(); }
+  const Wnd::Window* GetRuntimeWindow() const override { return m_runtimeWindow.get(); }
+  void SetTagModule(boost::shared_ptr<Tag::Services> module) override;
+  Tag::Services* GetTagModule() override { return m_tagModule.get(); }
+  const Tag::Services* GetTagModule() const override { return m_tagModule.get(); }
+  Tag::ConnectionStatus* GetConnectionStatus() const override;
+  void SetAlarmService(boost::shared_ptr<Alarm::ServiceAbs> service) override;
+  Alarm::ServiceAbs* GetAlarmService() const override { return m_alarmService.get(); }
+  KPN::Utility::GuiRequestList* GetGuiRequestList() override { return m_guiRequestList.get(); }
+  const KPN::Utility::GuiRequestList* GetGuiRequestList() const override { return m_guiRequestList.get(); }
+  void SetInactivityTimers(InactivityTimers* timers) override { m_inactivityTimers = timers; }
+  void SetInactivityTimeout(int32_t milliseconds) override;
+  void ResetInactivityTimers() override;
+
  private:
   void ReadBootDevicePrefix();
   std::string m_projectDirectory;
@@ -255,7 +288,6 @@ class Project : public ProjectAbs {
   bool m_atfTest;
   bool m_ungracefulCommShutdown;
   const int* m_runtimeMode;
-  boost::shared_ptr<ConfigAbs> m_config;
 
   std::string m_visualisationName;
   std::string m_visualisationGroupName;
@@ -344,4 +376,19 @@ class Project : public ProjectAbs {
   uint8_t m_fileSelectionOption1 = 1, m_fileSelectionOption2 = 0;
   uint8_t m_noImagePrefetch = 0;
   uint32_t m_storedTextId = 0;
+
+  InactivityTimers* m_inactivityTimers = nullptr;
+  // The modules, declared so that they are released in reverse order: the
+  // GUI request list and the alarm service first, the module factory last.
+  boost::shared_ptr<Factory::FactoryAbs> m_moduleFactory;
+  boost::shared_ptr<RecipeManager> m_recipeManager;
+  boost::shared_ptr<EventManagerAbs> m_eventManager;
+  boost::shared_ptr<GraphBlockManager> m_graphBlockManager;
+  boost::shared_ptr<KPN::Print::PrinterAbs> m_printer;
+  std::unique_ptr<KPN::Touch::Touchscreen> m_touchService;
+  std::shared_ptr<Wnd::Window> m_runtimeWindow;
+  boost::shared_ptr<Tag::Services> m_tagModule;
+  boost::shared_ptr<ConfigAbs> m_config;
+  boost::shared_ptr<Alarm::ServiceAbs> m_alarmService;
+  std::unique_ptr<KPN::Utility::GuiRequestList> m_guiRequestList;
 };

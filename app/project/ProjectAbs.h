@@ -6,21 +6,56 @@
 #include <cstdint>
 #include <ctime>
 #include <boost/shared_ptr.hpp>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 class ConfigAbs;
+class ConversionTable;
+class EventManagerAbs;
+class FontStyleTable;
+class GraphBlockManager;
+class InactivityTimers;
+class RecipeManager;
+class ScreenTable;
+class TagDisplayFormatMap;
+class TagNameTable;
 class Value;
+namespace Alarm {
+class ServiceAbs;
+}
+namespace Factory {
+class FactoryAbs;
+}
 namespace KPN {
 namespace DeSer {
 class StringMap;
+struct IdList;
 namespace Tag {
 class TagRuntimeData;
 }
 }  // namespace DeSer
+namespace Print {
+class PrinterAbs;
+}
+namespace Touch {
+class Touchscreen;
+}
+namespace Utility {
+class GuiRequestList;
+}
 }  // namespace KPN
-
-class ScreenTable;
+namespace Rnd {
+struct FrameSettings;
+}
+namespace Tag {
+class ConnectionStatus;
+class Services;
+}  // namespace Tag
+namespace Wnd {
+class Window;
+}
 
 class ProjectAbs {
  public:
@@ -254,5 +289,48 @@ class ProjectAbs {
   virtual uint8_t IsNoImagePrefetch() const = 0;
   virtual void SetStoredTextId(uint32_t id) = 0;
   virtual const std::string& GetStoredText() const = 0;
-};
 
+  // ---- the runtime's modules ----
+  // Shared with the application, which makes them through its module
+  // factory; the facade keeps one reference of each and releases them in
+  // reverse order (tag module and configuration first, module factory last).
+  virtual void SetModuleFactory(boost::shared_ptr<Factory::FactoryAbs> factory) = 0;
+  virtual boost::shared_ptr<Factory::FactoryAbs> GetModuleFactory() const = 0;
+  virtual void SetRecipeManager(boost::shared_ptr<RecipeManager> manager) = 0;
+  virtual RecipeManager* GetRecipeManager() = 0;
+  virtual const RecipeManager* GetRecipeManager() const = 0;
+  virtual void SetEventManager(boost::shared_ptr<EventManagerAbs> manager) = 0;
+  virtual EventManagerAbs* GetEventManager() = 0;
+  virtual const EventManagerAbs* GetEventManager() const = 0;
+  virtual void SetGraphBlockManager(boost::shared_ptr<GraphBlockManager> manager) = 0;
+  virtual GraphBlockManager* GetGraphBlockManager() = 0;
+  virtual const GraphBlockManager* GetGraphBlockManager() const = 0;
+  virtual void SetPrinter(boost::shared_ptr<KPN::Print::PrinterAbs> printer) = 0;
+  virtual KPN::Print::PrinterAbs* GetPrinter() = 0;
+  virtual const KPN::Print::PrinterAbs* GetPrinter() const = 0;
+  // Takes ownership; the touch service it replaces is deleted.
+  virtual void SetTouchService(std::unique_ptr<KPN::Touch::Touchscreen> touch) = 0;
+  virtual KPN::Touch::Touchscreen* GetTouchService() = 0;
+  virtual const KPN::Touch::Touchscreen* GetTouchService() const = 0;
+  // The touch defect handling (flag non-zero: on) with its indicator tag;
+  // nothing without a touch service.
+  virtual void SetTouchOption(uint8_t flag, uint32_t tagId) = 0;
+  virtual void SetRuntimeWindow(std::shared_ptr<Wnd::Window> window) = 0;
+  virtual Wnd::Window* GetRuntimeWindow() = 0;
+  virtual const Wnd::Window* GetRuntimeWindow() const = 0;
+  virtual void SetTagModule(boost::shared_ptr<Tag::Services> module) = 0;
+  virtual Tag::Services* GetTagModule() = 0;
+  virtual const Tag::Services* GetTagModule() const = 0;
+  // The tag module's connection status; null without a tag module.
+  virtual Tag::ConnectionStatus* GetConnectionStatus() const = 0;
+  virtual void SetAlarmService(boost::shared_ptr<Alarm::ServiceAbs> service) = 0;
+  virtual Alarm::ServiceAbs* GetAlarmService() const = 0;
+  // Made with the facade, deleted first when it goes.
+  virtual KPN::Utility::GuiRequestList* GetGuiRequestList() = 0;
+  virtual const KPN::Utility::GuiRequestList* GetGuiRequestList() const = 0;
+  // The GUI runner's inactivity timers (not owned); the two operations do
+  // nothing until the runner has handed them over.
+  virtual void SetInactivityTimers(InactivityTimers* timers) = 0;
+  virtual void SetInactivityTimeout(int32_t milliseconds) = 0;
+  virtual void ResetInactivityTimers() = 0;
+};
