@@ -15,11 +15,13 @@
 
 #include <algorithm>
 
+#include <boost/make_shared.hpp>
+
 #include "device/DateTime.h"
 #include "device/FileUtilities.h"
 #include "device/Hwapi.h"
 #include "device/TempDataFolder.h"
-#include "project/tables/ScreenTable.h"
+#include "project/tables/ProjectTables.h"
 #include "sysmsg/ProjectLoadMessages.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/DeviceModel.h"
@@ -28,6 +30,7 @@
 #include "utility/Log.h"
 #include "utility/PathFunctions.h"
 #include "utility/StringFunctions.h"
+#include "project/file/ByteFields.h"
 #include "project/file/StringMap.h"
 #include "project/tags/TagRuntimeData.h"
 #include "project/values/NumericValue.h"
@@ -39,10 +42,13 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
       m_atfTest(atfTest),
       m_ungracefulCommShutdown(ungracefulCommShutdown),
       m_runtimeMode(runtimeMode),
-      m_textMap(new KPN::DeSer::StringMap()),
+      m_textMap(boost::make_shared<KPN::DeSer::StringMap>()),
       m_tagRuntimeData(new KPN::DeSer::Tag::TagRuntimeData()),
       m_guiRequestList(new KPN::Utility::GuiRequestList()) {
-  m_screenTable.reset(new ScreenTable());
+  m_tables.reset(new KPN::DeSer::ProjectTables());
+  m_tagNames = TagNameTable([this](int32_t textId) -> const std::string& {
+    return GetProjectText(static_cast<uint32_t>(textId));
+  });
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
   m_startLinearSeconds = KPN::Utility::DateTime().ToLinearSeconds();
   ReadBootDevicePrefix();
@@ -94,10 +100,10 @@ int Project::GetCommunicationNumber(uint8_t index) const {
   return it == m_communicationNumbers.end() ? -1 : it->second;
 }
 
-Value* Project::GetLanguageValue() { return m_stateValues[0].get(); }
-Value* Project::GetWindowFrameValue() { return m_stateValues[1].get(); }
-Value* Project::GetUserLoggerValue() { return m_stateValues[2].get(); }
-Value* Project::GetAlarmPriorityValue() { return m_stateValues[3].get(); }
+Value* Project::GetLanguageValue() { return m_stateValues[kLanguage].get(); }
+Value* Project::GetWindowFrameValue() { return m_stateValues[kWindowFrame].get(); }
+Value* Project::GetUserLoggerValue() { return m_stateValues[kUserLogger].get(); }
+Value* Project::GetAlarmPriorityValue() { return m_stateValues[kAlarmPriority].get(); }
 
 bool Project::IsRodAzizalisationProcess() const { return m_runtimeMode && *m_runtimeMode == 3; }
 
@@ -143,7 +149,7 @@ std::string& Project::GetMgfDirectory(std::string& out) const {
 }
 
 std::string& Project::GetScreenName(std::string& out, uint32_t screenId) const {
-  out = m_screenTable->GetName(screenId);
+  out = m_tables->screens.GetName(screenId);
   if (out.empty()) out = "Invalid Screen Id<" + std::to_string(screenId) + ">";
   return out;
 }
@@ -359,4 +365,64 @@ void Project::SetInactivityTimeout(int32_t milliseconds) {
 
 void Project::ResetInactivityTimers() {
   if (m_inactivityTimers) m_inactivityTimers->ResetAll();
+}
+
+// ---- project tables ----
+
+std::pair<const char*, std::size_t> Project::GetProjectTextView(uint32_t id) const {
+  const std::string& text = GetProjectText(id);
+  if (text.empty()) return {nullptr, 0};
+  return {text.data(), text.size()};
+}
+
+ScreenTable& Project::GetScreenTable() { return m_tables->screens; }
+KPN::DeSer::StringMap& Project::GetTextTable2() { return m_tables->texts; }
+KPN::DeSer::StringMap& Project::GetTextTable3() { return m_tables->moreTexts; }
+const std::string& Project::GetText2(uint32_t id) const { return m_tables->texts.Get(id); }
+const std::string& Project::GetText3(uint32_t id) const { return m_tables->moreTexts.Get(id); }
+std::vector<KPN::DeSer::IdList>& Project::GetIdLists() { return m_tables->idLists; }
+std::map<uint16_t, uint8_t>* Project::GetIdByteMap() { return &m_tables->idBytes; }
+const std::map<uint16_t, uint8_t>* Project::GetIdByteMap() const { return &m_tables->idBytes; }
+FontStyleTable& Project::GetFontStyleTable() { return m_tables->fonts; }
+ConversionTable* Project::GetConversionTable() { return &m_tables->conversions; }
+const ConversionTable* Project::GetConversionTable() const { return &m_tables->conversions; }
+TagDisplayFormatMap& Project::GetTagDisplayFormats() { return m_tables->displayFormats; }
+const TagDisplayFormatMap& Project::GetTagDisplayFormats() const { return m_tables->displayFormats; }
+
+bool Project::FindTagDisplayFormat(const Value* value, uint16_t& conversion, uint8_t& format) const {
+  return m_tables->displayFormats.Find(value, conversion, format);
+}
+
+// ---- tag names and screen object records ----
+
+std::string& Project::GetTagDisplayName(std::string& out, const uint8_t* tagRecord) const {
+  out.clear();
+  if (!tagRecord) return out;
+  const uint32_t index = KPN::DeSer::U32At(tagRecord, 8);
+  if (index == 0xFFFFFFFFu) return out;
+  const bool arrayElement = (tagRecord[15] & 0x08) != 0;
+  return out = m_tagNames.GetFullName(static_cast<int32_t>(index), arrayElement);
+}
+
+uint16_t Project::GetObjectTypeId(const uint8_t* record) const {
+  return record ? KPN::DeSer::U16At(record, 12) : 0xFFFF;
+}
+
+bool Project::HasObjectFlag4(const uint8_t* record) const { return record && (record[15] & 0x10) != 0; }
+
+// ---- project images ----
+
+void Project::SetImageFileName(uint32_t imageId, const std::string& name) {
+  if (imageId >= m_imageFileNames.size()) m_imageFileNames.resize(imageId + 1u);
+  m_imageFileNames[imageId] = name;
+}
+
+uint32_t Project::AddImageFileName(const std::string& name) {
+  m_imageFileNames.push_back(name);
+  return static_cast<uint32_t>(m_imageFileNames.size() - 1);
+}
+
+const std::string& Project::GetImageFileName(uint32_t imageId) const {
+  static const std::string kNone;
+  return imageId < m_imageFileNames.size() ? m_imageFileNames[imageId] : kNone;
 }

@@ -3,6 +3,9 @@
 
 #include "app/project/ProjectAbs.h"
 
+#include "render/RendererModules.h"
+#include "tags/store/TagNameTable.h"
+
 #include <map>
 #include <memory>
 
@@ -59,6 +62,10 @@ class Project : public ProjectAbs {
   void SetTouchSettings(uint16_t first, uint16_t second) override;
   uint16_t GetTouchSetting(unsigned which) const override { return which < 2 ? m_touchSettings[which] : 0; }
   KPN::DeSer::StringMap& GetTextMap() override { return *m_textMap; }
+  boost::shared_ptr<KPN::DeSer::StringMap> GetProjectTextTable() const override { return m_textMap; }
+  KPN::DeSer::StringMap* GetProjectTextTablePointer() override { return m_textMap.get(); }
+  const std::string& GetProjectTextOf(uint32_t id) const override { return GetProjectText(id); }
+  std::pair<const char*, std::size_t> GetProjectTextView(uint32_t id) const override;
   const std::string& GetProjectText(uint32_t id) const override;
 
   void CountTagOfType(uint8_t code) override;
@@ -84,7 +91,7 @@ class Project : public ProjectAbs {
   void SetDataDirectoryFromText(uint32_t textId) override;
   std::string& ResolveCustomPath(std::string& out, const std::string& path) const override;
   std::string& GetMgfDirectory(std::string& out) const override;
-  ScreenTable& GetScreenTable() override { return *m_screenTable; }
+  ScreenTable& GetScreenTable() override;
   std::string& GetScreenName(std::string& out, uint32_t screenId) const override;
   std::string& GetScreenFilePath(std::string& out, uint32_t screenId) const override;
   std::string& GetScreenVariantFilePath(std::string& out, uint32_t screenId, int32_t variant) const override;
@@ -270,6 +277,49 @@ class Project : public ProjectAbs {
   KPN::Utility::GuiRequestList* GetGuiRequestList() override { return m_guiRequestList.get(); }
   const KPN::Utility::GuiRequestList* GetGuiRequestList() const override { return m_guiRequestList.get(); }
   void SetInactivityTimers(InactivityTimers* timers) override { m_inactivityTimers = timers; }
+
+  KPN::DeSer::ProjectTables& GetProjectTables() override { return *m_tables; }
+  KPN::DeSer::StringMap& GetTextTable2() override;
+  KPN::DeSer::StringMap& GetTextTable3() override;
+  const std::string& GetText2(uint32_t id) const override;
+  const std::string& GetText3(uint32_t id) const override;
+  std::vector<KPN::DeSer::IdList>& GetIdLists() override;
+  std::map<uint16_t, uint8_t>* GetIdByteMap() override;
+  const std::map<uint16_t, uint8_t>* GetIdByteMap() const override;
+  FontStyleTable& GetFontStyleTable() override;
+  ConversionTable* GetConversionTable() override;
+  const ConversionTable* GetConversionTable() const override;
+  TagDisplayFormatMap& GetTagDisplayFormats() override;
+  const TagDisplayFormatMap& GetTagDisplayFormats() const override;
+  bool FindTagDisplayFormat(const Value* value, uint16_t& conversion, uint8_t& format) const override;
+  std::vector<uint64_t>& GetTrendRecords() override { return m_trendRecords; }
+  Rnd::FrameSettings& GetTableColors() override { return m_tableColors; }
+  const Rnd::FrameSettings& GetTableColors() const override { return m_tableColors; }
+
+  TagNameTable& GetTagNameTable() override { return m_tagNames; }
+  const TagNameTable& GetTagNameTable() const override { return m_tagNames; }
+  std::string& GetTagDisplayName(std::string& out, const uint8_t* tagRecord) const override;
+  uint16_t GetObjectTypeId(const uint8_t* record) const override;
+  bool HasObjectFlag4(const uint8_t* record) const override;
+  uint32_t GetTagTotal() const override { return m_tagCount; }
+
+  void SetImageFileName(uint32_t imageId, const std::string& name) override;
+  uint32_t AddImageFileName(const std::string& name) override;
+  const std::string& GetImageFileName(uint32_t imageId) const override;
+  uint32_t GetImageCount() const override { return static_cast<uint32_t>(m_imageFileNames.size()); }
+
+  Value* GetAlarmListStateValue() override { return m_stateValues[kAlarmListState].get(); }
+  Value* GetAlarmListValue1() override { return m_stateValues[kAlarmList1].get(); }
+  Value* GetAlarmListValue2() override { return m_stateValues[kAlarmList2].get(); }
+  Value* GetAlarmListValue3() override { return m_stateValues[kAlarmList3].get(); }
+  Value* GetBusyValue() override { return m_stateValues[kBusy].get(); }
+
+  uint32_t GetAlarmHistorySize() const override { return m_headerWord124 != 0 ? m_headerWord124 : 1000u; }
+  void SetAlarmHistoryReset(bool on) override { m_alarmHistoryReset = on; }
+  bool GetAlarmHistoryReset() const override { return m_alarmHistoryReset; }
+  bool GetAcknowledgeWhileActive() const override { return m_optionBit0 != 0; }
+  void SetAlarmPendingValue(Value* value) override { m_alarmPendingValue = value; }
+  Value* GetAlarmPendingValue() const override { return m_alarmPendingValue; }
   void SetInactivityTimeout(int32_t milliseconds) override;
   void ResetInactivityTimers() override;
 
@@ -295,13 +345,13 @@ class Project : public ProjectAbs {
   std::time_t m_projectFileTime = 0;
   std::vector<std::string> m_applicationFiles;
   uint16_t m_touchSettings[2] = {0, 0};
-  std::unique_ptr<KPN::DeSer::StringMap> m_textMap;
+  boost::shared_ptr<KPN::DeSer::StringMap> m_textMap;
   uint32_t m_tagCountOfType[256] = {};
   uint32_t m_tagCount = 0;
   std::map<uint8_t, uint32_t> m_firstTagIdOfType;
   std::map<uint32_t, std::vector<Value*>> m_systemValues;
   std::string m_languageFolder;
-  std::unique_ptr<ScreenTable> m_screenTable;
+  std::unique_ptr<KPN::DeSer::ProjectTables> m_tables;
   std::map<uint32_t, uint32_t> m_imageStates;
   struct VideoState {
     std::string file, folder;
@@ -318,8 +368,17 @@ class Project : public ProjectAbs {
   uint8_t m_communicationCount = 0;
   bool m_bitTagFlag = false;
   std::unique_ptr<KPN::DeSer::Tag::TagRuntimeData> m_tagRuntimeData;
-  // Language, window frame, user logger and alarm priority.
-  std::unique_ptr<Value> m_stateValues[4];
+  enum StateValue {
+    kLanguage, kWindowFrame, kAlarmPriority, kAlarmListState, kUserLogger, kAlarmList1, kAlarmList2, kAlarmList3,
+    kBusy, kStateValueCount
+  };
+  std::unique_ptr<Value> m_stateValues[kStateValueCount];
+  Rnd::FrameSettings m_tableColors;
+  TagNameTable m_tagNames;
+  std::vector<uint64_t> m_trendRecords;
+  std::vector<std::string> m_imageFileNames;
+  bool m_alarmHistoryReset = false;
+  Value* m_alarmPendingValue = nullptr;
   std::string m_printFileName;
   uint32_t m_startValue = 0xFFFFFFFFu;
   uint32_t m_headerWord124 = 0;

@@ -3,12 +3,14 @@
 // process-wide services that belong to it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <boost/shared_ptr.hpp>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ConfigAbs;
@@ -22,6 +24,11 @@ class ScreenTable;
 class TagDisplayFormatMap;
 class TagNameTable;
 class Value;
+namespace KPN {
+namespace DeSer {
+struct ProjectTables;
+}
+}  // namespace KPN
 namespace Alarm {
 class ServiceAbs;
 }
@@ -333,4 +340,74 @@ class ProjectAbs {
   virtual void SetInactivityTimers(InactivityTimers* timers) = 0;
   virtual void SetInactivityTimeout(int32_t milliseconds) = 0;
   virtual void ResetInactivityTimers() = 0;
+
+  // ---- project tables ----
+  // The project text table is shared with the tag module.
+  virtual boost::shared_ptr<KPN::DeSer::StringMap> GetProjectTextTable() const = 0;
+  virtual KPN::DeSer::StringMap* GetProjectTextTablePointer() = 0;
+  virtual const std::string& GetProjectTextOf(uint32_t id) const = 0;
+  // The text's bytes and length; {null, 0} for an absent or empty text.
+  virtual std::pair<const char*, std::size_t> GetProjectTextView(uint32_t id) const = 0;
+  // The tables the project-table steps fill.
+  virtual KPN::DeSer::ProjectTables& GetProjectTables() = 0;
+  virtual KPN::DeSer::StringMap& GetTextTable2() = 0;
+  virtual KPN::DeSer::StringMap& GetTextTable3() = 0;
+  virtual const std::string& GetText2(uint32_t id) const = 0;
+  virtual const std::string& GetText3(uint32_t id) const = 0;
+  virtual std::vector<KPN::DeSer::IdList>& GetIdLists() = 0;
+  virtual std::map<uint16_t, uint8_t>* GetIdByteMap() = 0;
+  virtual const std::map<uint16_t, uint8_t>* GetIdByteMap() const = 0;
+  virtual FontStyleTable& GetFontStyleTable() = 0;
+  virtual ConversionTable* GetConversionTable() = 0;
+  virtual const ConversionTable* GetConversionTable() const = 0;
+  virtual TagDisplayFormatMap& GetTagDisplayFormats() = 0;
+  virtual const TagDisplayFormatMap& GetTagDisplayFormats() const = 0;
+  virtual bool FindTagDisplayFormat(const Value* value, uint16_t& conversion, uint8_t& format) const = 0;
+  // 8-byte records of the trend section.
+  virtual std::vector<uint64_t>& GetTrendRecords() = 0;
+  // The colour and frame record with which tables and control frames start.
+  virtual Rnd::FrameSettings& GetTableColors() = 0;
+  virtual const Rnd::FrameSettings& GetTableColors() const = 0;
+
+  // ---- tag names and screen object records ----
+  virtual TagNameTable& GetTagNameTable() = 0;
+  virtual const TagNameTable& GetTagNameTable() const = 0;
+  // The composed name of a tag record (name index at offset 8, bit 3 of
+  // byte 15 marks an array element); empty for no record or no name.
+  virtual std::string& GetTagDisplayName(std::string& out, const uint8_t* tagRecord) const = 0;
+  // The object type at offset 12 of a screen object record; 0xFFFF for none.
+  virtual uint16_t GetObjectTypeId(const uint8_t* record) const = 0;
+  // Bit 4 of byte 15 of a screen object record; false for none.
+  virtual bool HasObjectFlag4(const uint8_t* record) const = 0;
+  virtual uint32_t GetTagTotal() const = 0;
+
+  // ---- project images ----
+  // File names relative to "appl/bmp/", by image id; an unknown id has the
+  // empty name.
+  virtual void SetImageFileName(uint32_t imageId, const std::string& name) = 0;
+  // Registers a further image under the next free id and returns that id.
+  virtual uint32_t AddImageFileName(const std::string& name) = 0;
+  virtual const std::string& GetImageFileName(uint32_t imageId) const = 0;
+  virtual uint32_t GetImageCount() const = 0;
+
+  // ---- further state values ----
+  virtual Value* GetAlarmListStateValue() = 0;
+  virtual Value* GetAlarmListValue1() = 0;
+  virtual Value* GetAlarmListValue2() = 0;
+  virtual Value* GetAlarmListValue3() = 0;
+  virtual Value* GetBusyValue() = 0;
+
+  // ---- alarm settings ----
+  // The history's capacity: header word 124 of the project, 1000 when the
+  // project leaves it 0.
+  virtual uint32_t GetAlarmHistorySize() const = 0;
+  // Set by a special function: the next alarm start begins with an empty history.
+  virtual void SetAlarmHistoryReset(bool on) = 0;
+  virtual bool GetAlarmHistoryReset() const = 0;
+  // Whether an active alarm that needs acknowledgement already awaits it
+  // (option bit 0 of the project header).
+  virtual bool GetAcknowledgeWhileActive() const = 0;
+  // The bool value that is set while an alarm needs attention; null for none.
+  virtual void SetAlarmPendingValue(Value* value) = 0;
+  virtual Value* GetAlarmPendingValue() const = 0;
 };

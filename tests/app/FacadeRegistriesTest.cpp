@@ -1,0 +1,177 @@
+// What the facade keeps besides plain settings: tag display names, screen
+// object records, the table colours, the project images by id, the state
+// values and the alarm settings it hands to the alarm factory.
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/project/Project.h"
+#include "project/file/StringMap.h"
+#include "project/format/TagDisplayFormatMap.h"
+#include "project/values/BoolValue.h"
+#include "project/values/NumericValue.h"
+#include "render/RendererModules.h"
+
+namespace {
+
+class FacadeRegistriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kaveno-registries-XXXXXX";
+    root = mkdtemp(tmpl);
+    setenv("KAVENO_DEVICE_DIR", (root + "/device").c_str(), 1);
+    p = std::make_unique<Project>(false, false, false, false, &mode);
+  }
+  void TearDown() override {
+    p.reset();
+    unsetenv("KAVENO_DEVICE_DIR");
+    boost::filesystem::remove_all(root);
+  }
+
+  // A 20-byte tag record with its name index at 8 and byte 15.
+  static std::array<uint8_t, 20> TagRecord(uint32_t nameIndex, uint8_t byte15) {
+    std::array<uint8_t, 20> r{};
+    for (int i = 0; i < 4; ++i) r[8 + i] = static_cast<uint8_t>(nameIndex >> (8 * i));
+    r[15] = byte15;
+    return r;
+  }
+
+  std::string root;
+  int mode = 0;
+  std::unique_ptr<Project> p;
+};
+
+TEST_F(FacadeRegistriesTest, TagDisplayNamesJoinParentsNameAndIndex) {
+  // Texts come from the project text table.
+  p->GetTextMap().Insert(1, "Motor");
+  p->GetTextMap().Insert(2, "Speed");
+  // Node 0 "Motor" (no parent), node 1 "Speed" under it, element 4.
+  p->GetTagNameTable().SetNodes({{0, 1, 0xFFFFFFFFu}, {4, 2, 0}});
+  struct Case {
+    const char* what;
+    uint32_t index;
+    uint8_t byte15;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain name", 0, 0x00, "Motor"},
+      {"member of a structure", 1, 0x00, "Motor.Speed"},
+      {"array element gets its index", 1, 0x08, "Motor.Speed[4]"},
+      {"other bits of byte 15 do not count", 1, 0xF7, "Motor.Speed"},
+      {"no name index", 0xFFFFFFFFu, 0x08, ""},
+      {"index beyond the table", 9, 0x00, ""},
+  };
+  for (const Case& c : cases) {
+    const auto record = TagRecord(c.index, c.byte15);
+    std::string out = "stale";
+    EXPECT_EQ(p->GetTagDisplayName(out, record.data()), c.expected) << c.what;
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
+  std::string out = "stale";
+  EXPECT_EQ(p->GetTagDisplayName(out, nullptr), "");
+}
+
+TEST_F(FacadeRegistriesTest, ScreenObjectRecords) {
+  std::array<uint8_t, 16> record{};
+  record[12] = 0xEC;
+  record[13] = 0x03;  // 1004
+  EXPECT_EQ(p->GetObjectTypeId(record.data()), 1004);
+  EXPECT_EQ(p->GetObjectTypeId(nullptr), 0xFFFF);
+  EXPECT_FALSE(p->HasObjectFlag4(record.data()));
+  record[15] = 0x10;
+  EXPECT_TRUE(p->HasObjectFlag4(record.data()));
+  record[15] = 0xEF;
+  EXPECT_FALSE(p->HasObjectFlag4(record.data()));
+  EXPECT_FALSE(p->HasObjectFlag4(nullptr));
+}
+
+TEST_F(FacadeRegistriesTest, TableColoursStartWithTheFrameDefaultsAndCanBeChanged) {
+  const Rnd::FrameSettings defaults;
+  const Rnd::FrameSettings& colours = static_cast<const Project&>(*p).GetTableColors();
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(colours.colour[i], defaults.colour[i]) << i;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(colours.value[i], defaults.value[i]) << i;
+  EXPECT_EQ(colours.colour[0], 0xFFFFFFFFu);
+  EXPECT_EQ(colours.colour[6], 0xFFC0C0C0u);
+  EXPECT_EQ(colours.value[0], 2);
+  p->GetTableColors().colour[0] = 0xFF123456u;
+  EXPECT_EQ(colours.colour[0], 0xFF123456u);
+}
+
+TEST_F(FacadeRegistriesTest, ImageFileNamesById) {
+  EXPECT_EQ(p->GetImageCount(), 0u);
+  EXPECT_EQ(p->GetImageFileName(0), "");
+  p->SetImageFileName(2, "pump.png");
+  EXPECT_EQ(p->GetImageCount(), 3u);
+  EXPECT_EQ(p->GetImageFileName(2), "pump.png");
+  EXPECT_EQ(p->GetImageFileName(1), "");  // a gap has no name
+  EXPECT_EQ(p->GetImageFileName(3), "");  // unknown id
+  EXPECT_EQ(p->GetImageFileName(0xFFFFFFFFu), "");
+  EXPECT_EQ(p->AddImageFileName("anim/anim_1.png"), 3u);
+  EXPECT_EQ(p->GetImageFileName(3), "anim/anim_1.png");
+  p->SetImageFileName(2, "valve.bmp");  // a later name replaces the earlier
+  EXPECT_EQ(p->GetImageFileName(2), "valve.bmp");
+}
+
+TEST_F(FacadeRegistriesTest, TextTablesAndViews) {
+  p->GetTextMap().Insert(7, "seven");
+  p->GetTextMap().Insert(8, "");
+  EXPECT_EQ(p->GetProjectTextTable().get(), p->GetProjectTextTablePointer());
+  EXPECT_EQ(p->GetProjectTextOf(7), "seven");
+  auto view = p->GetProjectTextView(7);
+  EXPECT_EQ(std::string(view.first, view.second), "seven");
+  EXPECT_EQ(p->GetProjectTextView(8), (std::pair<const char*, std::size_t>(nullptr, 0)));
+  EXPECT_EQ(p->GetProjectTextView(99), (std::pair<const char*, std::size_t>(nullptr, 0)));
+  p->GetTextTable2().Insert(1, "two");
+  p->GetTextTable3().Insert(1, "three");
+  EXPECT_EQ(p->GetText2(1), "two");
+  EXPECT_EQ(p->GetText3(1), "three");
+  EXPECT_EQ(p->GetText2(2), "");
+  EXPECT_TRUE(p->GetIdByteMap()->empty());
+  EXPECT_NE(p->GetConversionTable(), nullptr);
+}
+
+TEST_F(FacadeRegistriesTest, TagDisplayFormatsAreFoundByValue) {
+  NumericValue<int> value(0), other(0);
+  p->GetTagDisplayFormats().Insert(&value, 3, 1);
+  uint16_t conversion = 0xAAAA;
+  uint8_t format = 0xAA;
+  EXPECT_TRUE(p->FindTagDisplayFormat(&value, conversion, format));
+  EXPECT_EQ(conversion, 3);
+  EXPECT_EQ(format, 1);
+  EXPECT_FALSE(p->FindTagDisplayFormat(&other, conversion, format));
+  EXPECT_EQ(conversion, 3);
+}
+
+TEST_F(FacadeRegistriesTest, NineDistinctStateValuesStartAtZero) {
+  std::set<Value*> seen = {p->GetLanguageValue(),      p->GetWindowFrameValue(), p->GetAlarmPriorityValue(),
+                           p->GetAlarmListStateValue(), p->GetUserLoggerValue(),  p->GetAlarmListValue1(),
+                           p->GetAlarmListValue2(),     p->GetAlarmListValue3(),  p->GetBusyValue()};
+  EXPECT_EQ(seen.size(), 9u);
+  for (Value* v : seen) {
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(v->AsBool());
+  }
+}
+
+TEST_F(FacadeRegistriesTest, AlarmSettings) {
+  EXPECT_EQ(p->GetAlarmHistorySize(), 1000u);  // a project without a size
+  p->SetHeaderWord124(250);
+  EXPECT_EQ(p->GetAlarmHistorySize(), 250u);
+  EXPECT_FALSE(p->GetAcknowledgeWhileActive());
+  p->SetOptionBit0(1);
+  EXPECT_TRUE(p->GetAcknowledgeWhileActive());
+  EXPECT_FALSE(p->GetAlarmHistoryReset());
+  p->SetAlarmHistoryReset(true);
+  EXPECT_TRUE(p->GetAlarmHistoryReset());
+  EXPECT_EQ(p->GetAlarmPendingValue(), nullptr);
+  NumericValue<bool> pending(false);
+  p->SetAlarmPendingValue(&pending);
+  EXPECT_EQ(p->GetAlarmPendingValue(), &pending);
+}
+
+}  // namespace
