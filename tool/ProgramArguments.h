@@ -20,6 +20,8 @@ public:
     // The tool never prefetches images, whatever the command line says.
     bool IsNoImagePrefetch() const override { return true; }
     std::string Usage() const override { return GetUsage(); }
+    // The tool tests the project file of whichever visualisation it finds.
+    const std::string& GetVisuName() const override { return noVisuName_; }
 
     bool ParseOptions(const std::vector<std::string>& args);
     void ShowArgumentError(const std::string& message) { ReportError(message); }
@@ -31,6 +33,7 @@ public:
 
 private:
     std::int32_t connectionErrorTimeoutMs_ = -1;
+    const std::string noVisuName_;
 };
 
 }  // namespace TagProbe

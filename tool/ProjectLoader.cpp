@@ -1,7 +1,7 @@
 #include "tool/ProjectLoader.h"
 
 #include "app/project/Project.h"
-#include "project/file/ProjectFile.h"
+#include "project/file/SectionReader.h"
 #include "project/load/Factory.h"
 #include "project/load/ProjectLoad.h"
 #include "project/load/TagServicesAbs.h"
@@ -32,34 +32,22 @@ ProjectLoader::ProjectLoader() : recorder_(new Recorder(names_)) {}
 
 ProjectLoader::~ProjectLoader() = default;
 
-ProjectLoader::Result ProjectLoader::Load(const std::string& directory)
+bool ProjectLoader::Load(const std::string& directory, const std::uint8_t* header, KPN::DeSer::SectionReader& reader,
+                         KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks)
 {
-    // Without a project file the search raises its message, whose action
-    // ends the start.
-    try {
-        if (KPN::DeSer::GetProjectFilePath(directory, "").empty())
-            return NoProjectFile;
-    } catch (const std::exception&) {
-        return NoProjectFile;
-    }
-    static int mode = 0;
-    project_.reset(new Project(false, false, false, false, &mode));
     tags_.reset(new KPN::DeSer::TagServicesNull(ValueManager::Instance()));
-    factory_.reset(new KPN::DeSer::DeserializationFactory);
     try {
-        KPN::DeSer::ProjectFile file(directory, "");
-        if (!file.Open())
-            return LoadFailed;
-        KPN::DeSer::ProjectLoadParameters parameters(directory, file.GetHeader(), file.GetReader(), *factory_,
-                                                     *tags_, KPN::DeSer::LoadMode::Tool);
+        KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *tags_,
+                                                     KPN::DeSer::LoadMode::Tool);
         parameters.registrationObserver = recorder_.get();
-        if (!KPN::DeSer::LoadProject(parameters, *project_))
-            return LoadFailed;
+        parameters.hooks.createConfiguration = hooks.createConfiguration;
+        if (!KPN::DeSer::LoadProject(parameters, facade))
+            return false;
         tagPart_ = parameters.tagPart;
     } catch (const std::exception&) {
-        return LoadFailed;
+        return false;
     }
-    return Loaded;
+    return true;
 }
 
 TestRunner::TagNameSource ProjectLoader::GetNameSource() const

@@ -143,7 +143,10 @@ protected:
     {
         std::vector<std::string> args = {TAGPROBE_PATH, "-project", project};
         args.insert(args.end(), extra.begin(), extra.end());
-        tool = Spawn(args, {"DISPLAY=" + display, "KAVENO_SCREENSHOT=" + dir + "/window.png",
+        // Each run boots on a device of its own: the runtime's boot locks are per device.
+        mkdir((dir + "/device").c_str(), 0755);
+        tool = Spawn(args, {"DISPLAY=" + display, "KAVENO_DEVICE_DIR=" + dir + "/device",
+                            "KAVENO_SCREENSHOT=" + dir + "/window.png",
                             "ASAN_OPTIONS=detect_leaks=0"},
                      dir + "/tagprobe.log");
         ASSERT_GT(tool, 0);
@@ -244,8 +247,9 @@ TEST(Program, ExitCodes)
     char pattern[] = "/tmp/kaveno-tagprobe-codes-XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern));
     const std::string dir = pattern;
+    mkdir((dir + "/device").c_str(), 0755);
     auto code = [&](const std::string& args) {
-        const int status = std::system(("DISPLAY= " + std::string(TAGPROBE_PATH) + " " + args + " >'" + dir +
+        const int status = std::system(("DISPLAY= KAVENO_DEVICE_DIR='" + dir + "/device' " + std::string(TAGPROBE_PATH) + " " + args + " >'" + dir +
                                         "/out.txt' 2>&1")
                                            .c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -256,9 +260,10 @@ TEST(Program, ExitCodes)
     EXPECT_EQ(4, code("-project"));
     EXPECT_EQ(4, code("-debug Verbose"));
     EXPECT_EQ(6, code("-project '" + dir + "/none'"));
-    mkdir((dir + "/broken").c_str(), 0755);
-    mkdir((dir + "/broken/appl").c_str(), 0755);
-    std::ofstream((dir + "/broken/appl/x@.kvp").c_str()) << "not a project";
-    EXPECT_EQ(2, code("-project '" + dir + "/broken'"));
+    // A file that is no project file at all is as good as none.
+    mkdir((dir + "/foreign").c_str(), 0755);
+    mkdir((dir + "/foreign/appl").c_str(), 0755);
+    std::ofstream((dir + "/foreign/appl/x@.kvp").c_str()) << "not a project";
+    EXPECT_EQ(6, code("-project '" + dir + "/foreign'"));
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -1,0 +1,138 @@
+#include "tool/Application.h"
+
+#include "app/SplashScreen.h"
+#include "app/project/Project.h"
+#include "device/KdxShutdownManager.h"
+#include "platform/guikit/CFntWrapFreeTypeGL.h"
+#include "platform/guikit/CGUIImageDecoderPNG.h"
+#include "platform/guikit/CGfxWrapOGLES.h"
+#include "platform/guikit/GUIDisplay.h"
+#include "project/file/ProjectFile.h"
+#include "render/RunnerGUIImpl.h"
+#include "screen/Window.h"
+#include "tool/Factory.h"
+#include "tool/Gui.h"
+#include "tool/ProgramArguments.h"
+#include "utility/ShowMessageBox.h"
+#include "utility/ShutDownError.h"
+
+#include <boost/make_shared.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+namespace TagProbe {
+
+namespace {
+
+// Writes the last drawn frame as a PNG, replacing the file in one step so
+// that a reader never sees half a picture.
+void SaveFrame(CGfxWrapOGLES& gfx, const std::string& path)
+{
+    CGUIImageData frame;
+    std::vector<uint8_t> png;
+    if (!gfx.ReadFrame(frame) || !CGUIImageDecoderPNG::Encode(frame, png))
+        return;
+    const std::string temp = path + ".tmp";
+    std::ofstream(temp, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::rename(temp.c_str(), path.c_str());
+}
+
+}  // namespace
+
+Application::Application(const std::vector<std::string>& args, HINSTANCE instance, int showCommand)
+    : ::Application(args, instance, showCommand)
+{
+}
+
+Application::~Application()
+{
+    // The window's controls live in the GUI runner, which draws through the
+    // context and the fonts: each goes before what it uses.
+    gui_.reset();
+    guiRunner_.reset();
+    fonts_.reset();
+    gfx_.reset();
+}
+
+bool Application::CreateProgramArguments(int& exitCode)
+{
+    exitCode = 0;
+    std::unique_ptr<ProgramArguments> arguments(new ProgramArguments);
+    if (arguments->Process(arguments_) != 0) {
+        exitCode = 4;
+        return false;
+    }
+    if (arguments->IsHelp())
+        return false;
+    connectionErrorTimeoutMs_ = arguments->GetConnectionErrorTimeout();
+    programArguments_ = std::move(arguments);
+    KdxShutdownManager::Instance().SetProgramText(std::string());
+    return true;
+}
+
+void Application::CreateSplashScreen()
+{
+    Splash::Install(boost::make_shared<SplashScreenModelNull>());
+    // The runtime window is made next in the boot; it needs the display.
+    if (!guikit::GUIDisplay::Instance().Open()) {
+        std::cerr << "tagprobe: no display\n";
+        throw ShutDownError();
+    }
+}
+
+boost::shared_ptr<::Factory::FactoryAbs> Application::CreateFactory()
+{
+    return boost::make_shared<Factory>();
+}
+
+bool Application::LoadProject()
+{
+    deserializationFactory_ = factory_->CreateDeserializationFactory();
+    tagFactory_ = factory_->CreateTagFactory();
+    ProjectLoader::Hooks hooks;
+    hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
+        configuration_ = factory_->CreateConfiguration(project, name);
+        return configuration_;
+    };
+    return loader_.Load(programArguments_->GetProjectDirectory(), projectFile_->GetHeader(),
+                        projectFile_->GetReader(), *deserializationFactory_, *facade_, hooks);
+}
+
+void Application::CreateGui()
+{
+    gfx_.reset(new CGfxWrapOGLES(runtimeWindow_->GetHandle()));
+    if (!gfx_->IsValid()) {
+        std::cerr << "tagprobe: no OpenGL ES context\n";
+        throw ShutDownError();
+    }
+    const char* screenshot = std::getenv("KAVENO_SCREENSHOT");
+    const bool capture = screenshot && *screenshot;
+    gfx_->SetCaptureFrames(capture);
+    fonts_.reset(new CFntWrapFreeTypeGL);
+
+    gui_.reset(new Gui(*guiRunner_, programArguments_->GetProjectDirectory(), loader_.GetNameSource()));
+    gui_->SetConnectionErrorTimeout(connectionErrorTimeoutMs_);
+    if (!loader_.HasTagNames())
+        KPN::Utility::ShowMessageBox("TagProbe",
+                                     "Names of tags are not available for the project. To allow displaying names "
+                                     "of tags, you need to compile the project with UserLogger active.",
+                                     KPN::Utility::System::MT::Type(0x105));
+
+    // The first drawn frame tells a driving script that the window is up.
+    const std::string path = capture ? screenshot : "";
+    bool announced = false;
+    CGfxWrapOGLES* gfx = gfx_.get();
+    guiRunner_->SetFrameHook([gfx, path, announced]() mutable {
+        if (!path.empty())
+            SaveFrame(*gfx, path);
+        if (!announced) {
+            announced = true;
+            std::cout << "ready" << std::endl;
+        }
+    });
+}
+
+}  // namespace TagProbe
