@@ -52,6 +52,12 @@ int main(int argc, char** argv)
         w.AddCommTag(c2, "Pressure", tag(CodeDouble));
         w.AddCommTag(c2, "Command", tag(CodeUInt16));
     }
+    // The runtime's alarm service, which the tool's boot makes too, needs
+    // the system value that shows a full alarm history.
+    TagSpec historyFull;
+    historyFull.code = CodeSysBool;
+    historyFull.functionId = 130;
+    w.AddTag(historyFull);
     try {
         std::printf("%s\n", w.WriteTo(argv[1]).c_str());
     } catch (const std::exception& e) {
