@@ -10,7 +10,6 @@
 #include "project/file/ProjectFile.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/Window.h"
-#include "sysmsg/CommunicationErrorObserver.h"
 #include "tool/Factory.h"
 #include "tool/Gui.h"
 #include "tool/ProgramArguments.h"
@@ -98,12 +97,8 @@ bool Application::LoadProject()
         configuration_ = factory_->CreateConfiguration(project, name);
         return configuration_;
     };
-    if (!loader_.Load(programArguments_->GetProjectDirectory(), projectFile_->GetHeader(),
-                      projectFile_->GetReader(), *deserializationFactory_, *facade_, hooks))
-        return false;
-    // Errors of the running communications reach the window's watchdog.
-    RegisterCommunicationErrorObserver();
-    return true;
+    return loader_.Load(programArguments_->GetProjectDirectory(), projectFile_->GetHeader(),
+                        projectFile_->GetReader(), *deserializationFactory_, *facade_, hooks);
 }
 
 void Application::CreateGui()

@@ -1,10 +1,9 @@
-// An event manager without events: the tool reads none from the project
-// and starts none.
+// An event manager without events, for a process that reads none from the
+// project and runs none (the test tool): starting, stopping and firing do
+// nothing, and it never asks for a screen change.
 #pragma once
 
 #include "script/EventManager.h"
-
-namespace TagProbe {
 
 class EventManagerNull : public EventManagerAbs {
 public:
@@ -18,5 +17,3 @@ public:
     // The cycle time the boot sequence sees, in milliseconds.
     int GetCycleTime() const { return 100; }
 };
-
-}  // namespace TagProbe
