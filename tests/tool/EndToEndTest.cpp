@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -265,5 +266,9 @@ TEST(Program, ExitCodes)
     mkdir((dir + "/foreign/appl").c_str(), 0755);
     std::ofstream((dir + "/foreign/appl/x@.kvp").c_str()) << "not a project";
     EXPECT_EQ(6, code("-project '" + dir + "/foreign'"));
+    // A project file whose communications cannot be set up fails to load.
+    ASSERT_EQ(0, std::system((std::string(MAKE_PROJECT_PATH) + " '" + dir + "/nocomm' >/dev/null").c_str()));
+    ASSERT_EQ(0, std::remove((dir + "/nocomm/appl/comm.ini").c_str()));
+    EXPECT_EQ(2, code("-project '" + dir + "/nocomm'"));
     std::system(("rm -rf '" + dir + "'").c_str());
 }
