@@ -39,11 +39,13 @@ struct HWND__;
 typedef HWND__* HWND;
 struct HKEY__;
 typedef HKEY__* HKEY;
+// A device context is tied to its window and not a plain handle.
+struct HDC__;
+typedef HDC__* HDC;
 // Drawing and user-interface objects are plain handles.
 typedef HANDLE HBRUSH;
 typedef HANDLE HICON;
 typedef HANDLE HCURSOR;
-typedef HANDLE HDC;
 typedef HANDLE HBITMAP;
 typedef HANDLE HFONT;
 typedef HANDLE HGDIOBJ;
