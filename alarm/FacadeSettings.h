@@ -1,7 +1,10 @@
 // Fills the alarm factory's settings from the runtime environment facade:
-// the alarm tags (type code 1), their first tag id, and system value 130 as
-// the history-full indicator. The facade type is a template parameter so that
-// the alarm library does not depend on the application layer that owns it.
+// the alarm tags (type code 1) and their first tag id, the history size and
+// reset flag, the display formats and unit conversions of the alarm texts,
+// the event manager that hears of raised system entries, the acknowledge
+// rule, the alarm-pending tag, and system value 130 as the history-full
+// indicator. The facade type is a template parameter so that the alarm
+// library does not depend on the application layer that owns it.
 #pragma once
 
 #include "alarm/AlarmFactory.h"
@@ -12,12 +15,27 @@
 namespace Alarm {
 
 static constexpr std::uint32_t HistoryFullSystemValueId = 130;
+// The event kinds arrive queued, with no object.
+static constexpr int EventsQueued = 0;
+static constexpr int EventsNoObject = -1;
 
 template <class Facade>
 FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = FactorySettings())
 {
     settings.alarmCount = facade.GetTagCountOfType(1);
     settings.alarmBaseId = facade.GetFirstTagIdOfType(1);
+    settings.historySize = facade.GetAlarmHistorySize();
+    settings.resetHistory = facade.GetAlarmHistoryReset();
+    settings.displayFormats = &facade.GetTagDisplayFormats();
+    settings.conversionTable = facade.GetConversionTable();
+    // The facade releases the alarm service before its event manager, so the
+    // manager outlives every notification.
+    if (auto* events = facade.GetEventManager())
+        settings.events = [events](int kind) { events->Fire(EventsQueued, kind, EventsNoObject); };
+    else
+        settings.events = ServiceBackend::EventNotifier();
+    settings.acknowledgeWhileActive = facade.GetAcknowledgeWhileActive();
+    settings.pendingTag = facade.GetAlarmPendingValue();
     settings.historyFullTag = facade.GetSystemValue(HistoryFullSystemValueId);
     if (!settings.historyFullTag)
         throw std::runtime_error("Unknown system value id " + std::to_string(HistoryFullSystemValueId));

@@ -7,6 +7,12 @@
 #include "alarm/ServiceKVB.h"
 #include "rpc/Module.h"
 
+#include "project/format/ConversionTable.h"
+#include "project/format/TagDisplayFormatMap.h"
+
+#include <array>
+#include <vector>
+
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -26,12 +32,29 @@ std::size_t AreaFiles(const std::string& device)
                                                   boost::filesystem::directory_iterator()));
 }
 
+struct RecordingEvents {
+    std::vector<std::array<int, 3>> fired;
+    void Fire(int immediate, int kind, int object) { fired.push_back({immediate, kind, object}); }
+};
+
 struct FakeFacade {
-    NumericValue<bool> full;
+    NumericValue<bool> full{false};
+    NumericValue<bool> pending{false};
+    TagDisplayFormatMap formats;
+    ConversionTable conversions;
+    RecordingEvents events;
     bool hasFull = true;
+    bool hasEvents = true;
     std::uint32_t GetTagCountOfType(std::uint8_t code) const { return code == 1 ? 3 : 0; }
     std::uint32_t GetFirstTagIdOfType(std::uint8_t code) const { return code == 1 ? 77 : 0; }
     Value* GetSystemValue(std::uint32_t id) { return id == 130 && hasFull ? &full : nullptr; }
+    std::uint32_t GetAlarmHistorySize() const { return 250; }
+    bool GetAlarmHistoryReset() const { return true; }
+    const TagDisplayFormatMap& GetTagDisplayFormats() const { return formats; }
+    const ConversionTable* GetConversionTable() const { return &conversions; }
+    RecordingEvents* GetEventManager() { return hasEvents ? &events : nullptr; }
+    bool GetAcknowledgeWhileActive() const { return true; }
+    Value* GetAlarmPendingValue() const { return const_cast<NumericValue<bool>*>(&pending); }
 };
 
 } // namespace
@@ -77,7 +100,21 @@ TEST(AlarmFactory, SettingsComeFromTheFacade)
     const Alarm::FactorySettings settings = Alarm::MakeFactorySettings(facade);
     EXPECT_EQ(settings.alarmCount, 3u);
     EXPECT_EQ(settings.alarmBaseId, 77u);
+    EXPECT_EQ(settings.historySize, 250u);
+    EXPECT_TRUE(settings.resetHistory);
+    EXPECT_EQ(settings.displayFormats, &facade.formats);
+    EXPECT_EQ(settings.conversionTable, &facade.conversions);
+    EXPECT_TRUE(settings.acknowledgeWhileActive);
+    EXPECT_EQ(settings.pendingTag, &facade.pending);
     EXPECT_EQ(settings.historyFullTag, &facade.full);
+    // Raised system entries reach the event manager queued, without object.
+    ASSERT_TRUE(settings.events);
+    settings.events(22);
+    ASSERT_EQ(facade.events.fired.size(), 1u);
+    EXPECT_EQ(facade.events.fired[0], (std::array<int, 3>{0, 22, -1}));
+    // Without an event manager nobody is notified.
+    facade.hasEvents = false;
+    EXPECT_FALSE(Alarm::MakeFactorySettings(facade).events);
     facade.hasFull = false;
     EXPECT_THROW(Alarm::MakeFactorySettings(facade), std::runtime_error);
 }

@@ -2,6 +2,7 @@
 // object records, the table colours, the project images by id, the state
 // values and the alarm settings it hands to the alarm factory.
 #include <boost/filesystem.hpp>
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -9,8 +10,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "alarm/FacadeSettings.h"
 #include "app/project/Project.h"
+#include "script/EventManager.h"
 #include "project/file/StringMap.h"
 #include "project/format/TagDisplayFormatMap.h"
 #include "project/values/BoolValue.h"
@@ -172,6 +176,41 @@ TEST_F(FacadeRegistriesTest, AlarmSettings) {
   NumericValue<bool> pending(false);
   p->SetAlarmPendingValue(&pending);
   EXPECT_EQ(p->GetAlarmPendingValue(), &pending);
+}
+
+class RecordingEvents : public EventManager {
+ public:
+  explicit RecordingEvents(ProjectAbs& project) : EventManager(project) {}
+  void Fire(int immediate, int kind, int object) override { fired.push_back({immediate, kind, object}); }
+  std::vector<std::array<int, 3>> fired;
+};
+
+TEST_F(FacadeRegistriesTest, AlarmFactorySettingsComeFromTheFacade) {
+  NumericValue<bool> full(false), pending(false);
+  p->AddSystemValue(130, &full);
+  p->CountTagOfType(1);
+  p->CountTagOfType(1);
+  p->SetFirstTagIdOfType(1, 40);
+  p->SetHeaderWord124(300);
+  p->SetOptionBit0(1);
+  p->SetAlarmHistoryReset(true);
+  p->SetAlarmPendingValue(&pending);
+  auto events = boost::make_shared<RecordingEvents>(*p);
+  p->SetEventManager(events);
+
+  const Alarm::FactorySettings settings = Alarm::MakeFactorySettings(*p);
+  EXPECT_EQ(settings.alarmCount, 2u);
+  EXPECT_EQ(settings.alarmBaseId, 40u);
+  EXPECT_EQ(settings.historySize, 300u);
+  EXPECT_TRUE(settings.resetHistory);
+  EXPECT_EQ(settings.displayFormats, &p->GetTagDisplayFormats());
+  EXPECT_EQ(settings.conversionTable, p->GetConversionTable());
+  EXPECT_TRUE(settings.acknowledgeWhileActive);
+  EXPECT_EQ(settings.pendingTag, &pending);
+  EXPECT_EQ(settings.historyFullTag, &full);
+  settings.events(21);
+  ASSERT_EQ(events->fired.size(), 1u);
+  EXPECT_EQ(events->fired[0], (std::array<int, 3>{0, 21, -1}));
 }
 
 }  // namespace
