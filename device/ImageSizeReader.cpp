@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "utility/FileFunctions.h"
 #include "utility/FileStream.h"
 
 namespace KPN {
@@ -29,6 +30,11 @@ FileDataSource::FileDataSource(const std::string& path) : m_stream(new FileStrea
   m_open = m_stream->Open(path, 1);
   uint64_t size = 0;
   if (m_open && m_stream->GetFileSize(size)) m_totalSize = static_cast<uint32_t>(std::min<uint64_t>(size, 0xFFFFFFFFu));
+}
+
+std::string FileDataSource::ProjectImagePath(const std::string& baseDirectory, const std::string& fileName) {
+  if (fileName.empty()) return std::string();
+  return EnsureTrailingSlash(baseDirectory) + "appl/bmp/" + fileName;
 }
 
 FileDataSource::~FileDataSource() {

@@ -26,6 +26,16 @@ class DataSource {
 class FileDataSource : public DataSource {
  public:
   explicit FileDataSource(const std::string& path);
+  // The project image with that id: the facade's base directory, "appl/bmp/"
+  // and the file name the facade keeps for the id. Any facade that answers
+  // GetProjectDirectory() and GetImageFileName(id) serves, so this layer
+  // needs nothing of the application that owns the facade.
+  template <class Facade>
+  FileDataSource(uint32_t imageId, const Facade& facade)
+      : FileDataSource(ProjectImagePath(facade.GetProjectDirectory(), facade.GetImageFileName(imageId))) {}
+  // Empty for an image without file name (an unknown id), so that its source
+  // fails its reads instead of opening the image folder itself.
+  static std::string ProjectImagePath(const std::string& baseDirectory, const std::string& fileName);
   ~FileDataSource() override;
   bool ReadAt(uint32_t offset, void* buffer, uint32_t count) override;
 

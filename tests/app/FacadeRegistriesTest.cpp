@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "alarm/FacadeSettings.h"
 #include "app/project/Project.h"
+#include "device/ImageSizeReader.h"
 #include "script/EventManager.h"
 #include "project/file/StringMap.h"
 #include "project/format/TagDisplayFormatMap.h"
@@ -176,6 +178,28 @@ TEST_F(FacadeRegistriesTest, AlarmSettings) {
   NumericValue<bool> pending(false);
   p->SetAlarmPendingValue(&pending);
   EXPECT_EQ(p->GetAlarmPendingValue(), &pending);
+}
+
+TEST_F(FacadeRegistriesTest, ImageDataSourceByIdReadsTheProjectImage) {
+  boost::filesystem::create_directories(root + "/appl/bmp");
+  // A PNG header of 20 x 30 pixels, 8-bit RGBA.
+  std::vector<uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                              0,    0,    0,    20,   0,    0,    0,    30,   8, 6};
+  png.resize(40, 0);
+  std::ofstream(root + "/appl/bmp/logo.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  p->SetProjectDirectory(root + "/");
+  p->SetImageFileName(1, "logo.png");
+  p->SetImageFileName(2, "missing.png");
+  KPN::Utility::FileDataSource logo(1, *p);
+  KPN::Utility::ImageSizeReader reader(&logo);
+  EXPECT_EQ(reader.GetWidth(), 20);
+  EXPECT_EQ(reader.GetHeight(), 30);
+  EXPECT_EQ(reader.GetColorDepth(), 24);
+  for (uint32_t id : {2u, 3u}) {
+    KPN::Utility::FileDataSource none(id, *p);
+    EXPECT_EQ(KPN::Utility::ImageSizeReader(&none).GetWidth(), 0) << id;
+  }
 }
 
 class RecordingEvents : public EventManager {

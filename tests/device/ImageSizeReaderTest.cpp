@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -111,6 +113,48 @@ TEST(ImageSizeReader, ReadsFiles) {
   EXPECT_EQ(reader.GetHeight(), 44);
   FileDataSource missing(dir + "/none.png");
   EXPECT_EQ(ImageSizeReader(&missing).GetWidth(), 0);
+  boost::filesystem::remove_all(dir);
+}
+
+// Stands in for the runtime environment: a base directory and image names by id.
+struct ImageFacade {
+  std::string directory;
+  std::map<uint32_t, std::string> names;
+  const std::string& GetProjectDirectory() const { return directory; }
+  const std::string& GetImageFileName(uint32_t id) const {
+    static const std::string kNone;
+    auto it = names.find(id);
+    return it == names.end() ? kNone : it->second;
+  }
+};
+
+TEST(ImageSizeReader, ReadsProjectImagesById) {
+  char tmpl[] = "/tmp/kaveno-images-XXXXXX";
+  const std::string dir = mkdtemp(tmpl);
+  boost::filesystem::create_directories(dir + "/appl/bmp/sub");
+  auto bmp = Bmp(12, -7, 24);
+  std::ofstream(dir + "/appl/bmp/sub/b.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+  // The base directory is used with or without its trailing separator.
+  for (const std::string& base : {dir, dir + "/"}) {
+    ImageFacade facade{base, {{4, "sub/b.bmp"}, {5, "gone.png"}}};
+    FileDataSource image(4, facade);
+    EXPECT_EQ(image.GetTotalSize(), bmp.size()) << base;
+    ImageSizeReader reader(&image);
+    EXPECT_EQ(reader.GetWidth(), 12) << base;
+    EXPECT_EQ(reader.GetHeight(), -7) << base;
+    EXPECT_EQ(reader.GetColorDepth(), 24) << base;
+    // A name without file and an id without name give sources whose reads fail.
+    for (uint32_t id : {5u, 6u}) {
+      FileDataSource missing(id, facade);
+      uint8_t byte = 0;
+      EXPECT_FALSE(missing.ReadAt(0, &byte, 1)) << id;
+      EXPECT_EQ(missing.GetTotalSize(), 0u) << id;
+      EXPECT_EQ(ImageSizeReader(&missing).GetColorDepth(), -1) << id;
+    }
+  }
+  EXPECT_EQ(FileDataSource::ProjectImagePath(dir, "x.png"), dir + "/appl/bmp/x.png");
+  EXPECT_EQ(FileDataSource::ProjectImagePath(dir, ""), "");
   boost::filesystem::remove_all(dir);
 }
 
