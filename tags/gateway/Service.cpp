@@ -1,0 +1,41 @@
+#include "tags/gateway/Service.h"
+
+#include "project/values/Value.h"
+#include "tags/comm/CommunicationAccess.h"
+
+namespace Tag {
+namespace Gateway {
+
+namespace {
+
+const std::uint8_t NoCommunication = 0xFF;
+
+}  // namespace
+
+void SlaveTarget::OnMasterChanged(Value& master)
+{
+    if (&master == &slave_ || !master.AssignTo(slave_))
+        return;
+    const std::uint8_t communication = slave_.GetCommunicationIndex();
+    DataModel::DataAbs* data = slave_.GetData();
+    if (communication == NoCommunication || data == nullptr)
+        return;
+    // A failed write reaches the operator through the communication's error
+    // report; nothing is left to do here.
+    CommunicationAccess::Instance().WriteAsync(communication, kq::Core::DataList(1, data), [](bool) {});
+}
+
+void ServiceAbs::AddGateway(Value& master, Value& slave)
+{
+    AttachGatewayObserver(std::unique_ptr<TargetAbs>(new SlaveTarget(slave)), master);
+}
+
+void Service::AttachGatewayObserver(std::unique_ptr<TargetAbs> target, Value& master)
+{
+    if (!target || master.GetData() == nullptr)
+        return;
+    master.GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new Observer(std::move(target), master)));
+}
+
+}  // namespace Gateway
+}  // namespace Tag

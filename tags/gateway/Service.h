@@ -1,0 +1,68 @@
+#pragma once
+// The gateway service: a slave tag on one communication follows a master
+// tag on another. Every change of the master is copied into the slave and
+// written to the slave's communication. The web process copies no gateway
+// values: its gateway service does nothing.
+
+#include "platform/comm/DataModel/ObserverAbs.h"
+
+#include <memory>
+
+class Value;
+
+namespace Tag {
+namespace Gateway {
+
+// What follows a master value.
+class TargetAbs {
+public:
+    virtual ~TargetAbs() = default;
+    virtual void OnMasterChanged(Value& master) = 0;
+};
+
+// Takes the master's value and writes it to its own communication (a
+// slave without communication is only set).
+class SlaveTarget : public TargetAbs {
+public:
+    explicit SlaveTarget(Value& slave) : slave_(slave) {}
+    void OnMasterChanged(Value& master) override;
+
+private:
+    Value& slave_;
+};
+
+// Watches the master's data object, which owns it, and tells the target
+// of every change.
+class Observer : public DataModel::ObserverAbs {
+public:
+    Observer(std::unique_ptr<TargetAbs> target, Value& master) : target_(std::move(target)), master_(master) {}
+    void OnValueChanged(DataModel::DataAbs*) override { target_->OnMasterChanged(master_); }
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+
+private:
+    std::unique_ptr<TargetAbs> target_;
+    Value& master_;
+};
+
+class ServiceAbs {
+public:
+    virtual ~ServiceAbs() = default;
+    // Links the slave value to the master value.
+    void AddGateway(Value& master, Value& slave);
+    // Lets the target follow the master from now on.
+    virtual void AttachGatewayObserver(std::unique_ptr<TargetAbs> target, Value& master) = 0;
+};
+
+class Service : public ServiceAbs {
+public:
+    void AttachGatewayObserver(std::unique_ptr<TargetAbs> target, Value& master) override;
+};
+
+class ServiceNull : public ServiceAbs {
+public:
+    void AttachGatewayObserver(std::unique_ptr<TargetAbs>, Value&) override {}
+};
+
+}  // namespace Gateway
+}  // namespace Tag

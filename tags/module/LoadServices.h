@@ -1,0 +1,32 @@
+#pragma once
+// The tag services as the project load sees them: the process's value
+// store, the mode's system value factory and its gateway service. The rest
+// of the load's tag work keeps the plain behaviour.
+
+#include "project/load/TagServicesAbs.h"
+
+#include <boost/shared_ptr.hpp>
+
+namespace Tag {
+
+class ServiceFactory;
+namespace Gateway {
+class ServiceAbs;
+}
+
+class LoadServices : public KPN::DeSer::TagServicesNull {
+public:
+    // Either product may be null: plain system values, no gateways.
+    LoadServices(ValueStoreAbs* store, const boost::shared_ptr<ServiceFactory>& serviceFactory,
+                 const boost::shared_ptr<Gateway::ServiceAbs>& gateways);
+    ~LoadServices() override;
+
+    boost::shared_ptr<KPN::DeSer::Tag::SystemValueFactoryAbs> CreateSystemValueFactory(ProjectAbs& project) override;
+    void AddGateway(Value& master, Value& slave) override;
+
+private:
+    boost::shared_ptr<ServiceFactory> serviceFactory_;
+    boost::shared_ptr<Gateway::ServiceAbs> gateways_;
+};
+
+}  // namespace Tag
