@@ -7,18 +7,27 @@
 #include "app/StartupChecks.h"
 #include "app/config/Configuration.h"
 #include "app/core/Module.h"
+#include "app/factory/DeviceHosts.h"
 #include "app/factory/Factory.h"
 #include "app/project/Project.h"
 #include "device/Hwapi.h"
 #include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
+#include "device/PrinterAbs.h"
+#include "device/Touchscreen.h"
+#include "device/TouchFactory.h"
+#include "device/Trace.h"
 #include "project/file/ProjectFile.h"
 #include "project/file/SectionReader.h"
 #include "project/load/ProjectLoad.h"
 #include "project/load/TagServicesAbs.h"
+#include "tags/gateway/Service.h"
+#include "tags/module/LoadServices.h"
 #include "tags/module/ServiceFactory.h"
+#include "tags/remote/Callback.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/Publishing.h"
+#include "tags/store/TagSubscriber.h"
 #include "tags/store/ValueManager.h"
 #include "platform/comm/kq/Manager.h"
 #include "platform/scheduler/ThreadScheduler.h"
@@ -32,18 +41,22 @@
 #include "rpc/ModuleAbs.h"
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
+#include "screen/ScreenManagerAbs.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
 #include "sysmsg/ObserverOS.h"
 #include "sysmsg/SystemMessagesErrorWindow.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "users/UserManagement.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/ShutDownError.h"
 #include "utility/WorkQueue.h"
+#include "web/KavenoWebServer.h"
 #include "web/WebServerInstance.h"
 
 #include <boost/make_shared.hpp>
@@ -60,6 +73,8 @@ constexpr int kDefaultDisplayWidth = 800;
 constexpr int kDefaultDisplayHeight = 480;
 constexpr int kStartEventType = 20;
 constexpr std::size_t kStartModeOffset = 320;
+constexpr std::size_t kUserTableOffset = 172;
+constexpr int kWebConnectionEvent = 40;
 
 std::atomic<bool> g_quitRequested{false};
 
@@ -78,6 +93,17 @@ private:
     bool held_ = true;
 };
 
+uint32_t U32At(const uint8_t* bytes, std::size_t offset) {
+    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
+           uint32_t(bytes[offset + 3]) << 24;
+}
+
+// A relative path taken against the base directory.
+std::string AgainstBase(const std::string& base, const std::string& path) {
+    if (path.empty() || path[0] == '/' || path[0] == '\\') return path;
+    return base + path;
+}
+
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -90,6 +116,20 @@ Application::ShutdownManagerRelease::~ShutdownManagerRelease() { KdxShutdownMana
 Application::ThreadTerminator::~ThreadTerminator() {}
 
 Application::SplashRelease::~SplashRelease() { Splash::Destroy(); }
+
+// The remote control's commands set the facade's system value of the same
+// id (remote control state, control and input enable) to the driver's flag.
+class Application::RemoteControlTarget : public Tag::RemoteControl::TargetAbs {
+public:
+    explicit RemoteControlTarget(ProjectAbs& project) : project_(project) {}
+    ~RemoteControlTarget() override { Tag::RemoteControl::RemoveCallback(); }
+    void OnRemoteControlCommand(std::uint32_t code, std::uint8_t flag) override {
+        if (Value* value = project_.GetSystemValue(code)) value->Set(flag != 0);
+    }
+
+private:
+    ProjectAbs& project_;
+};
 
 Application::Application(const std::vector<std::string>& args, HINSTANCE instance, int showCommand)
     : arguments_(args), instance_(instance), showCommand_(showCommand) {
@@ -108,10 +148,13 @@ Application::~Application() {
     tagServices_.reset();
     operatorObserver_.reset();
     projectFile_.reset();
+    remoteControlTarget_.reset();
     guiRunner_.reset();
     guiModel_.reset();
     runtimeWindow_.reset();
     alarmService_.reset();
+    touchService_.reset();
+    touchHost_.reset();
     printer_.reset();
     graphBlockManager_.reset();
     eventManager_.reset();
@@ -119,6 +162,7 @@ Application::~Application() {
     configuration_.reset();
     Splash::Destroy();
     facade_.reset();
+    gatewayService_.reset();
     rendererModule_.reset();
     windowModule_.reset();
     tagModule_.reset();
@@ -250,7 +294,7 @@ void Application::CreateSplashScreen() {
 bool Application::LoadProject() {
     deserializationFactory_ = factory_->CreateDeserializationFactory();
     tagFactory_ = factory_->CreateTagFactory();
-    tagServices_.reset(new KPN::DeSer::TagServicesNull(ValueManager::Instance()));
+    tagServices_.reset(new Tag::LoadServices(ValueManager::Instance(), tagFactory_, gatewayService_));
     projectData_.reset(new KPN::DeSer::ProjectLoadParameters(programArguments_->GetProjectDirectory(),
                                                              projectFile_->GetHeader(), projectFile_->GetReader(),
                                                              *deserializationFactory_, *tagServices_));
@@ -295,7 +339,10 @@ void Application::StartProjectServices() {
         client->Start();
 }
 
-void Application::CreateGui() {}
+void Application::CreateGui() {
+    ScreenManagerAbs* screens = GetScreenManager();
+    if (screens && screens->HasPendingStartScreen()) screens->ShowStartScreen();
+}
 
 int Application::Boot() {
     // 1. One process boots at a time on the device.
@@ -333,9 +380,11 @@ int Application::Boot() {
     shutdownManager.SetProjectDirectory(programArguments_->GetProjectDirectory());
     shutdownManager.SetShutdownSequence(&Application::RequestQuit);
 
-    // 9. - 11. Start-up checks of the device.
+    // 9. - 10. Start-up checks of the device.
     KPN::Utility::CheckPowerFail();
     App::CheckColourDepth();
+    // 11. Only a warning: the start goes on.
+    if (App::WarnAboutPortraitWithoutAcceleration()) Splash::Repaint();
 
     // 12.
     CreateSplashScreen();
@@ -359,20 +408,35 @@ int Application::Boot() {
     windowModule_ = factory_->CreateWindowModule();
 
     // 15. Facade and what it holds.
-    factory_->CreateGatewayService();
+    gatewayService_ = factory_->CreateGatewayService();
     facade_.reset(new Project(programArguments_->IsCommOff(), programArguments_->IsSimulation(),
                               programArguments_->IsAtfTest(), programArguments_->IsUngracefulCommShutdown(),
                               &runtimeModeCode_));
-    facade_->SetVisualisationName(programArguments_->GetVisuName());
-    facade_->SetVisualisationGroupName(programArguments_->GetGroupName());
     recipeManager_ = factory_->CreateRecipeManager(*facade_);
     eventManager_ = factory_->CreateEventManager(*facade_);
     graphBlockManager_ = factory_->CreateGraphBlockManager(*facade_);
     printer_ = factory_->CreatePrinter(*facade_);
-    factory_->CreateTouchFactory();
+    if (const boost::shared_ptr<KPN::Touch::FactoryKDX> touch = factory_->CreateTouchFactory()) {
+        touchHost_.reset(new Factory::TouchHost(*facade_));
+        touchService_ = touch->Create(*touchHost_, *ValueManager::Instance());
+    }
+    facade_->SetVisualisationName(programArguments_->GetVisuName());
+    facade_->SetVisualisationGroupName(programArguments_->GetGroupName());
 
     // 16.
     KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
+    KPN::Utility::Trace::WriteMemoryStatus("Before reading project");
+
+    // 17. A web process shows the serving runtime's visualisation as its client.
+    if (runtimeMode_ == RTMode::KVB) {
+        WebInterface::KavenoWebServerAbs& web = WebInterface::KavenoWebServer::Instance();
+        if (!web.SetUpClient(programArguments_->GetVisuName(), *facade_, programArguments_->GetWebClientPort()))
+            return 3;
+        web.SetConnectionCallback([](const std::string& text) {
+            if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(kWebConnectionEvent, text);
+        });
+        if (!web.StartClient()) return 3;
+    }
 
     // 18.
     factory_->ConnectSystemMessages();
@@ -383,8 +447,15 @@ int Application::Boot() {
     if (!LoadProject()) return 2;
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
     if (programArguments_->IsReadOnly()) return 0;
-    displayWidth_ = kDefaultDisplayWidth;
-    displayHeight_ = kDefaultDisplayHeight;
+    // The project's display size; a project that names none gets the
+    // panel's standard size.
+    displayWidth_ = int(facade_->GetDisplayWidth());
+    displayHeight_ = int(facade_->GetDisplayHeight());
+    if (displayWidth_ <= 0 || displayHeight_ <= 0) {
+        displayWidth_ = kDefaultDisplayWidth;
+        displayHeight_ = kDefaultDisplayHeight;
+    }
+    if (touchService_) touchService_->SetDisplayArea(displayWidth_, displayHeight_);
 
     // 21. Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
@@ -401,16 +472,22 @@ int Application::Boot() {
     Splash::SetText("Create runtime window...");
     runtimeWindow_ = factory_->CreateRuntimeWindow(displayWidth_, displayHeight_, GetApplicationName(),
                                                    GetApplicationName(), *facade_);
+    if (runtimeMode_ == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(runtimeWindow_->GetHandle());
     rendererModule_ =
         factory_->CreateRendererModule(runtimeWindow_, Rnd::FrameSettings(), *facade_, programArguments_->IsSimulation());
     guiRunner_ = factory_->CreateGuiRunner(*facade_, runtimeWindow_);
 
-    // 26. - 31.
+    // 26. - 29.
     StartProjectServices();
+    TagSubscriber::Instance().Commit();
     if (runtimeMode_ == RTMode::KVB) {
         alarmService_->Start();
         graphBlockManager_->StartGraphBlocks();
     }
+
+    // 30. The users and groups of the project.
+    if (!Usermanagement::GetUserManagement().Initialize(*facade_, U32At(projectFile_->GetHeader(), kUserTableOffset)))
+        KPN_LOG(Log::Error, "Application") << "User management could not read the users of the project\n";
 
     // 32. Input model.
     try {
@@ -420,13 +497,29 @@ int Application::Boot() {
         throw Exception("ConstructEventClasses: Could not create input media.");
     }
 
+    // 33. Remote control.
+    remoteControlTarget_.reset(new RemoteControlTarget(*facade_));
+    Tag::RemoteControl::SetCallback(remoteControlTarget_.get());
+
+    // 34. Touch controller callbacks, and the backlight on.
+    if (touchService_) {
+        touchService_->Initialize();
+        touchService_->SwitchBacklightOn();
+    }
+
     // 35. - 36. Events, with the start events first.
     eventManager_->Start();
     if (eventManager_->HasEvents(kStartEventType)) {
         eventManager_->SetStartingUp(true);
         eventManager_->Fire(1, kStartEventType, -1);
         eventManager_->SetStartingUp(false);
+        if (eventManager_->ScreenChangeRequested())
+            if (ScreenManagerAbs* screens = GetScreenManager()) screens->DropPendingStartScreen();
     }
+
+    // 37.
+    const int webResult = StartWebServer();
+    if (webResult != 0) return webResult;
 
     // 38. - 41.
     CreateGui();
@@ -437,12 +530,62 @@ int Application::Boot() {
     return 0;
 }
 
+ScreenManagerAbs* Application::GetScreenManager() const {
+    const boost::shared_ptr<Factory::Base> factory = boost::dynamic_pointer_cast<Factory::Base>(factory_);
+    return factory ? factory->GetRunnerScreenManager().get() : nullptr;
+}
+
+int Application::StartWebServer() {
+    WebInterface::WebServerInstance* instance = WebInterface::WebServerInstance::Get();
+    if (!instance) return 0;
+    if (runtimeMode_ == RTMode::KVB) {
+        WebInterface::KavenoWebServerAbs& web = WebInterface::KavenoWebServer::Instance();
+        if (!web.Initialize()) return 3;
+        web.SetSessionSettings(facade_->GetWebSessionValue(), facade_->GetWebTimeSeconds());
+        return 0;
+    }
+    const std::string base = facade_->GetProjectDirectory();
+    const std::string webRoot = base + "web";
+    const std::string secondRoot = base + "www";
+    const std::string fontsRoot = base + "appl/fonts";
+    std::string certificate;
+    std::string key;
+    if (facade_->GetWebTlsOption() != 0) {
+        certificate = AgainstBase(base, facade_->GetWebCertificateFile());
+        key = AgainstBase(base, facade_->GetWebKeyFile());
+    }
+    if (instance->visuService) {
+        if (!q2qModule_) throw std::logic_error("Q2Q module not existing");
+        WebInterface::VisuServiceAbs::Settings settings;
+        settings.q2qPort = q2qModule_->GetPort();
+        settings.port = facade_->GetWebAuxiliaryPort();
+        settings.setting = facade_->GetWebSessionValue();
+        settings.webRoot = webRoot;
+        settings.fontsRoot = fontsRoot;
+        instance->visuService->Configure(settings);
+        if (!instance->visuService->Start(base + "appl/" + "/visu.cnf")) return 3;
+    }
+    if (instance->httpServer) {
+        instance->httpServer->Configure(certificate, key, facade_->GetWebTimeSeconds());
+        // Its result is not looked at: a web server that does not serve
+        // leaves the runtime running.
+        instance->httpServer->Start(instance->visuService.get(), facade_->GetWebServerPort(), webRoot, secondRoot,
+                                    fontsRoot);
+    }
+    return 0;
+}
+
 void Application::Shutdown() {
     WebInterface::WebServerInstance::Stop();
     if (eventManager_) eventManager_->Stop();
     guiRunner_.reset();
     // The communications write into the facade's tags: they stop first.
     kq::Manager::Destroy();
+    // What reaches the facade goes before it.
+    remoteControlTarget_.reset();
+    touchService_.reset();
+    touchHost_.reset();
+    printer_.reset();
     configuration_.reset();
     facade_.reset();
 }

@@ -23,9 +23,13 @@ class EventManagerAbs;
 class GraphBlockManager;
 class Project;
 class RecipeManager;
+class ScreenManagerAbs;
 namespace Tag {
 class ServiceFactory;
 class Services;
+namespace Gateway {
+class ServiceAbs;
+}
 } // namespace Tag
 namespace Alarm {
 class ServiceAbs;
@@ -37,10 +41,19 @@ class ProjectFile;
 class TagServicesAbs;
 struct ProjectLoadParameters;
 }
+namespace Print {
+class PrinterAbs;
+}
+namespace Touch {
+class Touchscreen;
+}
 namespace Utility {
 class LoggerSetup;
 }
 } // namespace KPN
+namespace Factory {
+class TouchHost;
+}
 namespace SystemMessage {
 class Observer;
 }
@@ -87,6 +100,11 @@ protected:
     int Boot();
     void Shutdown();
     void StartThreadScheduler(const ConfigAbs& settings);
+    // The screen manager of the GUI runner; null before the runner exists.
+    ScreenManagerAbs* GetScreenManager() const;
+    // Starts the parts of the web server record the project asked for;
+    // 3 when the web process or the visualisation service cannot serve.
+    int StartWebServer();
 
     // Releasing these runs destructors in a fixed order at the end of the process.
     struct ShutdownManagerRelease {
@@ -98,6 +116,8 @@ protected:
     struct SplashRelease {
         ~SplashRelease();
     };
+    // Hands the remote control's commands to the facade's system values.
+    class RemoteControlTarget;
 
     std::vector<std::string> arguments_;
     std::unique_ptr<ProgramArguments> programArguments_;
@@ -138,8 +158,12 @@ protected:
     boost::shared_ptr<RecipeManager> recipeManager_;
     boost::shared_ptr<EventManagerAbs> eventManager_;
     boost::shared_ptr<GraphBlockManager> graphBlockManager_;
-    Factory::PendingPtr printer_;
+    boost::shared_ptr<KPN::Print::PrinterAbs> printer_;
     boost::shared_ptr<Alarm::ServiceAbs> alarmService_;
+    boost::shared_ptr<Tag::Gateway::ServiceAbs> gatewayService_;
+    std::unique_ptr<Factory::TouchHost> touchHost_;
+    std::unique_ptr<KPN::Touch::Touchscreen> touchService_;
+    std::unique_ptr<RemoteControlTarget> remoteControlTarget_;
     // The tag services until the tag module offers them.
     std::unique_ptr<KPN::DeSer::TagServicesAbs> tagServices_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/Module.h"
 #include "render/RunnerGUIImpl.h"
+#include "rpc/Module.h"
 #include "screen/Module.h"
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
@@ -90,6 +91,16 @@ const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& Base::TagIdMapper() {
     return tagIdMapper;
 }
 
+boost::shared_ptr<Tag::ServiceFactory> Base::WithTagModule(const boost::shared_ptr<Tag::ServiceFactory>& factory) {
+    if (tagModule) factory->AttachServices(tagModule);
+    return factory;
+}
+
+boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> Base::TransportIO() const {
+    const boost::shared_ptr<Q2Q::ModuleTransport> transport = boost::dynamic_pointer_cast<Q2Q::ModuleTransport>(q2qModule);
+    return transport ? transport->GetIO() : boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>();
+}
+
 boost::shared_ptr<KPN::Core::Module> Base::GetCoreModule() {
     if (!coreModule) coreModule = boost::make_shared<KPN::Core::Module>();
     return coreModule;
@@ -101,8 +112,8 @@ boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project)
     return boost::make_shared<EventManager>(project);
 }
 
-std::unique_ptr<KPN::Utility::ObjectAbs> Base::CreateScreenManager(ProjectAbs&) {
-    return std::unique_ptr<KPN::Utility::ObjectAbs>(new Pending("ScreenManager"));
+std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs&) {
+    return std::unique_ptr<ScreenManagerAbs>(new ScreenManagerNull);
 }
 
 boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) {
@@ -110,7 +121,8 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     // reach the screen manager and the special functions: all of them live
     // as long as the runner.
     WindowPtr kept = window;
-    std::shared_ptr<KPN::Utility::ObjectAbs> screens(CreateScreenManager(project).release());
+    boost::shared_ptr<ScreenManagerAbs> screens(CreateScreenManager(project).release());
+    runnerScreens_ = screens;
     boost::shared_ptr<SF::FactoryAbs> functions = CreateSpecialFunctionFactory();
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *runnerServices_);
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions](RunnerGUIImpl* r) { delete r; });

@@ -9,9 +9,12 @@
 #include "render/MainLoopServices.h"
 #include "render/RunnerGUIServices.h"
 #include "rpc/ModuleAbs.h"
+#include "rpc/TransportAbs.h"
+#include "screen/ScreenManagerAbs.h"
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "rpc/commemul/TagIdMapperAbs.h"
 
+#include <boost/weak_ptr.hpp>
 #include <stdexcept>
 
 namespace SF {
@@ -75,8 +78,10 @@ public:
     boost::shared_ptr<KPN::Core::Module> GetCoreModule() override;
     boost::shared_ptr<Wnd::Module> CreateWindowModule() override;
     boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
-    std::unique_ptr<KPN::Utility::ObjectAbs> CreateScreenManager(ProjectAbs& project) override;
+    std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) override;
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
+    // The screen manager of the GUI runner made last; null while there is none.
+    boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
 
     // The bindings the GUI runner and the GUI models call; a derived
     // program may replace them before the runner is made.
@@ -94,6 +99,11 @@ protected:
         const boost::function<Tag::Services*(const boost::shared_ptr<Tag::ServiceFactory>&)>& make);
     boost::shared_ptr<SF::ModuleAbs> KeepSFModule(const boost::function<SF::ModuleAbs*()>& make);
     const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& TagIdMapper();
+    // A tag factory made after the tag module reports the module's
+    // control/status service and connection states in its system values.
+    boost::shared_ptr<Tag::ServiceFactory> WithTagModule(const boost::shared_ptr<Tag::ServiceFactory>& factory);
+    // The kept Q2Q module's transport, null without one.
+    boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> TransportIO() const;
 
     boost::shared_ptr<KPN::Core::Module> coreModule;
     boost::shared_ptr<Q2Q::ModuleAbs> q2qModule;
@@ -106,6 +116,7 @@ protected:
 
     std::unique_ptr<Ux::MainLoopServices> mainLoopServices_;
     std::unique_ptr<Ux::RunnerGUIServices> runnerServices_;
+    boost::weak_ptr<ScreenManagerAbs> runnerScreens_;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \
@@ -126,14 +137,14 @@ protected:
                                   ProjectAbs& project) override;                                                    \
     WindowPtr CreateWindow(int width, int height, const std::string& first, const std::string& second,              \
                            ProjectAbs& project) override;                                                           \
-    PendingPtr CreatePrinter(ProjectAbs& project) override;                                                         \
+    boost::shared_ptr<KPN::Print::PrinterAbs> CreatePrinter(ProjectAbs& project) override;                          \
     boost::shared_ptr<Alarm::FactoryAbs> CreateAlarmFactory() override;                                             \
     void ConnectSystemMessages() override;                                                                          \
-    PendingPtr CreateTouchFactory() override;                                                                       \
+    boost::shared_ptr<KPN::Touch::FactoryKDX> CreateTouchFactory() override;                                        \
     boost::shared_ptr<GraphBlockManager> CreateGraphBlockManager(ProjectAbs& project) override;                     \
     WindowPtr CreateChildWindow(int width, int height, const std::string& windowName, const std::string& className, \
                                 HWND parent, uint32_t style) override;                                              \
-    PendingPtr CreateGatewayService() override;                                                                     \
+    boost::shared_ptr<Tag::Gateway::ServiceAbs> CreateGatewayService() override;                                    \
     std::unique_ptr<kpnlibc::ThreadScheduler::Handler> CreateThreadSchedulerHandler() override;                     \
     std::unique_ptr<KPN::Utility::ObjectAbs> CreateSingleInstanceGuard() override;                                  \
     boost::shared_ptr<RecipeManager> CreateRecipeManager(ProjectAbs& project) override;

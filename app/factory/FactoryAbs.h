@@ -5,7 +5,6 @@
 #pragma once
 
 #include "app/factory/GuiModelHolder.h"
-#include "app/factory/Pending.h"
 
 #include "platform/wince/WinTypes.h"
 
@@ -21,6 +20,7 @@ class GraphFactoryAbs;
 class ProjectAbs;
 class RecipeManager;
 class RunnerGUIImpl;
+class ScreenManagerAbs;
 namespace Alarm {
 class FactoryAbs;
 }
@@ -35,6 +35,12 @@ class EmulationModuleAbs;
 namespace KPN {
 namespace Core {
 class Module;
+}
+namespace Print {
+class PrinterAbs;
+}
+namespace Touch {
+class FactoryKDX;
 }
 namespace Utility {
 class ObjectAbs;
@@ -53,6 +59,9 @@ class FactoryAbs;
 namespace Tag {
 class ServiceFactory;
 class Services;
+namespace Gateway {
+class ServiceAbs;
+}
 } // namespace Tag
 namespace Wnd {
 class Module;
@@ -81,7 +90,7 @@ public:
     virtual boost::shared_ptr<GraphFactoryAbs> CreateGraphFactory() = 0;
     virtual boost::shared_ptr<SF::FactoryAbs> CreateSpecialFunctionFactory() = 0;
     virtual void InstallUserLogFileNaming(ProjectAbs& project) = 0;
-    virtual std::unique_ptr<KPN::Utility::ObjectAbs> CreateScreenManager(ProjectAbs& project) = 0;
+    virtual std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) = 0;
     virtual boost::shared_ptr<Q2Q::ModuleAbs> GetQ2QModule(uint16_t port) = 0;
     virtual boost::shared_ptr<Tag::Services> GetTagModule() = 0;
     virtual boost::shared_ptr<Tag::ServiceFactory> CreateTagFactory() = 0;
@@ -91,17 +100,17 @@ public:
                                           const std::string& title, ProjectAbs& project) = 0;
     virtual WindowPtr CreateWindow(int width, int height, const std::string& first, const std::string& second,
                                    ProjectAbs& project) = 0;
-    virtual PendingPtr CreatePrinter(ProjectAbs& project) = 0;
+    virtual boost::shared_ptr<KPN::Print::PrinterAbs> CreatePrinter(ProjectAbs& project) = 0;
     virtual boost::shared_ptr<Alarm::FactoryAbs> CreateAlarmFactory() = 0;
     virtual void ConnectSystemMessages() = 0;
     virtual boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) = 0;
     virtual boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) = 0;
-    virtual PendingPtr CreateTouchFactory() = 0;
+    virtual boost::shared_ptr<KPN::Touch::FactoryKDX> CreateTouchFactory() = 0;
     virtual boost::shared_ptr<GraphBlockManager> CreateGraphBlockManager(ProjectAbs& project) = 0;
     virtual boost::shared_ptr<KPN::Core::Module> GetCoreModule() = 0;
     virtual WindowPtr CreateChildWindow(int width, int height, const std::string& windowName,
                                         const std::string& className, HWND parent, uint32_t style) = 0;
-    virtual PendingPtr CreateGatewayService() = 0;
+    virtual boost::shared_ptr<Tag::Gateway::ServiceAbs> CreateGatewayService() = 0;
     virtual std::unique_ptr<kpnlibc::ThreadScheduler::Handler> CreateThreadSchedulerHandler() = 0;
     virtual std::unique_ptr<KPN::Utility::ObjectAbs> CreateSingleInstanceGuard() = 0;
     virtual boost::shared_ptr<RecipeManager> CreateRecipeManager(ProjectAbs& project) = 0;

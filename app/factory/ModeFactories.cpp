@@ -1,11 +1,14 @@
 // The products of each runtime mode. Each factory lists, operation by
-// operation, the class it makes; a product whose subsystem is not built yet
-// is a Pending that carries the class name the mode will make there.
+// operation, the class it makes.
 #include "app/factory/Factory.h"
 
 #include "alarm/AlarmFactory.h"
 #include "app/config/AppStateWeb.h"
 #include "app/config/Configuration.h"
+#include "app/factory/DeviceHosts.h"
+#include "device/PrinterCE.h"
+#include "device/PrinterNull.h"
+#include "device/TouchFactory.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "project/load/Factory.h"
 #include "recipe/RecipeManager.h"
@@ -25,6 +28,7 @@
 #include "tags/module/ServicesRemote.h"
 #include "device/TextConversions.h"
 #include "tags/config/DeserializationFactoryKVB.h"
+#include "tags/gateway/Service.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
 #include "utility/SingleInstanceGuard.h"
@@ -65,6 +69,17 @@ Tag::Services* MakeServicesKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& rp
 // The web process's renderer module until the renderer has its own: draws nothing.
 class RendererModuleKVB : public Rnd::RendererModule {};
 
+typedef boost::shared_ptr<KPN::Print::PrinterAbs> PrinterPtr;
+typedef boost::shared_ptr<KPN::Touch::FactoryKDX> TouchFactoryPtr;
+typedef boost::shared_ptr<Tag::Gateway::ServiceAbs> GatewayPtr;
+
+// The printer of a process with a display, over a host that lives as long
+// as the printer.
+PrinterPtr MakePrinterCE(ProjectAbs& project) {
+    std::shared_ptr<PrinterHost> host = std::make_shared<PrinterHost>(project);
+    return PrinterPtr(new KPN::Print::PrinterCE(*host), [host](KPN::Print::PrinterAbs* printer) { delete printer; });
+}
+
 // A web visualisation process takes no single-instance guard.
 class NoGuard : public KPN::Utility::ObjectAbs {};
 
@@ -80,17 +95,17 @@ boost::shared_ptr<SF::FactoryAbs> KDX::CreateSpecialFunctionFactory() { return b
 void KDX::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KDX::GetQ2QModule(uint16_t) { return KeepQ2QModule([] { return new detail::Q2QModuleKDX; }); }
 boost::shared_ptr<Tag::Services> KDX::GetTagModule() { return KeepTagModule([](const TagFactoryPtr& f) { return new Tag::ServicesKDX(f->CreateControlStatusService(), &RunPendingCallbacks); }); }
-TagFactoryPtr KDX::CreateTagFactory() { return boost::make_shared<Tag::ServiceFactoryKDX>(); }
+TagFactoryPtr KDX::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDX>()); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDX::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<detail::CommEmulModuleKDX>(); return commEmulModule; }
 WindowPtr KDX::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
 WindowPtr KDX::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
-PendingPtr KDX::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterCE"); }
+PrinterPtr KDX::CreatePrinter(ProjectAbs& p) { return MakePrinterCE(p); }
 boost::shared_ptr<Alarm::FactoryAbs> KDX::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDX>(); }
 void KDX::ConnectSystemMessages() {}
-PendingPtr KDX::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
+TouchFactoryPtr KDX::CreateTouchFactory() { return boost::make_shared<KPN::Touch::FactoryKDX>(); }
 boost::shared_ptr<GraphBlockManager> KDX::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManager>(p, false); }
 WindowPtr KDX::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return DisplayWindow(w, h, c, n); }
-PendingPtr KDX::CreateGatewayService() { return MakePending("Tag::Gateway::Service"); }
+GatewayPtr KDX::CreateGatewayService() { return boost::make_shared<Tag::Gateway::Service>(); }
 std::unique_ptr<Handler> KDX::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeRuntime)); }
 Owned KDX::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
 boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManager>(p); }
@@ -105,17 +120,17 @@ boost::shared_ptr<SF::FactoryAbs> KDXDaemon::CreateSpecialFunctionFactory() { re
 void KDXDaemon::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXDaemon::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXDaemon(port); }); }
 boost::shared_ptr<Tag::Services> KDXDaemon::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
-TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return boost::make_shared<Tag::ServiceFactoryKDXDaemon>(); }
+TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO())); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXDaemon::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KDXDaemon::CreateRuntimeWindow(int, int, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGesturesAndTray(c, t, nullptr, nullptr); }
 WindowPtr KDXDaemon::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
-PendingPtr KDXDaemon::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterNull"); }
+PrinterPtr KDXDaemon::CreatePrinter(ProjectAbs&) { return boost::make_shared<KPN::Print::PrinterNull>(); }
 boost::shared_ptr<Alarm::FactoryAbs> KDXDaemon::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
 void KDXDaemon::ConnectSystemMessages() { SystemMessage::SetRemote(RequireRpcClient()); forwardsSystemMessages = true; }
-PendingPtr KDXDaemon::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
+TouchFactoryPtr KDXDaemon::CreateTouchFactory() { return boost::make_shared<KPN::Touch::FactoryKDX>(); }
 boost::shared_ptr<GraphBlockManager> KDXDaemon::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKDX>(p, RequireRpcClient(), false); }
 WindowPtr KDXDaemon::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return HiddenWindow(w, h, n, c); }
-PendingPtr KDXDaemon::CreateGatewayService() { return MakePending("Tag::Gateway::Service"); }
+GatewayPtr KDXDaemon::CreateGatewayService() { return boost::make_shared<Tag::Gateway::Service>(); }
 std::unique_ptr<Handler> KDXDaemon::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
 Owned KDXDaemon::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
 boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
@@ -130,17 +145,17 @@ boost::shared_ptr<SF::FactoryAbs> KDXPlusPlus::CreateSpecialFunctionFactory() { 
 void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXPlusPlus::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXPlusPlus(port); }); }
 boost::shared_ptr<Tag::Services> KDXPlusPlus::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
-TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return boost::make_shared<Tag::ServiceFactoryKDXDaemon>(); }
+TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO())); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXPlusPlus::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KDXPlusPlus::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
 WindowPtr KDXPlusPlus::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
-PendingPtr KDXPlusPlus::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterCE"); }
+PrinterPtr KDXPlusPlus::CreatePrinter(ProjectAbs& p) { return MakePrinterCE(p); }
 boost::shared_ptr<Alarm::FactoryAbs> KDXPlusPlus::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
 void KDXPlusPlus::ConnectSystemMessages() { SystemMessage::SetRemote(RequireRpcClient()); forwardsSystemMessages = true; }
-PendingPtr KDXPlusPlus::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKDX"); }
+TouchFactoryPtr KDXPlusPlus::CreateTouchFactory() { return boost::make_shared<KPN::Touch::FactoryKDX>(); }
 boost::shared_ptr<GraphBlockManager> KDXPlusPlus::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKDX>(p, RequireRpcClient(), false); }
 WindowPtr KDXPlusPlus::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return DisplayWindow(w, h, c, n); }
-PendingPtr KDXPlusPlus::CreateGatewayService() { return MakePending("Tag::Gateway::Service"); }
+GatewayPtr KDXPlusPlus::CreateGatewayService() { return boost::make_shared<Tag::Gateway::Service>(); }
 std::unique_ptr<Handler> KDXPlusPlus::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
 Owned KDXPlusPlus::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
 boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
@@ -155,17 +170,17 @@ boost::shared_ptr<SF::FactoryAbs> KVB::CreateSpecialFunctionFactory() { const bo
 void KVB::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorWebUnique */ }
 boost::shared_ptr<Q2Q::ModuleAbs> KVB::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKVB(port); }); }
 boost::shared_ptr<Tag::Services> KVB::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return new Tag::ServicesKVB(f->CreateControlStatusService(), rpc, &RunPendingCallbacks); }); }
-TagFactoryPtr KVB::CreateTagFactory() { return boost::make_shared<Tag::ServiceFactoryKVB>(); }
+TagFactoryPtr KVB::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKVB>()); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KVB::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKVB>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KVB::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string&, ProjectAbs&) { return Wnd::CreateWebWindow(c, w, h, nullptr, nullptr); }
 WindowPtr KVB::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
-PendingPtr KVB::CreatePrinter(ProjectAbs&) { return MakePending("KPN::Print::PrinterNull"); }
+PrinterPtr KVB::CreatePrinter(ProjectAbs&) { return boost::make_shared<KPN::Print::PrinterNull>(); }
 boost::shared_ptr<Alarm::FactoryAbs> KVB::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKVB>(RequireRpcClient()); }
 void KVB::ConnectSystemMessages() { SystemMessage::EnableRemoteReception(RequireRpcClient()); }
-PendingPtr KVB::CreateTouchFactory() { return MakePending("KPN::Touch::FactoryKVB"); }
+TouchFactoryPtr KVB::CreateTouchFactory() { return boost::make_shared<KPN::Touch::FactoryKVB>(); }
 boost::shared_ptr<GraphBlockManager> KVB::CreateGraphBlockManager(ProjectAbs& p) { return boost::make_shared<GraphBlockManagerKVB>(p, RequireRpcClient(), true); }
 WindowPtr KVB::CreateChildWindow(int w, int h, const std::string& n, const std::string& c, HWND, uint32_t) { return HiddenWindow(w, h, n, c); }
-PendingPtr KVB::CreateGatewayService() { return MakePending("Tag::Gateway::ServiceNull"); }
+GatewayPtr KVB::CreateGatewayService() { return boost::make_shared<Tag::Gateway::ServiceNull>(); }
 std::unique_ptr<Handler> KVB::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
 Owned KVB::CreateSingleInstanceGuard() { return Owned(new NoGuard); }
 boost::shared_ptr<RecipeManager> KVB::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKVB>(p, RequireRpcClient()); }

@@ -5,6 +5,9 @@
 #include "alarm/AlarmFactory.h"
 #include "app/factory/Factory.h"
 #include "app/project/Project.h"
+#include "device/PrinterCE.h"
+#include "device/PrinterNull.h"
+#include "device/TouchFactory.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "project/load/Factory.h"
 #include "recipe/RecipeManager.h"
@@ -14,6 +17,7 @@
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "screen/WindowNoGUI.h"
 #include "sf/SpecialFunctions.h"
+#include "tags/gateway/Service.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "trend/GraphBlockManager.h"
@@ -23,6 +27,8 @@
 #include "utility/SingleInstanceGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 namespace {
 
@@ -39,7 +45,10 @@ protected:
     Project project{false, false, false, false, &modeCode};
 };
 
-std::string PendingName(const Factory::PendingPtr& p) { return p ? p->ClassName() : "<none>"; }
+template <class Product, class Class>
+bool Is(const boost::shared_ptr<Product>& product) {
+    return product && typeid(*product) == typeid(Class);
+}
 
 TEST_F(FactoryTest, CreateRefusesCodesOutsideTheFourModes) {
     for (int code : {4, -1, 1000}) {
@@ -126,21 +135,15 @@ TEST_F(FactoryTest, DeserializationFactoryOfServingRuntimeKeepsTagAndEmulationMo
 TEST_F(FactoryTest, ProductsOfEachMode) {
     struct Row {
         RTMode mode;
-        const char* printer;
-        const char* touch;
-        const char* gateway;
+        bool display;
         kpnlibc::ThreadScheduler::Scope scope;
         bool webGraphs;
     };
     const Row rows[] = {
-        {RTMode::KDX, "KPN::Print::PrinterCE",
-         "KPN::Touch::FactoryKDX", "Tag::Gateway::Service", kpnlibc::ThreadScheduler::ScopeRuntime, false},
-        {RTMode::KDXDaemon, "KPN::Print::PrinterNull", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
-         kpnlibc::ThreadScheduler::ScopeServing, false},
-        {RTMode::KDXPlusPlus, "KPN::Print::PrinterCE", "KPN::Touch::FactoryKDX", "Tag::Gateway::Service",
-         kpnlibc::ThreadScheduler::ScopeServing, false},
-        {RTMode::KVB, "KPN::Print::PrinterNull",
-         "KPN::Touch::FactoryKVB", "Tag::Gateway::ServiceNull", kpnlibc::ThreadScheduler::ScopeServing, true},
+        {RTMode::KDX, true, kpnlibc::ThreadScheduler::ScopeRuntime, false},
+        {RTMode::KDXDaemon, false, kpnlibc::ThreadScheduler::ScopeServing, false},
+        {RTMode::KDXPlusPlus, true, kpnlibc::ThreadScheduler::ScopeServing, false},
+        {RTMode::KVB, false, kpnlibc::ThreadScheduler::ScopeServing, true},
     };
     // A server for the web process of the last row to talk to.
     auto server = Make(RTMode::KDXDaemon);
@@ -159,9 +162,18 @@ TEST_F(FactoryTest, ProductsOfEachMode) {
         EXPECT_EQ(serving, bool(boost::dynamic_pointer_cast<Tag::ServiceFactoryKDXDaemon>(tagFactory)));
         EXPECT_EQ(r.mode == RTMode::KVB, bool(boost::dynamic_pointer_cast<Tag::ServiceFactoryKVB>(tagFactory)));
         EXPECT_TRUE(tagFactory->CreateControlStatusService());
-        EXPECT_EQ(r.printer, PendingName(f->CreatePrinter(project)));
-        EXPECT_EQ(r.touch, PendingName(f->CreateTouchFactory()));
-        EXPECT_EQ(r.gateway, PendingName(f->CreateGatewayService()));
+        // Printers of the processes with a display print; the others print nothing.
+        auto printer = f->CreatePrinter(project);
+        EXPECT_EQ(r.display, (Is<KPN::Print::PrinterAbs, KPN::Print::PrinterCE>(printer)));
+        EXPECT_EQ(!r.display, (Is<KPN::Print::PrinterAbs, KPN::Print::PrinterNull>(printer)));
+        const bool web = r.mode == RTMode::KVB;
+        auto touch = f->CreateTouchFactory();
+        EXPECT_EQ(!web, (Is<KPN::Touch::FactoryKDX, KPN::Touch::FactoryKDX>(touch)));
+        EXPECT_EQ(web, (Is<KPN::Touch::FactoryKDX, KPN::Touch::FactoryKVB>(touch)));
+        auto gateways = f->CreateGatewayService();
+        EXPECT_EQ(!web, (Is<Tag::Gateway::ServiceAbs, Tag::Gateway::Service>(gateways)));
+        EXPECT_EQ(web, (Is<Tag::Gateway::ServiceAbs, Tag::Gateway::ServiceNull>(gateways)));
+        EXPECT_NE(gateways, f->CreateGatewayService());
         EXPECT_EQ(r.scope, f->CreateThreadSchedulerHandler()->GetScope());
         EXPECT_EQ(r.webGraphs, f->CreateGraphFactory()->IsWeb());
         auto graphs = f->CreateGraphBlockManager(project);

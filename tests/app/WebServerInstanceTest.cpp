@@ -23,6 +23,10 @@ struct Http : HttpServerAbs {
         g_calls.push_back("http.stop " + std::to_string(wait));
         return true;
     }
+    void Configure(const std::string&, const std::string&, uint32_t) override {}
+    bool Start(VisuServiceAbs*, uint16_t, const std::string&, const std::string&, const std::string&) override {
+        return true;
+    }
     ~Http() override { g_calls.push_back("http.gone"); }
 };
 struct Api : ApiMqttServiceAbs {
@@ -31,6 +35,8 @@ struct Api : ApiMqttServiceAbs {
 };
 struct Visu : VisuServiceAbs {
     void DisconnectAll() override { g_calls.push_back("visu.disconnect"); }
+    void Configure(const Settings&) override {}
+    bool Start(const std::string&) override { return true; }
     ~Visu() override { g_calls.push_back("visu.gone"); }
 };
 
@@ -102,6 +108,10 @@ public:
         thread_.join();
     }
     bool Stop(uint32_t) override { return false; }  // the thread did not end in time
+    void Configure(const std::string&, const std::string&, uint32_t) override {}
+    bool Start(VisuServiceAbs*, uint16_t, const std::string&, const std::string&, const std::string&) override {
+        return true;
+    }
     void Release() { released_.store(1); }
 
 private:

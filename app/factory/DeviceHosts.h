@@ -1,0 +1,55 @@
+// What the printer and the touch service reach of the runtime through the
+// facade. The screens are not reachable yet: screen reads, report pages,
+// parameter lists and system window requests answer that nothing is there.
+#pragma once
+
+#include "device/PrinterHostAbs.h"
+#include "device/TouchHostAbs.h"
+
+class ProjectAbs;
+
+namespace Factory {
+
+class PrinterHost : public KPN::Print::PrinterHostAbs {
+public:
+    explicit PrinterHost(ProjectAbs& project) : project_(project) {}
+    std::string GetProjectDirectory() override;
+    std::string GetDefaultPrinterName() override;
+    std::string GetDocumentName() override;
+    Value* GetSystemValue(uint32_t id) override;
+    void PostToGui(const boost::function<void()>& work) override;
+    bool ReadScreen(uint32_t&, uint32_t&, std::vector<uint8_t>&) override { return false; }
+    bool RenderReportPage(uint16_t, uint32_t, uint32_t&, uint32_t&, std::vector<uint8_t>&) override { return false; }
+    void GetHistory(std::vector<KPN::Print::HistoryLine>& lines) override { lines.clear(); }
+    bool GetParameterList(int32_t, KPN::Print::ParameterListData&, std::vector<KPN::Print::ParameterRow>&) override {
+        return false;
+    }
+    std::string GetProjectName() override;
+    std::string GetPrintFontPath() override;
+    uint32_t GetAverageTextLength() override { return 0; }
+
+private:
+    ProjectAbs& project_;
+};
+
+class TouchHost : public KPN::Touch::TouchHostAbs {
+public:
+    explicit TouchHost(ProjectAbs& project) : project_(project) {}
+    Value* GetSystemValue(uint32_t id) override;
+    bool IsBacklightVolatile() override;
+    void PostOpenWindow(uint32_t, int32_t, int32_t, int32_t, int32_t, bool) override {}
+    void PostCloseWindow(uint32_t) override {}
+    void PostMoveWindow(uint32_t, int32_t, int32_t) override {}
+    bool IsWindowOpen(uint32_t) override { return false; }
+    uint32_t GetAnimationLayerCount(uint32_t) override { return 0; }
+    void LoadAnimation(uint32_t, uint32_t) override {}
+    void RunAnimation(uint32_t, bool) override {}
+    void ReleaseModal() override {}
+    void CancelPress() override {}
+    void RaiseOverlay() override {}
+
+private:
+    ProjectAbs& project_;
+};
+
+} // namespace Factory

@@ -1,0 +1,47 @@
+// The web server object of a web visualisation process: a client of the
+// serving runtime that shows the visualisation to its browser.
+#pragma once
+
+#include "platform/wince/WinTypes.h"
+
+#include <boost/function.hpp>
+#include <cstdint>
+#include <string>
+
+class ProjectAbs;
+
+namespace WebInterface {
+
+class KavenoWebServerAbs {
+public:
+    virtual ~KavenoWebServerAbs() {}
+    // Sets the object up as a client of the serving runtime; false on failure.
+    virtual bool SetUpClient(const std::string& visuName, ProjectAbs& project, uint16_t clientPort) = 0;
+    // Called with a text when a browser connects or leaves.
+    virtual void SetConnectionCallback(const boost::function<void(const std::string&)>& callback) = 0;
+    virtual bool StartClient() = 0;
+    virtual void SetWindow(HWND window) = 0;
+    // After the project is shown; false when the object cannot serve.
+    virtual bool Initialize() = 0;
+    virtual void SetSessionSettings(uint32_t value, uint16_t setting) = 0;
+};
+
+// Until the web visualisation is built: every step succeeds, nothing is served.
+class KavenoWebServerNull : public KavenoWebServerAbs {
+public:
+    bool SetUpClient(const std::string&, ProjectAbs&, uint16_t) override { return true; }
+    void SetConnectionCallback(const boost::function<void(const std::string&)>&) override {}
+    bool StartClient() override { return true; }
+    void SetWindow(HWND) override {}
+    bool Initialize() override { return true; }
+    void SetSessionSettings(uint32_t, uint16_t) override {}
+};
+
+namespace KavenoWebServer {
+// The process's web server object; Install replaces it (null returns to
+// the built-in one).
+KavenoWebServerAbs& Instance();
+void Install(KavenoWebServerAbs* server);
+} // namespace KavenoWebServer
+
+} // namespace WebInterface
