@@ -6,6 +6,7 @@
 #include "device/GuiRequestList.h"
 #include "device/InactivityTimers.h"
 #include "device/PrinterAbs.h"
+#include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "recipe/RecipeManager.h"
 #include "screen/Window.h"
@@ -50,7 +51,6 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
     return GetProjectText(static_cast<uint32_t>(textId));
   });
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
-  m_startLinearSeconds = KPN::Utility::DateTime().ToLinearSeconds();
   ReadBootDevicePrefix();
   const KPN::Utility::DeviceModel device;
   m_deviceFamily = device.GetFamily();
@@ -60,6 +60,11 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
 
 Project::~Project() {
   m_guiRequestList.reset();
+  // The remote-control interface that the project load started ends with the facade.
+  const HWAPI_Result stopped = HWAPI_RemoteStop();
+  if (stopped != HWAPI_Success)
+    SystemMessage::AccessFailed("Finalize RemoteControl", std::to_string(static_cast<int32_t>(stopped)),
+                                SystemMessage::ActionContinue);
   // Files written for image objects at run time go with the facade.
   std::string name;
   for (const auto& entry : m_imageStates) KPN::Utility::DeleteFile(GetTemporaryImageName(name, entry.first));
@@ -294,7 +299,7 @@ void Project::RefreshSystemValueGroup() { RefreshIds(*this, {16, 17, 143}); }
 
 void Project::UpdateUptime() {
   if (Value* uptime = GetSystemValue(148))
-    uptime->Set(static_cast<unsigned int>(KPN::Utility::DateTime().ToLinearSeconds() - m_startLinearSeconds));
+    uptime->Set(static_cast<unsigned int>(KPN::Utility::DateTime().ToLinearSeconds() - m_startTime.ToLinearSeconds()));
 }
 
 void Project::SetSystemValue150(bool on) {

@@ -3,6 +3,7 @@
 
 #include "app/project/ProjectAbs.h"
 
+#include "device/DateTime.h"
 #include "render/RendererModules.h"
 #include "tags/store/TagNameTable.h"
 
@@ -319,6 +320,8 @@ class Project : public ProjectAbs {
   bool GetAlarmHistoryReset() const override { return m_alarmHistoryReset; }
   bool GetAcknowledgeWhileActive() const override { return m_optionBit0 != 0; }
   void SetAlarmPendingValue(Value* value) override { m_alarmPendingValue = value; }
+  void SetStartTime(const KPN::Utility::DateTime& time) override { m_startTime = time; }
+  const KPN::Utility::DateTime* GetStartTime() const override { return &m_startTime; }
   Value* GetAlarmPendingValue() const override { return m_alarmPendingValue; }
   void SetInactivityTimeout(int32_t milliseconds) override;
   void ResetInactivityTimers() override;
@@ -363,7 +366,7 @@ class Project : public ProjectAbs {
   std::string m_bootDevicePrefix;
   int32_t m_deviceFamily = 5;
   int32_t m_deviceModel = 0;
-  uint32_t m_startLinearSeconds = 0;
+  KPN::Utility::DateTime m_startTime;
   std::map<uint8_t, int> m_communicationNumbers;
   uint8_t m_communicationCount = 0;
   bool m_bitTagFlag = false;

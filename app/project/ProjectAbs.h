@@ -50,6 +50,7 @@ namespace Touch {
 class Touchscreen;
 }
 namespace Utility {
+class DateTime;
 class GuiRequestList;
 }
 }  // namespace KPN
@@ -410,4 +411,9 @@ class ProjectAbs {
   // The bool value that is set while an alarm needs attention; null for none.
   virtual void SetAlarmPendingValue(Value* value) = 0;
   virtual Value* GetAlarmPendingValue() const = 0;
+
+  // ---- start time ----
+  // The local time at construction unless set; uptime counts from it.
+  virtual void SetStartTime(const KPN::Utility::DateTime& time) = 0;
+  virtual const KPN::Utility::DateTime* GetStartTime() const = 0;
 };

@@ -5,6 +5,11 @@
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,13 +21,18 @@
 #include "alarm/ServiceAbs.h"
 #include "device/BacklightAbs.h"
 #include "device/GuiRequestList.h"
+#include "device/DateTime.h"
 #include "device/PrinterNull.h"
+#include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "recipe/RecipeManager.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
 #include "tags/module/Services.h"
 #include "tests/device/TouchTestSupport.h"
+#include "project/values/NumericValue.h"
+#include "sysmsg/Observer.h"
+#include "sysmsg/SystemMessage.h"
 #include "trend/GraphBlockManager.h"
 
 namespace {
@@ -172,6 +182,64 @@ TEST_F(FacadeModulesTest, SettingAModuleAgainReleasesTheOldReferenceAtOnce) {
   EXPECT_EQ(released, std::vector<std::string>{"first"});
   p->SetTagModule(boost::shared_ptr<Tag::Services>());
   EXPECT_EQ(released, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
+
+namespace {
+
+class FacadeLifetimeTest : public FacadeModulesTest {
+ protected:
+  void TearDown() override {
+    shm_unlink(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str());
+    shm_unlink(RemoteControl::ObjectName(RemoteControl::kRegistrationBlock).c_str());
+    sem_unlink(RemoteControl::ObjectName(RemoteControl::kMutex).c_str());
+    sem_unlink(RemoteControl::ObjectName(RemoteControl::kBroadcastEvent).c_str());
+    for (unsigned slot = 0; slot < RemoteControl::kSlots; ++slot)
+      sem_unlink(RemoteControl::SlotEventName(slot).c_str());
+    SystemMessage::ClearObservers();
+    FacadeModulesTest::TearDown();
+  }
+};
+
+class MessageLog : public SystemMessage::Observer {
+ public:
+  void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
+    texts.push_back(std::to_string(id) + ": " + text);
+  }
+  std::vector<std::string> texts;
+};
+
+TEST_F(FacadeLifetimeTest, TheRemoteControlStartedByTheLoadEndsWithTheFacade) {
+  auto log = boost::make_shared<MessageLog>();
+  SystemMessage::RegisterObserver(log);
+  // Without a started interface the facade goes quietly.
+  Make().reset();
+  EXPECT_TRUE(log->texts.empty());
+
+  // The other party's status block lets the interface start.
+  const int fd = shm_open(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 32), 0);
+  close(fd);
+  auto p = Make();
+  ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
+  ASSERT_TRUE(RemoteControl::Instance().IsStarted());
+  p.reset();
+  EXPECT_FALSE(RemoteControl::Instance().IsStarted());
+  EXPECT_TRUE(log->texts.empty());
+}
+
+TEST_F(FacadeLifetimeTest, UptimeCountsFromTheStartTime) {
+  auto p = Make();
+  NumericValue<unsigned int> uptime(0);
+  p->AddSystemValue(148, &uptime);
+  const uint32_t now = KPN::Utility::DateTime().ToLinearSeconds();
+  EXPECT_LE(p->GetStartTime()->ToLinearSeconds(), now);  // the construction time
+  p->SetStartTime(KPN::Utility::DateTime(now - 100));
+  p->UpdateUptime();
+  EXPECT_GE(uptime.GetUInt32(), 100u);
+  EXPECT_LE(uptime.GetUInt32(), 102u);
 }
 
 }  // namespace
