@@ -26,7 +26,9 @@ class TouchHostAbs {
   virtual void PostMoveWindow(uint32_t id, int32_t x, int32_t y) = 0;
   // Whether the screen manager lists an open system window with that id.
   virtual bool IsWindowOpen(uint32_t id) = 0;
-  // The animation of an open system window (nothing when it is not open).
+  // The animation of an open system window (nothing when it is not open):
+  // the screen layer looks the window up by id and calls the window's own
+  // operations of the same names.
   virtual uint32_t GetAnimationLayerCount(uint32_t id) = 0;
   virtual void LoadAnimation(uint32_t id, uint32_t animationIndex) = 0;
   virtual void RunAnimation(uint32_t id, bool run) = 0;
