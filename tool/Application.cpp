@@ -3,7 +3,6 @@
 #include "app/SplashScreen.h"
 #include "app/project/Project.h"
 #include "device/KdxShutdownManager.h"
-#include "platform/guikit/CFntWrapFreeTypeGL.h"
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "platform/guikit/CGfxWrapOGLES.h"
 #include "platform/guikit/GUIDisplay.h"
@@ -12,6 +11,7 @@
 #include "screen/Window.h"
 #include "tool/Factory.h"
 #include "tool/Gui.h"
+#include "tool/RendererModule.h"
 #include "tool/ProgramArguments.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/ShutDownError.h"
@@ -49,12 +49,9 @@ Application::Application(const std::vector<std::string>& args, HINSTANCE instanc
 
 Application::~Application()
 {
-    // The window's controls live in the GUI runner, which draws through the
-    // context and the fonts: each goes before what it uses.
+    // The window's controls go before the GUI runner and the renderer
+    // module, which the base releases.
     gui_.reset();
-    guiRunner_.reset();
-    fonts_.reset();
-    gfx_.reset();
 }
 
 bool Application::CreateProgramArguments(int& exitCode)
@@ -103,15 +100,15 @@ bool Application::LoadProject()
 
 void Application::CreateGui()
 {
-    gfx_.reset(new CGfxWrapOGLES(runtimeWindow_->GetHandle()));
-    if (!gfx_->IsValid()) {
+    const auto* renderer = dynamic_cast<const RendererModule*>(rendererModule_.get());
+    CGfxWrapOGLES* gfx = renderer ? renderer->GetGraphics() : nullptr;
+    if (!gfx) {
         std::cerr << "tagprobe: no OpenGL ES context\n";
         throw ShutDownError();
     }
     const char* screenshot = std::getenv("KAVENO_SCREENSHOT");
     const bool capture = screenshot && *screenshot;
-    gfx_->SetCaptureFrames(capture);
-    fonts_.reset(new CFntWrapFreeTypeGL);
+    gfx->SetCaptureFrames(capture);
 
     gui_.reset(new Gui(*guiRunner_, programArguments_->GetProjectDirectory(), loader_.GetNameSource()));
     gui_->SetConnectionErrorTimeout(connectionErrorTimeoutMs_);
@@ -124,7 +121,6 @@ void Application::CreateGui()
     // The first drawn frame tells a driving script that the window is up.
     const std::string path = capture ? screenshot : "";
     bool announced = false;
-    CGfxWrapOGLES* gfx = gfx_.get();
     guiRunner_->SetFrameHook([gfx, path, announced]() mutable {
         if (!path.empty())
             SaveFrame(*gfx, path);

@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-class CFntWrapFreeTypeGL;
-class CGfxWrapOGLES;
-
 namespace TagProbe {
 
 class Gui;
@@ -36,8 +33,6 @@ private:
     std::unique_ptr<Gui> gui_;
     std::int32_t connectionErrorTimeoutMs_ = -1;
     ProjectLoader loader_;
-    std::unique_ptr<CGfxWrapOGLES> gfx_;
-    std::unique_ptr<CFntWrapFreeTypeGL> fonts_;
 };
 
 }  // namespace TagProbe

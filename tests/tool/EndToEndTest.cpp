@@ -205,21 +205,47 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
     Start();
     Click(717, 25);  // Run test
     const std::string summary = SaveWhenFinished("Test finished - ", 20000);
-    EXPECT_EQ(Bom + "Test finished - 2 tag(s) failed, 5 tag(s) passed, 2 tag(s) not testable\n", summary);
+    EXPECT_EQ(Bom + "Test finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n", summary);
     Click(777, 274);  // the filter's list
     Click(700, 338);  // All Tags
     Click(717, 405);  // Save output
+    // Failed, passed, not testable, each in the order of the run; array
+    // elements and structure members have no names of their own, and a
+    // failed one shows its reason alone.
+    const std::string unnamed0 = "Comm 0 - \"\" Success \r\n";
+    const std::string unnamed1 = "Comm 1 - \"\" Success \r\n";
+    std::string batchAndOven, valves;
+    for (int i = 0; i < 9; ++i)  // Batch[0..4], Oven's four members
+        batchAndOven += unnamed0;
+    for (int i = 0; i < 3; ++i)  // Valve[0], [1], [3]
+        valves += unnamed1;
     EXPECT_EQ(Bom +
+                  "Comm 0 - \"Pressure\" failed - Communication 'Line1': address 'Pressure' does not exist\r\n"
+                  "Comm 0 - \"Flow\" failed - Communication 'Line1': address 'Flow' does not exist\r\n"
                   "Comm 0 - \"Level\" failed - Communication 'Line1': reading 'Level' failed\r\n"
-                  "Comm 1 - \"Pressure\" failed - Communication 'Line2': address 'Pressure' does not exist\r\n"
+                  "Communication 'Line2': address 'Valve[2]' does not exist\r\n"
+                  "Comm 1 - \"Alarm.Word\" failed - Communication 'Line2': reading 'Alarm.Word' failed\r\n"
                   "Comm 0 - \"Speed\" Success \r\n"
                   "Comm 0 - \"Temperature\" Success \r\n"
+                  "Comm 0 - \"Running\" Success \r\n"
                   "Comm 0 - \"Counter\" Success \r\n"
+                  "Comm 0 - \"Recipe\" Success \r\n"
+                  "Comm 0 - \"Duration\" Success \r\n"
+                  "Comm 0 - \"Total\" Success \r\n"
+                  "Comm 0 - \"Mask\" Success \r\n"
+                  "Comm 0 - \"Offset\" Success \r\n" +
+                  batchAndOven +
+                  "Comm 0 - \"Shared\" Success \r\n"
                   "Comm 1 - \"Motor.Current\" Success \r\n"
-                  "Comm 1 - \"Motor.Voltage\" Success \r\n"
+                  "Comm 1 - \"Motor.Voltage\" Success \r\n" +
+                  valves +
+                  "Comm 1 - \"Energy\" Success \r\n"
+                  "Comm 1 - \"Hours\" Success \r\n"
+                  "Comm 1 - \"Mode\" Success \r\n"
                   "Comm 0 - \"Setpoint\" failed - Tag defined as write-only - cannot perform the test\r\n"
                   "Comm 1 - \"Command\" failed - Tag defined as write-only - cannot perform the test\r\n"
-                  "2 tag(s) failed, 5 tag(s) passed, 2 tag(s) not testable\n",
+                  "Comm 1 - \"SharedCopy\" failed - Tag defined as write-only - cannot perform the test\r\n"
+                  "5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
               ReadFile(project + "/output.txt"));
     const std::string png = ReadFile(dir + "/window.png");
     ASSERT_GT(png.size(), 8u);

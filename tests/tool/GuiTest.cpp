@@ -64,7 +64,7 @@ protected:
 
 TEST_F(Window, LayoutFor800x480)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\n", "Name=L2\nAccess.B=5\n"});
+    LoadCommunications({"Name=L1\n", "Name=L2\n"});
     MakeTag(0, "A");
     MakeTag(1, "B");
     CGUICompositeObject parent(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480));
@@ -125,7 +125,7 @@ TEST_F(Window, LayoutFor800x480)
 
 TEST_F(Window, StatesShowInTheControls)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\nBlockRead.A=150\n"});
+    LoadCommunications({"Name=L1\nBlockRead.A=150\n"});
     MakeTag(0, "A");
     CGUICompositeObject parent(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480));
     TagProbe::Gui gui(parent, dir + "/", NameSource());
@@ -161,7 +161,7 @@ TEST_F(Window, StatesShowInTheControls)
 
 TEST_F(Window, NoteAboutACommunicationWithoutTags)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\n", "Name=L2\n", "Name=L3\n", "Name=E\nTypeId=0x000E0000\n"});
+    LoadCommunications({"Name=L1\n", "Name=L2\n", "Name=L3\n", "Name=E\nTypeId=0x000E0000\n"});
     MakeTag(0, "A");
     CGUICompositeObject parent(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480));
     TagProbe::Gui gui(parent, dir + "/", NameSource());

@@ -14,7 +14,7 @@ class RunnerLog : public ToolFixture {};
 
 TEST_F(RunnerLog, EmptyFilterPassesTheToolsChannel)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\n"});
+    LoadCommunications({"Name=L1\n"});
     MakeTag(0, "A");
     const std::string path = dir + "/debug.log";
     {

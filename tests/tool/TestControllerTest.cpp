@@ -78,8 +78,8 @@ protected:
 
 TEST_F(Controller, RunShowsSummaryThenReportsAndSavesOutput)
 {
-    LoadCommunications({"Name=L1\nAccess.Speed=5\nAccess.Level=5\nFailRead=Level\n",
-                        "Name=L2\nAccess.Hours=5\nWriteOnly=Setpoint\n"});
+    LoadCommunications({"Name=L1\nFailRead=Level\n",
+                        "Name=L2\nWriteOnly=Setpoint\n"});
     MakeTag(0, "Speed");
     MakeTag(0, "Level");
     MakeTag(1, "Hours");
@@ -112,7 +112,7 @@ TEST_F(Controller, RunShowsSummaryThenReportsAndSavesOutput)
 
 TEST_F(Controller, OneCommunicationAndEmptyCommunicationNote)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\n", "Name=L2\n"});
+    LoadCommunications({"Name=L1\n", "Name=L2\n"});
     MakeTag(0, "A");
     RecordingView view;
     view.communication = 1;
@@ -127,7 +127,7 @@ TEST_F(Controller, OneCommunicationAndEmptyCommunicationNote)
 
 TEST_F(Controller, UserStopEndsWithoutConnectionNote)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\nAccess.B=5\nBlockRead.A=200\n"});
+    LoadCommunications({"Name=L1\nBlockRead.A=200\n"});
     MakeTag(0, "A");
     MakeTag(0, "B");
     RecordingView view;
@@ -148,7 +148,7 @@ TEST_F(Controller, UserStopEndsWithoutConnectionNote)
 
 TEST_F(Controller, WatchdogActsOnlyWhenStrictlyPastTheTimeout)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\nBlockRead.A=300\n"});
+    LoadCommunications({"Name=L1\nBlockRead.A=300\n"});
     MakeTag(0, "A");
     RecordingView view;
     TestController controller(view, dir + "/", NameSource());
@@ -179,7 +179,7 @@ TEST_F(Controller, WatchdogActsOnlyWhenStrictlyPastTheTimeout)
 
 TEST_F(Controller, WatchdogStopsABlockedRunThatReportsErrors)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\nAccess.B=5\nBlockRead.A=1500\nSyncTimeout=700\n"});
+    LoadCommunications({"Name=L1\nBlockRead.A=1500\nSyncTimeout=700\n"});
     MakeTag(0, "A");
     MakeTag(0, "B");
     ::RegisterCommunicationErrorObserver();
@@ -198,7 +198,7 @@ TEST_F(Controller, WatchdogStopsABlockedRunThatReportsErrors)
 
 TEST_F(Controller, DestroyedDuringRunStopsAndJoinsWorker)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\nBlockRead.A=200\n"});
+    LoadCommunications({"Name=L1\nBlockRead.A=200\n"});
     MakeTag(0, "A");
     RecordingView view;
     boost::function<void()> watchdog;
@@ -225,7 +225,7 @@ TEST_F(Controller, FailedSaveShowsNoBox)
 
 TEST_F(Controller, WorkerThatCannotStartLeavesTheWindowUsable)
 {
-    LoadCommunications({"Name=L1\nAccess.A=5\n"});
+    LoadCommunications({"Name=L1\n"});
     MakeTag(0, "A");
     RecordingView view;
     TestController controller(view, dir + "/", NameSource());

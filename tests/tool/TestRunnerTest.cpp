@@ -27,7 +27,9 @@ struct RunnerCase {
     std::vector<std::string> events;
 };
 
-const std::string Readable = "Access.A=5\nAccess.B=1\nAccess.C=4\n";
+// A is an ordinary tag; B and C get an IO mode from the PLC with one of
+// the two read bits each.
+const std::string Readable = "Access.B=1\nAccess.C=4\n";
 
 std::vector<RunnerCase> Cases()
 {
@@ -45,6 +47,12 @@ std::vector<RunnerCase> Cases()
          -1,
          {{"A", 0, ""}, {"Ghost", 1, "Internal error: getting IO mode failed"}},
          {"alive", "alive", "result A", "result Ghost", "finished done ok"}},
+        {"an IO mode with the write bit only is write-only, whatever the reads say",
+         {"Name=L1\nAccess.W=2\n"},
+         {{0, "A", true}, {0, "W", true}},
+         -1,
+         {{"A", 0, ""}, {"W", 2, "Tag defined as write-only - cannot perform the test"}},
+         {"alive", "result A", "result W", "finished done ok"}},
         {"write-only tag is not testable; its failing read sends the others to single reads",
          {"Name=L1\n" + Readable + "WriteOnly=W\n"},
          {{0, "A", true}, {0, "W", true}},
@@ -58,7 +66,7 @@ std::vector<RunnerCase> Cases()
          {{"A", 1, failA}, {"B", 0, ""}},
          {"alive", "alive", "result A", "alive", "result B", "finished done ok"}},
         {"a communication of the emulation kind is skipped",
-         {"Name=L1\n" + Readable, "Name=E\nTypeId=0x000E0003\nAccess.B=5\n"},
+         {"Name=L1\n" + Readable, "Name=E\nTypeId=0x000E0003\n"},
          {{0, "A", true}, {1, "B", true}},
          -1,
          {{"A", 0, ""}},
@@ -70,13 +78,13 @@ std::vector<RunnerCase> Cases()
          {{"A", 0, ""}},
          {"alive", "result A", "alive", "finished done ok"}},
         {"one communication runs alone",
-         {"Name=L1\n" + Readable, "Name=L2\nAccess.B=5\n"},
+         {"Name=L1\n" + Readable, "Name=L2\n"},
          {{0, "A", true}, {1, "B", true}},
          1,
          {{"B", 0, ""}},
          {"alive", "result B", "finished done ok"}},
         {"all communications run in index order",
-         {"Name=L1\n" + Readable, "Name=L2\nAccess.B=5\n"},
+         {"Name=L1\n" + Readable, "Name=L2\n"},
          {{1, "B", true}, {0, "A", true}},
          -1,
          {{"A", 0, ""}, {"B", 0, ""}},

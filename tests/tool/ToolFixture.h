@@ -33,6 +33,10 @@ namespace tooltest {
 // in the process-wide value store, where the runner looks for them.
 class ToolFixture : public tagtest::TagsFixture {
 protected:
+    // The registration mode of a tag whose project record allows reading
+    // (1) and writing (2); the simulated PLC answers it as the IO mode.
+    static constexpr std::uint32_t ReadWriteMode = 3;
+
     void SetUp() override
     {
         tagtest::TagsFixture::SetUp();
@@ -59,7 +63,7 @@ protected:
         if (registered) {
             auto bag = boost::make_shared<kq::TagAddressBag>();
             bag->Set("Symbol", name);
-            kq::Core::Tag::SimpleTag tag(value->GetData(), bag, 2, 10);
+            kq::Core::Tag::SimpleTag tag(value->GetData(), bag, ReadWriteMode, 10);
             EXPECT_TRUE(kq::Manager::Instance().GetCommunication(communication).RegisterTag(tag));
         }
         return value;
