@@ -1,7 +1,9 @@
 #include "tags/module/LoadServices.h"
 
+#include "tags/comm/CommunicationAccess.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/ServiceFactory.h"
+#include "tags/store/TagSubscriber.h"
 #include "tags/sysvalue/Factory.h"
 
 namespace Tag {
@@ -19,6 +21,24 @@ boost::shared_ptr<KPN::DeSer::Tag::SystemValueFactoryAbs> LoadServices::CreateSy
     if (!serviceFactory_)
         return TagServicesNull::CreateSystemValueFactory(project);
     return serviceFactory_->CreateSystemValueFactory(&project);
+}
+
+void LoadServices::SetCommunicationCount(std::uint8_t count)
+{
+    CommunicationAccess::Instance().SetNumCommunications(count);
+    TagSubscriber::Instance().SetCommunicationCount(count);
+}
+
+void LoadServices::Subscribe(Value& value) { TagSubscriber::Instance().Subscribe(&value); }
+
+void LoadServices::AddStartupValueByType(std::uint8_t dataTypeCode, Value& value)
+{
+    CommunicationAccess::Instance().RegisterTagByType(dataTypeCode, &value);
+}
+
+void LoadServices::AddStartupValue(Value& value, bool front)
+{
+    CommunicationAccess::Instance().AddToErrorRefreshList(&value, front);
 }
 
 void LoadServices::AddGateway(Value& master, Value& slave)

@@ -1,7 +1,7 @@
 #pragma once
 // The tag services as the project load sees them: the process's value
-// store, the mode's system value factory and its gateway service. The rest
-// of the load's tag work keeps the plain behaviour.
+// store, the mode's system value factory, the communication access and tag
+// subscriptions of the process, and the mode's gateway service.
 
 #include "project/load/TagServicesAbs.h"
 
@@ -22,6 +22,10 @@ public:
     ~LoadServices() override;
 
     boost::shared_ptr<KPN::DeSer::Tag::SystemValueFactoryAbs> CreateSystemValueFactory(ProjectAbs& project) override;
+    void SetCommunicationCount(std::uint8_t count) override;
+    void Subscribe(Value& value) override;
+    void AddStartupValueByType(std::uint8_t dataTypeCode, Value& value) override;
+    void AddStartupValue(Value& value, bool front) override;
     void AddGateway(Value& master, Value& slave) override;
 
 private:

@@ -431,3 +431,28 @@ TEST_F(KdxProgram, ShallowDisplayEndsWithFive) {
 }
 
 } // namespace
+
+namespace {
+
+// Portrait mode without 2D acceleration only warns: the start goes on.
+TEST_F(KdxProgram, PortraitWithoutAccelerationWarnsAndStarts) {
+    WriteProject();
+    struct Case {
+        int degrees;
+        int acceleration;
+        bool warns;
+    };
+    const Case cases[] = {{90, 0, true}, {270, 1, false}, {0, 0, false}};
+    const std::string warning = "The device is in portrait mode. Currently, 2D acceleration is turned off.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.degrees) + " degrees, acceleration " + std::to_string(c.acceleration));
+        std::ofstream(deviceDir + "/board.ini", std::ios::trunc)
+            << "[Display]\nOrientation=" << c.degrees << "\n[Board]\nAcceleration=" << c.acceleration << "\n";
+        KdxProcess& process = Start(WithProject({"-readonly", "1"}));
+        EXPECT_EQ(0, process.Wait());
+        EXPECT_EQ(c.warns, process.Stderr().find(warning) != std::string::npos) << process.Stderr();
+        EXPECT_EQ(c.warns, process.Stderr().find("2D Acceleration warning") != std::string::npos);
+    }
+}
+
+} // namespace

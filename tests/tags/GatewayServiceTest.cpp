@@ -3,9 +3,16 @@
 // load hands its gateways to the mode's service.
 #include "TagsFixture.h"
 
+#include "app/project/Project.h"
+#include "project/file/ProjectFile.h"
+#include "project/load/Factory.h"
+#include "project/load/ProjectLoad.h"
 #include "project/load/TagServicesAbs.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/TestValueStore.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/LoadServices.h"
+#include "tags/module/ServiceFactory.h"
 
 namespace {
 
@@ -90,6 +97,46 @@ TEST_F(GatewayServiceTest, ProjectLoadHandsItsGatewaysToTheService)
     plain.AddGateway(*master, *other);
     ASSERT_TRUE(master->Set(12));
     EXPECT_EQ(other->GetInt32(), 0);
+}
+
+// A project with a gateway, loaded as the runtime loads it: the load links
+// the slave to the master through the mode's gateway service.
+TEST_F(GatewayServiceTest, LoadedGatewayCopiesTheMasterToTheSlavePlc)
+{
+    const std::string projectDir = dir + "/project/";
+    Fixtures::ProjectWriter writer("gateways");
+    for (const char* name : {"PLC1", "PLC2"}) {
+        Fixtures::Communication comm;
+        comm.name = name;
+        writer.AddCommunication(comm);
+    }
+    Fixtures::TagSpec spec;
+    spec.code = Fixtures::CodeInt16;
+    const std::uint32_t master = writer.AddCommTag(0, "M", spec);
+    const std::uint32_t slave = writer.AddCommTag(1, "S", spec);
+    writer.AddGateway(master, slave);
+    writer.WriteTo(projectDir);
+
+    KPN::DeSer::ProjectFile file(projectDir, "");
+    ASSERT_TRUE(file.Open());
+    Fixtures::TestValueStore store;
+    Tag::LoadServices tags(&store, boost::make_shared<Tag::ServiceFactoryKDX>(),
+                           boost::make_shared<Tag::Gateway::Service>());
+    KPN::DeSer::DeserializationFactory factory;
+    KPN::DeSer::ProjectLoadParameters parameters(projectDir, file.GetHeader(), file.GetReader(), factory, tags,
+                                                 KPN::DeSer::LoadMode::Tool);
+    int mode = 0;
+    Project project(false, false, false, false, &mode);
+    ASSERT_TRUE(KPN::DeSer::LoadProject(parameters, project));
+
+    Value* masterValue = store.GetValue(master);
+    Value* slaveValue = store.GetValue(slave);
+    ASSERT_TRUE(masterValue && slaveValue);
+    Plc(1)->ClearRecord();
+    ASSERT_TRUE(masterValue->Set(short(123)));
+    EXPECT_EQ(slaveValue->GetInt16(), 123);
+    EXPECT_TRUE(WaitUntil([&] { return PlcValue(1, "S") == "123"; }));
+    EXPECT_TRUE(Entries(Plc(0)->GetRecord(), "write").empty());
 }
 
 }  // namespace
