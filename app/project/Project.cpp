@@ -25,6 +25,7 @@
 #include "project/tables/ProjectTables.h"
 #include "sysmsg/ProjectLoadMessages.h"
 #include "sysmsg/SystemMessage.h"
+#include "sysmsg/userlog/UserLogger.h"
 #include "utility/DeviceModel.h"
 #include "utility/Directory.h"
 #include "utility/FileFunctions.h"
@@ -65,6 +66,7 @@ Project::~Project() {
   if (stopped != HWAPI_Success)
     SystemMessage::AccessFailed("Finalize RemoteControl", std::to_string(static_cast<int32_t>(stopped)),
                                 SystemMessage::ActionContinue);
+  UL::UserLogger::Destroy();
   // Files written for image objects at run time go with the facade.
   std::string name;
   for (const auto& entry : m_imageStates) KPN::Utility::DeleteFile(GetTemporaryImageName(name, entry.first));

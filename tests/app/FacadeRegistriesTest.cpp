@@ -202,6 +202,25 @@ TEST_F(FacadeRegistriesTest, ImageDataSourceByIdReadsTheProjectImage) {
   }
 }
 
+TEST_F(FacadeRegistriesTest, RuntimeModesAndBaseNames) {
+  // The facade reads the mode the application owns, so a later change shows.
+  const struct {
+    int mode;
+    bool web, visualisation;
+  } modes[] = {{0, false, false}, {1, true, false}, {2, true, false}, {3, true, true}};
+  for (const auto& m : modes) {
+    mode = m.mode;
+    EXPECT_EQ(p->IsWebRuntimeMode(), m.web) << m.mode;
+    EXPECT_EQ(p->IsRodAzizalisationProcess(), m.visualisation) << m.mode;
+  }
+  const std::pair<const char*, const char*> names[] = {
+      {"plant.v2.kvp", "plant.v2"}, {"plant", "plant"}, {"plant.", "plant"}, {"", ""}};
+  for (const auto& n : names) {
+    p->SetProjectName(n.first);
+    EXPECT_EQ(p->GetProjectBaseName(), n.second) << n.first;
+  }
+}
+
 class RecordingEvents : public EventManager {
  public:
   explicit RecordingEvents(ProjectAbs& project) : EventManager(project) {}
