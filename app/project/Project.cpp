@@ -85,7 +85,11 @@ void Project::CountTagOfType(uint8_t code) {
   ++m_tagCount;
 }
 
-void Project::SetFirstTagIdOfType(uint8_t code, uint32_t tagId) { m_firstTagIdOfType.emplace(code, tagId); }
+// The first id per type wins; "none" (0xFFFFFFFF) is never remembered, so a
+// later real id still counts and a type without one reads 0.
+void Project::SetFirstTagIdOfType(uint8_t code, uint32_t tagId) {
+  if (tagId != 0xFFFFFFFFu) m_firstTagIdOfType.emplace(code, tagId);
+}
 
 uint32_t Project::GetFirstTagIdOfType(uint8_t code) const {
   const auto it = m_firstTagIdOfType.find(code);

@@ -202,6 +202,23 @@ TEST_F(FacadeRegistriesTest, ImageDataSourceByIdReadsTheProjectImage) {
   }
 }
 
+TEST_F(FacadeRegistriesTest, TagCountersAndFirstIds) {
+  p->CountTagOfType(3);
+  p->CountTagOfType(3);
+  p->CountTagOfType(255);  // out of range: counts nowhere
+  EXPECT_EQ(p->GetTagCountOfType(3), 2u);
+  EXPECT_EQ(p->GetTagCountOfType(255), 0u);
+  EXPECT_EQ(p->GetTagTotal(), 2u);
+  EXPECT_EQ(p->GetFirstTagIdOfType(3), 0u);  // never set
+  p->SetFirstTagIdOfType(3, 0xFFFFFFFFu);     // "none" does not take the place
+  EXPECT_EQ(p->GetFirstTagIdOfType(3), 0u);
+  p->SetFirstTagIdOfType(3, 17);
+  p->SetFirstTagIdOfType(3, 5);  // the first real id wins
+  EXPECT_EQ(p->GetFirstTagIdOfType(3), 17u);
+  p->SetFirstTagIdOfType(255, 9);
+  EXPECT_EQ(p->GetFirstTagIdOfType(255), 9u);
+}
+
 TEST_F(FacadeRegistriesTest, RuntimeModesAndBaseNames) {
   // The facade reads the mode the application owns, so a later change shows.
   const struct {
