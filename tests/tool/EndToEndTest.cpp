@@ -2,6 +2,8 @@
 // by real clicks (xdotool): run the test, pick "All Tags", save the output,
 // and compare output.txt byte for byte; the window's last frame is saved as
 // a PNG. Skipped where Xvfb or xdotool is missing.
+#include "platform/guikit/CGUIImageDecoderPNG.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -197,6 +199,23 @@ protected:
 
 const std::string Bom = "\xEF\xBB\xBF";
 
+// Dark pixels inside the result list of an 800x480 window picture; only
+// text is dark there.
+int DarkPixelsInList(const std::string& png)
+{
+    CGUIImageData image;
+    if (!CGUIImageDecoderPNG().Decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image) ||
+        image.width != 800 || image.height != 480)
+        return -1;
+    int dark = 0;
+    for (int y = 12; y < 468; ++y)
+        for (int x = 12; x < 632; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
+            dark += p[0] < 96 && p[1] < 96 && p[2] < 96;
+        }
+    return dark;
+}
+
 }  // namespace
 
 TEST_F(EndToEnd, RunPickAllTagsAndSave)
@@ -250,6 +269,8 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
     const std::string png = ReadFile(dir + "/window.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ("\x89PNG", png.substr(0, 4));
+    // The listed results are drawn as text.
+    EXPECT_GT(DarkPixelsInList(png), 1000);
     Click(717, 445);  // Exit
     EXPECT_EQ(0, Reap(tool, 10000));
     tool = -1;
