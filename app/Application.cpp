@@ -74,6 +74,8 @@ constexpr int kDefaultDisplayHeight = 480;
 constexpr int kStartEventType = 20;
 constexpr std::size_t kStartModeOffset = 320;
 constexpr std::size_t kUserTableOffset = 172;
+constexpr std::size_t kDisplayWidthOffset = 72;
+constexpr std::size_t kDisplayHeightOffset = 74;
 constexpr int kWebConnectionEvent = 40;
 
 std::atomic<bool> g_quitRequested{false};
@@ -447,13 +449,10 @@ int Application::Boot() {
     if (!LoadProject()) return 2;
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
     if (programArguments_->IsReadOnly()) return 0;
-    // The project's display size; a project that names none gets the
-    // panel's standard size.
-    displayWidth_ = int(facade_->GetDisplayWidth());
-    displayHeight_ = int(facade_->GetDisplayHeight());
-    if (displayWidth_ <= 0 || displayHeight_ <= 0) {
-        displayWidth_ = kDefaultDisplayWidth;
-        displayHeight_ = kDefaultDisplayHeight;
+    GetDisplaySize(projectFile_->GetHeader(), *facade_, runtimeMode_ == RTMode::KVB, displayWidth_, displayHeight_);
+    if (facade_->GetDisplayWidth() == 0 || facade_->GetDisplayHeight() == 0) {
+        facade_->SetDisplayWidth(uint32_t(displayWidth_));
+        facade_->SetDisplayHeight(uint32_t(displayHeight_));
     }
     if (touchService_) touchService_->SetDisplayArea(displayWidth_, displayHeight_);
 
@@ -528,6 +527,25 @@ int Application::Boot() {
     RemoveShellOverlay();
     mutexRelease.Release();
     return 0;
+}
+
+void Application::GetDisplaySize(const uint8_t* header, const ProjectAbs& project, bool webProcess, int& width,
+                                 int& height) {
+    width = 0;
+    height = 0;
+    if (webProcess) {
+        // The browser's size, which the web client handed to the facade.
+        width = int(project.GetDisplayWidth());
+        height = int(project.GetDisplayHeight());
+    } else if (header) {
+        // The panel shows the project at the size it was made for.
+        width = int(uint32_t(header[kDisplayWidthOffset]) | uint32_t(header[kDisplayWidthOffset + 1]) << 8);
+        height = int(uint32_t(header[kDisplayHeightOffset]) | uint32_t(header[kDisplayHeightOffset + 1]) << 8);
+    }
+    if (width <= 0 || height <= 0) {
+        width = kDefaultDisplayWidth;
+        height = kDefaultDisplayHeight;
+    }
 }
 
 ScreenManagerAbs* Application::GetScreenManager() const {

@@ -22,6 +22,7 @@ class ConfigAbs;
 class EventManagerAbs;
 class GraphBlockManager;
 class Project;
+class ProjectAbs;
 class RecipeManager;
 class ScreenManagerAbs;
 namespace Tag {
@@ -100,6 +101,11 @@ protected:
     int Boot();
     void Shutdown();
     void StartThreadScheduler(const ConfigAbs& settings);
+    // The display size of the process: the project's (its header), in a web
+    // process the browser's (the facade's); the standard panel size when
+    // neither names one.
+    static void GetDisplaySize(const uint8_t* header, const ProjectAbs& project, bool webProcess, int& width,
+                               int& height);
     // The screen manager of the GUI runner; null before the runner exists.
     ScreenManagerAbs* GetScreenManager() const;
     // Starts the parts of the web server record the project asked for;

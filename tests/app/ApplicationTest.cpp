@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/SplashScreen.h"
+#include "app/project/Project.h"
 #include "utility/ShutDownError.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,48 @@ TEST_F(SplashTest, IndicatorGapMovesAndTheThreadStops) {
     SplashScreenModelWin model(false, false, 800);
     const int first = model.GetIndicatorGap();
     EXPECT_TRUE(AppTestWaitForChange(model, first));
+}
+
+} // namespace
+
+namespace {
+
+// The display size: the project's header words, the browser's in a web
+// process, the standard panel size when neither names one.
+class DisplaySize : public Application {
+public:
+    DisplaySize() : Application({"kdx"}, nullptr, 1) {}
+    using Application::GetDisplaySize;
+};
+
+TEST(DisplaySizeTest, ProjectOrBrowserOrStandardSize) {
+    int mode = 0;
+    Project facade(false, false, false, false, &mode);
+    uint8_t header[656] = {};
+    struct Case {
+        uint16_t projectWidth, projectHeight;
+        uint32_t browserWidth, browserHeight;
+        bool web;
+        int width, height;
+    };
+    const Case cases[] = {
+        {1024, 600, 0, 0, false, 1024, 600},
+        {1024, 600, 1280, 720, true, 1280, 720},
+        {1024, 600, 0, 0, true, 800, 480},
+        {0, 600, 0, 0, false, 800, 480},
+    };
+    for (const Case& c : cases) {
+        header[72] = uint8_t(c.projectWidth);
+        header[73] = uint8_t(c.projectWidth >> 8);
+        header[74] = uint8_t(c.projectHeight);
+        header[75] = uint8_t(c.projectHeight >> 8);
+        facade.SetDisplayWidth(c.browserWidth);
+        facade.SetDisplayHeight(c.browserHeight);
+        int width = -1, height = -1;
+        DisplaySize::GetDisplaySize(header, facade, c.web, width, height);
+        EXPECT_EQ(c.width, width) << c.projectWidth << " " << c.web;
+        EXPECT_EQ(c.height, height);
+    }
 }
 
 } // namespace
