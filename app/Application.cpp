@@ -374,6 +374,7 @@ int Application::Boot() {
                                                          programArguments_->GetLogLevel(),
                                                          programArguments_->GetLogFilter()));
         KPN_LOG(Log::Info, "Setup") << "CommandLine: " << programArguments_->GetCommandLine() << "\n";
+        KPN::Utility::Trace::Init();
     }
 
     // 7. - 8. A restart of an earlier runtime finishes first.
