@@ -21,6 +21,7 @@
 #include "alarm/ServiceAbs.h"
 #include "device/BacklightAbs.h"
 #include "device/GuiRequestList.h"
+#include "device/InactivityTimers.h"
 #include "device/DateTime.h"
 #include "device/PrinterNull.h"
 #include "device/RemoteControl.h"
@@ -240,6 +241,35 @@ TEST_F(FacadeLifetimeTest, UptimeCountsFromTheStartTime) {
   p->UpdateUptime();
   EXPECT_GE(uptime.GetUInt32(), 100u);
   EXPECT_LE(uptime.GetUInt32(), 102u);
+}
+
+}  // namespace
+
+namespace {
+
+class NoActions : public KPN::Utility::InactivityActionsAbs {
+ public:
+  void PostLogout() override {}
+  void PostScreenSaverStart() override {}
+  void PostScreenSaverStop() override {}
+  void PostTouchLock() override {}
+  uint32_t GetLogoutSeconds() override { return 0; }
+  bool HasScreenSaver() override { return false; }
+};
+
+TEST_F(FacadeModulesTest, InactivityTimeoutGoesToTheTouchLockTimer) {
+  auto p = Make();
+  NoActions actions;
+  InactivityTimers timers(actions);  // its thread is not started: the records show the change
+  p->SetInactivityTimers(&timers);
+  p->SetInactivityTimeout(4000);
+  EXPECT_EQ(timers.GetRemaining(InactivityTimers::kTouchLock), 4000);
+  EXPECT_EQ(timers.GetRemaining(InactivityTimers::kLogout), -1);
+  p->ResetInactivityTimers();
+  EXPECT_EQ(timers.GetRemaining(InactivityTimers::kTouchLock), 4000);
+  p->SetInactivityTimers(nullptr);
+  p->SetInactivityTimeout(1000);  // no timers any more: nothing happens
+  EXPECT_EQ(timers.GetRemaining(InactivityTimers::kTouchLock), 4000);
 }
 
 }  // namespace
