@@ -40,12 +40,7 @@ struct Setup {
         if (!::mkdtemp(pattern))
             std::abort();
         dir = pattern;
-        {
-            std::ofstream ini(dir + "/comm.ini");
-            ini << "[Communication0]\nName=Bench\n";
-            for (unsigned i = 0; i < TagCount; ++i)
-                ini << "Access.T" << i << "=5\n";
-        }
+        std::ofstream(dir + "/comm.ini") << "[Communication0]\nName=Bench\n";
         KQL::Plexbuild plexbuild;
         plexbuild.Open(dir);
         auto bag = plexbuild.GetCreator(0)->CreateCommunicationProperties(plexbuild.GetParameters(0));
@@ -61,7 +56,9 @@ struct Setup {
             store.SetValue(1 + i, KPN::Utility::OptionalOwner<Value>::Borrow(value));
             auto address = boost::make_shared<kq::TagAddressBag>();
             address->Set("Symbol", "T" + std::to_string(i));
-            if (!proxy.RegisterTag(kq::Core::Tag::SimpleTag(value->GetData(), address, 2, 10)))
+            // Registered as project tags that are read and written (mode 1 | 2),
+            // which the simulated PLC answers as their IO mode.
+            if (!proxy.RegisterTag(kq::Core::Tag::SimpleTag(value->GetData(), address, 3, 10)))
                 std::abort();
             tags.push_back(value->GetData());
         }
@@ -109,7 +106,12 @@ void TagProbeRun(benchmark::State& state)
     GetSetup();
     TagProbe::TestRunner runner;
     TagProbe::GuiNotifier notifier;
-    notifier.onTagResult = [](const TagProbe::TagResult&) { ++figures.results; };
+    notifier.onTagResult = [](const TagProbe::TagResult& r) {
+        // Every tag reads: the figure is that of the passing path.
+        if (r.state != 0)
+            std::abort();
+        ++figures.results;
+    };
     notifier.onFinished = [](bool, bool) {};
     notifier.onAlive = [] {};
     runner.SetTagResultHandler([&](const TagProbe::TagResult& r) { notifier.PostTagResult(r); });
