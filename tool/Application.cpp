@@ -73,7 +73,8 @@ bool Application::CreateProgramArguments(int& exitCode)
 void Application::CreateSplashScreen()
 {
     Splash::Install(boost::make_shared<SplashScreenModelNull>());
-    // The runtime window is made next in the boot; it needs the display.
+    // The boot makes the runtime window later on; without a display the
+    // tool has nothing to show its results in.
     if (!guikit::GUIDisplay::Instance().Open()) {
         std::cerr << "tagprobe: no display\n";
         throw ShutDownError();
