@@ -6,18 +6,12 @@
 // handshake; a web process's status operations do nothing.
 #include "tags/module/ControlStatusOfService.h"
 
+#include "rpc/TransportAbs.h"
+
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
 class ProjectAbs;
-
-namespace Q2Q {
-namespace BAsio {
-namespace detail {
-class IOAbs;
-}
-}  // namespace BAsio
-}  // namespace Q2Q
 
 namespace Tag {
 

@@ -5,15 +5,9 @@
 
 #include "tags/sysvalue/Factory.h"
 
-#include <boost/shared_ptr.hpp>
+#include "rpc/TransportAbs.h"
 
-namespace Q2Q {
-namespace BAsio {
-namespace detail {
-class IOAbs;
-}
-}  // namespace BAsio
-}  // namespace Q2Q
+#include <boost/shared_ptr.hpp>
 
 namespace Tag {
 namespace SystemValue {
