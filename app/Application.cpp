@@ -485,9 +485,12 @@ int Application::Boot() {
         graphBlockManager_->StartGraphBlocks();
     }
 
-    // 30. The users and groups of the project.
-    if (!Usermanagement::GetUserManagement().Initialize(*facade_, U32At(projectFile_->GetHeader(), kUserTableOffset)))
-        KPN_LOG(Log::Error, "Application") << "User management could not read the users of the project\n";
+    // 30. The users and groups of the project; the user database reports
+    // its own problems to the operator.
+    Usermanagement::GetUserManagement().Initialize(*facade_, U32At(projectFile_->GetHeader(), kUserTableOffset));
+
+    // 31. The project file is read: it is closed.
+    projectFile_.reset();
 
     // 32. Input model.
     try {
