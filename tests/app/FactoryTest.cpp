@@ -17,7 +17,10 @@
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "screen/WindowNoGUI.h"
 #include "sf/SpecialFunctions.h"
+#include "project/values/ConnectionStatus.h"
 #include "tags/gateway/Service.h"
+#include "tags/module/SystemValueFactoryKDXDaemon.h"
+#include "tags/sysvalue/Factory.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "trend/GraphBlockManager.h"
@@ -232,6 +235,37 @@ TEST_F(FactoryTest, HiddenModesMakeTheSameWindowWhateverTheParent) {
         EXPECT_EQ(plain->GetWidth(), child->GetWidth());
         EXPECT_EQ(plain->GetHeight(), child->GetHeight());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The tag factory asked after the tag module reports that module's
+// connection states; the serving runtime's counts its web processes.
+TEST_F(FactoryTest, TagFactoryWiresSystemValuesToTheTagModule) {
+    auto f = Make(RTMode::KDX);
+    auto tags = f->GetTagModule();
+    ASSERT_TRUE(tags->GetConnectionStatus());
+    tags->GetConnectionStatus()->AddCommunication();
+    auto values = f->CreateTagFactory()->CreateSystemValueFactory(&project);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Tag::SystemValue::FactoryKDX>(values));
+    std::unique_ptr<Value> connected = values->CreateBool(0x60);
+    ASSERT_TRUE(tags->GetConnectionStatus()->GetValue(0)->Set(true));
+    EXPECT_TRUE(connected->GetBool());
+
+    auto serving = Make(RTMode::KDXDaemon);
+    serving->GetQ2QModule(0);
+    EXPECT_TRUE(boost::dynamic_pointer_cast<Tag::SystemValue::FactoryKDXDaemon>(
+        serving->CreateTagFactory()->CreateSystemValueFactory(&project)));
+}
+
+TEST_F(FactoryTest, ScreenManagerOfTheGuiRunnerHasNoStartScreenYet) {
+    auto f = Make(RTMode::KDXDaemon);
+    auto screens = f->CreateScreenManager(project);
+    ASSERT_TRUE(screens);
+    EXPECT_FALSE(screens->HasPendingStartScreen());
+    EXPECT_FALSE(screens->ShowStartScreen());
 }
 
 } // namespace
