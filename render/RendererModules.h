@@ -12,11 +12,14 @@
 
 namespace Rnd {
 
-// The frame part of the process's control colour record: nine colours
-// followed by six integers (index 0 holds colour 1 and value 1).
+// The process's control colour record, which the table views of the runtime
+// windows start with and from which the renderer takes its frame styles:
+// nine colours followed by six integers (index 0 holds colour 1 and value 1).
+// The renderer reads colours 1, 2 and 5 to 8 and values 1 to 3.
 struct FrameSettings {
-    uint32_t colour[9] = {0xFFFFFFFF, 0xFF000000, 0, 0, 0xFF000000, 0xFFFFFFFF, 0xFFC0C0C0, 0xFF808080, 0};
-    int32_t value[6] = {2, 1, 1, 0, 0, 0};
+    uint32_t colour[9] = {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000,
+                          0xFFFFFFFF, 0xFFC0C0C0, 0xFF808080, 0xFF00FF00};
+    int32_t value[6] = {2, 1, 1, 1, 3, 3};
 };
 
 using PlatformModel = RendererModelBase<RendererModelPlatformImpl>;

@@ -96,16 +96,15 @@ TEST_F(FacadeRegistriesTest, ScreenObjectRecords) {
   EXPECT_FALSE(p->HasObjectFlag4(nullptr));
 }
 
-TEST_F(FacadeRegistriesTest, TableColoursStartWithTheFrameDefaultsAndCanBeChanged) {
-  const Rnd::FrameSettings defaults;
-  const Rnd::FrameSettings& colours = static_cast<const Project&>(*p).GetTableColors();
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(colours.colour[i], defaults.colour[i]) << i;
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(colours.value[i], defaults.value[i]) << i;
-  EXPECT_EQ(colours.colour[0], 0xFFFFFFFFu);
-  EXPECT_EQ(colours.colour[6], 0xFFC0C0C0u);
-  EXPECT_EQ(colours.value[0], 2);
+TEST_F(FacadeRegistriesTest, TableColoursStartWithTheirDefaultsAndCanBeChanged) {
+  const uint32_t colours[9] = {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFF000000,
+                               0xFFFFFFFF, 0xFFC0C0C0, 0xFF808080, 0xFF00FF00};
+  const int32_t values[6] = {2, 1, 1, 1, 3, 3};
+  const Rnd::FrameSettings& table = static_cast<const Project&>(*p).GetTableColors();
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(table.colour[i], colours[i]) << "colour " << i + 1;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(table.value[i], values[i]) << "value " << i + 1;
   p->GetTableColors().colour[0] = 0xFF123456u;
-  EXPECT_EQ(colours.colour[0], 0xFF123456u);
+  EXPECT_EQ(table.colour[0], 0xFF123456u);
 }
 
 TEST_F(FacadeRegistriesTest, ImageFileNamesById) {
