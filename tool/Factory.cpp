@@ -1,11 +1,9 @@
 #include "tool/Factory.h"
 
 #include "app/config/ConfigDefaultValues.h"
-#include "platform/comm/kq/Manager.h"
 #include "project/load/Factory.h"
 #include "screen/Window.h"
 #include "script/EventManagerNull.h"
-#include "sysmsg/CommunicationErrorObserver.h"
 #include "tool/RendererModule.h"
 
 #include <boost/make_shared.hpp>
@@ -18,33 +16,11 @@ public:
     void Start() override {}
 };
 
-// The driver library as the runtime uses it, except that the
-// communications' errors reach the system messages on the GUI thread.
-// The loader's own error reporter raises them on the communication
-// manager's thread, where the operator's observer would open and draw the
-// boot error log beside the GUI thread's windows, and where a blocked
-// observer would hold back every later error (the test window's watchdog
-// among them). Opening the settings file is the last step before the
-// communications are made, so no error is reported before the swap.
-class Plexbuild : public KPN::DeSer::Tag::PlexbuildKQLWrapper {
-public:
-    void Open(const std::string& path) override
-    {
-        kq::Manager::Instance().UnregisterAllErrorObservers();
-        RegisterCommunicationErrorObserver();
-        PlexbuildKQLWrapper::Open(path);
-    }
-};
-
 // The runtime's deserialization factory whose communications starter does
 // nothing: the communications run in the communication manager as soon as
 // they are created, and only the test runner reads tag values.
 class DeserializationFactory : public KPN::DeSer::DeserializationFactory {
 public:
-    boost::shared_ptr<KPN::DeSer::Tag::PlexbuildAbs> CreatePlexbuild() override
-    {
-        return boost::make_shared<Plexbuild>();
-    }
     boost::shared_ptr<KPN::DeSer::Tag::CommunicationsStarterAbs> CreateCommunicationsStarter(
         const KPN::DeSer::Tag::RegistrationContext&, KPN::DeSer::Tag::TagSets&) override
     {

@@ -1,7 +1,6 @@
 #include "project/load/ErrorReporter.h"
 
 #include "platform/comm/kq/Manager.h"
-#include "sysmsg/ProjectLoadMessages.h"
 
 #include <boost/make_shared.hpp>
 
@@ -9,12 +8,6 @@
 
 namespace KPN {
 namespace DeSer {
-
-void ErrorReporter::Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message)
-{
-    if (message)
-        SystemMessage::CommunicationDisturbed(message->GetMessageW(), SystemMessage::ActionContinue);
-}
 
 void ErrorReporter::Install()
 {

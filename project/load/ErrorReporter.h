@@ -1,16 +1,18 @@
 #pragma once
-// Turns every error that the communication manager reports into the system
-// message "Communication disturbed: '%1' !". One reporter is registered per
-// process; a new load replaces the one of the load before.
+// The project load's communication error observer: every error that the
+// communication manager reports becomes the process's communication error
+// message (an update request or "Communication disturbed: '%1' !"), raised
+// on the GUI thread through the work queue like any other reaction of a
+// worker thread. One reporter is registered per process; a new load
+// replaces the one of the load before.
 
-#include "platform/comm/kq/Error/ObserverAbs.h"
+#include "sysmsg/CommunicationErrorObserver.h"
 
 namespace KPN {
 namespace DeSer {
 
-class ErrorReporter : public kq::Error::ObserverAbs {
+class ErrorReporter : public CommunicationErrorObserver {
 public:
-    void Notify(const boost::shared_ptr<kq::Error::MessageAbs>& message) override;
     static void Install();
 };
 
