@@ -306,7 +306,12 @@ bool Application::LoadProject() {
         configuration_ = factory_->CreateConfiguration(project, name);
         return configuration_;
     };
-    factory_->InstallUserLogFileNaming(*facade_);
+    // The project's own sections are read after its tags: the user action
+    // log is named after the project by then.
+    hooks.readProjectTables = [this](ProjectAbs& project, KPN::DeSer::SectionReader&, const uint8_t*) {
+        factory_->InstallUserLogFileNaming(project);
+        return true;
+    };
     try {
         if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
     } catch (const KPN::DeSer::ProjectFileError& e) {
