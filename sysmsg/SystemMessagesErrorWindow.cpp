@@ -45,8 +45,9 @@ SystemMessagesErrorWindow::SystemMessagesErrorWindow(int width, int height, cons
     : width_(width), height_(height), fontFile_(fontFile), pause_(pause ? pause : Pause(&SleepFor)) {}
 
 SystemMessagesErrorWindow::~SystemMessagesErrorWindow() {
-    // Time for the operator to read the log before it goes.
-    if (shown_)
+    // Time for the operator to read the log before it goes; a log that could
+    // not make its own window has nothing to read and holds nobody up.
+    if (shown_ && window_)
         for (int i = 0; i < 4; ++i) pause_(1000);
     fonts_.reset();
     gfx_.reset();

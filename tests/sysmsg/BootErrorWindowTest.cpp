@@ -2,6 +2,8 @@
 // word-wrapped lines in order, a drawn frame, and the pause before it goes.
 #include "platform/guikit/CGUIImageData.h"
 #include "platform/guikit/CGfxWrap.h"
+#include "platform/guikit/CGfxWrapOGLES.h"
+#include "platform/guikit/GUIWindowTable.h"
 #include "render/ResourcePackageBuiltIn.h"
 #include "sysmsg/SystemMessagesErrorWindow.h"
 
@@ -85,6 +87,29 @@ TEST_F(BootErrorWindow, TitleThenWrappedLinesInOrderThenPause) {
         EXPECT_TRUE(pauses.empty());
     }
     EXPECT_EQ(pauses, std::vector<unsigned>(4, 1000));
+}
+
+TEST_F(BootErrorWindow, WithTheRuntimesGraphicsTheLinesAreKeptWithoutAWindowOrPause) {
+    HWND runtimeWindow =
+        guikit::GUIWindowTable::Instance().CreateWindow("RuntimeTest", "runtime", true, 0, 0, 320, 240, nullptr);
+    ASSERT_TRUE(runtimeWindow);
+    {
+        CGfxWrapOGLES runtimeGraphics(runtimeWindow);
+        ASSERT_TRUE(CGfxWrap::Instance());
+        {
+            boost::shared_ptr<SystemMessagesErrorWindow> w = Make();
+            ASSERT_TRUE(w);
+            w->ShowOnce();
+            w->AddLine("late error");
+            EXPECT_TRUE(w->IsShown());
+            ASSERT_EQ(w->GetLines().size(), 2u);
+            EXPECT_EQ(w->GetLines()[1], "late error");
+            CGUIImageData frame;
+            EXPECT_FALSE(w->ReadFrame(frame));
+        }
+        EXPECT_TRUE(pauses.empty());
+    }
+    guikit::GUIWindowTable::Instance().DestroyWindow(runtimeWindow);
 }
 
 TEST_F(BootErrorWindow, ObserverSendsErrorsToTheInstalledWindow) {
