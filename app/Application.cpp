@@ -154,16 +154,11 @@ Application::~Application() {
     guiRunner_.reset();
     guiModel_.reset();
     runtimeWindow_.reset();
-    alarmService_.reset();
-    touchService_.reset();
-    touchHost_.reset();
-    printer_.reset();
-    graphBlockManager_.reset();
-    eventManager_.reset();
-    recipeManager_.reset();
     configuration_.reset();
     Splash::Destroy();
     facade_.reset();
+    // The touch service, which the facade owned, reached the runtime through it.
+    touchHost_.reset();
     gatewayService_.reset();
     rendererModule_.reset();
     windowModule_.reset();
@@ -420,16 +415,18 @@ int Application::Boot() {
     facade_.reset(new Project(programArguments_->IsCommOff(), programArguments_->IsSimulation(),
                               programArguments_->IsAtfTest(), programArguments_->IsUngracefulCommShutdown(),
                               &runtimeModeCode_));
-    recipeManager_ = factory_->CreateRecipeManager(*facade_);
-    eventManager_ = factory_->CreateEventManager(*facade_);
-    graphBlockManager_ = factory_->CreateGraphBlockManager(*facade_);
-    printer_ = factory_->CreatePrinter(*facade_);
+    facade_->SetModuleFactory(factory_);
+    facade_->SetRecipeManager(factory_->CreateRecipeManager(*facade_));
+    facade_->SetEventManager(factory_->CreateEventManager(*facade_));
+    facade_->SetGraphBlockManager(factory_->CreateGraphBlockManager(*facade_));
+    facade_->SetPrinter(factory_->CreatePrinter(*facade_));
     if (const boost::shared_ptr<KPN::Touch::FactoryKDX> touch = factory_->CreateTouchFactory()) {
         touchHost_.reset(new Factory::TouchHost(*facade_));
-        touchService_ = touch->Create(*touchHost_, *ValueManager::Instance());
+        facade_->SetTouchService(touch->Create(*touchHost_, *ValueManager::Instance()));
     }
     facade_->SetVisualisationName(programArguments_->GetVisuName());
     facade_->SetVisualisationGroupName(programArguments_->GetGroupName());
+    facade_->SetTagModule(tagModule_);
 
     // 16.
     KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
@@ -460,23 +457,27 @@ int Application::Boot() {
         facade_->SetDisplayWidth(uint32_t(displayWidth_));
         facade_->SetDisplayHeight(uint32_t(displayHeight_));
     }
-    if (touchService_) touchService_->SetDisplayArea(displayWidth_, displayHeight_);
+    KPN::Touch::Touchscreen* touch = facade_->GetTouchService();
+    if (touch) touch->SetDisplayArea(displayWidth_, displayHeight_);
 
     // 21. Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
+    boost::shared_ptr<Alarm::ServiceAbs> alarmService;
     if (alarms) {
         alarms->SetSettings(Alarm::MakeFactorySettings(*facade_));
-        alarmService_ = alarms->CreateService();
+        alarmService = alarms->CreateService();
     }
-    if (!alarmService_) throw ShutDownError();
+    if (!alarmService) throw ShutDownError();
+    facade_->SetAlarmService(alarmService);
     // A web process fetches its alarm list from the serving runtime: its
     // service starts once the transport runs.
-    if (runtimeMode_ != RTMode::KVB) alarmService_->Start();
+    if (runtimeMode_ != RTMode::KVB) alarmService->Start();
 
     // 22. - 25. Window, renderer, GUI runner.
     Splash::SetText("Create runtime window...");
     runtimeWindow_ = factory_->CreateRuntimeWindow(displayWidth_, displayHeight_, GetApplicationName(),
                                                    GetApplicationName(), *facade_);
+    facade_->SetRuntimeWindow(runtimeWindow_);
     if (runtimeMode_ == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(runtimeWindow_->GetHandle());
     rendererModule_ =
         factory_->CreateRendererModule(runtimeWindow_, Rnd::FrameSettings(), *facade_, programArguments_->IsSimulation());
@@ -486,8 +487,8 @@ int Application::Boot() {
     StartProjectServices();
     TagSubscriber::Instance().Commit();
     if (runtimeMode_ == RTMode::KVB) {
-        alarmService_->Start();
-        graphBlockManager_->StartGraphBlocks();
+        alarmService->Start();
+        facade_->GetGraphBlockManager()->StartGraphBlocks();
     }
 
     // 30. The users and groups of the project; the user database reports
@@ -510,18 +511,19 @@ int Application::Boot() {
     Tag::RemoteControl::SetCallback(remoteControlTarget_.get());
 
     // 34. Touch controller callbacks, and the backlight on.
-    if (touchService_) {
-        touchService_->Initialize();
-        touchService_->SwitchBacklightOn();
+    if (touch) {
+        touch->Initialize();
+        touch->SwitchBacklightOn();
     }
 
     // 35. - 36. Events, with the start events first.
-    eventManager_->Start();
-    if (eventManager_->HasEvents(kStartEventType)) {
-        eventManager_->SetStartingUp(true);
-        eventManager_->Fire(1, kStartEventType, -1);
-        eventManager_->SetStartingUp(false);
-        if (eventManager_->ScreenChangeRequested())
+    EventManagerAbs& events = *facade_->GetEventManager();
+    events.Start();
+    if (events.HasEvents(kStartEventType)) {
+        events.SetStartingUp(true);
+        events.Fire(1, kStartEventType, -1);
+        events.SetStartingUp(false);
+        if (events.ScreenChangeRequested())
             if (ScreenManagerAbs* screens = GetScreenManager()) screens->DropPendingStartScreen();
     }
 
@@ -604,15 +606,13 @@ int Application::StartWebServer() {
 
 void Application::Shutdown() {
     WebInterface::WebServerInstance::Stop();
-    if (eventManager_) eventManager_->Stop();
+    if (facade_ && facade_->GetEventManager()) facade_->GetEventManager()->Stop();
     guiRunner_.reset();
     // The communications write into the facade's tags: they stop first.
     kq::Manager::Destroy();
     // What reaches the facade goes before it.
     remoteControlTarget_.reset();
-    touchService_.reset();
-    touchHost_.reset();
-    printer_.reset();
     configuration_.reset();
     facade_.reset();
+    touchHost_.reset();
 }

@@ -159,16 +159,11 @@ protected:
     boost::shared_ptr<KPN::DeSer::Factory> deserializationFactory_;
     boost::shared_ptr<Tag::ServiceFactory> tagFactory_;
 
-    // What the facade holds once the facade has them; kept here meanwhile.
     boost::shared_ptr<ConfigAbs> configuration_;
-    boost::shared_ptr<RecipeManager> recipeManager_;
-    boost::shared_ptr<EventManagerAbs> eventManager_;
-    boost::shared_ptr<GraphBlockManager> graphBlockManager_;
-    boost::shared_ptr<KPN::Print::PrinterAbs> printer_;
-    boost::shared_ptr<Alarm::ServiceAbs> alarmService_;
+    // The project load hands the project's gateways to it.
     boost::shared_ptr<Tag::Gateway::ServiceAbs> gatewayService_;
+    // What the facade's touch service reaches of the runtime; outlives the facade.
     std::unique_ptr<Factory::TouchHost> touchHost_;
-    std::unique_ptr<KPN::Touch::Touchscreen> touchService_;
     std::unique_ptr<RemoteControlTarget> remoteControlTarget_;
     // The tag services until the tag module offers them.
     std::unique_ptr<KPN::DeSer::TagServicesAbs> tagServices_;
