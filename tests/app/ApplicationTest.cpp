@@ -6,7 +6,12 @@
 #include "app/Application.h"
 #include "app/SplashScreen.h"
 #include "app/project/Project.h"
+#include "rpc/ModuleAbs.h"
 #include "utility/ShutDownError.h"
+#include "web/KavenoWebServer.h"
+#include "web/WebServerInstance.h"
+
+#include <boost/make_shared.hpp>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +186,154 @@ TEST(DisplaySizeTest, ProjectOrBrowserOrStandardSize) {
         EXPECT_EQ(c.width, width) << c.projectWidth << " " << c.web;
         EXPECT_EQ(c.height, height);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The web server start of the boot against a recorded web server record.
+struct RecordedVisu : WebInterface::VisuServiceAbs {
+    void DisconnectAll() override {}
+    void Configure(const Settings& s) override { settings = s; }
+    bool Start(const std::string& path) override {
+        started = path;
+        return starts;
+    }
+    Settings settings;
+    std::string started;
+    bool starts = true;
+};
+
+struct RecordedHttp : WebInterface::HttpServerAbs {
+    bool Stop(uint32_t) override { return true; }
+    void Configure(const std::string& c, const std::string& k, uint32_t) override {
+        certificate = c;
+        key = k;
+    }
+    bool Start(WebInterface::VisuServiceAbs* v, uint16_t p, const std::string& first, const std::string& second,
+               const std::string& fonts) override {
+        visu = v;
+        port = p;
+        roots = first + "|" + second + "|" + fonts;
+        return false;  // not looked at
+    }
+    std::string certificate, key, roots;
+    WebInterface::VisuServiceAbs* visu = nullptr;
+    uint16_t port = 0;
+};
+
+struct FixedPortModule : Q2Q::ModuleAbs {
+    void SetResponseTimeout(uint32_t) override {}
+    uint16_t GetPort() override { return 4711; }
+    boost::shared_ptr<Q2Q::RpcClient>& GetRpcClient() override { return client; }
+    boost::shared_ptr<Q2Q::RpcClient> client;
+};
+
+class WebStart : public Application {
+public:
+    WebStart() : Application({"kdx"}, nullptr, 1) {
+        facade_.reset(new Project(false, false, false, false, &runtimeModeCode_));
+        facade_->SetProjectDirectory("/data/line/");
+        facade_->SetWebServerPort(8443);
+        facade_->SetWebAuxiliaryPort(9000);
+    }
+    ~WebStart() override { WebInterface::WebServerInstance::Stop(); }
+    using Application::StartWebServer;
+    Project& Facade() { return *facade_; }
+    void GiveQ2QModule() { q2qModule_ = boost::make_shared<FixedPortModule>(); }
+};
+
+TEST(WebServerStart, NothingWithoutARecord) {
+    WebInterface::WebServerInstance::Stop();
+    WebStart app;
+    EXPECT_EQ(0, app.StartWebServer());
+}
+
+TEST(WebServerStart, PartsGetTheirRootsPortsAndTlsPaths) {
+    WebStart app;
+    app.GiveQ2QModule();
+    app.Facade().SetWebTlsOption(1);
+    app.Facade().SetWebCertificateFile("certs/server.pem");
+    app.Facade().SetWebKeyFile("/etc/key.pem");
+    WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+    auto visu = boost::make_shared<RecordedVisu>();
+    auto http = boost::make_shared<RecordedHttp>();
+    record->visuService = visu;
+    record->httpServer = http;
+    EXPECT_EQ(0, app.StartWebServer());
+    EXPECT_EQ(4711, visu->settings.q2qPort);
+    EXPECT_EQ(9000, visu->settings.port);
+    EXPECT_EQ("/data/line/web", visu->settings.webRoot);
+    EXPECT_EQ("/data/line/appl/fonts", visu->settings.fontsRoot);
+    EXPECT_EQ("/data/line/appl//visu.cnf", visu->started);
+    EXPECT_EQ("/data/line/certs/server.pem", http->certificate);
+    EXPECT_EQ("/etc/key.pem", http->key);
+    EXPECT_EQ(visu.get(), http->visu);
+    EXPECT_EQ(8443, http->port);
+    EXPECT_EQ("/data/line/web|/data/line/www|/data/line/appl/fonts", http->roots);
+}
+
+TEST(WebServerStart, WithoutTlsThePathsStayEmptyAndAFailingVisualisationEndsWithThree) {
+    WebStart app;
+    app.GiveQ2QModule();
+    app.Facade().SetWebCertificateFile("certs/server.pem");
+    WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+    auto http = boost::make_shared<RecordedHttp>();
+    record->httpServer = http;
+    EXPECT_EQ(0, app.StartWebServer());
+    EXPECT_EQ("", http->certificate);
+
+    auto visu = boost::make_shared<RecordedVisu>();
+    visu->starts = false;
+    WebInterface::WebServerInstance::Create()->visuService = visu;
+    EXPECT_EQ(3, app.StartWebServer());
+}
+
+TEST(WebServerStart, VisualisationNeedsTheQ2QModule) {
+    WebStart app;
+    WebInterface::WebServerInstance::Create()->visuService = boost::make_shared<RecordedVisu>();
+    try {
+        app.StartWebServer();
+        FAIL();
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ("Q2Q module not existing", e.what());
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct RecordedWebProcess : WebInterface::KavenoWebServerNull {
+    bool Initialize() override { return initializes; }
+    void SetSessionSettings(uint32_t v, uint16_t s) override {
+        value = v;
+        setting = s;
+    }
+    bool initializes = true;
+    uint32_t value = 0;
+    uint16_t setting = 0;
+};
+
+class WebProcessStart : public WebStart {
+public:
+    WebProcessStart() { runtimeMode_ = RTMode::KVB; }
+};
+
+TEST(WebServerStart, WebProcessInitialisesItsServerObject) {
+    RecordedWebProcess web;
+    WebInterface::KavenoWebServer::Install(&web);
+    WebProcessStart app;
+    app.Facade().SetWebSessionValue(77);
+    app.Facade().SetWebTimeSeconds(45);
+    WebInterface::WebServerInstance::Create();
+    EXPECT_EQ(0, app.StartWebServer());
+    EXPECT_EQ(77u, web.value);
+    EXPECT_EQ(45, web.setting);
+    web.initializes = false;
+    EXPECT_EQ(3, app.StartWebServer());
+    WebInterface::KavenoWebServer::Install(nullptr);
 }
 
 } // namespace
