@@ -451,12 +451,15 @@ int Application::Boot() {
     Splash::SetText("Reading project file...");
     if (!LoadProject()) return 2;
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
+    facade_->SetNoImagePrefetch(programArguments_->IsNoImagePrefetch() ? 1 : 0);
     if (programArguments_->IsReadOnly()) return 0;
     GetDisplaySize(projectFile_->GetHeader(), *facade_, runtimeMode_ == RTMode::KVB, displayWidth_, displayHeight_);
     if (facade_->GetDisplayWidth() == 0 || facade_->GetDisplayHeight() == 0) {
         facade_->SetDisplayWidth(uint32_t(displayWidth_));
         facade_->SetDisplayHeight(uint32_t(displayHeight_));
     }
+    // The tag services keep the project's texts while they live.
+    tagModule_->SetStringMap(facade_->GetProjectTextTable());
     KPN::Touch::Touchscreen* touch = facade_->GetTouchService();
     if (touch) touch->SetDisplayArea(displayWidth_, displayHeight_);
 
