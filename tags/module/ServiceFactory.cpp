@@ -2,6 +2,7 @@
 
 #include "app/project/ProjectAbs.h"
 #include "device/Hwapi.h"
+#include "device/RemoteControl.h"
 #include "platform/comm/DataModel/Data.h"
 #include "project/values/ConnectionStatus.h"
 #include "project/values/Value.h"
@@ -52,6 +53,13 @@ SystemValue::Sources ServiceFactory::MakeSources(ProjectAbs* environment)
                     sources.connectionStates.push_back(
                         dynamic_cast<DataModel::Data<bool>*>(state->GetData()));
     }
+    sources.readRemoteControlFlag = [](unsigned index, std::uint8_t& out) {
+        bool on = false;
+        if (HWAPI_RemoteGetState(index, &on) != HWAPI_Success)
+            return false;
+        out = on ? 1 : 0;
+        return true;
+    };
     sources.readBoardRegisterPart = [](unsigned index, std::uint8_t& out) {
         return HWAPI_BoardGetStatus(index, &out) == HWAPI_Success;
     };

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <typeinfo>
 
 namespace {
@@ -253,6 +255,14 @@ TEST_F(FactoryTest, TagFactoryWiresSystemValuesToTheTagModule) {
     std::unique_ptr<Value> connected = values->CreateBool(0x60);
     ASSERT_TRUE(tags->GetConnectionStatus()->GetValue(0)->Set(true));
     EXPECT_TRUE(connected->GetBool());
+
+    // The board register's parts: bit 0 and the top byte.
+    std::ofstream(AppTest::DeviceDir() + "/board.ini", std::ios::trunc) << "[Board]\nStatus=" << 0x05000001 << "\n";
+    EXPECT_EQ(1u, values->CreateUInt32(0x18)->GetUInt32());
+    EXPECT_EQ(5u, values->CreateUInt32(0x17)->GetUInt32());
+    // Remote control is not running: its flags read false.
+    EXPECT_FALSE(values->CreateBool(0x13)->GetBool());
+    std::remove((AppTest::DeviceDir() + "/board.ini").c_str());
 
     auto serving = Make(RTMode::KDXDaemon);
     serving->GetQ2QModule(0);
