@@ -12,9 +12,9 @@ const std::uint8_t NoCommunication = 0xFF;
 
 }  // namespace
 
-void SlaveTarget::OnMasterChanged(Value& master)
+void SlaveTarget::ValueChanged(Value* master)
 {
-    if (&master == &slave_ || !master.AssignTo(slave_))
+    if (master == nullptr || master == &slave_ || !master->AssignTo(slave_))
         return;
     const std::uint8_t communication = slave_.GetCommunicationIndex();
     DataModel::DataAbs* data = slave_.GetData();
@@ -27,14 +27,14 @@ void SlaveTarget::OnMasterChanged(Value& master)
 
 void ServiceAbs::AddGateway(Value& master, Value& slave)
 {
-    AttachGatewayObserver(std::unique_ptr<TargetAbs>(new SlaveTarget(slave)), master);
+    AttachGatewayObserver(std::unique_ptr<GatewayTarget>(new SlaveTarget(slave)), master);
 }
 
-void Service::AttachGatewayObserver(std::unique_ptr<TargetAbs> target, Value& master)
+void Service::AttachGatewayObserver(std::unique_ptr<GatewayTarget> target, Value& master)
 {
     if (!target || master.GetData() == nullptr)
         return;
-    master.GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new Observer(std::move(target), master)));
+    master.GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new GatewayObserver(std::move(target), master)));
 }
 
 }  // namespace Gateway

@@ -11,38 +11,42 @@
 class Value;
 
 namespace Tag {
-namespace Gateway {
 
 // What follows a master value.
-class TargetAbs {
+class GatewayTarget {
 public:
-    virtual ~TargetAbs() = default;
-    virtual void OnMasterChanged(Value& master) = 0;
-};
-
-// Takes the master's value and writes it to its own communication (a
-// slave without communication is only set).
-class SlaveTarget : public TargetAbs {
-public:
-    explicit SlaveTarget(Value& slave) : slave_(slave) {}
-    void OnMasterChanged(Value& master) override;
-
-private:
-    Value& slave_;
+    virtual ~GatewayTarget() = default;
+    virtual void ValueChanged(Value* master) = 0;
 };
 
 // Watches the master's data object, which owns it, and tells the target
 // of every change.
-class Observer : public DataModel::ObserverAbs {
+class GatewayObserver : public DataModel::ObserverAbs {
 public:
-    Observer(std::unique_ptr<TargetAbs> target, Value& master) : target_(std::move(target)), master_(master) {}
-    void OnValueChanged(DataModel::DataAbs*) override { target_->OnMasterChanged(master_); }
+    GatewayObserver(std::unique_ptr<GatewayTarget> target, Value& master)
+        : target_(std::move(target)), master_(master)
+    {
+    }
+    void OnValueChanged(DataModel::DataAbs*) override { target_->ValueChanged(&master_); }
     void OnBeginUpdate(DataModel::DataAbs*) override {}
     void OnEndUpdate(DataModel::DataAbs*) override {}
 
 private:
-    std::unique_ptr<TargetAbs> target_;
+    std::unique_ptr<GatewayTarget> target_;
     Value& master_;
+};
+
+namespace Gateway {
+
+// Takes the master's value and writes it to its own communication (a
+// slave without communication is only set).
+class SlaveTarget : public GatewayTarget {
+public:
+    explicit SlaveTarget(Value& slave) : slave_(slave) {}
+    void ValueChanged(Value* master) override;
+
+private:
+    Value& slave_;
 };
 
 class ServiceAbs {
@@ -51,17 +55,17 @@ public:
     // Links the slave value to the master value.
     void AddGateway(Value& master, Value& slave);
     // Lets the target follow the master from now on.
-    virtual void AttachGatewayObserver(std::unique_ptr<TargetAbs> target, Value& master) = 0;
+    virtual void AttachGatewayObserver(std::unique_ptr<GatewayTarget> target, Value& master) = 0;
 };
 
 class Service : public ServiceAbs {
 public:
-    void AttachGatewayObserver(std::unique_ptr<TargetAbs> target, Value& master) override;
+    void AttachGatewayObserver(std::unique_ptr<GatewayTarget> target, Value& master) override;
 };
 
 class ServiceNull : public ServiceAbs {
 public:
-    void AttachGatewayObserver(std::unique_ptr<TargetAbs>, Value&) override {}
+    void AttachGatewayObserver(std::unique_ptr<GatewayTarget>, Value&) override {}
 };
 
 }  // namespace Gateway
