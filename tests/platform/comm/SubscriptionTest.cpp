@@ -165,18 +165,23 @@ TEST_F(CommFixture, ManyThreadsReadAndWriteWhileThePlcChangesAndASubscriptionRun
         d->AddObserver(&log);
 
     std::atomic<bool> stop{false};
-    std::atomic<int> failures{0}, completions{0}, accepted{0};
+    std::atomic<int> failures{0}, completions{0}, accepted{0}, plcChanges{0};
     std::vector<std::thread> threads;
     threads.emplace_back([&] {
         std::mt19937 random(1);
         int n = 0;
         while (!stop) {
             Plc()->SetValue("t" + std::to_string(random() % kTags), kq::Simulation::PlcValue::FromInt(++n));
+            ++plcChanges;
             std::this_thread::yield();
         }
     });
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
+            // A busy machine may not schedule the PLC thread for a while; the
+            // requests are only meant to overlap its changes.
+            while (plcChanges == 0)
+                std::this_thread::yield();
             std::mt19937 random(t + 10);
             for (int i = 0; i < 150; ++i) {
                 kq::Core::DataList some{all[random() % kTags], all[random() % kTags]};
@@ -204,12 +209,16 @@ TEST_F(CommFixture, ManyThreadsReadAndWriteWhileThePlcChangesAndASubscriptionRun
     }
     for (std::size_t i = 1; i < threads.size(); ++i)
         threads[i].join();
+    EXPECT_TRUE(WaitUntil([&] { return completions == accepted; }, 10000));
+    // Once no request can write the runtime's values back, the PLC changes
+    // some more tags; the subscription has to bring those in on its own.
+    const int changesBefore = plcChanges;
+    EXPECT_TRUE(WaitUntil([&] { return plcChanges >= changesBefore + kTags; }, 10000));
     stop = true;
     threads[0].join();
-    EXPECT_TRUE(WaitUntil([&] { return completions == accepted; }, 10000));
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0u, errors->Count());
-    EXPECT_GT(log.changes.load(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return log.changes > 0; }, 10000));
     EXPECT_FALSE(log.onCaller);
     // Subscribed objects end at the PLC's final values.
     EXPECT_TRUE(WaitUntil([&] {
