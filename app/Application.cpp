@@ -14,6 +14,7 @@
 #include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
 #include "device/PrinterAbs.h"
+#include "device/TempDataFolder.h"
 #include "device/Touchscreen.h"
 #include "device/TouchFactory.h"
 #include "device/Trace.h"
@@ -34,6 +35,7 @@
 #include "platform/wince/Message.h"
 #include "platform/wince/Wait.h"
 #include "recipe/RecipeManager.h"
+#include "render/DrawRenderer.h"
 #include "render/ModelBase.h"
 #include "render/ResourcePackageBuiltIn.h"
 #include "render/RendererModules.h"
@@ -52,6 +54,7 @@
 #include "users/UserManagement.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
+#include "utility/PathFunctions.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/ShutDownError.h"
@@ -61,6 +64,8 @@
 
 #include <boost/make_shared.hpp>
 #include <atomic>
+
+#include <unistd.h>
 
 using kq::Logger::Log::Level_t;
 namespace Log = kq::Logger::Log;
@@ -74,9 +79,9 @@ constexpr int kDefaultDisplayHeight = 480;
 constexpr int kStartEventType = 20;
 constexpr std::size_t kStartModeOffset = 320;
 constexpr std::size_t kUserTableOffset = 172;
-constexpr std::size_t kDisplayWidthOffset = 72;
-constexpr std::size_t kDisplayHeightOffset = 74;
 constexpr int kWebConnectionEvent = 40;
+// The device family whose backlight the runtime never switches on itself.
+constexpr int32_t kBacklightOffFamily = 1;
 
 std::atomic<bool> g_quitRequested{false};
 
@@ -169,6 +174,8 @@ Application::~Application() {
     factory_.reset();
     loggerSetup_.reset();
     threadSchedulerHandler_.reset();
+    // The temporary folder goes when nothing was left in it.
+    if (tempDataFolder_ && !tempDataFolder_->path.empty()) ::rmdir(tempDataFolder_->path.c_str());
 }
 
 void Application::ShowFatalError(const char* what) {
@@ -453,15 +460,18 @@ int Application::Boot() {
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
     facade_->SetNoImagePrefetch(programArguments_->IsNoImagePrefetch() ? 1 : 0);
     if (programArguments_->IsReadOnly()) return 0;
-    GetDisplaySize(projectFile_->GetHeader(), *facade_, runtimeMode_ == RTMode::KVB, displayWidth_, displayHeight_);
-    if (facade_->GetDisplayWidth() == 0 || facade_->GetDisplayHeight() == 0) {
-        facade_->SetDisplayWidth(uint32_t(displayWidth_));
-        facade_->SetDisplayHeight(uint32_t(displayHeight_));
-    }
+    GetDisplaySize(*facade_, displayWidth_, displayHeight_);
+    // Without a size of the project, every part works with the standard one.
+    facade_->SetDisplayWidth(uint32_t(displayWidth_));
+    facade_->SetDisplayHeight(uint32_t(displayHeight_));
     // The tag services keep the project's texts while they live.
     tagModule_->SetStringMap(facade_->GetProjectTextTable());
     KPN::Touch::Touchscreen* touch = facade_->GetTouchService();
     if (touch) touch->SetDisplayArea(displayWidth_, displayHeight_);
+
+    // 20. The process's own temporary folder, for the files it makes while it runs.
+    tempDataFolder_.reset(new KPN::Utility::TempDataFolder(true));
+    if (!tempDataFolder_->path.empty()) KPN::Utility::CreatePath(tempDataFolder_->path);
 
     // 21. Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
@@ -513,10 +523,11 @@ int Application::Boot() {
     remoteControlTarget_.reset(new RemoteControlTarget(*facade_));
     Tag::RemoteControl::SetCallback(remoteControlTarget_.get());
 
-    // 34. Touch controller callbacks, and the backlight on.
+    // 34. Touch controller callbacks, and the backlight on where the device
+    // family leaves it to the runtime.
     if (touch) {
         touch->Initialize();
-        touch->SwitchBacklightOn();
+        if (facade_->GetDeviceFamily() != kBacklightOffFamily) touch->SwitchBacklightOn();
     }
 
     // 35. - 36. Events, with the start events first.
@@ -538,24 +549,17 @@ int Application::Boot() {
     CreateGui();
     runtimeWindow_->Show(showCommand_);
     Splash::Hide();
+    // The first screen was drawn behind the splash: it goes to the window now.
+    if (DrawRenderer::Instance()) DrawRenderer::BlitToWindow();
     RemoveShellOverlay();
     mutexRelease.Release();
     return 0;
 }
 
-void Application::GetDisplaySize(const uint8_t* header, const ProjectAbs& project, bool webProcess, int& width,
-                                 int& height) {
-    width = 0;
-    height = 0;
-    if (webProcess) {
-        // The browser's size, which the web client handed to the facade.
-        width = int(project.GetDisplayWidth());
-        height = int(project.GetDisplayHeight());
-    } else if (header) {
-        // The panel shows the project at the size it was made for.
-        width = int(uint32_t(header[kDisplayWidthOffset]) | uint32_t(header[kDisplayWidthOffset + 1]) << 8);
-        height = int(uint32_t(header[kDisplayHeightOffset]) | uint32_t(header[kDisplayHeightOffset + 1]) << 8);
-    }
+void Application::GetDisplaySize(const ProjectAbs& project, int& width, int& height) {
+    // The screen size the project was made for, in a web process too.
+    width = int(project.GetDisplayWidth());
+    height = int(project.GetDisplayHeight());
     if (width <= 0 || height <= 0) {
         width = kDefaultDisplayWidth;
         height = kDefaultDisplayHeight;

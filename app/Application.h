@@ -50,6 +50,7 @@ class Touchscreen;
 }
 namespace Utility {
 class LoggerSetup;
+struct TempDataFolder;
 }
 } // namespace KPN
 namespace Factory {
@@ -101,11 +102,9 @@ protected:
     int Boot();
     void Shutdown();
     void StartThreadScheduler(const ConfigAbs& settings);
-    // The display size of the process: the project's (its header), in a web
-    // process the browser's (the facade's); the standard panel size when
-    // neither names one.
-    static void GetDisplaySize(const uint8_t* header, const ProjectAbs& project, bool webProcess, int& width,
-                               int& height);
+    // The display size of the process: the project's, which the facade holds
+    // from the project header; the standard panel size when it names none.
+    static void GetDisplaySize(const ProjectAbs& project, int& width, int& height);
     // The screen manager of the GUI runner; null before the runner exists.
     ScreenManagerAbs* GetScreenManager() const;
     // Starts the parts of the web server record the project asked for;
@@ -165,6 +164,8 @@ protected:
     // What the facade's touch service reaches of the runtime; outlives the facade.
     std::unique_ptr<Factory::TouchHost> touchHost_;
     std::unique_ptr<RemoteControlTarget> remoteControlTarget_;
+    // The process's temporary folder, made after the project is read.
+    std::unique_ptr<KPN::Utility::TempDataFolder> tempDataFolder_;
     // The tag services until the tag module offers them.
     std::unique_ptr<KPN::DeSer::TagServicesAbs> tagServices_;
 };

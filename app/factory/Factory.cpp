@@ -7,6 +7,7 @@
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/rpc/RemoteLink.h"
+#include "sysmsg/userlog/UserLogger.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/IDMapper.h"
@@ -125,7 +126,18 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     runnerScreens_ = screens;
     boost::shared_ptr<SF::FactoryAbs> functions = CreateSpecialFunctionFactory();
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *runnerServices_);
-    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions](RunnerGUIImpl* r) { delete r; });
+    // The user action log runs as long as the runner: it starts with it,
+    // writes what is due once a second and logs the end when it goes.
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) {
+        log->Init();
+        runner->AddPeriodicCallback([] {
+            if (UL::UserLogger* current = UL::UserLogger::Instance()) current->FlushIfDue(false);
+        }, 1000);
+    }
+    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions](RunnerGUIImpl* r) {
+        if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(true);
+        delete r;
+    });
 }
 
 } // namespace Factory

@@ -11,6 +11,9 @@
 #include "device/TouchFactory.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "project/load/Factory.h"
+#include "app/project/ProjectAbs.h"
+#include "app/project/UserLogEnvironment.h"
+#include "sysmsg/userlog/FilenamePrefixCreator.h"
 #include "recipe/RecipeManager.h"
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"
@@ -92,7 +95,7 @@ boost::shared_ptr<ConfigAbs> KDX::CreateConfiguration(ProjectAbs& p, const std::
 boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDX>(0, s, false, sim); }
 boost::shared_ptr<GraphFactoryAbs> KDX::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
 boost::shared_ptr<SF::FactoryAbs> KDX::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDX>(KeepSFModule([] { return new SF::ModuleKDX; })); }
-void KDX::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
+void KDX::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KDX::GetQ2QModule(uint16_t) { return KeepQ2QModule([] { return new detail::Q2QModuleKDX; }); }
 boost::shared_ptr<Tag::Services> KDX::GetTagModule() { return KeepTagModule([](const TagFactoryPtr& f) { return new Tag::ServicesKDX(f->CreateControlStatusService(), &RunPendingCallbacks); }); }
 TagFactoryPtr KDX::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDX>()); }
@@ -117,7 +120,7 @@ boost::shared_ptr<ConfigAbs> KDXDaemon::CreateConfiguration(ProjectAbs& p, const
 boost::shared_ptr<Rnd::RendererModule> KDXDaemon::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<Rnd::ModuleKDXDaemon>(0, false); }
 boost::shared_ptr<GraphFactoryAbs> KDXDaemon::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
 boost::shared_ptr<SF::FactoryAbs> KDXDaemon::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
-void KDXDaemon::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
+void KDXDaemon::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXDaemon::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXDaemon(port); }); }
 boost::shared_ptr<Tag::Services> KDXDaemon::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
 TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO())); }
@@ -142,7 +145,7 @@ boost::shared_ptr<ConfigAbs> KDXPlusPlus::CreateConfiguration(ProjectAbs& p, con
 boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDXPlusPlus>(0, s, false, sim); }
 boost::shared_ptr<GraphFactoryAbs> KDXPlusPlus::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
 boost::shared_ptr<SF::FactoryAbs> KDXPlusPlus::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
-void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorDefault */ }
+void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXPlusPlus::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXPlusPlus(port); }); }
 boost::shared_ptr<Tag::Services> KDXPlusPlus::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
 TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO())); }
@@ -167,7 +170,7 @@ boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::
 boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<RendererModuleKVB>(); }
 boost::shared_ptr<GraphFactoryAbs> KVB::CreateGraphFactory() { return boost::make_shared<GraphFactoryWeb>(); }
 boost::shared_ptr<SF::FactoryAbs> KVB::CreateSpecialFunctionFactory() { const boost::shared_ptr<Q2Q::RpcClient>& rpc = RequireRpcClient(); return boost::make_shared<SF::FactoryKVB>(KeepSFModule([] { return new SF::ModuleKVB; }), rpc); }
-void KVB::InstallUserLogFileNaming(ProjectAbs&) { /* UL::FilenamePrefixCreatorWebUnique */ }
+void KVB::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorWebUnique(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KVB::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKVB(port); }); }
 boost::shared_ptr<Tag::Services> KVB::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return new Tag::ServicesKVB(f->CreateControlStatusService(), rpc, &RunPendingCallbacks); }); }
 TagFactoryPtr KVB::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKVB>()); }

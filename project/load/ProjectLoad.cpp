@@ -33,6 +33,19 @@ void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project)
     project.SetProjectVersion(U32At(header, 12));
     project.SetAlarmPriority(header[132]);
     project.SetTouchSettings(U16At(header, 72), U16At(header, 74));
+    // The screen size the project was made for.
+    project.SetDisplayWidth(U16At(header, 72));
+    project.SetDisplayHeight(U16At(header, 74));
+    // The user action log: on, a new file each day, system messages too;
+    // records per file, number of files, free space in MB, directory text.
+    const std::uint8_t userLog = header[453];
+    project.SetUserLogFlag1(userLog & 0x01);
+    project.SetUserLogFlag2((userLog >> 1) & 0x01);
+    project.SetUserLogFlag3((userLog >> 2) & 0x01);
+    project.SetUserLogValue1(U16At(header, 454));
+    project.SetUserLogValue2(U16At(header, 456));
+    project.SetUserLogValue3(U16At(header, 458));
+    project.SetUserLogValue4(U32At(header, 460));
 }
 
 void SetProjectFileTime(ProjectAbs& project)
@@ -90,7 +103,7 @@ ProjectLoadParameters::ProjectLoadParameters(const std::string& path, const std:
 {
 }
 
-std::string ReadProjectName(SectionReader& reader, const std::uint8_t* header)
+std::string ReadProjectFullName(SectionReader& reader, const std::uint8_t* header)
 {
     const std::uint16_t length = U16At(header, 228);
     std::string name(length, '\0');
@@ -101,6 +114,12 @@ std::string ReadProjectName(SectionReader& reader, const std::uint8_t* header)
     const std::string::size_type nul = name.find('\0');
     if (nul != std::string::npos)
         name.resize(nul);
+    return name;
+}
+
+std::string ReadProjectName(SectionReader& reader, const std::uint8_t* header)
+{
+    std::string name = ReadProjectFullName(reader, header);
     const std::string::size_type dot = name.rfind('.');
     if (dot != std::string::npos)
         name.resize(dot);
@@ -109,7 +128,10 @@ std::string ReadProjectName(SectionReader& reader, const std::uint8_t* header)
 
 bool InstallConfiguration(ProjectLoadParameters& p, ProjectAbs& project)
 {
-    const std::string name = ReadProjectName(p.reader, p.header);
+    // The facade knows the project by name before its configuration, which
+    // keeps its state under that name, is made.
+    project.SetProjectName(ReadProjectFullName(p.reader, p.header));
+    const std::string name = project.GetProjectBaseName();
     if (!p.hooks.createConfiguration)
         return true;
     boost::shared_ptr<ConfigAbs> config = p.hooks.createConfiguration(project, name);

@@ -69,8 +69,9 @@ bool LoadProject(ProjectLoadParameters& parameters, ProjectAbs& project);
 
 bool ReadCommonHeader(ProjectLoadParameters& parameters, ProjectAbs& project, bool readTagNames);
 bool InstallConfiguration(ProjectLoadParameters& parameters, ProjectAbs& project);
-// Project name of the header (228 length, 232 offset), cut before its last
-// ".".
+// Project name of the header (228 length, 232 offset), up to its first NUL.
+std::string ReadProjectFullName(SectionReader& reader, const std::uint8_t* header);
+// The same, cut before its last ".".
 std::string ReadProjectName(SectionReader& reader, const std::uint8_t* header);
 void ApplyProjectSettings(ProjectAbs& project, TagServicesAbs& tagServices);
 

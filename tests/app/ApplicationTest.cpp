@@ -150,40 +150,33 @@ TEST_F(SplashTest, IndicatorGapMovesAndTheThreadStops) {
 
 namespace {
 
-// The display size: the project's header words, the browser's in a web
-// process, the standard panel size when neither names one.
+// The display size: the project's (the facade holds it from the header),
+// the standard panel size when the project names none.
 class DisplaySize : public Application {
 public:
     DisplaySize() : Application({"kdx"}, nullptr, 1) {}
     using Application::GetDisplaySize;
 };
 
-TEST(DisplaySizeTest, ProjectOrBrowserOrStandardSize) {
+TEST(DisplaySizeTest, ProjectSizeOrStandardSize) {
     int mode = 0;
     Project facade(false, false, false, false, &mode);
-    uint8_t header[656] = {};
     struct Case {
-        uint16_t projectWidth, projectHeight;
-        uint32_t browserWidth, browserHeight;
-        bool web;
+        uint32_t projectWidth, projectHeight;
         int width, height;
     };
     const Case cases[] = {
-        {1024, 600, 0, 0, false, 1024, 600},
-        {1024, 600, 1280, 720, true, 1280, 720},
-        {1024, 600, 0, 0, true, 800, 480},
-        {0, 600, 0, 0, false, 800, 480},
+        {1024, 600, 1024, 600},
+        {1280, 720, 1280, 720},
+        {0, 600, 800, 480},
+        {1024, 0, 800, 480},
     };
     for (const Case& c : cases) {
-        header[72] = uint8_t(c.projectWidth);
-        header[73] = uint8_t(c.projectWidth >> 8);
-        header[74] = uint8_t(c.projectHeight);
-        header[75] = uint8_t(c.projectHeight >> 8);
-        facade.SetDisplayWidth(c.browserWidth);
-        facade.SetDisplayHeight(c.browserHeight);
+        facade.SetDisplayWidth(c.projectWidth);
+        facade.SetDisplayHeight(c.projectHeight);
         int width = -1, height = -1;
-        DisplaySize::GetDisplaySize(header, facade, c.web, width, height);
-        EXPECT_EQ(c.width, width) << c.projectWidth << " " << c.web;
+        DisplaySize::GetDisplaySize(facade, width, height);
+        EXPECT_EQ(c.width, width) << c.projectWidth << "x" << c.projectHeight;
         EXPECT_EQ(c.height, height);
     }
 }

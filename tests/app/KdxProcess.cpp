@@ -31,6 +31,16 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
+std::string FirstFileIn(const std::string& directory) {
+    std::set<std::string> names;
+    if (DIR* dir = opendir(directory.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_type == DT_REG) names.insert(entry->d_name);
+        closedir(dir);
+    }
+    return names.empty() ? std::string() : *names.begin();
+}
+
 bool WaitFor(int timeoutMs, const std::function<bool()>& predicate) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {

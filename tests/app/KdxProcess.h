@@ -47,6 +47,9 @@ private:
 
 std::string KdxPath();
 std::string ReadFile(const std::string& path);
+// The name of the first regular file of the directory in name order; empty
+// when there is none.
+std::string FirstFileIn(const std::string& directory);
 // Polls until the predicate holds or the limit passes.
 bool WaitFor(int timeoutMs, const std::function<bool()>& predicate);
 

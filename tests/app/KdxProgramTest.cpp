@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <cstdlib>
@@ -184,6 +185,60 @@ TEST_F(KdxProgram, BootLogsItsStepsInOrder) {
     // The command line comes back joined, with the blank-holding argument quoted.
     EXPECT_NE(std::string::npos, log.find("-project \"" + project + "\" -debug Debug2")) << log;
     EXPECT_EQ(std::string::npos, log.find("[DeSer]")) << "filtered channel written";
+}
+
+// The user action log of a project that configures one: named after the
+// project, in the directory its text names, opened with its header lines at
+// start and written when the runtime ends.
+TEST_F(KdxProgram, ProjectUserLogWritesItsFileUnderTheDataDirectory) {
+    const std::string dataDir = work + "/data/";
+    const std::string logDir = dataDir + "userlog";
+    {
+        Fixtures::ProjectWriter writer("demo", "Local");
+        Fixtures::Communication comm;
+        comm.name = "PLC1";
+        writer.AddCommunication(comm);
+        Fixtures::TagSpec tag;
+        tag.code = Fixtures::CodeUInt32;
+        writer.AddCommTag(0, "Tag0", tag);
+        Fixtures::TagSpec historyFull;
+        historyFull.code = Fixtures::CodeSysBool;
+        historyFull.functionId = 130;
+        writer.AddTag(historyFull);
+        const uint32_t dataText = 7001, logText = 7002;
+        writer.AddHeaderText(dataText, dataDir);
+        writer.AddHeaderText(logText, logDir);
+        const auto put = [&writer](std::size_t offset, uint32_t value, int bytes) {
+            for (int i = 0; i < bytes; ++i) writer.SetHeaderByte(offset + i, uint8_t(value >> (8 * i)));
+        };
+        put(180, dataText, 4);
+        put(453, 0x01, 1);      // log on, one file for all days, no system messages
+        put(454, 100, 2);       // records per file
+        put(456, 5, 2);         // files kept
+        put(458, 0, 2);         // no free-space demand
+        put(460, logText, 4);   // directory text
+        writer.WriteTo(project);
+    }
+    KdxProcess& process = StartAndBoot({}, "userlog");
+    ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait()) << process.Stderr();
+    const std::string name = AppTest::FirstFileIn(logDir);
+    ASSERT_FALSE(name.empty()) << "no user log file in " << logDir;
+    // Named after the project (the file system's case does not count).
+    std::string lowerName = name;
+    for (char& c : lowerName) c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(0u, lowerName.find("demo_")) << name;
+    std::string text;
+    for (char c : ReadFile(logDir + "/" + name))
+        if (c != '\0') text += c;
+    EXPECT_NE(std::string::npos, text.find("Log File :\t")) << text;
+    EXPECT_NE(std::string::npos, text.find("Project :\t" + project + "demo.prj")) << text;
+    EXPECT_NE(std::string::npos, text.find("Program Version :\t")) << text;
+    EXPECT_NE(std::string::npos, text.find("Timestamp \tUser\tEvent\tTag/Function Name")) << text;
+    EXPECT_NE(std::string::npos, text.find("<Start Logging at Startup>")) << text;
+    // The runner's end closes the log: the end of the runtime is its last record.
+    EXPECT_NE(std::string::npos, text.find("<Runtime Closed>")) << text;
 }
 
 TEST_F(KdxProgram, SecondRuntimeIsRefused) {
