@@ -51,6 +51,8 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
   m_tagNames = TagNameTable([this](int32_t textId) -> const std::string& {
     return GetProjectText(static_cast<uint32_t>(textId));
   });
+  // One table of tag names per process: the project load fills this one.
+  TagNameTable::Install(&m_tagNames);
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
   ReadBootDevicePrefix();
   const KPN::Utility::DeviceModel device;
@@ -60,6 +62,7 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
 }
 
 Project::~Project() {
+  if (TagNameTable::Installed() == &m_tagNames) TagNameTable::Install(nullptr);
   m_guiRequestList.reset();
   // The remote-control interface that the project load started ends with the facade.
   const HWAPI_Result stopped = HWAPI_RemoteStop();
@@ -406,13 +409,10 @@ bool Project::FindTagDisplayFormat(const Value* value, uint16_t& conversion, uin
 
 // ---- tag names and screen object records ----
 
-std::string& Project::GetTagDisplayName(std::string& out, const uint8_t* tagRecord) const {
+std::string& Project::GetTagDisplayName(std::string& out, const Value* value) const {
   out.clear();
-  if (!tagRecord) return out;
-  const uint32_t index = KPN::DeSer::U32At(tagRecord, 8);
-  if (index == 0xFFFFFFFFu) return out;
-  const bool arrayElement = (tagRecord[15] & 0x08) != 0;
-  return out = m_tagNames.GetFullName(static_cast<int32_t>(index), arrayElement);
+  if (!value) return out;
+  return out = m_tagNames.GetFullName(*value);
 }
 
 uint16_t Project::GetObjectTypeId(const uint8_t* record) const {

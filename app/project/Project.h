@@ -299,7 +299,7 @@ class Project : public ProjectAbs {
 
   TagNameTable& GetTagNameTable() override { return m_tagNames; }
   const TagNameTable& GetTagNameTable() const override { return m_tagNames; }
-  std::string& GetTagDisplayName(std::string& out, const uint8_t* tagRecord) const override;
+  std::string& GetTagDisplayName(std::string& out, const Value* value) const override;
   uint16_t GetObjectTypeId(const uint8_t* record) const override;
   bool HasObjectFlag4(const uint8_t* record) const override;
   uint32_t GetTagTotal() const override { return m_tagCount; }

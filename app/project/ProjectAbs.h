@@ -373,9 +373,10 @@ class ProjectAbs {
   // ---- tag names and screen object records ----
   virtual TagNameTable& GetTagNameTable() = 0;
   virtual const TagNameTable& GetTagNameTable() const = 0;
-  // The composed name of a tag record (name index at offset 8, bit 3 of
-  // byte 15 marks an array element); empty for no record or no name.
-  virtual std::string& GetTagDisplayName(std::string& out, const uint8_t* tagRecord) const = 0;
+  // The composed name of a tag from the project's table of tag names
+  // (TagNameTable::GetFullName of its value); empty for no value, a value
+  // without a name node, or a project without names.
+  virtual std::string& GetTagDisplayName(std::string& out, const Value* value) const = 0;
   // The object type at offset 12 of a screen object record; 0xFFFF for none.
   virtual uint16_t GetObjectTypeId(const uint8_t* record) const = 0;
   // Bit 4 of byte 15 of a screen object record; false for none.

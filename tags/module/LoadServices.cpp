@@ -2,7 +2,9 @@
 
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/gateway/Service.h"
+#include "project/file/SectionReader.h"
 #include "tags/module/ServiceFactory.h"
+#include "tags/store/TagNameTable.h"
 #include "tags/store/TagSubscriber.h"
 #include "tags/sysvalue/Factory.h"
 
@@ -45,6 +47,15 @@ void LoadServices::AddGateway(Value& master, Value& slave)
 {
     if (gateways_)
         gateways_->AddGateway(master, slave);
+}
+
+bool LoadServices::LoadTagNameTable(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count)
+{
+    // A table that does not lie inside the file fails the load, naming it.
+    if (!TagServicesNull::LoadTagNameTable(reader, offset, count))
+        return false;
+    TagNameTable* table = TagNameTable::Installed();
+    return !table || table->Load(reader.Stream(), offset, count);
 }
 
 }  // namespace Tag

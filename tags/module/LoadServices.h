@@ -1,7 +1,8 @@
 #pragma once
 // The tag services as the project load sees them: the process's value
 // store, the mode's system value factory, the communication access and tag
-// subscriptions of the process, and the mode's gateway service.
+// subscriptions of the process, the mode's gateway service and the
+// process's table of tag names (the one the facade installs).
 
 #include "project/load/TagServicesAbs.h"
 
@@ -27,6 +28,9 @@ public:
     void AddStartupValueByType(std::uint8_t dataTypeCode, Value& value) override;
     void AddStartupValue(Value& value, bool front) override;
     void AddGateway(Value& master, Value& slave) override;
+    // Into the installed table; only checked against the file when no
+    // table is installed.
+    bool LoadTagNameTable(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count) override;
 
 private:
     boost::shared_ptr<ServiceFactory> serviceFactory_;

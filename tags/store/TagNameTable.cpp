@@ -1,8 +1,11 @@
 #include "tags/store/TagNameTable.h"
 
+#include "project/values/Value.h"
 #include "utility/FileStream.h"
 
 #include <boost/endian/conversion.hpp>
+
+#include <atomic>
 
 namespace {
 const std::string& EmptyText()
@@ -10,6 +13,8 @@ const std::string& EmptyText()
     static const std::string empty;
     return empty;
 }
+
+std::atomic<TagNameTable*> installed{nullptr};
 
 std::int32_t ReadInt32(const unsigned char* bytes)
 {
@@ -69,3 +74,13 @@ std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) co
         return std::string();
     return GetParentPath(node) + GetName(node) + GetIndexText(isArrayElement, node);
 }
+
+std::string TagNameTable::GetFullName(const Value& value) const
+{
+    // Value flag 0x08 marks an array element, whose index is shown.
+    return GetFullName(value.GetRecordWord32(), value.HasFlag(Value::FlagRecord0));
+}
+
+TagNameTable* TagNameTable::Installed() { return installed.load(); }
+
+void TagNameTable::Install(TagNameTable* table) { installed.store(table); }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class Value;
+
 namespace KPN {
 namespace Utility {
 class FileStream;
@@ -43,6 +45,15 @@ public:
     std::string GetIndexText(bool isArrayElement, std::int32_t node) const;
     // All three together; empty for node -1.
     std::string GetFullName(std::int32_t node, bool isArrayElement) const;
+    // The full name of a tag: its value header carries the node index
+    // (-1: no name) and the flag that marks an array element. Everything
+    // that shows a tag's name goes through here.
+    std::string GetFullName(const Value& value) const;
+
+    // The process's table: the runtime environment facade installs the one
+    // it holds, and the project load fills it. Null when none is installed.
+    static TagNameTable* Installed();
+    static void Install(TagNameTable* table);
 
 private:
     bool InRange(std::int32_t node) const { return node >= 0 && static_cast<std::size_t>(node) < nodes_.size(); }

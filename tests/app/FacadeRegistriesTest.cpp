@@ -39,14 +39,6 @@ class FacadeRegistriesTest : public ::testing::Test {
     boost::filesystem::remove_all(root);
   }
 
-  // A 20-byte tag record with its name index at 8 and byte 15.
-  static std::array<uint8_t, 20> TagRecord(uint32_t nameIndex, uint8_t byte15) {
-    std::array<uint8_t, 20> r{};
-    for (int i = 0; i < 4; ++i) r[8 + i] = static_cast<uint8_t>(nameIndex >> (8 * i));
-    r[15] = byte15;
-    return r;
-  }
-
   std::string root;
   int mode = 0;
   std::unique_ptr<Project> p;
@@ -60,26 +52,33 @@ TEST_F(FacadeRegistriesTest, TagDisplayNamesJoinParentsNameAndIndex) {
   p->GetTagNameTable().SetNodes({{0, 1, 0xFFFFFFFFu}, {4, 2, 0}});
   struct Case {
     const char* what;
-    uint32_t index;
-    uint8_t byte15;
+    int32_t node;
+    bool arrayElement;
     const char* expected;
   };
   const Case cases[] = {
-      {"plain name", 0, 0x00, "Motor"},
-      {"member of a structure", 1, 0x00, "Motor.Speed"},
-      {"array element gets its index", 1, 0x08, "Motor.Speed[4]"},
-      {"other bits of byte 15 do not count", 1, 0xF7, "Motor.Speed"},
-      {"no name index", 0xFFFFFFFFu, 0x08, ""},
-      {"index beyond the table", 9, 0x00, ""},
+      {"plain name", 0, false, "Motor"},
+      {"member of a structure", 1, false, "Motor.Speed"},
+      {"array element gets its index", 1, true, "Motor.Speed[4]"},
+      {"no name node", -1, true, ""},
+      {"node beyond the table", 9, false, ""},
   };
   for (const Case& c : cases) {
-    const auto record = TagRecord(c.index, c.byte15);
+    NumericValue<int> value(0);
+    value.Init(0, c.node, c.arrayElement, false, false);
     std::string out = "stale";
-    EXPECT_EQ(p->GetTagDisplayName(out, record.data()), c.expected) << c.what;
+    EXPECT_EQ(p->GetTagDisplayName(out, &value), c.expected) << c.what;
     EXPECT_EQ(out, c.expected) << c.what;
   }
   std::string out = "stale";
   EXPECT_EQ(p->GetTagDisplayName(out, nullptr), "");
+}
+
+TEST_F(FacadeRegistriesTest, TheFacadesTableIsTheProcesssTable) {
+  // The project load fills the table that the facade installed.
+  EXPECT_EQ(TagNameTable::Installed(), &p->GetTagNameTable());
+  p.reset();
+  EXPECT_EQ(TagNameTable::Installed(), nullptr);
 }
 
 TEST_F(FacadeRegistriesTest, ScreenObjectRecords) {

@@ -1,5 +1,9 @@
 #include "tags/store/TagNameTable.h"
 
+#include "project/file/SectionReader.h"
+#include "project/values/NumericValue.h"
+#include "tags/module/LoadServices.h"
+#include "tags/store/ValueManager.h"
 #include "utility/FileStream.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +57,43 @@ TEST_F(TagNameTableTest, ACycleOfParentsEndsTheWalk)
     EXPECT_EQ(self.GetParentPath(0), "C.");
 }
 
+TEST_F(TagNameTableTest, NamesATagByItsValueHeader)
+{
+    auto table = Table({{0, 1, 0xFFFFFFFF}, {3, 2, 0}});
+    struct Case {
+        const char* what;
+        std::int32_t node;
+        bool arrayElement;
+        const char* expected;
+    } const cases[] = {
+        {"plain tag", 0, false, "A"},
+        {"structure member", 1, false, "A.B"},
+        {"array element", 1, true, "A.B[3]"},
+        {"no node", -1, true, ""},
+        {"node beyond the table", 2, false, ""},
+    };
+    for (const Case& c : cases) {
+        NumericValue<int> value(0);
+        value.Init(0, c.node, c.arrayElement, false, false);
+        EXPECT_EQ(table.GetFullName(value), c.expected) << c.what;
+    }
+    // A value that was never given a record has no name.
+    EXPECT_EQ(table.GetFullName(NumericValue<int>(0)), "");
+}
+
+TEST_F(TagNameTableTest, ALongChainOfParentsIsWalkedWhole)
+{
+    std::vector<TagNameTable::Node> chain;
+    chain.push_back({0, 1, 0xFFFFFFFF});
+    for (std::uint32_t i = 1; i < 1000; ++i)
+        chain.push_back({0, 2, i - 1});
+    auto table = Table(chain);
+    std::string expected = "A";
+    for (int i = 1; i < 1000; ++i)
+        expected += ".B";
+    EXPECT_EQ(table.GetFullName(999, false), expected);
+}
+
 TEST_F(TagNameTableTest, LoadsLittleEndianNodesFromTheFile)
 {
     char pattern[] = "/tmp/kaveno-names-XXXXXX";
@@ -78,6 +119,66 @@ TEST_F(TagNameTableTest, LoadsLittleEndianNodesFromTheFile)
     EXPECT_FALSE(table.Load(stream, 4, 3)); // only two nodes in the file
     stream.Close();
     std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}
+
+// The project load fills the process's table, which the facade installs;
+// without one it only checks that the table lies inside the file.
+class LoadServicesNames : public TagNameTableTest {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kaveno-names-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        dir = pattern;
+        std::ofstream out(dir + "/project.bin", std::ios::binary);
+        out << "head";  // the table starts at offset 4
+        const std::int32_t words[] = {0, 1, -1, 2, 2, 0};
+        for (std::int32_t w : words) {
+            unsigned char bytes[4];
+            boost::endian::store_little_s32(bytes, w);
+            out.write(reinterpret_cast<const char*>(bytes), 4);
+        }
+        out.close();
+        ASSERT_TRUE(stream.Open(dir + "/project.bin", KPN::Utility::FileStream::ModeRead));
+    }
+    void TearDown() override
+    {
+        TagNameTable::Install(nullptr);
+        stream.Close();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    std::string dir;
+    KPN::Utility::FileStream stream;
+};
+
+TEST_F(LoadServicesNames, FillsTheInstalledTable)
+{
+    TagNameTable table([this](std::int32_t id) -> const std::string& { return texts[id]; });
+    TagNameTable::Install(&table);
+    KPN::DeSer::SectionReader reader(stream, 4 + 24);
+    Tag::LoadServices services(ValueManager::Instance(), nullptr, nullptr);
+    EXPECT_TRUE(services.LoadTagNameTable(reader, 4, 0));
+    EXPECT_EQ(table.GetNodeCount(), 0u);
+    EXPECT_TRUE(services.LoadTagNameTable(reader, 4, 2));
+    EXPECT_EQ(table.GetFullName(1, true), "A.B[2]");
+    ValueManager::Destroy();
+}
+
+TEST_F(LoadServicesNames, ATableBeyondTheFileFailsTheLoad)
+{
+    TagNameTable table;
+    TagNameTable::Install(&table);
+    KPN::DeSer::SectionReader reader(stream, 4 + 24);
+    Tag::LoadServices services(ValueManager::Instance(), nullptr, nullptr);
+    EXPECT_THROW(services.LoadTagNameTable(reader, 4, 3), KPN::DeSer::ProjectFileError);
+    EXPECT_THROW(services.LoadTagNameTable(reader, 0xFFFFFFF0u, 1), KPN::DeSer::ProjectFileError);
+    // Without a table only the bounds are checked.
+    TagNameTable::Install(nullptr);
+    EXPECT_TRUE(services.LoadTagNameTable(reader, 4, 2));
+    EXPECT_THROW(services.LoadTagNameTable(reader, 4, 3), KPN::DeSer::ProjectFileError);
+    EXPECT_EQ(table.GetNodeCount(), 0u);
+    ValueManager::Destroy();
 }
 
 }  // namespace
