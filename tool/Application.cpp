@@ -13,7 +13,6 @@
 #include "tool/Gui.h"
 #include "tool/RendererModule.h"
 #include "tool/ProgramArguments.h"
-#include "utility/ShowMessageBox.h"
 #include "utility/ShutDownError.h"
 
 #include <boost/make_shared.hpp>
@@ -111,13 +110,9 @@ void Application::CreateGui()
     const bool capture = screenshot && *screenshot;
     gfx->SetCaptureFrames(capture);
 
-    gui_.reset(new Gui(*guiRunner_, programArguments_->GetProjectDirectory(), loader_.GetNameSource()));
+    gui_.reset(new Gui(*guiRunner_, programArguments_->GetProjectDirectory(), NamesOf(*facade_)));
     gui_->SetConnectionErrorTimeout(connectionErrorTimeoutMs_);
-    if (!loader_.HasTagNames())
-        KPN::Utility::ShowMessageBox("TagProbe",
-                                     "Names of tags are not available for the project. To allow displaying names "
-                                     "of tags, you need to compile the project with UserLogger active.",
-                                     KPN::Utility::System::MT::Type(0x105));
+    WarnWithoutTagNames(*facade_);
 
     // The first drawn frame tells a driving script that the window is up.
     const std::string path = capture ? screenshot : "";

@@ -4,59 +4,57 @@
 #include "project/file/SectionReader.h"
 #include "project/load/Factory.h"
 #include "project/load/ProjectLoad.h"
-#include "project/load/TagServicesAbs.h"
-#include "project/tags/TagRegistrar.h"
 #include "project/values/Value.h"
+#include "tags/module/LoadServices.h"
+#include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
-
-#include "platform/comm/kq/Core/Tag/Descriptions.h"
+#include "utility/Log.h"
+#include "utility/ShowMessageBox.h"
 
 namespace TagProbe {
 
-class ProjectLoader::Recorder : public KPN::DeSer::Tag::RegistrationObserverAbs {
-public:
-    explicit Recorder(std::map<const DataModel::DataAbs*, std::string>& names) : names_(names) {}
-    void OnTagOffered(std::uint8_t, const kq::Core::Tag::Description& tag, bool) override
-    {
-        const kq::TagAddressBag* address = tag.GetAddress();
-        if (tag.GetData() && address && address->Find("Symbol"))
-            names_[tag.GetData()] = address->Get("Symbol");
-    }
-    void OnRegistrationFinished(std::uint8_t) override {}
-
-private:
-    std::map<const DataModel::DataAbs*, std::string>& names_;
-};
-
-ProjectLoader::ProjectLoader() : recorder_(new Recorder(names_)) {}
+ProjectLoader::ProjectLoader() = default;
 
 ProjectLoader::~ProjectLoader() = default;
 
 bool ProjectLoader::Load(const std::string& directory, const std::uint8_t* header, KPN::DeSer::SectionReader& reader,
                          KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks)
 {
-    tags_.reset(new KPN::DeSer::TagServicesNull(ValueManager::Instance()));
+    // The runtime's tag services with plain system values and no gateways:
+    // the tool reads tags, it does not keep them in step.
+    tags_.reset(new Tag::LoadServices(ValueManager::Instance(), nullptr, nullptr));
     try {
         KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *tags_,
                                                      KPN::DeSer::LoadMode::Tool);
-        parameters.registrationObserver = recorder_.get();
         parameters.hooks.createConfiguration = hooks.createConfiguration;
         if (!KPN::DeSer::LoadProject(parameters, facade))
             return false;
         tagPart_ = parameters.tagPart;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Project load failed: " << e.what() << "\n";
         return false;
     }
     return true;
 }
 
-TestRunner::TagNameSource ProjectLoader::GetNameSource() const
+TestRunner::TagNameSource NamesOf(const ProjectAbs& facade)
 {
-    const std::map<const DataModel::DataAbs*, std::string>* names = &names_;
+    const ProjectAbs* names = &facade;
     return [names](const Value& value) {
-        auto it = names->find(value.GetData());
-        return it == names->end() ? std::string() : it->second;
+        std::string name;
+        return names->GetTagDisplayName(name, &value);
     };
+}
+
+bool WarnWithoutTagNames(const ProjectAbs& facade)
+{
+    if (facade.GetTagNameTable().GetNodeCount() != 0)
+        return false;
+    KPN::Utility::ShowMessageBox("TagProbe",
+                                 "Names of tags are not available for the project. To allow displaying names "
+                                 "of tags, you need to compile the project with UserLogger active.",
+                                 KPN::Utility::System::MT::Type(0x105));
+    return true;
 }
 
 }  // namespace TagProbe

@@ -1,7 +1,6 @@
 // Loads the tag part of a compiled project into the facade the way the runtime does, in
-// the tool's mode (tag names always, no screens or texts), and lets the
-// communications run. Keeps what the tests of a run need: the name of
-// every registered tag.
+// the tool's mode (the table of tag names always, no screens or texts),
+// and lets the communications run.
 #pragma once
 
 #include "tool/TestRunner.h"
@@ -10,14 +9,12 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 class ConfigAbs;
 class Project;
 class ProjectAbs;
-class Value;
 
 namespace KPN {
 namespace DeSer {
@@ -29,10 +26,6 @@ class Deserializer;
 }
 }  // namespace DeSer
 }  // namespace KPN
-
-namespace DataModel {
-class DataAbs;
-}
 
 namespace TagProbe {
 
@@ -47,20 +40,21 @@ public:
     ~ProjectLoader();
 
     // Loads into the facade from the opened project file; false when the
-    // project cannot be loaded. `directory` ends with a separator.
+    // project cannot be loaded (an unreadable table of tag names included).
+    // `directory` ends with a separator.
     bool Load(const std::string& directory, const std::uint8_t* header, KPN::DeSer::SectionReader& reader,
               KPN::DeSer::Factory& factory, Project& facade, const Hooks& hooks);
-    // The tag names as the project's communication addresses give them.
-    TestRunner::TagNameSource GetNameSource() const;
-    bool HasTagNames() const { return !names_.empty(); }
 
 private:
-    class Recorder;
     std::unique_ptr<KPN::DeSer::TagServicesAbs> tags_;
     // The registered tags' descriptions live as long as the communications.
     std::shared_ptr<KPN::DeSer::Tag::Deserializer> tagPart_;
-    std::unique_ptr<Recorder> recorder_;
-    std::map<const DataModel::DataAbs*, std::string> names_;
 };
+
+// The names of tags as the facade gives them (its table of tag names).
+TestRunner::TagNameSource NamesOf(const ProjectAbs& facade);
+// Warns the operator, once, when the facade's table of tag names holds no
+// entry: the tests run, but their lines carry no names. True when it did.
+bool WarnWithoutTagNames(const ProjectAbs& facade);
 
 }  // namespace TagProbe

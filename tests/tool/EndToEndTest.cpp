@@ -229,20 +229,12 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
     Click(700, 338);  // All Tags
     Click(717, 405);  // Save output
     // Failed, passed, not testable, each in the order of the run; array
-    // elements and structure members have no names of their own, and a
-    // failed one shows its reason alone.
-    const std::string unnamed0 = "Comm 0 - \"\" Success \r\n";
-    const std::string unnamed1 = "Comm 1 - \"\" Success \r\n";
-    std::string batchAndOven, valves;
-    for (int i = 0; i < 9; ++i)  // Batch[0..4], Oven's four members
-        batchAndOven += unnamed0;
-    for (int i = 0; i < 3; ++i)  // Valve[0], [1], [3]
-        valves += unnamed1;
+    // elements and structure members carry their composed names.
     EXPECT_EQ(Bom +
                   "Comm 0 - \"Pressure\" failed - Communication 'Line1': address 'Pressure' does not exist\r\n"
                   "Comm 0 - \"Flow\" failed - Communication 'Line1': address 'Flow' does not exist\r\n"
                   "Comm 0 - \"Level\" failed - Communication 'Line1': reading 'Level' failed\r\n"
-                  "Communication 'Line2': address 'Valve[2]' does not exist\r\n"
+                  "Comm 1 - \"Valve[2]\" failed - Communication 'Line2': address 'Valve[2]' does not exist\r\n"
                   "Comm 1 - \"Alarm.Word\" failed - Communication 'Line2': reading 'Alarm.Word' failed\r\n"
                   "Comm 0 - \"Speed\" Success \r\n"
                   "Comm 0 - \"Temperature\" Success \r\n"
@@ -252,12 +244,22 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
                   "Comm 0 - \"Duration\" Success \r\n"
                   "Comm 0 - \"Total\" Success \r\n"
                   "Comm 0 - \"Mask\" Success \r\n"
-                  "Comm 0 - \"Offset\" Success \r\n" +
-                  batchAndOven +
+                  "Comm 0 - \"Offset\" Success \r\n"
+                  "Comm 0 - \"Batch[0]\" Success \r\n"
+                  "Comm 0 - \"Batch[1]\" Success \r\n"
+                  "Comm 0 - \"Batch[2]\" Success \r\n"
+                  "Comm 0 - \"Batch[3]\" Success \r\n"
+                  "Comm 0 - \"Batch[4]\" Success \r\n"
+                  "Comm 0 - \"Oven.Heat\" Success \r\n"
+                  "Comm 0 - \"Oven.Temp\" Success \r\n"
+                  "Comm 0 - \"Oven.Zones.Zone1\" Success \r\n"
+                  "Comm 0 - \"Oven.Zones.Zone2\" Success \r\n"
                   "Comm 0 - \"Shared\" Success \r\n"
                   "Comm 1 - \"Motor.Current\" Success \r\n"
-                  "Comm 1 - \"Motor.Voltage\" Success \r\n" +
-                  valves +
+                  "Comm 1 - \"Motor.Voltage\" Success \r\n"
+                  "Comm 1 - \"Valve[0]\" Success \r\n"
+                  "Comm 1 - \"Valve[1]\" Success \r\n"
+                  "Comm 1 - \"Valve[3]\" Success \r\n"
                   "Comm 1 - \"Energy\" Success \r\n"
                   "Comm 1 - \"Hours\" Success \r\n"
                   "Comm 1 - \"Mode\" Success \r\n"

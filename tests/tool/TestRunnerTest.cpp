@@ -120,7 +120,7 @@ TEST_F(RunnerTable, ClassifiesEveryCase)
         ValueManager::Destroy();
         TestRunner::ResetCommunicationTable();
         values.clear();
-        names.clear();
+        ClearNames();
         nextId = 1;
     }
 }

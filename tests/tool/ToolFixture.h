@@ -13,6 +13,7 @@
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "project/values/NumericValue.h"
 #include "project/values/OptionalOwner.h"
+#include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,12 @@ protected:
         auto* value = new NumericValue<int>(0);
         value->SetCommunicationIndex(communication);
         values.emplace_back(value);
-        names[value] = name;
+        // Named through a table of tag names, as a project gives names.
+        const std::int32_t node = static_cast<std::int32_t>(nameNodes.size());
+        nameTexts[node] = name;
+        nameNodes.push_back({0, node, 0xFFFFFFFFu});
+        nameTable.SetNodes(nameNodes);
+        value->Init(0, node, false, false, false);
         ValueManager& store = *ValueManager::Instance();
         store.AddBucket(nextId, 1);
         store.SetValue(nextId++, KPN::Utility::OptionalOwner<Value>::Borrow(value));
@@ -71,14 +77,19 @@ protected:
 
     TagProbe::TestRunner::TagNameSource NameSource()
     {
-        return [this](const Value& value) {
-            auto it = names.find(&value);
-            return it == names.end() ? std::string() : it->second;
-        };
+        return [this](const Value& value) { return nameTable.GetFullName(value); };
+    }
+    void ClearNames()
+    {
+        nameTexts.clear();
+        nameNodes.clear();
+        nameTable.SetNodes({});
     }
 
     std::uint32_t nextId = 1;
-    std::map<const Value*, std::string> names;
+    std::map<std::int32_t, std::string> nameTexts;
+    std::vector<TagNameTable::Node> nameNodes;
+    TagNameTable nameTable{[this](std::int32_t id) -> const std::string& { return nameTexts[id]; }};
 };
 
 // Records what the runner reports, in order, from any thread.
