@@ -83,23 +83,26 @@ TEST_F(RuntimeTagNames, AProjectThatCarriesTheTableIsNamed)
 
 // Header byte 36 below 5 and bit 0 of byte 453 say that the project
 // carries the table; otherwise the runtime leaves it unread.
-TEST_F(RuntimeTagNames, WithoutTheTableFlagNothingIsRead)
+struct HeaderCase {
+    const char* what;
+    std::size_t offset;
+    std::uint8_t value;
+};
+
+class RuntimeTagNamesByHeader : public RuntimeTagNames, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(RuntimeTagNamesByHeader, NothingIsRead)
 {
     Fixtures::ProjectWriter w = Writer();
-    w.SetHeaderByte(453, 0x00);
+    w.SetHeaderByte(GetParam().offset, GetParam().value);
     ASSERT_TRUE(Load(w));
     EXPECT_EQ(0u, project->GetTagNameTable().GetNodeCount());
     EXPECT_EQ("", NameOf(speed));
 }
 
-TEST_F(RuntimeTagNames, WithHeaderByte36NotBelow5NothingIsRead)
-{
-    Fixtures::ProjectWriter w = Writer();
-    w.SetHeaderByte(36, 5);
-    ASSERT_TRUE(Load(w));
-    EXPECT_EQ(0u, project->GetTagNameTable().GetNodeCount());
-    EXPECT_EQ("", NameOf(speed));
-}
+INSTANTIATE_TEST_SUITE_P(Header, RuntimeTagNamesByHeader,
+                         ::testing::Values(HeaderCase{"NoTableFlag", 453, 0x00}, HeaderCase{"Byte36Is5", 36, 5}),
+                         [](const ::testing::TestParamInfo<HeaderCase>& info) { return info.param.what; });
 
 TEST_F(RuntimeTagNames, AnUnreadableTableFailsTheLoad)
 {

@@ -18,6 +18,31 @@ namespace {
 
 class TagNameTableTest : public ::testing::Test {
 protected:
+    void TearDown() override
+    {
+        if (!dir.empty())
+            std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    // A file of 4 bytes and then the nodes {0, A, none} and {3, B, 0};
+    // its path.
+    std::string WriteNodeFile()
+    {
+        char pattern[] = "/tmp/kaveno-names-XXXXXX";
+        if (!::mkdtemp(pattern))
+            return std::string();
+        dir = pattern;
+        std::ofstream out(dir + "/names.bin", std::ios::binary);
+        out << "xxxx";
+        const std::int32_t words[] = {0, 1, -1, 3, 2, 0};
+        for (std::int32_t w : words) {
+            unsigned char bytes[4];
+            boost::endian::store_little_s32(bytes, w);
+            out.write(reinterpret_cast<const char*>(bytes), 4);
+        }
+        return dir + "/names.bin";
+    }
+
     TagNameTable Table(std::vector<TagNameTable::Node> nodes)
     {
         TagNameTable table([this](std::int32_t id) -> const std::string& { return texts[id]; });
@@ -26,6 +51,7 @@ protected:
     }
 
     std::map<std::int32_t, std::string> texts{{1, "A"}, {2, "B"}, {3, "C"}, {4, ""}};
+    std::string dir;
 };
 
 TEST_F(TagNameTableTest, ComposesDottedNamesWithArrayIndex)
@@ -96,19 +122,7 @@ TEST_F(TagNameTableTest, ALongChainOfParentsIsWalkedWhole)
 
 TEST_F(TagNameTableTest, LoadsLittleEndianNodesFromTheFile)
 {
-    char pattern[] = "/tmp/kaveno-names-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern));
-    const std::string path = std::string(pattern) + "/names.bin";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "xxxx"; // the table starts at offset 4
-        const std::int32_t words[] = {0, 1, -1, 3, 2, 0};
-        for (std::int32_t w : words) {
-            unsigned char bytes[4];
-            boost::endian::store_little_s32(bytes, w);
-            out.write(reinterpret_cast<const char*>(bytes), 4);
-        }
-    }
+    const std::string path = WriteNodeFile();
     KPN::Utility::FileStream stream;
     ASSERT_TRUE(stream.Open(path, KPN::Utility::FileStream::ModeRead));
     TagNameTable table([this](std::int32_t id) -> const std::string& { return texts[id]; });
@@ -118,37 +132,20 @@ TEST_F(TagNameTableTest, LoadsLittleEndianNodesFromTheFile)
     EXPECT_EQ(table.GetFullName(1, true), "A.B[3]");
     EXPECT_FALSE(table.Load(stream, 4, 3)); // only two nodes in the file
     stream.Close();
-    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }
 
 // The project load fills the process's table, which the facade installs;
 // without one it only checks that the table lies inside the file.
 class LoadServicesNames : public TagNameTableTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kaveno-names-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        dir = pattern;
-        std::ofstream out(dir + "/project.bin", std::ios::binary);
-        out << "head";  // the table starts at offset 4
-        const std::int32_t words[] = {0, 1, -1, 2, 2, 0};
-        for (std::int32_t w : words) {
-            unsigned char bytes[4];
-            boost::endian::store_little_s32(bytes, w);
-            out.write(reinterpret_cast<const char*>(bytes), 4);
-        }
-        out.close();
-        ASSERT_TRUE(stream.Open(dir + "/project.bin", KPN::Utility::FileStream::ModeRead));
-    }
+    void SetUp() override { ASSERT_TRUE(stream.Open(WriteNodeFile(), KPN::Utility::FileStream::ModeRead)); }
     void TearDown() override
     {
         TagNameTable::Install(nullptr);
         stream.Close();
-        std::system(("rm -rf '" + dir + "'").c_str());
+        TagNameTableTest::TearDown();
     }
 
-    std::string dir;
     KPN::Utility::FileStream stream;
 };
 
@@ -161,7 +158,7 @@ TEST_F(LoadServicesNames, FillsTheInstalledTable)
     EXPECT_TRUE(services.LoadTagNameTable(reader, 4, 0));
     EXPECT_EQ(table.GetNodeCount(), 0u);
     EXPECT_TRUE(services.LoadTagNameTable(reader, 4, 2));
-    EXPECT_EQ(table.GetFullName(1, true), "A.B[2]");
+    EXPECT_EQ(table.GetFullName(1, true), "A.B[3]");
     ValueManager::Destroy();
 }
 
