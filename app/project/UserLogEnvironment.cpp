@@ -45,7 +45,8 @@ std::string UserLogEnvironment::GetUserLogDirectoryText() const {
 }
 
 std::string UserLogEnvironment::GetProjectDirectory() const { return project_.GetProjectDirectory(); }
-std::string UserLogEnvironment::GetProjectName() const { return project_.GetProjectName(); }
+// The log names the project without its file extension.
+std::string UserLogEnvironment::GetProjectName() const { return project_.GetProjectBaseName(); }
 // Relative log directories lie in the project, as the web roots do.
 std::string UserLogEnvironment::GetBaseDirectory() const { return project_.GetProjectDirectory(); }
 bool UserLogEnvironment::IsForbiddenBootDevicePath(const std::string& path) const {

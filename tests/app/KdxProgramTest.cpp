@@ -233,7 +233,7 @@ TEST_F(KdxProgram, ProjectUserLogWritesItsFileUnderTheDataDirectory) {
     for (char c : ReadFile(logDir + "/" + name))
         if (c != '\0') text += c;
     EXPECT_NE(std::string::npos, text.find("Log File :\t")) << text;
-    EXPECT_NE(std::string::npos, text.find("Project :\t" + project + "demo.prj")) << text;
+    EXPECT_NE(std::string::npos, text.find("Project :\t" + project + "demo\r\n")) << text;
     EXPECT_NE(std::string::npos, text.find("Program Version :\t")) << text;
     EXPECT_NE(std::string::npos, text.find("Timestamp \tUser\tEvent\tTag/Function Name")) << text;
     EXPECT_NE(std::string::npos, text.find("<Start Logging at Startup>")) << text;

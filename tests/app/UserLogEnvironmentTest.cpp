@@ -57,7 +57,7 @@ TEST_F(UserLogEnvironmentTest, SettingsComeFromTheProjectHeaderFields) {
     EXPECT_EQ(12, env.GetUserLogFreeSpaceMB());
     EXPECT_EQ("logs\\daily", env.GetUserLogDirectoryText());
     EXPECT_EQ("/panel/project/", env.GetProjectDirectory());
-    EXPECT_EQ("line3.prj", env.GetProjectName());
+    EXPECT_EQ("line3", env.GetProjectName());
     // Relative log folders lie in the project.
     EXPECT_EQ("/panel/project/", env.GetBaseDirectory());
     EXPECT_FALSE(env.AreRootedPathsRelative());
