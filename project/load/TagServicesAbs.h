@@ -3,8 +3,9 @@
 // the module factories): the value store, system values, subscriptions,
 // the communications' start-up lists, gateways, the control/status
 // service and the table of tag names. The tag services implement it;
-// TagServicesNull stands in where they are not wanted (tests, tools that
-// only read a project).
+// TagServicesNull stands in where they are not wanted (tests and
+// benchmarks that only read a project); it loads no table of tag names,
+// it only checks that the table lies inside the file.
 
 #include <boost/shared_ptr.hpp>
 
