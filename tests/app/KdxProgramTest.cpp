@@ -20,6 +20,7 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -50,7 +51,9 @@ protected:
         AppTest::RemoveTree(deviceDir);
     }
 
-    void WriteProject(uint8_t startMode = 0, Fixtures::Break damage = Fixtures::Break::None, bool historyFullTag = true) {
+    // more: further settings of the project, made before it is written.
+    void WriteProject(uint8_t startMode = 0, Fixtures::Break damage = Fixtures::Break::None, bool historyFullTag = true,
+                      const std::function<void(Fixtures::ProjectWriter&)>& more = {}) {
         Fixtures::ProjectWriter writer("demo", "Local");
         Fixtures::Communication comm;
         comm.name = "PLC1";
@@ -66,6 +69,7 @@ protected:
         historyFull.functionId = 130;
         if (historyFullTag) writer.AddTag(historyFull);
         if (startMode) writer.SetHeaderByte(320, startMode);
+        if (more) more(writer);
         writer.WriteTo(project, damage);
     }
     KdxProcess& Start(std::vector<std::string> args) {
@@ -193,18 +197,7 @@ TEST_F(KdxProgram, BootLogsItsStepsInOrder) {
 TEST_F(KdxProgram, ProjectUserLogWritesItsFileUnderTheDataDirectory) {
     const std::string dataDir = work + "/data/";
     const std::string logDir = dataDir + "userlog";
-    {
-        Fixtures::ProjectWriter writer("demo", "Local");
-        Fixtures::Communication comm;
-        comm.name = "PLC1";
-        writer.AddCommunication(comm);
-        Fixtures::TagSpec tag;
-        tag.code = Fixtures::CodeUInt32;
-        writer.AddCommTag(0, "Tag0", tag);
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+    WriteProject(0, Fixtures::Break::None, true, [&](Fixtures::ProjectWriter& writer) {
         const uint32_t dataText = 7001, logText = 7002;
         writer.AddHeaderText(dataText, dataDir);
         writer.AddHeaderText(logText, logDir);
@@ -217,8 +210,7 @@ TEST_F(KdxProgram, ProjectUserLogWritesItsFileUnderTheDataDirectory) {
         put(456, 5, 2);         // files kept
         put(458, 0, 2);         // no free-space demand
         put(460, logText, 4);   // directory text
-        writer.WriteTo(project);
-    }
+    });
     KdxProcess& process = StartAndBoot({}, "userlog");
     ASSERT_TRUE(process.IsRunning()) << process.Stderr();
     process.Terminate();
