@@ -3,6 +3,7 @@
 // and compare output.txt byte for byte; the window's last frame is saved as
 // a PNG. Skipped where Xvfb or xdotool is missing.
 #include "platform/guikit/CGUIImageDecoderPNG.h"
+#include "tests/fixtures/DemoProject.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,18 @@ protected:
         return ReadFile(path);
     }
 
+    // Runs the test on the demo project, checks its summary, then picks
+    // "All Tags" and saves the report.
+    void RunAndSaveAllTags()
+    {
+        Click(717, 25);  // Run test
+        const std::string summary = SaveWhenFinished("Test finished - ", 20000);
+        EXPECT_EQ("\xEF\xBB\xBFTest finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n", summary);
+        Click(777, 274);  // the filter's list
+        Click(700, 338);  // All Tags
+        Click(717, 405);  // Save output
+    }
+
     std::string dir, project, display, window;
     pid_t xvfb = -1, tool = -1;
 };
@@ -222,12 +235,7 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
 {
     MakeProject(false);
     Start();
-    Click(717, 25);  // Run test
-    const std::string summary = SaveWhenFinished("Test finished - ", 20000);
-    EXPECT_EQ(Bom + "Test finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n", summary);
-    Click(777, 274);  // the filter's list
-    Click(700, 338);  // All Tags
-    Click(717, 405);  // Save output
+    RunAndSaveAllTags();
     // Failed, passed, not testable, each in the order of the run; array
     // elements and structure members carry their composed names.
     EXPECT_EQ(Bom +
@@ -273,6 +281,41 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
     EXPECT_EQ("\x89PNG", png.substr(0, 4));
     // The listed results are drawn as text.
     EXPECT_GT(DarkPixelsInList(png), 1000);
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
+
+TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
+{
+    project = dir + "/project";
+    Fixtures::MakeDemoProject(false, false).WriteTo(project);
+    Start();
+    // The warning box (its text goes to the log where no box can be shown).
+    const std::string box = "TagProbe: Names of tags are not available for the project. To allow displaying names "
+                            "of tags, you need to compile the project with UserLogger active.\n";
+    const std::string log = ReadFile(dir + "/tagprobe.log");
+    ASSERT_NE(std::string::npos, log.find(box)) << log;
+    EXPECT_EQ(std::string::npos, log.find(box, log.find(box) + 1));
+    RunAndSaveAllTags();
+    // Passed lines carry empty quotes; failed and not testable lines are
+    // their text alone.
+    std::string passed;
+    for (int i = 0; i < 19; ++i)
+        passed += "Comm 0 - \"\" Success \r\n";
+    for (int i = 0; i < 8; ++i)
+        passed += "Comm 1 - \"\" Success \r\n";
+    std::string notTestable;
+    for (int i = 0; i < 3; ++i)
+        notTestable += "Tag defined as write-only - cannot perform the test\r\n";
+    EXPECT_EQ(Bom +
+                  "Communication 'Line1': address 'Pressure' does not exist\r\n"
+                  "Communication 'Line1': address 'Flow' does not exist\r\n"
+                  "Communication 'Line1': reading 'Level' failed\r\n"
+                  "Communication 'Line2': address 'Valve[2]' does not exist\r\n"
+                  "Communication 'Line2': reading 'Alarm.Word' failed\r\n" +
+                  passed + notTestable + "5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
+              ReadFile(project + "/output.txt"));
     Click(717, 445);  // Exit
     EXPECT_EQ(0, Reap(tool, 10000));
     tool = -1;
