@@ -51,14 +51,15 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
   m_tagNames = TagNameTable([this](int32_t textId) -> const std::string& {
     return GetProjectText(static_cast<uint32_t>(textId));
   });
-  // One table of tag names per process: the project load fills this one.
-  TagNameTable::Install(&m_tagNames);
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
   ReadBootDevicePrefix();
   const KPN::Utility::DeviceModel device;
   m_deviceFamily = device.GetFamily();
   m_deviceModel = device.GetNumber();
   WriteSetupReport(m_deviceFamily, m_deviceModel);
+  // One table of tag names per process: the project load fills this one.
+  // Installed last, so that a failed construction leaves none behind.
+  TagNameTable::Install(&m_tagNames);
 }
 
 Project::~Project() {
