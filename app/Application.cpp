@@ -15,6 +15,7 @@
 #include "device/LoggerSetup.h"
 #include "device/PrinterAbs.h"
 #include "device/TempDataFolder.h"
+#include "device/ThreadUtilities.h"
 #include "device/Touchscreen.h"
 #include "device/TouchFactory.h"
 #include "device/Trace.h"
@@ -120,7 +121,8 @@ std::string FileNameOf(const std::string& path) {
 
 Application::ShutdownManagerRelease::~ShutdownManagerRelease() { KdxShutdownManager::Destroy(); }
 
-Application::ThreadTerminator::~ThreadTerminator() {}
+// Every module has stopped its threads by now; what still runs is reported.
+Application::ThreadTerminator::~ThreadTerminator() { KPN::Utility::TerminateOtherThreads(); }
 
 Application::SplashRelease::~SplashRelease() { Splash::Destroy(); }
 
