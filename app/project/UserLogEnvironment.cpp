@@ -4,6 +4,7 @@
 #include "app/project/ProjectAbs.h"
 #include "project/values/Value.h"
 #include "sysmsg/userlog/UserLogger.h"
+#include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
 #include "utility/WorkQueue.h"
 
@@ -25,12 +26,11 @@ constexpr uint32_t kUserLogStatusSystemValue = 0x81;
 
 } // namespace
 
-UserLogEnvironment::UserLogEnvironment(ProjectAbs& project, TagNameOf tagName)
-    : project_(project), tagName_(std::move(tagName)) {}
+UserLogEnvironment::UserLogEnvironment(ProjectAbs& project) : project_(project) {}
 
-bool UserLogEnvironment::Install(ProjectAbs& project, const UL::PrefixCreator& prefixCreator, TagNameOf tagName) {
+bool UserLogEnvironment::Install(ProjectAbs& project, const UL::PrefixCreator& prefixCreator) {
     if (UL::UserLogger::Exists()) return false;
-    Holder().reset(new UserLogEnvironment(project, std::move(tagName)));
+    Holder().reset(new UserLogEnvironment(project));
     return UL::UserLogger::Create(*Holder(), prefixCreator);
 }
 
@@ -54,7 +54,7 @@ bool UserLogEnvironment::IsForbiddenBootDevicePath(const std::string& path) cons
 }
 
 std::string UserLogEnvironment::GetTagName(const Value& value) const {
-    return tagName_ ? tagName_(value) : std::string();
+    return project_.GetTagNameTable().GetFullName(value);
 }
 
 bool UserLogEnvironment::GetDisplayFormat(const Value& value, uint16_t& conversion, uint8_t& numberFormat) const {

@@ -7,7 +7,6 @@
 #include "sysmsg/userlog/EnvironmentAbs.h"
 #include "sysmsg/userlog/LogWriter.h"
 
-#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -17,16 +16,12 @@ namespace App {
 
 class UserLogEnvironment : public UL::EnvironmentAbs {
 public:
-    // The name a tag is logged under; empty when the tag has none.
-    using TagNameOf = std::function<std::string(const Value&)>;
-
-    explicit UserLogEnvironment(ProjectAbs& project, TagNameOf tagName = TagNameOf());
+    explicit UserLogEnvironment(ProjectAbs& project);
 
     // Creates the process's user log over the project with the file-name
     // prefix, and installs it as the tag values' change log. False (and
     // nothing changed) when a user log exists already.
-    static bool Install(ProjectAbs& project, const UL::PrefixCreator& prefixCreator,
-                        TagNameOf tagName = TagNameOf());
+    static bool Install(ProjectAbs& project, const UL::PrefixCreator& prefixCreator);
 
     bool IsUserLogConfigured() const override;
     bool IsUserLogNewFilePerDay() const override;
@@ -56,7 +51,6 @@ public:
 
 private:
     ProjectAbs& project_;
-    TagNameOf tagName_;
     // The tags as they were when the log first asked for them (its ignore
     // list is applied once, at start).
     mutable std::mutex tagsLock_;

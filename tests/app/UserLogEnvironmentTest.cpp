@@ -63,6 +63,20 @@ TEST_F(UserLogEnvironmentTest, SettingsComeFromTheProjectHeaderFields) {
     EXPECT_FALSE(env.AreRootedPathsRelative());
 }
 
+TEST_F(UserLogEnvironmentTest, TagsAreNamedByTheProjectsTableOfNames) {
+    project->GetTextMap().Insert(1, "Motor");
+    project->GetTextMap().Insert(2, "Speed");
+    project->GetTagNameTable().SetNodes({{0, 1, 0xFFFFFFFFu}, {4, 2, 0}});
+    App::UserLogEnvironment env(*project);
+    NumericValue<uint16_t> speed(0), element(0), unnamed(0);
+    speed.Init(0, 1, false, true, false);
+    element.Init(0, 1, true, true, false);
+    unnamed.Init(0, -1, false, true, false);
+    EXPECT_EQ("Motor.Speed", env.GetTagName(speed));
+    EXPECT_EQ("Motor.Speed[4]", env.GetTagName(element));
+    EXPECT_EQ("", env.GetTagName(unnamed));
+}
+
 TEST_F(UserLogEnvironmentTest, SwitchReachesStatusValuesAndApplicationState) {
     App::UserLogEnvironment env(*project);
     // Without a configuration the log counts as switched on.
