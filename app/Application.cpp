@@ -310,12 +310,8 @@ bool Application::LoadProject() {
         configuration_ = factory_->CreateConfiguration(project, name);
         return configuration_;
     };
-    // The project's own sections are read after its tags: the user action
-    // log is named after the project by then.
-    hooks.readProjectTables = [this](ProjectAbs& project, KPN::DeSer::SectionReader&, const uint8_t*) {
-        factory_->InstallUserLogFileNaming(project);
-        return true;
-    };
+    // The user action log exists before the tags do: it watches their changes.
+    hooks.installUserLog = [this](ProjectAbs& project) { factory_->InstallUserLogFileNaming(project); };
     try {
         if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
     } catch (const KPN::DeSer::ProjectFileError& e) {

@@ -73,8 +73,11 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
     const bool readTagNames = p.mode == LoadMode::Tool || (p.header[36] < 5 && (p.header[453] & 0x01) != 0);
     if (!ReadCommonHeader(p, project, readTagNames))
         return false;
-    if (p.mode == LoadMode::Runtime)
+    if (p.mode == LoadMode::Runtime) {
         HandHeaderValues(p.header, project);
+        if (p.hooks.installUserLog)
+            p.hooks.installUserLog(project);
+    }
 
     std::shared_ptr<Tag::Deserializer> deserializer =
         std::make_shared<Tag::Deserializer>(p.reader, project, p.header, p.factory, p.tagServices);

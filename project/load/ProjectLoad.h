@@ -38,6 +38,9 @@ struct ProjectLoadHooks {
     boost::function<void(ProjectAbs&)> initGraphArchives;
     // The configuration of the project (the module factory's product).
     boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
+    // The user action log of the runtime, made once the header settings are
+    // in the project and before its tags are read.
+    boost::function<void(ProjectAbs&)> installUserLog;
     // The runtime's section readers of other subsystems (screens, texts,
     // fonts, trends, web server, ...), run after the tag part.
     boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> readProjectTables;
