@@ -27,26 +27,6 @@ void InitializeRemoteControl(ProjectLoadParameters& p)
         SystemMessage::AccessFailed("Initialize RemoteControl", std::to_string(code), SystemMessage::ActionContinue);
 }
 
-void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project)
-{
-    project.SetBuildCount(U32At(header, 16));
-    project.SetProjectVersion(U32At(header, 12));
-    project.SetAlarmPriority(header[132]);
-    project.SetTouchSettings(U16At(header, 72), U16At(header, 74));
-    // The screen size the project was made for.
-    project.SetDisplayWidth(U16At(header, 72));
-    project.SetDisplayHeight(U16At(header, 74));
-    // The user action log: on, a new file each day, system messages too;
-    // records per file, number of files, free space in MB, directory text.
-    const std::uint8_t userLog = header[453];
-    project.SetUserLogFlag1(userLog & 0x01);
-    project.SetUserLogFlag2((userLog >> 1) & 0x01);
-    project.SetUserLogFlag3((userLog >> 2) & 0x01);
-    project.SetUserLogValue1(U16At(header, 454));
-    project.SetUserLogValue2(U16At(header, 456));
-    project.SetUserLogValue3(U16At(header, 458));
-    project.SetUserLogValue4(U32At(header, 460));
-}
 
 void SetProjectFileTime(ProjectAbs& project)
 {
@@ -99,6 +79,27 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
 }
 
 }  // namespace
+
+void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project)
+{
+    project.SetBuildCount(U32At(header, 16));
+    project.SetProjectVersion(U32At(header, 12));
+    project.SetAlarmPriority(header[132]);
+    project.SetTouchSettings(U16At(header, 72), U16At(header, 74));
+    // The screen size the project was made for.
+    project.SetDisplayWidth(U16At(header, 72));
+    project.SetDisplayHeight(U16At(header, 74));
+    // The user action log: on, a new file each day, system messages too;
+    // records per file, number of files, free space in MB, directory text.
+    const std::uint8_t userLog = header[453];
+    project.SetUserLogFlag1(userLog & 0x01);
+    project.SetUserLogFlag2((userLog >> 1) & 0x01);
+    project.SetUserLogFlag3((userLog >> 2) & 0x01);
+    project.SetUserLogValue1(U16At(header, 454));
+    project.SetUserLogValue2(U16At(header, 456));
+    project.SetUserLogValue3(U16At(header, 458));
+    project.SetUserLogValue4(U32At(header, 460));
+}
 
 ProjectLoadParameters::ProjectLoadParameters(const std::string& path, const std::uint8_t* h, SectionReader& r,
                                              Factory& f, TagServicesAbs& t, LoadMode m)

@@ -71,6 +71,9 @@ struct ProjectLoadParameters {
 bool LoadProject(ProjectLoadParameters& parameters, ProjectAbs& project);
 
 bool ReadCommonHeader(ProjectLoadParameters& parameters, ProjectAbs& project, bool readTagNames);
+// The runtime's header settings: build count, compiler version, alarm
+// priority, touch settings and display size, the user-log settings.
+void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project);
 bool InstallConfiguration(ProjectLoadParameters& parameters, ProjectAbs& project);
 // Project name of the header (228 length, 232 offset), up to its first NUL.
 std::string ReadProjectFullName(SectionReader& reader, const std::uint8_t* header);
