@@ -231,6 +231,26 @@ TEST_F(KdxProgram, ProjectUserLogWritesItsFileUnderTheDataDirectory) {
     EXPECT_NE(std::string::npos, text.find("<Start Logging at Startup>")) << text;
     // The runner's end closes the log: the end of the runtime is its last record.
     EXPECT_NE(std::string::npos, text.find("<Runtime Closed>")) << text;
+
+    // Switched off in the application state, the next start logs nothing.
+    const std::string statePath = dataDir + "AppState";
+    std::string state = ReadFile(statePath);
+    ASSERT_NE(std::string::npos, state.find("[General]")) << state;
+    const size_t on = state.find("UserLoggerActive=1");
+    if (on != std::string::npos)
+        state.replace(on, 18, "UserLoggerActive=0");
+    else
+        state.insert(state.find('\n', state.find("[General]")) + 1, "UserLoggerActive=0\r\n");
+    std::ofstream(statePath, std::ios::binary | std::ios::trunc) << state;
+    KdxProcess& again = StartAndBoot({}, "userlog2");
+    ASSERT_TRUE(again.IsRunning()) << again.Stderr();
+    again.Terminate();
+    EXPECT_EQ(0, again.Wait()) << again.Stderr();
+    std::string after;
+    for (char c : ReadFile(logDir + "/" + name))
+        if (c != '\0') after += c;
+    EXPECT_EQ(text, after);
+    EXPECT_NE(std::string::npos, ReadFile(statePath).find("UserLoggerActive=0"));
 }
 
 TEST_F(KdxProgram, SecondRuntimeIsRefused) {
