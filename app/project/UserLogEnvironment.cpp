@@ -15,11 +15,13 @@ namespace App {
 namespace {
 
 // The log keeps a reference to its environment until it is destroyed,
-// which happens with the facade; the environment stays until the next
-// log replaces it, so it is never gone while a log could reach it.
+// which happens with the facade; the environment stays until the next log
+// replaces it, so it is never gone while a log could reach it. It is never
+// destroyed at exit either: a log whose writer still runs then (a fatal
+// end skips the teardown) keeps a valid environment to the last.
 std::unique_ptr<UserLogEnvironment>& Holder() {
-    static std::unique_ptr<UserLogEnvironment> holder;
-    return holder;
+    static std::unique_ptr<UserLogEnvironment>* holder = new std::unique_ptr<UserLogEnvironment>;
+    return *holder;
 }
 
 constexpr uint32_t kUserLogStatusSystemValue = 0x81;
