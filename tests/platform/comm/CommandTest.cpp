@@ -117,6 +117,9 @@ TEST_F(CommFixture, ConnectionCallbackSwitchingOffAndOnSettles)
     ASSERT_TRUE(WaitUntil([&] { return offs == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(1, offs.load());
+    // The report goes out on the manager's reporting thread, which a busy
+    // machine may not have run yet.
+    EXPECT_TRUE(WaitUntil([&] { return errors->Count() > 0; }));
     EXPECT_EQ(1u, errors->Count());
     EXPECT_FALSE(proxy.isCommunicationEnabled());
     Plc()->SetConnectionLost(false);

@@ -75,11 +75,19 @@ TEST_F(CommFixture, SubscribedDataObjectsFollowThePlcOnAManagerThread)
 
 TEST_F(CommFixture, ASubscribedTagThatCannotBeReadIsReportedOnce)
 {
-    kq::CommunicationProxy proxy = Load("[Communication0]\nMissing=m\nUpdateCycle=5\n");
-    DataModel::Data<int> m;
+    kq::CommunicationProxy proxy = Load("[Communication0]\nMissing=m\nValue.k=0\nUpdateCycle=5\n");
+    DataModel::Data<int> m, k;
     ASSERT_TRUE(Register(proxy, m, "m"));
-    ASSERT_TRUE(proxy.Subscribe({&m}, {}, boost::function<void(bool)>()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ASSERT_TRUE(Register(proxy, k, "k"));
+    ASSERT_TRUE(proxy.Subscribe({&m, &k}, {}, boost::function<void(bool)>()));
+    // Each value of k that arrives shows one more update of the whole
+    // subscription, the unreadable tag included.
+    for (int i = 1; i <= 4; ++i) {
+        Plc()->SetValue("k", kq::Simulation::PlcValue::FromInt(i));
+        ASSERT_TRUE(WaitUntil([&] { return k.GetValue() == i; }));
+    }
+    // A synchronous call returns once the reports made so far are delivered.
+    EXPECT_TRUE(proxy.PriorityReadSync({&k}));
     EXPECT_EQ(1u, errors->Count());
     kq::Manager::Destroy();
 }
