@@ -61,7 +61,18 @@ boost::shared_ptr<UserLogAbs> FactoryAbs::UserLogOf(const FactorySettings& setti
 {
     if (settings.userLog)
         return settings.userLog;
-    return boost::make_shared<UserLogAdapter>(pieces.texts);
+    UserLogAdapter::TagNameOf tagName;
+    if (settings.tagName) {
+        // An alarm's tag is the alarm tag of its number.
+        const boost::shared_ptr<ValueStoreAbs> values = ValuesOf(settings);
+        const std::uint32_t base = settings.alarmBaseId;
+        const boost::function<std::string(const Value&)> nameOf = settings.tagName;
+        tagName = [values, base, nameOf](const Alarm& alarm) {
+            const Value* value = values ? values->GetValue(base + alarm.GetNumber()) : nullptr;
+            return value ? nameOf(*value) : std::string();
+        };
+    }
+    return boost::make_shared<UserLogAdapter>(pieces.texts, tagName);
 }
 
 boost::shared_ptr<ServiceAbs> FactoryAbs::CreateRuntimeService(const FactorySettings& settings,

@@ -10,9 +10,10 @@
 #include "alarm/UserLogAbs.h"
 #include "rpc/RpcClient.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
-
 #include <cstdint>
+#include <string>
 
 class ConversionTable;
 class TagDisplayFormatMap;
@@ -41,6 +42,9 @@ struct FactorySettings {
     boost::shared_ptr<TextSourceAbs> texts;
     // The process's user action log when empty.
     boost::shared_ptr<UserLogAbs> userLog;
+    // The display name of a tag's value, for the alarms the user log records;
+    // alarms are logged without a name when empty.
+    boost::function<std::string(const Value&)> tagName;
 };
 
 class FactoryAbs {

@@ -2,7 +2,7 @@
 // the alarm tags (type code 1) and their first tag id, the history size and
 // reset flag, the display formats and unit conversions of the alarm texts,
 // the event manager that hears of raised system entries, the acknowledge
-// rule, the alarm-pending tag, and system value 130 as the history-full
+// rule, the alarm-pending tag, the tags' display names, and system value 130 as the history-full
 // indicator. The facade type is a template parameter so that the alarm
 // library does not depend on the application layer that owns it.
 #pragma once
@@ -36,6 +36,10 @@ FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = F
         settings.events = ServiceBackend::EventNotifier();
     settings.acknowledgeWhileActive = facade.GetAcknowledgeWhileActive();
     settings.pendingTag = facade.GetAlarmPendingValue();
+    settings.tagName = [&facade](const Value& value) {
+        std::string name;
+        return facade.GetTagDisplayName(name, &value);
+    };
     settings.historyFullTag = facade.GetSystemValue(HistoryFullSystemValueId);
     if (!settings.historyFullTag)
         throw std::runtime_error("Unknown system value id " + std::to_string(HistoryFullSystemValueId));

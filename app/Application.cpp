@@ -491,7 +491,7 @@ int Application::Boot() {
     facade_->SetRuntimeWindow(runtimeWindow_);
     if (runtimeMode_ == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(runtimeWindow_->GetHandle());
     rendererModule_ =
-        factory_->CreateRendererModule(runtimeWindow_, Rnd::FrameSettings(), *facade_, programArguments_->IsSimulation());
+        factory_->CreateRendererModule(runtimeWindow_, facade_->GetTableColors(), *facade_, programArguments_->IsSimulation());
     guiRunner_ = factory_->CreateGuiRunner(*facade_, runtimeWindow_);
 
     // 26. - 29.

@@ -55,6 +55,11 @@ struct FakeFacade {
     RecordingEvents* GetEventManager() { return hasEvents ? &events : nullptr; }
     bool GetAcknowledgeWhileActive() const { return true; }
     Value* GetAlarmPendingValue() const { return const_cast<NumericValue<bool>*>(&pending); }
+    std::string& GetTagDisplayName(std::string& out, const Value* value) const
+    {
+        out = value == &pending ? "Line.Pending" : "";
+        return out;
+    }
 };
 
 } // namespace
@@ -107,6 +112,9 @@ TEST(AlarmFactory, SettingsComeFromTheFacade)
     EXPECT_TRUE(settings.acknowledgeWhileActive);
     EXPECT_EQ(settings.pendingTag, &facade.pending);
     EXPECT_EQ(settings.historyFullTag, &facade.full);
+    // Alarms are logged under their tag's display name.
+    ASSERT_TRUE(settings.tagName);
+    EXPECT_EQ(settings.tagName(facade.pending), "Line.Pending");
     // Raised system entries reach the event manager queued, without object.
     ASSERT_TRUE(settings.events);
     settings.events(22);
