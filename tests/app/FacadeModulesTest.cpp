@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/RecordingBacklight.h"
+#include "tests/fixtures/RemoteControlObjects.h"
 #include "app/config/ConfigAbs.h"
 #include "app/factory/FactoryAbs.h"
 #include "app/project/Project.h"
@@ -38,27 +40,7 @@
 
 namespace {
 
-class QuietBacklight : public KPN::Touch::detail::BacklightAbs {
- public:
-  void Initialize(bool) override {}
-  bool Dim() override { return true; }
-  bool RestoreFromDim(uint8_t) override { return true; }
-  bool LearnDimValue() override { return true; }
-  bool SwitchOn() override { return true; }
-  bool SwitchOff() override { return true; }
-  void SetVolatile(bool) override {}
-  void ApplyBrightness(uint8_t) override {}
-  bool SetBrightnessStatic(uint8_t) override { return true; }
-  bool SetBrightnessDynamic(uint8_t) override { return true; }
-  void UpdateLevelTags(uint8_t) override {}
-  bool IsAvailable() override { return true; }
-  bool GetBrightness(uint8_t& b) override {
-    b = 0;
-    return true;
-  }
-  bool IsOff() override { return false; }
-  bool IsOn() override { return true; }
-};
+typedef TestSupport::RecordingBacklight QuietBacklight;
 
 class FacadeModulesTest : public ::testing::Test {
  protected:
@@ -192,12 +174,7 @@ namespace {
 class FacadeLifetimeTest : public FacadeModulesTest {
  protected:
   void TearDown() override {
-    shm_unlink(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str());
-    shm_unlink(RemoteControl::ObjectName(RemoteControl::kRegistrationBlock).c_str());
-    sem_unlink(RemoteControl::ObjectName(RemoteControl::kMutex).c_str());
-    sem_unlink(RemoteControl::ObjectName(RemoteControl::kBroadcastEvent).c_str());
-    for (unsigned slot = 0; slot < RemoteControl::kSlots; ++slot)
-      sem_unlink(RemoteControl::SlotEventName(slot).c_str());
+    TestSupport::UnlinkRemoteControlObjects();
     SystemMessage::ClearObservers();
     FacadeModulesTest::TearDown();
   }

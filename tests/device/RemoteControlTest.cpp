@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/fixtures/RemoteControlObjects.h"
 #include "device/RemoteControl.h"
 
 extern char** environ;
@@ -45,12 +46,7 @@ class RemoteControlTest : public ::testing::Test {
   void TearDown() override {
     HWAPI_RemoteStop();
     HWAPI_RemoteRemoveHandler(CountingHandler);
-    shm_unlink(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str());
-    shm_unlink(RemoteControl::ObjectName(RemoteControl::kRegistrationBlock).c_str());
-    sem_unlink(RemoteControl::ObjectName(RemoteControl::kMutex).c_str());
-    sem_unlink(RemoteControl::ObjectName(RemoteControl::kBroadcastEvent).c_str());
-    for (unsigned slot = 0; slot < RemoteControl::kSlots; ++slot)
-      sem_unlink(RemoteControl::SlotEventName(slot).c_str());
+    TestSupport::UnlinkRemoteControlObjects();
     unsetenv("KAVENO_DEVICE_DIR");
     boost::filesystem::remove_all(dir);
   }

@@ -1,3 +1,4 @@
+#include "tests/fixtures/RecordingBacklight.h"
 #include "tags/remote/Callback.h"
 #include "tags/remote/DriverAbs.h"
 #include "tags/remote/EnableObserver.h"
@@ -188,25 +189,7 @@ TEST_F(RemoteControlTest, DriverEventsBecomeGuiCommandsForTheTarget)
     }
 }
 
-class RecordingBacklight : public KPN::Touch::detail::BacklightAbs {
-public:
-    void Initialize(bool) override {}
-    bool Dim() override { return true; }
-    bool RestoreFromDim(uint8_t) override { return true; }
-    bool LearnDimValue() override { return true; }
-    bool SwitchOn() override { return true; }
-    bool SwitchOff() override { return true; }
-    void SetVolatile(bool) override {}
-    void ApplyBrightness(uint8_t brightness) override { applied.push_back(brightness); }
-    bool SetBrightnessStatic(uint8_t) override { return true; }
-    bool SetBrightnessDynamic(uint8_t) override { return true; }
-    void UpdateLevelTags(uint8_t) override {}
-    bool IsAvailable() override { return true; }
-    bool GetBrightness(uint8_t&) override { return true; }
-    bool IsOff() override { return false; }
-    bool IsOn() override { return true; }
-    std::vector<uint8_t> applied;
-};
+using TestSupport::RecordingBacklight;
 
 TEST(SystemValueObserverFactory, BacklightObserverAppliesTheValueOnEveryChange)
 {
