@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -19,12 +20,17 @@ TEST(BlockingQueueTest, ItemsComeBackInPushOrder) {
 
 TEST(BlockingQueueTest, PopBlocksUntilAnotherThreadPushes) {
   BlockingQueue<int> queue;
-  std::thread producer([&queue] {
+  std::atomic<bool> pushed{false};
+  // The clock starts before the producer does: a busy machine may run the
+  // producer's pause before this thread gets to read the clock.
+  const auto start = std::chrono::steady_clock::now();
+  std::thread producer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    pushed = true;
     queue.Push(7);
   });
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(queue.Pop(), 7);
+  EXPECT_TRUE(pushed);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
   producer.join();
 }
