@@ -17,6 +17,13 @@
 
 #include "platform/wince/LastError.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KAVENO_SANITIZER_HEAP 1
+// A sanitizer build allocates from the sanitizer's own heap, which malloc's
+// statistics do not see.
+extern "C" size_t __sanitizer_get_heap_size();
+#endif
+
 namespace wince {
 namespace {
 
@@ -68,8 +75,12 @@ bool GetMemoryStatus(MemoryStatus& status) {
 bool GetProcessHeapBytes(uint32_t processId, uint64_t& bytes) {
   bytes = 0;
   if (processId == 0 || processId == uint32_t(getpid())) {
+#ifdef KAVENO_SANITIZER_HEAP
+    bytes = __sanitizer_get_heap_size();
+#else
     struct mallinfo2 info = mallinfo2();
     bytes = uint64_t(info.arena) + uint64_t(info.hblkhd);
+#endif
     return true;
   }
   // Another process: the size of its heap mappings.
