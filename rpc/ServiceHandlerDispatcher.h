@@ -5,9 +5,11 @@
 #include "rpc/ServiceHandlerAbs.h"
 
 #include <boost/shared_ptr.hpp>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace Q2Q {
 namespace detail {
@@ -15,14 +17,24 @@ namespace detail {
 class ServiceHandlerDispatcher {
 public:
     void Register(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler);
+    // Once this returns, no handler of the id runs any more (on other
+    // threads): its owner may then destroy what the handler works on. A
+    // handler may unregister its own id.
     void Unregister(uint8_t serviceId);
     // Throws RequestedServiceNotAvailable when the id has no handler.
     boost::shared_ptr<ServiceHandlerAbs> Find(uint8_t serviceId);
     void Dispatch(int connection, uint8_t serviceId, uint32_t token, boost::asio::const_buffer payload);
 
 private:
+    typedef std::multimap<uint8_t, std::thread::id> Running;
+
+    boost::shared_ptr<ServiceHandlerAbs> FindLocked(uint8_t serviceId);
+
     std::mutex lock_;
+    std::condition_variable finished_;
     std::map<uint8_t, boost::shared_ptr<ServiceHandlerAbs> > handlers_;
+    // The handlers running now: their ids and threads.
+    Running running_;
 };
 
 } // namespace detail

@@ -15,7 +15,10 @@
 #include <boost/make_shared.hpp>
 #include <boost/numeric/conversion/converter_policies.hpp>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <future>
 #include <random>
+#include <thread>
 
 using Fixtures::Q2QFrameWriter;
 using RpcTest::Bytes;
@@ -99,6 +102,61 @@ TEST_F(TransportTest, DispatcherReplacesAndReportsMissingServices)
     } catch (const Q2Q::detail::RequestedServiceNotAvailable& e) {
         EXPECT_STREQ(e.what(), "Received request for non-existing service 200");
     }
+}
+
+// The owner of a handler destroys what the handler works on once it has
+// unregistered it; a frame being handled on the reader thread must be done
+// by then.
+TEST_F(TransportTest, UnregisterWaitsForTheRunningHandler)
+{
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+    class Blocking : public Q2Q::ServiceHandlerAbs {
+    public:
+        bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override
+        {
+            entered.set_value();
+            while (!release)
+                std::this_thread::yield();
+            finished = true;
+            return true;
+        }
+        std::promise<void> entered;
+        std::atomic<bool> release{false}, finished{false};
+    };
+    auto handler = boost::make_shared<Blocking>();
+    dispatcher.Register(3, handler);
+    std::thread reader([&] { dispatcher.Dispatch(0, 3, 1, boost::asio::const_buffer()); });
+    handler->entered.get_future().wait();
+    std::atomic<bool> unregistered{false};
+    bool finishedFirst = false;
+    std::thread owner([&] {
+        dispatcher.Unregister(3);
+        finishedFirst = handler->finished;
+        unregistered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(unregistered);
+    handler->release = true;
+    owner.join();
+    reader.join();
+    EXPECT_TRUE(finishedFirst);
+    EXPECT_THROW(dispatcher.Dispatch(0, 3, 2, boost::asio::const_buffer()),
+                 Q2Q::detail::RequestedServiceNotAvailable);
+
+    // A handler may unregister its own id without waiting for itself.
+    class SelfRemoving : public Q2Q::ServiceHandlerAbs {
+    public:
+        explicit SelfRemoving(Q2Q::detail::ServiceHandlerDispatcher& d) : dispatcher(d) {}
+        bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override
+        {
+            dispatcher.Unregister(4);
+            return true;
+        }
+        Q2Q::detail::ServiceHandlerDispatcher& dispatcher;
+    };
+    dispatcher.Register(4, boost::make_shared<SelfRemoving>(dispatcher));
+    dispatcher.Dispatch(0, 4, 1, boost::asio::const_buffer());
+    EXPECT_THROW(dispatcher.Find(4), Q2Q::detail::RequestedServiceNotAvailable);
 }
 
 TEST_F(TransportTest, CompletionOfUnknownTokenIsAnError)
