@@ -52,16 +52,14 @@ public:
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Remove(waiter); }
+    // The dispatcher is safe to change from any thread. Both act at once,
+    // so that once Unregister returns no frame reaches the handler any more
+    // and its owner may destroy what the handler works on.
     void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) override
     {
-        PostGuarded(boost::bind(&Q2Q::detail::ServiceHandlerDispatcher::Register, &runner_->Dispatcher(),
-                                serviceId, handler));
+        runner_->Dispatcher().Register(serviceId, handler);
     }
-    void UnregisterServiceHandler(uint8_t serviceId) override
-    {
-        PostGuarded(boost::bind(&Q2Q::detail::ServiceHandlerDispatcher::Unregister, &runner_->Dispatcher(),
-                                serviceId));
-    }
+    void UnregisterServiceHandler(uint8_t serviceId) override { runner_->Dispatcher().Unregister(serviceId); }
     void AddConnectHandler(const boost::function<void(int)>& handler) override
     {
         PostGuarded(boost::bind(&Runner::AddConnectHandler, runner_.get(), handler));
