@@ -194,10 +194,12 @@ void Application::ShowUnknownFatalError() {
 }
 
 void Application::RequestQuit() {
-    g_quitRequested.store(true);
+    // Post before raising the flag: once the main loop sees the flag it may
+    // end and take the work queue with it.
     KPN::Utility::WorkQueue::Instance().Post([] {
         if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->Quit();
     });
+    g_quitRequested.store(true);
 }
 
 bool Application::IsQuitRequested() { return g_quitRequested.load(); }

@@ -35,8 +35,11 @@ ConnectionStatusAggregator::~ConnectionStatusAggregator()
 void ConnectionStatusAggregator::AddValue(Value& value)
 {
     entries_.push_back(Entry{&value, std::unique_ptr<EntryObserver>(new EntryObserver(*this, value, entries_.size()))});
-    states_.resize(entries_.size(), 0);
-    allTrue_ = false;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        states_.resize(entries_.size(), 0);
+        allTrue_ = false;
+    }
     value.GetData()->AddObserver(entries_.back().observer.get());
 }
 
@@ -55,15 +58,20 @@ void ConnectionStatusAggregator::Clear()
 
 void ConnectionStatusAggregator::SetState(std::size_t index, bool on)
 {
-    if (index >= states_.size()) {
-        return;
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        if (index >= states_.size()) {
+            return;
+        }
+        states_[index] = on ? 1 : 0;
+        const bool allTrue = std::find(states_.begin(), states_.end(), 0) == states_.end();
+        if (allTrue == allTrue_) {
+            return;
+        }
+        allTrue_ = allTrue;
     }
-    states_[index] = on ? 1 : 0;
-    const bool allTrue = std::find(states_.begin(), states_.end(), 0) == states_.end();
-    if (allTrue == allTrue_) {
-        return;
-    }
-    allTrue_ = allTrue;
+    // Observers read the current state, so the last notice shows the last
+    // change even when two communications report at once.
     for (auto& observer : observers_) {
         observer->OnValueChanged(nullptr);
     }

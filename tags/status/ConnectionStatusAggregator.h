@@ -10,7 +10,9 @@
 #include "tags/store/UpdateObserver.h"
 
 #include <cstdint>
+#include <atomic>
 #include <deque>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -26,7 +28,7 @@ public:
 
     void AddValue(Value& value);
     void AddObserver(KPN::Utility::OptionalOwner<DataModel::ObserverAbs>&& observer);
-    bool IsAllTrue() const { return allTrue_; }
+    bool IsAllTrue() const { return allTrue_.load(); }
     void Clear();
 
     // StatusAggregateAbs
@@ -35,7 +37,7 @@ public:
     {
         AddObserver(std::move(observer));
     }
-    std::uint8_t GetState() const override { return allTrue_ ? 1 : 0; }
+    std::uint8_t GetState() const override { return allTrue_.load() ? 1 : 0; }
     std::unique_ptr<DataModel::ObserverAbs> CreateStatusObserver(NumericValue<bool>& value,
                                                                  std::size_t position) override;
 
@@ -50,7 +52,9 @@ private:
 
     std::vector<Entry> entries_;
     std::deque<std::uint8_t> states_;
-    bool allTrue_ = true;
+    // Each communication reports its state from its own thread.
+    mutable std::mutex stateLock_;
+    std::atomic<bool> allTrue_{true};
     std::vector<KPN::Utility::OptionalOwner<DataModel::ObserverAbs>> observers_;
     ConnectionStatusVisualizer::Settings visualizer_;
 };

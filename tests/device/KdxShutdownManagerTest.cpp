@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <atomic>
 #include <thread>
 
 #include <boost/filesystem.hpp>
@@ -55,18 +56,19 @@ TEST_F(ShutdownManagerTest, WaitsWhileAnotherHolderRestarts) {
   EXPECT_TRUE(KdxShutdownManager::Instance().WaitForRestart());
   KdxShutdownManager::Destroy();
 
-  bool held = false;
+  std::atomic<bool> held{false}, released{false};
   std::thread holder([&] {
     HANDLE m = CreateMutexW(nullptr, TRUE, u"KdxRestartingMutex");
     held = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    released = true;
     ReleaseMutex(m);
     CloseHandle(m);
   });
   while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(KdxShutdownManager::Instance().WaitForRestart());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  // The wait ended only once the restart in progress let go of the mutex.
+  EXPECT_TRUE(released.load());
   holder.join();
 }
 

@@ -4,6 +4,7 @@
 #include "TagsFixture.h"
 
 #include "app/project/Project.h"
+#include "platform/comm/kq/Manager.h"
 #include "project/file/ProjectFile.h"
 #include "project/load/Factory.h"
 #include "project/load/ProjectLoad.h"
@@ -137,6 +138,9 @@ TEST_F(GatewayServiceTest, LoadedGatewayCopiesTheMasterToTheSlavePlc)
     EXPECT_EQ(slaveValue->GetInt16(), 123);
     EXPECT_TRUE(WaitUntil([&] { return PlcValue(1, "S") == "123"; }));
     EXPECT_TRUE(Entries(Plc(0)->GetRecord(), "write").empty());
+    // The communications write into the loaded tags until they end, so they
+    // end before the project and the store go.
+    kq::Manager::Destroy();
 }
 
 }  // namespace

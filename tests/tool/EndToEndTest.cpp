@@ -203,7 +203,9 @@ protected:
         EXPECT_EQ("\xEF\xBB\xBFTest finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n", summary);
         Click(777, 274);  // the filter's list
         Click(700, 338);  // All Tags
-        Click(717, 405);  // Save output
+        // A busy machine may handle the click late: save until the file holds
+        // the list (its lines end in CR LF, the summary's do not).
+        SaveWhenFinished("\r\n", 20000);
     }
 
     std::string dir, project, display, window;

@@ -74,8 +74,11 @@ class FakeHost : public PrinterHostAbs {
   std::string GetPrintFontPath() override { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
   uint32_t GetAverageTextLength() override { return 30; }
   // Runs what the job posted, as the GUI thread would; waits for the job's end.
+  // Runs the job's GUI work until it ends; the deadline only guards against
+  // a hang (a loaded machine can take seconds for a history).
   bool Drain(PrinterCE& printer) {
-    for (int i = 0; i < 1000 && printer.IsBusy(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (printer.IsBusy() && std::chrono::steady_clock::now() < deadline) {
       std::vector<boost::function<void()>> work;
       {
         std::lock_guard<std::mutex> lock(mutex);
