@@ -1,21 +1,17 @@
 #include "users/UserManagement.h"
 
-#include <atomic>
+#include "utility/InstalledOrBuiltIn.h"
 
 namespace Usermanagement {
 
 namespace {
 
-std::atomic<UserManagementAbs*> g_installed{nullptr};
+typedef KPN::Utility::InstalledOrBuiltIn<UserManagementAbs, UserManagementNull> Installed;
 
 } // namespace
 
-UserManagementAbs& GetUserManagement() {
-    static UserManagementNull builtIn;
-    UserManagementAbs* installed = g_installed.load();
-    return installed ? *installed : builtIn;
-}
+UserManagementAbs& GetUserManagement() { return Installed::Get(); }
 
-void InstallUserManagement(UserManagementAbs* management) { g_installed.store(management); }
+void InstallUserManagement(UserManagementAbs* management) { Installed::Install(management); }
 
 } // namespace Usermanagement

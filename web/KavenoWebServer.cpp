@@ -1,23 +1,19 @@
 #include "web/KavenoWebServer.h"
 
-#include <atomic>
+#include "utility/InstalledOrBuiltIn.h"
 
 namespace WebInterface {
 namespace KavenoWebServer {
 
 namespace {
 
-std::atomic<KavenoWebServerAbs*> g_installed{nullptr};
+typedef KPN::Utility::InstalledOrBuiltIn<KavenoWebServerAbs, KavenoWebServerNull> Installed;
 
 } // namespace
 
-KavenoWebServerAbs& Instance() {
-    static KavenoWebServerNull builtIn;
-    KavenoWebServerAbs* installed = g_installed.load();
-    return installed ? *installed : builtIn;
-}
+KavenoWebServerAbs& Instance() { return Installed::Get(); }
 
-void Install(KavenoWebServerAbs* server) { g_installed.store(server); }
+void Install(KavenoWebServerAbs* server) { Installed::Install(server); }
 
 } // namespace KavenoWebServer
 } // namespace WebInterface
