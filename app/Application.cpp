@@ -19,6 +19,7 @@
 #include "device/Touchscreen.h"
 #include "device/TouchFactory.h"
 #include "device/Trace.h"
+#include "project/file/ByteFields.h"
 #include "project/file/ProjectFile.h"
 #include "project/file/SectionReader.h"
 #include "project/load/ProjectLoad.h"
@@ -101,14 +102,9 @@ private:
     bool held_ = true;
 };
 
-uint32_t U32At(const uint8_t* bytes, std::size_t offset) {
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 | uint32_t(bytes[offset + 2]) << 16 |
-           uint32_t(bytes[offset + 3]) << 24;
-}
-
 // A relative path taken against the base directory.
 std::string AgainstBase(const std::string& base, const std::string& path) {
-    if (path.empty() || path[0] == '/' || path[0] == '\\') return path;
+    if (path.empty() || KPN::Utility::StartsWithSeparator(path)) return path;
     return base + path;
 }
 
@@ -506,7 +502,7 @@ int Application::Boot() {
 
     // 30. The users and groups of the project; the user database reports
     // its own problems to the operator.
-    Usermanagement::GetUserManagement().Initialize(*facade_, U32At(projectFile_->GetHeader(), kUserTableOffset));
+    Usermanagement::GetUserManagement().Initialize(*facade_, KPN::DeSer::U32At(projectFile_->GetHeader(), kUserTableOffset));
 
     // 31. The project file is read: it is closed.
     projectFile_.reset();

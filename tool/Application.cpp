@@ -13,12 +13,11 @@
 #include "tool/Gui.h"
 #include "tool/RendererModule.h"
 #include "tool/ProgramArguments.h"
+#include "utility/FileFunctions.h"
 #include "utility/ShutDownError.h"
 
 #include <boost/make_shared.hpp>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 
 namespace TagProbe {
@@ -33,10 +32,9 @@ void SaveFrame(CGfxWrapOGLES& gfx, const std::string& path)
     std::vector<uint8_t> png;
     if (!gfx.ReadFrame(frame) || !CGUIImageDecoderPNG::Encode(frame, png))
         return;
-    const std::string temp = path + ".tmp";
-    std::ofstream(temp, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    std::rename(temp.c_str(), path.c_str());
+    KPN::Utility::WriteFileReplacing(path, [&png](std::ostream& out) {
+        return bool(out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())));
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "utility/FileFunctions.h"
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -100,6 +101,20 @@ bool ListDirectory(const std::string& folder, std::vector<std::string>& names) {
 }
 
 std::u16string WidenFileName(const std::string& path) { return ToUtf16(path); }
+
+bool WriteFileReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+  const std::string temp = path + ".tmp";
+  try {
+    std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!out) return false;
+    const bool written = write(out);
+    out.close();
+    if (written && !out.fail() && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  } catch (const std::exception&) {
+  }
+  std::remove(temp.c_str());
+  return false;
+}
 
 }  // namespace Utility
 }  // namespace KPN

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,12 @@ bool ListDirectory(const std::string& folder, std::vector<std::string>& names);
 std::u16string WidenFileName(const std::string& path);
 // The Linux name under which a standard stream opens the file.
 std::string NativeFileName(const std::string& path);
+
+// Writes a file through a temporary file beside it that is then renamed over
+// the old one, so that neither a reader nor a crash meets half a file. When
+// the writer answers false or throws, or the rename fails, the old file stays
+// and the temporary one goes. path is a native path.
+bool WriteFileReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write);
 
 }  // namespace Utility
 }  // namespace KPN

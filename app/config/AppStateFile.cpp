@@ -1,6 +1,5 @@
 #include "app/config/AppStateFile.h"
 
-#include <cstdio>
 #include <fstream>
 
 #include <boost/filesystem.hpp>
@@ -14,7 +13,7 @@ bool IsDirectory(const std::string& path) {
 }
 }  // namespace
 
-AppStateFile::AppStateFile() : AppState(true), m_buffer(32768) {}
+AppStateFile::AppStateFile() : AppState(true) {}
 
 AppStateFile::~AppStateFile() { SaveOnDestruction(); }
 
@@ -22,27 +21,7 @@ bool AppStateFile::Write() {
   if (m_path.empty()) return false;
   const std::string target = KPN::Utility::NativeFileName(m_path);
   if (IsDirectory(target)) return false;
-  const std::string temp = target + ".tmp";
-  try {
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-    out.open(temp, std::ios::out | std::ios::trunc);
-    if (!out) return false;
-    bool written = Config::WriteIni(out, m_tree);
-    out.close();
-    if (!written || out.fail()) {
-      std::remove(temp.c_str());
-      return false;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-      std::remove(temp.c_str());
-      return false;
-    }
-    return true;
-  } catch (const std::exception&) {
-    std::remove(temp.c_str());
-    return false;
-  }
+  return KPN::Utility::WriteFileReplacing(target, [this](std::ostream& out) { return Config::WriteIni(out, m_tree); });
 }
 
 bool AppStateFile::Read(std::ostream& out) {

@@ -1,7 +1,6 @@
 // The application state kept in a file ("AppState" in the data path).
 #pragma once
 
-#include <vector>
 
 #include "app/config/AppState.h"
 
@@ -18,5 +17,4 @@ class AppStateFile : public AppState {
   bool Read(std::ostream& out) override;
 
  private:
-  std::vector<char> m_buffer;
 };

@@ -4,7 +4,6 @@
 #include "app/project/ProjectAbs.h"
 #include "project/values/Value.h"
 #include "sysmsg/userlog/UserLogger.h"
-#include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
 #include "utility/WorkQueue.h"
 
@@ -56,7 +55,8 @@ bool UserLogEnvironment::IsForbiddenBootDevicePath(const std::string& path) cons
 }
 
 std::string UserLogEnvironment::GetTagName(const Value& value) const {
-    return project_.GetTagNameTable().GetFullName(value);
+    std::string name;
+    return project_.GetTagDisplayName(name, &value);
 }
 
 bool UserLogEnvironment::GetDisplayFormat(const Value& value, uint16_t& conversion, uint8_t& numberFormat) const {

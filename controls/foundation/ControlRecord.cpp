@@ -1,5 +1,7 @@
 #include "controls/foundation/ControlRecord.h"
 
+#include "project/file/ByteFields.h"
+
 namespace KPN {
 namespace Controls {
 
@@ -11,7 +13,7 @@ void PutInt16(uint8_t* at, int16_t value) {
   at[1] = static_cast<uint8_t>(bits >> 8);
 }
 
-int16_t GetInt16(const uint8_t* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
+int16_t GetInt16(const uint8_t* at) { return static_cast<int16_t>(KPN::DeSer::U16At(at, 0)); }
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <ostream>
+#include <stdexcept>
 
 #include "platform/wince/FileApi.h"
 #include "tests/platform/wince/FileTestDir.h"
@@ -55,6 +57,28 @@ TEST_F(FileFunctionsTest, FilesOnDisk) {
   EXPECT_TRUE(Utils::System::DeleteFile(root_ + "/B.TXT"));
   EXPECT_FALSE(Utils::System::DeleteFile(root_ + "/b.txt"));
   EXPECT_FALSE(CopyFile(root_ + "/none", root_ + "/c.txt"));
+}
+
+TEST_F(FileFunctionsTest, ReplacingWriteKeepsTheOldFileUnlessTheWriterSucceeds) {
+  const std::string file = root_ + "/state.ini";
+  WriteText(file, "old");
+  const auto writes = [](const char* text, bool answer) {
+    return [text, answer](std::ostream& out) {
+      out << text;
+      return answer;
+    };
+  };
+  EXPECT_FALSE(WriteFileReplacing(file, writes("half", false)));
+  EXPECT_FALSE(WriteFileReplacing(file, [](std::ostream& out) -> bool {
+    out << "half";
+    throw std::runtime_error("writer failed");
+  }));
+  EXPECT_EQ(ReadText(file), "old");
+  EXPECT_FALSE(Exists(file + ".tmp"));
+  EXPECT_TRUE(WriteFileReplacing(file, writes("new", true)));
+  EXPECT_EQ(ReadText(file), "new");
+  EXPECT_FALSE(Exists(file + ".tmp"));
+  EXPECT_FALSE(WriteFileReplacing(root_ + "/missing/state.ini", writes("x", true)));
 }
 
 TEST_F(FileFunctionsTest, ModificationTime) {
