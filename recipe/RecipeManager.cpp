@@ -1,6 +1,6 @@
 #include "recipe/RecipeManager.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 
 #include <boost/make_shared.hpp>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config/AppState.h"
+#include "project/config/AppState.h"
 
 class AppStateWeb : public AppState {
  public:

@@ -1,7 +1,7 @@
 // The test tool's configuration: defaults only, no file read or written.
 #pragma once
 
-#include "app/config/ConfigAbs.h"
+#include "project/config/ConfigAbs.h"
 
 class ConfigDefaultValues : public ConfigAbs {
  public:

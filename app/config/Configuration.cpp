@@ -1,7 +1,7 @@
 #include "app/config/Configuration.h"
 
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "utility/StringFunctions.h"
 
 Configuration::Configuration(ProjectAbs& project) : Configuration(project, nullptr) {}

@@ -2,7 +2,7 @@
 // reads kdx.ini and the application-state file and writes the state back.
 #pragma once
 
-#include "app/config/ConfigAbs.h"
+#include "project/config/ConfigAbs.h"
 
 class Configuration : public ConfigAbs {
  public:

@@ -1,7 +1,7 @@
 #include "app/factory/DeviceHosts.h"
 
-#include "app/config/ConfigAbs.h"
-#include "app/project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/ProjectAbs.h"
 #include "render/ResourcePackageBuiltIn.h"
 #include "utility/WorkQueue.h"
 

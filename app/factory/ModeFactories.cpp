@@ -11,7 +11,7 @@
 #include "device/TouchFactory.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "project/load/Factory.h"
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "app/project/UserLogEnvironment.h"
 #include "sysmsg/userlog/FilenamePrefixCreator.h"
 #include "recipe/RecipeManager.h"

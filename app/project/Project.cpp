@@ -1,6 +1,6 @@
 #include "app/project/Project.h"
 
-#include "app/config/ConfigAbs.h"
+#include "project/config/ConfigAbs.h"
 #include "app/factory/FactoryAbs.h"
 #include "alarm/ServiceAbs.h"
 #include "device/GuiRequestList.h"

@@ -1,7 +1,7 @@
 // The one runtime environment facade of a process.
 #pragma once
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 
 #include "device/DateTime.h"
 #include "render/RendererModules.h"

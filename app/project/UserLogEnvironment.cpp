@@ -1,7 +1,7 @@
 #include "app/project/UserLogEnvironment.h"
 
-#include "app/config/ConfigAbs.h"
-#include "app/project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/ProjectAbs.h"
 #include "project/values/Value.h"
 #include "sysmsg/userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"

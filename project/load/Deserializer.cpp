@@ -1,7 +1,7 @@
 #include "project/load/Deserializer.h"
 
-#include "app/config/ConfigAbs.h"
-#include "app/project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/ProjectAbs.h"
 #include "platform/comm/KQL/Exception.h"
 #include "platform/comm/kq/Manager.h"
 #include "project/file/ByteFields.h"

@@ -1,7 +1,7 @@
 #include "project/load/ProjectLoad.h"
 
-#include "app/config/ConfigAbs.h"
-#include "app/project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
 #include "project/file/ProjectFile.h"
 #include "project/file/SectionReader.h"

@@ -1,6 +1,6 @@
 #include "project/tags/CommunicationSet.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "platform/comm/kq/Manager.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/PlexbuildAbs.h"

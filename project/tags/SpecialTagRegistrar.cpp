@@ -1,6 +1,6 @@
 #include "project/tags/SpecialTagRegistrar.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/PlexbuildAbs.h"

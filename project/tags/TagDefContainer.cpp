@@ -1,6 +1,6 @@
 #include "project/tags/TagDefContainer.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "project/file/SectionReader.h"
 #include "project/file/StringMap.h"
 #include "project/tags/Identifiers.h"

@@ -1,6 +1,6 @@
 #include "project/web/WebServerSettings.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
 #include "project/file/SectionReader.h"
 #include "project/file/StringMap.h"

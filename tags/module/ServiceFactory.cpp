@@ -1,6 +1,6 @@
 #include "tags/module/ServiceFactory.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "device/Hwapi.h"
 #include "device/RemoteControl.h"
 #include "platform/comm/DataModel/Data.h"

@@ -1,6 +1,6 @@
 #include "tags/sysvalue/Factory.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "platform/comm/DataModel/Data.h"
 #include "platform/comm/kq/Core/Tag/Special/Base.h"
 #include "platform/comm/kq/Manager.h"

@@ -1,6 +1,6 @@
 #include "tags/sysvalue/NumberValue.h"
 
-#include "app/project/ProjectAbs.h"
+#include "project/ProjectAbs.h"
 #include "utility/Log.h"
 #include "utility/SystemInfo.h"
 

@@ -8,7 +8,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include "app/config/AppStateFile.h"
+#include "project/config/AppStateFile.h"
 #include "app/config/AppStateWeb.h"
 #include "app/config/ConfigDefaultValues.h"
 #include "app/config/Configuration.h"

@@ -17,7 +17,7 @@
 
 #include "tests/fixtures/RecordingBacklight.h"
 #include "tests/fixtures/RemoteControlObjects.h"
-#include "app/config/ConfigAbs.h"
+#include "project/config/ConfigAbs.h"
 #include "app/factory/FactoryAbs.h"
 #include "app/project/Project.h"
 #include "alarm/ServiceAbs.h"

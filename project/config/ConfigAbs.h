@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/config/AppState.h"
-#include "app/config/RuntimeSettings.h"
+#include "project/config/AppState.h"
+#include "project/config/RuntimeSettings.h"
 #include "device/TempDataFolder.h"
 #include "project/format/ConversionSettingsAbs.h"
 

@@ -1,8 +1,8 @@
-#include "app/config/ConfigAbs.h"
+#include "project/config/ConfigAbs.h"
 
 
-#include "app/config/AppStateFile.h"
-#include "app/project/ProjectAbs.h"
+#include "project/config/AppStateFile.h"
+#include "project/ProjectAbs.h"
 #include "utility/StringFunctions.h"
 
 ConfigAbs::ConfigAbs(ProjectAbs& project, std::unique_ptr<AppState> unusedStore)

@@ -1,4 +1,4 @@
-#include "app/config/AppStateFile.h"
+#include "project/config/AppStateFile.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "app/config/IniTree.h"
+#include "project/config/IniTree.h"
 
 #include <cctype>
 #include <climits>

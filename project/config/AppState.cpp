@@ -1,4 +1,4 @@
-#include "app/config/AppState.h"
+#include "project/config/AppState.h"
 
 #include <sstream>
 

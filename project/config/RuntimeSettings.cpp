@@ -1,11 +1,11 @@
-#include "app/config/RuntimeSettings.h"
+#include "project/config/RuntimeSettings.h"
 
 #include <fstream>
 #include <sstream>
 
 #include <boost/filesystem.hpp>
 
-#include "app/config/ConfigMessages.h"
+#include "project/config/ConfigMessages.h"
 #include "utility/FileFunctions.h"
 
 namespace {

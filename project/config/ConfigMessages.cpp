@@ -1,4 +1,4 @@
-#include "app/config/ConfigMessages.h"
+#include "project/config/ConfigMessages.h"
 
 #include "utility/Log.h"
 #include "utility/ShowMessageBox.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config/IniTree.h"
+#include "project/config/IniTree.h"
 
 class AppState {
  public:

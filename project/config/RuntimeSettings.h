@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/config/IniTree.h"
+#include "project/config/IniTree.h"
 
 class RuntimeSettings {
  public:

@@ -2,7 +2,7 @@
 #pragma once
 
 
-#include "app/config/AppState.h"
+#include "project/config/AppState.h"
 
 class AppStateFile : public AppState {
  public:
