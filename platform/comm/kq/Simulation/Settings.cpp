@@ -86,6 +86,10 @@ Settings Settings::FromBag(const CommunicationPropertyBag& bag)
             s.refuseCreation = IsTrue(*value);
         else if (key == "RefuseText")
             s.refuseText = *value;
+        else if (key == "ControlFile")
+            s.controlFile = *value;
+        else if (key == "RecordFile")
+            s.recordFile = *value;
         else if (prefixed("BlockRead.", tag) && ToUnsigned(*value, number))
             s.blockReadMs[tag] = static_cast<unsigned>(number);
         else if (prefixed("Access.", tag) && ToUnsigned(*value, number))

@@ -31,6 +31,10 @@ struct Settings {
     std::string errorText;
     bool refuseCreation = false;
     std::string refuseText;
+    // Outside control: values the PLC takes over while it runs, and a file
+    // that gets every line of the record as it happens.
+    std::string controlFile;
+    std::string recordFile;
 
     // Reads the text entries of a communication property bag; numbers
     // that do not parse keep their defaults.

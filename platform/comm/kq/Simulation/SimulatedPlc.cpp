@@ -1,5 +1,7 @@
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
+#include <fstream>
+
 namespace kq {
 namespace Simulation {
 
@@ -152,14 +154,21 @@ SimulatedPlc::Outcome SimulatedPlc::Write(Slot slot, const PlcValue& value)
     if (m_Settings.missing.count(cell.address))
         return Missing;
     cell.value = value;
-    m_Record.push_back("write " + cell.address + "=" + value.ToString());
+    RecordLocked("write " + cell.address + "=" + value.ToString());
     return Ok;
 }
 
 void SimulatedPlc::Record(const std::string& entry)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    RecordLocked(entry);
+}
+
+void SimulatedPlc::RecordLocked(const std::string& entry)
+{
     m_Record.push_back(entry);
+    if (!m_Settings.recordFile.empty())
+        std::ofstream(m_Settings.recordFile, std::ios::app) << entry << '\n';
 }
 
 void SimulatedPlc::SetChangeHook(const std::function<void()>& hook)

@@ -58,6 +58,7 @@ private:
         PlcValue value;
     };
     Slot ResolveLocked(const std::string& address);
+    void RecordLocked(const std::string& entry);
     Outcome ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const;
 
     Settings m_Settings;

@@ -231,7 +231,7 @@ public:
 SimulatedCommunication::SimulatedCommunication(int number, const Simulation::Settings& settings,
                                                ErrorSinkAbs& errors)
     : m_Number(number), m_SyncTimeoutMs(settings.syncTimeoutMs), m_Errors(errors),
-      m_Plc(std::make_shared<SimulatedPlc>(settings))
+      m_Plc(std::make_shared<SimulatedPlc>(settings)), m_ControlFile(settings.controlFile)
 {
     m_Connected = !settings.connectionLost;
     m_Worker.Start([this] { Tick(); }, std::min(settings.updateCycleMs, settings.errorIntervalMs));
@@ -599,6 +599,7 @@ void SimulatedCommunication::Tick()
 {
     if (m_Stopped)
         return;
+    m_ControlFile.Apply(*m_Plc);
     bool lost = m_Plc->IsConnectionLost();
     bool wasConnected;
     {

@@ -5,6 +5,7 @@
 
 #include "platform/comm/kq/detail/CommunicationAbs.h"
 #include "platform/comm/kq/detail/Worker.h"
+#include "platform/comm/kq/Simulation/ControlFile.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
 #include <atomic>
@@ -76,6 +77,7 @@ private:
     const unsigned m_SyncTimeoutMs;
     ErrorSinkAbs& m_Errors;
     std::shared_ptr<Simulation::SimulatedPlc> m_Plc;
+    Simulation::ControlFile m_ControlFile;
     Worker m_Worker;
     std::atomic<bool> m_Stopped{false};
     std::atomic<bool> m_Enabled{true};
