@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "platform/drivers/DeviceDriver.h"
 #include "platform/drivers/DriverCodes.h"
 #include "platform/drivers/DriverSettings.h"
+#include "platform/drivers/TouchInput.h"
 #include "platform/wince/DeviceDir.h"
 
 namespace drivers {
@@ -131,6 +133,8 @@ class BoardDriver : public DeviceDriver {
   }
 };
 
+std::atomic<bool> g_touchInputEnabled{true};
+
 // Touch controller: status bits, lock, enable/disable, identification and
 // version text.
 class TouchDriver : public DeviceDriver {
@@ -150,9 +154,11 @@ class TouchDriver : public DeviceDriver {
         PutNumber("Touch.LockCount", GetNumber("Touch.LockCount", 0) + 1);
         return TRUE;
       case kEnable:
+        g_touchInputEnabled = true;
         PutNumber("Touch.Enabled", 1);
         return TRUE;
       case kDisable:
+        g_touchInputEnabled = false;
         PutNumber("Touch.Enabled", 0);
         return TRUE;
       case kGetHwCfg: {
@@ -305,6 +311,8 @@ class MemoryDriver : public DeviceDriver {
 };
 
 }  // namespace
+
+bool IsTouchInputEnabled() { return g_touchInputEnabled; }
 
 HANDLE OpenDevice(LPCWSTR name) {
   const std::u16string device = name ? std::u16string(name) : std::u16string();

@@ -1,5 +1,6 @@
 #include "platform/guikit/GUIDisplay.h"
 
+#include "platform/drivers/TouchInput.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/eC_String.h"
@@ -107,16 +108,19 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
         HWND hwnd = FindWindow(windowId);
         return hwnd && windows.IsWindowEnabled(hwnd) ? hwnd : nullptr;
     };
+    // The mouse stands in for the touch screen: a disabled touch controller
+    // lets none of it through.
+    auto pointer = [&](uint32_t windowId) -> HWND { return drivers::IsTouchInputEnabled() ? target(windowId) : nullptr; };
     auto buttons = [&]() -> WPARAM { return (m_leftDown ? MK_LBUTTON : 0) | (m_rightDown ? MK_RBUTTON : 0); };
     switch (event.type) {
     case SDL_MOUSEMOTION: {
-        HWND hwnd = target(event.motion.windowID);
+        HWND hwnd = pointer(event.motion.windowID);
         if (!hwnd) return false;
         return queue.PostMessage(hwnd, MSG_MOUSEMOVE, buttons(), MakePointParam(event.motion.x, event.motion.y));
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        HWND hwnd = target(event.button.windowID);
+        HWND hwnd = pointer(event.button.windowID);
         if (!hwnd) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         UINT message;

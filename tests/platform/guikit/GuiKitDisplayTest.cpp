@@ -1,6 +1,10 @@
 // The display layer in the test process, on the offscreen driver: an OpenGL
 // ES 1.1 context made through EGL, frames read back, and SDL input turned
-// into messages of the window (none while the window is disabled).
+// into messages of the window (none while the window is disabled, no
+// pointer input while the touch controller is disabled).
+#include "platform/drivers/DeviceDriver.h"
+#include "platform/drivers/DriverCodes.h"
+#include "platform/drivers/TouchInput.h"
 #include "platform/guikit/CGfxWrapOGLES.h"
 #include "platform/guikit/GUIDisplay.h"
 #include "platform/guikit/GUIMessageQueue.h"
@@ -11,8 +15,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 using namespace guikit;
 
@@ -87,6 +95,49 @@ TEST_F(GuiKitDisplay, DisplayInputBecomesWindowMessages) {
     ASSERT_TRUE(GUIDisplay::Instance().Translate(event));
     ASSERT_TRUE(GUIMessageQueue::Instance().PeekMessage(msg, window, 0, 0, true));
     EXPECT_EQ(msg.message, MSG_CLOSE);
+}
+
+// The touch driver's request, as the hardware interface sends it.
+bool TouchRequest(uint32_t code) {
+    HANDLE driver = drivers::OpenDevice(u"TCH1:");
+    if (driver == INVALID_HANDLE_VALUE) return false;
+    const bool ok = DeviceIoControl(driver, code, nullptr, 0, nullptr, 0, nullptr, nullptr) == TRUE;
+    CloseHandle(driver);
+    return ok;
+}
+
+TEST_F(GuiKitDisplay, DisabledTouchControllerStopsPointerInputOnly) {
+    char dir[] = "/tmp/kaveno-touch-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("KAVENO_DEVICE_DIR", dir, 1);
+    SDL_Window* sdl = GUIWindowTable::Instance().GetSDLWindow(window);
+    ASSERT_NE(sdl, nullptr);
+    SDL_Event press;
+    SDL_zero(press);
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = SDL_GetWindowID(sdl);
+    press.button.button = SDL_BUTTON_LEFT;
+    SDL_Event move;
+    SDL_zero(move);
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = SDL_GetWindowID(sdl);
+    SDL_Event key;
+    SDL_zero(key);
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(sdl);
+
+    ASSERT_TRUE(TouchRequest(drivers::Touch::kDisable));
+    EXPECT_FALSE(drivers::IsTouchInputEnabled());
+    EXPECT_FALSE(GUIDisplay::Instance().Translate(press));
+    EXPECT_FALSE(GUIDisplay::Instance().Translate(move));
+    EXPECT_TRUE(GUIDisplay::Instance().Translate(key));
+    ASSERT_TRUE(TouchRequest(drivers::Touch::kEnable));
+    EXPECT_TRUE(drivers::IsTouchInputEnabled());
+    EXPECT_TRUE(GUIDisplay::Instance().Translate(press));
+
+    unsetenv("KAVENO_DEVICE_DIR");
+    std::remove((std::string(dir) + "/board.ini").c_str());
+    rmdir(dir);
 }
 
 } // namespace
