@@ -1,6 +1,7 @@
 #include "app/factory/Factory.h"
 
 #include "app/core/Module.h"
+#include "app/factory/HandshakeServices.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
 #include "screen/Module.h"
@@ -77,6 +78,11 @@ boost::shared_ptr<Tag::Services> Base::KeepTagModule(
     return tagModule;
 }
 
+std::shared_ptr<HandshakeServices> Base::KeepHandshakeServices(const boost::function<HandshakeServices*()>& make) {
+    if (!handshakeServices) handshakeServices.reset(make());
+    return handshakeServices;
+}
+
 boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::ModuleAbs*()>& make) {
     if (!sfModule) sfModule.reset(make());
     return sfModule;
@@ -134,7 +140,10 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
             if (UL::UserLogger* current = UL::UserLogger::Instance()) current->FlushIfDue(false);
         }, 1000);
     }
-    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions](RunnerGUIImpl* r) {
+    std::shared_ptr<HandshakeServices> handshake = handshakeServices;
+    if (handshake) handshake->Bind(&project);
+    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions, handshake](RunnerGUIImpl* r) {
+        if (handshake) handshake->Bind(nullptr);
         if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(true);
         delete r;
     });

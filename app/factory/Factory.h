@@ -30,6 +30,8 @@ class IDMapper;
 
 namespace Factory {
 
+class HandshakeServices;
+
 // A product that needs the RPC client was asked for before GetQ2QModule.
 class Q2QModuleNotExisting : public std::logic_error {
 public:
@@ -98,6 +100,9 @@ protected:
     boost::shared_ptr<Tag::Services> KeepTagModule(
         const boost::function<Tag::Services*(const boost::shared_ptr<Tag::ServiceFactory>&)>& make);
     boost::shared_ptr<SF::ModuleAbs> KeepSFModule(const boost::function<SF::ModuleAbs*()>& make);
+    // What the PLC's control/status requests start, made once; the GUI
+    // runner binds it to the runtime environment while the runner lives.
+    std::shared_ptr<HandshakeServices> KeepHandshakeServices(const boost::function<HandshakeServices*()>& make);
     const boost::shared_ptr<CommEmulQ2Q::Rpc::TagIdMapperAbs>& TagIdMapper();
     // A tag factory made after the tag module reports the module's
     // control/status service and connection states in its system values.
@@ -112,6 +117,7 @@ protected:
     // This process forwards its system messages to the web processes.
     bool forwardsSystemMessages = false;
     boost::shared_ptr<SF::ModuleAbs> sfModule;
+    std::shared_ptr<HandshakeServices> handshakeServices;
     boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule;
 
     std::unique_ptr<Ux::MainLoopServices> mainLoopServices_;

@@ -6,6 +6,7 @@
 #include "app/config/AppStateWeb.h"
 #include "app/config/Configuration.h"
 #include "app/factory/DeviceHosts.h"
+#include "app/factory/HandshakeServices.h"
 #include "device/PrinterCE.h"
 #include "device/PrinterNull.h"
 #include "device/TouchFactory.h"
@@ -14,6 +15,7 @@
 #include "project/ProjectAbs.h"
 #include "app/project/UserLogEnvironment.h"
 #include "sysmsg/userlog/FilenamePrefixCreator.h"
+#include "recipe/PlcRecipeLoaderAbs.h"
 #include "recipe/RecipeManager.h"
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"
@@ -22,10 +24,12 @@
 #include "rpc/Module.h"
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "rpc/commemul/ModuleKVB.h"
+#include "screen/ScreenChangerAbs.h"
 #include "screen/WindowCreator.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
 #include "sf/SpecialFunctions.h"
+#include "sf/SpecialFunctionsAbs.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
@@ -64,6 +68,13 @@ void RunPendingCallbacks() { KPN::Utility::RunPendingCallbacks(KPN::Utility::Get
 
 typedef boost::shared_ptr<Tag::ServiceFactory> TagFactoryPtr;
 
+// What the PLC's requests start: the alarm refresh and the touch lock reach
+// their services; screens, recipes and special functions are not built yet.
+HandshakeServices* MakeHandshakeServices() {
+    return new HandshakeServices(std::make_shared<ScreenChangerNull>(), std::make_shared<Recipe::PlcRecipeLoaderNull>(),
+                                 std::make_shared<SF::SpecialFunctionsNull>());
+}
+
 // The serving runtime's tag services, for both daemon modes.
 Tag::Services* MakeServicesKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const TagFactoryPtr& tagFactory) {
     return new Tag::ServicesKDXDaemon(tagFactory->CreateControlStatusService(), rpc, &RunPendingCallbacks);
@@ -98,7 +109,7 @@ boost::shared_ptr<SF::FactoryAbs> KDX::CreateSpecialFunctionFactory() { return b
 void KDX::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KDX::GetQ2QModule(uint16_t) { return KeepQ2QModule([] { return new detail::Q2QModuleKDX; }); }
 boost::shared_ptr<Tag::Services> KDX::GetTagModule() { return KeepTagModule([](const TagFactoryPtr& f) { return new Tag::ServicesKDX(f->CreateControlStatusService(), &RunPendingCallbacks); }); }
-TagFactoryPtr KDX::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDX>()); }
+TagFactoryPtr KDX::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDX>(KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDX::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<detail::CommEmulModuleKDX>(); return commEmulModule; }
 WindowPtr KDX::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
 WindowPtr KDX::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
@@ -123,7 +134,7 @@ boost::shared_ptr<SF::FactoryAbs> KDXDaemon::CreateSpecialFunctionFactory() { re
 void KDXDaemon::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXDaemon::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXDaemon(port); }); }
 boost::shared_ptr<Tag::Services> KDXDaemon::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
-TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO())); }
+TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO(), KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXDaemon::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KDXDaemon::CreateRuntimeWindow(int, int, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGesturesAndTray(c, t, nullptr, nullptr); }
 WindowPtr KDXDaemon::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
@@ -148,7 +159,7 @@ boost::shared_ptr<SF::FactoryAbs> KDXPlusPlus::CreateSpecialFunctionFactory() { 
 void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KDXPlusPlus::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKDXPlusPlus(port); }); }
 boost::shared_ptr<Tag::Services> KDXPlusPlus::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
-TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO())); }
+TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO(), KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXPlusPlus::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KDXPlusPlus::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
 WindowPtr KDXPlusPlus::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
@@ -173,7 +184,7 @@ boost::shared_ptr<SF::FactoryAbs> KVB::CreateSpecialFunctionFactory() { const bo
 void KVB::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorWebUnique(p.GetProjectBaseName())); }
 boost::shared_ptr<Q2Q::ModuleAbs> KVB::GetQ2QModule(uint16_t port) { return KeepQ2QModule([port] { return new Q2Q::ModuleKVB(port); }); }
 boost::shared_ptr<Tag::Services> KVB::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return new Tag::ServicesKVB(f->CreateControlStatusService(), rpc, &RunPendingCallbacks); }); }
-TagFactoryPtr KVB::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKVB>()); }
+TagFactoryPtr KVB::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKVB>(KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KVB::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKVB>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
 WindowPtr KVB::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string&, ProjectAbs&) { return Wnd::CreateWebWindow(c, w, h, nullptr, nullptr); }
 WindowPtr KVB::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }

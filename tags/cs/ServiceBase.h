@@ -11,9 +11,15 @@ namespace CS {
 
 class ServiceBase : public ServiceAbs {
 public:
-    // services: what the PLC's requests start; null: the null services.
+    // services: what the PLC's requests start, not owned; null: the null
+    // services.
     explicit ServiceBase(HandshakeServicesAbs* services = nullptr)
         : services_(services != nullptr ? services : &nullServices_)
+    {
+    }
+    // The same, kept as long as the service lives.
+    explicit ServiceBase(const std::shared_ptr<HandshakeServicesAbs>& services)
+        : ownedServices_(services), services_(services ? services.get() : &nullServices_)
     {
     }
 
@@ -40,6 +46,7 @@ protected:
     virtual std::shared_ptr<detail::ControlModifierAbs> MakeModifier(detail::CommunicationSlot& slot) = 0;
 
     HandshakeServicesNull nullServices_;
+    std::shared_ptr<HandshakeServicesAbs> ownedServices_;
     HandshakeServicesAbs* services_;
     detail::ServiceData data_;
 };

@@ -1,6 +1,11 @@
 #include "tags/module/LoadServices.h"
 
+#include "platform/comm/kq/Manager.h"
+#include "project/ProjectAbs.h"
 #include "tags/comm/CommunicationAccess.h"
+#include "tags/cs/ServiceAbs.h"
+#include "tags/module/ControlStatusOfService.h"
+#include "tags/module/Services.h"
 #include "tags/gateway/Service.h"
 #include "project/file/SectionReader.h"
 #include "tags/module/ServiceFactory.h"
@@ -23,6 +28,27 @@ boost::shared_ptr<KPN::DeSer::Tag::SystemValueFactoryAbs> LoadServices::CreateSy
     if (!serviceFactory_)
         return TagServicesNull::CreateSystemValueFactory(project);
     return serviceFactory_->CreateSystemValueFactory(&project);
+}
+
+void LoadServices::InitializeControlStatus(ProjectAbs& project)
+{
+    if (controlStatusSetUp_ || !serviceFactory_)
+        return;
+    const boost::shared_ptr<Services> services = serviceFactory_->GetAttachedServices();
+    const boost::shared_ptr<ControlStatusOfService> status =
+        services ? boost::dynamic_pointer_cast<ControlStatusOfService>(services->GetControlStatusService())
+                 : boost::shared_ptr<ControlStatusOfService>();
+    if (!status || !status->GetService())
+        return;
+    controlStatusSetUp_ = true;
+    std::vector<kq::CommunicationProxy> communications;
+    const unsigned count = kq::Manager::Instance().GetNumCommunications();
+    for (unsigned i = 0; i < count; ++i)
+        communications.push_back(kq::Manager::Instance().GetCommunication(static_cast<int>(i)));
+    // A project without such words gets a slot per communication and no
+    // handshake.
+    status->GetService()->Setup(project.GetSystemValues(0xF0), project.GetSystemValues(0xF1),
+                                project.GetSystemValues(0xF2), communications);
 }
 
 void LoadServices::SetCommunicationCount(std::uint8_t count)

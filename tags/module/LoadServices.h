@@ -28,6 +28,11 @@ public:
     void AddStartupValueByType(std::uint8_t dataTypeCode, Value& value) override;
     void AddStartupValue(Value& value, bool front) override;
     void AddGateway(Value& master, Value& slave) override;
+    // Hands the project's control, status and date/time words (system
+    // values 0xF0, 0xF1, 0xF2) and the communications in index order to the
+    // process's control/status service, once. Without tag services nothing
+    // is set up.
+    void InitializeControlStatus(ProjectAbs& project) override;
     // Into the installed table; only checked against the file when no
     // table is installed.
     bool LoadTagNameTable(KPN::DeSer::SectionReader& reader, std::uint32_t offset, std::uint16_t count) override;
@@ -35,6 +40,7 @@ public:
 private:
     boost::shared_ptr<ServiceFactory> serviceFactory_;
     boost::shared_ptr<Gateway::ServiceAbs> gateways_;
+    bool controlStatusSetUp_ = false;
 };
 
 }  // namespace Tag

@@ -75,7 +75,7 @@ SystemValue::Sources ServiceFactory::MakeSources(ProjectAbs* environment)
 
 boost::shared_ptr<ControlStatusOfService> ServiceFactoryKDX::CreateControlStatusService()
 {
-    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKDX>());
+    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKDX>(handshake_));
 }
 
 boost::shared_ptr<SystemValue::Factory> ServiceFactoryKDX::CreateSystemValueFactory(ProjectAbs* environment)
@@ -90,7 +90,7 @@ boost::shared_ptr<SystemValue::Factory> ServiceFactoryKDXDaemon::CreateSystemVal
 
 boost::shared_ptr<ControlStatusOfService> ServiceFactoryKVB::CreateControlStatusService()
 {
-    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKVB>());
+    return boost::make_shared<ControlStatusOfService>(boost::make_shared<CS::ServiceKVB>(handshake_));
 }
 
 boost::shared_ptr<SystemValue::Factory> ServiceFactoryKVB::CreateSystemValueFactory(ProjectAbs* environment)

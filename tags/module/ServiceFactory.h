@@ -11,11 +11,17 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <memory>
+
 class ProjectAbs;
 
 namespace Tag {
 
 class Services;
+
+namespace CS {
+class HandshakeServicesAbs;
+}
 
 namespace SystemValue {
 class Factory;
@@ -38,6 +44,7 @@ public:
     // connection states the system values report; none: no status bits and
     // no connection states.
     void AttachServices(const boost::shared_ptr<Services>& services) { services_ = services; }
+    boost::shared_ptr<Services> GetAttachedServices() const { return services_.lock(); }
 
 protected:
     // What every mode's system value factory is made from.
@@ -47,26 +54,47 @@ private:
     boost::weak_ptr<Services> services_;
 };
 
+// handshake: what the PLC's requests start in the rest of the runtime, kept
+// by every control/status service made; none: the null services.
 class ServiceFactoryKDX : public ServiceFactory {
 public:
+    explicit ServiceFactoryKDX(const std::shared_ptr<CS::HandshakeServicesAbs>& handshake = {})
+        : handshake_(handshake)
+    {
+    }
     boost::shared_ptr<ControlStatusOfService> CreateControlStatusService() override;
     boost::shared_ptr<SystemValue::Factory> CreateSystemValueFactory(ProjectAbs* environment) override;
+
+protected:
+    std::shared_ptr<CS::HandshakeServicesAbs> handshake_;
 };
 
 // The serving runtime also counts the web processes on its transport.
 class ServiceFactoryKDXDaemon : public ServiceFactoryKDX {
 public:
-    explicit ServiceFactoryKDXDaemon(const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>& io = {}) : io_(io) {}
+    explicit ServiceFactoryKDXDaemon(const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs>& io = {},
+                                     const std::shared_ptr<CS::HandshakeServicesAbs>& handshake = {})
+        : ServiceFactoryKDX(handshake), io_(io)
+    {
+    }
     boost::shared_ptr<SystemValue::Factory> CreateSystemValueFactory(ProjectAbs* environment) override;
 
 private:
     boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> io_;
 };
 
+// A web process's handshake follows only the touch lock.
 class ServiceFactoryKVB : public ServiceFactory {
 public:
+    explicit ServiceFactoryKVB(const std::shared_ptr<CS::HandshakeServicesAbs>& handshake = {})
+        : handshake_(handshake)
+    {
+    }
     boost::shared_ptr<ControlStatusOfService> CreateControlStatusService() override;
     boost::shared_ptr<SystemValue::Factory> CreateSystemValueFactory(ProjectAbs* environment) override;
+
+private:
+    std::shared_ptr<CS::HandshakeServicesAbs> handshake_;
 };
 
 }  // namespace Tag

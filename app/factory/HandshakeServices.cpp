@@ -1,0 +1,81 @@
+#include "app/factory/HandshakeServices.h"
+
+#include "alarm/ServiceAbs.h"
+#include "device/Touchscreen.h"
+#include "project/ProjectAbs.h"
+#include "recipe/PlcRecipeLoaderAbs.h"
+#include "screen/ScreenChangerAbs.h"
+#include "sf/SpecialFunctionsAbs.h"
+#include "utility/Log.h"
+
+namespace Factory {
+
+HandshakeServices::HandshakeServices(const std::shared_ptr<ScreenChangerAbs>& screens,
+                                     const std::shared_ptr<Recipe::PlcRecipeLoaderAbs>& recipes,
+                                     const std::shared_ptr<SF::SpecialFunctionsAbs>& functions)
+    : screens_(screens), recipes_(recipes), functions_(functions)
+{
+}
+
+HandshakeServices::~HandshakeServices() = default;
+
+void HandshakeServices::Bind(ProjectAbs* environment)
+{
+    environment_ = environment;
+    if (!environment_) {
+        // The touch service goes with the environment; a lock it held is
+        // its own to end.
+        touchLocked_ = false;
+        return;
+    }
+    KPN_LOG(kq::Logger::Log::Debug, "tag") << "Control/status requests reach the runtime environment\n";
+    ApplyTouchLock();
+}
+
+void HandshakeServices::ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion)
+{
+    screens_->ChangeScreen(screenId, completion);
+}
+
+bool HandshakeServices::LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
+                                   const boost::function<void()>& completion)
+{
+    return recipes_->LoadRecipe(recipeNumber, entry, completion);
+}
+
+void HandshakeServices::ExecuteSpecialFunction(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2,
+                                               bool flag, const boost::function<void()>& completion)
+{
+    functions_->ExecuteWithCompletion(id, parameter1, parameter2, flag, completion);
+}
+
+void HandshakeServices::RefreshAlarms()
+{
+    Alarm::ServiceAbs* alarms = environment_ ? environment_->GetAlarmService() : nullptr;
+    if (!alarms) return;
+    alarms->Refresh(0, 0);
+    alarms->UpdateIndicators();
+    KPN_LOG(kq::Logger::Log::Debug, "Alarm") << "Alarms refreshed after the error refresh\n";
+}
+
+void HandshakeServices::SetTouchLocked(bool locked)
+{
+    touchLockWanted_ = locked;
+    ApplyTouchLock();
+}
+
+void HandshakeServices::ApplyTouchLock()
+{
+    KPN::Touch::Touchscreen* touch = environment_ ? environment_->GetTouchService() : nullptr;
+    if (!touch || touchLocked_ == touchLockWanted_) return;
+    // The touch service reports a failed switch itself; the PLC's next
+    // edge tries again.
+    touchLocked_ = touchLockWanted_;
+    if (touchLocked_)
+        touch->Disable();
+    else
+        touch->Enable();
+    KPN_LOG(kq::Logger::Log::Debug, "Touchscreen") << (touchLocked_ ? "Touch locked by the PLC\n" : "Touch unlocked by the PLC\n");
+}
+
+} // namespace Factory

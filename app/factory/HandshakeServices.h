@@ -1,0 +1,56 @@
+#pragma once
+// What the PLC's control/status requests start in the runtime process: the
+// alarm refresh after an error refresh and the touch lock reach the
+// runtime environment's alarm and touch services; screen changes, recipe
+// loads and special functions go to their subsystems' objects. The
+// environment is reached through the GUI runner's life: bound when the
+// runner is made, released when it goes.
+
+#include "tags/cs/HandshakeServicesAbs.h"
+
+#include <memory>
+
+class ProjectAbs;
+class ScreenChangerAbs;
+
+namespace Recipe {
+class PlcRecipeLoaderAbs;
+}
+namespace SF {
+class SpecialFunctionsAbs;
+}
+
+namespace Factory {
+
+class HandshakeServices : public Tag::CS::HandshakeServicesAbs {
+public:
+    HandshakeServices(const std::shared_ptr<ScreenChangerAbs>& screens,
+                      const std::shared_ptr<Recipe::PlcRecipeLoaderAbs>& recipes,
+                      const std::shared_ptr<SF::SpecialFunctionsAbs>& functions);
+    ~HandshakeServices() override;
+
+    // GUI thread. A touch lock the PLC asked for while no environment was
+    // bound takes effect now; null releases the environment.
+    void Bind(ProjectAbs* environment);
+
+    void ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion) override;
+    bool LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
+                    const boost::function<void()>& completion) override;
+    void ExecuteSpecialFunction(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2, bool flag,
+                                const boost::function<void()>& completion) override;
+    void RefreshAlarms() override;
+    void SetTouchLocked(bool locked) override;
+
+private:
+    void ApplyTouchLock();
+
+    std::shared_ptr<ScreenChangerAbs> screens_;
+    std::shared_ptr<Recipe::PlcRecipeLoaderAbs> recipes_;
+    std::shared_ptr<SF::SpecialFunctionsAbs> functions_;
+    ProjectAbs* environment_ = nullptr;
+    // What the PLC asks for, and what the touch service was told last.
+    bool touchLockWanted_ = false;
+    bool touchLocked_ = false;
+};
+
+} // namespace Factory

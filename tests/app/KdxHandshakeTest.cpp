@@ -1,0 +1,166 @@
+// The control/status handshake of the real kdx through the simulated PLC:
+// the PLC raises its requests through the PLC's control file, and the test
+// watches the status words the runtime writes back (the PLC's record
+// file), the debug log and the simulated touch controller.
+#include "AppTestSupport.h"
+#include "KdxProcess.h"
+
+#include "rpc/SessionKey.h"
+#include "tests/fixtures/ProjectWriter.h"
+
+#include <boost/property_tree/ini_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AppTest::KdxProcess;
+using AppTest::ReadFile;
+
+constexpr std::uint8_t ControlWordId = 0xF0;
+constexpr std::uint8_t StatusWordId = 0xF1;
+
+class KdxHandshake : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppTest::DeviceDir();
+        deviceDir = AppTest::MakeTempDir("kaveno-cs-dev-");
+        work = AppTest::MakeTempDir("kaveno-cs-");
+        project = work + "/project/";
+        controlFile = work + "/plc-control.ini";
+        recordFile = work + "/plc-record.txt";
+        logPath = work + "/kdx.log";
+        WriteProject();
+    }
+    void TearDown() override {
+        if (process) {
+            process->Terminate();
+            process->Wait();
+        }
+        process.reset();
+        AppTest::RemoveTree(work);
+        AppTest::RemoveTree(deviceDir);
+    }
+
+    void WriteProject() {
+        Fixtures::ProjectWriter writer("demo", "Local");
+        Fixtures::Communication comm;
+        comm.name = "PLC1";
+        comm.extraLines = {"UpdateCycle=20", "ControlFile=" + controlFile, "RecordFile=" + recordFile};
+        writer.AddCommunication(comm);
+        Fixtures::TagSpec word;
+        word.code = Fixtures::CodeSysUInt16;
+        for (int i = 0; i < 3; ++i) {
+            word.functionId = ControlWordId;
+            writer.AddCommTag(0, "CW" + std::to_string(i), word);
+        }
+        for (int i = 0; i < 3; ++i) {
+            word.functionId = StatusWordId;
+            writer.AddCommTag(0, "SW" + std::to_string(i), word);
+        }
+        // The bit tags that the error refresh reads again.
+        writer.AddCommTag(0, "Alarm0", Fixtures::SpecOf(Fixtures::CodeBit));
+        Fixtures::TagSpec historyFull;
+        historyFull.code = Fixtures::CodeSysBool;
+        historyFull.functionId = 130;
+        writer.AddTag(historyFull);
+        writer.WriteTo(project);
+    }
+
+    void Start() {
+        const std::vector<std::string> env = {
+            "KAVENO_DEVICE_DIR=" + deviceDir, "SDL_VIDEODRIVER=offscreen",
+            std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
+        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, env));
+        ASSERT_TRUE(AppTest::WaitFor(20000, [&] {
+            return Log().find("Control/status requests reach the runtime environment") != std::string::npos ||
+                   !process->IsRunning();
+        })) << Log();
+        ASSERT_TRUE(process->IsRunning()) << process->Stderr() << Log();
+    }
+
+    // The PLC program writes its control words.
+    void PlcWrites(const std::string& lines) {
+        const std::string temporary = controlFile + ".new";
+        std::ofstream(temporary) << lines;
+        ASSERT_EQ(0, std::rename(temporary.c_str(), controlFile.c_str()));
+    }
+
+    std::string Log() const { return ReadFile(logPath); }
+
+    // The last value the runtime wrote into the word; -1 before any write.
+    long LastWrite(const std::string& address) const {
+        std::istringstream record(ReadFile(recordFile));
+        const std::string prefix = "write " + address + "=";
+        long value = -1;
+        for (std::string line; std::getline(record, line);)
+            if (line.compare(0, prefix.size(), prefix) == 0) value = std::stol(line.substr(prefix.size()));
+        return value;
+    }
+
+    bool WaitForWrite(const std::string& address, const std::function<bool(long)>& test) {
+        return AppTest::WaitFor(10000, [&] { return test(LastWrite(address)); });
+    }
+
+    std::size_t Count(const std::string& text) const {
+        const std::string log = Log();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
+
+    // The simulated touch controller's last enable (1) or disable (0) request.
+    std::string TouchEnabled() const {
+        boost::property_tree::ptree board;
+        try {
+            boost::property_tree::read_ini(deviceDir + "/board.ini", board);
+        } catch (const std::exception&) {
+            return std::string();
+        }
+        return board.get<std::string>("Touch.Enabled", "");
+    }
+
+    std::string deviceDir, work, project, controlFile, recordFile, logPath;
+    std::unique_ptr<KdxProcess> process;
+};
+
+TEST_F(KdxHandshake, ErrorRefreshReachesTheAlarmServiceAndIsAcknowledged) {
+    Start();
+    const std::string refreshed = "Alarms refreshed after the error refresh";
+    EXPECT_EQ(0u, Count(refreshed));
+    // Control word 0 bit 5: the PLC asks for an error refresh.
+    PlcWrites("CW0=32\n");
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return Count(refreshed) == 1; })) << Log();
+    EXPECT_NE(std::string::npos, Log().find("Start error refresh"));
+    // The acknowledge (status word 0 bits 5-7) stays until the PLC withdraws
+    // its request.
+    ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0xE0; })) << ReadFile(recordFile);
+    PlcWrites("CW0=0\n");
+    ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0; })) << ReadFile(recordFile);
+    // A second request refreshes again.
+    PlcWrites("CW0=64\n");
+    EXPECT_TRUE(AppTest::WaitFor(10000, [&] { return Count(refreshed) == 2; })) << Log();
+}
+
+TEST_F(KdxHandshake, TouchLockBitLocksTheTouchScreen) {
+    Start();
+    // Control word 2 bit 1: the PLC locks the touch screen.
+    PlcWrites("CW2=2\n");
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return Log().find("Touch locked by the PLC") != std::string::npos; }))
+        << Log();
+    EXPECT_EQ("0", TouchEnabled());
+    PlcWrites("CW2=0\n");
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return Log().find("Touch unlocked by the PLC") != std::string::npos; }))
+        << Log();
+    EXPECT_EQ("1", TouchEnabled());
+}
+
+} // namespace
