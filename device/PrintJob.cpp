@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <new>
 
+#include "device/DateTime.h"
 #include "device/PngPageWriter.h"
 #include "device/PrinterCE.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/Log.h"
+#include "utility/SystemInfo.h"
 
 namespace KPN {
 namespace Print {
@@ -20,9 +24,17 @@ std::string FormatPrintTime(int64_t seconds) {
   return text;
 }
 
+std::string FormatEntryTime(uint32_t linearSeconds) {
+  std::string text;
+  KPN::Utility::DateTime(linearSeconds).Format(text, "DD.MM.YY hh:mm:ss", true);
+  return text;
+}
+
 void PrintJob::Run() {
   try {
     PrintDocument();
+  } catch (const std::bad_alloc&) {
+    m_printer.PostError("Printer: Prepare memory DC failed. The print job is going to be canceled.");
   } catch (const std::exception& e) {
     m_printer.PostError(std::string("Printing failed: ") + e.what());
   } catch (...) {
@@ -44,7 +56,13 @@ void PrintJob::PrintDocument() {
   // A printout without pages, or with an empty one, leaves no document behind.
   while (NextPage(width, height, page) && width && height) {
     if (!writer.WritePage(width, height, page)) {
-      m_printer.PostNotReady();
+      m_printer.PostError("Printer: StretchBlt failed");
+      KPN_LOG(kq::Logger::Log::Error, "StretchBlt") << "Writing the page into " << folder << " failed\n";
+      return;
+    }
+    // A page needs its whole image in memory: no further page without room for it.
+    if (KPN::Utility::GetAvailableMemory() < kMinimumFreeMemory) {
+      m_printer.PostError("Printer: Not enough memory.");
       return;
     }
   }
@@ -67,11 +85,15 @@ void ScreenPrintJob::FitPage(uint32_t screenWidth, uint32_t screenHeight, uint32
 bool ScreenPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::vector<uint8_t>& page) {
   if (m_done) return false;
   m_done = true;
+  if (!m_printer.GetHost().HasCurrentScreen()) {
+    m_printer.PostError("Print screen failed! Screen is not available.");
+    return false;
+  }
   uint32_t width = 0, height = 0;
   std::vector<uint8_t> screen;
   if (!m_printer.GetHost().ReadScreen(width, height, screen) ||
       screen.size() < static_cast<std::size_t>(width) * height * 4) {
-    m_printer.PostError("Reading the screen failed");
+    m_printer.PostError("Printer: Read pixel in printing failed! ");
     return false;
   }
   uint32_t areaWidth = 0, areaHeight = 0;
@@ -149,7 +171,7 @@ bool HistoryPrintJob::FillPage(PrintTextPage& page) {
     x += d + 10;
     page.DrawCell(x, y, 11 * d, l, NumberText(e.number), PrintTextPage::kRight);
     x += 11 * d + 10;
-    page.DrawCell(x, y, t, l, FormatPrintTime(e.time), PrintTextPage::kLeft);
+    page.DrawCell(x, y, t, l, FormatEntryTime(e.time), PrintTextPage::kLeft);
     x += t + 10;
     if (twoLines)
       page.DrawCell(0, y + l, textWidth, l, e.text, PrintTextPage::kLeft);

@@ -114,6 +114,11 @@ class ParameterListPrintJob : public TextPrintJob {
 
 // "DD.MM.YY hh:mm:ss" in local time.
 std::string FormatPrintTime(int64_t seconds);
+// An alarm entry's time (linear seconds) as "DD.MM.YY hh:mm:ss".
+std::string FormatEntryTime(uint32_t linearSeconds);
+
+// Below this much available memory a printout stops after its page.
+constexpr uint64_t kMinimumFreeMemory = 0x80000;
 
 }  // namespace Print
 }  // namespace KPN

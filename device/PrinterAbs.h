@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class ValueFormatter;
+
 namespace KPN {
 namespace Print {
 
@@ -23,6 +25,9 @@ class PrinterAbs {
   virtual const std::string& GetCurrentPrinterName() = 0;
   virtual const std::string& GetPrinterName(uint32_t index) = 0;
   virtual uint32_t GetPrinterCount() = 0;
+  // The loaded printer's name, as the printer selection dialog shows and
+  // sets it.
+  virtual ValueFormatter* GetPrinterNameValue() = 0;
 };
 
 }  // namespace Print

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "device/PrintJob.h"
+#include "device/PrinterName.h"
+#include "project/format/ValueFormatter.h"
 #include "project/values/Value.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/FileStream.h"
 
 namespace KPN {
 namespace Print {
@@ -43,7 +45,7 @@ std::string Bracketed(const std::string& line) {
 
 }  // namespace
 
-PrinterCE::PrinterCE(PrinterHostAbs& host) : m_host(host) {}
+PrinterCE::PrinterCE(PrinterHostAbs& host) : m_host(host), m_nameFormatter(MakePrinterNameFormatter()) {}
 
 PrinterCE::~PrinterCE() {
   // The job posts its end to the GUI thread, which is going away: let it
@@ -98,16 +100,11 @@ bool PrinterCE::LoadDefinitionFile(bool useDefault, const std::string& name) {
     std::string onDisk;
     for (const std::string& file : files)
       if (Upper(file) == requested) onDisk = file;
-    std::ifstream in(onDisk.empty() ? std::string() : folder + onDisk);
-    if (in) {
+    std::vector<std::string> lines;
+    if (!onDisk.empty() && ReadDefinitionLines(folder + onDisk, lines)) {
       m_settings.clear();
       m_texts.clear();
-      std::string line;
-      bool first = true;
-      while (std::getline(in, line)) {
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        first = false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+      for (const std::string& line : lines) {
         if (line.compare(0, 2, "//") == 0 || line.size() < 2) continue;
         const std::size_t hash = line.find('#');
         const std::size_t end = hash == std::string::npos ? hash : line.find('#', hash + 1);
@@ -135,8 +132,28 @@ bool PrinterCE::LoadDefinitionFile(bool useDefault, const std::string& name) {
   return true;
 }
 
+bool PrinterCE::ReadDefinitionLines(const std::string& path, std::vector<std::string>& lines) {
+  KPN::Utility::FileStream in;
+  if (!in.Open(path, KPN::Utility::FileStream::ModeRead)) return false;
+  uint64_t size = 0;
+  std::string text;
+  // The content's size in bytes is at least its number of characters.
+  if (in.GetContentSize(size) && size > 0) in.ReadText(text, static_cast<uint32_t>(std::min<uint64_t>(size, 1u << 24)));
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return true;
+}
+
 void PrinterCE::UpdatePrinterSystemValues() {
   const std::string name = m_currentName.empty() ? "----" : m_currentName;
+  SetPrinterName(*m_nameFormatter, name);
   Value* nameValue = m_host.GetSystemValue(kNameValue);
   if (nameValue) nameValue->Set(name);
   if (Value* port = m_host.GetSystemValue(kNamePortValue))

@@ -41,6 +41,7 @@ class PrinterCE : public PrinterAbs {
   const std::string& GetCurrentPrinterName() override { return m_currentName; }
   const std::string& GetPrinterName(uint32_t index) override;
   uint32_t GetPrinterCount() override { return static_cast<uint32_t>(m_printers.size()); }
+  ValueFormatter* GetPrinterNameValue() override { return m_nameFormatter.get(); }
 
   bool LoadDefinitionFile(bool useDefault, const std::string& name);
   void UpdatePrinterSystemValues();
@@ -61,6 +62,9 @@ class PrinterCE : public PrinterAbs {
   void PostNotReady();
 
  private:
+  // The file's lines (UTF-8, or UTF-16 after a byte-order mark); false when
+  // it cannot be opened.
+  static bool ReadDefinitionLines(const std::string& path, std::vector<std::string>& lines);
   bool StartJob(int kind);
   void RunJob(PrintJob* job);
   PrintHeader MakeHeader(const std::string& title);
@@ -77,6 +81,7 @@ class PrinterCE : public PrinterAbs {
   std::map<int, std::string> m_texts;
   std::string m_currentName;
   std::vector<std::string> m_printers;
+  std::unique_ptr<ValueFormatter> m_nameFormatter;
   const std::string m_empty;
 };
 

@@ -16,7 +16,7 @@ namespace Print {
 struct HistoryLine {
   char state;
   uint32_t number;   // system entries their number, project entries their sequence
-  int64_t time;      // linear seconds
+  uint32_t time;     // linear seconds (KPN::Utility::DateTime)
   std::string text;
 };
 
@@ -44,6 +44,8 @@ class PrinterHostAbs {
   virtual Value* GetSystemValue(uint32_t id) = 0;
   // Any thread: runs the work later on the GUI thread.
   virtual void PostToGui(const boost::function<void()>& work) = 0;
+  // Any thread: whether a screen is shown that a screen print can read.
+  virtual bool HasCurrentScreen() = 0;
   // Any thread: the current screen as RGBA rows, bottom row first; waits for
   // the GUI thread. False when the screen cannot be read.
   virtual bool ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) = 0;

@@ -3,11 +3,15 @@
 
 #include "device/PrinterAbs.h"
 
+#include <memory>
+
 namespace KPN {
 namespace Print {
 
 class PrinterNull : public PrinterAbs {
  public:
+  PrinterNull();
+  ~PrinterNull() override;
   bool LoadDefaultPrinterDefinition() override { return true; }
   bool LoadPrinterDefinition(const std::string&) override { return true; }
   bool IsBusy() override { return false; }
@@ -19,10 +23,12 @@ class PrinterNull : public PrinterAbs {
   const std::string& GetCurrentPrinterName() override { return m_empty; }
   const std::string& GetPrinterName(uint32_t) override { return m_empty; }
   uint32_t GetPrinterCount() override { return 0; }
+  ValueFormatter* GetPrinterNameValue() override { return m_name.get(); }
 
  private:
   void NotSupported();
   const std::string m_empty;
+  std::unique_ptr<ValueFormatter> m_name;
 };
 
 }  // namespace Print

@@ -1,11 +1,48 @@
 #include "app/factory/DeviceHosts.h"
 
+#include "alarm/ServiceAbs.h"
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
+#include "render/GLReadCommand.h"
 #include "render/ResourcePackageBuiltIn.h"
+#include "render/RunnerGUIImpl.h"
+#include "sysmsg/SystemMessage.h"
 #include "utility/WorkQueue.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace Factory {
+
+namespace {
+
+// Runs the work on the GUI thread and waits for its result; false when the
+// GUI thread does not come to it in time. The work keeps what it writes
+// into alive itself, since it may run after the waiter gave up.
+bool RunOnGui(const std::function<bool()>& work, int timeoutMs) {
+    struct State {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        bool result = false;
+    };
+    const std::shared_ptr<State> state = std::make_shared<State>();
+    KPN::Utility::WorkQueue::Instance().Post([state, work] {
+        const bool result = work();
+        std::lock_guard<std::mutex> guard(state->lock);
+        state->result = result;
+        state->finished = true;
+        state->done.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(state->lock);
+    if (!state->done.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return state->finished; }))
+        return false;
+    return state->result;
+}
+
+} // namespace
 
 std::string PrinterHost::GetProjectDirectory() { return project_.GetProjectDirectory(); }
 
@@ -19,6 +56,52 @@ std::string PrinterHost::GetDocumentName() { return project_.GetProjectBaseName(
 Value* PrinterHost::GetSystemValue(uint32_t id) { return project_.GetSystemValue(id); }
 
 void PrinterHost::PostToGui(const boost::function<void()>& work) { KPN::Utility::WorkQueue::Instance().Post(work); }
+
+bool PrinterHost::HasCurrentScreen() { return RunnerGUIImpl::Instance() != nullptr; }
+
+bool PrinterHost::ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
+    width = project_.GetDisplayWidth();
+    height = project_.GetDisplayHeight();
+    if (width == 0 || height == 0) return false;
+    const std::shared_ptr<std::vector<uint8_t>> pixels =
+        std::make_shared<std::vector<uint8_t>>(static_cast<std::size_t>(width) * height * 4);
+    const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+    const bool read = RunOnGui([pixels, w, h] {
+        if (!RunnerGUIImpl::Instance()) return false;
+        Rnd::ReadPixelsCommand command(0, 0, w, h, pixels->data());
+        command.Do();
+        return command.Result().GetValue();
+    }, kGuiWaitMs);
+    if (read) rgba.swap(*pixels);
+    return read;
+}
+
+void PrinterHost::GetHistory(std::vector<KPN::Print::HistoryLine>& lines) {
+    lines.clear();
+    const std::shared_ptr<std::vector<KPN::Print::HistoryLine>> copied =
+        std::make_shared<std::vector<KPN::Print::HistoryLine>>();
+    ProjectAbs* project = &project_;
+    const bool done = RunOnGui([project, copied] {
+        Alarm::ServiceAbs* alarms = project->GetAlarmService();
+        if (!alarms) return false;
+        Alarm::AlarmContainer entries;
+        alarms->GetKeptEntries(entries);
+        for (const Alarm::Alarm& entry : entries) {
+            const char* state = entry.GetStateChar();
+            const bool system = entry.IsSystemEntry();
+            copied->push_back({state && *state ? state[0] : ' ', system ? entry.GetNumber() : entry.GetSequence(),
+                               entry.GetTime(),
+                               system ? SystemMessage::GetText(entry.GetNumber()) : alarms->GetText(entry)});
+        }
+        return true;
+    }, kGuiWaitMs);
+    if (done) lines.swap(*copied);
+}
+
+uint32_t PrinterHost::GetAverageTextLength() {
+    const RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    return runner ? runner->GetTable1AverageLength() : 0;
+}
 
 std::string PrinterHost::GetProjectName() { return project_.GetProjectBaseName(); }
 

@@ -1,6 +1,8 @@
 // What the printer and the touch service reach of the runtime through the
-// facade. The screens are not reachable yet: screen reads, report pages,
-// parameter lists and system window requests answer that nothing is there.
+// facade. The screen print reads the process window as the GUI runner drew
+// it, and the history printout takes the alarm service's kept entries, both
+// on the GUI thread. Screens are not built yet: report pages, parameter
+// lists and system window requests answer that nothing is there.
 #pragma once
 
 #include "device/PrinterHostAbs.h"
@@ -18,15 +20,20 @@ public:
     std::string GetDocumentName() override;
     Value* GetSystemValue(uint32_t id) override;
     void PostToGui(const boost::function<void()>& work) override;
-    bool ReadScreen(uint32_t&, uint32_t&, std::vector<uint8_t>&) override { return false; }
+    bool HasCurrentScreen() override;
+    bool ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) override;
     bool RenderReportPage(uint16_t, uint32_t, uint32_t&, uint32_t&, std::vector<uint8_t>&) override { return false; }
-    void GetHistory(std::vector<KPN::Print::HistoryLine>& lines) override { lines.clear(); }
+    void GetHistory(std::vector<KPN::Print::HistoryLine>& lines) override;
     bool GetParameterList(int32_t, KPN::Print::ParameterListData&, std::vector<KPN::Print::ParameterRow>&) override {
         return false;
     }
     std::string GetProjectName() override;
     std::string GetPrintFontPath() override;
-    uint32_t GetAverageTextLength() override { return 0; }
+    uint32_t GetAverageTextLength() override;
+
+    // How long a printout waits for the GUI thread before it gives up (the
+    // GUI thread may be ending).
+    static const int kGuiWaitMs = 10000;
 
 private:
     ProjectAbs& project_;

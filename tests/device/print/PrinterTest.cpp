@@ -13,7 +13,9 @@
 
 #include "device/PrintJob.h"
 #include "device/PrinterCE.h"
+#include "device/PrinterListAdapter.h"
 #include "device/PrinterNull.h"
+#include "project/format/ValueFormatter.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "tests/device/TouchTestSupport.h"
@@ -36,7 +38,9 @@ class FakeHost : public PrinterHostAbs {
     std::lock_guard<std::mutex> lock(mutex);
     queue.push_back(work);
   }
+  bool HasCurrentScreen() override { return screenShown; }
   bool ReadScreen(uint32_t& w, uint32_t& h, std::vector<uint8_t>& rgba) override {
+    if (!screenReadable) return false;
     if (screenDelay) std::this_thread::sleep_for(std::chrono::milliseconds(screenDelay));
     if (throwOnRead) throw std::runtime_error("no screen");
     w = width;
@@ -99,6 +103,7 @@ class FakeHost : public PrinterHostAbs {
   std::vector<ParameterRow> parameters;
   int screenDelay = 0;
   bool throwOnRead = false;
+  bool screenShown = true, screenReadable = true;
 };
 
 class PrinterTest : public ::testing::Test {
@@ -247,8 +252,81 @@ TEST_F(PrinterTest, FitPageTable) {
   }
 }
 
+TEST_F(PrinterTest, ScreenPrintFailuresAreNamed) {
+  Write("laser.pcl", kLaser);
+  PrinterCE printer(host);
+  printer.LoadDefaultPrinterDefinition();
+  host.screenShown = false;
+  printer.PrintScreen();
+  ASSERT_TRUE(host.Drain(printer));
+  host.screenShown = true;
+  host.screenReadable = false;
+  printer.PrintScreen();
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(messages->texts, (std::vector<std::string>{"Print screen failed! Screen is not available.",
+                                                       "Printer: Read pixel in printing failed! "}));
+  EXPECT_TRUE(Spooled().empty());
+}
+
+TEST_F(PrinterTest, PageThatCannotBeWrittenEndsTheDocument) {
+  // The spool folder is a file: no page can be written into it.
+  Write("laser.pcl", kLaser);
+  std::ofstream(dir + "/spool") << "not a folder";
+  PrinterCE printer(host);
+  printer.LoadDefaultPrinterDefinition();
+  printer.PrintScreen();
+  ASSERT_TRUE(host.Drain(printer));
+  EXPECT_EQ(messages->texts, std::vector<std::string>{"Printer: StretchBlt failed"});
+}
+
+TEST_F(PrinterTest, DefinitionFilesInUtf16AndUtf8WithMark) {
+  // A comment with U+00E4, "#D2#<12>", "#T1#<spool>", Windows line ends,
+  // as UTF-16LE with its mark.
+  std::string wide = "\xFF\xFE";
+  for (char c : std::string("// \xE4\r\n#D2#<12>\r\n#T1#<spool>\r\n"))
+    wide += std::string(1, c) + '\0';
+  Write("wide.pcl", wide);
+  Write("marked.pcl", "\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n");
+  PrinterCE printer(host);
+  ASSERT_TRUE(printer.LoadPrinterDefinition("wide"));
+  EXPECT_EQ(printer.GetCurrentPrinterName(), "WIDE");
+  EXPECT_EQ(printer.GetSetting(2), 12);
+  EXPECT_EQ(printer.GetText(1), "spool");
+  ASSERT_TRUE(printer.LoadPrinterDefinition("marked"));
+  EXPECT_EQ(printer.GetSetting(2), 7);
+  EXPECT_EQ(printer.GetText(1), "lpt");
+  EXPECT_TRUE(messages->texts.empty());
+}
+
+TEST_F(PrinterTest, PrinterNameFormatterAndSelectionList) {
+  Write("laser.pcl", kLaser);
+  Write("OFFICE.pcl", "//\n");
+  PrinterCE printer(host);
+  ASSERT_NE(printer.GetPrinterNameValue(), nullptr);
+  printer.LoadDefaultPrinterDefinition();
+  // Listed in name order: "OFFICE" before "laser"; only the upper-case file
+  // matches the upper-cased name of the loaded printer.
+  EXPECT_EQ(printer.GetPrinterNameValue()->GetText(), "OFFICE");
+  PrinterListAdapter list(printer);
+  ASSERT_EQ(list.GetCount(), 2u);
+  EXPECT_EQ(list.GetName(0), "OFFICE");
+  EXPECT_EQ(list.GetName(1), "laser");
+  EXPECT_EQ(list.GetName(2), "");
+  EXPECT_EQ(list.GetSelectedIndex(), 0u);
+  ASSERT_TRUE(printer.LoadPrinterDefinition("laser"));
+  EXPECT_EQ(printer.GetPrinterNameValue()->GetText(), "LASER");
+  EXPECT_EQ(list.GetSelectedIndex(), 0u);  // "LASER" is not "laser": nothing matches
+  Write("PLOT.pcl", "//\n");
+  ASSERT_TRUE(printer.LoadPrinterDefinition("PLOT"));
+  EXPECT_EQ(printer.GetPrinterNameValue()->GetText(), "PLOT");
+  // The printer lists its definitions when it loads the default one only.
+  EXPECT_EQ(PrinterListAdapter(printer).GetCount(), 2u);
+}
+
 TEST_F(PrinterTest, NullPrinter) {
   PrinterNull printer;
+  ASSERT_NE(printer.GetPrinterNameValue(), nullptr);
+  EXPECT_EQ(printer.GetPrinterNameValue()->GetText(), "");
   printer.PrintScreen();
   printer.PrintHistory();
   EXPECT_FALSE(printer.IsBusy());
