@@ -28,4 +28,10 @@ void KitFontWrapper::DrawText(Fixed x, Fixed y, const Text& text, uint32_t colou
     if (CFntWrap* f = CFntWrap::Instance()) f->Text(x, y, text, colour);
 }
 
+int32_t KitFontWrapper::GetExtraLineSpacing()
+{
+    CFntWrap* f = CFntWrap::Instance();
+    return f ? f->GetExtraLineSpacing() : 0;
+}
+
 } // namespace Rnd

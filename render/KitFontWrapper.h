@@ -15,8 +15,7 @@ public:
     void SetFont(FontId font) override;
     void GetTextSize(const Text& text, Fixed& width, Fixed& height) override;
     void DrawText(Fixed x, Fixed y, const Text& text, uint32_t colour) override;
-    // The kit's wrapper gives no em size, so no extra spacing is known.
-    int32_t GetExtraLineSpacing() override { return 0; }
+    int32_t GetExtraLineSpacing() override;
 };
 
 } // namespace Rnd

@@ -19,6 +19,7 @@ void CFntWrap::SetFont(FontResource_t) {}
 eC_Value CFntWrap::GetTextWidth(const eC_String&) { return 0; }
 eC_Value CFntWrap::GetLineHeight() { return 0; }
 eC_Value CFntWrap::GetAscent() { return 0; }
+int32_t CFntWrap::GetExtraLineSpacing() { return 0; }
 void CFntWrap::Text(const eC_Value&, const eC_Value&, const eC_String&, GUIColor_t) {}
 
 std::vector<eC_String> CFntWrap::WrapText(const eC_String& text, const eC_Value& maxWidth, bool wordWrap) {

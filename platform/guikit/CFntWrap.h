@@ -26,6 +26,10 @@ public:
     // Height of one line and the distance from its top to the baseline.
     virtual eC_Value GetLineHeight();
     virtual eC_Value GetAscent();
+    // The height a line of the current font needs beyond its em size, in
+    // whole pixels: ascender minus descender minus em size, each scaled to
+    // the font's pixel size and rounded up.
+    virtual int32_t GetExtraLineSpacing();
     // Draws one line with its top left at (x, y), in the colour given.
     virtual void Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color);
 

@@ -2,6 +2,8 @@
 
 #include "platform/guikit/CGfxWrap.h"
 
+#include <cmath>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -10,11 +12,31 @@ struct CFntWrapFreeType::Font {
     std::vector<uint8_t> data; // FreeType reads the face from it while it lives
     FT_Face face = nullptr;
     unsigned style = 0;
+    int32_t extraLineSpacing = 0;
     std::map<char32_t, Glyph> glyphs;
     ~Font() {
         if (face) FT_Done_Face(face);
     }
 };
+
+namespace {
+
+// Ascender a, descender d (negative below the baseline) and em size e at
+// the pixel size, each rounded up: a - d - e. Faces without outlines give
+// their size's metrics (26.6 pixels) instead of design units.
+int32_t ExtraLineSpacing(FT_Face face, unsigned pixelSize) {
+    double ascender, descender;
+    if (FT_IS_SCALABLE(face) && face->units_per_EM != 0) {
+        ascender = static_cast<double>(face->ascender) * pixelSize / face->units_per_EM;
+        descender = static_cast<double>(face->descender) * pixelSize / face->units_per_EM;
+    } else {
+        ascender = face->size->metrics.ascender / 64.0;
+        descender = face->size->metrics.descender / 64.0;
+    }
+    return static_cast<int32_t>(std::ceil(ascender) - std::ceil(descender)) - static_cast<int32_t>(pixelSize);
+}
+
+} // namespace
 
 CFntWrapFreeType::CFntWrapFreeType() {
     if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
@@ -36,6 +58,7 @@ bool CFntWrapFreeType::LoadFont(FontResource_t id, const std::vector<uint8_t>& d
         return false;
     }
     if (FT_Set_Pixel_Sizes(font->face, 0, pixelSize) != 0) return false;
+    font->extraLineSpacing = ExtraLineSpacing(font->face, pixelSize);
     m_fonts[id] = std::move(font);
     return true;
 }
@@ -87,6 +110,11 @@ eC_Value CFntWrapFreeType::GetTextWidth(const eC_String& text) {
 eC_Value CFntWrapFreeType::GetLineHeight() {
     Font* font = Current();
     return font ? static_cast<eC_Value>(font->face->size->metrics.height << 10) : 0;
+}
+
+int32_t CFntWrapFreeType::GetExtraLineSpacing() {
+    Font* font = Current();
+    return font ? font->extraLineSpacing : 0;
 }
 
 eC_Value CFntWrapFreeType::GetAscent() {

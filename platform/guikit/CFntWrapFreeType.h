@@ -22,6 +22,7 @@ public:
     eC_Value GetTextWidth(const eC_String& text) override;
     eC_Value GetLineHeight() override;
     eC_Value GetAscent() override;
+    int32_t GetExtraLineSpacing() override;
     void Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) override;
 
     struct Glyph {
