@@ -234,6 +234,8 @@ void Application::RegisterSystemMessageObserver() {
     SystemMessage::StartupHooks hooks;
     hooks.closeSplashScreen = &Splash::Hide;
     hooks.refreshSplashScreen = &Splash::Repaint;
+    // The shell's start-up overlay must not hide what follows a fatal box.
+    hooks.removeShellOverlay = &RemoveShellOverlay;
     SystemMessage::ObserverOS::SetHooks(hooks);
     operatorObserver_ = boost::make_shared<SystemMessage::ObserverOS>();
     SystemMessage::RegisterObserver(operatorObserver_);
