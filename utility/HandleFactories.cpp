@@ -11,6 +11,7 @@ namespace System {
 namespace {
 void CloseKernelHandle(HANDLE handle) { ::CloseHandle(handle); }
 void CloseFindHandle(HANDLE handle) { ::FindClose(handle); }
+void CloseSnapshot(HANDLE handle) { ::CloseToolhelp32Snapshot(handle); }
 void DestroyWindowHandle(HWND window) { ::DestroyWindow(window); }
 void KeepOpen(HANDLE) {}
 void DeleteGdiObject(HANDLE object) { ::DeleteObject(object); }
@@ -29,6 +30,18 @@ KPN::Utility::FileHandle FindFirstFileHandle(const std::string& pattern, LPWIN32
   const std::u16string wide = KPN::Utility::ToUtf16(pattern);
   HANDLE find = FindFirstFileW(wide.c_str(), first);
   return KPN::Utility::FileHandle(find, &CloseFindHandle);
+}
+
+KPN::Utility::FileHandle CreateToolhelpSnapshotHandle(DWORD flags, DWORD processId) {
+  return KPN::Utility::FileHandle(CreateToolhelp32Snapshot(flags, processId), &CloseSnapshot);
+}
+
+KPN::Utility::FileHandle CreateProcessSnapshot(DWORD processId) {
+  return CreateToolhelpSnapshotHandle(TH32CS_SNAPPROCESS | TH32CS_SNAPNOHEAPS, processId);
+}
+
+KPN::Utility::KernelHandle OpenProcessHandle(DWORD desiredAccess, BOOL inherit, DWORD processId) {
+  return KPN::Utility::KernelHandle(OpenProcess(desiredAccess, inherit, processId), &CloseKernelHandle);
 }
 
 KPN::Utility::KernelHandle CreateMutexHandle(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, const char* name) {

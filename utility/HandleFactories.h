@@ -6,6 +6,7 @@
 
 #include "platform/wince/FileApi.h"
 #include "platform/wince/GdiObject.h"
+#include "platform/wince/Toolhelp.h"
 #include "platform/wince/Window.h"
 #include "platform/wince/WinTypes.h"
 #include "utility/Handle.h"
@@ -28,6 +29,10 @@ KPN::Utility::FileHandle CreateFileHandle(const std::string& path, DWORD desired
                                           LPSECURITY_ATTRIBUTES attributes, DWORD creationDisposition,
                                           DWORD flagsAndAttributes, HANDLE templateFile);
 KPN::Utility::FileHandle FindFirstFileHandle(const std::string& pattern, LPWIN32_FIND_DATAW first);
+KPN::Utility::FileHandle CreateToolhelpSnapshotHandle(DWORD flags, DWORD processId);
+// The process list without heaps.
+KPN::Utility::FileHandle CreateProcessSnapshot(DWORD processId);
+KPN::Utility::KernelHandle OpenProcessHandle(DWORD desiredAccess, BOOL inherit, DWORD processId);
 // A null name makes an unnamed mutex.
 KPN::Utility::KernelHandle CreateMutexHandle(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, const char* name);
 // The calling thread's pseudo handle; never closed.

@@ -7,6 +7,9 @@
 #include "platform/wince/LastError.h"
 #include "platform/wince/PathMap.h"
 #include "platform/wince/Process.h"
+#include "platform/wince/Toolhelp.h"
+#include "utility/Charset.h"
+#include "utility/HandleFactories.h"
 
 namespace Utils {
 namespace System {
@@ -56,14 +59,16 @@ bool NamesMatch(const std::string& exeName, const std::string& wanted, bool case
 std::string GetExecutablePath() { return wince::GetExecutablePath(); }
 
 bool SignalProcess(const std::string& exeName, UINT message, bool terminate, bool caseSensitive) {
-  std::vector<wince::ProcessEntry> processes;
-  if (!wince::ListProcesses(processes)) throw ProcessSnapshotFailed();
-  for (const wince::ProcessEntry& process : processes) {
-    if (!NamesMatch(process.exeName, exeName, caseSensitive)) continue;
+  FileHandle snapshot = Utils::System::CreateProcessSnapshot(0);
+  if (!snapshot.IsValid()) throw ProcessSnapshotFailed();
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
+    if (!NamesMatch(ToUtf8(std::u16string(entry.szExeFile)), exeName, caseSensitive)) continue;
     if (terminate)
-      TerminateProcessById(process.id);
+      TerminateProcessById(entry.th32ProcessID);
     else if (message == kCloseMessage)
-      wince::RequestProcessClose(process.id);
+      wince::RequestProcessClose(entry.th32ProcessID);
   }
   return true;
 }
@@ -72,7 +77,10 @@ bool SendMessageToProcess(const std::string& exeName, UINT message, bool caseSen
   return SignalProcess(exeName, message, false, caseSensitive);
 }
 
-bool TerminateProcessById(DWORD processId) { return wince::KillProcess(processId); }
+bool TerminateProcessById(DWORD processId) {
+  KernelHandle process = Utils::System::OpenProcessHandle(0, FALSE, processId);
+  return process.IsValid() && TerminateProcess(process.Get(), 0) != FALSE;
+}
 
 }  // namespace Utility
 }  // namespace KPN

@@ -11,7 +11,14 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "utility/Charset.h"
 
 namespace {
 
@@ -131,6 +138,50 @@ TEST(HandleFactories, ThreadHandlesAreNeverClosed) {
     EXPECT_EQ(THREAD_PRIORITY_ABOVE_NORMAL, GetThreadPriority(byId.Get()));
   }
   EXPECT_EQ(THREAD_PRIORITY_ABOVE_NORMAL, GetThreadPriority(GetCurrentThread()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandleFactories, ProcessSnapshotListsThisProcessUntilClosed) {
+  KPN::Utility::FileHandle snapshot = Utils::System::CreateProcessSnapshot(0);
+  ASSERT_TRUE(snapshot.IsValid());
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof(entry);
+  EXPECT_EQ(564u, sizeof(entry));
+  bool found = false;
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
+    if (entry.th32ProcessID != DWORD(getpid())) continue;
+    found = true;
+    EXPECT_GE(entry.cntThreads, 1u);
+    EXPECT_NE(KPN::Utility::ToUtf8(entry.szExeFile).find("test_utility"), std::string::npos);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(DWORD(ERROR_NO_MORE_FILES), GetLastError());
+  const HANDLE value = snapshot.Get();
+  snapshot.Reset();
+  EXPECT_FALSE(Process32First(value, &entry));  // closed with its deleter
+  EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+}
+
+TEST(HandleFactories, OpenedProcessCanBeTerminated) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  {
+    KPN::Utility::KernelHandle process = Utils::System::OpenProcessHandle(0, FALSE, DWORD(child));
+    ASSERT_TRUE(process.IsValid());
+    EXPECT_TRUE(TerminateProcess(process.Get(), 0));
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFSIGNALED(status));
+  // No such process: the invalid value of the kind.
+  EXPECT_FALSE(Utils::System::OpenProcessHandle(0, FALSE, DWORD(child)).IsValid());
 }
 
 }  // namespace
