@@ -5,20 +5,23 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/wince/LastError.h"
+#include "utility/HandleFactories.h"
 #include "utility/Log.h"
 
 namespace KPN {
 namespace Utility {
 
 int GetOwnThreadCount() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 8, "Threads:") == 0) return std::atoi(line.c_str() + 8);
+  FileHandle snapshot = Utils::System::CreateToolhelpSnapshotHandle(TH32CS_SNAPPROCESS, 0);
+  if (!snapshot.IsValid()) return -1;
+  PROCESSENTRY32 entry;
+  entry.dwSize = sizeof(entry);
+  const DWORD self = static_cast<DWORD>(getpid());
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry))
+    if (entry.th32ProcessID == self) return static_cast<int>(entry.cntThreads);
   return -1;
 }
 
