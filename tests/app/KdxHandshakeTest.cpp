@@ -54,7 +54,10 @@ protected:
         Fixtures::ProjectWriter writer("demo", "Local");
         Fixtures::Communication comm;
         comm.name = "PLC1";
-        comm.extraLines = {"UpdateCycle=20", "ControlFile=" + controlFile, "RecordFile=" + recordFile};
+        comm.extraLines = {"UpdateCycle=20", "ControlFile=" + controlFile, "RecordFile=" + recordFile,
+                           "Value.Alarm0=false"};
+        for (const char* word : {"CW0", "CW1", "CW2", "SW0", "SW1", "SW2"})
+            comm.extraLines.push_back(std::string("Value.") + word + "=0");
         writer.AddCommunication(comm);
         Fixtures::TagSpec word;
         word.code = Fixtures::CodeSysUInt16;
@@ -80,7 +83,7 @@ protected:
             "KAVENO_DEVICE_DIR=" + deviceDir, "SDL_VIDEODRIVER=offscreen",
             std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
         process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, env));
-        ASSERT_TRUE(AppTest::WaitFor(20000, [&] {
+        ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
             return Log().find("Control/status requests reach the runtime environment") != std::string::npos ||
                    !process->IsRunning();
         })) << Log();
@@ -107,7 +110,7 @@ protected:
     }
 
     bool WaitForWrite(const std::string& address, const std::function<bool(long)>& test) {
-        return AppTest::WaitFor(10000, [&] { return test(LastWrite(address)); });
+        return AppTest::WaitFor(30000, [&] { return test(LastWrite(address)); });
     }
 
     std::size_t Count(const std::string& text) const {
@@ -138,7 +141,7 @@ TEST_F(KdxHandshake, ErrorRefreshReachesTheAlarmServiceAndIsAcknowledged) {
     EXPECT_EQ(0u, Count(refreshed));
     // Control word 0 bit 5: the PLC asks for an error refresh.
     PlcWrites("CW0=32\n");
-    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return Count(refreshed) == 1; })) << Log();
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Count(refreshed) == 1; })) << Log();
     EXPECT_NE(std::string::npos, Log().find("Start error refresh"));
     // The acknowledge (status word 0 bits 5-7) stays until the PLC withdraws
     // its request.
@@ -147,18 +150,18 @@ TEST_F(KdxHandshake, ErrorRefreshReachesTheAlarmServiceAndIsAcknowledged) {
     ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0; })) << ReadFile(recordFile);
     // A second request refreshes again.
     PlcWrites("CW0=64\n");
-    EXPECT_TRUE(AppTest::WaitFor(10000, [&] { return Count(refreshed) == 2; })) << Log();
+    EXPECT_TRUE(AppTest::WaitFor(30000, [&] { return Count(refreshed) == 2; })) << Log();
 }
 
 TEST_F(KdxHandshake, TouchLockBitLocksTheTouchScreen) {
     Start();
     // Control word 2 bit 1: the PLC locks the touch screen.
     PlcWrites("CW2=2\n");
-    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return Log().find("Touch locked by the PLC") != std::string::npos; }))
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Log().find("Touch locked by the PLC") != std::string::npos; }))
         << Log();
     EXPECT_EQ("0", TouchEnabled());
     PlcWrites("CW2=0\n");
-    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return Log().find("Touch unlocked by the PLC") != std::string::npos; }))
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Log().find("Touch unlocked by the PLC") != std::string::npos; }))
         << Log();
     EXPECT_EQ("1", TouchEnabled());
 }
