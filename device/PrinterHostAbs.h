@@ -57,7 +57,8 @@ class PrinterHostAbs {
   virtual bool GetParameterList(int32_t listId, ParameterListData& data, std::vector<ParameterRow>& rows) = 0;
   virtual std::string GetProjectName() = 0;
   virtual std::string GetPrintFontPath() = 0;
-  // The average length of the project's alarm texts, 0 before they are loaded.
+  // Any thread: the average length of the project's alarm texts, 0 before
+  // they are loaded.
   virtual uint32_t GetAverageTextLength() = 0;
 };
 

@@ -57,7 +57,9 @@ Value* PrinterHost::GetSystemValue(uint32_t id) { return project_.GetSystemValue
 
 void PrinterHost::PostToGui(const boost::function<void()>& work) { KPN::Utility::WorkQueue::Instance().Post(work); }
 
-bool PrinterHost::HasCurrentScreen() { return RunnerGUIImpl::Instance() != nullptr; }
+bool PrinterHost::HasCurrentScreen() {
+    return RunOnGui([] { return RunnerGUIImpl::Instance() != nullptr; }, kGuiWaitMs);
+}
 
 bool PrinterHost::ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
     width = project_.GetDisplayWidth();
@@ -99,8 +101,12 @@ void PrinterHost::GetHistory(std::vector<KPN::Print::HistoryLine>& lines) {
 }
 
 uint32_t PrinterHost::GetAverageTextLength() {
-    const RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
-    return runner ? runner->GetTable1AverageLength() : 0;
+    const std::shared_ptr<uint32_t> length = std::make_shared<uint32_t>(0);
+    const bool asked = RunOnGui([length] {
+        if (const RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) *length = runner->GetTable1AverageLength();
+        return true;
+    }, kGuiWaitMs);
+    return asked ? *length : 0;
 }
 
 std::string PrinterHost::GetProjectName() { return project_.GetProjectBaseName(); }

@@ -92,7 +92,9 @@ TEST_F(PrinterHostTest, NoAlarmServiceNoHistoryAndNoRunnerNoScreen)
     std::vector<KPN::Print::HistoryLine> lines(1);
     OnJobThread([&] { host.GetHistory(lines); });
     EXPECT_TRUE(lines.empty());
-    EXPECT_FALSE(host.HasCurrentScreen());
+    bool screen = true;
+    OnJobThread([&] { screen = host.HasCurrentScreen(); });
+    EXPECT_FALSE(screen);
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> rgba;
     bool read = true;
