@@ -7,6 +7,9 @@
 #include "app/project/Project.h"
 #include "project/values/ConnectionStatus.h"
 #include "rpc/Module.h"
+#include "project/values/NumericValue.h"
+#include "tags/cs/ServiceAbs.h"
+#include "tags/module/ControlStatusOfService.h"
 #include "tags/module/LoadServices.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/Services.h"
@@ -55,6 +58,36 @@ TEST_F(ServiceFactoryTest, ProjectLoadTakesTheModesSystemValues)
     // Without a tag service factory the load makes plain values.
     Tag::LoadServices plain(ValueManager::Instance(), nullptr, nullptr);
     EXPECT_FALSE(boost::dynamic_pointer_cast<Tag::SystemValue::Factory>(plain.CreateSystemValueFactory(project)));
+}
+
+TEST_F(ServiceFactoryTest, ProjectLoadSetsUpTheControlStatusServiceOnce)
+{
+    // Two control words and a status word of communication 1.
+    NumericValue<unsigned short> control0(0), control1(0), status0(0);
+    for (Value* word : {static_cast<Value*>(&control0), static_cast<Value*>(&control1), static_cast<Value*>(&status0)})
+        word->SetCommunicationIndex(1);
+    project.AddSystemValue(0xF0, &control0);
+    project.AddSystemValue(0xF0, &control1);
+    project.AddSystemValue(0xF1, &status0);
+
+    auto factory = boost::make_shared<Tag::ServiceFactoryKDX>();
+    boost::shared_ptr<Tag::Services> services(new Tag::ServicesKDX(factory->CreateControlStatusService()));
+    factory->AttachServices(services);
+    const boost::shared_ptr<Tag::CS::ServiceAbs> cs =
+        boost::dynamic_pointer_cast<Tag::ControlStatusOfService>(services->GetControlStatusService())->GetService();
+    Tag::LoadServices load(ValueManager::Instance(), factory, nullptr);
+    load.InitializeControlStatus(project);
+    ASSERT_EQ(2u, cs->GetSlotCount());
+    EXPECT_EQ(2u, cs->GetSlot(1).GetControl().GetWordCount());
+    EXPECT_EQ(&control1, &cs->GetSlot(1).GetControl().GetWord(1));
+    EXPECT_EQ(0u, cs->GetSlot(0).GetControl().GetWordCount());
+    // Once only.
+    load.InitializeControlStatus(project);
+    EXPECT_EQ(2u, cs->GetSlotCount());
+    // Without tag services there is nothing to set up.
+    Tag::LoadServices plain(ValueManager::Instance(), nullptr, nullptr);
+    plain.InitializeControlStatus(project);
+    services.reset();
 }
 
 TEST_F(ServiceFactoryTest, ConnectionStateValuesShowTheTagServicesStates)
