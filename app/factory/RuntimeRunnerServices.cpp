@@ -5,6 +5,7 @@
 #include "device/GestureManager.h"
 #include "device/GuiRequestList.h"
 #include "device/Touchscreen.h"
+#include "device/Trace.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "project/ProjectAbs.h"
 #include "project/config/ConfigAbs.h"
@@ -129,6 +130,7 @@ void RuntimeRunnerServices::StartServices() {
             return runner ? runner->GetObjectAt(px, py) : nullptr;
         },
         &Contains);
+    KPN::Utility::Trace::WriteMemoryStatus("After 1st screen load");
 }
 
 void RuntimeRunnerServices::StopServices() {
