@@ -10,6 +10,7 @@
 #include "app/factory/RuntimeRunnerServices.h"
 #include "app/project/Project.h"
 #include "device/GestureManager.h"
+#include "device/GuiRequestList.h"
 #include "device/Touchscreen.h"
 #include "platform/drivers/DriverSettings.h"
 #include "platform/guikit/CGUIResourceManager.h"
@@ -19,6 +20,7 @@
 #include "render/InputLock.h"
 #include "render/ModelBase.h"
 #include "render/RunnerGUIImpl.h"
+#include "screen/ScreenManagerAbs.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowState.h"
 #include "tests/device/TouchTestSupport.h"
@@ -194,6 +196,43 @@ TEST_F(MainLoopBinding, TouchLockTimeoutLocksTheTouchScreen) {
     }
     // The runner took its timers back from the facade.
     project->SetInactivityTimeout(1000);
+    CGUIResourceManager::Instance().Reset();
+    guikit::GUIMessageQueue::Instance().Reset();
+}
+
+// A screen manager whose main screen the test shows.
+class MainScreen : public ScreenManagerAbs {
+public:
+    bool HasPendingStartScreen() const override { return false; }
+    void DropPendingStartScreen() override {}
+    bool ShowStartScreen() override { return false; }
+    bool HasMainScreen() const override { return shown; }
+    bool shown = false;
+};
+
+// Deferred GUI jobs wait for a main screen; the runner's set date/time job
+// sets its clock to now.
+TEST_F(MainLoopBinding, GuiRequestsRunOnceAMainScreenIsShown) {
+    guikit::GUIMessageQueue::Instance().Reset();
+    CGUIResourceManager::Instance().Reset();
+    boost::shared_ptr<MainScreen> screens = boost::make_shared<MainScreen>();
+    Wnd::WindowNoGUI window("MainLoopBinding", "MainLoopBinding", 100, 80);
+    Factory::RuntimeRunnerServices services(*project, screens, nullptr);
+    {
+        RunnerGUIImpl runner(window, services);
+        Factory::RuntimeMainLoopServices loop(*project);
+        EXPECT_EQ(runner.GetScreenManager(), screens.get());
+        KPN::Utility::GuiRequestList& requests = *project->GetGuiRequestList();
+        runner.GetClock().year = 1999;
+        requests.Add(KPN::Utility::GuiRequestList::kDateTimeNow, 0, 0, 0);
+        loop.ProcessGuiRequests();
+        EXPECT_EQ(runner.GetClock().year, 1999);
+        EXPECT_EQ(requests.GetCount(), 1u);
+        screens->shown = true;
+        loop.ProcessGuiRequests();
+        EXPECT_GE(runner.GetClock().year, 2024);
+        EXPECT_EQ(requests.GetCount(), 0u);
+    }
     CGUIResourceManager::Instance().Reset();
     guikit::GUIMessageQueue::Instance().Reset();
 }
