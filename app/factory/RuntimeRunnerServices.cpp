@@ -32,15 +32,18 @@ bool Contains(const void* ancestor, const void* object) {
 } // namespace
 
 void RuntimeInactivityActions::PostTouchLock() {
-    ProjectAbs* project = &project_;
-    KPN::Utility::WorkQueue::Instance().Post([project] {
-        if (KPN::Touch::Touchscreen* touch = project->GetTouchService()) touch->Lock();
+    // The facade is reached through the runner when the work runs: a lock
+    // that comes after the runner has gone finds nothing to lock.
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+        if (KPN::Touch::Touchscreen* touch = project ? project->GetTouchService() : nullptr) touch->Lock();
     });
 }
 
 RuntimeRunnerServices::RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
                                              const boost::shared_ptr<SF::FactoryAbs>& functions)
-    : project_(project), screens_(screens), functions_(functions), actions_(project) {}
+    : project_(project), screens_(screens), functions_(functions) {}
 
 RuntimeRunnerServices::~RuntimeRunnerServices() = default;
 

@@ -18,16 +18,13 @@ namespace Factory {
 // and the screens, which have none yet.
 class RuntimeInactivityActions : public KPN::Utility::InactivityActionsAbs {
 public:
-    explicit RuntimeInactivityActions(ProjectAbs& project) : project_(project) {}
+    RuntimeInactivityActions() = default;
     void PostLogout() override {}
     void PostScreenSaverStart() override {}
     void PostScreenSaverStop() override {}
     void PostTouchLock() override;
     uint32_t GetLogoutSeconds() override { return 0; }
     bool HasScreenSaver() override { return false; }
-
-private:
-    ProjectAbs& project_;
 };
 
 class RuntimeRunnerServices : public Ux::RunnerGUIServices {
