@@ -12,6 +12,7 @@
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/rpc/RemoteLink.h"
+#include "tags/cs/CommunicationSlot.h"
 #include "tags/module/ControlStatusOfService.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
@@ -131,7 +132,15 @@ bool IsControlStatusConfigured(ProjectAbs& project) {
     if (!tags) return false;
     const boost::shared_ptr<Tag::ControlStatusOfService> controlStatus =
         boost::dynamic_pointer_cast<Tag::ControlStatusOfService>(tags->GetControlStatusService());
-    return controlStatus && controlStatus->GetService() && controlStatus->GetService()->GetSlotCount() != 0;
+    if (!controlStatus || !controlStatus->GetService()) return false;
+    // Every communication has a slot; a project that uses the exchange
+    // gives one of them control or status words.
+    const Tag::CS::ServiceAbs& service = *controlStatus->GetService();
+    for (std::size_t i = 0; i < service.GetSlotCount(); ++i) {
+        const Tag::CS::detail::CommunicationSlot& slot = service.GetSlot(static_cast<unsigned>(i));
+        if (slot.GetControl().GetWordCount() != 0 || slot.GetStatus().GetWordCount() != 0) return true;
+    }
+    return false;
 }
 
 } // namespace
