@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -62,10 +63,12 @@ protected:
     std::string LogPath() const { return work + "/loop.log"; }
     std::string Log() const { return ReadFile(LogPath()); }
     // Starts kdx and waits until its project is read.
-    KdxProcess& Start(const std::string& level, const std::string& channels) {
-        process.reset(new KdxProcess({"-project", project, "-debug", level, "-logfilter", channels + ",Application",
-                                      "-dbglogpath", LogPath()},
-                                     work, env));
+    KdxProcess& Start(const std::string& level, const std::string& channels,
+                      const std::vector<std::string>& more = {}) {
+        std::vector<std::string> args = {"-project", project, "-debug", level, "-logfilter", channels + ",Application",
+                                         "-dbglogpath", LogPath()};
+        args.insert(args.end(), more.begin(), more.end());
+        process.reset(new KdxProcess(args, work, env));
         EXPECT_TRUE(AppTest::WaitFor(15000, [this] {
             return Log().find("[MTSTOP]: ReadProject") != std::string::npos || !process->IsRunning();
         }));
@@ -111,18 +114,24 @@ TEST_F(KdxMainLoop, ClockValuesChangeOnceASecondAndSystemValuesEveryFive) {
     EXPECT_LE(refreshes, uptimes.size() / 5 + 2) << Log();
 }
 
+// In the runtime with a display and in the web daemon alike.
 TEST_F(KdxMainLoop, PowerFailureAtTheBoardEndsTheRuntime) {
     WriteProject();
-    KdxProcess& kdx = Start("Test", "MainLoop");
-    ASSERT_TRUE(kdx.IsRunning()) << kdx.Stderr();
-    // The main loop runs: without a power failure it goes on.
-    EXPECT_EQ(-1, kdx.Wait(1500));
-    const std::string testDevice = AppTest::DeviceDir();
-    setenv("KAVENO_DEVICE_DIR", deviceDir.c_str(), 1);
-    drivers::PutNumber("Board.PendingEvent", 1);
-    setenv("KAVENO_DEVICE_DIR", testDevice.c_str(), 1);
-    EXPECT_EQ(0, kdx.Wait(20000)) << kdx.Stderr();
-    EXPECT_NE(std::string::npos, Log().find("Power failure: shutting down")) << Log();
+    for (const std::vector<std::string>& mode :
+         std::vector<std::vector<std::string>>{{}, {"-webdaemon", "-nogui", "-q2qport", "0"}}) {
+        const std::string name = mode.empty() ? "display runtime" : "web daemon";
+        KdxProcess& kdx = Start("Test", "MainLoop", mode);
+        ASSERT_TRUE(kdx.IsRunning()) << name << kdx.Stderr();
+        // The main loop runs: without a power failure it goes on.
+        EXPECT_EQ(-1, kdx.Wait(1500)) << name;
+        const std::string testDevice = AppTest::DeviceDir();
+        setenv("KAVENO_DEVICE_DIR", deviceDir.c_str(), 1);
+        drivers::PutNumber("Board.PendingEvent", 1);
+        setenv("KAVENO_DEVICE_DIR", testDevice.c_str(), 1);
+        EXPECT_EQ(0, kdx.Wait(20000)) << name << kdx.Stderr();
+        EXPECT_NE(std::string::npos, Log().find("Power failure: shutting down")) << name << Log();
+        std::remove(LogPath().c_str());
+    }
 }
 
 } // namespace
