@@ -82,6 +82,8 @@ public:
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
     // The screen manager of the GUI runner made last; null while there is none.
     boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
+    // The services of the GUI models; null until the first model is made.
+    Ux::MainLoopServices* GetMainLoopServices() const { return mainLoopServices_.get(); }
 
 protected:
     Base();

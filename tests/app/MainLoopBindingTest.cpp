@@ -162,7 +162,11 @@ TEST_F(MainLoopBinding, GesturesGoToTheGestureManager) {
 TEST_F(MainLoopBinding, GuiModelIsTheInputLock) {
     boost::shared_ptr<Factory::FactoryAbs> factory = Factory::Create(RTMode::KDXDaemon);
     Factory::WindowPtr window = factory->CreateWindow(100, 80, "LockTest", "LockTest", *project);
+    EXPECT_EQ(boost::dynamic_pointer_cast<Factory::Base>(factory)->GetMainLoopServices(), nullptr);
     boost::shared_ptr<Factory::GuiModelHandle> model = factory->CreateGuiModel(window, *project);
+    // The model runs on the runtime's services.
+    EXPECT_TRUE(dynamic_cast<Factory::RuntimeMainLoopServices*>(
+        boost::dynamic_pointer_cast<Factory::Base>(factory)->GetMainLoopServices()));
     ASSERT_NE(Ux::InputLockHolder::Instance(), nullptr);
     EXPECT_EQ(Ux::InputLockHolder::Instance()->Get(), model->GetModel().get());
     Ux::InputLockHolder::Instance()->Get()->Lock();
