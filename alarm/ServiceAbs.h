@@ -52,6 +52,9 @@ public:
     virtual bool IsHistoryFull() const;
     virtual void GetKeptEntries(AlarmContainer& out) const;
     virtual void ClearSysHistory() = 0;
+    // Called every second while the project uses the control/status
+    // exchange; the alarm services keep no status bit there that needs it.
+    virtual void ResetStatusBits() {}
 
     // The user action log that records appended entries and clearing events.
     void SetUserLog(const boost::shared_ptr<UserLogAbs>& log);

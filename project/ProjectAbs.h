@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+struct AnimatedImage;
 class ConfigAbs;
 class ConversionTable;
 class EventManagerAbs;
@@ -391,6 +392,8 @@ class ProjectAbs {
   virtual uint32_t AddImageFileName(const std::string& name) = 0;
   virtual const std::string& GetImageFileName(uint32_t imageId) const = 0;
   virtual uint32_t GetImageCount() const = 0;
+  // The animated images; the GUI runner registers their frames as images.
+  virtual std::vector<AnimatedImage>& GetAnimatedImages() = 0;
 
   // ---- further state values ----
   virtual Value* GetAlarmListStateValue() = 0;

@@ -1,13 +1,20 @@
 #include "render/ModelGUI.h"
 
+#include "platform/guikit/GUIGesture.h"
 #include "platform/guikit/GUIMessageQueue.h"
+#include "platform/wince/LastError.h"
+
+#include <string>
 
 using namespace guikit;
 
 namespace Ux {
 
 ModelGUI::ModelGUI(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services)
-    : ModelBase(window, services), m_gestures(*this, services), m_startupLoading(services.GetStartupLoading()) {}
+    : ModelBase(window, services), m_gestures(*this, services), m_startupLoading(services.GetStartupLoading()) {
+    if (!EnableGestures(m_window, TGF_GID_ALL, 1))
+        m_services.Log(4, "ModelGUI", "enable gestures error: " + std::to_string(GetLastError()) + "\n");
+}
 
 bool ModelGUI::BlockingWait(Msg& msg, uint32_t wait) {
     if (wait <= 50) {

@@ -1,9 +1,13 @@
 #include "render/ModelWeb.h"
 
+#include "platform/guikit/GUIGesture.h"
+
 namespace Ux {
 
 ModelWeb::ModelWeb(const std::shared_ptr<Wnd::Window>& window, MainLoopServices& services)
-    : ModelBase(window, services), m_gestures(*this, services) {}
+    : ModelBase(window, services), m_gestures(*this, services) {
+    guikit::EnableGestures(m_window, guikit::TGF_GID_ALL, 1);
+}
 
 bool ModelWeb::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;

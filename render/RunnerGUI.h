@@ -1,4 +1,6 @@
-// The process's GUI runner as the rest of the runtime reaches it.
+// The process's GUI runner as the rest of the runtime reaches it: the
+// facade, the screen manager, the special functions, the inactivity timers,
+// the system clock, the text tables and the project's images.
 #pragma once
 
 #include "platform/guikit/GUITypes.h"
@@ -7,6 +9,18 @@
 #include <string>
 
 class CGUIObject;
+class InactivityTimers;
+class ProjectAbs;
+class ScreenManagerAbs;
+struct AnimatedImage;
+namespace KPN {
+namespace Utility {
+class DateTime;
+}
+} // namespace KPN
+namespace SF {
+class FactoryAbs;
+}
 namespace Wnd {
 class Window;
 }
@@ -20,12 +34,23 @@ public:
     virtual void RefreshClock() = 0;
     virtual void InvalidateAll(bool ignored = false) = 0;
     virtual bool ChangeLanguage(uint8_t language, bool keepStoredLanguage) = 0;
+    // The facade given at construction; null where the runner runs without one.
+    virtual ProjectAbs* GetRuntimeEnvironment() = 0;
+    // Null while the process has none.
+    virtual ScreenManagerAbs* GetScreenManager() = 0;
+    // Null when the table could not be made.
+    virtual SF::FactoryAbs* GetSpecialFunctions() = 0;
+    virtual InactivityTimers* GetInactivityTimers() = 0;
     virtual const std::string* GetText(uint32_t id) = 0;
     virtual ImageResource_t GetImage(uint32_t index, bool request) = 0;
     virtual const std::string* GetTextOfTable1(uint32_t id) = 0;
     virtual const std::string* GetTextOfTable2(uint32_t id) = 0;
     virtual uint8_t GetLanguage() const = 0;
     virtual uint32_t GetTable1AverageLength() const = 0;
+    // The animated image whose first frame carries the kit image id; null for none.
+    virtual const AnimatedImage* FindAnimatedImage(ImageResource_t id) const = 0;
+    // The system clock.
+    virtual KPN::Utility::DateTime& GetClock() = 0;
     virtual Wnd::Window& GetWindow() = 0;
     virtual CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) = 0;
     virtual int32_t FindImageIndex(ImageResource_t id) const = 0;

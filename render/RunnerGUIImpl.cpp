@@ -15,7 +15,43 @@ RunnerGUIImpl* g_runner = nullptr;
 
 ImageIndexTable::ImageIndexTable(Ux::RunnerGUIServices& services)
     : m_services(services), m_entries(services.GetImageCount(), Entry{-1, 0}),
-      m_basePath(services.GetProjectPath() + "appl/bmp/") {}
+      m_basePath(services.GetProjectPath() + "appl/bmp/") {
+    RegisterAnimatedImages();
+}
+
+void ImageIndexTable::RegisterAnimatedImages() {
+    std::vector<AnimatedImage>* animations = m_services.GetAnimatedImages();
+    if (!animations) return;
+    for (AnimatedImage& animation : *animations) {
+        if (animation.frames.empty()) continue;
+        const uint32_t first = animation.frames.front();
+        animation.frames.resize(animation.frameCount);
+        if (animation.frames.empty()) continue;
+        // Frame i lies in a folder named after the record's own image:
+        // S/S_i.png, S being that image's file name.
+        const std::string stem = m_services.GetImageFileName(first);
+        const auto frameName = [&stem](uint32_t i) { return stem + "/" + stem + "_" + std::to_string(i) + ".png"; };
+        m_services.RegisterImageFileName(first, frameName(0));
+        animation.frames[0] = first;
+        for (uint32_t i = 1; i < animation.frameCount; ++i) {
+            const uint32_t index = static_cast<uint32_t>(m_entries.size());
+            m_services.RegisterImageFileName(index, frameName(i));
+            m_entries.push_back(Entry{-1, 0});
+            animation.frames[i] = index;
+        }
+    }
+}
+
+const AnimatedImage* ImageIndexTable::FindAnimatedImage(ImageResource_t id) const {
+    std::vector<AnimatedImage>* animations = m_services.GetAnimatedImages();
+    if (!animations || id == 0) return nullptr;
+    for (const AnimatedImage& animation : *animations) {
+        if (animation.frames.empty()) continue;
+        const uint32_t first = animation.frames.front();
+        if (first < m_entries.size() && m_entries[first].id == id) return &animation;
+    }
+    return nullptr;
+}
 
 ImageResource_t ImageIndexTable::GetImage(uint32_t index, bool request) {
     if (index >= m_entries.size()) return 0;
@@ -38,7 +74,7 @@ int32_t ImageIndexTable::FindImageIndex(ImageResource_t id) const {
 RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services)
     : CGUI(0, 0, eC_FromInt(window.GetWidth()), eC_FromInt(window.GetHeight())), m_window(window),
       m_services(services), m_images(services), m_resources(new DefaultGuiResources),
-      m_clock([] { return guikit::GUIMessageQueue::GetTickCount(); }) {
+      m_tickClock([] { return guikit::GUIMessageQueue::GetTickCount(); }) {
     try {
         CGUIFactoryManager::CreateInstance();
     } catch (...) {
@@ -50,12 +86,20 @@ RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& service
         gfx->InvalidateRect(0, 0, eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenWidth())),
                             eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenHeight())));
     g_runner = this;
+    m_services.InitClock(m_clock);
     m_services.StartServices();
     m_window.AttachGui();
+    m_timers.reset(new InactivityTimers(m_services.GetInactivityActions()));
+    m_services.SetInactivityTimers(m_timers.get());
 }
 
 RunnerGUIImpl::~RunnerGUIImpl() {
     m_services.StopServices();
+    // Nobody may reach the timers once their thread has stopped.
+    m_services.SetInactivityTimers(nullptr);
+    if (m_timers && m_timers->GetHandle()) m_timers->Stop();
+    m_timers.reset();
+    m_services.ReleaseClock(m_clock);
     m_window.DetachGui();
     RemoveAllObjects();
     CGUIFactoryManager::DeleteInstance();
@@ -65,6 +109,12 @@ RunnerGUIImpl::~RunnerGUIImpl() {
 }
 
 RunnerGUIImpl* RunnerGUIImpl::Instance() { return g_runner; }
+
+void RunnerGUIImpl::StartInactivityTimers(int) {
+    // The timers' thread takes the priority they were made with: the
+    // thread scheduler's.
+    if (m_timers && !m_timers->GetHandle()) m_timers->Start();
+}
 
 void RunnerGUIImpl::Run() {
     while (RunOnce()) RunPeriodicCallbacks();
@@ -76,7 +126,7 @@ void RunnerGUIImpl::AddPeriodicCallback(std::function<void()> callback, uint32_t
 
 void RunnerGUIImpl::RunPeriodicCallbacks() {
     if (m_callbacks.empty()) return;
-    const uint32_t now = m_clock();
+    const uint32_t now = m_tickClock();
     for (PeriodicCallback& entry : m_callbacks) {
         if (entry.periodMs == 0) {
             entry.callback();

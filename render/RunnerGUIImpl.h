@@ -4,7 +4,10 @@
 // current language.
 #pragma once
 
+#include "device/DateTime.h"
+#include "device/InactivityTimers.h"
 #include "platform/guikit/CGUI.h"
+#include "project/tables/AnimatedImage.h"
 #include "render/DefaultGuiResources.h"
 #include "render/RunnerGUI.h"
 #include "render/RunnerGUIServices.h"
@@ -18,12 +21,15 @@ namespace Wnd {
 class Window;
 }
 
-// Project image index to kit image id, registered on first use.
+// Project image index to kit image id, registered on first use. The
+// further frames of the animated images become images of their own,
+// appended behind the project's.
 class ImageIndexTable {
 public:
     ImageIndexTable(Ux::RunnerGUIServices& services);
     ImageResource_t GetImage(uint32_t index, bool request);
     int32_t FindImageIndex(ImageResource_t id) const;
+    const AnimatedImage* FindAnimatedImage(ImageResource_t id) const;
     size_t GetSize() const { return m_entries.size(); }
 
 private:
@@ -31,6 +37,8 @@ private:
         int32_t index;
         ImageResource_t id;
     };
+    void RegisterAnimatedImages();
+
     Ux::RunnerGUIServices& m_services;
     std::vector<Entry> m_entries;
     std::string m_basePath;
@@ -51,8 +59,14 @@ public:
     static RunnerGUIImpl* Instance();
 
     void Run() override;
-    void StartInactivityTimers(int priority) override { m_services.StartInactivityTimers(priority); }
-    void RefreshClock() override { m_services.RefreshClock(); }
+    void StartInactivityTimers(int priority) override;
+    void RefreshClock() override { m_clock.SetToNow(); }
+    ProjectAbs* GetRuntimeEnvironment() override { return m_services.GetRuntimeEnvironment(); }
+    ScreenManagerAbs* GetScreenManager() override { return m_services.GetScreenManager(); }
+    SF::FactoryAbs* GetSpecialFunctions() override { return m_services.GetSpecialFunctions(); }
+    InactivityTimers* GetInactivityTimers() override { return m_timers.get(); }
+    const AnimatedImage* FindAnimatedImage(ImageResource_t id) const override { return m_images.FindAnimatedImage(id); }
+    KPN::Utility::DateTime& GetClock() override { return m_clock; }
     Wnd::Window& GetWindow() override { return m_window; }
     void InvalidateAll(bool ignored = false) override;
     bool ChangeLanguage(uint8_t language, bool keepStoredLanguage) override;
@@ -70,7 +84,7 @@ public:
     void RunPeriodicCallbacks();
     void SetLanguageHook(std::function<void(uint8_t)> hook) { m_languageHook = std::move(hook); }
     // The tick clock of the periodic callbacks (tests).
-    void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
+    void SetClock(std::function<uint32_t()> clock) { m_tickClock = std::move(clock); }
 
 private:
     Wnd::Window& m_window;
@@ -78,9 +92,11 @@ private:
     ImageIndexTable m_images;
     TextTable m_tables[3];
     std::vector<PeriodicCallback> m_callbacks;
+    std::unique_ptr<InactivityTimers> m_timers;
+    KPN::Utility::DateTime m_clock;
     uint8_t m_language = 0xFF;
     uint32_t m_table1Average = 0;
     std::unique_ptr<DefaultGuiResources> m_resources;
     std::function<void(uint8_t)> m_languageHook;
-    std::function<uint32_t()> m_clock;
+    std::function<uint32_t()> m_tickClock;
 };

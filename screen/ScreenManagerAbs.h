@@ -1,5 +1,6 @@
 // The screen manager of the GUI runner as the boot reaches it: the start
-// screen that waits to be shown and the first screen change.
+// screen that waits to be shown, the first screen change and whether a
+// main screen is shown.
 #pragma once
 
 #include "utility/ObjectAbs.h"
@@ -14,6 +15,8 @@ public:
     virtual void DropPendingStartScreen() = 0;
     // Changes to the start screen; false when there is none or it cannot be shown.
     virtual bool ShowStartScreen() = 0;
+    // A main screen is shown: deferred GUI jobs may run.
+    virtual bool HasMainScreen() const = 0;
 };
 
 // Until the screens are built: no start screen, nothing to show.
@@ -22,4 +25,5 @@ public:
     bool HasPendingStartScreen() const override { return false; }
     void DropPendingStartScreen() override {}
     bool ShowStartScreen() override { return false; }
+    bool HasMainScreen() const override { return false; }
 };

@@ -33,7 +33,7 @@ LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam
         // Only marks the area on the window; nothing for the runtime.
         return 0;
     }
-    if (info->id == GID_PAN && upper != 0 && !(info->flags & 2) && m_gestures) {
+    if (info->id == GID_PAN && upper != 0 && !(info->flags & guikit::GF_INERTIA) && m_gestures) {
         GestureSink::Gesture& g = m_gestures->Current();
         g.kind = 1;
         g.x = info->x;

@@ -4,7 +4,7 @@
 // message with which another program locks or unlocks the touch screen.
 #pragma once
 
-#include "platform/guikit/GUIMessages.h"
+#include "platform/guikit/GUIGesture.h"
 
 #include <cstdint>
 
@@ -37,16 +37,10 @@ public:
 };
 
 // The platform's gesture record that a gesture message's lParam points to.
-struct GestureInfo {
-    uint32_t id = 0;
-    uint32_t flags = 0; // bit 1: inertia report
-    int x = 0, y = 0;   // location, screen pixels
-    uint64_t arguments = 0;
-};
-
-constexpr uint32_t GID_DIRECTMANIPULATION = 12;
-constexpr uint32_t GID_PAN = 4;
-constexpr uint32_t GID_SCROLL = 8;
+using GestureInfo = guikit::GestureInfo;
+using guikit::GID_DIRECTMANIPULATION;
+using guikit::GID_PAN;
+using guikit::GID_SCROLL;
 
 class TouchGestureHandler {
 public:

@@ -1,19 +1,26 @@
 #include "app/factory/Factory.h"
 
+#include "alarm/ServiceAbs.h"
 #include "app/core/Module.h"
 #include "app/factory/HandshakeServices.h"
+#include "app/factory/ProcessWindowBindings.h"
+#include "app/factory/RuntimeMainLoopServices.h"
+#include "app/factory/RuntimeRunnerServices.h"
+#include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
 #include "screen/Module.h"
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/rpc/RemoteLink.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "tags/cs/CommunicationSlot.h"
+#include "tags/module/ControlStatusOfService.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/IDMapper.h"
 
 #include <boost/make_shared.hpp>
+#include <climits>
 
 namespace Factory {
 
@@ -48,7 +55,7 @@ DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
 
 } // namespace detail
 
-Base::Base() : mainLoopServices_(new Ux::MainLoopServices), runnerServices_(new Ux::RunnerGUIServices) {}
+Base::Base() = default;
 
 Base::~Base() {
     // System messages stop going to the web processes before the transport goes.
@@ -123,30 +130,68 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs&) {
     return std::unique_ptr<ScreenManagerAbs>(new ScreenManagerNull);
 }
 
+namespace {
+
+// The project exchanges control and status words with a PLC.
+bool IsControlStatusConfigured(ProjectAbs& project) {
+    Tag::Services* tags = project.GetTagModule();
+    if (!tags) return false;
+    const boost::shared_ptr<Tag::ControlStatusOfService> controlStatus =
+        boost::dynamic_pointer_cast<Tag::ControlStatusOfService>(tags->GetControlStatusService());
+    if (!controlStatus || !controlStatus->GetService()) return false;
+    // Every communication has a slot; a project that uses the exchange
+    // gives one of them control or status words.
+    const Tag::CS::ServiceAbs& service = *controlStatus->GetService();
+    for (std::size_t i = 0; i < service.GetSlotCount(); ++i) {
+        const Tag::CS::detail::CommunicationSlot& slot = service.GetSlot(static_cast<unsigned>(i));
+        if (slot.GetControl().GetWordCount() != 0 || slot.GetStatus().GetWordCount() != 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) {
     // The runner draws into the window for its whole life, and its screens
     // reach the screen manager and the special functions: all of them live
-    // as long as the runner.
+    // as long as the runner, and so do the services bound to them.
     WindowPtr kept = window;
     boost::shared_ptr<ScreenManagerAbs> screens(CreateScreenManager(project).release());
     runnerScreens_ = screens;
-    boost::shared_ptr<SF::FactoryAbs> functions = CreateSpecialFunctionFactory();
-    RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *runnerServices_);
-    // The user action log runs as long as the runner: it starts with it,
-    // writes what is due once a second and logs the end when it goes.
-    if (UL::UserLogger* log = UL::UserLogger::Instance()) {
-        log->Init();
-        runner->AddPeriodicCallback([] {
-            if (UL::UserLogger* current = UL::UserLogger::Instance()) current->FlushIfDue(false);
+    std::shared_ptr<RuntimeRunnerServices> services =
+        std::make_shared<RuntimeRunnerServices>(project, screens, CreateSpecialFunctionFactory());
+    RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services);
+    // Between two kit steps, once a second: the status bits of the
+    // control/status exchange that the alarm service resets.
+    if (!IsWebProcess() && IsControlStatusConfigured(project)) {
+        ProjectAbs* facade = &project;
+        runner->AddPeriodicCallback([facade] {
+            if (Alarm::ServiceAbs* alarms = facade->GetAlarmService()) alarms->ResetStatusBits();
         }, 1000);
     }
+    runner->StartInactivityTimers(INT_MAX);
+    // The handshake's services reach the runtime while the runner lives.
     std::shared_ptr<HandshakeServices> handshake = handshakeServices;
     if (handshake) handshake->Bind(&project);
-    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, screens, functions, handshake](RunnerGUIImpl* r) {
+    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr);
-        if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(true);
         delete r;
     });
+}
+
+Ux::MainLoopServices& Base::MainLoopServicesFor(ProjectAbs& project) {
+    if (!mainLoopServices_) mainLoopServices_.reset(new RuntimeMainLoopServices(project));
+    return *mainLoopServices_;
+}
+
+Wnd::TouchLockTarget* Base::TouchLockFor(ProjectAbs& project) {
+    if (!touchLock_) touchLock_.reset(new TouchLockOfProject(project));
+    return touchLock_.get();
+}
+
+Wnd::GestureSink* Base::GestureSink() {
+    if (!gestureSink_) gestureSink_.reset(new GestureSinkOfManager);
+    return gestureSink_.get();
 }
 
 } // namespace Factory

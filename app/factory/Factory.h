@@ -7,7 +7,7 @@
 #include "app/factory/RTMode.h"
 
 #include "render/MainLoopServices.h"
-#include "render/RunnerGUIServices.h"
+#include "screen/TouchGestureHandler.h"
 #include "rpc/ModuleAbs.h"
 #include "rpc/TransportAbs.h"
 #include "screen/ScreenManagerAbs.h"
@@ -71,8 +71,8 @@ private:
 
 } // namespace detail
 
-// What the four factories share: the kept products and the services the GUI
-// runner and its model call.
+// What the four factories share: the kept products, the services the GUI
+// runner and its model call, and what the process window drives.
 class Base : public FactoryAbs {
 public:
     ~Base() override;
@@ -84,14 +84,19 @@ public:
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
     // The screen manager of the GUI runner made last; null while there is none.
     boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
-
-    // The bindings the GUI runner and the GUI models call; a derived
-    // program may replace them before the runner is made.
-    Ux::MainLoopServices& GetMainLoopServices() { return *mainLoopServices_; }
-    Ux::RunnerGUIServices& GetRunnerServices() { return *runnerServices_; }
+    // The services of the GUI models; null until the first model is made.
+    Ux::MainLoopServices* GetMainLoopServices() const { return mainLoopServices_.get(); }
 
 protected:
     Base();
+    // The services of the GUI models, bound to the facade of the first
+    // call; they live as long as the factory, since every model keeps them.
+    Ux::MainLoopServices& MainLoopServicesFor(ProjectAbs& project);
+    // What the process window's touch-lock message and gestures reach.
+    Wnd::TouchLockTarget* TouchLockFor(ProjectAbs& project);
+    Wnd::GestureSink* GestureSink();
+    // A web visualisation process: its runner binds no control/status callback.
+    virtual bool IsWebProcess() const { return false; }
     // The kept module's RPC client; Q2QModuleNotExisting before GetQ2QModule.
     const boost::shared_ptr<Q2Q::RpcClient>& RequireRpcClient();
     boost::shared_ptr<Q2Q::ModuleAbs> KeepQ2QModule(const boost::function<Q2Q::ModuleAbs*()>& make);
@@ -121,7 +126,8 @@ protected:
     boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> commEmulModule;
 
     std::unique_ptr<Ux::MainLoopServices> mainLoopServices_;
-    std::unique_ptr<Ux::RunnerGUIServices> runnerServices_;
+    std::unique_ptr<Wnd::TouchLockTarget> touchLock_;
+    std::unique_ptr<Wnd::GestureSink> gestureSink_;
     boost::weak_ptr<ScreenManagerAbs> runnerScreens_;
 };
 
@@ -173,6 +179,9 @@ public:
 class KVB : public Base {
 public:
     KAVENO_FACTORY_OPERATIONS
+
+protected:
+    bool IsWebProcess() const override { return true; }
 };
 
 } // namespace Factory

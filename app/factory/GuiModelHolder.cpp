@@ -1,5 +1,6 @@
 #include "app/factory/GuiModelHolder.h"
 
+#include "render/InputLock.h"
 #include "render/ModelBase.h"
 
 #include <boost/weak_ptr.hpp>
@@ -12,7 +13,11 @@ std::mutex g_lock;
 boost::weak_ptr<GuiModelHandle> g_installed;
 } // namespace
 
-GuiModelHandle::~GuiModelHandle() = default;
+GuiModelHandle::GuiModelHandle(const std::shared_ptr<Ux::ModelBase>& model)
+    : model_(model), lock_(Ux::InputLockHolder::Create(model)) {}
+
+// The input lock goes before the model it refers to.
+GuiModelHandle::~GuiModelHandle() { lock_.reset(); }
 
 boost::shared_ptr<GuiModelHandle> InstallGuiModel(const std::shared_ptr<Ux::ModelBase>& model) {
     std::lock_guard<std::mutex> lock(g_lock);

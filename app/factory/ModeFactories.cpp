@@ -101,7 +101,7 @@ class NoGuard : public KPN::Utility::ObjectAbs {};
 
 // ---------------------------------------------------------------- KDX
 boost::shared_ptr<KPN::DeSer::Factory> KDX::CreateDeserializationFactory() { return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
-boost::shared_ptr<GuiModelHandle> KDX::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelGUI>(w, GetMainLoopServices()); }
+boost::shared_ptr<GuiModelHandle> KDX::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDX::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDX>(0, s, false, sim); }
 boost::shared_ptr<GraphFactoryAbs> KDX::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
@@ -111,7 +111,7 @@ boost::shared_ptr<Q2Q::ModuleAbs> KDX::GetQ2QModule(uint16_t) { return KeepQ2QMo
 boost::shared_ptr<Tag::Services> KDX::GetTagModule() { return KeepTagModule([](const TagFactoryPtr& f) { return new Tag::ServicesKDX(f->CreateControlStatusService(), &RunPendingCallbacks); }); }
 TagFactoryPtr KDX::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDX>(KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDX::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<detail::CommEmulModuleKDX>(); return commEmulModule; }
-WindowPtr KDX::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
+WindowPtr KDX::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs& p) { return Wnd::CreateWindowWithGestures(c, t, w, h, TouchLockFor(p), GestureSink()); }
 WindowPtr KDX::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
 PrinterPtr KDX::CreatePrinter(ProjectAbs& p) { return MakePrinterCE(p); }
 boost::shared_ptr<Alarm::FactoryAbs> KDX::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDX>(); }
@@ -126,7 +126,7 @@ boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { retur
 
 // ---------------------------------------------------------------- KDXDaemon
 boost::shared_ptr<KPN::DeSer::Factory> KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
-boost::shared_ptr<GuiModelHandle> KDXDaemon::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelNoGUI>(w, GetMainLoopServices()); }
+boost::shared_ptr<GuiModelHandle> KDXDaemon::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelNoGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDXDaemon::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDXDaemon::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<Rnd::ModuleKDXDaemon>(0, false); }
 boost::shared_ptr<GraphFactoryAbs> KDXDaemon::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
@@ -136,7 +136,7 @@ boost::shared_ptr<Q2Q::ModuleAbs> KDXDaemon::GetQ2QModule(uint16_t port) { retur
 boost::shared_ptr<Tag::Services> KDXDaemon::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
 TagFactoryPtr KDXDaemon::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO(), KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXDaemon::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
-WindowPtr KDXDaemon::CreateRuntimeWindow(int, int, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGesturesAndTray(c, t, nullptr, nullptr); }
+WindowPtr KDXDaemon::CreateRuntimeWindow(int, int, const std::string& c, const std::string& t, ProjectAbs& p) { return Wnd::CreateWindowWithGesturesAndTray(c, t, TouchLockFor(p), GestureSink()); }
 WindowPtr KDXDaemon::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
 PrinterPtr KDXDaemon::CreatePrinter(ProjectAbs&) { return boost::make_shared<KPN::Print::PrinterNull>(); }
 boost::shared_ptr<Alarm::FactoryAbs> KDXDaemon::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
@@ -151,7 +151,7 @@ boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) {
 
 // ---------------------------------------------------------------- KDXPlusPlus
 boost::shared_ptr<KPN::DeSer::Factory> KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
-boost::shared_ptr<GuiModelHandle> KDXPlusPlus::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelGUI>(w, GetMainLoopServices()); }
+boost::shared_ptr<GuiModelHandle> KDXPlusPlus::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDXPlusPlus::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDXPlusPlus>(0, s, false, sim); }
 boost::shared_ptr<GraphFactoryAbs> KDXPlusPlus::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
@@ -161,7 +161,7 @@ boost::shared_ptr<Q2Q::ModuleAbs> KDXPlusPlus::GetQ2QModule(uint16_t port) { ret
 boost::shared_ptr<Tag::Services> KDXPlusPlus::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return MakeServicesKDXDaemon(rpc, f); }); }
 TagFactoryPtr KDXPlusPlus::CreateTagFactory() { RequireRpcClient(); return WithTagModule(boost::make_shared<Tag::ServiceFactoryKDXDaemon>(TransportIO(), KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KDXPlusPlus::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKDXDaemon>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
-WindowPtr KDXPlusPlus::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs&) { return Wnd::CreateWindowWithGestures(c, t, w, h, nullptr, nullptr); }
+WindowPtr KDXPlusPlus::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string& t, ProjectAbs& p) { return Wnd::CreateWindowWithGestures(c, t, w, h, TouchLockFor(p), GestureSink()); }
 WindowPtr KDXPlusPlus::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return DisplayWindow(w, h, a, b); }
 PrinterPtr KDXPlusPlus::CreatePrinter(ProjectAbs& p) { return MakePrinterCE(p); }
 boost::shared_ptr<Alarm::FactoryAbs> KDXPlusPlus::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKDXDaemon>(RequireRpcClient()); }
@@ -176,7 +176,7 @@ boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p)
 
 // ---------------------------------------------------------------- KVB
 boost::shared_ptr<KPN::DeSer::Factory> KVB::CreateDeserializationFactory() { GetTagModule(); auto emulation = boost::static_pointer_cast<CommEmulQ2Q::ModuleKVB>(GetCommunicationEmulationModule()); return boost::make_shared<KPN::DeSer::DeserializationFactoryKVB>(emulation->GetRequestClient()); }
-boost::shared_ptr<GuiModelHandle> KVB::CreateGuiModel(const WindowPtr& w, ProjectAbs&) { return MakeModel<Ux::ModelWeb>(w, GetMainLoopServices()); }
+boost::shared_ptr<GuiModelHandle> KVB::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelWeb>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::string& t) { return boost::make_shared<Configuration>(p, std::unique_ptr<AppState>(new AppStateWeb(t, nullptr))); }
 boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<RendererModuleKVB>(); }
 boost::shared_ptr<GraphFactoryAbs> KVB::CreateGraphFactory() { return boost::make_shared<GraphFactoryWeb>(); }
@@ -186,7 +186,7 @@ boost::shared_ptr<Q2Q::ModuleAbs> KVB::GetQ2QModule(uint16_t port) { return Keep
 boost::shared_ptr<Tag::Services> KVB::GetTagModule() { const boost::shared_ptr<Q2Q::RpcClient> rpc = RequireRpcClient(); return KeepTagModule([rpc](const TagFactoryPtr& f) { return new Tag::ServicesKVB(f->CreateControlStatusService(), rpc, &RunPendingCallbacks); }); }
 TagFactoryPtr KVB::CreateTagFactory() { return WithTagModule(boost::make_shared<Tag::ServiceFactoryKVB>(KeepHandshakeServices(&MakeHandshakeServices))); }
 boost::shared_ptr<CommEmulQ2Q::EmulationModuleAbs> KVB::GetCommunicationEmulationModule() { if (!commEmulModule) commEmulModule = boost::make_shared<CommEmulQ2Q::ModuleKVB>(RequireRpcClient(), TagIdMapper()); return commEmulModule; }
-WindowPtr KVB::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string&, ProjectAbs&) { return Wnd::CreateWebWindow(c, w, h, nullptr, nullptr); }
+WindowPtr KVB::CreateRuntimeWindow(int w, int h, const std::string& c, const std::string&, ProjectAbs& p) { return Wnd::CreateWebWindow(c, w, h, TouchLockFor(p), GestureSink()); }
 WindowPtr KVB::CreateWindow(int w, int h, const std::string& a, const std::string& b, ProjectAbs&) { return HiddenWindow(w, h, a, b); }
 PrinterPtr KVB::CreatePrinter(ProjectAbs&) { return boost::make_shared<KPN::Print::PrinterNull>(); }
 boost::shared_ptr<Alarm::FactoryAbs> KVB::CreateAlarmFactory() { return boost::make_shared<Alarm::FactoryKVB>(RequireRpcClient()); }

@@ -4,6 +4,7 @@
 #include "project/ProjectAbs.h"
 
 #include "device/DateTime.h"
+#include "project/tables/AnimatedImage.h"
 #include "render/RendererModules.h"
 #include "tags/store/TagNameTable.h"
 
@@ -308,6 +309,7 @@ class Project : public ProjectAbs {
   uint32_t AddImageFileName(const std::string& name) override;
   const std::string& GetImageFileName(uint32_t imageId) const override;
   uint32_t GetImageCount() const override { return static_cast<uint32_t>(m_imageFileNames.size()); }
+  std::vector<AnimatedImage>& GetAnimatedImages() override { return m_animatedImages; }
 
   Value* GetAlarmListStateValue() override { return m_stateValues[kAlarmListState].get(); }
   Value* GetAlarmListValue1() override { return m_stateValues[kAlarmList1].get(); }
@@ -380,6 +382,7 @@ class Project : public ProjectAbs {
   TagNameTable m_tagNames;
   std::vector<uint64_t> m_trendRecords;
   std::vector<std::string> m_imageFileNames;
+  std::vector<AnimatedImage> m_animatedImages;
   bool m_alarmHistoryReset = false;
   Value* m_alarmPendingValue = nullptr;
   std::string m_printFileName;

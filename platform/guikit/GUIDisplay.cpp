@@ -1,6 +1,7 @@
 #include "platform/guikit/GUIDisplay.h"
 
 #include "platform/drivers/TouchInput.h"
+#include "platform/guikit/GUIGesture.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/eC_String.h"
@@ -148,6 +149,15 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
         for (char32_t c : eC_String(event.text.text).ToUTF32()) queue.PostMessage(hwnd, MSG_CHAR, c, 0);
         return true;
     }
+    case SDL_MOUSEWHEEL: {
+        HWND hwnd = target(event.wheel.windowID);
+        if (!hwnd || (event.wheel.x == 0 && event.wheel.y == 0)) return false;
+        return PostWheelGesture(hwnd, event.wheel.x, event.wheel.y);
+    }
+    case SDL_MULTIGESTURE:
+        return PostPanGesture(event.mgesture.numFingers, event.mgesture.x, event.mgesture.y, event.mgesture.dDist);
+    case SDL_FINGERUP:
+        return EndPanGesture();
     case SDL_WINDOWEVENT: {
         HWND hwnd = FindWindow(event.window.windowID);
         if (!hwnd) return false;
@@ -158,6 +168,48 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
     default:
         return false;
     }
+}
+
+bool GUIDisplay::PostWheelGesture(HWND hwnd, int dx, int dy) {
+    GestureInfo scroll;
+    scroll.id = GID_SCROLL;
+    SDL_GetMouseState(&scroll.x, &scroll.y);
+    if (dy != 0) scroll.arguments = ScrollArguments(dy > 0 ? kScrollUp : kScrollDown, static_cast<int16_t>(dy));
+    else scroll.arguments = ScrollArguments(dx > 0 ? kScrollRight : kScrollLeft, static_cast<int16_t>(dx));
+    if (!PostGesture(hwnd, scroll)) return false;
+    GestureInfo end;
+    end.id = GID_END;
+    end.x = scroll.x;
+    end.y = scroll.y;
+    return PostGesture(hwnd, end);
+}
+
+bool GUIDisplay::PostPanGesture(int fingers, float x, float y, float distance) {
+    // Touch positions are relative to the window the mouse is in.
+    SDL_Window* sdl = SDL_GetMouseFocus();
+    HWND hwnd = sdl ? FindWindow(SDL_GetWindowID(sdl)) : nullptr;
+    if (!hwnd || fingers < 2) return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    GestureInfo pan;
+    pan.id = GID_PAN;
+    pan.x = static_cast<int>(x * width);
+    pan.y = static_cast<int>(y * height);
+    // The upper half carries the change of the fingers' spread, never 0.
+    const int32_t spread = static_cast<int32_t>(distance * width);
+    pan.arguments = static_cast<uint64_t>(static_cast<uint32_t>(spread != 0 ? spread : 1)) << 32;
+    if (!PostGesture(hwnd, pan)) return false;
+    m_panWindow = hwnd;
+    return true;
+}
+
+bool GUIDisplay::EndPanGesture() {
+    if (!m_panWindow) return false;
+    GestureInfo end;
+    end.id = GID_END;
+    const bool posted = PostGesture(m_panWindow, end);
+    m_panWindow = nullptr;
+    return posted;
 }
 
 void GUIDisplay::Pump() {

@@ -2,7 +2,8 @@
 // contexts made through EGL. With a display (X11, Wayland) windows are real;
 // without one the offscreen driver renders the same frames. A shown window
 // gets an SDL window as its backend; the GUI thread's input pump turns the
-// display's input into messages posted to the windows.
+// display's input into messages posted to the windows, the wheel and
+// multi-finger drags into gesture messages.
 #pragma once
 
 #include "platform/guikit/GUIMessages.h"
@@ -40,7 +41,15 @@ public:
     bool Translate(const SDL_Event& event);
 
 private:
+    // The wheel as a scroll gesture; two or more fingers as a pan gesture
+    // (position relative to the window under the mouse), ended when a
+    // finger leaves.
+    bool PostWheelGesture(HWND hwnd, int dx, int dy);
+    bool PostPanGesture(int fingers, float x, float y, float distance);
+    bool EndPanGesture();
+
     bool m_open = false;
+    HWND m_panWindow = nullptr;
     bool m_leftDown = false;
     bool m_rightDown = false;
     std::string m_driver;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/foundation/RunnerAnimationSource.h"
+#include "device/DateTime.h"
 #include "render/RunnerGUI.h"
 
 namespace {
@@ -18,6 +19,12 @@ class ImageRunner : public RunnerGUI {
   void RefreshClock() override {}
   void InvalidateAll(bool) override {}
   bool ChangeLanguage(uint8_t, bool) override { return false; }
+  ProjectAbs* GetRuntimeEnvironment() override { return nullptr; }
+  ScreenManagerAbs* GetScreenManager() override { return nullptr; }
+  SF::FactoryAbs* GetSpecialFunctions() override { return nullptr; }
+  InactivityTimers* GetInactivityTimers() override { return nullptr; }
+  const AnimatedImage* FindAnimatedImage(ImageResource_t) const override { return nullptr; }
+  KPN::Utility::DateTime& GetClock() override { return clock; }
   const std::string* GetText(uint32_t) override { return nullptr; }
   ImageResource_t GetImage(uint32_t index, bool request) override {
     calls.emplace_back(index, request);
@@ -31,6 +38,7 @@ class ImageRunner : public RunnerGUI {
   CGUIObject* GetObjectAt(eC_Value&, eC_Value&) override { return nullptr; }
   int32_t FindImageIndex(ImageResource_t) const override { return -1; }
   std::vector<std::pair<uint32_t, bool>> calls;
+  KPN::Utility::DateTime clock;
 };
 
 TEST(RunnerAnimationSourceTest, FramesBecomeRequestedKitImagesInOrder) {

@@ -5,6 +5,7 @@
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"
 #include "render/ModelWeb.h"
+#include "platform/guikit/GUIGesture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,32 @@ TEST_F(GuiModel, ConstructionHandsTheWindowToTheWorkQueueAndBecomesTheInputMediu
         Ux::ModelWeb second(window, services);
         EXPECT_EQ(CGUIInputWindows::GetCurrent(), &model);
     }
+}
+
+// The display and the web model ask the platform for gestures on their
+// window; the display model logs when it cannot.
+TEST_F(GuiModel, DisplayAndWebModelsAskForGestures) {
+    auto other = std::make_shared<GuiFakeWindow>();
+    {
+        Ux::ModelNoGUI daemon(other, services);
+        EXPECT_FALSE(AreGesturesEnabled(other->GetHandle()));
+        Ux::ModelWeb web(other, services);
+        EXPECT_TRUE(AreGesturesEnabled(other->GetHandle()));
+    }
+    struct LoggingServices : GuiFakeServices {
+        void Log(int level, const char* channel, const std::string& text) override {
+            lines.push_back(std::to_string(level) + " " + channel + " " + text);
+        }
+        std::vector<std::string> lines;
+    } logging;
+    Ux::ModelGUI model(window, logging);
+    EXPECT_TRUE(AreGesturesEnabled(window->GetHandle()));
+    EXPECT_TRUE(logging.lines.empty());
+    // A window that is gone cannot take gestures.
+    auto gone = std::make_shared<GuiFakeWindow>();
+    GUIWindowTable::Instance().DestroyWindow(gone->GetHandle());
+    Ux::ModelGUI late(gone, logging);
+    EXPECT_EQ(logging.lines, std::vector<std::string>{"4 ModelGUI enable gestures error: 1400\n"});
 }
 
 TEST_F(GuiModel, BlockingWaitSleepsBlocksOrPeeksByTheWait) {

@@ -1,0 +1,126 @@
+#include "app/factory/RuntimeMainLoopServices.h"
+
+#include "device/GuiRequestList.h"
+#include "device/Hwapi.h"
+#include "device/Touchscreen.h"
+#include "project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/tags/TagRuntimeData.h"
+#include "project/values/Value.h"
+#include "render/RunnerGUIImpl.h"
+#include "screen/WindowState.h"
+#include "script/EventManager.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "tags/sysvalue/Info.h"
+#include "utility/Log.h"
+
+#include <stdexcept>
+
+namespace Factory {
+
+namespace {
+const char* const kChannel = "MainLoop";
+}
+
+Value* FindSystemValue(ProjectAbs& project, uint32_t id) {
+    try {
+        return project.GetSystemValue(id);
+    } catch (const std::logic_error&) {
+        // A project without this value: nothing to show it in.
+        return nullptr;
+    }
+}
+
+void RefreshSystemValue(ProjectAbs& project, uint32_t id) {
+    Value* value = FindSystemValue(project, id);
+    if (!value) return;
+    // A plain refresh leaves a system value as it is: its activation
+    // fetches the content from its source.
+    if (Tag::SystemValue::Info* info = dynamic_cast<Tag::SystemValue::Info*>(value)) info->Activate();
+    else value->Refresh();
+}
+
+bool RuntimeMainLoopServices::QueryPowerFailure(bool& flag) {
+    uint8_t pending = 0;
+    flag = false;
+    if (HWAPI_BoardPollEvent(&pending) != HWAPI_Success) return false;
+    flag = pending != 0;
+    return true;
+}
+
+void RuntimeMainLoopServices::PowerFailureShutdown() {
+    // The flag may be seen again before the main loop has ended.
+    if (powerFailureSeen_) return;
+    powerFailureSeen_ = true;
+    KPN_LOG(kq::Logger::Log::Info, kChannel) << "Power failure: shutting down\n";
+    Wnd::WindowState::Instance().Shutdown();
+}
+
+void RuntimeMainLoopServices::RefreshClock() {
+    if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->RefreshClock();
+}
+
+void RuntimeMainLoopServices::WriteUserLogIfDue() {
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->FlushIfDue(false);
+}
+
+void RuntimeMainLoopServices::UpdateClockValues() {
+    // The date and time that the communications exchange with their PLCs.
+    KPN::DeSer::Tag::TagRuntimeData& data = project_.GetTagRuntimeData();
+    for (uint8_t index = 0; index < project_.GetCommunicationCount(); ++index) {
+        DateTimeSlot& slot = data.GetDateTimeSlot(index);
+        if (slot.current) slot.current->Update();
+    }
+    // The time the runtime has run.
+    if (Value* uptime = FindSystemValue(project_, 148)) {
+        project_.UpdateUptime();
+        KPN_LOG(kq::Logger::Log::Debug4, kChannel) << "Clock values: uptime " << uptime->AsUInt64() << "\n";
+    }
+}
+
+void RuntimeMainLoopServices::RefreshSystemValues() {
+    // Free disk space, available memory and the heap in use.
+    for (uint32_t id : {16u, 17u, 143u}) RefreshSystemValue(project_, id);
+}
+
+void RuntimeMainLoopServices::StateTick(uint32_t) {
+    if (ConfigAbs* config = project_.GetConfiguration()) config->SaveIfModified();
+}
+
+void RuntimeMainLoopServices::EventNotify(int a, int b, int c) {
+    if (EventManagerAbs* events = project_.GetEventManager()) events->Fire(a, b, c);
+}
+
+void RuntimeMainLoopServices::ProcessGuiRequests() {
+    if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) requests->ProcessPending();
+}
+
+bool RuntimeMainLoopServices::IsFirstScreenValueSet() {
+    if (!firstScreenLooked_) {
+        firstScreenLooked_ = true;
+        firstScreen_ = FindSystemValue(project_, 112);
+    }
+    return firstScreen_ && firstScreen_->AsBool();
+}
+
+bool RuntimeMainLoopServices::IsBacklightOff() {
+    KPN::Touch::Touchscreen* touch = project_.GetTouchService();
+    return touch && touch->IsBacklightOff();
+}
+
+void RuntimeMainLoopServices::SwitchBacklightOn() {
+    if (KPN::Touch::Touchscreen* touch = project_.GetTouchService()) touch->SwitchBacklightOn();
+}
+
+void RuntimeMainLoopServices::SetTouchPosition(int x, int y) {
+    try {
+        // No position (-1) is shown as all ones.
+        project_.SetPointerPositionValues(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    } catch (const std::logic_error&) {
+        // A project without the position values.
+    }
+}
+
+void RuntimeMainLoopServices::UserActivity() { project_.ResetInactivityTimers(); }
+
+} // namespace Factory

@@ -1,0 +1,52 @@
+// The main-loop step's services in a runtime process: the board driver's
+// power-failure poll and the runtime's shutdown, the clock and system-value
+// refreshes of the facade, the application state's tick, the GUI request
+// list, the first-screen value, the backlight, the touch position and the
+// inactivity timers of the GUI runner.
+#pragma once
+
+#include "render/MainLoopServices.h"
+
+class ProjectAbs;
+class Value;
+
+namespace Factory {
+
+// The facade's system value of the id; null when the project has none.
+Value* FindSystemValue(ProjectAbs& project, uint32_t id);
+// Brings the project's system value of the id up to date from its source;
+// nothing when the project has none.
+void RefreshSystemValue(ProjectAbs& project, uint32_t id);
+
+class RuntimeMainLoopServices : public Ux::MainLoopServices {
+public:
+    explicit RuntimeMainLoopServices(ProjectAbs& project) : project_(project) {}
+
+    bool QueryPowerFailure(bool& flag) override;
+    void PowerFailureShutdown() override;
+
+    void RefreshClock() override;
+    void WriteUserLogIfDue() override;
+    void UpdateClockValues() override;
+    void RefreshSystemValues() override;
+    void StateTick(uint32_t tick) override;
+
+    // The first screen is shown: the event manager is told.
+    void EventNotify(int a, int b, int c) override;
+    void ProcessGuiRequests() override;
+    bool IsFirstScreenValueSet() override;
+    bool ProcessNextLoad() override { return false; }
+
+    bool IsBacklightOff() override;
+    void SwitchBacklightOn() override;
+    void SetTouchPosition(int x, int y) override;
+    void UserActivity() override;
+
+private:
+    ProjectAbs& project_;
+    Value* firstScreen_ = nullptr;
+    bool firstScreenLooked_ = false;
+    bool powerFailureSeen_ = false;
+};
+
+} // namespace Factory

@@ -1,0 +1,150 @@
+#include "app/factory/RuntimeRunnerServices.h"
+
+#include "app/factory/RuntimeMainLoopServices.h"
+#include "app/project/SysKeyText.h"
+#include "device/GestureManager.h"
+#include "device/GuiRequestList.h"
+#include "device/Touchscreen.h"
+#include "device/Trace.h"
+#include "platform/guikit/CGUICompositeObject.h"
+#include "project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/tables/AnimatedImage.h"
+#include "project/values/Value.h"
+#include "render/RunnerGUIImpl.h"
+#include "screen/ScreenManagerAbs.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "utility/WorkQueue.h"
+
+#include <stdexcept>
+
+namespace Factory {
+
+namespace {
+
+// Whether the first object is the second or one of its ancestors.
+bool Contains(const void* ancestor, const void* object) {
+    for (const CGUIObject* o = static_cast<const CGUIObject*>(object); o; o = o->GetParent())
+        if (o == ancestor) return true;
+    return false;
+}
+
+} // namespace
+
+void RuntimeInactivityActions::PostTouchLock() {
+    // The facade is reached through the runner when the work runs: a lock
+    // that comes after the runner has gone finds nothing to lock.
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+        if (KPN::Touch::Touchscreen* touch = project ? project->GetTouchService() : nullptr) touch->Lock();
+    });
+}
+
+RuntimeRunnerServices::RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
+                                             const boost::shared_ptr<SF::FactoryAbs>& functions)
+    : project_(project), screens_(screens), functions_(functions) {}
+
+RuntimeRunnerServices::~RuntimeRunnerServices() = default;
+
+std::string RuntimeRunnerServices::GetProjectPath() {
+    std::string path = project_.GetProjectDirectory();
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    return path;
+}
+
+uint32_t RuntimeRunnerServices::GetImageCount() { return project_.GetImageCount(); }
+
+std::string RuntimeRunnerServices::GetImageFileName(uint32_t index) { return project_.GetImageFileName(index); }
+
+std::vector<AnimatedImage>* RuntimeRunnerServices::GetAnimatedImages() { return &project_.GetAnimatedImages(); }
+
+void RuntimeRunnerServices::RegisterImageFileName(uint32_t index, const std::string& name) {
+    project_.SetImageFileName(index, name);
+}
+
+std::string RuntimeRunnerServices::GetLanguageFilePath(uint8_t language, bool fallback) {
+    std::string path;
+    return project_.FindLanguageTextFile(path, language, fallback);
+}
+
+std::string RuntimeRunnerServices::GetSecondLanguageFilePath(uint8_t language) {
+    std::string path;
+    return project_.FindDataLanguageTextFile(path, language);
+}
+
+uint8_t RuntimeRunnerServices::GetDefaultLanguage() { return project_.GetDefaultLanguage(); }
+
+void RuntimeRunnerServices::SetLanguageValue(uint8_t language) {
+    if (Value* value = project_.GetLanguageValue()) value->Set(static_cast<unsigned int>(language));
+}
+
+void RuntimeRunnerServices::StoreLanguage(uint8_t language) {
+    if (ConfigAbs* config = project_.GetConfiguration()) config->SetLanguage(language);
+}
+
+void RuntimeRunnerServices::SetLanguageName(const std::string& name) { project_.SetLanguageFolder(name); }
+
+void RuntimeRunnerServices::ReloadSystemKeyTexts(const std::string& name) {
+    std::string folder;
+    KPN::SysKeyText::Load(project_.GetMgfDirectory(folder) + name);
+}
+
+void RuntimeRunnerServices::RefreshLanguageSystemValues() {
+    for (uint32_t id : {243u, 8u}) RefreshSystemValue(project_, id);
+}
+
+void RuntimeRunnerServices::InitClock(KPN::Utility::DateTime& clock) {
+    KPN::Utility::InitSystemClock(clock, clockObservers_);
+}
+
+void RuntimeRunnerServices::ReleaseClock(KPN::Utility::DateTime&) {
+    KPN::Utility::ReleaseClockObservers(clockObservers_);
+}
+
+void RuntimeRunnerServices::SetInactivityTimers(InactivityTimers* timers) { project_.SetInactivityTimers(timers); }
+
+void RuntimeRunnerServices::InstallGuiRequestHandlers() {
+    KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList();
+    if (!requests) return;
+    typedef KPN::Utility::GuiRequestList List;
+    boost::shared_ptr<ScreenManagerAbs> screens = screens_;
+    // Jobs wait until a main screen is shown.
+    requests->SetMainScreenCheck([screens] { return screens && screens->HasMainScreen(); });
+    requests->SetHandler(List::kLanguage, [](intptr_t a, intptr_t) {
+        if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->ChangeLanguage(List::LanguageIndex(a), false);
+        return true;
+    });
+    requests->SetHandler(List::kDateTimeNow, [](intptr_t, intptr_t) {
+        if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->GetClock().SetToNow();
+        return true;
+    });
+}
+
+void RuntimeRunnerServices::StartServices() {
+    // The user action log runs as long as the runner.
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Init();
+    InstallGuiRequestHandlers();
+    // A gesture goes to the gesture target under its position.
+    KPN::Touch::GestureManager::Instance().SetHitTest(
+        [](int32_t x, int32_t y) -> const void* {
+            RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+            eC_Value px = x, py = y;
+            return runner ? runner->GetObjectAt(px, py) : nullptr;
+        },
+        &Contains);
+    KPN::Utility::Trace::WriteMemoryStatus("After 1st screen load");
+}
+
+void RuntimeRunnerServices::StopServices() {
+    // Logs the end of the runtime and waits for the writer.
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(true);
+    KPN::Touch::GestureManager::Instance().SetHitTest(KPN::Touch::GestureManager::HitTest(),
+                                                      KPN::Touch::GestureManager::Contains());
+    if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) {
+        requests->SetHandler(KPN::Utility::GuiRequestList::kLanguage, KPN::Utility::GuiRequestList::Handler());
+        requests->SetHandler(KPN::Utility::GuiRequestList::kDateTimeNow, KPN::Utility::GuiRequestList::Handler());
+    }
+}
+
+} // namespace Factory

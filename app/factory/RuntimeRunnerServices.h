@@ -1,0 +1,74 @@
+// The GUI runner's services in a runtime process: the facade with its
+// images, animated images and language files, the screen manager and the
+// special functions made for the runner, the system clock's switch values,
+// the user action log that runs as long as the runner, the GUI request
+// list's jobs, the touch gesture hit test, and what the inactivity timers do
+// on expiry.
+#pragma once
+
+#include "render/RunnerGUIServices.h"
+#include "tags/clock/ClockComponentObserver.h"
+
+#include <boost/shared_ptr.hpp>
+
+namespace Factory {
+
+// On the GUI thread through the work queue: the touch lock of timer 2.
+// Logout (timer 0) and the screen saver (timer 1) belong to user management
+// and the screens, which have none yet.
+class RuntimeInactivityActions : public KPN::Utility::InactivityActionsAbs {
+public:
+    RuntimeInactivityActions() = default;
+    void PostLogout() override {}
+    void PostScreenSaverStart() override {}
+    void PostScreenSaverStop() override {}
+    void PostTouchLock() override;
+    uint32_t GetLogoutSeconds() override { return 0; }
+    bool HasScreenSaver() override { return false; }
+};
+
+class RuntimeRunnerServices : public Ux::RunnerGUIServices {
+public:
+    RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
+                          const boost::shared_ptr<SF::FactoryAbs>& functions);
+    ~RuntimeRunnerServices() override;
+
+    ProjectAbs* GetRuntimeEnvironment() override { return &project_; }
+    ScreenManagerAbs* GetScreenManager() override { return screens_.get(); }
+    SF::FactoryAbs* GetSpecialFunctions() override { return functions_.get(); }
+
+    std::string GetProjectPath() override;
+    uint32_t GetImageCount() override;
+    std::string GetImageFileName(uint32_t index) override;
+    std::vector<AnimatedImage>* GetAnimatedImages() override;
+    void RegisterImageFileName(uint32_t index, const std::string& name) override;
+
+    std::string GetLanguageFilePath(uint8_t language, bool fallback) override;
+    std::string GetSecondLanguageFilePath(uint8_t language) override;
+    uint8_t GetDefaultLanguage() override;
+    void SetLanguageValue(uint8_t language) override;
+    void StoreLanguage(uint8_t language) override;
+    void SetLanguageName(const std::string& name) override;
+    void ReloadSystemKeyTexts(const std::string& name) override;
+    void RefreshLanguageSystemValues() override;
+
+    void InitClock(KPN::Utility::DateTime& clock) override;
+    void ReleaseClock(KPN::Utility::DateTime& clock) override;
+
+    KPN::Utility::InactivityActionsAbs& GetInactivityActions() override { return actions_; }
+    void SetInactivityTimers(InactivityTimers* timers) override;
+
+    void StartServices() override;
+    void StopServices() override;
+
+private:
+    void InstallGuiRequestHandlers();
+
+    ProjectAbs& project_;
+    boost::shared_ptr<ScreenManagerAbs> screens_;
+    boost::shared_ptr<SF::FactoryAbs> functions_;
+    RuntimeInactivityActions actions_;
+    KPN::Utility::SystemClockObservers clockObservers_;
+};
+
+} // namespace Factory

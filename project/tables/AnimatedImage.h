@@ -1,0 +1,11 @@
+// An animated project image: the project image indexes of its frames, the
+// first being the record's own image, and how many frames it has.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct AnimatedImage {
+    std::vector<uint32_t> frames;
+    uint32_t frameCount = 0;
+};
