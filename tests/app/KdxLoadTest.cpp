@@ -193,6 +193,11 @@ TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
     std::remove((project + "appl/plant@.kvp").c_str());
     KdxProcess& alone = Start({"-readonly", "1"});
     EXPECT_EQ(6, alone.Wait());
+
+    // A damaged "<name>@.kvp" is found, and fails to load.
+    Plant().WriteTo(project, Fixtures::Break::TruncateTags);
+    KdxProcess& damaged = Start({"-readonly", "1"});
+    EXPECT_EQ(2, damaged.Wait());
 }
 
 // Remote control starts with the load: the process attaches to the panel's
