@@ -74,6 +74,8 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
     p.q2qServiceStarter = deserializer->GetQ2QServiceStarter();
 
     if (p.mode == LoadMode::Runtime) {
+        // The tags exist: the system values take their first values.
+        project.RefreshSystemValues();
         if (!ReadProjectTables(p, project, *deserializer))
             return false;
     } else {
