@@ -6,6 +6,7 @@
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/PlexbuildAbs.h"
 #include "project/tags/RegistrationContext.h"
+#include "project/tags/TagRuntimeData.h"
 #include "project/tags/TagSets.h"
 #include "project/values/ConnectionStatus.h"
 #include "project/values/Value.h"
@@ -60,8 +61,14 @@ CommunicationStartState MakeCommunicationStartState(const RegistrationContext& c
     };
     ProjectAbs* environment = &project;
     state.markConnectionState = [environment](unsigned index) {
+        // The status value of a communication is kept with the tag services'
+        // connection states where they hold one, else with the status tag
+        // that the communication's creation registered.
         ::Tag::ConnectionStatus* status = environment->GetConnectionStatus();
         NumericValue<bool>* value = status ? status->GetValue(index) : nullptr;
+        TagRuntimeData& data = environment->GetTagRuntimeData();
+        if (!value && index < data.GetCommunicationStatusCount())
+            value = &data.GetCommunicationStatus(index);
         if (!value)
             throw std::out_of_range("'at()' out of bounds");
         value->Set(true);

@@ -179,6 +179,19 @@ TEST_F(KdxLoad, ServingModesSynchroniseTheirCommunications) {
     }
 }
 
+// With every communication switched off on the command line the
+// communications are brought into their state, but nothing is synchronised.
+TEST_F(KdxLoad, CommunicationsOffStartNoSynchronisation) {
+    Plant().WriteTo(project);
+    KdxProcess& process = StartUntil({"-commoff"}, "off", "[MTSTOP]: ReadProject");
+    ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait());
+    const std::string log = ReadFile(LogPath("off"));
+    EXPECT_NE(std::string::npos, log.find("Started communications")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Start-up synchronisation of communication")) << log;
+}
+
 // The runtime process opens "<name>@.kvp": the file of a visualisation
 // beside it is not its project, and one alone is no project of the runtime.
 TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
