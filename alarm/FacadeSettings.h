@@ -40,7 +40,7 @@ FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = F
         std::string name;
         return facade.GetTagDisplayName(name, &value);
     };
-    settings.historyFullTag = facade.GetSystemValue(HistoryFullSystemValueId);
+    settings.historyFullTag = facade.FindSystemValue(HistoryFullSystemValueId);
     if (!settings.historyFullTag)
         throw std::runtime_error("Unknown system value id " + std::to_string(HistoryFullSystemValueId));
     return settings;

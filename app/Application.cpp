@@ -9,6 +9,7 @@
 #include "app/core/Module.h"
 #include "app/factory/DeviceHosts.h"
 #include "app/factory/Factory.h"
+#include "app/project/LoadSteps.h"
 #include "app/project/Project.h"
 #include "device/Hwapi.h"
 #include "device/KdxShutdownManager.h"
@@ -129,7 +130,7 @@ public:
     explicit RemoteControlTarget(ProjectAbs& project) : project_(project) {}
     ~RemoteControlTarget() override { Tag::RemoteControl::RemoveCallback(); }
     void OnRemoteControlCommand(std::uint32_t code, std::uint8_t flag) override {
-        if (Value* value = project_.GetSystemValue(code)) value->Set(flag != 0);
+        if (Value* value = project_.FindSystemValue(code)) value->Set(flag != 0);
     }
 
 private:
@@ -262,8 +263,10 @@ bool Application::CreateProgramArguments(int& exitCode) {
 }
 
 bool Application::OpenProjectFile() {
-    projectFile_.reset(
-        new KPN::DeSer::ProjectFile(programArguments_->GetProjectDirectory(), programArguments_->GetVisuName()));
+    // The runtime process opens "<name>@.kvp"; a web visualisation process
+    // the file of its visualisation.
+    const std::string visu = programArguments_->IsWeb() ? programArguments_->GetVisuName() : std::string();
+    projectFile_.reset(new KPN::DeSer::ProjectFile(programArguments_->GetProjectDirectory(), visu));
     try {
         return projectFile_->Open();
     } catch (const ShutDownError&) {
@@ -304,7 +307,9 @@ bool Application::LoadProject() {
     projectData_.reset(new KPN::DeSer::ProjectLoadParameters(programArguments_->GetProjectDirectory(),
                                                              projectFile_->GetHeader(), projectFile_->GetReader(),
                                                              *deserializationFactory_, *tagServices_));
+    projectData_->visualisationName = projectFile_->GetVisualisationName();
     KPN::DeSer::ProjectLoadHooks& hooks = projectData_->hooks;
+    App::SetRuntimeLoadSteps(hooks, debug_);
     hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/drivers/DriverSettings.h"
 #include "platform/wince/DeviceDir.h"
 
 const char RemoteControl::kStatusBlock[] = "5284ED23-DC94-4e0b-81D2-C65EE46198E6";
@@ -100,7 +101,10 @@ bool RemoteControl::ClaimSlot() {
 }
 
 bool RemoteControl::SetUp() {
-  m_status = MapBlock(ObjectName(kStatusBlock), false);  // the other party creates it
+  // The panel's remote-control party creates the status block; on the
+  // simulated panel the board plays that party unless its settings say
+  // there is none ("Remote.Present=0").
+  m_status = MapBlock(ObjectName(kStatusBlock), drivers::GetNumber("Remote.Present", 1) != 0);
   if (!m_status) return false;
   m_registration = MapBlock(ObjectName(kRegistrationBlock), true);
   if (!m_registration) return false;

@@ -41,6 +41,12 @@ class Touchscreen {
   void Initialize();
   void SetDisplayArea(int32_t width, int32_t height);
   void SetDefectHandling(bool enable, uint32_t tagId);
+  // The project's two touch settings, kept for the touch controller.
+  void SetProjectSettings(uint16_t first, uint16_t second) {
+    m_projectSettings[0] = first;
+    m_projectSettings[1] = second;
+  }
+  uint16_t GetProjectSetting(unsigned which) const { return which < 2 ? m_projectSettings[which] : 0; }
 
   bool Lock();
   bool Disable();
@@ -113,6 +119,7 @@ class Touchscreen {
   std::atomic<bool> m_disabledMode{false};
   std::atomic<int32_t> m_areaWidth{0};
   std::atomic<int32_t> m_areaHeight{0};
+  uint16_t m_projectSettings[2] = {0, 0};
   std::unique_ptr<LockWindowMover> m_mover;
   bool m_initialized = false;
   boost::optional<bool> m_statusUnsupported;

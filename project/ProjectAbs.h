@@ -9,11 +9,19 @@
 #include <boost/shared_ptr.hpp>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct AnimatedImage;
+// A system value was asked for by an id that the project never registered
+// (or registered without a value).
+class UnkownSystemValueID : public std::logic_error {
+public:
+  explicit UnkownSystemValueID(uint32_t id) : std::logic_error("Unknown system value id " + std::to_string(id)) {}
+};
+
 class ConfigAbs;
 class ConversionTable;
 class EventManagerAbs;
@@ -124,9 +132,12 @@ class ProjectAbs {
   virtual uint32_t GetTagCount() const = 0;
   virtual void SetFirstTagIdOfType(uint8_t code, uint32_t tagId) = 0;
   virtual uint32_t GetFirstTagIdOfType(uint8_t code) const = 0;
-  // System values by function id; null for an id without value.
+  // System values by function id. GetSystemValue throws UnkownSystemValueID
+  // for an id without value; FindSystemValue answers null instead, for the
+  // callers that work on without it.
   virtual void AddSystemValue(uint32_t functionId, Value* value) = 0;
   virtual Value* GetSystemValue(uint32_t functionId) const = 0;
+  virtual Value* FindSystemValue(uint32_t functionId) const = 0;
   // The communication manager's number of a communication index.
   virtual void SetCommunicationNumber(uint8_t index, int number) = 0;
   virtual int GetCommunicationNumber(uint8_t index) const = 0;
@@ -161,7 +172,8 @@ class ProjectAbs {
   virtual bool GetVideoState(uint32_t objectId, std::string& folder, std::string& file, uint32_t& value1,
                              uint32_t& value2) const = 0;
 
-  // System values registered under one function id, in registration order.
+  // System values registered under one function id, in registration order;
+  // throws UnkownSystemValueID for an id never registered.
   virtual const std::vector<Value*>& GetSystemValues(uint32_t functionId) const = 0;
   virtual void RefreshSystemValues() = 0;
   virtual void RefreshSystemValueGroup() = 0;

@@ -88,6 +88,7 @@ bool Application::LoadProject()
     deserializationFactory_ = factory_->CreateDeserializationFactory();
     tagFactory_ = factory_->CreateTagFactory();
     ProjectLoader::Hooks hooks;
+    hooks.tracing = debug_;
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);
         return configuration_;

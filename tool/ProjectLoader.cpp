@@ -1,5 +1,6 @@
 #include "tool/ProjectLoader.h"
 
+#include "app/project/LoadSteps.h"
 #include "app/project/Project.h"
 #include "project/file/SectionReader.h"
 #include "project/load/Factory.h"
@@ -26,6 +27,7 @@ bool ProjectLoader::Load(const std::string& directory, const std::uint8_t* heade
     try {
         KPN::DeSer::ProjectLoadParameters parameters(directory, header, reader, factory, *tags_,
                                                      KPN::DeSer::LoadMode::Tool);
+        App::SetCommonLoadSteps(parameters.hooks, hooks.tracing);
         parameters.hooks.createConfiguration = hooks.createConfiguration;
         if (!KPN::DeSer::LoadProject(parameters, facade))
             return false;

@@ -1,6 +1,8 @@
-// Loads the tag part of a compiled project into the facade the way the runtime does, in
-// the tool's mode (the table of tag names always, no screens or texts),
-// and lets the communications run.
+// Loads the tag part of a compiled project into the facade the way the
+// runtime does, in the tool's mode (the table of tag names always, no
+// screens or texts), with the runtime's steps around it (remote control,
+// user management, touch settings, graph archives), and lets the
+// communications run.
 #pragma once
 
 #include "tool/TestRunner.h"
@@ -34,6 +36,8 @@ public:
     struct Hooks {
         // The configuration of the project (the module factory's product).
         boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
+        // The start-up trace is written (the tool runs with -debug).
+        bool tracing = false;
     };
 
     ProjectLoader();

@@ -63,6 +63,9 @@ public:
     GraphBlockManager(ProjectAbs& project, bool web) : project_(project), web_(web) {}
     virtual ~GraphBlockManager() {}
     bool IsWeb() const { return web_; }
+    // Prepares the archive paths and files of the project's graph blocks
+    // once the project is loaded; the trend subsystem has none yet.
+    virtual void InitGraphArchives() {}
     // Starts sampling the graph blocks (the web process at boot).
     virtual void StartGraphBlocks() { started_ = true; }
     bool AreGraphBlocksStarted() const { return started_; }

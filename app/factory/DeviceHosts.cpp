@@ -53,7 +53,7 @@ std::string PrinterHost::GetDefaultPrinterName() {
 
 std::string PrinterHost::GetDocumentName() { return project_.GetProjectBaseName(); }
 
-Value* PrinterHost::GetSystemValue(uint32_t id) { return project_.GetSystemValue(id); }
+Value* PrinterHost::GetSystemValue(uint32_t id) { return project_.FindSystemValue(id); }
 
 void PrinterHost::PostToGui(const boost::function<void()>& work) { KPN::Utility::WorkQueue::Instance().Post(work); }
 
@@ -113,7 +113,7 @@ std::string PrinterHost::GetProjectName() { return project_.GetProjectBaseName()
 
 std::string PrinterHost::GetPrintFontPath() { return ResourcePackageBuiltIn::FindDefaultFontFile(); }
 
-Value* TouchHost::GetSystemValue(uint32_t id) { return project_.GetSystemValue(id); }
+Value* TouchHost::GetSystemValue(uint32_t id) { return project_.FindSystemValue(id); }
 
 bool TouchHost::IsBacklightVolatile() {
     const ConfigAbs* settings = project_.GetConfiguration();

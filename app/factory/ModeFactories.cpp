@@ -33,6 +33,7 @@
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
+#include "tags/startup/CommunicationsStarter.h"
 #include "device/TextConversions.h"
 #include "tags/config/DeserializationFactoryKVB.h"
 #include "tags/gateway/Service.h"
@@ -100,7 +101,7 @@ class NoGuard : public KPN::Utility::ObjectAbs {};
 } // namespace
 
 // ---------------------------------------------------------------- KDX
-boost::shared_ptr<KPN::DeSer::Factory> KDX::CreateDeserializationFactory() { return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
+boost::shared_ptr<KPN::DeSer::Factory> KDX::CreateDeserializationFactory() { return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
 boost::shared_ptr<GuiModelHandle> KDX::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDX::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDX>(0, s, false, sim); }
@@ -125,7 +126,7 @@ Owned KDX::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleIn
 boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManager>(p); }
 
 // ---------------------------------------------------------------- KDXDaemon
-boost::shared_ptr<KPN::DeSer::Factory> KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
+boost::shared_ptr<KPN::DeSer::Factory> KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
 boost::shared_ptr<GuiModelHandle> KDXDaemon::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelNoGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDXDaemon::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDXDaemon::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<Rnd::ModuleKDXDaemon>(0, false); }
@@ -150,7 +151,7 @@ Owned KDXDaemon::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::Si
 boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
 
 // ---------------------------------------------------------------- KDXPlusPlus
-boost::shared_ptr<KPN::DeSer::Factory> KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(); }
+boost::shared_ptr<KPN::DeSer::Factory> KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
 boost::shared_ptr<GuiModelHandle> KDXPlusPlus::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDXPlusPlus::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
 boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDXPlusPlus>(0, s, false, sim); }

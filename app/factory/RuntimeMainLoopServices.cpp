@@ -14,7 +14,6 @@
 #include "tags/sysvalue/Info.h"
 #include "utility/Log.h"
 
-#include <stdexcept>
 
 namespace Factory {
 
@@ -22,17 +21,8 @@ namespace {
 const char* const kChannel = "MainLoop";
 }
 
-Value* FindSystemValue(ProjectAbs& project, uint32_t id) {
-    try {
-        return project.GetSystemValue(id);
-    } catch (const std::logic_error&) {
-        // A project without this value: nothing to show it in.
-        return nullptr;
-    }
-}
-
 void RefreshSystemValue(ProjectAbs& project, uint32_t id) {
-    Value* value = FindSystemValue(project, id);
+    Value* value = project.FindSystemValue(id);
     if (!value) return;
     // A plain refresh leaves a system value as it is: its activation
     // fetches the content from its source.
@@ -72,7 +62,7 @@ void RuntimeMainLoopServices::UpdateClockValues() {
         if (slot.current) slot.current->Update();
     }
     // The time the runtime has run.
-    if (Value* uptime = FindSystemValue(project_, 148)) {
+    if (Value* uptime = project_.FindSystemValue(148)) {
         project_.UpdateUptime();
         KPN_LOG(kq::Logger::Log::Debug4, kChannel) << "Clock values: uptime " << uptime->AsUInt64() << "\n";
     }
@@ -98,7 +88,7 @@ void RuntimeMainLoopServices::ProcessGuiRequests() {
 bool RuntimeMainLoopServices::IsFirstScreenValueSet() {
     if (!firstScreenLooked_) {
         firstScreenLooked_ = true;
-        firstScreen_ = FindSystemValue(project_, 112);
+        firstScreen_ = project_.FindSystemValue(112);
     }
     return firstScreen_ && firstScreen_->AsBool();
 }

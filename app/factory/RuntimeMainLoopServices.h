@@ -12,8 +12,6 @@ class Value;
 
 namespace Factory {
 
-// The facade's system value of the id; null when the project has none.
-Value* FindSystemValue(ProjectAbs& project, uint32_t id);
 // Brings the project's system value of the id up to date from its source;
 // nothing when the project has none.
 void RefreshSystemValue(ProjectAbs& project, uint32_t id);

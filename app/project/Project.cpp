@@ -102,12 +102,15 @@ uint32_t Project::GetFirstTagIdOfType(uint8_t code) const {
 
 void Project::AddSystemValue(uint32_t functionId, Value* value) { m_systemValues[functionId].push_back(value); }
 
-// The first value registered under the id; null (instead of an exception)
-// when the project has none, so that every caller decides what a missing
-// value means.
 Value* Project::GetSystemValue(uint32_t functionId) const {
   const std::vector<Value*>& values = GetSystemValues(functionId);
-  return values.empty() ? nullptr : values.front();
+  if (values.empty()) throw UnkownSystemValueID(functionId);
+  return values.front();
+}
+
+Value* Project::FindSystemValue(uint32_t functionId) const {
+  const auto it = m_systemValues.find(functionId);
+  return it == m_systemValues.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
 int Project::GetCommunicationNumber(uint8_t index) const {
@@ -281,17 +284,18 @@ bool Project::GetVideoState(uint32_t objectId, std::string& folder, std::string&
 // ---- system values ----
 
 const std::vector<Value*>& Project::GetSystemValues(uint32_t functionId) const {
-  static const std::vector<Value*> kNone;
   const auto it = m_systemValues.find(functionId);
-  return it == m_systemValues.end() ? kNone : it->second;
+  if (it == m_systemValues.end()) throw UnkownSystemValueID(functionId);
+  return it->second;
 }
 
 namespace {
 void RefreshIds(const Project& project, std::initializer_list<uint32_t> ids) {
   for (uint32_t id : ids) {
-    Value* value = project.GetSystemValue(id);
+    Value* value = project.FindSystemValue(id);
     if (!value) {
-      // A project may lack a system value; the others are still refreshed.
+      // A project may lack a system value; the others are still refreshed
+      // (one missing value must not stop the clock values of the others).
       KPN_LOG(kq::Logger::Log::Warning, "SystemValue") << "System value " << id << " does not exist\n";
       continue;
     }
@@ -308,17 +312,19 @@ void Project::RefreshSystemValues() {
 void Project::RefreshSystemValueGroup() { RefreshIds(*this, {16, 17, 143}); }
 
 void Project::UpdateUptime() {
-  if (Value* uptime = GetSystemValue(148))
+  if (Value* uptime = FindSystemValue(148))
     uptime->Set(static_cast<unsigned int>(KPN::Utility::DateTime().ToLinearSeconds() - m_startTime.ToLinearSeconds()));
 }
 
 void Project::SetSystemValue150(bool on) {
-  if (Value* v = GetSystemValue(150)) v->Set(on);
+  if (Value* v = FindSystemValue(150)) v->Set(on);
 }
 
 void Project::SetPointerPositionValues(uint32_t x, uint32_t y) {
-  if (!m_pointerX) m_pointerX = GetSystemValue(133);
-  if (!m_pointerY) m_pointerY = GetSystemValue(134);
+  // Every input event passes here: a project without the pointer values
+  // loses nothing.
+  if (!m_pointerX) m_pointerX = FindSystemValue(133);
+  if (!m_pointerY) m_pointerY = FindSystemValue(134);
   if (m_pointerX) m_pointerX->Set(static_cast<unsigned int>(x));
   if (m_pointerY) m_pointerY->Set(static_cast<unsigned int>(y));
 }

@@ -77,6 +77,7 @@ class Project : public ProjectAbs {
   uint32_t GetFirstTagIdOfType(uint8_t code) const override;
   void AddSystemValue(uint32_t functionId, Value* value) override;
   Value* GetSystemValue(uint32_t functionId) const override;
+  Value* FindSystemValue(uint32_t functionId) const override;
   void SetCommunicationNumber(uint8_t index, int number) override { m_communicationNumbers[index] = number; }
   int GetCommunicationNumber(uint8_t index) const override;
   void SetCommunicationCount(uint8_t count) override { m_communicationCount = count; }
@@ -114,7 +115,8 @@ class Project : public ProjectAbs {
   void RefreshSystemValueGroup() override;
   void UpdateUptime() override;
   void SetSystemValue150(bool on) override;
-  Value* GetBusySystemValue() const override { return GetSystemValue(112); }
+  // The load makes sure of it; a facade without a project has none.
+  Value* GetBusySystemValue() const override { return FindSystemValue(112); }
   void SetPointerPositionValues(uint32_t x, uint32_t y) override;
 
   int32_t GetDeviceFamily() const override { return m_deviceFamily; }

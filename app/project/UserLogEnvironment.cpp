@@ -91,7 +91,7 @@ void UserLogEnvironment::SetUserLoggerActive(bool on) {
 }
 
 void UserLogEnvironment::SetUserLogStatus(bool on) {
-    if (Value* value = project_.GetSystemValue(kUserLogStatusSystemValue)) value->Set(on);
+    if (Value* value = project_.FindSystemValue(kUserLogStatusSystemValue)) value->Set(on);
     if (Value* value = project_.GetUserLoggerValue()) value->Set(on);
 }
 

@@ -7,11 +7,14 @@
 #include "project/file/ByteFields.h"
 #include "project/file/SectionReader.h"
 #include "project/load/ErrorReporter.h"
+#include "project/load/LoadTraceAbs.h"
 #include "project/load/TagServicesAbs.h"
 #include "project/tags/CommSections.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/SpecialTagRegistrar.h"
+#include "project/tags/StructTagBuilder.h"
 #include "project/tags/SystemValueFactoryAbs.h"
+#include "project/tags/TagAddress.h"
 #include "project/tags/TagRegistrar.h"
 #include "project/tags/TagRuntimeData.h"
 #include "project/tags/TagSetPrinter.h"
@@ -94,10 +97,19 @@ bool Deserializer::Deserialize()
         return false;
     }
 
+    if (trace_)
+        trace_->StartMemoryTrace();
     communications_.reset(new CommunicationSet(project_, *plexbuild_, commCount_));
     if (!CommunicationCreator(*communications_).CreateAll())
         return false;
-    if (!DeserializeTagPart())
+    if (trace_)
+        trace_->StopMemoryTrace("Communication creation");
+    if (trace_)
+        trace_->StartTimer();
+    const bool tagPart = DeserializeTagPart();
+    if (trace_)
+        trace_->Write("Deserialization of " + std::to_string(U32At(header_, 236)) + " tags");
+    if (!tagPart)
         return false;
     RegisterTags();
     starter_ = factory_.CreateCommunicationsStarter(*context_, *sets_);
@@ -170,9 +182,34 @@ void Deserializer::DeserializeTags()
 void Deserializer::RegisterTags()
 {
     TagRegistrar(*context_, observer_).Register(*sets_);
+    RegisterSlavesWithMasters();
     SetUpSubscriptions();
     q2qStarter_->GetContainer()->Entries() = container_->Entries();
     ResolveBitReferences();
+}
+
+void Deserializer::RegisterSlavesWithMasters()
+{
+    std::map<std::uint32_t, const TagEntry*> simple;
+    for (const auto& item : sets_->simple)
+        simple.emplace(item.second.definition.tagId, &item.second);
+    for (const auto& pair : gateways_->Pairs()) {
+        const auto master = simple.find(pair.first);
+        const auto slave = simple.find(pair.second);
+        if (master == simple.end() || slave == simple.end() || !master->second->IsRegistered() ||
+            !slave->second->definition.data)
+            continue;
+        const TagEntry& entry = *master->second;
+        const AddressBag bag = GetTagAddressProperties(*context_, *entry.record);
+        if (!bag)
+            continue;
+        const std::uint8_t index = entry.CommIndex();
+        kq::Core::Tag::SimpleTag tag(slave->second->definition.data, boost::make_shared<kq::TagAddressBag>(*bag),
+                                     GetRegistrationMode(entry), LifeTimeCycleOf(*context_, entry, index));
+        // A refusal leaves the slave to the gateway's own copying; the
+        // start-up synchronisation of its communication then stays undone.
+        communications_->GetProxy(index).RegisterTag(tag);
+    }
 }
 
 void Deserializer::SetUpSubscriptions()
@@ -204,7 +241,7 @@ void Deserializer::SetUpSubscriptions()
 void Deserializer::AttachBusyObservers()
 {
     TagRuntimeData& data = project_.GetTagRuntimeData();
-    Attach(project_.GetSystemValue(112), data.firstBusy);
+    Attach(project_.FindSystemValue(112), data.firstBusy);
     Attach(data.GetBusyValue(), data.secondBusy);
 }
 
@@ -238,7 +275,7 @@ void EnsureSystemValues(ProjectAbs& project, TagServicesAbs& tagServices, System
 {
     static const std::uint8_t ids[] = {132, 136, 112, 113, 114, 115, 116, 117, 118, 119, 120};
     for (std::uint8_t id : ids) {
-        if (project.GetSystemValue(id))
+        if (project.FindSystemValue(id))
             continue;
         std::unique_ptr<Value> value =
             id == 132 ? factory.CreateUInt32(id) : id == 136 ? factory.CreateString(id) : factory.CreateBool(id);

@@ -32,6 +32,7 @@ class ObserverAbs;
 namespace KPN {
 namespace DeSer {
 
+class LoadTraceAbs;
 class SectionReader;
 class TagServicesAbs;
 
@@ -66,10 +67,16 @@ public:
     const CommunicationSet* GetCommunications() const { return communications_.get(); }
     SystemValueFactoryAbs& GetSystemValueFactory() const { return *systemValues_; }
     void SetRegistrationObserver(RegistrationObserverAbs* observer) { observer_ = observer; }
+    // The start-up trace of the load; null writes nothing.
+    void SetTrace(LoadTraceAbs* trace) { trace_ = trace; }
 
 private:
     bool DeserializeTagPart();
     void RegisterTags();
+    // The start-up synchronisation reads a gateway slave through its
+    // master's communication: the slave's data object is registered there
+    // too, under the master's address (simple tags).
+    void RegisterSlavesWithMasters();
     void DeserializeTags();
     void SetUpSubscriptions();
     void AttachBusyObservers();
@@ -97,6 +104,7 @@ private:
     boost::shared_ptr<SystemValueFactoryAbs> systemValues_;
     boost::shared_ptr<kq::Error::ObserverAbs> errorReporter_;
     RegistrationObserverAbs* observer_ = nullptr;
+    LoadTraceAbs* trace_ = nullptr;
 };
 
 // Creates the system values 132, 136 and 112-120 that the project does not

@@ -6,11 +6,14 @@
 #include "project/file/ProjectFile.h"
 #include "project/file/SectionReader.h"
 #include "project/file/StringMap.h"
+#include "project/load/LoadTraceAbs.h"
 #include "project/load/TagServicesAbs.h"
+#include "project/tables/ProjectTables.h"
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
 #include "sysmsg/ProjectLoadMessages.h"
 #include "utility/Directory.h"
+#include "utility/Log.h"
 #include "utility/StringFunctions.h"
 
 #include <sys/stat.h>
@@ -47,14 +50,17 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
 {
     if (p.hooks.splashText)
         p.hooks.splashText("Deserializing project...");
-    project.SetProjectFilePath(GetProjectFilePath(p.projectPath, project.GetVisualisationName()));
+    project.SetProjectFilePath(GetProjectFilePath(p.projectPath, p.visualisationName));
     project.SetSpfFilePath(p.projectPath + "appl/" + project.GetVisualisationGroupName() + ".spf");
 
+    if (p.hooks.trace)
+        p.hooks.trace->StartTimer();
     const bool readTagNames = p.mode == LoadMode::Tool || (p.header[36] < 5 && (p.header[453] & 0x01) != 0);
     if (!ReadCommonHeader(p, project, readTagNames))
         return false;
     if (p.mode == LoadMode::Runtime) {
         HandHeaderValues(p.header, project);
+        ReadHeaderAssignments(p.reader, p.header, project.GetProjectTables());
         if (p.hooks.installUserLog)
             p.hooks.installUserLog(project);
     }
@@ -62,43 +68,131 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
     std::shared_ptr<Tag::Deserializer> deserializer =
         std::make_shared<Tag::Deserializer>(p.reader, project, p.header, p.factory, p.tagServices);
     deserializer->SetRegistrationObserver(p.registrationObserver);
+    deserializer->SetTrace(p.hooks.trace);
     if (!deserializer->Deserialize())
         return false;
     p.q2qServiceStarter = deserializer->GetQ2QServiceStarter();
 
     if (p.mode == LoadMode::Runtime) {
-        Tag::EnsureSystemValues(project, p.tagServices, deserializer->GetSystemValueFactory());
-        if (p.hooks.readProjectTables && !p.hooks.readProjectTables(project, p.reader, p.header))
+        // The tags exist: the system values take their first values.
+        project.RefreshSystemValues();
+        if (!ReadProjectTables(p, project, *deserializer))
             return false;
     } else {
         project.SetTouchSettings(U16At(p.header, 0x48), U16At(p.header, 0x4A));
     }
     deserializer->StartCommunications();
+    if (p.hooks.trace) {
+        p.hooks.trace->Write("Started communications");
+        p.hooks.trace->WriteMemoryStatus("Deserialized project");
+    }
     p.tagPart = deserializer;
     return true;
 }
 
 }  // namespace
 
-void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project)
+void HandHeaderValues(const std::uint8_t* h, ProjectAbs& project)
 {
-    project.SetBuildCount(U32At(header, 16));
-    project.SetProjectVersion(U32At(header, 12));
-    project.SetAlarmPriority(header[132]);
-    project.SetTouchSettings(U16At(header, 72), U16At(header, 74));
-    // The screen size the project was made for.
-    project.SetDisplayWidth(U16At(header, 72));
-    project.SetDisplayHeight(U16At(header, 74));
+    project.SetBuildCount(U32At(h, 16));
+    project.SetProjectVersion(U32At(h, 12));
+    project.SetAlarmPriority(h[132]);
+    project.SetHeaderWord124(U16At(h, 124));
+    // The screen size the project was made for; the touch service works in
+    // the same coordinates.
+    project.SetTouchSettings(U16At(h, 72), U16At(h, 74));
+    project.SetDisplayWidth(U16At(h, 72));
+    project.SetDisplayHeight(U16At(h, 74));
+    project.SetDefaultTextStyleFlag1((h[148] >> 1) & 0x01);
+    project.SetDefaultTextStyleFlag2((h[148] >> 2) & 0x01);
+    project.SetDefaultTextStyleFlag3((h[148] >> 3) & 0x01);
+    project.SetDefaultTextStyleFlag4((h[148] >> 4) & 0x01);
+    project.SetHeaderFlag148(h[148] & 0x01);
+    project.SetDefaultTextSize(h[149]);
+    project.SetScreenChangeFlag(h[213] != 0 ? 1 : 0);
+    project.SetHeaderWord214(U16At(h, 214));
+    project.SetHeaderWord122(U16At(h, 122));
+    project.SetDefaultLanguage(h[341]);
+    project.SetHeaderWord478(U16At(h, 478));
+    project.SetStorageOptions(h[150] & 0x01, (h[150] >> 1) & 0x01);
+    project.SetFileSelectionOptions((h[150] >> 2) & 0x01, (h[150] >> 3) & 0x01);
+    project.SetUserListOption((h[150] >> 4) & 0x01);
+
+    project.SetHeaderByte36(h[36]);
+    project.SetHeaderFlag37(h[37] == 1 ? 1 : 0);
+    project.SetHeaderByte38(h[38]);
+    project.SetHeaderByte39(h[39]);
+    project.SetHeaderWord40(U16At(h, 40));
+    project.SetBindingFlag2(h[42]);
+    project.SetBindingFlag1(h[43]);
+    project.SetScreenOption(h[60] & 0x01);
+    project.SetPercent2(h[69]);
+    project.SetScreenManagerFlag(h[70] & 0x01);
+    project.SetPercent1(h[71]);
+    project.SetOptionBit0(h[120] & 0x01);
+    project.SetOptionBit1((h[120] >> 1) & 0x01);
+    project.SetOptionBit2((h[120] >> 2) & 0x01);
+    project.SetColor1(U32At(h, 136));
+    project.SetColor2(U32At(h, 140));
+    project.SetColor3(U32At(h, 144));
+    project.SetCommunicationCount(h[212]);
+    project.SetStoredTextId(U32At(h, 224));
+    project.SetNodeCommunicationIndex(h[246]);
+    project.SetWebAuxiliaryPort(U16At(h, 318));
+    project.SetWebTlsEnabled(h[321] & 0x01);
+    project.SetWebTlsOption((h[321] >> 1) & 0x01);
+    project.SetWebServerPort(U16At(h, 322));
+    project.SetWebCertificateFile(project.GetProjectText(U32At(h, 324)));
+    project.SetWebKeyFile(project.GetProjectText(U32At(h, 328)));
+    project.SetWebSessionValue(U32At(h, 332));
+    project.SetWebTimeSeconds(U16At(h, 342));
+    project.SetPrintFileName(project.GetProjectText(U32At(h, 416)));
+    project.SetStartValue(U32At(h, 424));
     // The user action log: on, a new file each day, system messages too;
     // records per file, number of files, free space in MB, directory text.
-    const std::uint8_t userLog = header[453];
+    const std::uint8_t userLog = h[453];
     project.SetUserLogFlag1(userLog & 0x01);
     project.SetUserLogFlag2((userLog >> 1) & 0x01);
     project.SetUserLogFlag3((userLog >> 2) & 0x01);
-    project.SetUserLogValue1(U16At(header, 454));
-    project.SetUserLogValue2(U16At(header, 456));
-    project.SetUserLogValue3(U16At(header, 458));
-    project.SetUserLogValue4(U32At(header, 460));
+    project.SetUserLogValue1(U16At(h, 454));
+    project.SetUserLogValue2(U16At(h, 456));
+    project.SetUserLogValue3(U16At(h, 458));
+    project.SetUserLogValue4(U32At(h, 460));
+    std::uint32_t imageIds[23];
+    for (std::size_t i = 0; i < 23; ++i)
+        imageIds[i] = U32At(h, 516 + 4 * i);
+    project.SetSystemImageIds(imageIds);
+}
+
+bool ReadProjectTables(ProjectLoadParameters& p, ProjectAbs& project, Tag::Deserializer& tagPart)
+{
+    SectionReader& reader = p.reader;
+    const std::uint8_t* h = p.header;
+    ProjectTables& tables = project.GetProjectTables();
+    if (!ReadFirstProjectTables(reader, h, tables))
+        return false;
+    if (!ReadTrendRecords(project.GetTrendRecords(), reader, U32At(h, 312), U16At(h, 310)))
+        return false;
+
+    Tag::EnsureSystemValues(project, p.tagServices, tagPart.GetSystemValueFactory());
+    // The touch service watches the tag of the touch defect windows, which
+    // exists now.
+    project.SetTouchOption(h[68] != 0 ? 1 : 0, U32At(h, 152));
+    if (!ReadFontsAndConversions(reader, h, tables, project.GetConfiguration()))
+        return false;
+    if (p.hooks.readProjectTables && !p.hooks.readProjectTables(project, reader, h))
+        return false;
+    SetUpWebServer(reader, h, project, tagPart.GetTexts(), p.hooks.readMqtt, p.hooks.createWebServer);
+    if (!ReadLastProjectTables(reader, h, p.tagServices.GetValueStore(), tables))
+        return false;
+    KPN_LOG(kq::Logger::Log::Info, "DeSer")
+        << "Project tables: " << tables.screens.Size() << " screens, " << tables.texts.Size() << " + "
+        << tables.moreTexts.Size() << " texts, " << tables.idLists.size() << " id lists, "
+        << project.GetTrendRecords().size() << " trend records, " << tables.fonts.GetIndexCount()
+        << " font styles, " << tables.conversions.GetEntryCount() << " unit conversions, "
+        << tables.screenInfo.Size() << " screen records, " << tables.displayFormats.Size() << " display formats, "
+        << tables.idBytes.size() << " id bytes\n";
+    return true;
 }
 
 ProjectLoadParameters::ProjectLoadParameters(const std::string& path, const std::uint8_t* h, SectionReader& r,
@@ -191,6 +285,8 @@ void ApplyProjectSettings(ProjectAbs& project, TagServicesAbs& tagServices)
 bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project)
 {
     project.SetProjectDirectory(p.projectPath);
+    if (p.hooks.trace)
+        p.hooks.trace->StartTimer();
     InitializeRemoteControl(p);
     if (p.hooks.initUserManagement)
         p.hooks.initUserManagement(project);
@@ -203,6 +299,8 @@ bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project)
     ApplyProjectSettings(project, p.tagServices);
     SetProjectFileTime(project);
     RegisterApplicationFiles(p, project);
+    if (p.hooks.trace)
+        p.hooks.trace->WriteMemoryStatus("Finished reading project " + project.GetProjectName());
     return true;
 }
 

@@ -5,6 +5,7 @@
 // communications, and the settings that follow the load.
 
 #include "project/load/Deserializer.h"
+#include "project/web/WebServerSettings.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
@@ -19,6 +20,7 @@ class ProjectAbs;
 namespace KPN {
 namespace DeSer {
 
+class LoadTraceAbs;
 class SectionReader;
 class TagServicesAbs;
 class Factory;
@@ -41,9 +43,15 @@ struct ProjectLoadHooks {
     // The user action log of the runtime, made once the header settings are
     // in the project and before its tags are read.
     boost::function<void(ProjectAbs&)> installUserLog;
-    // The runtime's section readers of other subsystems (screens, texts,
-    // fonts, trends, web server, ...), run after the tag part.
+    // The runtime's section readers of other subsystems (events, alarms,
+    // ...), run among the project tables after the unit conversions.
     boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> readProjectTables;
+    // The web server the project asks for, and the reader of its MQTT
+    // configuration.
+    WebServerCreator createWebServer;
+    MqttConfigurationReader readMqtt;
+    // The start-up trace; null when tracing is off.
+    LoadTraceAbs* trace = nullptr;
 };
 
 struct ProjectLoadParameters {
@@ -51,6 +59,9 @@ struct ProjectLoadParameters {
                           Factory& factory, TagServicesAbs& tagServices, LoadMode mode = LoadMode::Runtime);
 
     std::string projectPath;  // with trailing slash
+    // The visualisation name of the opened project file: empty in the
+    // runtime process, the VISU of "-visu" in a web visualisation process.
+    std::string visualisationName;
     const std::uint8_t* header;
     SectionReader& reader;
     Factory& factory;
@@ -71,9 +82,15 @@ struct ProjectLoadParameters {
 bool LoadProject(ProjectLoadParameters& parameters, ProjectAbs& project);
 
 bool ReadCommonHeader(ProjectLoadParameters& parameters, ProjectAbs& project, bool readTagNames);
-// The runtime's header settings: build count, compiler version, alarm
-// priority, touch settings and display size, the user-log settings.
+// The runtime's header settings, one facade setting each (texts of the
+// header's text ids from the project's text map).
 void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project);
+// The runtime's project tables, in its order: screen table, text tables, id
+// lists, trend records; the system values the screens need, font styles,
+// unit conversions, the sections of other subsystems, the web server,
+// screen information and tag display formats. False at the first reader
+// that fails.
+bool ReadProjectTables(ProjectLoadParameters& parameters, ProjectAbs& project, Tag::Deserializer& tagPart);
 bool InstallConfiguration(ProjectLoadParameters& parameters, ProjectAbs& project);
 // Project name of the header (228 length, 232 offset), up to its first NUL.
 std::string ReadProjectFullName(SectionReader& reader, const std::uint8_t* header);

@@ -31,6 +31,7 @@ public:
     bool GetStyleBit3(std::uint32_t i) const { return GetStyleBit(3, i); }
     bool GetStyleBit4(std::uint32_t i) const { return GetStyleBit(4, i); }
     bool GetStyleBit5(std::uint32_t i) const { return GetStyleBit(5, i); }
+    std::size_t GetIndexCount() const { return index_.size(); }
 
 private:
     struct Entry {

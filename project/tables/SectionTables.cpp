@@ -65,6 +65,24 @@ void ReadIdByteAssignments(std::map<std::uint16_t, std::uint8_t>& map, SectionRe
         map.emplace(U16At(&records[std::size_t(i) * 4], 0), records[std::size_t(i) * 4 + 2]);
 }
 
+bool ReadTrendRecords(std::vector<std::uint64_t>& records, SectionReader& reader, std::uint32_t offset,
+                      std::uint16_t count)
+{
+    records.clear();
+    if (count == 0)
+        return true;
+    if (!reader.Fits(offset, count, 8))
+        return false;
+    std::vector<std::uint8_t> bytes(std::size_t(count) * 8);
+    reader.Seek(offset, "trend records");
+    if (!reader.TryRead(bytes.data(), bytes.size()))
+        return false;
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        records.push_back(std::uint64_t(U32At(&bytes[i * 8], 0)) | (std::uint64_t(U32At(&bytes[i * 8], 4)) << 32));
+    return true;
+}
+
 bool ReadConversionTable(ConversionTable& table, SectionReader& reader, const std::uint8_t* header,
                          ConversionSettingsAbs* settings)
 {
@@ -77,8 +95,9 @@ bool ReadConversionTable(ConversionTable& table, SectionReader& reader, const st
         if (!table.ReadEntries(entries, read))
             return false;
     }
+    // Groups name conversion entries: without entries there is nothing to group.
     const std::uint16_t groups = U16At(header, 502);
-    if (groups != 0) {
+    if (entries != 0 && groups != 0) {
         if (!reader.Fits(U32At(header, 504), groups, 8))
             return false;
         reader.Seek(U32At(header, 504), "unit conversion groups");

@@ -9,11 +9,9 @@ void Container::Add(std::uint32_t master, std::uint32_t slave)
 {
     if (master == KPN::DeSer::Tag::InvalidTagIdValue || slave == KPN::DeSer::Tag::InvalidTagIdValue)
         throw KPN::DeSer::Tag::InvalidTagID();
-    if (known_.insert(Pair(master, slave)).second) {
-        pairs_.emplace_back(master, slave);
-        masters_.insert(master);
-        slaves_.emplace(slave, master);
-    }
+    pairs_.emplace_back(master, slave);
+    masters_.insert(master);
+    slaves_.emplace(slave, master);
 }
 
 std::vector<std::uint32_t> Container::MastersOf(std::uint32_t tagId) const

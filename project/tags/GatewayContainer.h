@@ -1,6 +1,7 @@
 #pragma once
-// The gateway pairs of the project (master tag id, slave tag id), each kept
-// once, and the role a tag plays in them.
+// The gateway pairs of the project (master tag id, slave tag id) in file
+// order, and the role a tag plays in them. A pair listed twice is kept twice:
+// its slave then has two masters, which the role query refuses.
 
 #include <cstdint>
 #include <utility>
@@ -15,7 +16,7 @@ class Container {
 public:
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
-    // Throws InvalidTagID for an id 0xFFFFFFFF; a known pair is kept once.
+    // Throws InvalidTagID for an id 0xFFFFFFFF.
     void Add(std::uint32_t master, std::uint32_t slave);
     const std::vector<Pair>& Pairs() const { return pairs_; }
     std::size_t Size() const { return pairs_.size(); }
@@ -25,7 +26,6 @@ public:
 
 private:
     std::vector<Pair> pairs_;
-    std::set<Pair> known_;
     std::set<std::uint32_t> masters_;
     std::multimap<std::uint32_t, std::uint32_t> slaves_;
 };

@@ -39,7 +39,7 @@ public:
 // The gateway pairs give a tag more than one master, or both roles.
 class InvalidGateway : public KPN::Utility::Exception {
 public:
-    explicit InvalidGateway(const std::string& text) : KPN::Utility::Exception(text) {}
+    explicit InvalidGateway(const std::string& detail) : KPN::Utility::Exception("Gateway is invalid: " + detail) {}
 };
 
 // The project file holds a tag of a data type this runtime does not know.

@@ -61,10 +61,11 @@ namespace {
 
 std::uint32_t ModeOf(const TagEntry& entry, std::uint8_t recordOptions)
 {
+    // A tag of the second flag is registered in mode 3 whatever else it is.
+    if (entry.definition.f2)
+        return 3;
     std::uint32_t mode;
-    if (entry.definition.f2) {
-        mode = 3;
-    } else if (entry.IsMaster()) {
+    if (entry.IsMaster()) {
         mode = 0;
         if (recordOptions & 0x04)
             mode += 4;

@@ -30,6 +30,21 @@ boost::shared_ptr<KPN::DeSer::Tag::SystemValueFactoryAbs> LoadServices::CreateSy
     return serviceFactory_->CreateSystemValueFactory(&project);
 }
 
+namespace {
+
+// The control, status or acknowledge words of the project; none when the
+// project registered no such word.
+std::vector<Value*> HandshakeWords(const ProjectAbs& project, std::uint32_t id)
+{
+    try {
+        return project.GetSystemValues(id);
+    } catch (const UnkownSystemValueID&) {
+        return std::vector<Value*>();
+    }
+}
+
+} // namespace
+
 void LoadServices::InitializeControlStatus(ProjectAbs& project)
 {
     if (controlStatusSetUp_ || !serviceFactory_)
@@ -47,8 +62,8 @@ void LoadServices::InitializeControlStatus(ProjectAbs& project)
         communications.push_back(kq::Manager::Instance().GetCommunication(static_cast<int>(i)));
     // A project without such words gets a slot per communication and no
     // handshake.
-    status->GetService()->Setup(project.GetSystemValues(0xF0), project.GetSystemValues(0xF1),
-                                project.GetSystemValues(0xF2), communications);
+    status->GetService()->Setup(HandshakeWords(project, 0xF0), HandshakeWords(project, 0xF1),
+                                HandshakeWords(project, 0xF2), communications);
 }
 
 void LoadServices::SetCommunicationCount(std::uint8_t count)

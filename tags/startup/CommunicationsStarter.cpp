@@ -1,12 +1,143 @@
 #include "tags/startup/CommunicationsStarter.h"
 
+#include "project/ProjectAbs.h"
+#include "project/file/ByteFields.h"
+#include "project/config/ConfigAbs.h"
+#include "project/tags/CommunicationSet.h"
+#include "project/tags/PlexbuildAbs.h"
+#include "project/tags/RegistrationContext.h"
+#include "project/tags/TagRuntimeData.h"
+#include "project/tags/TagSets.h"
+#include "project/values/ConnectionStatus.h"
 #include "project/values/Value.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+#include "utility/Log.h"
+#include "utility/TimerRegistry.h"
+
+#include <boost/make_shared.hpp>
 
 #include <stdexcept>
 
 namespace KPN {
 namespace DeSer {
 namespace Tag {
+
+namespace {
+
+// The start-up sync status of communication i is system value 0x71 + i.
+constexpr std::uint32_t SyncStatusSystemValue = 0x71;
+
+bool IsRegistered(const TagEntry& e) { return (e.flags & TagEntry::FlagRegistered) != 0; }
+bool IsGatewaySlave(const TagEntry& e)
+{
+    return (e.flags & TagEntry::FlagGateway) != 0 && (e.flags & TagEntry::FlagMaster) == 0;
+}
+
+}  // namespace
+
+CommunicationStartState MakeCommunicationStartState(const RegistrationContext& context)
+{
+    CommunicationSet& communications = context.communications;
+    ProjectAbs& project = communications.GetProject();
+    const ConfigAbs* config = project.GetConfiguration();
+    CommunicationStartState state;
+    state.allOff = project.IsCommunicationOff();
+    state.canIndex = project.GetNodeCommunicationIndex();
+    if (config) {
+        state.offMask = config->GetCommunicationOff();
+        state.turnOffOnConnectFail = config->GetTurnCommOffOnConnectFail();
+        state.sdoNodeOff = [config](unsigned node) { return config->GetSdoNodeOff(node); };
+        state.pdoOff = config->GetPdoOff();
+    }
+    state.communications = communications.GetProxies();
+    PlexbuildAbs* plexbuild = &communications.GetPlexbuild();
+    state.startupErrorDisableText = [plexbuild](unsigned index) {
+        return plexbuild->GetParameters(index).startupErrorDisableTime;
+    };
+    state.internalValue = [](std::uint32_t tagId) -> Value* {
+        ValueManager* store = ValueManager::Instance();
+        return store ? store->GetValue(tagId) : nullptr;
+    };
+    ProjectAbs* environment = &project;
+    state.markConnectionState = [environment](unsigned index) {
+        // The status value of a communication is kept with the tag services'
+        // connection states where they hold one, else with the status tag
+        // that the communication's creation registered.
+        ::Tag::ConnectionStatus* status = environment->GetConnectionStatus();
+        NumericValue<bool>* value = status ? status->GetValue(index) : nullptr;
+        TagRuntimeData& data = environment->GetTagRuntimeData();
+        if (!value && index < data.GetCommunicationStatusCount())
+            value = &data.GetCommunicationStatus(index);
+        if (!value)
+            throw std::out_of_range("'at()' out of bounds");
+        value->Set(true);
+    };
+    state.raiseInfo = [](const std::string& text) { SystemMessage::Info(text); };
+    state.reportError = [](unsigned index, const std::string& text, const std::string& detail) {
+        ReportCommunicationError(std::uint8_t(index), text, detail.c_str());
+    };
+    state.startTimer = [](std::uint32_t delayMs, const boost::function<void()>& function) {
+        return KPN::Utility::TimerRegistry::Instance().Start(delayMs, function);
+    };
+    return state;
+}
+
+boost::shared_ptr<CommunicationsStarterAbs> CreateCommunicationsStarter(const RegistrationContext& context,
+                                                                        TagSets& sets)
+{
+    return boost::make_shared<CommunicationsStarter>(context, sets);
+}
+
+CommunicationsStarter::CommunicationsStarter(const RegistrationContext& context, TagSets& sets)
+    : context_(&context), sets_(&sets)
+{
+}
+
+CommunicationsStarter::~CommunicationsStarter()
+{
+    Stop();
+}
+
+void CommunicationsStarter::AddTagsOfSets()
+{
+    auto add = [this](const TagEntry& e) {
+        Value* value = e.definition.value;
+        if (!value || !IsRegistered(e))
+            return;
+        if ((e.flags & TagEntry::FlagRecordOption0) && !IsGatewaySlave(e))
+            readOnce_.push_back(value);
+        else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
+            slaves_.emplace_back(value, e.masterCommIndex);
+    };
+    for (const auto& item : sets_->simple)
+        add(item.second);
+    for (const auto& item : sets_->arrays)
+        for (const TagEntry& e : item.second.elements)
+            add(e);
+    for (const auto& item : sets_->structs)
+        for (const TagEntry& e : item.second.members)
+            if (U32At(e.definition.record.data(), 0) != 0xFFFFFFFF)
+                add(e);
+}
+
+void CommunicationsStarter::Start()
+{
+    if (!context_ || !sets_)
+        return;
+    AddTagsOfSets();
+    ProjectAbs& project = context_->communications.GetProject();
+    // The status values are looked up here, on the loading thread; the
+    // start-up thread only sets them.
+    std::vector<Value*> status;
+    for (std::uint32_t i = 0; i < MaxSyncStatusValues; ++i)
+        status.push_back(project.FindSystemValue(SyncStatusSystemValue + i));
+    Start(MakeCommunicationStartState(*context_), project.IsCommunicationOff(), [status](unsigned i) {
+        if (i < status.size() && status[i])
+            status[i]->Set(std::uint8_t(1));
+        KPN_LOG(kq::Logger::Log::Info, "DeSer") << "Start-up synchronisation of communication " << i << " done\n";
+    });
+}
 
 void CommunicationsStarter::AddReadOnce(Value& value)
 {
@@ -15,7 +146,7 @@ void CommunicationsStarter::AddReadOnce(Value& value)
 
 void CommunicationsStarter::AddSlave(Value& slave, Value& master)
 {
-    slaves_.emplace_back(&slave, &master);
+    slaves_.emplace_back(&slave, master.GetCommunicationIndex());
 }
 
 void CommunicationsStarter::Start(CommunicationStartState state, bool commandLineOff,
@@ -37,7 +168,7 @@ void CommunicationsStarter::Start(CommunicationStartState state, bool commandLin
     if (n > 1) {
         for (const auto& pair : slaves_) {
             const unsigned own = pair.first->GetCommunicationIndex();
-            const unsigned master = pair.second->GetCommunicationIndex();
+            const unsigned master = pair.second;
             if (own >= ::Tag::CommunicationAccess::SyncSlotCount || master >= ::Tag::CommunicationAccess::SyncSlotCount) {
                 throw std::out_of_range("array<>: index out of range");
             }

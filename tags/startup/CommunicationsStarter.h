@@ -4,8 +4,11 @@
 // gateway slaves to fill and starts the start-up synchronisation thread
 // (not with all communications switched off by the command line).
 
+#include "project/load/Factory.h"
 #include "tags/startup/CommunicationsModifier.h"
 #include "tags/startup/StartupSynchronisation.h"
+
+#include <boost/shared_ptr.hpp>
 
 #include <functional>
 #include <memory>
@@ -18,8 +21,34 @@ namespace KPN {
 namespace DeSer {
 namespace Tag {
 
-class CommunicationsStarter {
+struct RegistrationContext;
+struct TagSets;
+
+// The loaded project's communications in their stored start-up state: from
+// the configuration's application state, the project, the driver library's
+// parameters and the value store.
+CommunicationStartState MakeCommunicationStartState(const RegistrationContext& context);
+
+// The runtime's product of the deserialization factory.
+boost::shared_ptr<CommunicationsStarterAbs> CreateCommunicationsStarter(const RegistrationContext& context,
+                                                                        TagSets& sets);
+
+class CommunicationsStarter : public CommunicationsStarterAbs {
 public:
+    // Communications with a start-up sync status value (ids 0x71-0x78).
+    static constexpr std::uint32_t MaxSyncStatusValues = 8;
+
+    // Tags and gateway slaves are added by the caller (tests).
+    CommunicationsStarter() = default;
+    // The starter of a loaded project: Start() distributes the tags of the
+    // sets marked "read once" and the gateway slaves, and starts.
+    CommunicationsStarter(const RegistrationContext& context, TagSets& sets);
+    ~CommunicationsStarter() override;
+
+    // With the project's context: every communication into its start-up
+    // state, then the start-up synchronisation; a set-up that fails raises
+    // the internal-error message.
+    void Start() override;
     // A tag read once at start-up (its communication index decides where).
     void AddReadOnce(Value& value);
     // A gateway slave and its master.
@@ -36,8 +65,13 @@ public:
     detail::StartupSynchronisation* GetSynchronisation() const { return sync_.get(); }
 
 private:
+    void AddTagsOfSets();
+
+    const RegistrationContext* context_ = nullptr;
+    TagSets* sets_ = nullptr;
     std::vector<Value*> readOnce_;
-    std::vector<std::pair<Value*, Value*>> slaves_;
+    // A gateway slave and the communication index of its master.
+    std::vector<std::pair<Value*, unsigned>> slaves_;
     std::unique_ptr<detail::StartupSynchronisation> sync_;
 };
 

@@ -109,7 +109,7 @@ std::unique_ptr<Value> Factory::CreateBool(std::uint8_t functionId)
             Value& watched = *value;
             value->GetData()->AddObserver(std::unique_ptr<DataModel::ObserverAbs>(new CommunicationSyncObserver(
                 sources_.controlStatus, syncStatus_,
-                [project]() { return project != nullptr ? project->GetSystemValue(0x70) : nullptr; },
+                [project]() { return project != nullptr ? project->FindSystemValue(0x70) : nullptr; },
                 std::uint8_t(functionId - 0x71), watched)));
         }
         break;

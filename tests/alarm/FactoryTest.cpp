@@ -47,7 +47,7 @@ struct FakeFacade {
     bool hasEvents = true;
     std::uint32_t GetTagCountOfType(std::uint8_t code) const { return code == 1 ? 3 : 0; }
     std::uint32_t GetFirstTagIdOfType(std::uint8_t code) const { return code == 1 ? 77 : 0; }
-    Value* GetSystemValue(std::uint32_t id) { return id == 130 && hasFull ? &full : nullptr; }
+    Value* FindSystemValue(std::uint32_t id) { return id == 130 && hasFull ? &full : nullptr; }
     std::uint32_t GetAlarmHistorySize() const { return 250; }
     bool GetAlarmHistoryReset() const { return true; }
     const TagDisplayFormatMap& GetTagDisplayFormats() const { return formats; }

@@ -51,7 +51,7 @@ protected:
     }
 
     void WriteProject() {
-        Fixtures::ProjectWriter writer("demo", "Local");
+        Fixtures::ProjectWriter writer("demo");
         Fixtures::Communication comm;
         comm.name = "PLC1";
         comm.extraLines = {"UpdateCycle=20", "ControlFile=" + controlFile, "RecordFile=" + recordFile,

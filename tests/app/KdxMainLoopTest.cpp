@@ -41,7 +41,7 @@ protected:
     // A project with one simulated PLC and the system values of the uptime
     // (148), of the available memory (17) and of the alarm history (130).
     void WriteProject() {
-        Fixtures::ProjectWriter writer("demo", "Local");
+        Fixtures::ProjectWriter writer("demo");
         Fixtures::Communication comm;
         comm.name = "PLC1";
         writer.AddCommunication(comm);

@@ -54,7 +54,9 @@ protected:
     // more: further settings of the project, made before it is written.
     void WriteProject(uint8_t startMode = 0, Fixtures::Break damage = Fixtures::Break::None, bool historyFullTag = true,
                       const std::function<void(Fixtures::ProjectWriter&)>& more = {}) {
-        Fixtures::ProjectWriter writer("demo", "Local");
+        // The runtime opens "demo@.kvp"; a web process started with
+        // "-visu <group>@Local" the file of its visualisation.
+        Fixtures::ProjectWriter writer("demo");
         Fixtures::Communication comm;
         comm.name = "PLC1";
         writer.AddCommunication(comm);
@@ -70,7 +72,9 @@ protected:
         if (historyFullTag) writer.AddTag(historyFull);
         if (startMode) writer.SetHeaderByte(320, startMode);
         if (more) more(writer);
-        writer.WriteTo(project, damage);
+        const std::string path = writer.WriteTo(project, damage);
+        std::ifstream runtimeFile(path, std::ios::binary);
+        std::ofstream(project + "appl/demo@Local.kvp", std::ios::binary) << runtimeFile.rdbuf();
     }
     KdxProcess& Start(std::vector<std::string> args) {
         processes.emplace_back(new KdxProcess(args, work, env));

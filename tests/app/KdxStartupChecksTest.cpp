@@ -21,7 +21,7 @@ class KdxStartupChecks : public ::testing::Test {
     deviceDir = AppTest::MakeTempDir("kaveno-kdxchk-dev-");
     work = AppTest::MakeTempDir("kaveno-kdxchk-");
     project = work + "/project/";
-    Fixtures::ProjectWriter writer("demo", "Local");
+    Fixtures::ProjectWriter writer("demo");
     Fixtures::Communication comm;
     comm.name = "PLC1";
     writer.AddCommunication(comm);

@@ -134,7 +134,15 @@ TEST_F(FacadeTest, ObjectStateAndSystemValues) {
   p->AddSystemValue(150, &second);
   EXPECT_EQ(p->GetSystemValue(150), &first);
   EXPECT_EQ(p->GetSystemValues(150).size(), 2u);
-  EXPECT_EQ(p->GetSystemValue(151), nullptr);
+  EXPECT_EQ(p->FindSystemValue(151), nullptr);
+  // An id that was never registered is a fault of the caller.
+  try {
+    p->GetSystemValue(151);
+    ADD_FAILURE() << "no exception";
+  } catch (const UnkownSystemValueID& e) {
+    EXPECT_STREQ(e.what(), "Unknown system value id 151");
+  }
+  EXPECT_THROW(p->GetSystemValues(151), std::logic_error);
   p->SetSystemValue150(false);
   EXPECT_EQ(first.GetUInt32(), 0u);
   EXPECT_NO_THROW(p->RefreshSystemValues());  // missing ids are skipped

@@ -18,6 +18,7 @@
 
 #include "tests/fixtures/RemoteControlObjects.h"
 #include "device/RemoteControl.h"
+#include "platform/drivers/DriverSettings.h"
 
 extern char** environ;
 
@@ -74,7 +75,8 @@ std::string CounterpartPath() {
 }  // namespace
 
 TEST_F(RemoteControlTest, FailedStartReleasesEverything) {
-  // No other party has created the status block.
+  // A panel without a remote-control party: nobody has created the status block.
+  drivers::PutNumber("Remote.Present", 0);
   EXPECT_EQ(HWAPI_RemoteStart(), HWAPI_Failure);
   EXPECT_FALSE(RemoteControl::Instance().IsStarted());
   bool value = true;
@@ -85,6 +87,17 @@ TEST_F(RemoteControlTest, FailedStartReleasesEverything) {
   ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
   EXPECT_EQ(RemoteControl::Instance().GetOwnSlot(), 0);
   EXPECT_EQ(HWAPI_RemoteStart(), HWAPI_Success);  // already running
+}
+
+TEST_F(RemoteControlTest, TheSimulatedBoardPlaysTheRemoteControlParty) {
+  ASSERT_FALSE(ShmExists(RemoteControl::kStatusBlock));
+  ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
+  EXPECT_TRUE(ShmExists(RemoteControl::kStatusBlock));
+  bool value = false;
+  ASSERT_EQ(HWAPI_RemoteGetState(0, &value), HWAPI_Success);
+  EXPECT_FALSE(value);  // the new block: state 0 off, both counters 0
+  ASSERT_EQ(HWAPI_RemoteGetState(1, &value), HWAPI_Success);
+  EXPECT_TRUE(value);
 }
 
 TEST_F(RemoteControlTest, CountersAndHandlers) {

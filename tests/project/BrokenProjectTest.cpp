@@ -173,14 +173,29 @@ TEST_F(ProjectLoadTest, GatewayToAMissingTag)
               "exception: deser: gateway: cannot get master or slave value");
 }
 
-TEST_F(ProjectLoadTest, SlaveWithTwoMasters)
+// The small project couples tag 0 (master) to tag 1 (slave); each case adds
+// one more pair.
+struct GatewayCase {
+    std::uint32_t master, slave;
+    const char* expected;
+};
+
+class BadGatewayTest : public ProjectLoadTest, public ::testing::WithParamInterface<GatewayCase> {};
+
+TEST_P(BadGatewayTest, IsRefusedWithItsReason)
 {
     Fixtures::ProjectWriter w = SmallProject();
-    w.AddGateway(2, 1);
+    w.AddGateway(GetParam().master, GetParam().slave);
     w.WriteTo(dir.Path());
-    EXPECT_EQ(Outcome(*this, [this] { return LoadWritten(); }, *recorder),
-              "exception: slave tag has multiple masters");
+    EXPECT_EQ(Outcome(*this, [this] { return LoadWritten(); }, *recorder), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, BadGatewayTest,
+    ::testing::Values(GatewayCase{2, 1, "exception: Gateway is invalid: slave tag has multiple masters"},
+                      // The same pair twice is not merged: the slave has two masters.
+                      GatewayCase{0, 1, "exception: Gateway is invalid: slave tag has multiple masters"},
+                      GatewayCase{1, 3, "exception: Gateway is invalid: tag id is listed as master and slave"}));
 
 TEST_F(ProjectLoadTest, MoreThanEightCommunicationsAreRefused)
 {

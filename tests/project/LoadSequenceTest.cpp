@@ -135,3 +135,181 @@ TEST_F(ProjectLoadTest, DemoProjectLoads)
 }
 
 }  // namespace
+
+#include "project/load/LoadTraceAbs.h"
+#include "project/tables/ProjectTables.h"
+
+namespace {
+
+class RecordingTrace : public KPN::DeSer::LoadTraceAbs {
+public:
+    void StartTimer() override { lines.push_back("timer"); }
+    void Write(const std::string& text) override { lines.push_back(text); }
+    void StartMemoryTrace() override { lines.push_back("memory"); }
+    void StopMemoryTrace(const std::string& label) override { lines.push_back("used " + label); }
+    void WriteMemoryStatus(const std::string& label) override { lines.push_back("status " + label); }
+    std::vector<std::string> lines;
+};
+
+Fixtures::ProjectWriter WithTables()
+{
+    Fixtures::ProjectWriter w = Settings();
+    w.AddScreen(7, "Main", 2, 0x1234);
+    w.AddScreen(7, "Second of 7");
+    w.AddScreen(8, "");
+    w.AddTableText(2, 1, "two");
+    w.AddTableText(3, 5, "three");
+    w.AddIdList(4, {10, 11, 12});
+    w.AddTrendRecord(0x1122334455667788ull);
+    w.AddFontStyle(3, 0x09, 14);
+    std::vector<std::uint8_t> info(44, 0);
+    info[12] = 7;
+    w.AddScreenInfo(info);
+    w.AddIdByte(9, 4);
+    w.AddIdByte(9, 5);
+    w.AddDisplayFormat(0, 0xFFFF, 1);
+    w.AddConversionEntry(0, 1, 1, 0, "m");
+    return w;
+}
+
+TEST_F(ProjectLoadTest, RuntimeLoadReadsTheProjectTablesAndWritesItsTrace)
+{
+    RecordingTrace trace;
+    WithTables().WriteTo(dir.Path());
+    file.reset(new KPN::DeSer::ProjectFile(dir.Path(), ""));
+    ASSERT_TRUE(file->Open());
+    parameters.reset(new KPN::DeSer::ProjectLoadParameters(dir.Path(), file->GetHeader(), file->GetReader(), factory,
+                                                           tags, KPN::DeSer::LoadMode::Runtime));
+    parameters->hooks.trace = &trace;
+    int webServers = 0;
+    parameters->hooks.createWebServer = [&](const WebInterface::ServerSettings&) { ++webServers; };
+    ASSERT_TRUE(KPN::DeSer::LoadProject(*parameters, project)) << recorder->All();
+
+    KPN::DeSer::ProjectTables& tables = project.GetProjectTables();
+    EXPECT_EQ(tables.screens.Size(), 2u);
+    EXPECT_EQ(tables.screens.GetName(7), "Main");  // the first record of an id wins
+    EXPECT_EQ(tables.screens.GetName(8), "");
+    EXPECT_EQ(project.GetText2(1), "two");
+    EXPECT_EQ(tables.moreTexts.Get(5), "three");
+    ASSERT_EQ(project.GetIdLists().size(), 1u);
+    EXPECT_EQ(project.GetIdLists()[0].list, (std::vector<std::uint32_t>{10, 11, 12}));
+    EXPECT_EQ(project.GetTrendRecords(), (std::vector<std::uint64_t>{0x1122334455667788ull}));
+    EXPECT_EQ(project.GetFontStyleTable().GetFontId(0), 3);
+    EXPECT_EQ(project.GetFontStyleTable().GetFontSize(0), 14);
+    EXPECT_EQ(project.GetConversionTable()->GetEntryCount(), 1u);
+    ASSERT_NE(tables.screenInfo.At(0), nullptr);
+    EXPECT_EQ(tables.screenInfo.At(0)->screenId, 7);
+    EXPECT_EQ(tables.displayFormats.Size(), 1u);
+    EXPECT_EQ(project.GetIdByteMap()->at(9), 4);  // the first value of an id stays
+    EXPECT_EQ(webServers, 0);                     // the project asks for none
+
+    EXPECT_EQ(trace.lines,
+              (std::vector<std::string>{"timer", "timer", "memory", "used Communication creation", "timer",
+                                        "Deserialization of 1 tags", "Started communications",
+                                        "status Deserialized project", "status Finished reading project Plant.Main.prj"}));
+}
+
+TEST_F(ProjectLoadTest, RuntimeLoadFailsOnATrendSectionBeyondTheFile)
+{
+    Fixtures::ProjectWriter w = WithTables();
+    w.SetHeaderByte(313, 0x7F);  // trend records far beyond the end of the file
+    ASSERT_FALSE(Load(w, KPN::DeSer::LoadMode::Runtime)) << recorder->All();
+    EXPECT_TRUE(project.GetTrendRecords().empty());
+}
+
+TEST(HeaderValuesTest, EverySettingOfTheHeaderReachesTheFacade)
+{
+    int mode = 0;
+    Project project(false, false, false, false, &mode);
+    project.GetTextMap().Insert(3, "cert.pem");
+    project.GetTextMap().Insert(4, "key.pem");
+    project.GetTextMap().Insert(5, "print.xml");
+    std::uint8_t h[656] = {};
+    auto put = [&h](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            h[at + i] = std::uint8_t(v >> (8 * i));
+    };
+    put(36, 4, 1);
+    put(37, 1, 1);
+    put(38, 9, 1);
+    put(39, 8, 1);
+    put(40, 1000, 2);
+    put(42, 1, 1);
+    put(43, 2, 1);
+    put(60, 0x03, 1);
+    put(69, 7, 1);
+    put(70, 0x02, 1);
+    put(71, 6, 1);
+    put(120, 0x05, 1);
+    put(122, 0x1234, 2);
+    put(124, 0x4321, 2);
+    put(136, 0xFF112233, 4);
+    put(148, 0x13, 1);
+    put(149, 18, 1);
+    put(150, 0x15, 1);
+    put(213, 2, 1);
+    put(214, 0, 2);
+    put(224, 77, 4);
+    put(246, 3, 1);
+    put(318, 8081, 2);
+    put(321, 0x03, 1);
+    put(322, 443, 2);
+    put(324, 3, 4);
+    put(328, 4, 4);
+    put(332, 99, 4);
+    put(341, 2, 1);
+    put(342, 45, 2);
+    put(416, 5, 4);
+    put(424, 12, 4);
+    put(478, 6, 2);
+    put(516 + 22 * 4, 0xABCD, 4);
+    KPN::DeSer::HandHeaderValues(h, project);
+
+    EXPECT_EQ(project.GetHeaderByte36(), 4u);
+    EXPECT_EQ(project.GetHeaderFlag37(), 1);
+    EXPECT_EQ(project.GetHeaderByte38(), 9);
+    EXPECT_EQ(project.GetHeaderByte39(), 8);
+    EXPECT_EQ(project.GetHeaderWord40(), 1000);
+    EXPECT_TRUE(project.IsBindingFlag2());
+    EXPECT_FALSE(project.IsBindingFlag1());  // only a stored 1 counts
+    EXPECT_EQ(project.GetScreenOption(), 1);
+    EXPECT_EQ(project.GetPercent2(), 700u);
+    EXPECT_EQ(project.GetScreenManagerFlag(), 0);
+    EXPECT_EQ(project.GetPercent1(), 600u);
+    EXPECT_EQ(project.GetOptionBit0(), 1);
+    EXPECT_EQ(project.GetOptionBit1(), 0);
+    EXPECT_EQ(project.GetOptionBit2(), 1);
+    EXPECT_EQ(project.GetHeaderWord122(), 0x1234u);
+    EXPECT_EQ(project.GetHeaderWord124(), 0x4321u);
+    EXPECT_EQ(project.GetColor1(), 0xFF112233u);
+    EXPECT_EQ(project.GetColor2(), 0u);
+    EXPECT_EQ(project.GetHeaderFlag148(), 1);
+    EXPECT_EQ(project.GetDefaultTextStyleFlag1(), 1);
+    EXPECT_EQ(project.GetDefaultTextStyleFlag2(), 0);
+    EXPECT_EQ(project.GetDefaultTextStyleFlag4(), 1);
+    EXPECT_EQ(project.GetDefaultTextSize(), 18);
+    EXPECT_EQ(project.GetStorageOption1(), 1);
+    EXPECT_EQ(project.GetStorageOption2(), 0);
+    EXPECT_EQ(project.GetFileSelectionOption1(), 1);
+    EXPECT_EQ(project.GetFileSelectionOption2(), 0);
+    EXPECT_EQ(project.GetUserListOption(), 1);
+    EXPECT_EQ(project.GetScreenChangeFlag(), 1);
+    EXPECT_EQ(project.GetHeaderWord214(), 650);  // 0 stands for 650
+    EXPECT_EQ(project.GetNodeCommunicationIndex(), 3);
+    EXPECT_EQ(project.GetWebAuxiliaryPort(), 8081);
+    EXPECT_EQ(project.IsWebTlsEnabled(), 1);
+    EXPECT_EQ(project.GetWebTlsOption(), 1);
+    EXPECT_EQ(project.GetWebServerPort(), 443);
+    EXPECT_EQ(project.GetWebCertificateFile(), "cert.pem");
+    EXPECT_EQ(project.GetWebKeyFile(), "key.pem");
+    EXPECT_EQ(project.GetWebSessionValue(), 99u);
+    EXPECT_EQ(project.GetWebTimeSeconds(), 45);
+    EXPECT_EQ(project.GetDefaultLanguage(), 2);
+    EXPECT_EQ(project.GetPrintFileName(), "print.xml");
+    EXPECT_EQ(project.GetStartValue(), 12u);
+    EXPECT_EQ(project.GetHeaderWord478(), 6u);
+    EXPECT_EQ(project.GetSystemImageId(22), 0xABCDu);
+    EXPECT_EQ(project.GetSystemImageId(23), 0u);
+}
+
+}  // namespace

@@ -229,3 +229,41 @@ TEST_F(ProjectLoadTest, EmptyPrintout)
 }
 
 }  // namespace
+
+#include "project/tags/TagAddress.h"
+#include "project/tags/TagSets.h"
+
+namespace {
+
+struct ModeCase {
+    bool f1, f2, master;
+    std::uint8_t options;  // access flags of the tag-communication record
+    std::uint32_t mode;
+};
+
+class RegistrationModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(RegistrationModeTest, FollowsTheFlagsOfTheEntry)
+{
+    const ModeCase& c = GetParam();
+    KPN::DeSer::Tag::TagCommRecord record;
+    record.bytes[14] = c.options;
+    KPN::DeSer::Tag::TagEntry entry;
+    entry.definition.f1 = c.f1;
+    entry.definition.f2 = c.f2;
+    entry.flags = c.master ? KPN::DeSer::Tag::TagEntry::FlagMaster : 0;
+    entry.record = &record;
+    ASSERT_EQ(record.Options(), c.options);
+    EXPECT_EQ(KPN::DeSer::Tag::GetRegistrationMode(entry), c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, RegistrationModeTest,
+    ::testing::Values(ModeCase{false, true, true, 0x0F, 3},  // the second flag decides alone
+                      ModeCase{true, true, false, 0, 3},
+                      ModeCase{false, false, false, 0x0F, 2}, ModeCase{true, false, false, 0, 10},
+                      ModeCase{false, false, true, 0, 0}, ModeCase{true, false, true, 0, 8},
+                      ModeCase{false, false, true, 0x04, 4}, ModeCase{false, false, true, 0x02, 1},
+                      ModeCase{false, false, true, 0x08, 2}, ModeCase{false, false, true, 0x0F, 7}));
+
+}  // namespace

@@ -123,3 +123,23 @@ TEST_F(ProjectLoadTest, ScreenInformationRecords)
 }
 
 }  // namespace
+
+namespace {
+
+// Groups name conversion entries: a project without entries reads no group,
+// whatever its group count says.
+TEST_F(ProjectLoadTest, ConversionGroupsWithoutEntriesAreNotRead)
+{
+    Fixtures::ProjectWriter w("tables");
+    w.AddConversionGroup({0, 1});
+    w.SetHeaderByte(504, 0xF0);  // the group section lies far beyond the file
+    w.SetHeaderByte(507, 0x7F);
+    ASSERT_TRUE(Load(w)) << recorder->All();
+    ConversionTable table;
+    ConversionSettingsNull settings;
+    EXPECT_TRUE(KPN::DeSer::ReadConversionTable(table, file->GetReader(), file->GetHeader(), &settings));
+    EXPECT_EQ(table.GetEntryCount(), 0u);
+    EXPECT_EQ(table.GetGroupCount(), 0u);
+}
+
+}  // namespace

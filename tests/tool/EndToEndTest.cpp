@@ -366,3 +366,49 @@ TEST(Program, ExitCodes)
     EXPECT_EQ(2, code("-project '" + dir + "/nocomm'"));
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+#include "device/RemoteControl.h"
+#include "tests/fixtures/RemoteControlObjects.h"
+
+#include <sys/file.h>
+#include <sys/mman.h>
+
+// The tool's load starts remote control as the runtime's does: it attaches
+// to the panel's status block and holds a slot of the board while it runs,
+// and writes the load's trace with -debug.
+TEST_F(EndToEnd, LoadStartsRemoteControl)
+{
+    MakeProject(false);
+    const std::string device = dir + "/device";
+    mkdir(device.c_str(), 0755);
+    const char* old = std::getenv("KAVENO_DEVICE_DIR");
+    const std::string previous = old ? old : "";
+    setenv("KAVENO_DEVICE_DIR", device.c_str(), 1);
+    const std::string blockName = RemoteControl::ObjectName(RemoteControl::kStatusBlock);
+    const int fd = shm_open(blockName.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, RemoteControl::kStatusWords * 4));
+    void* view = mmap(nullptr, RemoteControl::kStatusWords * 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(MAP_FAILED, view);
+    std::uint32_t* block = static_cast<std::uint32_t*>(view);
+
+    Start({"-debug", "Debug4", "-dbglogpath", dir + "/debug.log"});
+    EXPECT_EQ(1u, __atomic_load_n(&block[RemoteControl::kAttached], __ATOMIC_SEQ_CST));
+    const int slot = open((device + "/remote-slot-0.lock").c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(slot, 0);
+    EXPECT_NE(0, flock(slot, LOCK_EX | LOCK_NB));  // the tool holds it
+    close(slot);
+    const std::string log = ReadFile(dir + "/debug.log");
+    EXPECT_NE(std::string::npos, log.find("Deserialization of ")) << log;
+    EXPECT_NE(std::string::npos, log.find("<Finished reading project demo.prj>")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Initialize RemoteControl")) << log;
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+    EXPECT_EQ(0u, __atomic_load_n(&block[RemoteControl::kAttached], __ATOMIC_SEQ_CST));
+
+    munmap(view, RemoteControl::kStatusWords * 4);
+    TestSupport::UnlinkRemoteControlObjects();
+    setenv("KAVENO_DEVICE_DIR", previous.c_str(), 1);
+}

@@ -1,0 +1,63 @@
+#include "app/project/LoadSteps.h"
+
+#include "device/RemoteControl.h"
+#include "device/Touchscreen.h"
+#include "device/Trace.h"
+#include "project/ProjectAbs.h"
+#include "project/load/LoadTraceAbs.h"
+#include "project/load/ProjectLoad.h"
+#include "trend/GraphBlockManager.h"
+#include "users/UserManagement.h"
+#include "web/WebServerInstance.h"
+
+namespace App {
+
+namespace {
+
+class DeviceLoadTrace : public KPN::DeSer::LoadTraceAbs {
+public:
+    void StartTimer() override { KPN::Utility::Trace::StartTimer(); }
+    void Write(const std::string& text) override { KPN::Utility::Trace::Write(text); }
+    void StartMemoryTrace() override { KPN::Utility::Trace::StartMemoryTrace(); }
+    void StopMemoryTrace(const std::string& label) override { KPN::Utility::Trace::StopMemoryTrace(label); }
+    void WriteMemoryStatus(const std::string& label) override { KPN::Utility::Trace::WriteMemoryStatus(label); }
+};
+
+int StartRemoteControl() { return static_cast<int>(HWAPI_RemoteStart()); }
+
+// The process's user management exists from here on; it reads its users
+// once the project's tables are in.
+void InitUserManagement(ProjectAbs&) { Usermanagement::GetUserManagement(); }
+
+void ApplyTouchSettings(ProjectAbs& project, std::uint16_t first, std::uint16_t second) {
+    if (KPN::Touch::Touchscreen* touch = project.GetTouchService())
+        touch->SetProjectSettings(first, second);
+}
+
+void InitGraphArchives(ProjectAbs& project) {
+    if (GraphBlockManager* graphs = project.GetGraphBlockManager())
+        graphs->InitGraphArchives();
+}
+
+// The record of the web server; its parts are made by the web interface.
+void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
+
+}  // namespace
+
+void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
+{
+    hooks.initializeRemoteControl = &StartRemoteControl;
+    hooks.initUserManagement = &InitUserManagement;
+    hooks.applyTouchSettings = &ApplyTouchSettings;
+    hooks.initGraphArchives = &InitGraphArchives;
+    static DeviceLoadTrace trace;
+    hooks.trace = tracing ? &trace : nullptr;
+}
+
+void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
+{
+    SetCommonLoadSteps(hooks, tracing);
+    hooks.createWebServer = &CreateWebServer;
+}
+
+}  // namespace App

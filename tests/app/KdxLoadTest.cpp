@@ -1,0 +1,248 @@
+// The real kdx loading a project: which file it opens, the trace of each
+// load step, the project tables, the start-up synchronisation of the
+// communications in every mode with communications, and the remote control
+// started by the load.
+#include "AppTestSupport.h"
+#include "KdxProcess.h"
+
+#include "device/RemoteControl.h"
+#include "rpc/SessionKey.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/RemoteControlObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AppTest::KdxProcess;
+using AppTest::ReadFile;
+
+// Record option bits of a communication tag: read once at start-up and read
+// (1), written (8).
+constexpr std::uint8_t TagRead = 0x01;
+constexpr std::uint8_t TagWrite = 0x08;
+
+class KdxLoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppTest::DeviceDir();
+        deviceDir = AppTest::MakeTempDir("kaveno-load-dev-");
+        work = AppTest::MakeTempDir("kaveno-load-");
+        project = work + "/project/";
+        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
+               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
+    }
+    void TearDown() override {
+        processes.clear();
+        WithDeviceDir([] { TestSupport::UnlinkRemoteControlObjects(); });
+        AppTest::RemoveTree(work);
+        AppTest::RemoveTree(deviceDir);
+    }
+
+    // Two communications: the first one's tags are read once at start-up,
+    // its tag "M" is the gateway master of "S" on the second one; one
+    // screen, texts, an id list, a font style, a trend record and an
+    // id-to-byte assignment.
+    Fixtures::ProjectWriter Plant(const std::string& visu = "") {
+        Fixtures::ProjectWriter w("plant", visu);
+        Fixtures::Communication first;
+        first.name = "PLC1";
+        first.extraLines = {"Value.A=5", "Value.B=7", "Value.M=9"};
+        Fixtures::Communication second;
+        second.name = "PLC2";
+        second.extraLines = {"Value.S=0"};
+        w.AddCommunication(first);
+        w.AddCommunication(second);
+        Fixtures::TagSpec int16;
+        int16.code = Fixtures::CodeInt16;
+        w.AddCommTag(0, "A", int16, TagRead);
+        w.AddCommTag(0, "B", int16, TagRead | TagWrite);
+        const std::uint32_t master = w.AddCommTag(0, "M", int16, TagRead | TagWrite);
+        const std::uint32_t slave = w.AddCommTag(1, "S", int16, TagRead | TagWrite);
+        w.AddGateway(master, slave);
+        Fixtures::TagSpec historyFull;
+        historyFull.code = Fixtures::CodeSysBool;
+        historyFull.functionId = 130;
+        w.AddTag(historyFull);
+        w.AddScreen(1, "Main");
+        w.AddTableText(2, 1, "Start");
+        w.AddIdList(3, {4, 5});
+        w.AddFontStyle(2, 0x02, 16);
+        w.AddTrendRecord(42);
+        w.AddIdByte(1, 2);
+        return w;
+    }
+    KdxProcess& Start(std::vector<std::string> args) {
+        args.insert(args.begin(), {"-project", project});
+        processes.emplace_back(new KdxProcess(args, work, env));
+        return *processes.back();
+    }
+    std::string LogPath(const std::string& name) const { return work + "/" + name + ".log"; }
+    // Runs with the debug log until the log holds the text or the program ends.
+    KdxProcess& StartUntil(std::vector<std::string> args, const std::string& logName, const std::string& text) {
+        args.insert(args.end(), {"-debug", "Debug4", "-dbglogpath", LogPath(logName)});
+        KdxProcess& process = Start(args);
+        AppTest::WaitFor(20000, [&] {
+            return ReadFile(LogPath(logName)).find(text) != std::string::npos || !process.IsRunning();
+        });
+        return process;
+    }
+    // Names of the remote-control objects depend on the device directory.
+    template <class F>
+    void WithDeviceDir(F f) {
+        const char* old = std::getenv("KAVENO_DEVICE_DIR");
+        const std::string previous = old ? old : "";
+        setenv("KAVENO_DEVICE_DIR", deviceDir.c_str(), 1);
+        f();
+        setenv("KAVENO_DEVICE_DIR", previous.c_str(), 1);
+    }
+    // The status block that the remote-control party of the panel creates.
+    uint32_t* CreateStatusBlock() {
+        uint32_t* block = nullptr;
+        WithDeviceDir([&] {
+            const int fd =
+                shm_open(RemoteControl::ObjectName(RemoteControl::kStatusBlock).c_str(), O_RDWR | O_CREAT, 0600);
+            if (fd < 0) return;
+            if (ftruncate(fd, RemoteControl::kStatusWords * 4) == 0) {
+                void* view = mmap(nullptr, RemoteControl::kStatusWords * 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+                if (view != MAP_FAILED) block = static_cast<uint32_t*>(view);
+            }
+            close(fd);
+        });
+        return block;
+    }
+    // Whether another process holds the board's remote-control slot 0.
+    bool SlotZeroHeld() const {
+        const int fd = open((deviceDir + "/remote-slot-0.lock").c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    }
+
+    std::string deviceDir, work, project;
+    std::vector<std::string> env;
+    std::vector<std::unique_ptr<KdxProcess> > processes;
+};
+
+// Every load step writes its trace line, in the load's order, the project
+// tables are read and each communication's start-up synchronisation ends.
+TEST_F(KdxLoad, LoadTracesItsStepsReadsTheTablesAndSynchronisesTheCommunications) {
+    Plant().WriteTo(project);
+    KdxProcess& process = StartUntil({}, "plant", "Start-up synchronisation of communication 1 done");
+    ASSERT_TRUE(process.IsRunning()) << process.Stderr() << ReadFile(LogPath("plant"));
+    const std::string log = ReadFile(LogPath("plant"));
+    const char* const steps[] = {"[MTSTART]: ReadProject",
+                                 "<Communication creation> Memory usage",
+                                 "Deserialization of 5 tags",
+                                 "Project tables: 1 screens, 1 + 0 texts, 1 id lists, 1 trend records, 1 font styles, "
+                                 "0 unit conversions, 0 screen records, 0 display formats, 1 id bytes",
+                                 "Started communications",
+                                 "<Deserialized project>",
+                                 "<Finished reading project plant.prj>",
+                                 "[MTSTOP]: ReadProject"};
+    size_t at = 0;
+    for (const char* step : steps) {
+        const size_t next = log.find(step, at);
+        ASSERT_NE(std::string::npos, next) << step << "\n" << log;
+        at = next;
+    }
+    EXPECT_NE(std::string::npos, log.find("Start-up synchronisation of communication 0 done")) << log;
+    EXPECT_NE(std::string::npos, log.find("Start-up synchronisation of communication 1 done")) << log;
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait());
+}
+
+// The serving modes run the same start-up synchronisation.
+TEST_F(KdxLoad, ServingModesSynchroniseTheirCommunications) {
+    Plant().WriteTo(project);
+    for (const auto& args : std::vector<std::vector<std::string> >{{"-webdaemon", "-nogui", "-q2qport", "0"},
+                                                                    {"-webdaemon", "-q2qport", "0"}}) {
+        const std::string name = "serving" + std::to_string(args.size());
+        KdxProcess& process = StartUntil(args, name, "Start-up synchronisation of communication 1 done");
+        ASSERT_TRUE(process.IsRunning()) << process.Stderr() << ReadFile(LogPath(name));
+        EXPECT_NE(std::string::npos, ReadFile(LogPath(name)).find("Start-up synchronisation of communication 0 done"));
+        process.Terminate();
+        EXPECT_EQ(0, process.Wait());
+    }
+}
+
+// With every communication switched off on the command line the
+// communications are brought into their state, but nothing is synchronised.
+TEST_F(KdxLoad, CommunicationsOffStartNoSynchronisation) {
+    Plant().WriteTo(project);
+    KdxProcess& process = StartUntil({"-commoff"}, "off", "[MTSTOP]: ReadProject");
+    ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait());
+    const std::string log = ReadFile(LogPath("off"));
+    EXPECT_NE(std::string::npos, log.find("Started communications")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Start-up synchronisation of communication")) << log;
+}
+
+// The runtime process opens "<name>@.kvp": the file of a visualisation
+// beside it is not its project, and one alone is no project of the runtime.
+TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
+    Plant().WriteTo(project);
+    Fixtures::ProjectWriter other("other", "Local");
+    other.WriteTo(project);
+    Plant().WriteTo(project);  // comm.ini of the plant
+    KdxProcess& process = StartUntil({"-readonly", "1"}, "named", "[MTSTOP]: ReadProject");
+    EXPECT_EQ(0, process.Wait());
+    EXPECT_NE(std::string::npos, ReadFile(LogPath("named")).find("<Finished reading project plant.prj>"));
+
+    std::remove((project + "appl/plant@.kvp").c_str());
+    KdxProcess& alone = Start({"-readonly", "1"});
+    EXPECT_EQ(6, alone.Wait());
+
+    // A damaged "<name>@.kvp" is found, and fails to load.
+    Plant().WriteTo(project, Fixtures::Break::TruncateTags);
+    KdxProcess& damaged = Start({"-readonly", "1"});
+    EXPECT_EQ(2, damaged.Wait());
+}
+
+// Remote control starts with the load: the process attaches to the panel's
+// status block and holds its slot of the board while it runs; on a panel
+// without a remote-control party the start fails with a message and the
+// load goes on.
+TEST_F(KdxLoad, RemoteControlStartsWithTheLoad) {
+    Plant().WriteTo(project);
+    // A panel without a remote-control party.
+    std::ofstream(deviceDir + "/board.ini") << "[Remote]\nPresent=0\n";
+    KdxProcess& lonely = StartUntil({}, "lonely", "[MTSTOP]: ReadProject");
+    ASSERT_TRUE(lonely.IsRunning()) << lonely.Stderr();
+    EXPECT_NE(std::string::npos,
+              ReadFile(LogPath("lonely")).find("Accessing 'Initialize RemoteControl' failed with error '1' !"));
+    lonely.Terminate();
+    EXPECT_EQ(0, lonely.Wait());
+
+    std::ofstream(deviceDir + "/board.ini", std::ios::trunc) << "[Remote]\nPresent=1\n";
+    uint32_t* block = CreateStatusBlock();
+    ASSERT_NE(nullptr, block);
+    block[RemoteControl::kState0] = 1;
+    KdxProcess& process = StartUntil({}, "remote", "[MTSTOP]: ReadProject");
+    ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+    EXPECT_EQ(1u, __atomic_load_n(&block[RemoteControl::kAttached], __ATOMIC_SEQ_CST));
+    EXPECT_TRUE(SlotZeroHeld());
+    EXPECT_EQ(std::string::npos, ReadFile(LogPath("remote")).find("Initialize RemoteControl"));
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait());
+    // The facade's end stops it: detached, the slot given back.
+    EXPECT_EQ(0u, __atomic_load_n(&block[RemoteControl::kAttached], __ATOMIC_SEQ_CST));
+    EXPECT_FALSE(SlotZeroHeld());
+    munmap(block, RemoteControl::kStatusWords * 4);
+}
+
+} // namespace
