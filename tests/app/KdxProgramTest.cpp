@@ -128,7 +128,10 @@ TEST_F(KdxProgram, ExitCodes) {
     const Row rows[] = {
         {"help", {"-help"}, false, Fixtures::Break::None, false, "", 0, ""},
         {"read-only start", {"-readonly", "1"}, true, Fixtures::Break::None, true, "", 0, ""},
-        {"damaged project file", {"-readonly", "1"}, true, Fixtures::Break::TruncateTags, true, "", 2, ""},
+        {"damaged project file", {"-readonly", "1"}, true, Fixtures::Break::TruncateTags, true, "", 2,
+         "Error: Project file: section '"},
+        {"project file with a damaged header", {"-readonly", "1"}, true, Fixtures::Break::Signature, true, "", 6,
+         "Fatal Error: Header information in file is invalid (Signature) !"},
         {"invalid argument", {"-bogus"}, false, Fixtures::Break::None, false, "", 4,
          "Invalid program argument: Invalid argument: -bogus"},
         {"start after a power failure", {"-readonly", "1"}, true, Fixtures::Break::None, true,
