@@ -267,8 +267,25 @@ class ProductionComposition : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("KAVENO_DEVICE_DIR", device.Path().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Set("KAVENO_DEVICE_DIR", device.Path());
+        Set("SDL_VIDEODRIVER", "offscreen");
+    }
+    // The tests after this one (programs started with this environment)
+    // see the environment as it was.
+    void TearDown() override
+    {
+        for (const auto& variable : saved_) {
+            if (variable.second.first)
+                setenv(variable.first.c_str(), variable.second.second.c_str(), 1);
+            else
+                unsetenv(variable.first.c_str());
+        }
+    }
+    void Set(const std::string& name, const std::string& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved_[name] = {old != nullptr, old ? old : ""};
+        setenv(name.c_str(), value.c_str(), 1);
     }
 
     // Fails on every null product that is not allowed in the mode.
@@ -298,6 +315,7 @@ protected:
     }
 
     Fixtures::TempDir device;
+    std::map<std::string, std::pair<bool, std::string>> saved_;
 };
 
 TEST_F(ProductionComposition, EveryRuntimeModeComposesWhatIsBuilt)
