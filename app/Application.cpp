@@ -36,6 +36,7 @@
 #include "platform/comm/kq/Manager.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "platform/wince/Message.h"
+#include "platform/wince/MessageBox.h"
 #include "platform/wince/Wait.h"
 #include "recipe/RecipeManager.h"
 #include "render/DrawRenderer.h"
@@ -218,14 +219,19 @@ int Application::Run() {
 
 int Application::RunImpl() {
     RegisterSystemMessageObserver();
-    KPN::Utility::CheckOSVersion();
+    App::CheckOperatingSystem();
     int exitCode = 0;
     if (!CreateProgramArguments(exitCode)) return exitCode;
     debug_ = programArguments_->IsDebug();
     if (!OpenProjectFile()) return 6;
     ApplyProjectStartMode();
     const int result = Boot();
-    if (result != 0) return result;
+    if (result != 0) {
+        // The start ends here: the boot error log goes now, readable for a
+        // moment, rather than with the process.
+        SystemMessage::ClearObservers();
+        return result;
+    }
     if (guiRunner_ && !IsQuitRequested()) guiRunner_->Run();
     Shutdown();
     return 0;
@@ -394,7 +400,7 @@ int Application::Boot() {
     shutdownManager.SetShutdownSequence(&Application::RequestQuit);
 
     // 9. - 10. Start-up checks of the device.
-    KPN::Utility::CheckPowerFail();
+    App::CheckPowerFailStart();
     App::CheckColourDepth();
     // 11. Only a warning: the start goes on.
     if (App::WarnAboutPortraitWithoutAcceleration()) Splash::Repaint();
@@ -403,8 +409,10 @@ int Application::Boot() {
     CreateSplashScreen();
 
     // 13. Start-up errors are listed in a window from now on, where there
-    // is a screen to show it; the message service owns the observer.
-    if (runtimeMode_ != RTMode::KVB) {
+    // is a screen to show it; the message service owns the observer. A
+    // window drawn off-screen would hide them: there they go where the
+    // boxes go, to stderr.
+    if (runtimeMode_ != RTMode::KVB && wince::HasDisplay()) {
         boost::shared_ptr<SystemMessagesErrorWindow> log =
             SystemMessagesErrorWindow::Create(ResourcePackageBuiltIn::FindDefaultFontFile());
         boost::shared_ptr<SystemMessage::ObserverOS> observer =

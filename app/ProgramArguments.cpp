@@ -79,7 +79,10 @@ void ProgramArguments::ShowHelp(const std::string& text, const std::string& synt
 void ProgramArguments::ShowVersion(const std::string& text) { ShowText(text, text, "Version Info"); }
 
 void ProgramArguments::ShowText(const std::string& text, const std::string&, const std::string&) {
-  std::cout << text << std::flush;
+  // Whatever is printed after it starts on a line of its own.
+  std::cout << text;
+  if (!text.empty() && text.back() != '\n') std::cout << '\n';
+  std::cout << std::flush;
 }
 
 std::string ProgramArguments::Usage() const {
@@ -111,7 +114,18 @@ std::string RuntimeProgramArguments::HelpText(const std::string& usage) {
        << "-debug\t\t\tActivates the logging output. If a log level is defined\n"
        << "\t\t\tlogging up to this level will be used.\n"
        << "-dbglogpath\t\tDefines the filename for the logging file\n"
-       << "-version\t\tDisplay executable and compiler version\n";
+       << "-version\t\tDisplay executable and compiler version\n"
+       // The options below are accepted as well; a user finds every one here.
+       << "-simulation\t\tAccepted for compatibility; it has no effect\n"
+       << "-readonly <n>\t\tWith n other than 0: read the project, then end\n"
+       << "-atftest\t\tMark the run as one of an automated test\n"
+       << "-logfilter <list>\tLog only the channels of the comma-separated list\n"
+       << "-web <ClientPort>\tRun as a web visualisation process on this client port\n"
+       << "-webdaemon\t\tServe web visualisation processes\n"
+       << "-nogui\t\t\tWith -webdaemon: serve without a window of its own\n"
+       << "-q2qport <port>\t\tPort of the connection between a serving runtime and its\n"
+       << "\t\t\tweb visualisation processes (0: the system chooses)\n"
+       << "-visu <GROUP@VISU>\tGroup and visualisation of a web visualisation process\n";
   return help.str();
 }
 

@@ -1,12 +1,36 @@
 #include "app/StartupChecks.h"
 
 #include "device/Hwapi.h"
+#include "device/LoggerSetup.h"
 #include "platform/drivers/DriverSettings.h"
 #include "utility/MessageBox.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/ShutDownError.h"
 
+#include <stdexcept>
+
 namespace App {
+
+namespace {
+
+// The device checks report a refusal as a plain error; a refused start ends
+// in order, with exit code 5 and the text shown to the operator.
+template <class Check>
+void RefuseStartOnError(Check check) {
+    try {
+        check();
+    } catch (const ShutDownError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw ShutDownError(e.what());
+    }
+}
+
+} // namespace
+
+void CheckOperatingSystem() { RefuseStartOnError(&KPN::Utility::CheckOSVersion); }
+
+void CheckPowerFailStart() { RefuseStartOnError(&KPN::Utility::CheckPowerFail); }
 
 void CheckColourDepth() {
     uint16_t bits = 0;

@@ -1,8 +1,17 @@
-// The display checks of the boot: the colour depth of the screen, which
-// stops a start, and the portrait warning, which only warns.
+// The device checks of the start: the operating-system image and the
+// power-fail flag, the colour depth of the screen, all of which stop a
+// start, and the portrait warning, which only warns.
 #pragma once
 
 namespace App {
+
+// ShutDownError, with the device check's own text, when the operating-system
+// image is outdated or its version cannot be read.
+void CheckOperatingSystem();
+
+// ShutDownError "Startup after power fail denied. Please reboot the panel."
+// when the board reports a start after a power failure.
+void CheckPowerFailStart();
 
 // ShutDownError when the screen has 8 bits per pixel or less, or its depth
 // cannot be determined.

@@ -9,6 +9,7 @@
 #include "platform/guikit/CGUIListItem.h"
 #include "platform/guikit/CGUIMultiLineEdit.h"
 #include "platform/guikit/CGUIQuitCmd.h"
+#include "platform/guikit/CGUIResourceManager.h"
 #include "platform/guikit/CGUITextField.h"
 #include "utility/ShowMessageBox.h"
 
@@ -32,6 +33,11 @@ private:
 };
 
 eC_Value Px(int pixels) { return eC_FromInt(pixels); }
+
+// The texts of the column's labels and selectors must fit their 145 pixels
+// ("Select communication", "Communication 255" beside the drop-down button):
+// they are drawn a little smaller than the kit's default.
+const unsigned ColumnFontPixels = 11;
 
 void Outline(CGUICompositeObject& parent, int x, int y, int width, int height)
 {
@@ -71,8 +77,15 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
     progressBar_->SetInvisible(true);
     cursor += 19;
 
+    // A font the process has not got leaves the kit's default in its place.
+    CGUIResourceManager& resources = CGUIResourceManager::Instance();
+    resources.RegisterFontResource(ColumnFont, "Arial.ttf", ColumnFontPixels, 0);
+    columnFontLoaded_ = resources.RequestFontResource(ColumnFont);
+
     const int listRoom = y2 - 132;
-    new CGUITextField(&parent, Px(column), Px(cursor + 9), Px(145), Px(20), "Select communication");
+    auto* communicationLabel =
+        new CGUITextField(&parent, Px(column), Px(cursor + 9), Px(145), Px(20), "Select communication");
+    communicationLabel->GetLabel().SetFont(ColumnFont);
     Outline(parent, column, cursor + 34, 147, 34);
     const int h1 = std::min(listRoom, 32 * static_cast<int>(communications + 1));
     communicationSelector_ = MakeComboBox(column, cursor + 35, 147, h1);
@@ -82,7 +95,8 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
             new CGUIListItem(nullptr, 0, 0, Px(135), Px(32), "Communication " + std::to_string(i)));
     cursor += h1 + 68;
 
-    new CGUITextField(&parent, Px(column), Px(cursor + 9), Px(145), Px(20), "Filter Tags");
+    auto* filterLabel = new CGUITextField(&parent, Px(column), Px(cursor + 9), Px(145), Px(20), "Filter Tags");
+    filterLabel->GetLabel().SetFont(ColumnFont);
     Outline(parent, column, cursor + 34, 147, 34);
     const int h2 = std::min(listRoom, 160);
     filterSelector_ = MakeComboBox(column, cursor + 35, 145, h2);
@@ -97,7 +111,9 @@ Gui::Gui(CGUICompositeObject& parent, const std::string& directory, const TestRu
             item->SetBackgroundColor(0xFFCCCCCC);
             item->SetTextColor(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF);
             item->SetSelectedColor(0xFF0E98A3);
+            item->GetLabel().SetFont(ColumnFont);
         }
+        combo->GetInputField()->GetLabel().SetFont(ColumnFont);
         combo->GetInputField()->SetFocussable(false);
         combo->GetDropButton()->SetImages(3, 3, 3, 3, 3);
         combo->SetSelection(0);
@@ -118,6 +134,8 @@ Gui::~Gui()
 {
     // Stops and joins a run still in progress before the controls go.
     controller_.reset();
+    if (columnFontLoaded_)
+        CGUIResourceManager::Instance().FreeFont(ColumnFont);
 }
 
 CGUIComboBox* Gui::MakeComboBox(int x, int y, int listWidth, int listHeight)
@@ -140,6 +158,10 @@ void Gui::ShowState(RunState state)
     if (state == RunState::Running)
         filterSelector_->SetSelection(0);
     filterSelector_->SetDisabled(busy);
+    // The kit greys a control for its own state only: the disabled
+    // selector's header says so itself.
+    filterSelector_->GetInputField()->SetGrayedOut(busy);
+    filterSelector_->GetDropButton()->SetGrayedOut(busy);
     filterSelector_->InvalidateArea();
     progressBar_->SetInvisible(!busy);
     progressFrame_->SetInvisible(!busy);

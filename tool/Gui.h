@@ -20,6 +20,9 @@ namespace TagProbe {
 
 class Gui : public TestView {
 public:
+    // The kit font of the labels and selectors of the column.
+    static const int ColumnFont = 1000;
+
     // Builds the controls inside the parent and the controller; shows the
     // note about communications without tags.
     Gui(CGUICompositeObject& parent, const std::string& directory,
@@ -48,6 +51,7 @@ private:
     CGUIButton* exitButton_ = nullptr;
     CGUIGeometryObject* progressBar_ = nullptr;
     CGUIGeometryObject* progressFrame_ = nullptr;
+    bool columnFontLoaded_ = false;
     std::unique_ptr<TestController> controller_;
 };
 

@@ -1,6 +1,5 @@
 #include "tool/ProgramArguments.h"
 
-#include "device/LoggerSetup.h"
 #include "utility/StringFunctions.h"
 #include "utility/VersionInfo.h"
 
@@ -47,7 +46,8 @@ std::string ProgramArguments::HelpText()
            "and a timeout occurs then tagprobe will stop running the triggered test\n"
            "\t\trunning it will stop automatically after the time elapses\n"
            "-help\t\tThis help printout\n"
-           "-version\t\tDisplay executable and compiler version\n";
+           "-version\t\tDisplay executable and compiler version\n"
+           "-simulation\t\tAccepted for compatibility; it has no effect\n";
 }
 
 bool ProgramArguments::ParseOptions(const std::vector<std::string>& args)
@@ -72,16 +72,10 @@ bool ProgramArguments::ParseOptions(const std::vector<std::string>& args)
         } else if (option == "-simulation") {
         } else if (option == "-debug") {
             m_debug = true;
-            if (hasNext && !args[i + 1].empty() && args[i + 1][0] != '-') {
-                // A level the logger cannot take would only end the start
-                // later; refuse it here with the other argument errors.
-                const std::string& level = args[++i];
-                if (KPN::Utility::LoggerSetup::ParseLevel(level) < 0)
-                    return error("Log level '" + level +
-                                 "' is invalid. Available levels are Error, Warning, Info, Test, Debug, Debug1, "
-                                 "Debug2, Debug3, Debug4");
-                m_logLevel = level;
-            }
+            // The level is stored as written; the logger set-up of the boot
+            // judges it, as for the runtime.
+            if (hasNext && !args[i + 1].empty() && args[i + 1][0] != '-')
+                m_logLevel = args[++i];
         } else if (option == "-dbglogpath") {
             if (!hasNext)
                 return error("No path given for parameter '-dbgLogPath'");

@@ -6,6 +6,7 @@
 #include "project/load/Factory.h"
 #include "project/load/ProjectLoad.h"
 #include "project/values/Value.h"
+#include "sysmsg/SystemMessage.h"
 #include "tags/module/LoadServices.h"
 #include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
@@ -33,7 +34,9 @@ bool ProjectLoader::Load(const std::string& directory, const std::uint8_t* heade
             return false;
         tagPart_ = parameters.tagPart;
     } catch (const std::exception& e) {
+        // A failed load is the operator's to see, as in the runtime.
         KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Project load failed: " << e.what() << "\n";
+        SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include "platform/guikit/CGUICommandHandler.h"
 #include "platform/guikit/CGUIComboList.h"
 
+#include <algorithm>
+
 CGUIComboBox::CGUIComboBox(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y,
                            const eC_Value& width, const eC_Value& height, const eC_Value& buttonWidth,
                            ObjectHandle_t id)
@@ -75,7 +77,14 @@ void CGUIComboBox::OpenList() {
     // The list lives in the root while open, so that it draws over
     // everything and is not clipped by the header.
     gui->AddObject(m_list);
-    m_list->SetRelXYPos(GetAbsXPos() - gui->GetAbsXPos(), GetAbsYPos() + GetHeight() - gui->GetAbsYPos());
+    // Below the header; where the list would run past the bottom of the
+    // screen, above it, or else as low as it still fits: an entry drawn off
+    // the screen could never be picked.
+    const eC_Value top = GetAbsYPos() - gui->GetAbsYPos();
+    const eC_Value height = m_list->GetHeight();
+    eC_Value y = top + GetHeight();
+    if (y + height > gui->GetHeight()) y = top >= height ? top - height : std::max<eC_Value>(0, gui->GetHeight() - height);
+    m_list->SetRelXYPos(GetAbsXPos() - gui->GetAbsXPos(), y);
     m_list->SetInvisible(false);
     gui->RegisterPopup(m_list);
 }

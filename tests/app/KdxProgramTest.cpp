@@ -116,14 +116,84 @@ protected:
     std::vector<std::unique_ptr<KdxProcess> > processes;
 };
 
-TEST_F(KdxProgram, HelpAndVersion) {
+// Every exit code of the run sequence, each from a real run of the program.
+TEST_F(KdxProgram, ExitCodes) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> args;   // after -project <dir> where withProject
+        bool withProject;
+        Fixtures::Break damage;          // the project file written, None: a sound one
+        bool writeProject;
+        std::string board;               // board.ini of the device
+        int code;
+        std::string stderrHas;           // what the operator is told (the box text, on stderr)
+    };
+    const std::string fatal = "An unrecoverable error occurred '";
+    const Row rows[] = {
+        {"help", {"-help"}, false, Fixtures::Break::None, false, "", 0, ""},
+        {"read-only start", {"-readonly", "1"}, true, Fixtures::Break::None, true, "", 0, ""},
+        {"damaged project file", {"-readonly", "1"}, true, Fixtures::Break::TruncateTags, true, "", 2,
+         "Error: Project file: section '"},
+        {"project file with a damaged header", {"-readonly", "1"}, true, Fixtures::Break::Signature, true, "", 6,
+         "Fatal Error: Header information in file is invalid (Signature) !"},
+        {"invalid argument", {"-bogus"}, false, Fixtures::Break::None, false, "", 4,
+         "Invalid program argument: Invalid argument: -bogus"},
+        {"start after a power failure", {"-readonly", "1"}, true, Fixtures::Break::None, true,
+         "[Board]\nStatus=1\n", 5, fatal + "Startup after power fail denied. Please reboot the panel.'"},
+        {"outdated operating system", {"-readonly", "1"}, true, Fixtures::Break::None, true,
+         "[Board]\nInfo6=3.7.9 (build 12)\n", 5,
+         fatal + "The OS version running on this device is outdated (version 3.7.9). Please install at least "
+                 "version 3.8.0'"},
+        {"unreadable operating-system version", {"-help"}, false, Fixtures::Break::None, false,
+         "[Board]\nFail=1\n", 5, fatal + "OS version verification error. Cannot determine OS version.'"},
+        {"display of 8 bits", {"-readonly", "1"}, true, Fixtures::Break::None, true, "[Display]\nColorDepth=8\n", 5,
+         fatal + "Display color depth validation error. The color depth of the device must be at least 16 bit.'"},
+        {"invalid log level", {"-debug", "debug", "-readonly", "1"}, true, Fixtures::Break::None, true, "", 5,
+         fatal + "Log level 'debug' is invalid. Available levels are Error, Warning, Info, Test, Debug, Debug1, "
+                 "Debug2, Debug3, Debug4'. Executing clean shutdown."},
+        {"no project file", {"-readonly", "1"}, true, Fixtures::Break::None, false, "", 6, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AppTest::RemoveTree(project);
+        if (row.writeProject) WriteProject(0, row.damage);
+        std::ofstream(deviceDir + "/board.ini", std::ios::trunc) << row.board;
+        KdxProcess& process = Start(row.withProject ? WithProject(row.args) : row.args);
+        EXPECT_EQ(row.code, process.Wait()) << process.Stderr();
+        EXPECT_NE(std::string::npos, process.Stderr().find(row.stderrHas)) << process.Stderr();
+    }
+}
+
+// -help names every option the program takes, each at the start of a line.
+TEST_F(KdxProgram, HelpListsEveryOption) {
     KdxProcess& help = Start({"-help"});
     EXPECT_EQ(0, help.Wait());
-    EXPECT_NE(std::string::npos, help.Stdout().find("Kaveno Runtime System"));
-    EXPECT_NE(std::string::npos, help.Stdout().find("-version\t\tDisplay executable and compiler version"));
-    KdxProcess& version = Start({"-version", "-help"});
+    const std::string text = help.Stdout();
+    EXPECT_EQ(0u, text.find("Kaveno Runtime System\nSyntax: ")) << text;
+    EXPECT_NE(std::string::npos, text.find("\n-version\t\tDisplay executable and compiler version\n"));
+    for (const char* option : {"-project", "-simulation", "-readonly", "-commOff", "-atftest", "-debug",
+                               "-noimageprefetch", "-quit", "-useUngracefulCommShutdown", "-web", "-nogui",
+                               "-webdaemon", "-help", "-dbglogpath", "-logfilter", "-q2qport", "-visu", "-version"}) {
+        const std::string line = std::string("\n") + option;
+        const size_t at = text.find(line);
+        ASSERT_NE(std::string::npos, at) << option << "\n" << text;
+        const char after = text[at + line.size()];
+        EXPECT_TRUE(after == '\t' || after == ' ') << option;
+    }
+}
+
+// -version writes its text on lines of its own, and the start goes on.
+TEST_F(KdxProgram, VersionIsALineAndTheStartGoesOn) {
+    WriteProject();
+    KdxProcess& version = Start(WithProject({"-version", "-readonly", "1"}));
     EXPECT_EQ(0, version.Wait());
-    EXPECT_NE(std::string::npos, version.Stdout().find("10.6.13 (47549)"));
+    const std::string out = version.Stdout();
+    EXPECT_NE(std::string::npos, out.find("10.6.13 (47549)")) << out;
+    EXPECT_NE(std::string::npos, out.find("Runtime compiler version: 10.6 [27] (10006027)\n")) << out;
+    // After -help the run ends; the version is written before it.
+    KdxProcess& both = Start({"-version", "-help"});
+    EXPECT_EQ(0, both.Wait());
+    EXPECT_LT(both.Stdout().find("Runtime compiler version"), both.Stdout().find("Kaveno Runtime System"));
 }
 
 TEST_F(KdxProgram, InvalidArgumentsEndWithFour) {
@@ -136,14 +206,6 @@ TEST_F(KdxProgram, InvalidArgumentsEndWithFour) {
         EXPECT_NE(std::string::npos, err.find("Invalid program argument")) << err;
         EXPECT_NE(std::string::npos, err.find("Syntax: kdx")) << err;
     }
-}
-
-TEST_F(KdxProgram, ProjectProblemsEndTheStart) {
-    EXPECT_EQ(6, RunToEnd(WithProject({"-readonly", "1"})));  // no project file at all
-    WriteProject(0, Fixtures::Break::TruncateTags);
-    EXPECT_EQ(2, RunToEnd(WithProject({"-readonly", "1"})));
-    WriteProject();
-    EXPECT_EQ(0, RunToEnd(WithProject({"-readonly", "1"})));
 }
 
 TEST_F(KdxProgram, DamagedProjectStartsNoCommunication) {
@@ -161,17 +223,6 @@ TEST_F(KdxProgram, ProjectWithoutHistoryFullTagHasNoAlarmService) {
     KdxProcess& process = Start(WithProject({}));
     EXPECT_NE(0, process.Wait());
     EXPECT_NE(std::string::npos, process.Stderr().find("Unknown system value id 130")) << process.Stderr();
-}
-
-TEST_F(KdxProgram, BadLogLevelEndsWithFive) {
-    WriteProject();
-    KdxProcess& process = Start(WithProject({"-debug", "debug"}));
-    EXPECT_EQ(5, process.Wait());
-    EXPECT_NE(std::string::npos,
-              process.Stderr().find("An unrecoverable error occurred 'Log level 'debug' is invalid. Available levels "
-                                    "are Error, Warning, Info, Test, Debug, Debug1, Debug2, Debug3, Debug4'. "
-                                    "Executing clean shutdown."))
-        << process.Stderr();
 }
 
 TEST_F(KdxProgram, BootLogsItsStepsInOrder) {
@@ -486,19 +537,6 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     ExpectRegistered("web", {2, 5, 6, 7, 9}, {3, 8});
     web.Terminate();
     EXPECT_EQ(0, web.Wait()) << web.Stderr() << ReadFile(LogPath("web"));
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(KdxProgram, ShallowDisplayEndsWithFive) {
-    WriteProject();
-    std::ofstream(deviceDir + "/board.ini") << "[Display]\nColorDepth=8\n";
-    KdxProcess& process = Start(WithProject({"-readonly", "1"}));
-    EXPECT_EQ(5, process.Wait());
-    EXPECT_NE(std::string::npos, process.Stderr().find("The color depth of the device must be at least 16 bit."))
-        << process.Stderr();
 }
 
 } // namespace

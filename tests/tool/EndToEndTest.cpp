@@ -90,6 +90,11 @@ int Reap(pid_t pid, int ms)
 
 class EndToEnd : public ::testing::Test {
 protected:
+    // A display without the X core fonts, on which no message box can be
+    // shown: their texts come on stderr, as without a display. A desktop
+    // display (true) has them, where they are installed.
+    explicit EndToEnd(bool coreFonts = false) : coreFonts_(coreFonts) {}
+
     void SetUp() override
     {
         if (!OnPath("Xvfb") || !OnPath("xdotool"))
@@ -104,8 +109,11 @@ protected:
             if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
                 continue;
             display = ":" + std::to_string(number);
-            xvfb = Spawn({"/usr/bin/env", "Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
-                         dir + "/xvfb.log");
+            std::vector<std::string> command = {"/usr/bin/env", "Xvfb", display, "-screen", "0", "1024x768x24",
+                                                "-nolisten", "tcp"};
+            if (!coreFonts_)
+                command.insert(command.end(), {"-fp", "built-ins"});
+            xvfb = Spawn(command, {}, dir + "/xvfb.log");
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             // Another test may have taken the number at the same moment: then
             // this server ends at once and the socket is the other one's.
@@ -208,8 +216,42 @@ protected:
         SaveWhenFinished("\r\n", 20000);
     }
 
+    // The top-level windows other than the tool's own whose name is the text.
+    std::vector<std::string> OtherWindowsNamed(const std::string& name)
+    {
+        std::vector<std::string> found;
+        std::istringstream tree(Run("xwininfo -root -children"));
+        std::string line;
+        while (std::getline(tree, line)) {
+            const std::size_t quote = line.find(" \"" + name + "\"");
+            if (quote == std::string::npos)
+                continue;
+            const std::string id = std::to_string(std::stoul(line.substr(0, quote), nullptr, 16));
+            if (id != window)
+                found.push_back(id);
+        }
+        return found;
+    }
+
     std::string dir, project, display, window;
     pid_t xvfb = -1, tool = -1;
+
+private:
+    bool coreFonts_;
+};
+
+class OnADesktop : public EndToEnd {
+protected:
+    OnADesktop() : EndToEnd(true) {}
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The font every box asks for; without it the boxes go to stderr.
+        if (Run("xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null | head -n 1").empty())
+            GTEST_SKIP() << "no X core fonts (scripts/install-deps installs xfonts-base)";
+    }
 };
 
 const std::string Bom = "\xEF\xBB\xBF";
@@ -337,6 +379,32 @@ TEST_F(EndToEnd, UnreachableCommunicationStopsWithConnectionNote)
     tool = -1;
 }
 
+// On a desktop display the confirmation of a save is a real box; the window
+// waits for it to be closed.
+TEST_F(OnADesktop, SaveShowsItsConfirmationInABox)
+{
+    MakeProject(false);
+    Start();
+    Click(717, 25);  // Run test
+    std::vector<std::string> boxes;
+    const std::string path = project + "/output.txt";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);  // Save output: disabled until the run ends
+            return !(boxes = OtherWindowsNamed("TagProbe")).empty();
+        },
+        20000))
+        << ReadFile(dir + "/tagprobe.log");
+    EXPECT_EQ(1u, boxes.size());
+    EXPECT_EQ(0u, ReadFile(path).find(Bom + "Test finished - "));
+    EXPECT_EQ(std::string::npos, ReadFile(dir + "/tagprobe.log").find("Output saved to"));
+    Run("xdotool key --window " + boxes[0] + " Return");
+    EXPECT_TRUE(WaitFor([&] { return OtherWindowsNamed("TagProbe").empty(); }, 5000));
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
+
 TEST(Program, ExitCodes)
 {
     char pattern[] = "/tmp/kaveno-tagprobe-codes-XXXXXX";
@@ -351,9 +419,15 @@ TEST(Program, ExitCodes)
     };
     EXPECT_EQ(0, code("-help"));
     EXPECT_NE(std::string::npos, ReadFile(dir + "/out.txt").find("Kaveno TagProbe Tool\nSyntax:[-project <dir>]"));
+    // The version is a line of its own before whatever follows.
+    EXPECT_EQ(0, code("-version -help"));
+    EXPECT_NE(std::string::npos, ReadFile(dir + "/out.txt").find("(10006027)\nKaveno TagProbe Tool\n"));
     EXPECT_EQ(4, code("-bogus"));
     EXPECT_EQ(4, code("-project"));
-    EXPECT_EQ(4, code("-debug Verbose"));
+    // A level the logger does not know is taken, and refused by the boot.
+    ASSERT_EQ(0, std::system((std::string(MAKE_PROJECT_PATH) + " '" + dir + "/good' >/dev/null").c_str()));
+    EXPECT_EQ(5, code("-project '" + dir + "/good' -debug Verbose -dbglogpath '" + dir + "/debug.log'"));
+    EXPECT_NE(std::string::npos, ReadFile(dir + "/out.txt").find("Log level 'Verbose' is invalid."));
     EXPECT_EQ(6, code("-project '" + dir + "/none'"));
     // A file that is no project file at all is as good as none.
     mkdir((dir + "/foreign").c_str(), 0755);
@@ -364,6 +438,15 @@ TEST(Program, ExitCodes)
     ASSERT_EQ(0, std::system((std::string(MAKE_PROJECT_PATH) + " '" + dir + "/nocomm' >/dev/null").c_str()));
     ASSERT_EQ(0, std::remove((dir + "/nocomm/appl/comm.ini").c_str()));
     EXPECT_EQ(2, code("-project '" + dir + "/nocomm'"));
+    // Why, as the runtime says it: the box's text, on stderr without a display.
+    EXPECT_NE(std::string::npos,
+              ReadFile(dir + "/out.txt").find("Error: Cannot read the communication settings '" + dir +
+                                              "/nocomm/appl/comm.ini'"))
+        << ReadFile(dir + "/out.txt");
+    // A project file that ends in the middle of its tags.
+    Fixtures::MakeDemoProject().WriteTo(dir + "/damaged", Fixtures::Break::TruncateTags);
+    EXPECT_EQ(2, code("-project '" + dir + "/damaged'"));
+    EXPECT_NE(std::string::npos, ReadFile(dir + "/out.txt").find("Error: ")) << ReadFile(dir + "/out.txt");
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 

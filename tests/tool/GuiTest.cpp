@@ -5,13 +5,18 @@
 
 #include "tool/Gui.h"
 
+#include "platform/guikit/CFntWrapFreeType.h"
+#include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGUIButton.h"
+#include "platform/guikit/CGUIInputField.h"
 #include "platform/guikit/CGUIComboBox.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "platform/guikit/CGUIGeometryObject.h"
 #include "platform/guikit/CGUIListItem.h"
 #include "platform/guikit/CGUIMultiLineEdit.h"
 #include "platform/guikit/CGUITextField.h"
+#include "render/DefaultGuiResources.h"
+#include "render/ResourcePackageBuiltIn.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/WorkQueue.h"
 
@@ -166,4 +171,101 @@ TEST_F(Window, NoteAboutACommunicationWithoutTags)
     CGUICompositeObject parent(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480));
     TagProbe::Gui gui(parent, dir + "/", NameSource());
     EXPECT_EQ((std::vector<std::string>{"TagProbe: No tags addressed on a communication 13"}), boxes);
+}
+
+// The texts of the column fit their controls in the fonts they are drawn
+// with: no label or selected entry is cut off.
+TEST_F(Window, ColumnTextsFitTheirControls)
+{
+    if (ResourcePackageBuiltIn::FindDefaultFontFile().empty())
+        GTEST_SKIP() << "fonts-dejavu-core not installed";
+    std::vector<std::string> comms;
+    for (int i = 0; i < 12; ++i)
+        comms.push_back("Name=L" + std::to_string(i) + "\n");
+    LoadCommunications(comms);
+    for (std::uint8_t i = 0; i < 12; ++i)
+        MakeTag(i, "T" + std::to_string(i));
+    CFntWrapFreeType fonts;
+    DefaultGuiResources resources;
+    CGUICompositeObject parent(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480));
+    TagProbe::Gui gui(parent, dir + "/", NameSource());
+
+    // Width of a text of a control, against the room the control gives it.
+    auto fits = [&fonts](const CGUIText& text, const eC_String& what, const eC_Value& room) {
+        fonts.SetFont(text.GetFont());
+        return fonts.GetTextWidth(what) <= room;
+    };
+    int labels = 0, combos = 0;
+    for (unsigned i = 0; i < parent.GetNumberOfChildren(); ++i) {
+        CGUIObject* child = parent.GetChild(i);
+        if (auto* label = dynamic_cast<CGUITextField*>(child)) {
+            ++labels;
+            EXPECT_TRUE(fits(label->GetLabel(), label->GetText(), label->GetWidth() - eC_FromInt(4)))
+                << label->GetText().ToUTF8();
+        }
+        if (auto* combo = dynamic_cast<CGUIComboBox*>(child)) {
+            ++combos;
+            CGUIInputField* field = combo->GetInputField();
+            for (unsigned item = 0; item < combo->GetNumberOfItems(); ++item) {
+                const eC_String text = combo->GetItem(item)->GetText();
+                // Behind the text's margin of 4, inside the frame.
+                EXPECT_TRUE(fits(field->GetLabel(), text, field->GetWidth() - eC_FromInt(5))) << text.ToUTF8();
+                EXPECT_TRUE(fits(combo->GetItem(item)->GetLabel(), text, combo->GetItem(item)->GetWidth()))
+                    << text.ToUTF8();
+            }
+        }
+    }
+    EXPECT_EQ(2, labels);
+    EXPECT_EQ(2, combos);
+    // The widest a communication's entry can be: index 255.
+    auto* selector = dynamic_cast<CGUIComboBox*>(parent.GetChild(8));
+    ASSERT_TRUE(selector);
+    EXPECT_TRUE(fits(selector->GetInputField()->GetLabel(), "Communication 255",
+                     selector->GetInputField()->GetWidth() - eC_FromInt(5)));
+}
+
+// With many communications the filter sits low in the window: its list opens
+// where all five entries lie inside the 480 pixels.
+TEST_F(Window, FilterListOpensWhereAllItsEntriesFit)
+{
+    LoadCommunications({"Name=L0\n", "Name=L1\n", "Name=L2\n", "Name=L3\n"});
+    for (std::uint8_t i = 0; i < 4; ++i)
+        MakeTag(i, "T" + std::to_string(i));
+    CGUI root(0, 0, eC_FromInt(800), eC_FromInt(480));
+    TagProbe::Gui gui(root, dir + "/", NameSource());
+    auto* filter = dynamic_cast<CGUIComboBox*>(root.GetChild(11));
+    ASSERT_TRUE(filter);
+    // Below the selector there is room for less than its list.
+    EXPECT_GT(eC_ToInt(filter->GetAbsYPos() + filter->GetHeight()) + 160, 480);
+    filter->OpenList();
+    ASSERT_TRUE(filter->IsListOpen());
+    const CGUIObject* list = filter->GetListObject();
+    EXPECT_GE(eC_ToInt(list->GetAbsYPos()), 0);
+    EXPECT_LE(eC_ToInt(list->GetAbsYPos() + list->GetHeight()), 480);
+    ASSERT_EQ(5u, filter->GetNumberOfItems());
+    const CGUIListItem* last = filter->GetItem(4);
+    EXPECT_EQ("Not Tested Tags", last->GetText().ToUTF8());
+    EXPECT_LE(eC_ToInt(list->GetAbsYPos() + last->GetRelYPos() + last->GetHeight()), 480);
+    filter->CloseList();
+}
+
+// A disabled filter shows itself greyed, and ungreyed again after the run.
+TEST_F(Window, DisabledFilterIsDrawnGreyed)
+{
+    LoadCommunications({"Name=L1\nBlockRead.A=150\n"});
+    MakeTag(0, "A");
+    CGUICompositeObject parent(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480));
+    TagProbe::Gui gui(parent, dir + "/", NameSource());
+    auto* filter = dynamic_cast<CGUIComboBox*>(parent.GetChild(11));
+    ASSERT_TRUE(filter);
+    EXPECT_FALSE(filter->GetInputField()->IsGrayedOut() || filter->GetDropButton()->IsGrayedOut());
+    gui.GetController().RunOrStop();
+    EXPECT_TRUE(filter->GetInputField()->IsGrayedOut() && filter->GetDropButton()->IsGrayedOut());
+    gui.GetController().RunOrStop();
+    for (int i = 0; i < 400 && gui.GetController().GetState() != TagProbe::RunState::Finished; ++i) {
+        KPN::Utility::WorkQueue::Instance().ProcessPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(TagProbe::RunState::Finished, gui.GetController().GetState());
+    EXPECT_FALSE(filter->GetInputField()->IsGrayedOut() || filter->GetDropButton()->IsGrayedOut());
 }

@@ -79,6 +79,11 @@ TEST_F(ToolArguments, Options)
 
     EXPECT_EQ(0, Parse({"-debug", "Debug2"}));
     EXPECT_EQ("Debug2", arguments.GetLogLevel());
+    // Any level text is stored; the boot's logger set-up judges it.
+    EXPECT_EQ(0, Parse({"-debug", "4"}));
+    EXPECT_EQ("4", arguments.GetLogLevel());
+    EXPECT_TRUE(arguments.IsDebug());
+    EXPECT_EQ(0, box.count);
 
     EXPECT_EQ(0, Parse({"-connerrtimeout", "abc"}));
     EXPECT_EQ(0, arguments.GetConnectionErrorTimeout());
@@ -103,9 +108,6 @@ TEST_F(ToolArguments, Errors)
         {{"-dbglogpath"}, "No path given for parameter '-dbgLogPath'"},
         {{"-connerrtimeout"}, "No path given for parameter '-connerrtimeout'"},
         {{"-Bogus"}, "Invalid argument: -bogus"},
-        {{"-debug", "4"},
-         "Log level '4' is invalid. Available levels are Error, Warning, Info, Test, Debug, Debug1, Debug2, Debug3, "
-         "Debug4"},
     };
     for (const Case& c : cases) {
         box = Box();
@@ -133,7 +135,8 @@ TEST_F(ToolArguments, HelpAndVersion)
               "timeout occurs then tagprobe will stop running the triggered test\n"
               "\t\trunning it will stop automatically after the time elapses\n"
               "-help\t\tThis help printout\n"
-              "-version\t\tDisplay executable and compiler version\n",
+              "-version\t\tDisplay executable and compiler version\n"
+              "-simulation\t\tAccepted for compatibility; it has no effect\n",
               out);
 
     EXPECT_EQ(2, Parse({"-help", "nonsense"}));

@@ -1,0 +1,357 @@
+// One production composition per mode: the products of each mode's module
+// factory (the four runtime modes and the tool's), walked one by one. A null
+// product is allowed only where a subsystem is not built yet or where the
+// mode has nothing to do for it by design; the README's list of what is not
+// built yet names exactly the subsystems allowed here.
+#include "tool/Factory.h"
+
+#include "alarm/AlarmFactory.h"
+#include "alarm/ServiceAbs.h"
+#include "app/config/Configuration.h"
+#include "app/core/Module.h"
+#include "app/factory/Factory.h"
+#include "app/project/Project.h"
+#include "device/PrinterAbs.h"
+#include "device/TouchFactory.h"
+#include "platform/scheduler/ThreadScheduler.h"
+#include "project/file/StringMap.h"
+#include "project/load/Factory.h"
+#include "project/tags/CommunicationSet.h"
+#include "project/tags/PlexbuildAbs.h"
+#include "project/tags/RegistrationContext.h"
+#include "project/tags/TagSets.h"
+#include "recipe/RecipeManager.h"
+#include "render/ModelBase.h"
+#include "render/RendererModules.h"
+#include "rpc/ModuleAbs.h"
+#include "rpc/commemul/EmulationModuleAbs.h"
+#include "screen/Module.h"
+#include "screen/ScreenManagerAbs.h"
+#include "screen/Window.h"
+#include "script/EventManager.h"
+#include "sf/SpecialFunctions.h"
+#include "tags/gateway/Service.h"
+#include "tags/module/ControlStatusOfService.h"
+#include "tags/module/ServiceFactory.h"
+#include "tags/module/Services.h"
+#include "tags/sysvalue/Factory.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "trend/GraphBlockManager.h"
+#include "trend/GraphFactory.h"
+#include "utility/ObjectAbs.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The one place that says which null products may remain.
+
+// The subsystems that are not built yet. Each stays behind its interface with
+// a null object until its own work replaces it; the README lists exactly these.
+const std::set<std::string> NotBuiltYet = {
+    "recipes",
+    "user management",
+    "special functions",
+    "scripts and events",
+    "trends",
+    "screens and their controls",
+    "runtime windows",
+    "web server, web visualisation and MQTT",
+};
+
+// Which subsystem a null object of a type stands for, wherever it appears.
+const std::map<std::string, std::string> NullStandsFor = {
+    {"ScreenManagerNull", "screens and their controls"},
+    {"EventManagerNull", "scripts and events"},
+    {"UserManagementNull", "user management"},
+    {"KavenoWebServerNull", "web server, web visualisation and MQTT"},
+};
+
+// What a mode has nothing to do for by design: the null product is the
+// mode's own (a process without display prints nothing, a web process keeps
+// no gateways, neither a web process nor the tool starts the start-up
+// synchronisation of the communications).
+const char* const ByDesign = "by design";
+// A null product of one mode and why it is allowed there: by design, or the
+// subsystem that is not built yet.
+const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
+    {{"KDXDaemon", "printer"}, ByDesign},
+    {{"KVB", "printer"}, ByDesign},
+    {{"KVB", "gateway service"}, ByDesign},
+    {{"KDXDaemon", "renderer model"}, ByDesign},
+    {{"KVB", "communications starter"}, ByDesign},
+    {{"TagProbe", "communications starter"}, ByDesign},
+    {{"KVB", "renderer model"}, "web server, web visualisation and MQTT"},
+};
+
+// Null products of built subsystems that work going on beside this one
+// replaces (the communications starter of the start-up synchronisation, the
+// main-loop and GUI-runner services). Each entry must still be null: once
+// its replacement is in, this test names the entry to delete.
+const std::set<std::pair<std::string, std::string>> BeingReplaced = {
+    {"KDX", "communications starter"},
+    {"KDXDaemon", "communications starter"},
+    {"KDXPlusPlus", "communications starter"},
+    {"KDX", "main-loop services"},
+    {"KDXDaemon", "main-loop services"},
+    {"KDXPlusPlus", "main-loop services"},
+    {"KVB", "main-loop services"},
+    {"TagProbe", "main-loop services"},
+    {"KDX", "GUI-runner services"},
+    {"KDXDaemon", "GUI-runner services"},
+    {"KDXPlusPlus", "GUI-runner services"},
+    {"KVB", "GUI-runner services"},
+    {"TagProbe", "GUI-runner services"},
+};
+
+// Types that are null bindings without the name saying so: bases whose
+// every operation does nothing.
+const std::set<std::string> NullBindings = {"Ux::MainLoopServices", "Ux::RunnerGUIServices"};
+
+// ---------------------------------------------------------------------------
+
+std::string Demangle(const char* name)
+{
+    int status = 0;
+    char* text = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string result = status == 0 && text ? text : name;
+    std::free(text);
+    return result;
+}
+
+// The first class name in the type that marks it as a null object ("...Null",
+// "...NullImpl"); empty when none does.
+std::string NullMarker(const std::string& type)
+{
+    if (NullBindings.count(type))
+        return type;
+    static const std::regex marker("([A-Za-z_][A-Za-z0-9_]*Null)(Impl)?\\b");
+    std::smatch found;
+    return std::regex_search(type, found, marker) ? found[1].str() : std::string();
+}
+
+struct Product {
+    std::string name;
+    std::string type;  // empty: the operation gave nothing
+};
+
+class Composition {
+public:
+    template <class T>
+    void AddObject(const std::string& name, const T* product)
+    {
+        products_.push_back({name, product ? Demangle(typeid(*product).name()) : std::string()});
+    }
+    template <class P>
+    void Add(const std::string& name, const P& product)
+    {
+        AddObject(name, product.get());
+    }
+    const std::vector<Product>& Products() const { return products_; }
+
+private:
+    std::vector<Product> products_;
+};
+
+int runtimeMode = 0;
+
+// Every product of the factory, made the way the boot makes them.
+Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
+{
+    Composition c;
+    Project project(false, false, false, false, &runtimeMode);
+    c.Add("Q2Q module", factory.GetQ2QModule(q2qPort));
+    c.Add("core module", factory.GetCoreModule());
+    c.Add("tag module", factory.GetTagModule());
+    c.Add("communication emulation", factory.GetCommunicationEmulationModule());
+    c.Add("window module", factory.CreateWindowModule());
+    c.Add("gateway service", factory.CreateGatewayService());
+    c.Add("touch factory", factory.CreateTouchFactory());
+    c.Add("thread-scheduler handler", factory.CreateThreadSchedulerHandler());
+    c.Add("single-instance guard", factory.CreateSingleInstanceGuard());
+    c.Add("recipe manager", factory.CreateRecipeManager(project));
+    c.Add("event manager", factory.CreateEventManager(project));
+    c.Add("graph block manager", factory.CreateGraphBlockManager(project));
+    c.Add("graph factory", factory.CreateGraphFactory());
+    c.Add("printer", factory.CreatePrinter(project));
+    c.Add("special-function factory", factory.CreateSpecialFunctionFactory());
+    c.Add("screen manager", factory.CreateScreenManager(project));
+    c.Add("configuration", factory.CreateConfiguration(project, "Local"));
+
+    const boost::shared_ptr<KPN::DeSer::Factory> deserialization = factory.CreateDeserializationFactory();
+    c.Add("deserialization factory", deserialization);
+    if (deserialization) {
+        // The starter is asked for with a project of no communications.
+        const boost::shared_ptr<KPN::DeSer::Tag::PlexbuildAbs> plexbuild = deserialization->CreatePlexbuild();
+        c.Add("driver library", plexbuild);
+        KPN::DeSer::Tag::CommunicationSet communications(project, *plexbuild, 0);
+        KPN::DeSer::StringMap texts;
+        std::vector<std::string> addressTexts;
+        KPN::DeSer::Tag::RegistrationContext context{communications, texts, addressTexts};
+        KPN::DeSer::Tag::TagSets sets;
+        c.Add("communications starter", deserialization->CreateCommunicationsStarter(context, sets));
+    }
+
+    const boost::shared_ptr<Tag::ServiceFactory> tags = factory.CreateTagFactory();
+    c.Add("tag factory", tags);
+    if (tags) {
+        const boost::shared_ptr<Tag::ControlStatusOfService> controlStatus = tags->CreateControlStatusService();
+        c.Add("control/status", controlStatus);
+        if (controlStatus)
+            c.Add("control/status service", controlStatus->GetService());
+        c.Add("system-value factory", tags->CreateSystemValueFactory(&project));
+    }
+
+    const boost::shared_ptr<Alarm::FactoryAbs> alarms = factory.CreateAlarmFactory();
+    c.Add("alarm factory", alarms);
+    if (alarms)
+        c.Add("alarm service", alarms->CreateService());
+
+    const ::Factory::WindowPtr window = factory.CreateRuntimeWindow(800, 480, "Composition", "Composition", project);
+    c.Add("runtime window", window);
+    c.Add("window", factory.CreateWindow(80, 20, "Composition", "Composition", project));
+    if (window) {
+        const boost::shared_ptr<::Factory::GuiModelHandle> model = factory.CreateGuiModel(window, project);
+        c.Add("GUI model", model ? model->GetModel() : std::shared_ptr<Ux::ModelBase>());
+    }
+    Rnd::FrameSettings frames;
+    const boost::shared_ptr<Rnd::RendererModule> renderer =
+        factory.CreateRendererModule(window, frames, project, false);
+    c.Add("renderer module", renderer);
+    if (renderer)
+        c.Add("renderer model", renderer->Model());
+
+    // What the GUI runner and its models are bound to.
+    if (auto* base = dynamic_cast<::Factory::Base*>(&factory)) {
+        c.AddObject("main-loop services", &base->GetMainLoopServices());
+        c.AddObject("GUI-runner services", &base->GetRunnerServices());
+    }
+    return c;
+}
+
+// The README's list of what is not built yet: the "- " lines after the line
+// that ends with "Not built yet:".
+std::set<std::string> ReadmeNotBuiltYet()
+{
+    std::ifstream in(std::string(KAVENO_SOURCE_DIR) + "/README.md");
+    std::set<std::string> listed;
+    std::string line;
+    bool inList = false;
+    while (std::getline(in, line)) {
+        if (!inList) {
+            inList = line.size() >= 14 && line.compare(line.size() - 14, 14, "Not built yet:") == 0;
+            continue;
+        }
+        if (line.compare(0, 2, "- ") != 0)
+            break;
+        listed.insert(line.substr(2));
+    }
+    return listed;
+}
+
+class ProductionComposition : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Set("KAVENO_DEVICE_DIR", device.Path());
+        Set("SDL_VIDEODRIVER", "offscreen");
+    }
+    // The tests after this one (programs started with this environment)
+    // see the environment as it was.
+    void TearDown() override
+    {
+        for (const auto& variable : saved_) {
+            if (variable.second.first)
+                setenv(variable.first.c_str(), variable.second.second.c_str(), 1);
+            else
+                unsetenv(variable.first.c_str());
+        }
+    }
+    void Set(const std::string& name, const std::string& value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved_[name] = {old != nullptr, old ? old : ""};
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    // Fails on every null product that is not allowed in the mode.
+    void Check(const std::string& mode, const Composition& composition)
+    {
+        for (const Product& product : composition.Products()) {
+            const std::string marker = product.type.empty() ? std::string("(none)") : NullMarker(product.type);
+            const bool isNull = !marker.empty();
+            const std::pair<std::string, std::string> key(mode, product.name);
+            SCOPED_TRACE(mode + ": " + product.name + " is " + (product.type.empty() ? "(none)" : product.type));
+            if (BeingReplaced.count(key)) {
+                EXPECT_TRUE(isNull) << "replaced now: delete it from BeingReplaced";
+                continue;
+            }
+            if (!isNull)
+                continue;
+            const auto inMode = NullInMode.find(key);
+            const auto standsFor = NullStandsFor.find(marker);
+            if (inMode != NullInMode.end()) {
+                EXPECT_TRUE(inMode->second == ByDesign || NotBuiltYet.count(inMode->second)) << inMode->second;
+            } else if (standsFor != NullStandsFor.end()) {
+                EXPECT_EQ(1u, NotBuiltYet.count(standsFor->second)) << "built already: " << standsFor->second;
+            } else {
+                ADD_FAILURE() << "a null product of a built subsystem";
+            }
+        }
+    }
+
+    Fixtures::TempDir device;
+    std::map<std::string, std::pair<bool, std::string>> saved_;
+};
+
+TEST_F(ProductionComposition, EveryRuntimeModeComposesWhatIsBuilt)
+{
+    // The web process's transport needs a serving runtime to talk to.
+    const boost::shared_ptr<::Factory::FactoryAbs> server = ::Factory::Create(RTMode::KDXDaemon);
+    const uint16_t port = server->GetQ2QModule(0)->GetPort();
+    for (RTMode mode : {RTMode::KDX, RTMode::KDXDaemon, RTMode::KDXPlusPlus, RTMode::KVB}) {
+        runtimeMode = int(mode);
+        const boost::shared_ptr<::Factory::FactoryAbs> factory = ::Factory::Create(mode);
+        Check(RTModeName(mode), Walk(*factory, mode == RTMode::KVB ? port : 0));
+    }
+    runtimeMode = 0;
+}
+
+TEST_F(ProductionComposition, TheToolComposesWhatIsBuilt)
+{
+    TagProbe::Factory factory;
+    Check("TagProbe", Walk(factory, 0));
+}
+
+TEST_F(ProductionComposition, NullsAreRecognisedByTheirNames)
+{
+    EXPECT_EQ("PrinterNull", NullMarker("KPN::Print::PrinterNull"));
+    EXPECT_EQ("RendererModelNull", NullMarker("Rnd::RendererModelBase<Rnd::RendererModelNullImpl>"));
+    EXPECT_EQ("Ux::MainLoopServices", NullMarker("Ux::MainLoopServices"));
+    EXPECT_EQ("", NullMarker("Ux::MainLoopServicesKDX"));
+    EXPECT_EQ("", NullMarker("Tag::Gateway::Service"));
+    EXPECT_EQ("", NullMarker("NullifyingThing"));
+}
+
+TEST_F(ProductionComposition, ReadmeListsExactlyWhatIsNotBuiltYet)
+{
+    EXPECT_EQ(NotBuiltYet, ReadmeNotBuiltYet());
+    for (const auto& entry : NullStandsFor)
+        EXPECT_EQ(1u, NotBuiltYet.count(entry.second)) << entry.first;
+}
+
+}  // namespace
