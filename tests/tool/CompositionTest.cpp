@@ -98,26 +98,6 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KVB", "renderer model"}, "web server, web visualisation and MQTT"},
 };
 
-// Null products of built subsystems that work going on beside this one
-// replaces (the communications starter of the start-up synchronisation, the
-// main-loop and GUI-runner services). Each entry must still be null: once
-// its replacement is in, this test names the entry to delete.
-const std::set<std::pair<std::string, std::string>> BeingReplaced = {
-    {"KDX", "communications starter"},
-    {"KDXDaemon", "communications starter"},
-    {"KDXPlusPlus", "communications starter"},
-    {"KDX", "main-loop services"},
-    {"KDXDaemon", "main-loop services"},
-    {"KDXPlusPlus", "main-loop services"},
-    {"KVB", "main-loop services"},
-    {"TagProbe", "main-loop services"},
-    {"KDX", "GUI-runner services"},
-    {"KDXDaemon", "GUI-runner services"},
-    {"KDXPlusPlus", "GUI-runner services"},
-    {"KVB", "GUI-runner services"},
-    {"TagProbe", "GUI-runner services"},
-};
-
 // Types that are null bindings without the name saying so: bases whose
 // every operation does nothing.
 const std::set<std::string> NullBindings = {"Ux::MainLoopServices", "Ux::RunnerGUIServices"};
@@ -237,8 +217,7 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
 
     // What the GUI runner and its models are bound to.
     if (auto* base = dynamic_cast<::Factory::Base*>(&factory)) {
-        c.AddObject("main-loop services", &base->GetMainLoopServices());
-        c.AddObject("GUI-runner services", &base->GetRunnerServices());
+        c.AddObject("main-loop services", base->GetMainLoopServices());
     }
     return c;
 }
@@ -296,10 +275,6 @@ protected:
             const bool isNull = !marker.empty();
             const std::pair<std::string, std::string> key(mode, product.name);
             SCOPED_TRACE(mode + ": " + product.name + " is " + (product.type.empty() ? "(none)" : product.type));
-            if (BeingReplaced.count(key)) {
-                EXPECT_TRUE(isNull) << "replaced now: delete it from BeingReplaced";
-                continue;
-            }
             if (!isNull)
                 continue;
             const auto inMode = NullInMode.find(key);
