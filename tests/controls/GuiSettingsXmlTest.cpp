@@ -40,13 +40,14 @@ const char* const kFile =
     "  <help/>\n"
     "</settings>\n";
 
-// Collects the two messages of the text tables.
+// Collects the raised messages by number.
 class Messages : public SystemMessage::Observer {
 public:
-    void CannotReadFile(const std::string& a, SystemMessage::Action) override { texts.push_back("2:" + a); }
-    void CannotReadTextNumber(int32_t a, const std::string& b, SystemMessage::Action) override {
-        texts.push_back("3:" + std::to_string(a) + ":" + b);
+    void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
+        ids.push_back(static_cast<int>(id));
+        texts.push_back(text);
     }
+    std::vector<int> ids;
     std::vector<std::string> texts;
 };
 
@@ -156,6 +157,8 @@ TEST_F(TextTableFromFiles, LoadsEachSectionAndReportsFaultsAsSystemMessages) {
     EXPECT_FALSE(help.Load(dir.Path() + "missing_01.xml", 0, count, total, true, false));
     SystemMessage::ClearObservers();
 
-    EXPECT_EQ(messages->texts,
-              (std::vector<std::string>{"3:11:" + path, "2:" + dir.Path() + "missing_01.xml"}));
+    ASSERT_EQ(messages->ids, (std::vector<int>{3, 2}));
+    EXPECT_NE(std::string::npos, messages->texts[0].find("<11>")) << messages->texts[0];
+    EXPECT_NE(std::string::npos, messages->texts[0].find(path)) << messages->texts[0];
+    EXPECT_NE(std::string::npos, messages->texts[1].find("missing_01.xml")) << messages->texts[1];
 }
