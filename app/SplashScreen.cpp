@@ -136,6 +136,27 @@ void SplashScreenModelWin::Present() {
     if (window_) window_->Present(Compose());
 }
 
+int SplashScreenModelWin::Wait(std::chrono::milliseconds span, bool takeCommand) {
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+        if (!commands_.empty()) {
+            if (!takeCommand) return 0;
+            const int command = commands_.front();
+            commands_.pop_front();
+            return command;
+        }
+        if (dirty_) {
+            dirty_ = false;
+            guard.unlock();
+            Present();
+            guard.lock();
+            continue;
+        }
+        if (wake_.wait_until(guard, deadline) == std::cv_status::timeout && commands_.empty() && !dirty_) return 0;
+    }
+}
+
 void SplashScreenModelWin::Animate() {
     Present();
     {
@@ -145,32 +166,15 @@ void SplashScreenModelWin::Animate() {
     wake_.notify_all();
     int i = 0;
     for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Wait(std::chrono::milliseconds(50), false);
         {
             std::lock_guard<std::mutex> guard(lock_);
             gap_ = i;
         }
         Present();
-        // Wait for a command; a time-out counts as command 1 (go on). New
-        // texts are drawn as they come.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        int command = 1;
-        std::unique_lock<std::mutex> guard(lock_);
-        for (;;) {
-            if (!commands_.empty()) {
-                command = commands_.front();
-                commands_.pop_front();
-                break;
-            }
-            if (dirty_) {
-                dirty_ = false;
-                guard.unlock();
-                Present();
-                guard.lock();
-                continue;
-            }
-            if (wake_.wait_until(guard, deadline) == std::cv_status::timeout && commands_.empty() && !dirty_) break;
-        }
+        // A time-out counts as command 1: go on.
+        int command = Wait(std::chrono::milliseconds(500), true);
+        if (command == 0) command = 1;
         if (command == 2) break;
         i = (i + 1) % 5;
     }

@@ -10,6 +10,7 @@
 
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -99,6 +100,9 @@ public:
 
 private:
     void Animate();
+    // Waits for the span, drawing new texts as they come; with takeCommand
+    // the first command ends the wait and is returned (0: none came).
+    int Wait(std::chrono::milliseconds span, bool takeCommand);
     void Push(int command);
     void Present();
 

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <functional>
 #include <memory>
 
@@ -95,6 +97,11 @@ protected:
         Fixtures::TagSpec tag;
         tag.code = Fixtures::CodeUInt32;
         writer.AddCommTag(0, "Level", tag);
+        // The alarm service shows a full alarm history on this system value.
+        Fixtures::TagSpec historyFull;
+        historyFull.code = Fixtures::CodeSysBool;
+        historyFull.functionId = 130;
+        writer.AddTag(historyFull);
         for (int i = 0; i < 4; ++i) writer.SetHeaderByte(136 + i, static_cast<uint8_t>((0xFF000000u | kBackground) >> (8 * i)));
         writer.WriteTo(project);
         // The runtime process opens "<name>@.kvp"; the same file under the
@@ -111,16 +118,20 @@ protected:
              std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()}));
     }
 
-    // Takes pictures until the check holds or the time is up; the last
-    // picture is kept as a PNG when it never held.
-    bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
+    // Takes pictures of the area until the check holds or the time is up;
+    // the last picture is kept as a PNG when it never held. Small areas are
+    // taken every few milliseconds, so that short-lived texts are seen.
+    bool Watch(const std::string& name, int timeoutMs, int left, int top, int width, int height,
+               const std::function<bool(const Picture&)>& check) {
         Picture last;
-        const bool held = AppTest::WaitFor(timeoutMs, [&] {
-            last = display->Capture();
-            return check(last);
-        });
-        if (!held) Keep(last, name);
-        return held;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            last = display->Capture(left, top, width, height);
+            if (check(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < end);
+        Keep(last, name);
+        return false;
     }
 
     void Keep(const Picture& p, const std::string& name) {
@@ -149,7 +160,7 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
     // The boot's splash: band, version line and a progress text, seen
     // together in one picture.
     SplashSeen best;
-    const bool splash = Watch("splash", 20000, [&](const Picture& p) {
+    const bool splash = Watch("splash", 20000, kSplashX, kSplashY, kSplashW, kSplashH, [&](const Picture& p) {
         const SplashSeen seen = LookForSplash(p, kBand);
         best.band = best.band || seen.band;
         best.version = best.version || seen.version;
@@ -159,16 +170,16 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
     EXPECT_TRUE(splash) << "band " << best.band << " version " << best.version << " text " << best.text;
     // Then the window, 800 x 480 at the top left, in the project's
     // background colour, with the splash gone.
-    const bool window = Watch("window", 20000, [](const Picture& p) {
+    const bool window = Watch("window", 20000, 0, 0, 1024, 768, [](const Picture& p) {
         return Count(p, 0, 0, 800, 480, [](uint32_t c) { return Near(c, kBackground); }) == 800 * 480;
     });
     ASSERT_TRUE(window) << process->Stderr();
 
     ASSERT_TRUE(display->CloseWindow("Kaveno Runtime"));
     bool shuttingDown = false;
-    AppTest::WaitFor(20000, [&] {
-        shuttingDown = shuttingDown || LookForSplash(display->Capture(), kShutdownBand).text;
-        return !process->IsRunning();
+    Watch("shutdown", 20000, kSplashX, kSplashY, kSplashW, kSplashH, [&](const Picture& p) {
+        shuttingDown = shuttingDown || LookForSplash(p, kShutdownBand).text;
+        return shuttingDown || !process->IsRunning();
     });
     EXPECT_EQ(0, process->Wait()) << process->Stderr();
     EXPECT_TRUE(shuttingDown);
