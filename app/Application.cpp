@@ -10,6 +10,7 @@
 #include "app/factory/DeviceHosts.h"
 #include "app/factory/Factory.h"
 #include "app/project/Project.h"
+#include "controls/windows/GuiSettingsXml.h"
 #include "device/Hwapi.h"
 #include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
@@ -497,6 +498,9 @@ int Application::Boot() {
                                                    GetApplicationName(), *facade_);
     facade_->SetRuntimeWindow(runtimeWindow_);
     Wnd::WindowState::Instance().shutdown = &RunShutdownSequence;
+    // The GUI runner's text tables read the language text files with the
+    // GUI settings reader.
+    TextTable::SetReaderFactory([] { return std::unique_ptr<TextTableReader>(new KPN::Utility::GuiSettingsXml); });
     if (runtimeMode_ == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(runtimeWindow_->GetHandle());
     rendererModule_ =
         factory_->CreateRendererModule(runtimeWindow_, facade_->GetTableColors(), *facade_, programArguments_->IsSimulation());

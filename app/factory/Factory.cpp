@@ -1,7 +1,6 @@
 #include "app/factory/Factory.h"
 
 #include "app/core/Module.h"
-#include "controls/windows/GuiSettingsXml.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
 #include "screen/Module.h"
@@ -48,11 +47,7 @@ DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
 
 } // namespace detail
 
-Base::Base() : mainLoopServices_(new Ux::MainLoopServices), runnerServices_(new Ux::RunnerGUIServices) {
-    // The GUI runner's text tables read the language text files with the
-    // GUI settings reader.
-    TextTable::SetReaderFactory([] { return std::unique_ptr<TextTableReader>(new KPN::Utility::GuiSettingsXml); });
-}
+Base::Base() : mainLoopServices_(new Ux::MainLoopServices), runnerServices_(new Ux::RunnerGUIServices) {}
 
 Base::~Base() {
     // System messages stop going to the web processes before the transport goes.
