@@ -113,7 +113,7 @@ protected:
 
     void Start() {
         process.reset(new AppTest::KdxProcess(
-            {"-project", project}, work,
+            {"-project", project, "-debug", "Debug", "-dbglogpath", work + "/debug.log"}, work,
             {"DISPLAY=" + display->Name(), "SDL_VIDEODRIVER=x11", "KAVENO_DEVICE_DIR=" + deviceDir,
              std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()}));
     }
@@ -183,4 +183,9 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
     });
     EXPECT_EQ(0, process->Wait()) << process->Stderr();
     EXPECT_TRUE(shuttingDown);
+    // The renderer found the configuration of the window's EGL context.
+    const std::string log = AppTest::ReadFile(work + "/debug.log");
+    EXPECT_NE(std::string::npos, log.find("CommandLine: ")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Failed to choose config")) << log;
+    EXPECT_EQ(std::string::npos, log.find("Didn't get exactly one config")) << log;
 }

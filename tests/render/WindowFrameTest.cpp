@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace Rnd;
 
 namespace {
@@ -48,15 +50,23 @@ protected:
 
 } // namespace
 
-TEST_F(WindowFrame, ModuleMakesTheContextOnTheWindow) {
-    ModuleKDX module(window, FrameSettings(), false, false);
-    CGfxWrapOGLES* graphics = module.GetWindowGraphics();
-    ASSERT_NE(nullptr, graphics);
-    EXPECT_EQ(graphics, CGfxWrap::Instance());
-    EXPECT_EQ(unsigned(W), DrawRenderer::GetScreenWidth());
-    EXPECT_EQ(unsigned(H), DrawRenderer::GetScreenHeight());
-    // The context manager found the display configuration of that context.
-    EXPECT_TRUE(module.Resources()->HasContextTables());
+TEST_F(WindowFrame, PanelModulesMakeTheContextOnTheWindow) {
+    for (int mode = 0; mode < 2; ++mode) {
+        std::unique_ptr<RendererModule> module;
+        if (mode == 0)
+            module.reset(new ModuleKDX(window, FrameSettings(), false, false));
+        else
+            module.reset(new ModuleKDXPlusPlus(window, FrameSettings(), false, false));
+        CGfxWrapOGLES* graphics = module->GetWindowGraphics();
+        ASSERT_NE(nullptr, graphics) << mode;
+        EXPECT_EQ(graphics, CGfxWrap::Instance());
+        EXPECT_EQ(unsigned(W), DrawRenderer::GetScreenWidth());
+        EXPECT_EQ(unsigned(H), DrawRenderer::GetScreenHeight());
+        // The context manager found the display configuration of that context.
+        EXPECT_TRUE(module->Resources()->HasContextTables()) << mode;
+        module.reset();
+        EXPECT_EQ(nullptr, CGfxWrap::Instance());
+    }
 }
 
 TEST_F(WindowFrame, FacadeReachesTheKitFrameLoop) {
