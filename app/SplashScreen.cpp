@@ -23,10 +23,17 @@ const GUIColor_t kPaper = 0xFFECF0F4;
 const unsigned kVersionFontSize = 11;
 const unsigned kTextFontSize = 13;
 
-int ReferenceWidth(bool parentOnForeground) {
+// The rectangle the splash is centred on: the foreground window's with a
+// parent, the desktop's otherwise (an empty rectangle).
+RECT Reference(bool parentOnForeground) {
     RECT r = {0, 0, 0, 0};
     HWND foreground = parentOnForeground ? GetForegroundWindow() : nullptr;
-    if (foreground && GetWindowRect(foreground, &r)) return r.right - r.left;
+    if (!foreground || !GetWindowRect(foreground, &r)) r = RECT{0, 0, 0, 0};
+    return r;
+}
+
+int ReferenceWidth(const RECT& reference) {
+    if (reference.right > reference.left) return reference.right - reference.left;
     int width = 0, height = 0;
     if (guikit::GUIPictureWindow::GetDesktopSize(width, height)) return width;
     return 800;
@@ -77,14 +84,17 @@ CGUIImageData SplashScreenModelWin::MakeBitmap(int bitmap) {
 
 SplashScreenModelWin::SplashScreenModelWin(bool parentOnForeground, bool alternate, int referenceWidth)
     : alternate_(alternate), bitmap_(0), showVersion_(!alternate) {
-    if (referenceWidth < 0) referenceWidth = ReferenceWidth(parentOnForeground);
+    const RECT reference = Reference(parentOnForeground);
+    if (referenceWidth < 0) referenceWidth = ReferenceWidth(reference);
     small_ = referenceWidth < 450;
     layout_ = LayoutFor(referenceWidth, alternate, bitmap_);
     picture_ = MakeBitmap(bitmap_);
     const std::string font = ResourcePackageBuiltIn::FindDefaultFontFile();
     versionFont_.reset(new guikit::GUITextPainter(font, kVersionFontSize));
     textFont_.reset(new guikit::GUITextPainter(font, kTextFontSize));
-    window_.reset(new guikit::GUIPictureWindow("SplashScreen", picture_.width, picture_.height));
+    window_.reset(new guikit::GUIPictureWindow("SplashScreen", picture_.width, picture_.height, reference.left,
+                                               reference.top, reference.right - reference.left,
+                                               reference.bottom - reference.top));
     if (!window_->IsValid()) window_.reset();
     thread_ = std::thread([this] { Animate(); });
     // The window is shown with its first picture before the boot goes on.

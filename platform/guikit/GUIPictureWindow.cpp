@@ -25,15 +25,22 @@ bool GUIPictureWindow::GetDesktopSize(int& width, int& height) {
     return true;
 }
 
-GUIPictureWindow::GUIPictureWindow(const std::string& title, int width, int height)
+GUIPictureWindow::GUIPictureWindow(const std::string& title, int width, int height, int referenceLeft,
+                                   int referenceTop, int referenceWidth, int referenceHeight)
     : m_width(width), m_height(height) {
     int desktopWidth = 0, desktopHeight = 0;
     if (width <= 0 || height <= 0 || !GetDesktopSize(desktopWidth, desktopHeight)) return;
+    if (referenceWidth <= 0 || referenceHeight <= 0) {
+        referenceLeft = referenceTop = 0;
+        referenceWidth = desktopWidth;
+        referenceHeight = desktopHeight;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    m_window = SDL_CreateWindow(title.c_str(), (desktopWidth - width) / 2, (desktopHeight - height) / 2, width, height,
+    m_window = SDL_CreateWindow(title.c_str(), referenceLeft + (referenceWidth - width) / 2,
+                                referenceTop + (referenceHeight - height) / 2, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_SHOWN);
 }

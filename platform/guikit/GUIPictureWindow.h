@@ -1,4 +1,5 @@
-// A borderless window in the middle of the desktop that shows a picture
+// A borderless window in the middle of the desktop (or of another window)
+// that shows a picture
 // composed in memory, drawn with OpenGL ES in a context of the thread that
 // presents (the splash screen's animation thread). Made on the GUI thread;
 // every Present must come from one and the same thread, which also ends
@@ -19,7 +20,10 @@ public:
     // Width and height of the desktop; false without a display.
     static bool GetDesktopSize(int& width, int& height);
 
-    GUIPictureWindow(const std::string& title, int width, int height);
+    // In the middle of the desktop, or of the reference rectangle when its
+    // width and height are given.
+    GUIPictureWindow(const std::string& title, int width, int height, int referenceLeft = 0, int referenceTop = 0,
+                     int referenceWidth = 0, int referenceHeight = 0);
     ~GUIPictureWindow();
     GUIPictureWindow(const GUIPictureWindow&) = delete;
     GUIPictureWindow& operator=(const GUIPictureWindow&) = delete;

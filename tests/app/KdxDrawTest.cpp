@@ -30,9 +30,11 @@ constexpr uint32_t kBand = 0x003F69;
 constexpr uint32_t kShutdownBand = 0x353535;
 constexpr uint32_t kVersionGrey = 0x4C4C4C;
 
-// The splash of a normal screen lies in the middle of the 1024 x 768 desktop.
+// The splash of a normal screen lies in the middle of the 1024 x 768
+// desktop; at the end in the middle of the process window (800 x 480).
 constexpr int kSplashW = 400, kSplashH = 240;
 constexpr int kSplashX = (1024 - kSplashW) / 2, kSplashY = (768 - kSplashH) / 2;
+constexpr int kEndSplashX = (800 - kSplashW) / 2, kEndSplashY = (480 - kSplashH) / 2;
 
 int Count(const Picture& p, int x1, int y1, int x2, int y2, const std::function<bool(uint32_t)>& match) {
     int n = 0;
@@ -57,16 +59,15 @@ struct SplashSeen {
     bool text = false;
 };
 
-SplashSeen LookForSplash(const Picture& p, uint32_t band) {
+SplashSeen LookForSplash(const Picture& p, uint32_t band, int left = kSplashX, int top = kSplashY) {
     SplashSeen seen;
-    const int bottom = kSplashY + kSplashH;
+    const int bottom = top + kSplashH;
     // The band under the indicator, left of the progress text.
-    seen.band = Count(p, kSplashX, bottom - 50, kSplashX + 8, bottom - 30, [&](uint32_t c) { return Near(c, band); }) ==
-                8 * 20;
+    seen.band = Count(p, left, bottom - 50, left + 8, bottom - 30, [&](uint32_t c) { return Near(c, band); }) == 8 * 20;
     if (!seen.band) return seen;
-    seen.version = Count(p, kSplashX + 118, kSplashY + 78, kSplashX + 260, kSplashY + 92,
+    seen.version = Count(p, left + 118, top + 78, left + 260, top + 92,
                          [](uint32_t c) { return Near(c, kVersionGrey, 40); }) > 20;
-    seen.text = Count(p, kSplashX + 10, bottom - 23, kSplashX + 250, bottom,
+    seen.text = Count(p, left + 10, bottom - 23, left + 250, bottom,
                       [](uint32_t c) { return Near(c, 0xFFFFFF, 60); }) > 20;
     return seen;
 }
@@ -177,8 +178,8 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
 
     ASSERT_TRUE(display->CloseWindow("Kaveno Runtime"));
     bool shuttingDown = false;
-    Watch("shutdown", 20000, kSplashX, kSplashY, kSplashW, kSplashH, [&](const Picture& p) {
-        shuttingDown = shuttingDown || LookForSplash(p, kShutdownBand).text;
+    Watch("shutdown", 20000, kEndSplashX, kEndSplashY, kSplashW, kSplashH, [&](const Picture& p) {
+        shuttingDown = shuttingDown || LookForSplash(p, kShutdownBand, kEndSplashX, kEndSplashY).text;
         return shuttingDown || !process->IsRunning();
     });
     EXPECT_EQ(0, process->Wait()) << process->Stderr();
