@@ -528,10 +528,6 @@ int Application::Boot() {
         KPN_LOG(Log::Error, "Application") << "ConstructEventClasses: Could not create input media.\n";
         throw Exception("ConstructEventClasses: Could not create input media.");
     }
-    // The GUI runner starts in the stored language (the project's default
-    // one when that language has no text file): its text tables load here.
-    if (const ConfigAbs* settings = facade_->GetConfiguration())
-        guiRunner_->ChangeLanguage(static_cast<uint8_t>(settings->GetLanguage()), true);
 
     // 33. Remote control.
     remoteControlTarget_.reset(new RemoteControlTarget(*facade_));
