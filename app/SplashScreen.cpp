@@ -19,8 +19,9 @@ const GUIColor_t kSquare = 0xFFFFFFFF;
 const GUIColor_t kSquareGap = 0xFF003F69;
 const GUIColor_t kPaper = 0xFFECF0F4;
 
-// Pixel sizes of the 8-point version font and of the system font.
-const unsigned kVersionFontSize = 11;
+// Pixel sizes of the 8-point version font (96 pixels per inch x 8 / 72)
+// and of the system font.
+const unsigned kVersionFontSize = 96 * 8 / 72;
 const unsigned kTextFontSize = 13;
 
 // The rectangle the splash is centred on: the foreground window's with a
