@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -36,6 +37,8 @@ int VersionPixels(const CGUIImageData& p) { return Count(p, 118, 78, 300, 92, Gr
 
 class Splash : public ::testing::Test {
 protected:
+    // The window draws off-screen, wherever the tests run.
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void TearDown() override { ::Splash::Destroy(); }
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace Rnd;
@@ -39,6 +40,8 @@ uint32_t At(const CGUIImageData& p, int x, int y) {
 class WindowFrame : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The window draws off-screen, wherever the tests run.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
         window = guikit::GUIWindowTable::Instance().CreateWindow("RenderWindowTest", "render", true, 0, 0, W, H, nullptr);
         if (!window) GTEST_SKIP() << "no display for a window";
     }
