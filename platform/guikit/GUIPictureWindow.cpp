@@ -99,13 +99,17 @@ bool GUIPictureWindow::Present(const CGUIImageData& picture) {
 }
 
 void GUIPictureWindow::EndPresenting() {
-    if (!m_context) return;
-    if (SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0 && m_texture)
-        glDeleteTextures(1, &m_texture);
-    m_texture = 0;
-    SDL_GL_MakeCurrent(m_window, nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
-    m_context = nullptr;
+    if (m_context) {
+        if (SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0 && m_texture)
+            glDeleteTextures(1, &m_texture);
+        m_texture = 0;
+        SDL_GL_MakeCurrent(m_window, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+        m_context = nullptr;
+    }
+    // SDL keeps per-thread data (the current context) that only its own
+    // threads give back when they end.
+    SDL_TLSCleanup();
 }
 
 CGUIImageData GUIPictureWindow::GetShown() const {

@@ -33,7 +33,8 @@ public:
     // raises the window and shows the frame; the first call makes the
     // context on the calling thread. False when nothing could be shown.
     bool Present(const CGUIImageData& picture);
-    // Ends the presenting thread's context.
+    // Ends the presenting thread's context and SDL's data of that thread;
+    // the presenting thread calls it last.
     void EndPresenting();
     // The picture shown last (tests) and the number of frames shown.
     CGUIImageData GetShown() const;

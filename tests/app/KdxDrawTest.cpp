@@ -116,9 +116,7 @@ protected:
         process.reset(new AppTest::KdxProcess(
             {"-project", project, "-debug", "Debug", "-dbglogpath", work + "/debug.log"}, work,
             {"DISPLAY=" + display->Name(), "SDL_VIDEODRIVER=x11", "KAVENO_DEVICE_DIR=" + deviceDir,
-             std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex(),
-             // The X11 and D-Bus libraries under SDL keep memory to the end.
-             "ASAN_OPTIONS=detect_leaks=0"}));
+             std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()}));
     }
 
     // Takes pictures of the area until the check holds or the time is up;
