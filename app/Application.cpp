@@ -11,6 +11,7 @@
 #include "app/factory/Factory.h"
 #include "app/project/LoadSteps.h"
 #include "app/project/Project.h"
+#include "controls/windows/GuiSettingsXml.h"
 #include "device/Hwapi.h"
 #include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
@@ -49,6 +50,7 @@
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
 #include "screen/Window.h"
+#include "screen/WindowState.h"
 #include "script/EventManager.h"
 #include "sysmsg/ObserverOS.h"
 #include "sysmsg/SystemMessagesErrorWindow.h"
@@ -88,6 +90,14 @@ constexpr int kWebConnectionEvent = 40;
 constexpr int32_t kBacklightOffFamily = 1;
 
 std::atomic<bool> g_quitRequested{false};
+
+// The runtime's orderly end, from the window's close, the tray's exit
+// command or the shutdown manager: the operator sees "Shutting down..."
+// while the main loop ends.
+void RunShutdownSequence() {
+    Splash::ShowShuttingDown();
+    Application::RequestQuit();
+}
 
 // Releases the boot mutex on every way out of the boot.
 class BootMutexRelease {
@@ -397,7 +407,7 @@ int Application::Boot() {
     KdxShutdownManager& shutdownManager = KdxShutdownManager::Instance();
     if (runtimeMode_ != RTMode::KVB) shutdownManager.WaitForRestart();
     shutdownManager.SetProjectDirectory(programArguments_->GetProjectDirectory());
-    shutdownManager.SetShutdownSequence(&Application::RequestQuit);
+    shutdownManager.SetShutdownSequence(&RunShutdownSequence);
 
     // 9. - 10. Start-up checks of the device.
     App::CheckPowerFailStart();
@@ -502,6 +512,10 @@ int Application::Boot() {
     runtimeWindow_ = factory_->CreateRuntimeWindow(displayWidth_, displayHeight_, GetApplicationName(),
                                                    GetApplicationName(), *facade_);
     facade_->SetRuntimeWindow(runtimeWindow_);
+    Wnd::WindowState::Instance().shutdown = &RunShutdownSequence;
+    // The GUI runner's text tables read the language text files with the
+    // GUI settings reader.
+    TextTable::SetReaderFactory([] { return std::unique_ptr<TextTableReader>(new KPN::Utility::GuiSettingsXml); });
     if (runtimeMode_ == RTMode::KVB) WebInterface::KavenoWebServer::Instance().SetWindow(runtimeWindow_->GetHandle());
     rendererModule_ =
         factory_->CreateRendererModule(runtimeWindow_, facade_->GetTableColors(), *facade_, programArguments_->IsSimulation());

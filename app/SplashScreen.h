@@ -4,10 +4,16 @@
 // nothing there. A model can rebuild itself later through its phoenix.
 #pragma once
 
+#include "platform/guikit/CGUIImageData.h"
+#include "platform/guikit/GUIPictureWindow.h"
+#include "platform/guikit/GUITextPainter.h"
+
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,9 +53,12 @@ public:
     }
 };
 
-// The splash of a process with a display: the bitmap of its size and look,
-// the version line, one line of progress text and a running indicator of
-// five squares whose dark gap moves one place about every 550 ms.
+// The splash of a process with a display: a window in the middle of the
+// desktop (of the foreground window with a parent) showing the bitmap of
+// its size and look, the version line, one line of progress text and a
+// running indicator of five squares whose dark gap moves one place about
+// every 550 ms. The animation thread draws the whole window; SetText and
+// Repaint hand it what to show.
 class SplashScreenModelWin : public SplashScreenModelAbs {
 public:
     struct Layout {
@@ -63,7 +72,11 @@ public:
         int squareBottomFromBottom;
     };
     static const Layout& LayoutFor(int referenceWidth, bool alternate, int& bitmap);
+    // The program's splash bitmaps (101, 108, 112, 113), RGBA.
+    static CGUIImageData MakeBitmap(int bitmap);
 
+    // A reference width of -1 takes the desktop's (the foreground window's
+    // with parentOnForeground). Shows the first picture before it returns.
     SplashScreenModelWin(bool parentOnForeground = false, bool alternate = false, int referenceWidth = -1);
     ~SplashScreenModelWin() override;
 
@@ -79,19 +92,38 @@ public:
     bool IsAlternate() const { return alternate_; }
     int GetIndicatorGap() const;
     static const char* VersionText();
+    // The picture as it is drawn now, and as the window showed it last
+    // (empty without a window); the number of pictures shown.
+    CGUIImageData Compose() const;
+    CGUIImageData GetShownPicture() const;
+    unsigned GetShownCount() const;
 
 private:
     void Animate();
+    // Waits for the span, drawing new texts as they come; with takeCommand
+    // the first command ends the wait and is returned (0: none came).
+    int Wait(std::chrono::milliseconds span, bool takeCommand);
     void Push(int command);
+    void Present();
 
     bool alternate_;
     bool small_;
     int bitmap_;
     Layout layout_;
+    CGUIImageData picture_;
+    std::unique_ptr<guikit::GUITextPainter> versionFont_;
+    std::unique_ptr<guikit::GUITextPainter> textFont_;
+    std::unique_ptr<guikit::GUIPictureWindow> window_;
+    // The fonts draw one picture at a time.
+    mutable std::mutex paintLock_;
     mutable std::mutex lock_;
     std::condition_variable wake_;
     std::deque<int> commands_;
     std::string text_;
+    bool hasText_ = false;
+    bool showVersion_;
+    bool dirty_ = false;
+    bool firstShown_ = false;
     int gap_ = 0;
     std::thread thread_;
 };
@@ -104,6 +136,9 @@ void Repaint();
 // Replaces the model by a null one (a window model closes).
 void Hide();
 void Recreate(bool parentOnForeground, bool alternate);
+// The runtime's end as the operator sees it: the splash comes back in its
+// alternate look with "Shutting down...".
+void ShowShuttingDown();
 void Destroy();
 // The installed model, null when no splash is installed.
 boost::shared_ptr<SplashScreenModelAbs> GetModel();

@@ -15,6 +15,7 @@ public:
     explicit RendererModelBase(Args&&... args) : impl_(std::forward<Args>(args)...) {}
 
     Impl& Wrapper() { return impl_; }
+    const Impl& Wrapper() const { return impl_; }
 
     void DrawLine(const Fixed& x1, const Fixed& y1, const Fixed& x2, const Fixed& y2) override
     {

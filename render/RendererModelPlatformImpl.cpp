@@ -1,5 +1,8 @@
 #include "render/RendererModelPlatformImpl.h"
 
+#include "platform/guikit/CGUI.h"
+#include "platform/guikit/CGfxWrapOGLES.h"
+
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLStateRestore.h"
@@ -81,13 +84,56 @@ private:
 
 } // namespace
 
+// The kit's wrapper of the process window. The kit's run step draws its
+// frames through Refresh: they wait while the model's refresh is disabled
+// and are counted as the model's redraws.
+class WindowGraphics : public CGfxWrapOGLES {
+public:
+    WindowGraphics(HWND window, RendererModelPlatformImpl& model) : CGfxWrapOGLES(window), model_(model) {}
+
+    bool Refresh(const std::function<void(const CGUIRect&)>& drawTree) override
+    {
+        if (model_.IsRefreshDisabled()) return false;
+        const bool drawn = CGfxWrapOGLES::Refresh(drawTree);
+        if (drawn) model_.WindowFrameDrawn();
+        return drawn;
+    }
+
+private:
+    RendererModelPlatformImpl& model_;
+};
+
 RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
 {
     SetScreenSize(screenWidth, screenHeight);
     SetupGL();
 }
 
+RendererModelPlatformImpl::RendererModelPlatformImpl(HWND window) : window_(new WindowGraphics(window, *this))
+{
+    if (!window_->IsValid()) {
+        window_.reset();
+        SetScreenSize(0, 0);
+        return;
+    }
+    SetScreenSize(window_->GetPhysicalScreenWidth(), window_->GetPhysicalScreenHeight());
+    SetupGL();
+}
+
 RendererModelPlatformImpl::~RendererModelPlatformImpl() = default;
+
+CGfxWrapOGLES* RendererModelPlatformImpl::GetWindowGraphics() const { return window_.get(); }
+
+void RendererModelPlatformImpl::SetBackgroundColor(uint32_t colour)
+{
+    if (window_) window_->SetClearColor(colour);
+}
+
+void RendererModelPlatformImpl::InvalidateRect(const Rect& rect)
+{
+    GfxWrap::InvalidateRect(rect);
+    if (window_) window_->InvalidateRect(rect);
+}
 
 void RendererModelPlatformImpl::SetupGL()
 {
@@ -794,23 +840,54 @@ void RendererModelPlatformImpl::Refresh()
     if (refreshDisabled_) return;
     if (invalidated_.size() > 50) {
         invalidated_.clear();
-        invalidated_.push_back(PixelRect(0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_)));
+        const Rect screen = PixelRect(0, 0, static_cast<int>(screenWidth_), static_cast<int>(screenHeight_));
+        invalidated_.push_back(screen);
+        if (window_) window_->InvalidateRect(screen);
+    }
+    if (window_) {
+        // The kit draws its root over the invalidated area and shows the
+        // frame; the frame comes back through WindowFrameDrawn.
+        if (CGUI* root = CGUI::Instance())
+            root->Redraw();
+        else
+            window_->Refresh([](const CGUIRect&) {});
+        invalidated_.clear();
+        return;
     }
     GfxWrap::Refresh();
-    if (RenderLog::Enabled(LogTest, "Redraws")) {
-        ++redrawCount_;
-        const uint32_t now = NowMs();
-        if (now - lastRedrawReport_ > 1000) {
-            RenderLog::Write(LogTest, "Redraws", std::to_string(redrawCount_) + "\n");
-            redrawCount_ = 0;
-            lastRedrawReport_ = now;
-        }
+    CountRedraw();
+}
+
+void RendererModelPlatformImpl::WindowFrameDrawn()
+{
+    invalidated_.clear();
+    CountRedraw();
+}
+
+void RendererModelPlatformImpl::CountRedraw()
+{
+    if (!RenderLog::Enabled(LogTest, "Redraws")) return;
+    ++redrawCount_;
+    const uint32_t now = NowMs();
+    if (now - lastRedrawReport_ > 1000) {
+        RenderLog::Write(LogTest, "Redraws", std::to_string(redrawCount_) + "\n");
+        redrawCount_ = 0;
+        lastRedrawReport_ = now;
     }
 }
 
 void RendererModelPlatformImpl::BlitToWindow()
 {
-    if (present_) present_();
+    if (present_) {
+        present_();
+        return;
+    }
+    CGUI* root = CGUI::Instance();
+    if (!window_ || !root) return;
+    // The window's buffers do not keep a frame once shown: the root's area
+    // is drawn again and shown.
+    window_->InvalidateRect(root->GetAbsRect());
+    root->Redraw();
 }
 
 bool RendererModelPlatformImpl::SaveScreenAsBmp(const std::string& fileName)

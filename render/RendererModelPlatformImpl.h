@@ -2,15 +2,21 @@
 // frames with OpenGL ES 1.x through the renderer's function table.
 #pragma once
 
+#include "platform/wince/WinTypes.h"
 #include "render/GfxWrap.h"
 #include "render/RenderPrimitiveAbs.h"
 #include "render/TextDrawableAbs.h"
 
 #include <GLES/gl.h>
 #include <functional>
+#include <memory>
 #include <string>
 
+class CGfxWrapOGLES;
+
 namespace Rnd {
+
+class WindowGraphics;
 
 struct FrameDescriptor {
     Fixed outerWidth = 0;
@@ -25,8 +31,20 @@ public:
     // Frame descriptors by style.
     enum { FrameStyle0 = 0, FrameStyle1 = 1, FrameStyle2 = 2 };
 
+    // Draws on the surface whose EGL context is current, of that size.
     RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight);
+    // Draws on the process window: the kit's OpenGL ES wrapper is built on
+    // it (the window's EGL display, surface and context, made current) and
+    // becomes the kit's wrapper, so that the kit's frames are this model's.
+    // Without a context the screen is 0 x 0 and nothing reaches the window.
+    explicit RendererModelPlatformImpl(HWND window);
     ~RendererModelPlatformImpl() override;
+
+    // The kit's wrapper of the process window; null when the model draws on
+    // a current surface or no context could be made on the window.
+    CGfxWrapOGLES* GetWindowGraphics() const;
+    // The colour every frame of the window starts with.
+    void SetBackgroundColor(uint32_t colour);
 
     // Viewport, bottom-up projection and identity model-view for a frame.
     void SetupGL();
@@ -55,8 +73,12 @@ public:
     RenderPrimitiveAbs* CreatePrimitive();
     void DrawPrimitive(RenderPrimitiveAbs& primitive);
     void DrawFrame(const Rect& rect, int style);
+    // Shows the root object's area on the window.
     void BlitToWindow();
+    // Redraws what was invalidated; on the window through the kit's frame.
     void Refresh() override;
+    // Also tells the kit's frame loop of the window.
+    void InvalidateRect(const Rect& rect);
     void DisableRefresh() { refreshDisabled_ = true; }
     void EnableRefresh() { refreshDisabled_ = false; }
     bool IsRefreshDisabled() const { return refreshDisabled_; }
@@ -84,6 +106,10 @@ public:
     void ApplyColor();
 
 private:
+    friend class WindowGraphics;
+    // A frame of the window was drawn by the kit.
+    void WindowFrameDrawn();
+    void CountRedraw();
     void ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
     void SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour);
     void ApplyCap(int cap, FxPoint& end, FxPoint other);
@@ -96,6 +122,7 @@ private:
     uint32_t redrawCount_ = 0;
     uint32_t lastRedrawReport_ = 0;
     std::function<void()> present_;
+    std::unique_ptr<CGfxWrapOGLES> window_;
 };
 
 } // namespace Rnd

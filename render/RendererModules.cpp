@@ -24,11 +24,16 @@ void CurrentSurfaceSize(uint32_t& width, uint32_t& height)
     height = static_cast<uint32_t>(h > 0 ? h : 0);
 }
 
-boost::shared_ptr<PlatformModel> MakePlatformModel(const FrameSettings& frames)
+boost::shared_ptr<PlatformModel> MakePlatformModel(HWND window, const FrameSettings& frames)
 {
-    uint32_t w = 0, h = 0;
-    CurrentSurfaceSize(w, h);
-    auto model = boost::make_shared<PlatformModel>(w, h);
+    boost::shared_ptr<PlatformModel> model;
+    if (window) {
+        model = boost::make_shared<PlatformModel>(window);
+    } else {
+        uint32_t w = 0, h = 0;
+        CurrentSurfaceSize(w, h);
+        model = boost::make_shared<PlatformModel>(w, h);
+    }
     ConfigureFrames(model->Wrapper(), frames);
     return model;
 }
@@ -53,6 +58,17 @@ RendererModule::~RendererModule()
     model_.reset();
 }
 
+CGfxWrapOGLES* RendererModule::GetWindowGraphics() const
+{
+    const auto* platform = dynamic_cast<const PlatformModel*>(model_.get());
+    return platform ? platform->Wrapper().GetWindowGraphics() : nullptr;
+}
+
+void RendererModule::SetBackgroundColor(uint32_t colour)
+{
+    if (auto* platform = dynamic_cast<PlatformModel*>(model_.get())) platform->Wrapper().SetBackgroundColor(colour);
+}
+
 void RendererModule::Install(boost::shared_ptr<RendererModelAbs> model, int mode, bool resourcesFlag)
 {
     model_ = std::move(model);
@@ -61,14 +77,14 @@ void RendererModule::Install(boost::shared_ptr<RendererModelAbs> model, int mode
     resources_ = std::make_unique<RendererResources>(mode, resourcesFlag);
 }
 
-ModuleKDX::ModuleKDX(int, const FrameSettings& frames, bool resourcesFlag, bool)
+ModuleKDX::ModuleKDX(HWND window, const FrameSettings& frames, bool resourcesFlag, bool)
 {
-    Install(MakePlatformModel(frames), RendererResources::PanelRuntime, resourcesFlag);
+    Install(MakePlatformModel(window, frames), RendererResources::PanelRuntime, resourcesFlag);
 }
 
-ModuleKDXPlusPlus::ModuleKDXPlusPlus(int, const FrameSettings& frames, bool resourcesFlag, bool)
+ModuleKDXPlusPlus::ModuleKDXPlusPlus(HWND window, const FrameSettings& frames, bool resourcesFlag, bool)
 {
-    Install(MakePlatformModel(frames), RendererResources::ExtendedPanel, resourcesFlag);
+    Install(MakePlatformModel(window, frames), RendererResources::ExtendedPanel, resourcesFlag);
 }
 
 ModuleKDXDaemon::ModuleKDXDaemon(int, bool resourcesFlag)

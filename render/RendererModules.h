@@ -2,6 +2,7 @@
 // model, configures its frames, installs it and creates the resources.
 #pragma once
 
+#include "platform/wince/WinTypes.h"
 #include "render/RendererModelBase.h"
 #include "render/RendererModelNullImpl.h"
 #include "render/RendererModelPlatformImpl.h"
@@ -33,6 +34,11 @@ public:
     virtual ~RendererModule();
     boost::shared_ptr<RendererModelAbs> Model() const { return model_; }
     RendererResources* Resources() const { return resources_.get(); }
+    // The kit's wrapper of the process window the model draws on; null
+    // without one (no display, or a model without a window).
+    CGfxWrapOGLES* GetWindowGraphics() const;
+    // The colour the window's frames start with, under every screen.
+    void SetBackgroundColor(uint32_t colour);
 
 protected:
     RendererModule() = default;
@@ -43,17 +49,18 @@ private:
     std::unique_ptr<RendererResources> resources_;
 };
 
-// Panel runtime (and the test tool): draws with OpenGL ES on the display
-// whose EGL context is current.
+// Panel runtime (and the test tool): draws with OpenGL ES on the process
+// window, whose EGL display, surface and context it makes; without a window
+// on the surface whose context is current.
 class ModuleKDX : public RendererModule {
 public:
-    ModuleKDX(int ignored, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
+    ModuleKDX(HWND window, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
 };
 
 // Extended panel runtime: as the panel runtime with its own resources kind.
 class ModuleKDXPlusPlus : public RendererModule {
 public:
-    ModuleKDXPlusPlus(int ignored, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
+    ModuleKDXPlusPlus(HWND window, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
 };
 
 // Web daemon without display: the null model.

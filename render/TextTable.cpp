@@ -1,5 +1,7 @@
 #include "render/TextTable.h"
 
+#include "sysmsg/SystemMessage.h"
+
 namespace {
 
 TextTable::ReaderFactory& Factory() {
@@ -12,8 +14,16 @@ TextTable::MessageSink& Sink() {
     return sink;
 }
 
+// Without a sink of its own the table raises the system messages.
 void Raise(int message, const std::string& a1, const std::string& a2 = std::string()) {
-    if (Sink()) Sink()(message, a1, a2);
+    if (Sink()) {
+        Sink()(message, a1, a2);
+    } else if (message == 2) {
+        SystemMessage::CannotReadFile(a1, SystemMessage::ActionContinue);
+    } else if (message == 3) {
+        SystemMessage::CannotReadTextNumber(static_cast<int32_t>(std::stoul(a1)), a2,
+                                            SystemMessage::ActionContinue);
+    }
 }
 
 } // namespace

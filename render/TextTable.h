@@ -10,7 +10,8 @@
 #include <unordered_map>
 
 // Reader of the GUI settings files as the text tables use it; the settings
-// reader of the runtime windows provides it.
+// reader of the runtime windows provides it, installed by the module
+// factories (a table without a reader raises message 2 on every load).
 class TextTableReader {
 public:
     virtual ~TextTableReader() = default;
@@ -29,7 +30,8 @@ public:
 class TextTable {
 public:
     typedef std::function<std::unique_ptr<TextTableReader>()> ReaderFactory;
-    // Raises a system message: number and its arguments.
+    // Raises a system message: number and its arguments. Without one the
+    // system messages 2 and 3 are raised.
     typedef std::function<void(int message, const std::string& a1, const std::string& a2)> MessageSink;
 
     TextTable();

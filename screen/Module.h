@@ -1,5 +1,5 @@
-// The window module of a process: the window classes' shared state lives as
-// long as it does.
+// The window module of a process: the window classes' shared state (the
+// window state of the window procedure) lives as long as it does.
 #pragma once
 
 namespace Wnd {
@@ -9,7 +9,8 @@ public:
     Module() = default;
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
-    virtual ~Module() {}
+    // Deletes the process's window state.
+    virtual ~Module();
 };
 
 } // namespace Wnd

@@ -16,7 +16,7 @@ namespace Wnd {
 
 class WindowState {
 public:
-    // Created on first use; deleted by the window module.
+    // Created on first use; deleted by the window module (screen/Module.h).
     static WindowState& Instance();
     static void Destroy();
 
@@ -30,12 +30,6 @@ public:
     std::function<void()> shutdown;
 
     void Shutdown();
-};
-
-// The window module: its destruction deletes the window state.
-class Module {
-public:
-    ~Module() { WindowState::Destroy(); }
 };
 
 // The procedure of every process window.

@@ -11,7 +11,7 @@
 #include "screen/Window.h"
 #include "tool/Factory.h"
 #include "tool/Gui.h"
-#include "tool/RendererModule.h"
+#include "render/RendererModules.h"
 #include "tool/ProgramArguments.h"
 #include "utility/FileFunctions.h"
 #include "utility/ShutDownError.h"
@@ -99,8 +99,7 @@ bool Application::LoadProject()
 
 void Application::CreateGui()
 {
-    const auto* renderer = dynamic_cast<const RendererModule*>(rendererModule_.get());
-    CGfxWrapOGLES* gfx = renderer ? renderer->GetGraphics() : nullptr;
+    CGfxWrapOGLES* gfx = rendererModule_ ? rendererModule_->GetWindowGraphics() : nullptr;
     if (!gfx) {
         std::cerr << "tagprobe: no OpenGL ES context\n";
         throw ShutDownError();

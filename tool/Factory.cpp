@@ -4,7 +4,6 @@
 #include "project/load/Factory.h"
 #include "screen/Window.h"
 #include "script/EventManagerNull.h"
-#include "tool/RendererModule.h"
 
 #include <boost/make_shared.hpp>
 
@@ -43,13 +42,6 @@ boost::shared_ptr<ConfigAbs> Factory::CreateConfiguration(ProjectAbs& project, c
 boost::shared_ptr<EventManagerAbs> Factory::CreateEventManager(ProjectAbs&)
 {
     return boost::make_shared<EventManagerNull>();
-}
-
-boost::shared_ptr<Rnd::RendererModule> Factory::CreateRendererModule(const ::Factory::WindowPtr& window,
-                                                                     const Rnd::FrameSettings& settings, ProjectAbs&,
-                                                                     bool)
-{
-    return boost::make_shared<RendererModule>(window->GetHandle(), settings);
 }
 
 }  // namespace TagProbe

@@ -1,8 +1,7 @@
 // The tool's module factory: the panel runtime's factory with three
 // products replaced. The tool reads tag values only in its test runs, so
 // the communications get no start-up synchronisation; it works from the
-// built-in settings and runs no events. Its renderer module also makes the
-// window's OpenGL ES context, which the runtime's does not yet.
+// built-in settings and runs no events.
 #pragma once
 
 #include "app/factory/Factory.h"
@@ -14,9 +13,6 @@ public:
     boost::shared_ptr<KPN::DeSer::Factory> CreateDeserializationFactory() override;
     boost::shared_ptr<ConfigAbs> CreateConfiguration(ProjectAbs& project, const std::string& text) override;
     boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
-    boost::shared_ptr<Rnd::RendererModule> CreateRendererModule(const ::Factory::WindowPtr& window,
-                                                                const Rnd::FrameSettings& settings,
-                                                                ProjectAbs& project, bool simulation) override;
 };
 
 }  // namespace TagProbe

@@ -81,6 +81,13 @@ Tag::Services* MakeServicesKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& rp
     return new Tag::ServicesKDXDaemon(tagFactory->CreateControlStatusService(), rpc, &RunPendingCallbacks);
 }
 
+// Until screens are built, the window shows the project's background
+// colour (header colour 1) under them.
+boost::shared_ptr<Rnd::RendererModule> WithBackground(const boost::shared_ptr<Rnd::RendererModule>& module, const ProjectAbs& project) {
+    module->SetBackgroundColor(project.GetColor1());
+    return module;
+}
+
 // The web process's renderer module until the renderer has its own: draws nothing.
 class RendererModuleKVB : public Rnd::RendererModule {};
 
@@ -104,7 +111,7 @@ class NoGuard : public KPN::Utility::ObjectAbs {};
 boost::shared_ptr<KPN::DeSer::Factory> KDX::CreateDeserializationFactory() { return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
 boost::shared_ptr<GuiModelHandle> KDX::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDX::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
-boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDX>(0, s, false, sim); }
+boost::shared_ptr<Rnd::RendererModule> KDX::CreateRendererModule(const WindowPtr& w, const Rnd::FrameSettings& s, ProjectAbs& p, bool sim) { return WithBackground(boost::make_shared<Rnd::ModuleKDX>(w ? w->GetHandle() : nullptr, s, false, sim), p); }
 boost::shared_ptr<GraphFactoryAbs> KDX::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
 boost::shared_ptr<SF::FactoryAbs> KDX::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDX>(KeepSFModule([] { return new SF::ModuleKDX; })); }
 void KDX::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }
@@ -154,7 +161,7 @@ boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) {
 boost::shared_ptr<KPN::DeSer::Factory> KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
 boost::shared_ptr<GuiModelHandle> KDXPlusPlus::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelGUI>(w, MainLoopServicesFor(p)); }
 boost::shared_ptr<ConfigAbs> KDXPlusPlus::CreateConfiguration(ProjectAbs& p, const std::string&) { return boost::make_shared<Configuration>(p); }
-boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings& s, ProjectAbs&, bool sim) { return boost::make_shared<Rnd::ModuleKDXPlusPlus>(0, s, false, sim); }
+boost::shared_ptr<Rnd::RendererModule> KDXPlusPlus::CreateRendererModule(const WindowPtr& w, const Rnd::FrameSettings& s, ProjectAbs& p, bool sim) { return WithBackground(boost::make_shared<Rnd::ModuleKDXPlusPlus>(w ? w->GetHandle() : nullptr, s, false, sim), p); }
 boost::shared_ptr<GraphFactoryAbs> KDXPlusPlus::CreateGraphFactory() { return boost::make_shared<GraphFactoryDefault>(); }
 boost::shared_ptr<SF::FactoryAbs> KDXPlusPlus::CreateSpecialFunctionFactory() { return boost::make_shared<SF::FactoryKDXDaemon>(KeepSFModule([this] { return new SF::ModuleKDXDaemon(RequireRpcClient()); })); }
 void KDXPlusPlus::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorDefault(p.GetProjectBaseName())); }

@@ -33,8 +33,9 @@ public:
     void ResetInvalidation() { m_invalid = CGUIRect(); }
 
     // Draws a frame when something is invalidated: drawTree is called with
-    // the area to draw; true when a frame was drawn.
-    bool Refresh(const std::function<void(const CGUIRect&)>& drawTree);
+    // the area to draw; true when a frame was drawn. A renderer that must
+    // hold frames back (or count them) overrides it.
+    virtual bool Refresh(const std::function<void(const CGUIRect&)>& drawTree);
 
     // Drawing state and primitives, in absolute 16.16 coordinates.
     void SetForegroundColor(GUIColor_t color) { m_color = color; }

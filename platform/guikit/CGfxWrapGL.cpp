@@ -46,7 +46,9 @@ void CGfxWrapGL::StartFrame(const CGUIRect&) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(static_cast<float>((m_clearColor >> 16) & 0xFF) / 255.0f,
+                 static_cast<float>((m_clearColor >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(m_clearColor & 0xFF) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
 }

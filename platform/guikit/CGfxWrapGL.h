@@ -28,6 +28,9 @@ public:
                      const eC_Value& width, const eC_Value& height, unsigned char alpha) override;
     bool ReadFrame(CGUIImageData& out) override;
 
+    // The colour every frame starts with (opaque black unless set).
+    void SetClearColor(GUIColor_t color) { m_clearColor = color; }
+    GUIColor_t GetClearColor() const { return m_clearColor; }
     // Keeps a copy of each frame for ReadFrame (screenshots).
     void SetCaptureFrames(bool on) { m_capture = on; }
     // Forgets the glyph textures (their keys are reused after a font unload).
@@ -55,5 +58,6 @@ private:
     std::map<ImageResource_t, Texture> m_textures;
     std::map<uintptr_t, Texture> m_glyphs;
     bool m_capture = false;
+    GUIColor_t m_clearColor = 0xFF000000;
     CGUIImageData m_captured;
 };

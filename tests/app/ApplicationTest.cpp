@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -92,6 +93,8 @@ bool AppTestWaitForChange(const SplashScreenModelWin& model, int from) {
 
 class SplashTest : public ::testing::Test {
 protected:
+    // The splash window draws off-screen, wherever the tests run.
+    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void TearDown() override { Splash::Destroy(); }
 };
 

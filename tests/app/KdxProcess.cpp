@@ -62,6 +62,10 @@ KdxProcess::KdxProcess(const std::vector<std::string>& args, const std::string& 
     cargs.push_back(nullptr);
     std::vector<std::string> env = extraEnv;
     env.push_back("SDL_VIDEODRIVER=offscreen");
+    // kdx draws through SDL and Mesa, which keep memory past the unloading
+    // of their drivers, where a sanitizer build's leak check cannot tell
+    // whose it is.
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
     auto named = [&env](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         for (const std::string& e : env)
