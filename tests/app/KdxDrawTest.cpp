@@ -105,11 +105,6 @@ protected:
         writer.AddTag(historyFull);
         for (int i = 0; i < 4; ++i) writer.SetHeaderByte(136 + i, static_cast<uint8_t>((0xFF000000u | kBackground) >> (8 * i)));
         writer.WriteTo(project);
-        // The runtime process opens "<name>@.kvp"; the same file under the
-        // name of the visualisation "Local" serves a runtime that still takes
-        // that name for its own.
-        std::ifstream in(project + "appl/demo@.kvp", std::ios::binary);
-        std::ofstream(project + "appl/demo@Local.kvp", std::ios::binary) << in.rdbuf();
     }
 
     void Start() {
