@@ -1,7 +1,9 @@
 #include "render/RenderPrimitiveGL.h"
 
+#include "render/CurrentColourArray.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
+#include "render/GLLineWidth.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -208,9 +210,13 @@ void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
+    // The colour array points at client memory, so it is set up before the
+    // vertex buffer is bound.
+    CurrentColourArray colours(count);
     g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glVertexPointer(2, GL_FIXED, 0, nullptr);
+    g.glBindBuffer(GL_ARRAY_BUFFER, 0);
     g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
@@ -231,7 +237,10 @@ void RenderPrimitiveGL::Draw()
         g.glEnable(GL_LINE_SMOOTH);
         g.glEnable(GL_BLEND);
     }
-    if (thinLines_) g.glLineWidth(Fx::ToFloat(s.lineWidth));
+    if (thinLines_)
+        g.glLineWidth(Fx::ToFloat(s.lineWidth));
+    else if (s.mode == KindLines || s.mode == KindLineLoop || s.mode == KindLineStrip)
+        GLLineWidth::Apply(GLLineWidth::Get());
     if (projectionCorrection_) {
         g.glMatrixMode(GL_PROJECTION);
         g.glPushMatrix();
@@ -252,7 +261,7 @@ void RenderPrimitiveGL::Draw()
         for (const auto& o : offsets) {
             g.glPushMatrix();
             g.glTranslatef(o[0], o[1], 0);
-            g.glDrawArrays(static_cast<GLenum>(s.mode), 0, count);
+            DrawPass(count, s.mode);
             g.glPopMatrix();
         }
         g.glColor4f(colour[0], colour[1], colour[2], colour[3]);

@@ -1,7 +1,9 @@
 #include "render/RendererModelPlatformImpl.h"
 
+#include "render/CurrentColourArray.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
+#include "render/GLLineWidth.h"
 #include "render/GLStateRestore.h"
 #include "render/PolylineMesh.h"
 #include "render/RenderLog.h"
@@ -84,6 +86,7 @@ private:
 RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
 {
     SetScreenSize(screenWidth, screenHeight);
+    GLLineWidth::Set(lineWidth_);
     SetupGL();
 }
 
@@ -109,26 +112,53 @@ void RendererModelPlatformImpl::SetupGL()
 void RendererModelPlatformImpl::SetScreenSize(uint32_t width, uint32_t height)
 {
     GfxWrap::SetScreenSize(width, height);
+    screenMatrix_[15] = 0; // read again with the new size
     GLContextState& state = GLContextState::Instance();
     state.screenWidth = width;
     state.screenHeight = height;
     state.SetFlipHeight(height);
 }
 
+bool RendererModelPlatformImpl::ScreenProjectionInPlace() const
+{
+    if (screenMatrix_[15] != 1 || screenMatrix_[0] == 0) return false;
+    GLfloat current[16] = {};
+    gl().glGetFloatv(GL_PROJECTION_MATRIX, current);
+    // Rows x, y and w (column-major) decide where a vertex lands; z only
+    // has to stay inside the clip volume, which it does for both.
+    for (int column = 0; column < 4; ++column)
+        for (int row : {0, 1, 3})
+            if (current[4 * column + row] != screenMatrix_[4 * column + row]) return false;
+    return true;
+}
+
 void RendererModelPlatformImpl::PushScreenProjection()
 {
     const GLFunctions& g = gl();
+    if (ScreenProjectionInPlace()) {
+        pushed_.push_back(false);
+        g.glMatrixMode(GL_MODELVIEW);
+        return;
+    }
     g.glMatrixMode(GL_PROJECTION);
     g.glPushMatrix();
     g.glLoadIdentity();
     g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), Fx::FromInt(static_cast<int32_t>(screenHeight_)),
                0, 0, Far);
+    if (screenMatrix_[15] != 1) g.glGetFloatv(GL_PROJECTION_MATRIX, screenMatrix_);
     g.glMatrixMode(GL_MODELVIEW);
+    pushed_.push_back(true);
 }
 
 void RendererModelPlatformImpl::PopProjection()
 {
+    const bool pushed = pushed_.empty() || pushed_.back();
+    if (!pushed_.empty()) pushed_.pop_back();
     const GLFunctions& g = gl();
+    if (!pushed) {
+        g.glMatrixMode(GL_MODELVIEW);
+        return;
+    }
     g.glMatrixMode(GL_PROJECTION);
     g.glPopMatrix();
     g.glMatrixMode(GL_MODELVIEW);
@@ -139,6 +169,7 @@ void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
 void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
 {
     const GLFunctions& g = gl();
+    CurrentColourArray colours(static_cast<GLsizei>(count));
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glVertexPointer(2, GL_FIXED, 0, points);
     g.glDrawArrays(mode, 0, static_cast<GLsizei>(count));
@@ -147,7 +178,8 @@ void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* point
 
 Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width)
 {
-    gl().glLineWidthx(width);
+    // Line draws apply it themselves, right before they draw.
+    GLLineWidth::Set(width);
     return GfxWrap::SetLineWidth(width);
 }
 
@@ -202,6 +234,7 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
         const FxPoint pts[2] = {{x1 + Fx::Half, y1 + Fx::Half}, {ex + Fx::Half, ey + Fx::Half}};
         PushScreenProjection();
         ApplyColor();
+        GLLineWidth::Apply(w);
         DrawFixedArray(GL_LINES, pts, 2);
         PopProjection();
         return;
@@ -502,7 +535,6 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
         Color4ub(line);
         g.glLineWidth(Fx::ToFloat(lineWidth));
         DrawFixedArray(GL_LINE_LOOP, points, count);
-        g.glLineWidthx(lineWidth_);
     }
     PopProjection();
     if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
@@ -576,7 +608,6 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
             Color4ub(line);
             g.glLineWidth(Fx::ToFloat(lineWidth));
             DrawFixedArray(GL_LINE_LOOP, points, count);
-            g.glLineWidthx(lineWidth_);
         }
         g.glPopMatrix();
         g.glMatrixMode(GL_PROJECTION);
@@ -626,7 +657,6 @@ void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points,
     PushScreenProjection();
     ApplyColor();
     mesh.Draw();
-    gl().glLineWidthx(lineWidth_);
     PopProjection();
 }
 
