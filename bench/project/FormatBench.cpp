@@ -1,5 +1,6 @@
 // Throughput of the value formatter: display text and text input per number
 // format, for a signed 32-bit tag value with a two-decimal conversion entry.
+// Prints one figure line: the slowest number format's texts per second.
 #include "project/format/ConversionTable.h"
 #include "project/format/ValueFormatter.h"
 #include "project/values/NumericValue.h"
@@ -8,6 +9,7 @@
 
 #include "bench/SummaryReporter.h"
 
+#include <charconv>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -73,19 +75,57 @@ void ParseText(benchmark::State& state, Format format)
         benchmark::DoNotOptimize(formatter.SetText(text));
 }
 
+// What formatting costs without the formatter: the library's conversion of
+// the same number to decimal text.
+void PlainToChars(benchmark::State& state)
+{
+    int value = 123456;
+    char buf[32];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
+        const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value);
+        benchmark::DoNotOptimize(r.ptr);
+        benchmark::ClobberMemory();
+    }
+}
+
+bool IsShown(const Format& f) { return f.code != 6 && f.code != 7; }
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     for (const Format& f : kFormats) {
-        benchmark::RegisterBenchmark((std::string("format_") + f.name).c_str(), FormatText, f);
+        benchmark::RegisterBenchmark((std::string("format_") + f.name).c_str(), FormatText, f)
+            ->Repetitions(5)
+            ->MinTime(0.1);
         benchmark::RegisterBenchmark((std::string("parse_") + f.name).c_str(), ParseText, f);
     }
+    benchmark::RegisterBenchmark("format_baseline_to_chars", PlainToChars)->Repetitions(5)->MinTime(0.1);
     benchmark::Initialize(&argc, argv);
     Bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& entry : reporter.nanoseconds)
-        std::cout << entry.first << ": " << static_cast<long long>(entry.second + 0.5) << " ns\n";
+    // The figure is the slowest of the number formats (codes 6 and 7 show
+    // nothing), in texts per second on one core, from the median repetition.
+    double slowest = 0;
+    std::string slowestName;
+    for (const Format& f : kFormats) {
+        const double seconds = reporter.MedianSeconds(std::string("format_") + f.name);
+        if (!IsShown(f) || seconds <= 0)
+            continue;
+        if (seconds > slowest) {
+            slowest = seconds;
+            slowestName = f.name;
+        }
+    }
+    const double baseline = reporter.MedianSeconds("format_baseline_to_chars");
+    if (slowest > 0 && baseline > 0) {
+        const double ours = 1e-6 / slowest, plain = 1e-6 / baseline;
+        std::cout << Bench::FigureLine("value formatting per core in M/s, slowest number format (" + slowestName +
+                                           "), baseline std::to_chars",
+                                       ours, {ours, "M/s"}, {plain, "M/s"}, ">=", 5)
+                  << std::endl;
+    }
     benchmark::Shutdown();
     return 0;
 }
