@@ -177,11 +177,13 @@ void PolylineMesh::Draw() const
     CurrentColourArray colours(static_cast<GLsizei>(vertices_.size()));
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glVertexPointer(2, GL_FIXED, 0, vertices_.data());
-    g.glLineWidth(Fx::ToFloat(width_));
-    if (indices_.empty())
+    if (indices_.empty()) {
+        // Only lines have a GL width; triangles leave it alone.
+        g.glLineWidth(Fx::ToFloat(width_));
         g.glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices_.size()));
-    else
+    } else {
         g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
+    }
     g.glDisableClientState(GL_VERTEX_ARRAY);
 }
 

@@ -1,6 +1,5 @@
 #include "render/RenderPrimitiveGL.h"
 
-#include "render/CurrentColourArray.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
@@ -210,13 +209,11 @@ void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
-    // The colour array points at client memory, so it is set up before the
-    // vertex buffer is bound.
-    CurrentColourArray colours(count);
+    // The current colour, not a colour array: next to vertices in a buffer
+    // object a client-side colour array costs the driver more than it saves.
     g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glVertexPointer(2, GL_FIXED, 0, nullptr);
-    g.glBindBuffer(GL_ARRAY_BUFFER, 0);
     g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
@@ -261,7 +258,7 @@ void RenderPrimitiveGL::Draw()
         for (const auto& o : offsets) {
             g.glPushMatrix();
             g.glTranslatef(o[0], o[1], 0);
-            DrawPass(count, s.mode);
+            g.glDrawArrays(static_cast<GLenum>(s.mode), 0, count);
             g.glPopMatrix();
         }
         g.glColor4f(colour[0], colour[1], colour[2], colour[3]);
