@@ -1,5 +1,6 @@
 #include "render/PolylineMesh.h"
 
+#include "render/CurrentColourArray.h"
 #include "render/GLFunctions.h"
 #include "render/RenderLog.h"
 
@@ -170,28 +171,20 @@ void PolylineMesh::Build(const FxPoint* points, uint32_t count, Fixed width)
 void PolylineMesh::Draw() const
 {
     if (vertices_.empty()) return;
+    // Drawn straight from the mesh's own arrays: a buffer object made and
+    // deleted for one draw costs more than it saves.
     const GLFunctions& g = gl();
-    GLuint buffers[2] = {0, 0};
-    const bool indexed = !indices_.empty();
-    g.glGenBuffers(indexed ? 2 : 1, buffers);
-    g.glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    g.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(FxPoint)), vertices_.data(),
-                   GL_STATIC_DRAW);
+    CurrentColourArray colours(static_cast<GLsizei>(vertices_.size()));
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    g.glVertexPointer(2, GL_FIXED, 0, nullptr);
-    g.glLineWidth(Fx::ToFloat(width_));
-    if (!indexed) {
+    g.glVertexPointer(2, GL_FIXED, 0, vertices_.data());
+    if (indices_.empty()) {
+        // Only lines have a GL width; triangles leave it alone.
+        g.glLineWidth(Fx::ToFloat(width_));
         g.glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices_.size()));
     } else {
-        g.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        g.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint16_t)),
-                       indices_.data(), GL_STATIC_DRAW);
-        g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
-        g.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
     }
     g.glDisableClientState(GL_VERTEX_ARRAY);
-    g.glBindBuffer(GL_ARRAY_BUFFER, 0);
-    g.glDeleteBuffers(indexed ? 2 : 1, buffers);
 }
 
 } // namespace Rnd

@@ -16,7 +16,7 @@ public:
     static int Cross(FxPoint p0, FxPoint p1, FxPoint p2, FxPoint p3, FxPoint& point);
 
     void Build(const FxPoint* points, uint32_t count, Fixed width);
-    // Uploads the mesh into temporary buffer objects and draws it.
+    // Draws the mesh from its own arrays in the current colour.
     void Draw() const;
 
     const std::vector<FxPoint>& Vertices() const { return vertices_; }

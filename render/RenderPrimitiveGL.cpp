@@ -2,6 +2,7 @@
 
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
+#include "render/GLLineWidth.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -208,6 +209,8 @@ void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
+    // The current colour, not a colour array: next to vertices in a buffer
+    // object a client-side colour array costs the driver more than it saves.
     g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glVertexPointer(2, GL_FIXED, 0, nullptr);
@@ -231,7 +234,10 @@ void RenderPrimitiveGL::Draw()
         g.glEnable(GL_LINE_SMOOTH);
         g.glEnable(GL_BLEND);
     }
-    if (thinLines_) g.glLineWidth(Fx::ToFloat(s.lineWidth));
+    if (thinLines_)
+        g.glLineWidth(Fx::ToFloat(s.lineWidth));
+    else if (s.mode == KindLines || s.mode == KindLineLoop || s.mode == KindLineStrip)
+        GLLineWidth::Apply(GLLineWidth::Get());
     if (projectionCorrection_) {
         g.glMatrixMode(GL_PROJECTION);
         g.glPushMatrix();

@@ -3,8 +3,10 @@
 #include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGfxWrapOGLES.h"
 
+#include "render/CurrentColourArray.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
+#include "render/GLLineWidth.h"
 #include "render/GLStateRestore.h"
 #include "render/PolylineMesh.h"
 #include "render/RenderLog.h"
@@ -106,6 +108,7 @@ private:
 RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
 {
     SetScreenSize(screenWidth, screenHeight);
+    GLLineWidth::Set(lineWidth_);
     SetupGL();
 }
 
@@ -155,26 +158,53 @@ void RendererModelPlatformImpl::SetupGL()
 void RendererModelPlatformImpl::SetScreenSize(uint32_t width, uint32_t height)
 {
     GfxWrap::SetScreenSize(width, height);
+    screenMatrix_[15] = 0; // read again with the new size
     GLContextState& state = GLContextState::Instance();
     state.screenWidth = width;
     state.screenHeight = height;
     state.SetFlipHeight(height);
 }
 
+bool RendererModelPlatformImpl::ScreenProjectionInPlace() const
+{
+    if (screenMatrix_[15] != 1 || screenMatrix_[0] == 0) return false;
+    GLfloat current[16] = {};
+    gl().glGetFloatv(GL_PROJECTION_MATRIX, current);
+    // Rows x, y and w (column-major) decide where a vertex lands; z only
+    // has to stay inside the clip volume, which it does for both.
+    for (int column = 0; column < 4; ++column)
+        for (int row : {0, 1, 3})
+            if (current[4 * column + row] != screenMatrix_[4 * column + row]) return false;
+    return true;
+}
+
 void RendererModelPlatformImpl::PushScreenProjection()
 {
     const GLFunctions& g = gl();
+    if (ScreenProjectionInPlace()) {
+        pushed_.push_back(false);
+        g.glMatrixMode(GL_MODELVIEW);
+        return;
+    }
     g.glMatrixMode(GL_PROJECTION);
     g.glPushMatrix();
     g.glLoadIdentity();
     g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), Fx::FromInt(static_cast<int32_t>(screenHeight_)),
                0, 0, Far);
+    if (screenMatrix_[15] != 1) g.glGetFloatv(GL_PROJECTION_MATRIX, screenMatrix_);
     g.glMatrixMode(GL_MODELVIEW);
+    pushed_.push_back(true);
 }
 
 void RendererModelPlatformImpl::PopProjection()
 {
+    const bool pushed = pushed_.empty() || pushed_.back();
+    if (!pushed_.empty()) pushed_.pop_back();
     const GLFunctions& g = gl();
+    if (!pushed) {
+        g.glMatrixMode(GL_MODELVIEW);
+        return;
+    }
     g.glMatrixMode(GL_PROJECTION);
     g.glPopMatrix();
     g.glMatrixMode(GL_MODELVIEW);
@@ -185,6 +215,7 @@ void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
 void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
 {
     const GLFunctions& g = gl();
+    CurrentColourArray colours(static_cast<GLsizei>(count));
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glVertexPointer(2, GL_FIXED, 0, points);
     g.glDrawArrays(mode, 0, static_cast<GLsizei>(count));
@@ -193,7 +224,8 @@ void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* point
 
 Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width)
 {
-    gl().glLineWidthx(width);
+    // Line draws apply it themselves, right before they draw.
+    GLLineWidth::Set(width);
     return GfxWrap::SetLineWidth(width);
 }
 
@@ -248,6 +280,7 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
         const FxPoint pts[2] = {{x1 + Fx::Half, y1 + Fx::Half}, {ex + Fx::Half, ey + Fx::Half}};
         PushScreenProjection();
         ApplyColor();
+        GLLineWidth::Apply(w);
         DrawFixedArray(GL_LINES, pts, 2);
         PopProjection();
         return;
@@ -548,7 +581,6 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
         Color4ub(line);
         g.glLineWidth(Fx::ToFloat(lineWidth));
         DrawFixedArray(GL_LINE_LOOP, points, count);
-        g.glLineWidthx(lineWidth_);
     }
     PopProjection();
     if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
@@ -622,7 +654,6 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
             Color4ub(line);
             g.glLineWidth(Fx::ToFloat(lineWidth));
             DrawFixedArray(GL_LINE_LOOP, points, count);
-            g.glLineWidthx(lineWidth_);
         }
         g.glPopMatrix();
         g.glMatrixMode(GL_PROJECTION);
@@ -672,7 +703,6 @@ void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points,
     PushScreenProjection();
     ApplyColor();
     mesh.Draw();
-    gl().glLineWidthx(lineWidth_);
     PopProjection();
 }
 

@@ -10,6 +10,7 @@
 #include <GLES/gl.h>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 class CGfxWrapOGLES;
@@ -99,7 +100,10 @@ public:
     // The kit's copy of the drawn frame to the window (buffer swap).
     void SetPresentHook(std::function<void()> hook) { present_ = std::move(hook); }
 
-    // Pushes the whole-screen projection (y downwards) / pops it again.
+    // Pushes the whole-screen projection (y downwards) / pops it again. A
+    // projection that already maps x and y like it (the kit's frame sets
+    // one up) is used as it is, so that primitives do not push and pop the
+    // projection one by one.
     void PushScreenProjection();
     void PopProjection();
     // glColor4ub with the current colour.
@@ -116,7 +120,14 @@ private:
     void DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count);
     void ApplyScissor();
 
+    bool ScreenProjectionInPlace() const;
+
     bool smoothLines_ = false;
+    // The projection matrix the screen projection loads, read back from
+    // OpenGL the first time (valid: screenMatrix_[15] == 1).
+    GLfloat screenMatrix_[16] = {};
+    // Per open PushScreenProjection: whether it pushed.
+    std::vector<bool> pushed_;
     FrameDescriptor frames_[3];
     bool refreshDisabled_ = false;
     uint32_t redrawCount_ = 0;

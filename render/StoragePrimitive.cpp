@@ -7,11 +7,7 @@
 
 namespace Rnd {
 
-StoragePrimitive::StoragePrimitive()
-{
-    SetIdentity();
-    gl().glGenBuffers(1, &buffer);
-}
+StoragePrimitive::StoragePrimitive() { SetIdentity(); }
 
 StoragePrimitive::~StoragePrimitive()
 {
@@ -55,6 +51,9 @@ void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre)
         mode = kind;
     }
     const GLFunctions& g = gl();
+    // The buffer object is made with the first upload, so that a primitive
+    // that only computes points never touches the driver.
+    if (buffer == 0) g.glGenBuffers(1, &buffer);
     g.glBindBuffer(GL_ARRAY_BUFFER, buffer);
     g.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 8, data, GL_STATIC_DRAW);
     g.glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -9,9 +9,15 @@
 
 #include <GLES/gl.h>
 #include <benchmark/benchmark.h>
+
+#include "bench/SummaryReporter.h"
+
+#include <algorithm>
+#include <chrono>
 #include <boost/make_shared.hpp>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 using namespace Rnd;
 
@@ -32,6 +38,12 @@ struct Scene {
         ConfigureFrames(model->Wrapper(), FrameSettings());
         SetRendererModel(model);
         ContextManager::Instance().Init(std::this_thread::get_id());
+        // The projection the GUI kit's frame starts with, y downwards.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, W, H, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
     }
 };
 
@@ -80,7 +92,18 @@ void DrawMixed(int count)
     }
 }
 
-double g_clear = 0, g_mixed = 0;
+void ClearFrame()
+{
+    Clear();
+    glFinish();
+}
+
+void MixedFrame()
+{
+    Clear();
+    DrawMixed(1000);
+    glFinish();
+}
 
 void BM_ClearOnly(benchmark::State& state)
 {
@@ -88,10 +111,7 @@ void BM_ClearOnly(benchmark::State& state)
         state.SkipWithError("no off-screen OpenGL ES context");
         return;
     }
-    for (auto _ : state) {
-        Clear();
-        glFinish();
-    }
+    for (auto _ : state) ClearFrame();
 }
 BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMicrosecond);
 
@@ -101,37 +121,60 @@ void BM_Mixed1000(benchmark::State& state)
         state.SkipWithError("no off-screen OpenGL ES context");
         return;
     }
-    for (auto _ : state) {
-        Clear();
-        DrawMixed(1000);
-        glFinish();
-    }
+    for (auto _ : state) MixedFrame();
 }
 BENCHMARK(BM_Mixed1000)->Unit(benchmark::kMicrosecond);
 
-class Collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            const double t = r.GetAdjustedRealTime();
-            if (r.benchmark_name().find("BM_ClearOnly") == 0) g_clear = t;
-            if (r.benchmark_name().find("BM_Mixed1000") == 0) g_mixed = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
+double Seconds(void (*frame)())
+{
+    const auto start = std::chrono::steady_clock::now();
+    frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The figure: clear-only and mixed frames taken in turn, so that both sides
+// see the same load of the machine, and the ratio of their median frame
+// times.
+void PrintFigure()
+{
+    if (!scene().ctx.Ok()) {
+        std::fprintf(stderr, "render: no off-screen OpenGL ES context, no figure\n");
+        return;
     }
-};
+    for (int i = 0; i < 3; ++i) {
+        ClearFrame();
+        MixedFrame();
+    }
+    std::vector<double> clear, mixed;
+    const auto start = std::chrono::steady_clock::now();
+    while (mixed.size() < 31 ||
+           (mixed.size() < 301 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))) {
+        for (int i = 0; i < 3; ++i) clear.push_back(Seconds(ClearFrame));
+        mixed.push_back(Seconds(MixedFrame));
+    }
+    const double c = Median(clear), m = Median(mixed);
+    std::printf("%s\n", Bench::FigureLine("render 1000 mixed primitives vs clear-only frame, llvmpipe, medians", m / c,
+                                          Bench::Duration(m), Bench::Duration(c), "<=", 10)
+                            .c_str());
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Collector reporter;
+    Bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_clear > 0 && g_mixed > 0)
-        std::printf("render_1000_primitives_vs_clear_ratio: %.1f\n", g_mixed / g_clear);
+    PrintFigure();
+    std::fflush(stdout);
     ResetRendererModel();
     return 0;
 }

@@ -53,8 +53,14 @@ std::uint16_t ConversionTable::GetEntryIndex(std::uint16_t conversionIndex) cons
 
 const UnitConversion* ConversionTable::GetEntry(std::uint16_t conversionIndex) const
 {
-    const std::uint16_t entry = GetEntryIndex(conversionIndex);
-    return entry == NoEntry ? nullptr : entries_[entry].get();
+    std::uint16_t entry = NoEntry;
+    return GetEntry(conversionIndex, entry);
+}
+
+const UnitConversion* ConversionTable::GetEntry(std::uint16_t conversionIndex, std::uint16_t& entryIndex) const
+{
+    entryIndex = GetEntryIndex(conversionIndex);
+    return entryIndex == NoEntry ? nullptr : entries_[entryIndex].get();
 }
 
 void ConversionTable::AddEntry(const UnitConversion& entry)

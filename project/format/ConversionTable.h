@@ -53,6 +53,8 @@ public:
 
     // The current entry of the group, or null when the index leads nowhere.
     const UnitConversion* GetEntry(std::uint16_t conversionIndex) const;
+    // The same, with the entry's index (NoEntry with null) from one look-up.
+    const UnitConversion* GetEntry(std::uint16_t conversionIndex, std::uint16_t& entryIndex) const;
     // The entry index of the group's current alternative, or NoEntry.
     std::uint16_t GetEntryIndex(std::uint16_t conversionIndex) const;
     ConversionGroup* GetGroup(std::uint16_t conversionIndex) const;

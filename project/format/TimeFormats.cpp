@@ -1,5 +1,7 @@
 #include "project/format/TimeFormats.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <string>
 
@@ -41,23 +43,30 @@ std::uint64_t Magnitude(std::int64_t v)
 
 void WriteMinSec(std::string& text, bool negative, std::uint64_t magnitude, bool leadingZeros, unsigned digits)
 {
-    unsigned width = digits > 3 ? digits : 3;
+    const std::size_t width = digits > 3 ? digits : 3;
     const char fill = (leadingZeros || magnitude < 60) ? '0' : ' ';
-    std::string number;
+    char number[20];
+    char* const numberEnd = number + sizeof number;
+    char* first = numberEnd;
     do {
-        number.push_back(char('0' + magnitude % 10));
+        *--first = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    // The sign takes one column of its own, in front of the fill.
-    std::string body;
-    if (number.size() < width)
-        body.assign(width - number.size(), fill);
-    body.append(number.rbegin(), number.rend());
-    text.clear();
+    const std::size_t length = static_cast<std::size_t>(numberEnd - first);
+    const std::size_t pad = length < width ? width - length : 0;
+    // The sign takes one column of its own, in front of the fill; the colon
+    // goes before the last two digits.
+    text.resize((negative ? 1 : 0) + pad + length + 1);
+    char* o = &text[0];
     if (negative)
-        text.push_back('-');
-    text += body;
-    text.insert(text.size() - 2, 1, ':');
+        *o++ = '-';
+    std::memset(o, fill, pad);
+    o += pad;
+    std::memcpy(o, first, length);
+    o += length;
+    o[0] = o[-1];
+    o[-1] = o[-2];
+    o[-2] = ':';
 }
 
 template <class T>

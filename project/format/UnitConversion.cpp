@@ -70,6 +70,23 @@ UnitConversion::Wide UnitConversion::ScaledToDisplay(Wide x) const
 {
     if (kind == KindOffsetThenScale)
         x += offset;
+    // The same integer arithmetic in 64 bits whenever it fits, which is
+    // nearly always: a 128-bit division is a library call.
+    std::int64_t narrow = 0, product = 0;
+    if (divisor != 0 && x >= Wide(std::numeric_limits<std::int64_t>::min()) &&
+        x <= Wide(std::numeric_limits<std::int64_t>::max()) &&
+        !__builtin_mul_overflow(std::int64_t(x), std::int64_t(multiplier) * 10, &product)) {
+        // Truncated toward zero like the wide division; a 32-bit division
+        // where the magnitude allows, which is several times faster.
+        const std::uint64_t magnitude = product < 0 ? std::uint64_t(0) - std::uint64_t(product) : std::uint64_t(product);
+        const std::uint64_t quotient = magnitude <= 0xFFFFFFFFu ? std::uint32_t(magnitude) / std::uint32_t(divisor)
+                                                                : magnitude / divisor;
+        narrow = product < 0 ? -std::int64_t(quotient) : std::int64_t(quotient);
+        const std::int64_t shift = kind == KindScaleThenOffset ? std::int64_t(offset) * 10 : 0;
+        if (!__builtin_add_overflow(narrow, shift, &narrow) && narrow < std::numeric_limits<std::int64_t>::max() - 5 &&
+            narrow > std::numeric_limits<std::int64_t>::min() + 5)
+            return narrow >= 0 ? (narrow + 5) / 10 : (narrow - 5) / 10;
+    }
     Wide e = divisor == 0 ? Wide(0) : x * multiplier * 10 / Wide(divisor);
     if (kind == KindScaleThenOffset)
         e += Wide(offset) * 10;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <locale>
 #include <sstream>
 
@@ -43,66 +44,99 @@ unsigned DigitLimit(std::uint8_t code, unsigned size, bool isSigned)
     }
 }
 
-void AppendDigits(std::string& text, std::uint64_t magnitude, unsigned base)
+// The digits of magnitude in base 16, 8 or 10, written backwards so that
+// they end at end; returns where they begin.
+char* WriteDigits(char* end, std::uint64_t magnitude, unsigned base)
 {
     static const char digits[] = "0123456789ABCDEF";
-    char buf[64];
-    char* p = buf + sizeof buf;
-    do {
-        *--p = digits[magnitude % base];
-        magnitude /= base;
-    } while (magnitude != 0);
-    text.append(p, buf + sizeof buf);
-}
-
-// Zero padding and the implied decimal point of an integer text that holds
-// digits only; the sign is put in front afterwards.
-void PadAndPoint(std::string& text, bool negative, bool leadingZeros, unsigned digits, unsigned decimals)
-{
-    const std::size_t count = text.size();
-    const std::size_t need = digits > decimals ? digits : decimals + 1;
-    if (count < need) {
-        if (leadingZeros)
-            text.insert(0, need - count, '0');
-        else if (count <= decimals)
-            text.insert(0, decimals + 1 - count, '0');
+    char* p = end;
+    switch (base) {
+    case 16:
+        do {
+            *--p = digits[magnitude & 15u];
+            magnitude >>= 4;
+        } while (magnitude != 0);
+        break;
+    case 8:
+        do {
+            *--p = char('0' + (magnitude & 7u));
+            magnitude >>= 3;
+        } while (magnitude != 0);
+        break;
+    default:
+        do {
+            *--p = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        break;
     }
-    if (decimals != 0)
-        text.insert(text.size() - decimals, 1, '.');
-    if (negative)
-        text.insert(0, 1, '-');
+    return p;
 }
 
+// The text of a number body of zeros followed by length digits: the sign in
+// front and, with decimals, the point before the last decimals characters
+// when the body is long enough to hold them.
+void Compose(std::string& text, bool negative, std::size_t zeros, const char* digits, std::size_t length,
+             unsigned decimals)
+{
+    const std::size_t body = zeros + length;
+    const bool point = decimals != 0 && decimals <= body;
+    text.resize((negative ? 1 : 0) + body + (point ? 1 : 0));
+    char* out = &text[0];
+    if (negative)
+        *out++ = '-';
+    // The body is zeros then digits; the point splits it after whole.
+    const std::size_t whole = point ? body - decimals : body;
+    auto put = [&](std::size_t from, std::size_t to) {  // body characters [from, to)
+        if (from < zeros) {
+            const std::size_t z = std::min(to, zeros) - from;
+            std::memset(out, '0', z);
+            out += z;
+            from += z;
+        }
+        if (from < to) {
+            std::memcpy(out, digits + (from - zeros), to - from);
+            out += to - from;
+        }
+    };
+    put(0, whole);
+    if (point) {
+        *out++ = '.';
+        put(whole, body);
+    }
+}
+
+// The bits of the value's size, cut to the highest set bit, or to the
+// digits asked for with leading zeros, but never below the decimals and a
+// leading digit.
 void WriteBinary(std::string& text, bool negative, std::uint64_t magnitude, unsigned size, bool leadingZeros,
                  unsigned digits, unsigned decimals)
 {
     const unsigned bits = 8 * (size == 1 || size == 2 || size == 4 ? size : 8);
-    text.assign(bits, '0');
+    const std::uint64_t shown = bits == 64 ? magnitude : magnitude & ((std::uint64_t(1) << bits) - 1);
     unsigned highest = 1;
-    for (unsigned pos = 1; pos <= bits; ++pos) {
-        if ((magnitude >> (pos - 1)) & 1u) {
-            text[bits - pos] = '1';
-            highest = pos;
-        }
-    }
+    if (shown != 0)
+        highest = 64 - static_cast<unsigned>(__builtin_clzll(shown));
     std::size_t keep = highest;
     if (leadingZeros && highest < digits)
         keep = digits;
     if (keep < decimals)
         keep = decimals + 1;
-    if (text.size() > keep)
-        text.erase(0, text.size() - keep);
-    if (decimals != 0 && decimals <= text.size())
-        text.insert(text.size() - decimals, 1, '.');
-    if (negative)
-        text.insert(0, 1, '-');
+    if (keep > bits)
+        keep = bits;
+    char buf[64];
+    for (std::size_t i = 0; i < keep; ++i)
+        buf[keep - 1 - i] = ((shown >> i) & 1u) ? '1' : '0';
+    Compose(text, negative, 0, buf, keep, decimals);
 }
 
-// The number formats 0 to 4 and 13 of an integer magnitude.
+// The number formats 0 to 4 and 13 of an integer magnitude: the digits cut
+// to the most the value's size can have, padded with zeros to the digits
+// asked for (or to one before the point), the implied decimal point, the
+// sign.
 void WriteInteger(std::string& text, std::uint8_t code, bool negative, std::uint64_t magnitude, unsigned size,
                   bool isSigned, bool leadingZeros, unsigned digits, unsigned decimals)
 {
-    text.clear();
     unsigned base = 10;
     switch (code) {
     case NumberFormat::Hex: base = 16; break;
@@ -112,11 +146,24 @@ void WriteInteger(std::string& text, std::uint8_t code, bool negative, std::uint
         return;
     default: break;
     }
-    AppendDigits(text, magnitude, base);
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    const char* first = WriteDigits(end, magnitude, base);
+    std::size_t count = static_cast<std::size_t>(end - first);
     const unsigned limit = DigitLimit(code, size, isSigned);
-    if (text.size() > limit)
-        text.erase(0, text.size() - limit);
-    PadAndPoint(text, negative, leadingZeros, digits, decimals);
+    if (count > limit) {
+        first = end - limit;
+        count = limit;
+    }
+    const std::size_t need = digits > decimals ? digits : std::size_t(decimals) + 1;
+    std::size_t zeros = 0;
+    if (count < need) {
+        if (leadingZeros)
+            zeros = need - count;
+        else if (count <= decimals)
+            zeros = std::size_t(decimals) + 1 - count;
+    }
+    Compose(text, negative, zeros, first, count, decimals);
 }
 
 bool IsIntegerCode(std::uint8_t code)
@@ -312,9 +359,10 @@ const UnitConversion* ValueFormatter::LookUpEntry()
 {
     if (!conversionTable_)
         return nullptr;
-    const UnitConversion* entry = conversionTable_->GetEntry(conversionIndex_);
+    std::uint16_t index = NoEntry;
+    const UnitConversion* entry = conversionTable_->GetEntry(conversionIndex_, index);
     if (entry)
-        lastEntryIndex_ = conversionTable_->GetEntryIndex(conversionIndex_);
+        lastEntryIndex_ = index;
     return entry;
 }
 

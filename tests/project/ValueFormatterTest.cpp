@@ -193,6 +193,58 @@ TEST(UnitConversion, IntegerArithmeticRoundsHalfAwayFromZero)
     EXPECT_EQ(INT64_MAX, Entry(1, 1000, 1, 0).ToDisplay(std::int64_t(INT64_MAX / 10), false));
 }
 
+TEST(ValueFormatter, BinaryWidthsPointsAndSigns)
+{
+    auto table = TableOf({Entry(0, 1, 1, 0, 0, 4, false), Entry(0, 1, 1, 0, 70, 0, true),
+                          Entry(0, 1, 1, 0, 0, 1, false), Entry(0, 1, 1, 0, 0, 3, false)});
+    const ConversionTable* t = table.get();
+    struct Case {
+        std::string got, expected;
+    };
+    const Case cases[] = {
+        // Fewer bits than decimals: zeros up to one before the point.
+        {Show<unsigned char>(5, NumberFormat::Binary, t, 0), "0.0101"},
+        // Leading zeros never reach beyond the 64 bits shown.
+        {Show<unsigned char>(5, NumberFormat::Binary, t, 1), std::string(61, '0') + "101"},
+        {Show<int>(-5, NumberFormat::Binary, t, 2), "-10.1"},
+        {Show<std::uint64_t>(~std::uint64_t(0), NumberFormat::Binary), std::string(64, '1')},
+        {Show<short>(-32768, NumberFormat::Binary), "-1" + std::string(15, '0')},
+        {Show<unsigned char>(0, NumberFormat::Binary, t, 3), "0.000"},
+        {Show<std::uint64_t>(~std::uint64_t(0), NumberFormat::Octal), "1777777777777777777777"},
+        {Show<std::int64_t>(INT64_MIN, NumberFormat::Hex), "-8000000000000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, c.got);
+
+    std::string text;
+    TimeFormat::FormatMinSec(text, std::int64_t(-205), false, 5);
+    EXPECT_EQ("-  2:05", text);
+    TimeFormat::FormatMinSec(text, std::int64_t(-5), false, 0);
+    EXPECT_EQ("-0:05", text);
+    TimeFormat::FormatMinSec(text, std::uint64_t(18446744073709551615ull), false, 0);
+    EXPECT_EQ("184467440737095516:15", text);
+}
+
+TEST(UnitConversion, ResultsAtTheEdgeOfSixtyFourBitsAreExact)
+{
+    // Products and offsets close to the 64-bit limit, on both sides of it.
+    const std::int64_t big = INT64_MAX / 20;
+    const UnitConversion twice = Entry(1, 2, 1, 0);
+    EXPECT_EQ(2 * big, twice.ToDisplay(big, false));
+    EXPECT_EQ(2 * (big + 1), twice.ToDisplay(big + 1, false));
+    EXPECT_EQ(-2 * (big + 1), twice.ToDisplay(-(big + 1), false));
+    const UnitConversion shifted = Entry(1, 1, 1, INT32_MAX);
+    EXPECT_EQ(INT64_MAX / 10 + INT32_MAX, shifted.ToDisplay(std::int64_t(INT64_MAX / 10), false));
+    EXPECT_EQ(INT64_MAX, shifted.ToDisplay(INT64_MAX, false));
+    const UnitConversion same = Entry(1, 1, 1, 0);
+    EXPECT_EQ(~std::uint64_t(0), same.ToDisplay(~std::uint64_t(0), false));
+    EXPECT_EQ(std::uint64_t(1) << 63, same.ToDisplay(std::uint64_t(1) << 63, false));
+    // A quotient that rounds away from zero right at the limit.
+    const UnitConversion third = Entry(1, 1, 3, 0);
+    EXPECT_EQ(INT64_MAX / 3, third.ToDisplay(INT64_MAX - 1, false));
+    EXPECT_EQ(-(INT64_MAX / 3), third.ToDisplay(-(INT64_MAX - 1), false));
+}
+
 TEST(UnitConversion, RecordLayout)
 {
     const std::uint8_t record[28] = {1, 0, 0, 0, 2, 0, 1, 6, 2, 1, 0, 0, 9, 0, 0, 0,

@@ -31,6 +31,8 @@ public:
     int Count(const Rgba& c, int tolerance = 8) const;
     int CountIn(int x1, int y1, int x2, int y2, const Rgba& c, int tolerance = 8) const;
     bool Near(int x, int y, const Rgba& c, int tolerance = 8) const;
+    // The last read frame, RGBA, row 0 at the top.
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
     // Writes the last read frame as PNG.
     bool SavePng(const std::string& path) const;
 

@@ -326,3 +326,45 @@ TEST_F(PixelTest, OffscreenLayerIsBlendedOntoTheScreen)
     EXPECT_TRUE(Dark(9, 30));
     EXPECT_TRUE(Dark(50, 71));
 }
+
+TEST_F(PixelTest, PrimitivesDrawTheSameUnderTheKitsFrameProjection)
+{
+    // One of each kind of primitive, on fractional coordinates, with blending.
+    auto drawOneOfEach = [&] {
+        const uint32_t halfBlue = 0x803060FF;
+        DrawRenderer::FillRect(F(3.3), F(4.6), F(40.2), F(20.7), Red);
+        DrawRenderer::DrawLine(F(5.25), F(30.5), F(60.75), F(52.1), White, F(1));
+        DrawRenderer::DrawLine(F(70.5), F(10.2), F(120.3), F(40.9), Green, F(4));
+        DrawRenderer::DrawRect(F(10.5), F(60.5), F(55.5), F(90.5), halfBlue, F(2));
+        DrawRenderer::DrawArc(F(130.2), F(5.7), F(170.2), F(45.7), 1, 0, 270, Green, F(1));
+        DrawRenderer::DrawArc(F(130.2), F(55.7), F(170.2), F(95.7), 0, 30, 300, White, F(3));
+        DrawRenderer::DrawRoundRect(Rect(F(60.4), F(60.6), F(110.4), F(90.6)), F(8), F(8), Red, F(2));
+        const FxPoint pts[4] = {P(10.5, 100.5), P(30.5, 130.5), P(50.5, 100.5), P(65.5, 135.5)};
+        DrawRenderer::DrawPolyline(Rect(), pts, 4, halfBlue, F(8), 0);
+        DrawRenderer::DrawPolyline(Rect(), pts, 4, White, F(1), 0);
+        const FxPoint tri[3] = {P(80.5, 100.5), P(120.5, 105.5), P(95.5, 135.5)};
+        DrawRenderer::DrawConvexPolygon(Rect(), tri, 3, F(1), Green, White);
+        DrawRenderer::DrawStyledLine(F(130.5), F(110.5), F(190.5), F(110.5), 2, 1, 0, White, F(2));
+        DrawRenderer::DrawFrame(Rect(F(130), F(120), F(180), F(145)), 1);
+    };
+    // The model's own start-up projection: every primitive pushes the
+    // screen projection.
+    drawOneOfEach();
+    ctx_.Read();
+    const std::vector<uint8_t> own = ctx_.Pixels();
+
+    // The GUI kit's frame projection maps x and y the same way, so the
+    // primitives use it as it is.
+    ctx_.Clear(0, 0, 0, 1);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0, W, H, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    drawOneOfEach();
+    GLint depth = 0;
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+    EXPECT_EQ(1, depth);
+    ctx_.Read();
+    EXPECT_GT(W * H - In(0, 0, W, H, black, 0), 3000); // something was drawn
+    EXPECT_TRUE(own == ctx_.Pixels());
+}

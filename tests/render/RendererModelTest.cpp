@@ -220,6 +220,67 @@ TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
     EXPECT_EQ(1u, RecordingGL::Draws().size());
 }
 
+TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
+{
+    model_.SetLineWidth(One);
+    EXPECT_EQ(0u, RecordingGL::CountOf("glLineWidth"));
+    model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
+    const int thin = RecordingGL::Find("glDrawArrays(1,");
+    ASSERT_GE(thin, 0);
+    EXPECT_GE(RecordingGL::Find("glLineWidthx(65536)"), 0);
+    EXPECT_LT(RecordingGL::Find("glLineWidthx(65536)"), thin);
+
+    // Stroked lines are triangles: the GL width does not follow.
+    RecordingGL::Clear();
+    model_.SetLineWidth(2 * One);
+    model_.DrawRoundRect(Rect(10 * One, 10 * One, 60 * One, 40 * One), 8 * One, 8 * One);
+    model_.DrawRect(10 * One, 10 * One, 60 * One, 40 * One);
+    const FxPoint wide[3] = {{0, 0}, {30 * One, 0}, {30 * One, 30 * One}};
+    model_.SetLineWidth(8 * One);
+    model_.DrawPolyline(Rect(), wide, 3, 0);
+    EXPECT_FALSE(RecordingGL::Draws().empty());
+    EXPECT_EQ(0u, RecordingGL::CountOf("glLineWidth"));
+
+    // An outline of its own width sets it for its line loop only.
+    RecordingGL::Clear();
+    const FxPoint tri[3] = {{0, 0}, {30 * One, 0}, {15 * One, 20 * One}};
+    model_.DrawConvexPolygon(Rect(), tri, 3, 2 * One, 0xFF00FF00, 0xFFFFFFFF);
+    const int loop = RecordingGL::Find("glDrawArrays(2,");
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(1u, RecordingGL::CountOf("glLineWidth"));
+    EXPECT_LT(RecordingGL::Find("glLineWidth(2)"), loop);
+
+    // A thin polyline is a line strip of its own width.
+    RecordingGL::Clear();
+    model_.SetLineWidth(3 * One);
+    model_.DrawPolyline(Rect(), wide, 3, 0);
+    const int strip = RecordingGL::Find("glDrawArrays(3,");
+    ASSERT_GE(strip, 0);
+    EXPECT_LT(RecordingGL::Find("glLineWidth(3)"), strip);
+    EXPECT_EQ(0u, RecordingGL::CountOf("glGenBuffers"));
+    EXPECT_EQ(0u, RecordingGL::CountOf("glBufferData"));
+    EXPECT_EQ(0u, RecordingGL::CountOf("glDeleteBuffers"));
+}
+
+TEST_F(PlatformModelTest, DrawsTakeTheCurrentColourAsAColourArray)
+{
+    model_.SetColor(0xFF102030);
+    model_.SetLineWidth(One);
+    model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
+    model_.FillRect(One, One, 5 * One, 5 * One);
+    const FxPoint wide[3] = {{0, 0}, {30 * One, 0}, {30 * One, 30 * One}};
+    model_.SetLineWidth(8 * One);
+    model_.DrawPolyline(Rect(), wide, 3, 0);
+    ASSERT_EQ(2u, RecordingGL::Draws().size());
+    ASSERT_EQ(1u, RecordingGL::CountOf("glDrawElements"));
+    // Each draw: the colour read back, the array enabled and disabled again.
+    EXPECT_EQ(3u, RecordingGL::CountOf("glGetFloatv(2816"));
+    EXPECT_EQ(3u, RecordingGL::CountOf("glColorPointer(4, 5121"));
+    EXPECT_EQ(3u, RecordingGL::CountOf("glEnableClientState(32886)"));
+    EXPECT_EQ(3u, RecordingGL::CountOf("glDisableClientState(32886)"));
+    EXPECT_EQ(3u, RecordingGL::CountOf("glColor4ub(16, 32, 48, 255)"));
+}
+
 TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
 {
     struct Case {
