@@ -30,8 +30,8 @@ public:
     void OnClose();
     void Stop() { OnClose(); }
 
-    void Write(const BAsio::detail::FramePtr& frame);
-    void WriteTo(int, const BAsio::detail::FramePtr& frame) { Write(frame); }
+    void Write(const BAsio::detail::FrameView& frame);
+    void WriteTo(int, const BAsio::detail::FrameView& frame) { Write(frame); }
     void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
 

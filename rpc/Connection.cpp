@@ -26,7 +26,7 @@ void Connection::Start()
     writer_->Start();
 }
 
-void Connection::Write(boost::asio::const_buffer bytes) { writer_->Write(bytes); }
+void Connection::Write(const FrameView& frame) { writer_->Write(frame); }
 
 void Connection::Close()
 {

@@ -18,7 +18,7 @@ public:
     void SetId(int id);
     void SetOnClose(const boost::function<void()>& onClose);
     void Start();
-    void Write(boost::asio::const_buffer bytes);
+    void Write(const FrameView& frame);
     // Stops reading and writing and closes the socket; never throws, so that
     // closing one connection can never keep the others open.
     void Close();

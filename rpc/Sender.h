@@ -11,10 +11,10 @@ namespace detail {
 class Sender {
 public:
     explicit Sender(ConnectionRegistry* registry) : registry_(registry) {}
-    void Write(const BAsio::detail::FramePtr& frame);
+    void Write(const BAsio::detail::FrameView& frame);
     // Throws InvalidConnectionID when the id names no live connection.
-    void WriteTo(int connection, const BAsio::detail::FramePtr& frame);
-    void WriteToAllBut(int connection, const BAsio::detail::FramePtr& frame);
+    void WriteTo(int connection, const BAsio::detail::FrameView& frame);
+    void WriteToAllBut(int connection, const BAsio::detail::FrameView& frame);
 
 private:
     ConnectionRegistry* registry_;

@@ -31,9 +31,9 @@ public:
     uint16_t GetPort() const;
     void Stop();
 
-    void Write(const BAsio::detail::FramePtr& frame) { sender_.Write(frame); }
-    void WriteTo(int connection, const BAsio::detail::FramePtr& frame) { sender_.WriteTo(connection, frame); }
-    void WriteToAllBut(int connection, const BAsio::detail::FramePtr& frame)
+    void Write(const BAsio::detail::FrameView& frame) { sender_.Write(frame); }
+    void WriteTo(int connection, const BAsio::detail::FrameView& frame) { sender_.WriteTo(connection, frame); }
+    void WriteToAllBut(int connection, const BAsio::detail::FrameView& frame)
     {
         sender_.WriteToAllBut(connection, frame);
     }

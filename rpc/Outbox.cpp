@@ -1,0 +1,48 @@
+#include "rpc/Outbox.h"
+
+#include <boost/make_shared.hpp>
+
+namespace Q2Q {
+namespace BAsio {
+namespace detail {
+
+bool Outbox::Add(Target target, int connection, const unsigned char* bytes, std::size_t count)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const bool wasEmpty = entries_.empty();
+    if (!block_)
+        block_ = boost::make_shared<std::vector<unsigned char> >();
+    const std::size_t offset = block_->size();
+    block_->insert(block_->end(), bytes, bytes + count);
+    const Entry entry = {target, connection, offset, count};
+    entries_.push_back(entry);
+    return wasEmpty;
+}
+
+bool Outbox::Take(FramePtr& block, std::vector<Entry>& entries)
+{
+    // Only the runner thread drops references to taken blocks, so a spare
+    // held by nobody else stays free.
+    FramePtr fresh;
+    if (spare_ && spare_.use_count() == 1 && spare_->capacity() <= MaxKeptBlock) {
+        fresh.swap(spare_);
+        fresh->clear();
+    }
+    entries.clear();
+    bool taken = false;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!entries_.empty()) {
+            block = block_;
+            block_ = fresh;
+            entries.swap(entries_);
+            taken = true;
+        }
+    }
+    spare_ = taken ? block : fresh;
+    return taken;
+}
+
+} // namespace detail
+} // namespace BAsio
+} // namespace Q2Q

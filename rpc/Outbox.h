@@ -1,0 +1,48 @@
+// The frames that the threads of a process hand to a transport, gathered until
+// the runner thread takes them: each frame is copied once, into a block shared
+// by all frames of the batch, and one posted call serves the whole batch.
+#pragma once
+
+#include "rpc/SocketTypes.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+namespace Q2Q {
+namespace BAsio {
+namespace detail {
+
+class Outbox {
+public:
+    enum Target { ToAll, ToOne, ToAllBut };
+    struct Entry {
+        Target target;
+        int connection;
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    // Any thread: appends a copy of the frame. True when the outbox was
+    // empty, so that the caller has the runner thread take it.
+    bool Add(Target target, int connection, const unsigned char* bytes, std::size_t count);
+    // Runner thread: takes every frame added so far, in the order of Add.
+    // The bytes of entries[i] are block[offset, offset + size); false when
+    // there was nothing to take.
+    bool Take(FramePtr& block, std::vector<Entry>& entries);
+
+    // A block that grew beyond this is not kept for the next batch.
+    static constexpr std::size_t MaxKeptBlock = 1024 * 1024;
+
+private:
+    std::mutex lock_;
+    FramePtr block_;
+    std::vector<Entry> entries_;
+    // Runner thread only: the last block taken, reused once every writer has
+    // sent its frames.
+    FramePtr spare_;
+};
+
+} // namespace detail
+} // namespace BAsio
+} // namespace Q2Q
