@@ -56,7 +56,7 @@ void Runner::OnClose()
         onClose_[i](1);
 }
 
-void Runner::Write(const BAsio::detail::FrameView& frame) { connection_->Write(frame); }
+void Runner::Write(const BAsio::detail::FrameView& frame) { connection_->Queue(frame); }
 
 } // namespace detail
 } // namespace Client

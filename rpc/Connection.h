@@ -19,6 +19,9 @@ public:
     void SetOnClose(const boost::function<void()>& onClose);
     void Start();
     void Write(const FrameView& frame);
+    // Queue only; SendQueued sends everything queued so far in one go.
+    void Queue(const FrameView& frame);
+    void SendQueued();
     // Stops reading and writing and closes the socket; never throws, so that
     // closing one connection can never keep the others open.
     void Close();

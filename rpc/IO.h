@@ -71,18 +71,23 @@ public:
     uint16_t GetPort() override { return runner_->GetPort(); }
 
 private:
-    // The bytes are copied before this returns. On the runner thread (a
-    // handler answering a request) the frames go to the writers at once;
-    // from any other thread the first frame of a batch posts the hand-over.
+    // The bytes are copied or sent before this returns. From a thread other
+    // than the runner's, a frame that finds nothing waiting before it may
+    // leave at once; otherwise the first frame of a batch posts the hand-over.
+    // On the runner thread (a handler answering a request) the frames go to
+    // the writers at once.
     void Send(Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
     {
-        const bool first = outbox_->Add(target, connection, bytes, count);
-        if (runner_->Service().get_executor().running_in_this_thread()) {
-            Flush(runner_.get(), *outbox_);
-        } else if (first) {
-            Runner* runner = runner_.get();
+        Runner* runner = runner_.get();
+        const bool onRunner = runner->Service().get_executor().running_in_this_thread();
+        const Outbox::Outcome outcome = outbox_->Add(target, connection, bytes, count, [&] {
+            return !onRunner && runner->TrySend(target, connection, bytes, count);
+        });
+        if (onRunner) {
+            Flush(runner, *outbox_);
+        } else if (outcome == Outbox::AddedFirst) {
             boost::shared_ptr<Outbox> outbox = outbox_;
-            boost::asio::post(runner_->Service(), [runner, outbox] { Flush(runner, *outbox); });
+            boost::asio::post(runner->Service(), [runner, outbox] { Flush(runner, *outbox); });
         }
     }
 
@@ -111,6 +116,8 @@ private:
                 }
             });
         }
+        // Each connection sends the frames of the batch in one go.
+        Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
     }
 
     void PostGuarded(const boost::function<void()>& f)

@@ -6,9 +6,8 @@ namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
-bool Outbox::Add(Target target, int connection, const unsigned char* bytes, std::size_t count)
+Outbox::Outcome Outbox::Append(Target target, int connection, const unsigned char* bytes, std::size_t count)
 {
-    std::lock_guard<std::mutex> guard(lock_);
     const bool wasEmpty = entries_.empty();
     if (!block_)
         block_ = boost::make_shared<std::vector<unsigned char> >();
@@ -16,7 +15,7 @@ bool Outbox::Add(Target target, int connection, const unsigned char* bytes, std:
     block_->insert(block_->end(), bytes, bytes + count);
     const Entry entry = {target, connection, offset, count};
     entries_.push_back(entry);
-    return wasEmpty;
+    return wasEmpty ? AddedFirst : Added;
 }
 
 bool Outbox::Take(FramePtr& block, std::vector<Entry>& entries)

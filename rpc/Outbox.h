@@ -23,9 +23,20 @@ public:
         std::size_t size;
     };
 
-    // Any thread: appends a copy of the frame. True when the outbox was
-    // empty, so that the caller has the runner thread take it.
-    bool Add(Target target, int connection, const unsigned char* bytes, std::size_t count);
+    enum Outcome { Sent, AddedFirst, Added };
+
+    // Any thread: when nothing waits here, first lets sendNow try to send the
+    // frame at once (it returns true when it did); otherwise appends a copy.
+    // AddedFirst: the outbox was empty, so the caller has the runner thread
+    // take it. Frames therefore never overtake the ones gathered before.
+    template <class SendNow>
+    Outcome Add(Target target, int connection, const unsigned char* bytes, std::size_t count, SendNow&& sendNow)
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (entries_.empty() && sendNow())
+            return Sent;
+        return Append(target, connection, bytes, count);
+    }
     // Runner thread: takes every frame added so far, in the order of Add.
     // The bytes of entries[i] are block[offset, offset + size); false when
     // there was nothing to take.
@@ -35,6 +46,8 @@ public:
     static constexpr std::size_t MaxKeptBlock = 1024 * 1024;
 
 private:
+    Outcome Append(Target target, int connection, const unsigned char* bytes, std::size_t count);
+
     std::mutex lock_;
     FramePtr block_;
     std::vector<Entry> entries_;

@@ -2,6 +2,8 @@
 
 #include "rpc/Exception.h"
 
+#include <algorithm>
+
 namespace Q2Q {
 namespace BAsio {
 namespace Server {
@@ -17,7 +19,7 @@ void Sender::WriteTo(int connection, const BAsio::detail::FrameView& frame)
     ConnectionPtr target = registry_->Find(connection);
     if (!target)
         throw Q2Q::detail::InvalidConnectionID();
-    target->Write(frame);
+    Queue(target, frame);
 }
 
 void Sender::WriteToAllBut(int connection, const BAsio::detail::FrameView& frame)
@@ -25,7 +27,22 @@ void Sender::WriteToAllBut(int connection, const BAsio::detail::FrameView& frame
     const std::vector<ConnectionPtr> connections = registry_->Connections();
     for (std::size_t i = 0; i < connections.size(); ++i)
         if (connections[i] && connections[i]->GetId() != connection)
-            connections[i]->Write(frame);
+            Queue(connections[i], frame);
+}
+
+void Sender::Queue(const ConnectionPtr& connection, const BAsio::detail::FrameView& frame)
+{
+    connection->Queue(frame);
+    if (std::find(queued_.begin(), queued_.end(), connection) == queued_.end())
+        queued_.push_back(connection);
+}
+
+void Sender::SendQueued()
+{
+    std::vector<ConnectionPtr> queued;
+    queued.swap(queued_);
+    for (const ConnectionPtr& connection : queued)
+        connection->SendQueued();
 }
 
 } // namespace detail

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rpc/ConnectionRegistry.h"
+#include "rpc/Outbox.h"
 #include "rpc/Sender.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
@@ -37,6 +38,10 @@ public:
     {
         sender_.WriteToAllBut(connection, frame);
     }
+    // The writes above only queue; this sends what they queued.
+    void SendQueued() { sender_.SendQueued(); }
+    // The connections are the runner thread's: every frame goes the queued way.
+    bool TrySend(BAsio::detail::Outbox::Target, int, const unsigned char*, std::size_t) { return false; }
     void AddConnectHandler(const boost::function<void(int)>& f) { registry_.AddConnectHandler(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }
 

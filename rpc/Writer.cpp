@@ -1,7 +1,9 @@
 #include "rpc/Writer.h"
 
+#include "platform/wince/Socket.h"
 #include "rpc/Report.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
@@ -10,39 +12,130 @@ namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
+namespace {
+FrameView CopyOf(const unsigned char* bytes, std::size_t count)
+{
+    FramePtr block = boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
+    const FrameView frame = {block, block->data(), block->size()};
+    return frame;
+}
+} // namespace
+
 Writer::Writer(const SocketPtr& socket)
-    : inFlight_(0), socket_(socket), active_(false), writing_(false), stopped_(false)
+    : inFlight_(0), socket_(socket), active_(false), writing_(false), stopped_(false), nonBlocking_(false)
 {
 }
 
 void Writer::Write(const FrameView& frame)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     queue_.push_back(frame);
+    DoWrite();
+}
+
+void Writer::Queue(const FrameView& frame)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.push_back(frame);
+}
+
+void Writer::Send()
+{
+    std::lock_guard<std::mutex> guard(lock_);
     DoWrite();
 }
 
 void Writer::WriteFirst(boost::asio::const_buffer bytes)
 {
-    const unsigned char* begin = static_cast<const unsigned char*>(bytes.data());
-    FramePtr block = boost::make_shared<std::vector<unsigned char> >(begin, begin + bytes.size());
-    const FrameView frame = {block, block->data(), block->size()};
+    std::lock_guard<std::mutex> guard(lock_);
     // Frames of the write in flight have (partly) left already.
-    queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(writing_ ? inFlight_ : 0), frame);
+    queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(writing_ ? inFlight_ : 0),
+                  CopyOf(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
     DoWrite();
 }
 
-void Writer::Start()
+void Writer::Start(bool nonBlocking)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     active_ = true;
+    nonBlocking_ = nonBlocking;
     DoWrite();
 }
 
-// Sends the queued frames from the front in one gathered write; frames that lie
-// side by side in one block become one buffer.
+void Writer::Deactivate()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    active_ = false;
+}
+
+std::size_t Writer::Queued() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return queue_.size();
+}
+
+bool Writer::TrySend(const unsigned char* bytes, std::size_t count)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!active_ || !nonBlocking_ || writing_ || stopped_ || !queue_.empty() || count == 0)
+        return false;
+    std::size_t sent = 0;
+    while (sent < count) {
+        const int n = wince::Send(socket_->native_handle(), bytes + sent, count - sent);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && ::WSAGetLastError() == WSAEINTR)
+            continue;
+        else
+            break;
+    }
+    if (sent == 0)
+        // Full, or an error: the queued write meets the same state and
+        // handles it as any write does.
+        return false;
+    if (sent < count) {
+        // The rest must leave before anything else.
+        queue_.push_back(CopyOf(bytes + sent, count - sent));
+        boost::asio::post(socket_->get_executor(), boost::bind(&Writer::Resume, shared_from_this()));
+    }
+    return true;
+}
+
+void Writer::Resume()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    DoWrite();
+}
+
+// Sends the queued frames from the front in one gathered write: at once as
+// far as the socket takes them, the rest asynchronously. Called under the lock.
 void Writer::DoWrite()
 {
     if (!active_ || writing_ || stopped_ || queue_.empty())
         return;
+    Gather();
+    if (nonBlocking_) {
+        boost::system::error_code error;
+        const std::size_t sent = socket_->send(gather_, 0, error);
+        // A full socket or an error: the asynchronous write below meets the
+        // same state and handles it as every write does.
+        if (!error) {
+            Consume(sent);
+            if (queue_.empty())
+                return;
+            Gather();
+        }
+    }
+    writing_ = true;
+    boost::asio::async_write(*socket_, gather_,
+                             boost::bind(&Writer::OnWritten, shared_from_this(), boost::placeholders::_1,
+                                         boost::placeholders::_2));
+}
+
+// The buffers of the queued frames from the front; frames that lie side by
+// side in one block become one buffer.
+void Writer::Gather()
+{
     gather_.clear();
     std::size_t bytes = 0;
     inFlight_ = 0;
@@ -58,37 +151,55 @@ void Writer::DoWrite()
         bytes += frame.size;
         ++inFlight_;
     }
-    writing_ = true;
-    boost::asio::async_write(*socket_, gather_,
-                             boost::bind(&Writer::OnWritten, shared_from_this(), boost::placeholders::_1,
-                                         boost::placeholders::_2));
+}
+
+// Drops the frames that left whole and keeps the unsent rest of a frame that
+// left in part at the front.
+void Writer::Consume(std::size_t sent)
+{
+    while (!queue_.empty() && sent >= queue_.front().size) {
+        sent -= queue_.front().size;
+        queue_.pop_front();
+    }
+    if (sent > 0) {
+        queue_.front().data += sent;
+        queue_.front().size -= sent;
+    }
+    inFlight_ = 0;
 }
 
 void Writer::OnWritten(const boost::system::error_code& error, std::size_t sent)
 {
-    writing_ = false;
-    if (error && IsClosingError(error)) {
-        // The reader notices the closed connection and closes it; the frames
-        // stay queued and nothing more is sent.
-        stopped_ = true;
-        if (onClose_)
-            onClose_();
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        writing_ = false;
+        if (!error) {
+            Drop(inFlight_);
+            DoWrite();
+            return;
+        }
+        if (!IsClosingError(error)) {
+            // The frames that left whole are done; the one the error hit is
+            // dropped and not retried; the rest are sent as usual.
+            std::size_t done = 0;
+            while (done < inFlight_ && sent >= queue_[done].size) {
+                sent -= queue_[done].size;
+                ++done;
+            }
+            Drop(done < inFlight_ ? done + 1 : done);
+            DoWrite();
+        } else {
+            // The frames stay queued and nothing more is sent.
+            stopped_ = true;
+        }
+    }
+    if (!IsClosingError(error)) {
+        Q2Q::detail::ReportErrorCode("Write operation failed", error);
         return;
     }
-    if (!error) {
-        Drop(inFlight_);
-    } else {
-        Q2Q::detail::ReportErrorCode("Write operation failed", error);
-        // The frames that left whole are done; the one the error hit is
-        // dropped and not retried; the rest are sent as usual.
-        std::size_t done = 0;
-        while (done < inFlight_ && sent >= queue_[done].size) {
-            sent -= queue_[done].size;
-            ++done;
-        }
-        Drop(done < inFlight_ ? done + 1 : done);
-    }
-    DoWrite();
+    // The reader notices the closed connection and closes it.
+    if (onClose_)
+        onClose_();
 }
 
 void Writer::Drop(std::size_t frames)
