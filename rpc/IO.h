@@ -118,6 +118,7 @@ private:
         }
         // Each connection sends the frames of the batch in one go.
         Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
+        outbox.HandedOver();
     }
 
     void PostGuarded(const boost::function<void()>& f)

@@ -35,11 +35,18 @@ bool Outbox::Take(FramePtr& block, std::vector<Entry>& entries)
             block = block_;
             block_ = fresh;
             entries.swap(entries_);
+            handingOver_ = true;
             taken = true;
         }
     }
     spare_ = taken ? block : fresh;
     return taken;
+}
+
+void Outbox::HandedOver()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    handingOver_ = false;
 }
 
 } // namespace detail

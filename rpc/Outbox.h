@@ -25,15 +25,16 @@ public:
 
     enum Outcome { Sent, AddedFirst, Added };
 
-    // Any thread: when nothing waits here, first lets sendNow try to send the
-    // frame at once (it returns true when it did); otherwise appends a copy.
-    // AddedFirst: the outbox was empty, so the caller has the runner thread
-    // take it. Frames therefore never overtake the ones gathered before.
+    // Any thread: when nothing waits here and no batch is being handed to
+    // the writers, first lets sendNow try to send the frame at once (it
+    // returns true when it did); otherwise appends a copy. AddedFirst: the
+    // outbox was empty, so the caller has the runner thread take it. Frames
+    // therefore never overtake the ones handed over before them.
     template <class SendNow>
     Outcome Add(Target target, int connection, const unsigned char* bytes, std::size_t count, SendNow&& sendNow)
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (entries_.empty() && sendNow())
+        if (entries_.empty() && !handingOver_ && sendNow())
             return Sent;
         return Append(target, connection, bytes, count);
     }
@@ -41,6 +42,8 @@ public:
     // The bytes of entries[i] are block[offset, offset + size); false when
     // there was nothing to take.
     bool Take(FramePtr& block, std::vector<Entry>& entries);
+    // Runner thread: the frames taken last are in their writers' queues.
+    void HandedOver();
 
     // A block that grew beyond this is not kept for the next batch.
     static constexpr std::size_t MaxKeptBlock = 1024 * 1024;
@@ -51,6 +54,8 @@ private:
     std::mutex lock_;
     FramePtr block_;
     std::vector<Entry> entries_;
+    // Between Take and HandedOver the taken frames are in neither place.
+    bool handingOver_ = false;
     // Runner thread only: the last block taken, reused once every writer has
     // sent its frames.
     FramePtr spare_;
