@@ -97,10 +97,10 @@ private:
     static void Flush(Runner* runner, Outbox& outbox)
     {
         FramePtr block;
-        std::vector<Outbox::Entry> entries;
+        const std::vector<Outbox::Entry>* entries = nullptr;
         if (!outbox.Take(block, entries))
             return;
-        for (const Outbox::Entry& entry : entries) {
+        for (const Outbox::Entry& entry : *entries) {
             const FrameView frame = {block, block->data() + entry.offset, entry.size};
             Q2Q::detail::Guarded([&] {
                 switch (entry.target) {

@@ -18,7 +18,7 @@ Outbox::Outcome Outbox::Append(Target target, int connection, const unsigned cha
     return wasEmpty ? AddedFirst : Added;
 }
 
-bool Outbox::Take(FramePtr& block, std::vector<Entry>& entries)
+bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
 {
     // Only the runner thread drops references to taken blocks, so a spare
     // held by nobody else stays free.
@@ -27,19 +27,20 @@ bool Outbox::Take(FramePtr& block, std::vector<Entry>& entries)
         fresh.swap(spare_);
         fresh->clear();
     }
-    entries.clear();
+    taken_.clear();
     bool taken = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!entries_.empty()) {
             block = block_;
             block_ = fresh;
-            entries.swap(entries_);
+            taken_.swap(entries_);
             handingOver_ = true;
             taken = true;
         }
     }
     spare_ = taken ? block : fresh;
+    entries = &taken_;
     return taken;
 }
 

@@ -39,9 +39,9 @@ public:
         return Append(target, connection, bytes, count);
     }
     // Runner thread: takes every frame added so far, in the order of Add.
-    // The bytes of entries[i] are block[offset, offset + size); false when
-    // there was nothing to take.
-    bool Take(FramePtr& block, std::vector<Entry>& entries);
+    // The bytes of an entry are block[offset, offset + size); the entries
+    // stay valid until the next Take. False when there was nothing to take.
+    bool Take(FramePtr& block, const std::vector<Entry>*& entries);
     // Runner thread: the frames taken last are in their writers' queues.
     void HandedOver();
 
@@ -57,8 +57,9 @@ private:
     // Between Take and HandedOver the taken frames are in neither place.
     bool handingOver_ = false;
     // Runner thread only: the last block taken, reused once every writer has
-    // sent its frames.
+    // sent its frames, and the entries taken last.
     FramePtr spare_;
+    std::vector<Entry> taken_;
 };
 
 } // namespace detail

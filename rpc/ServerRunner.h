@@ -40,8 +40,16 @@ public:
     }
     // The writes above only queue; this sends what they queued.
     void SendQueued() { sender_.SendQueued(); }
-    // The connections are the runner thread's: every frame goes the queued way.
-    bool TrySend(BAsio::detail::Outbox::Target, int, const unsigned char*, std::size_t) { return false; }
+    // Any thread: a frame to one connection sent at once if nothing waits
+    // before it (Writer::TrySend). Frames to several connections, and to an
+    // id that names none, go the queued way.
+    bool TrySend(BAsio::detail::Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
+    {
+        if (target != BAsio::detail::Outbox::ToOne)
+            return false;
+        const ConnectionPtr found = registry_.Find(connection);
+        return found && found->GetWriter().TrySend(bytes, count);
+    }
     void AddConnectHandler(const boost::function<void(int)>& f) { registry_.AddConnectHandler(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }
 

@@ -409,7 +409,8 @@ private:
 
 // Frames handed over while earlier ones are still queued, sent in part or
 // read together with others leave and arrive whole and in order: from two
-// threads of a client to the server, and from the server to a client.
+// threads of a client to the server, and from the server to a client, each
+// sender's frames going to all and to one connection by turns.
 TEST_F(TransportTest, BurstsOfMixedFramesArriveWholeAndInOrder)
 {
     const uint32_t perSender = 120;
@@ -431,10 +432,11 @@ TEST_F(TransportTest, BurstsOfMixedFramesArriveWholeAndInOrder)
     for (uint8_t sender = 0; sender < 2; ++sender)
         senders.emplace_back([&client, sender, perSender] {
             for (uint32_t sequence = 0; sequence < perSender; ++sequence)
-                SendMixed(*client.GetRpcClient(), sender, sequence, sender == 0);
+                SendMixed(*client.GetRpcClient(), sender, sequence, (sequence + sender) % 2 == 0);
         });
+    // To every connection and to the one by its id, mixed.
     for (uint32_t sequence = 0; sequence < perSender; ++sequence)
-        ASSERT_EQ(SendMixed(*server.GetRpcClient(), 7, sequence, true), Q2Q::CallOk);
+        ASSERT_EQ(SendMixed(*server.GetRpcClient(), 7, sequence, sequence % 3 != 0), Q2Q::CallOk);
     for (auto& sender : senders)
         sender.join();
 
