@@ -41,8 +41,18 @@ bool ResponseWaiter::Wait(uint32_t timeoutMs)
     const auto start = std::chrono::steady_clock::now();
     const auto watchUntil =
         start + std::min<std::chrono::steady_clock::duration>(WatchTime(), std::chrono::milliseconds(timeoutMs));
-    while (!arrived_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < watchUntil)
-        RelaxProcessor();
+    // Now and then the watch gives way to any thread that waits for this
+    // processor: on a busy machine that may be the very runner thread that
+    // is to deliver the reply.
+    for (unsigned round = 1; watchUntil > start && !arrived_.load(std::memory_order_acquire); ++round) {
+        if (round % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= watchUntil)
+                break;
+            std::this_thread::yield();
+        } else {
+            RelaxProcessor();
+        }
+    }
     std::unique_lock<std::mutex> guard(lock_);
     if (!signal_.wait_until(guard, start + std::chrono::milliseconds(timeoutMs), [this] { return signals_ > 0; }))
         return false;

@@ -216,14 +216,15 @@ void BM_PlainAsioRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_PlainAsioRoundTrip)->MinTime(0.5);
 
-double MeanNs(const std::function<bool()>& call, int rounds)
+// Times every call on its own, so that the figure can take the median: one
+// call that the scheduler held up on a busy machine does not move it.
+void TimeCalls(const std::function<bool()>& call, int calls, std::vector<double>& nanoseconds)
 {
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < calls; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         call();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        call();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+        nanoseconds.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 double NotificationsPerSecond(Q2QPair& pair, long count)
@@ -266,15 +267,19 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Alternate the two sides so that both see the same machine state, and
-    // take the median of the rounds so that one disturbed round does not
-    // decide the figure.
-    const int rounds = 7;
+    // Alternate the two sides in short blocks so that both see the same
+    // machine state; the round trip is the median of all calls of a side,
+    // the notification rate the median of its rounds.
     std::vector<double> q2qNs, plainNs, q2qRate, plainRate;
-    for (int round = 0; round < rounds; ++round) {
-        q2qNs.push_back(MeanNs([] { return q2q->Call(); }, 2000));
-        plainNs.push_back(MeanNs([] { return plain->Call(); }, 2000));
+    for (int i = 0; i < 200; ++i) {
+        q2q->Call();
+        plain->Call();
     }
+    for (int block = 0; block < 100; ++block) {
+        TimeCalls([] { return q2q->Call(); }, 100, q2qNs);
+        TimeCalls([] { return plain->Call(); }, 100, plainNs);
+    }
+    const int rounds = 7;
     const long notifications = 100000;
     NotificationsPerSecond(q2qPair, notifications / 10);
     plainStream.FramesPerSecond(notifications / 10);
