@@ -31,7 +31,6 @@ void Connection::Start()
     writer_->Start(!error);
 }
 
-void Connection::Write(const FrameView& frame) { writer_->Write(frame); }
 void Connection::Queue(const FrameView& frame) { writer_->Queue(frame); }
 void Connection::SendQueued() { writer_->Send(); }
 

@@ -18,8 +18,8 @@ public:
     void SetId(int id);
     void SetOnClose(const boost::function<void()>& onClose);
     void Start();
-    void Write(const FrameView& frame);
-    // Queue only; SendQueued sends everything queued so far in one go.
+    // Queues the frame for the writer; SendQueued sends everything queued so
+    // far in one go.
     void Queue(const FrameView& frame);
     void SendQueued();
     // Stops reading and writing and closes the socket; never throws, so that

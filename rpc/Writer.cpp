@@ -26,13 +26,6 @@ Writer::Writer(const SocketPtr& socket)
 {
 }
 
-void Writer::Write(const FrameView& frame)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    queue_.push_back(frame);
-    DoWrite();
-}
-
 void Writer::Queue(const FrameView& frame)
 {
     std::lock_guard<std::mutex> guard(lock_);

@@ -23,9 +23,7 @@ public:
     explicit Writer(const SocketPtr& socket);
 
     // Runner thread: queues the frame without copying it (the view keeps its
-    // block alive) and sends what is queued.
-    void Write(const FrameView& frame);
-    // Runner thread: queues only; Send sends everything queued so far together.
+    // block alive); Send sends everything queued so far together.
     void Queue(const FrameView& frame);
     void Send();
     // Runner thread: queues a copy of bytes ahead of every queued frame (the session key of a client).
