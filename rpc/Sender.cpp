@@ -24,7 +24,7 @@ void Sender::WriteTo(int connection, const BAsio::detail::FrameView& frame)
 
 void Sender::WriteToAllBut(int connection, const BAsio::detail::FrameView& frame)
 {
-    const std::vector<ConnectionPtr> connections = registry_->Connections();
+    const std::vector<ConnectionPtr>& connections = registry_->Connections();
     for (std::size_t i = 0; i < connections.size(); ++i)
         if (connections[i] && connections[i]->GetId() != connection)
             Queue(connections[i], frame);
@@ -39,10 +39,9 @@ void Sender::Queue(const ConnectionPtr& connection, const BAsio::detail::FrameVi
 
 void Sender::SendQueued()
 {
-    std::vector<ConnectionPtr> queued;
-    queued.swap(queued_);
-    for (const ConnectionPtr& connection : queued)
+    for (const ConnectionPtr& connection : queued_)
         connection->SendQueued();
+    queued_.clear();
 }
 
 } // namespace detail
