@@ -1,7 +1,7 @@
 // Q2Q against plain boost.asio on the same loopback: the round trip of a
 // request with one payload byte and its completion byte (13-byte frames both
 // ways) against a blocking ping-pong of 13-byte frames, and notifications per
-// second against a plain stream of the same frames cut by a framed reader.
+// second against a plain stream of the same frames read by a framed reader.
 #include "rpc/Module.h"
 #include "rpc/ServiceRegistration.h"
 #include "rpc/SessionKey.h"
@@ -120,10 +120,9 @@ struct PlainPair {
     std::thread serverThread;
 };
 
-// The baseline of the notifications: one blocking write per frame, as the
-// frames are made, and a reader that takes what has arrived in large chunks
-// and cuts it into frames by their headers (marker, version, length), as a
-// framed reader would.
+// The baseline of the notifications: the same frames as one plain stream,
+// written in large writes, and a reader that takes each frame as a framed
+// reader does: its 12-byte header, then the payload length it names.
 struct PlainStream {
     PlainStream() : acceptor(io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)),
                     sender(io)
@@ -142,34 +141,19 @@ struct PlainStream {
         boost::asio::ip::tcp::socket socket(io);
         acceptor.accept(socket);
         socket.set_option(boost::asio::ip::tcp::no_delay(true));
-        std::vector<unsigned char> buffer(64 * 1024);
-        std::size_t begin = 0, end = 0;
+        unsigned char header[12];
+        std::vector<unsigned char> payload;
         boost::system::error_code error;
         for (;;) {
-            if (begin == end)
-                begin = end = 0;
-            else if (buffer.size() - end < 4096) {
-                std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-                end -= begin;
-                begin = 0;
-            }
-            const std::size_t got = socket.read_some(boost::asio::buffer(buffer.data() + end, buffer.size() - end), error);
+            boost::asio::read(socket, boost::asio::buffer(header), error);
+            if (error || header[0] != 0x42 || header[1] != 0xD8 || header[2] != 1)
+                return;
+            payload.resize(uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
+                           uint32_t(header[11]) << 24);
+            boost::asio::read(socket, boost::asio::buffer(payload), error);
             if (error)
                 return;
-            end += got;
-            long frames = 0;
-            while (end - begin >= 12) {
-                const unsigned char* header = buffer.data() + begin;
-                if (header[0] != 0x42 || header[1] != 0xD8 || header[2] != 1)
-                    return;
-                const uint32_t length = uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
-                                        uint32_t(header[11]) << 24;
-                if (end - begin < 12 + length)
-                    break;
-                begin += 12 + length;
-                ++frames;
-            }
-            if (frames && (count += frames) >= target) {
+            if (++count == target) {
                 std::lock_guard<std::mutex> guard(lock);
                 done.notify_all();
             }
@@ -177,12 +161,15 @@ struct PlainStream {
     }
     double FramesPerSecond(long frames)
     {
+        const unsigned char frame[FrameSize] = {0x42, 0xD8, 1, NoticeService, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1};
+        std::vector<unsigned char> stream;
+        stream.reserve(frames * FrameSize);
+        for (long i = 0; i < frames; ++i)
+            stream.insert(stream.end(), frame, frame + FrameSize);
         count = 0;
         target = frames;
-        const unsigned char frame[FrameSize] = {0x42, 0xD8, 1, NoticeService, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1};
         const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < frames; ++i)
-            boost::asio::write(sender, boost::asio::buffer(frame));
+        boost::asio::write(sender, boost::asio::buffer(stream));
         std::unique_lock<std::mutex> guard(lock);
         done.wait_for(guard, std::chrono::seconds(30), [&] { return count >= frames; });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
