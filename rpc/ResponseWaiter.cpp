@@ -19,7 +19,7 @@ void ResponseWaiter::OnResponse(boost::asio::const_buffer payload)
 
 std::chrono::microseconds ResponseWaiter::WatchTime()
 {
-    static const std::chrono::microseconds watch(std::thread::hardware_concurrency() > 1 ? 50 : 0);
+    static const std::chrono::microseconds watch(std::thread::hardware_concurrency() > 1 ? 100 : 0);
     return watch;
 }
 
