@@ -254,17 +254,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Alternate the two sides in short blocks so that both see the same
-    // machine state; the round trip is the median of all calls of a side,
-    // the notification rate the median of its rounds.
+    // Alternate the two sides in blocks so that both see the same machine
+    // state; the round trip is the median of all calls of a side, the
+    // notification rate the median of its rounds.
     std::vector<double> q2qNs, plainNs, q2qRate, plainRate;
     for (int i = 0; i < 200; ++i) {
         q2q->Call();
         plain->Call();
     }
-    for (int block = 0; block < 100; ++block) {
-        TimeCalls([] { return q2q->Call(); }, 100, q2qNs);
-        TimeCalls([] { return plain->Call(); }, 100, plainNs);
+    for (int block = 0; block < 5; ++block) {
+        TimeCalls([] { return q2q->Call(); }, 2000, q2qNs);
+        TimeCalls([] { return plain->Call(); }, 2000, plainNs);
     }
     const int rounds = 7;
     const long notifications = 100000;
