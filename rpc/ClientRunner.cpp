@@ -56,10 +56,7 @@ void Runner::OnClose()
         onClose_[i](1);
 }
 
-void Runner::Write(const BAsio::detail::FramePtr& frame)
-{
-    connection_->Write(boost::asio::const_buffer(frame->data(), frame->size()));
-}
+void Runner::Write(const BAsio::detail::FrameView& frame) { connection_->Queue(frame); }
 
 } // namespace detail
 } // namespace Client

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rpc/Connection.h"
+#include "rpc/Outbox.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
 
@@ -30,8 +31,16 @@ public:
     void OnClose();
     void Stop() { OnClose(); }
 
-    void Write(const BAsio::detail::FramePtr& frame);
-    void WriteTo(int, const BAsio::detail::FramePtr& frame) { Write(frame); }
+    // Both only queue; SendQueued sends what they queued.
+    void Write(const BAsio::detail::FrameView& frame);
+    void WriteTo(int, const BAsio::detail::FrameView& frame) { Write(frame); }
+    void SendQueued() { connection_->SendQueued(); }
+    // Any thread: a frame to the server sent at once if nothing waits before
+    // it (Writer::TrySend). A write to all but one goes the queued way.
+    bool TrySend(BAsio::detail::Outbox::Target target, int, const unsigned char* bytes, std::size_t count)
+    {
+        return target != BAsio::detail::Outbox::ToAllBut && connection_->GetWriter().TrySend(bytes, count);
+    }
     void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
 

@@ -22,11 +22,17 @@ void Connection::SetOnClose(const boost::function<void()>& onClose) { reader_->S
 
 void Connection::Start()
 {
+    // The socket's own sends return at once instead of waiting when it is
+    // full: the writer sends what the socket takes before it hands the rest
+    // to the socket's asynchronous service.
+    boost::system::error_code error;
+    socket_->non_blocking(true, error);
     reader_->Start();
-    writer_->Start();
+    writer_->Start(!error);
 }
 
-void Connection::Write(boost::asio::const_buffer bytes) { writer_->Write(bytes); }
+void Connection::Queue(const FrameView& frame) { writer_->Queue(frame); }
+void Connection::SendQueued() { writer_->Send(); }
 
 void Connection::Close()
 {

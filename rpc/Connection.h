@@ -18,7 +18,10 @@ public:
     void SetId(int id);
     void SetOnClose(const boost::function<void()>& onClose);
     void Start();
-    void Write(boost::asio::const_buffer bytes);
+    // Queues the frame for the writer; SendQueued sends everything queued so
+    // far in one go.
+    void Queue(const FrameView& frame);
+    void SendQueued();
     // Stops reading and writing and closes the socket; never throws, so that
     // closing one connection can never keep the others open.
     void Close();

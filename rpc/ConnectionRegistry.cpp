@@ -27,6 +27,7 @@ struct OnCloseHandler {
 
 int ConnectionRegistry::Add(const ConnectionPtr& connection)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     std::size_t slot = 0;
     while (slot < connections_.size() && connections_[slot])
         ++slot;
@@ -57,6 +58,7 @@ void ConnectionRegistry::Detach(const ConnectionPtr& connection)
 
 void ConnectionRegistry::Remove(const ConnectionPtr& connection)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     for (std::size_t i = 0; i < connections_.size(); ++i) {
         if (connections_[i] == connection) {
             connections_[i].reset();
@@ -80,6 +82,7 @@ void ConnectionRegistry::CloseAll()
 
 ConnectionPtr ConnectionRegistry::Find(int id) const
 {
+    std::lock_guard<std::mutex> guard(lock_);
     if (id < 0 || static_cast<std::size_t>(id) >= connections_.size())
         return ConnectionPtr();
     return connections_[static_cast<std::size_t>(id)];

@@ -6,6 +6,7 @@
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+#include <mutex>
 #include <vector>
 
 namespace Q2Q {
@@ -25,8 +26,9 @@ public:
     void Remove(const ConnectionPtr& connection);
     void CloseAll();
 
-    // The live connection with this id, or null.
+    // The live connection with this id, or null. Any thread.
     ConnectionPtr Find(int id) const;
+    // Runner thread only, like every change of the slots.
     const std::vector<ConnectionPtr>& Connections() const { return connections_; }
     int Count() const { return count_; }
 
@@ -36,6 +38,8 @@ public:
 private:
     void CallOnClose();
 
+    // Held while the runner thread changes a slot and while Find reads one.
+    mutable std::mutex lock_;
     std::vector<ConnectionPtr> connections_;
     int count_;
     std::vector<boost::function<void(int)> > onConnect_;

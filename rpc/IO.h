@@ -3,6 +3,7 @@
 #pragma once
 
 #include "rpc/FrameHeader.h"
+#include "rpc/Outbox.h"
 #include "rpc/Report.h"
 #include "rpc/RunnerThread.h"
 #include "rpc/ServiceHandlerCompletion.h"
@@ -24,7 +25,8 @@ class IO : public IOAbs {
 public:
     IO(uint16_t port, const SessionKey& key)
         : runner_(boost::make_shared<Runner>(port, key)),
-          completion_(boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>())
+          completion_(boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>()),
+          outbox_(boost::make_shared<Outbox>())
     {
         RegisterServiceHandler(Q2Q::detail::CompletionServiceId, completion_);
     }
@@ -40,15 +42,12 @@ public:
 
     void WriteTo(int connection, const unsigned char* bytes, std::size_t count) override
     {
-        PostGuarded(boost::bind(&Runner::WriteTo, runner_.get(), connection, Copy(bytes, count)));
+        Send(Outbox::ToOne, connection, bytes, count);
     }
-    void Write(const unsigned char* bytes, std::size_t count) override
-    {
-        PostGuarded(boost::bind(&Runner::Write, runner_.get(), Copy(bytes, count)));
-    }
+    void Write(const unsigned char* bytes, std::size_t count) override { Send(Outbox::ToAll, -1, bytes, count); }
     void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) override
     {
-        PostGuarded(boost::bind(&Policy::Write, runner_.get(), connection, Copy(bytes, count)));
+        Send(Outbox::ToAllBut, connection, bytes, count);
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Remove(waiter); }
@@ -72,9 +71,54 @@ public:
     uint16_t GetPort() override { return runner_->GetPort(); }
 
 private:
-    static FramePtr Copy(const unsigned char* bytes, std::size_t count)
+    // The bytes are copied or sent before this returns. From a thread other
+    // than the runner's, a frame that finds nothing waiting before it may
+    // leave at once; otherwise the first frame of a batch posts the hand-over.
+    // On the runner thread (a handler answering a request) the frames go to
+    // the writers at once.
+    void Send(Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
     {
-        return boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
+        Runner* runner = runner_.get();
+        const bool onRunner = runner->Service().get_executor().running_in_this_thread();
+        const Outbox::Outcome outcome = outbox_->Add(target, connection, bytes, count, [&] {
+            return !onRunner && runner->TrySend(target, connection, bytes, count);
+        });
+        if (onRunner) {
+            Flush(runner, *outbox_);
+        } else if (outcome == Outbox::AddedFirst) {
+            boost::shared_ptr<Outbox> outbox = outbox_;
+            boost::asio::post(runner->Service(), [runner, outbox] { Flush(runner, *outbox); });
+        }
+    }
+
+    // Runner thread: hands every gathered frame to its connections, in order.
+    // Each frame is guarded on its own: a connection id that names no
+    // connection is reported and the other frames still go.
+    static void Flush(Runner* runner, Outbox& outbox)
+    {
+        FramePtr block;
+        const std::vector<Outbox::Entry>* entries = nullptr;
+        if (!outbox.Take(block, entries))
+            return;
+        for (const Outbox::Entry& entry : *entries) {
+            const FrameView frame = {block, block->data() + entry.offset, entry.size};
+            Q2Q::detail::Guarded([&] {
+                switch (entry.target) {
+                case Outbox::ToAll:
+                    runner->Write(frame);
+                    break;
+                case Outbox::ToOne:
+                    runner->WriteTo(entry.connection, frame);
+                    break;
+                case Outbox::ToAllBut:
+                    Policy::Write(runner, entry.connection, frame);
+                    break;
+                }
+            });
+        }
+        // Each connection sends the frames of the batch in one go.
+        Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
+        outbox.HandedOver();
     }
 
     void PostGuarded(const boost::function<void()>& f)
@@ -86,6 +130,8 @@ private:
 
     boost::shared_ptr<Runner> runner_;
     boost::shared_ptr<Q2Q::detail::ServiceHandlerCompletion> completion_;
+    // Shared with the posted hand-overs, which may run after this object is gone.
+    boost::shared_ptr<Outbox> outbox_;
     RunnerThread thread_;
 };
 

@@ -3,9 +3,9 @@
 #include "rpc/MarshallReader.h"
 #include "rpc/Report.h"
 
-#include <boost/asio/read.hpp>
-#include <boost/asio/read_until.hpp>
+#include <algorithm>
 #include <boost/bind/bind.hpp>
+#include <cstring>
 #include <string>
 
 namespace Q2Q {
@@ -17,7 +17,7 @@ using Q2Q::detail::FrameHeaderSize;
 Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHandlerDispatcher& dispatcher,
                uint32_t maxPayloadLength)
     : connectionId_(connectionId), socket_(socket), dispatcher_(dispatcher),
-      maxPayloadLength_(maxPayloadLength), active_(false), state_(ReadHeader)
+      maxPayloadLength_(maxPayloadLength), begin_(0), end_(0), active_(false), state_(ReadHeader)
 {
 }
 
@@ -28,9 +28,9 @@ void Reader::Start()
     Continue();
 }
 
-// Works through what is buffered and starts a socket read only for the bytes
-// the current step still lacks; frames that arrived together are handled
-// without another read.
+// Works through what is buffered, frame by frame, and reads from the socket
+// only when the current step lacks bytes; a read then takes whatever has
+// arrived, so frames that arrived together are handled without another read.
 void Reader::Continue()
 {
     for (;;) {
@@ -38,12 +38,12 @@ void Reader::Continue()
             return;
         switch (state_) {
         case ReadHeader:
-            if (buffer_.size() < FrameHeaderSize) {
-                ReadExactly(FrameHeaderSize - buffer_.size());
+            if (Buffered() < FrameHeaderSize) {
+                ReadMore(FrameHeaderSize - Buffered());
                 return;
             }
-            if (!Q2Q::detail::CallGuarded(boost::bind(&Reader::ParseHeader, this))) {
-                buffer_.consume(FrameHeaderSize);
+            if (!Q2Q::detail::Guarded([this] { ParseHeader(); })) {
+                begin_ += FrameHeaderSize;
                 state_ = SearchMarker;
                 break;
             }
@@ -51,47 +51,71 @@ void Reader::Continue()
                 CloseOversized();
                 return;
             }
-            buffer_.consume(FrameHeaderSize);
+            begin_ += FrameHeaderSize;
             state_ = ReadBody;
             break;
         case ReadBody:
-            if (buffer_.size() < header_.payloadLength) {
-                ReadExactly(header_.payloadLength - buffer_.size());
+            if (Buffered() < header_.payloadLength) {
+                ReadMore(header_.payloadLength - Buffered());
                 return;
             }
-            Q2Q::detail::CallGuarded(boost::bind(&Reader::DispatchBody, this));
-            buffer_.consume(header_.payloadLength);
+            Q2Q::detail::Guarded([this] { DispatchBody(); });
+            begin_ += header_.payloadLength;
             state_ = ReadHeader;
             break;
         case SearchMarker:
-            boost::asio::async_read_until(
-                *socket_, buffer_, std::string("\x42\xD8", 2),
-                boost::bind(&Reader::OnMarker, shared_from_this(), boost::placeholders::_1,
-                            boost::placeholders::_2));
-            return;
+            if (!FindMarker()) {
+                ReadMore(1);
+                return;
+            }
+            state_ = ReadHeader;
+            break;
         }
     }
 }
 
-void Reader::ReadExactly(std::size_t missing)
+// Drops the bytes before the next marker 0x42 0xD8 and tells whether one was
+// found. Without one, a trailing 0x42 stays: it may begin a marker whose second
+// byte has not arrived yet.
+bool Reader::FindMarker()
 {
-    boost::asio::async_read(*socket_, buffer_, boost::asio::transfer_exactly(missing),
-                            boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1));
+    const unsigned char* first = Front();
+    const unsigned char* last = first + Buffered();
+    static const unsigned char marker[2] = {0x42, 0xD8};
+    const unsigned char* found = std::search(first, last, marker, marker + 2);
+    if (found != last) {
+        begin_ += static_cast<std::size_t>(found - first);
+        return true;
+    }
+    begin_ = end_;
+    if (first != last && last[-1] == marker[0])
+        --begin_;
+    return false;
 }
 
-void Reader::OnRead(const boost::system::error_code& error)
+void Reader::ReadMore(std::size_t missing)
 {
-    if (CheckError(error))
-        Continue();
+    // Unused bytes move to the front, so that the buffer never grows beyond
+    // the largest frame (or one chunk) plus the bytes read with it.
+    if (begin_ > 0) {
+        if (Buffered() > 0)
+            std::memmove(buffer_.data(), Front(), Buffered());
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    const std::size_t wanted = end_ + std::max(missing, ChunkSize);
+    if (buffer_.size() < wanted)
+        buffer_.resize(wanted);
+    socket_->async_read_some(boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_),
+                             boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1,
+                                         boost::placeholders::_2));
 }
 
-void Reader::OnMarker(const boost::system::error_code& error, std::size_t upToMarker)
+void Reader::OnRead(const boost::system::error_code& error, std::size_t received)
 {
     if (!CheckError(error))
         return;
-    // Keep the marker itself: it starts the next header.
-    buffer_.consume(upToMarker - 2);
-    state_ = ReadHeader;
+    end_ += received;
     Continue();
 }
 
@@ -110,7 +134,7 @@ bool Reader::CheckError(const boost::system::error_code& error)
 
 void Reader::ParseHeader()
 {
-    boost::asio::const_buffer view(buffer_.data().data(), FrameHeaderSize);
+    boost::asio::const_buffer view(Front(), FrameHeaderSize);
     Q2Q::detail::MarshallReader reader(view);
     Q2Q::detail::DemarshallFrameHeader(reader, header_);
 }
@@ -118,7 +142,7 @@ void Reader::ParseHeader()
 void Reader::DispatchBody()
 {
     dispatcher_.Dispatch(connectionId_, header_.serviceId, header_.token,
-                         boost::asio::const_buffer(buffer_.data().data(), header_.payloadLength));
+                         boost::asio::const_buffer(Front(), header_.payloadLength));
 }
 
 // A length beyond the maximum is a corrupt or hostile peer: waiting for that

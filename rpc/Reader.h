@@ -7,9 +7,9 @@
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SocketTypes.h"
 
-#include <boost/asio/streambuf.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/function.hpp>
+#include <vector>
 
 namespace Q2Q {
 namespace BAsio {
@@ -25,24 +25,34 @@ public:
     void SetOnClose(const boost::function<void()>& onClose) { onClose_ = onClose; }
     void Deactivate() { active_ = false; }
 
+    // Bytes asked of the socket at least per read: whatever has arrived up to
+    // this much is taken in one receive call.
+    static constexpr std::size_t ChunkSize = 64 * 1024;
+
 private:
     enum State { ReadHeader, ReadBody, SearchMarker };
 
     void Continue();
-    void ReadExactly(std::size_t missing);
-    void OnRead(const boost::system::error_code& error);
-    void OnMarker(const boost::system::error_code& error, std::size_t upToMarker);
+    void ReadMore(std::size_t missing);
+    void OnRead(const boost::system::error_code& error, std::size_t received);
     bool CheckError(const boost::system::error_code& error);
+    bool FindMarker();
     void ParseHeader();
     void DispatchBody();
     void CloseOversized();
+    std::size_t Buffered() const { return end_ - begin_; }
+    const unsigned char* Front() const { return buffer_.data() + begin_; }
 
     int connectionId_;
     SocketPtr socket_;
     Q2Q::detail::ServiceHandlerDispatcher& dispatcher_;
     uint32_t maxPayloadLength_;
     boost::function<void()> onClose_;
-    boost::asio::streambuf buffer_;
+    // Received bytes not yet used are buffer_[begin_, end_); reads append at
+    // end_. The buffer is reused and grows only for a frame larger than a chunk.
+    std::vector<unsigned char> buffer_;
+    std::size_t begin_;
+    std::size_t end_;
     bool active_;
     State state_;
     Q2Q::detail::FrameHeader header_;

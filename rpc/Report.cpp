@@ -30,17 +30,7 @@ void ReportErrorCode(const std::string& text, const boost::system::error_code& e
 
 bool CallGuarded(const boost::function<void()>& f)
 {
-    try {
-        f();
-        return true;
-    } catch (const Exception& e) {
-        ReportError(e.what());
-    } catch (const std::exception& e) {
-        ReportError(e.what());
-    } catch (...) {
-        ReportError("unknown error");
-    }
-    return false;
+    return Guarded(f);
 }
 
 } // namespace detail

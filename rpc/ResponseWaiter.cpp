@@ -1,6 +1,8 @@
 #include "rpc/ResponseWaiter.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace Q2Q {
 namespace detail {
@@ -11,15 +13,51 @@ void ResponseWaiter::OnResponse(boost::asio::const_buffer payload)
     MarshallReader reader(payload);
     Read(reader);
     ++signals_;
+    arrived_.store(true, std::memory_order_release);
     signal_.notify_one();
 }
 
+std::chrono::microseconds ResponseWaiter::WatchTime()
+{
+    static const std::chrono::microseconds watch(std::thread::hardware_concurrency() > 1 ? 100 : 0);
+    return watch;
+}
+
+namespace {
+// Tells the processor that this is a wait loop (it lets the other hardware
+// thread of the core run and saves power).
+inline void RelaxProcessor()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+    __asm__ __volatile__("yield");
+#endif
+}
+} // namespace
+
 bool ResponseWaiter::Wait(uint32_t timeoutMs)
 {
+    const auto start = std::chrono::steady_clock::now();
+    const auto watchUntil =
+        start + std::min<std::chrono::steady_clock::duration>(WatchTime(), std::chrono::milliseconds(timeoutMs));
+    // Now and then the watch gives way to any thread that waits for this
+    // processor: on a busy machine that may be the very runner thread that
+    // is to deliver the reply.
+    for (unsigned round = 1; watchUntil > start && !arrived_.load(std::memory_order_acquire); ++round) {
+        if (round % 64 == 0) {
+            if (std::chrono::steady_clock::now() >= watchUntil)
+                break;
+            std::this_thread::yield();
+        } else {
+            RelaxProcessor();
+        }
+    }
     std::unique_lock<std::mutex> guard(lock_);
-    if (!signal_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return signals_ > 0; }))
+    if (!signal_.wait_until(guard, start + std::chrono::milliseconds(timeoutMs), [this] { return signals_ > 0; }))
         return false;
-    --signals_;
+    if (--signals_ == 0)
+        arrived_.store(false, std::memory_order_relaxed);
     return true;
 }
 

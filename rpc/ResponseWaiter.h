@@ -7,6 +7,8 @@
 
 #include <boost/asio/buffer.hpp>
 #include <boost/function.hpp>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -16,7 +18,7 @@ namespace detail {
 
 class ResponseWaiter {
 public:
-    ResponseWaiter() : token_(0xFFFFFFFFu), signals_(0) {}
+    ResponseWaiter() : token_(0xFFFFFFFFu), signals_(0), arrived_(false) {}
     virtual ~ResponseWaiter() {}
 
     // Reads the reply into the caller's result, then wakes the caller. A
@@ -28,6 +30,11 @@ public:
     // True when the reply arrived within timeoutMs.
     bool Wait(uint32_t timeoutMs);
 
+    // How long a caller first watches for its reply on the processor before
+    // it sleeps: a reply over the loopback interface usually comes sooner,
+    // and then the caller needs no wake-up. Zero on a single processor.
+    static std::chrono::microseconds WatchTime();
+
 protected:
     virtual void Read(MarshallReader& reader) = 0;
 
@@ -36,6 +43,8 @@ private:
     std::mutex lock_;
     std::condition_variable signal_;
     unsigned signals_;
+    // signals_ > 0, readable without the lock.
+    std::atomic<bool> arrived_;
 };
 
 // A waiter whose reply is read by a function (the usual one-off stub result).

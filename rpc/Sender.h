@@ -11,13 +11,20 @@ namespace detail {
 class Sender {
 public:
     explicit Sender(ConnectionRegistry* registry) : registry_(registry) {}
-    void Write(const BAsio::detail::FramePtr& frame);
+    void Write(const BAsio::detail::FrameView& frame);
     // Throws InvalidConnectionID when the id names no live connection.
-    void WriteTo(int connection, const BAsio::detail::FramePtr& frame);
-    void WriteToAllBut(int connection, const BAsio::detail::FramePtr& frame);
+    void WriteTo(int connection, const BAsio::detail::FrameView& frame);
+    void WriteToAllBut(int connection, const BAsio::detail::FrameView& frame);
+    // The three above only queue; this sends what they queued, per connection
+    // in one go.
+    void SendQueued();
 
 private:
+    void Queue(const ConnectionPtr& connection, const BAsio::detail::FrameView& frame);
+
     ConnectionRegistry* registry_;
+    // The connections that have frames queued since the last SendQueued.
+    std::vector<ConnectionPtr> queued_;
 };
 
 } // namespace detail

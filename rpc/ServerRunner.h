@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rpc/ConnectionRegistry.h"
+#include "rpc/Outbox.h"
 #include "rpc/Sender.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
@@ -31,11 +32,23 @@ public:
     uint16_t GetPort() const;
     void Stop();
 
-    void Write(const BAsio::detail::FramePtr& frame) { sender_.Write(frame); }
-    void WriteTo(int connection, const BAsio::detail::FramePtr& frame) { sender_.WriteTo(connection, frame); }
-    void WriteToAllBut(int connection, const BAsio::detail::FramePtr& frame)
+    void Write(const BAsio::detail::FrameView& frame) { sender_.Write(frame); }
+    void WriteTo(int connection, const BAsio::detail::FrameView& frame) { sender_.WriteTo(connection, frame); }
+    void WriteToAllBut(int connection, const BAsio::detail::FrameView& frame)
     {
         sender_.WriteToAllBut(connection, frame);
+    }
+    // The writes above only queue; this sends what they queued.
+    void SendQueued() { sender_.SendQueued(); }
+    // Any thread: a frame to one connection sent at once if nothing waits
+    // before it (Writer::TrySend). Frames to several connections, and to an
+    // id that names none, go the queued way.
+    bool TrySend(BAsio::detail::Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
+    {
+        if (target != BAsio::detail::Outbox::ToOne)
+            return false;
+        const ConnectionPtr found = registry_.Find(connection);
+        return found && found->GetWriter().TrySend(bytes, count);
     }
     void AddConnectHandler(const boost::function<void(int)>& f) { registry_.AddConnectHandler(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }

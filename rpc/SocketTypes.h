@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
+#include <cstddef>
 #include <vector>
 
 namespace Q2Q {
@@ -14,6 +15,15 @@ namespace detail {
 // a completion arriving after the connection is gone never touches a freed socket.
 typedef boost::shared_ptr<boost::asio::ip::tcp::socket> SocketPtr;
 typedef boost::shared_ptr<std::vector<unsigned char> > FramePtr;
+
+// The bytes of one frame inside a shared block of frames: the writers of
+// every connection it goes to send from the block itself, which stays alive
+// until the last of them has sent it.
+struct FrameView {
+    FramePtr block;
+    const unsigned char* data;
+    std::size_t size;
+};
 
 // End of stream, reset, abort: the peer has gone or the socket was closed here.
 bool IsClosingError(const boost::system::error_code& error);

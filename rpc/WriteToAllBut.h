@@ -8,7 +8,7 @@ namespace Q2Q {
 namespace BAsio {
 namespace Server {
 struct WriteToAllBut {
-    static void Write(detail::Runner* runner, int connection, const BAsio::detail::FramePtr& frame)
+    static void Write(detail::Runner* runner, int connection, const BAsio::detail::FrameView& frame)
     {
         runner->WriteToAllBut(connection, frame);
     }
@@ -19,7 +19,7 @@ namespace Client {
 // A client has one connection, id 0 from the server's point of view of
 // "the requester": excluding 0 sends nothing, any other id reaches the server.
 struct WriteToAllBut {
-    static void Write(detail::Runner* runner, int connection, const BAsio::detail::FramePtr& frame)
+    static void Write(detail::Runner* runner, int connection, const BAsio::detail::FrameView& frame)
     {
         if (connection != 0)
             runner->Write(frame);

@@ -1,72 +1,204 @@
 #include "rpc/Writer.h"
 
+#include "platform/wince/Socket.h"
 #include "rpc/Report.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
 
 namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
 namespace {
-std::vector<unsigned char> Copy(boost::asio::const_buffer bytes)
+FrameView CopyOf(const unsigned char* bytes, std::size_t count)
 {
-    const unsigned char* begin = static_cast<const unsigned char*>(bytes.data());
-    return std::vector<unsigned char>(begin, begin + bytes.size());
+    FramePtr block = boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
+    const FrameView frame = {block, block->data(), block->size()};
+    return frame;
 }
 } // namespace
 
-Writer::Writer(const SocketPtr& socket) : socket_(socket), active_(false), writing_(false) {}
-
-void Writer::Write(boost::asio::const_buffer bytes)
+Writer::Writer(const SocketPtr& socket)
+    : inFlight_(0), socket_(socket), active_(false), writing_(false), stopped_(false), nonBlocking_(false)
 {
-    queue_.push_back(Copy(bytes));
-    if (queue_.size() == 1)
-        DoWrite();
+}
+
+void Writer::Queue(const FrameView& frame)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.push_back(frame);
+}
+
+void Writer::Send()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    DoWrite();
 }
 
 void Writer::WriteFirst(boost::asio::const_buffer bytes)
 {
-    if (writing_)
-        queue_.insert(queue_.begin() + 1, Copy(bytes));
-    else
-        queue_.push_front(Copy(bytes));
-    if (queue_.size() == 1)
-        DoWrite();
+    std::lock_guard<std::mutex> guard(lock_);
+    // Frames of the write in flight have (partly) left already.
+    queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(writing_ ? inFlight_ : 0),
+                  CopyOf(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    DoWrite();
 }
 
-void Writer::Start()
+void Writer::Start(bool nonBlocking)
 {
+    std::lock_guard<std::mutex> guard(lock_);
     active_ = true;
-    if (!queue_.empty())
-        DoWrite();
+    nonBlocking_ = nonBlocking;
+    DoWrite();
 }
 
+void Writer::Deactivate()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    active_ = false;
+}
+
+std::size_t Writer::Queued() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return queue_.size();
+}
+
+bool Writer::TrySend(const unsigned char* bytes, std::size_t count)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!active_ || !nonBlocking_ || writing_ || stopped_ || !queue_.empty() || count == 0)
+        return false;
+    std::size_t sent = 0;
+    while (sent < count) {
+        const int n = wince::Send(socket_->native_handle(), bytes + sent, count - sent);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && ::WSAGetLastError() == WSAEINTR)
+            continue;
+        else
+            break;
+    }
+    if (sent == 0)
+        // Full, or an error: the queued write meets the same state and
+        // handles it as any write does.
+        return false;
+    if (sent < count) {
+        // The rest must leave before anything else.
+        queue_.push_back(CopyOf(bytes + sent, count - sent));
+        boost::asio::post(socket_->get_executor(), boost::bind(&Writer::Resume, shared_from_this()));
+    }
+    return true;
+}
+
+void Writer::Resume()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    DoWrite();
+}
+
+// Sends the queued frames from the front in one gathered write: at once as
+// far as the socket takes them, the rest asynchronously. Called under the lock.
 void Writer::DoWrite()
 {
-    if (!active_ || writing_)
+    if (!active_ || writing_ || stopped_ || queue_.empty())
         return;
+    Gather();
+    if (nonBlocking_) {
+        boost::system::error_code error;
+        const std::size_t sent = socket_->send(gather_, 0, error);
+        // A full socket or an error: the asynchronous write below meets the
+        // same state and handles it as every write does.
+        if (!error) {
+            Consume(sent);
+            if (queue_.empty())
+                return;
+            Gather();
+        }
+    }
     writing_ = true;
-    boost::asio::async_write(*socket_, boost::asio::buffer(queue_.front()),
+    boost::asio::async_write(*socket_, gather_,
                              boost::bind(&Writer::OnWritten, shared_from_this(), boost::placeholders::_1,
                                          boost::placeholders::_2));
 }
 
-void Writer::OnWritten(const boost::system::error_code& error, std::size_t)
+// The buffers of the queued frames from the front; frames that lie side by
+// side in one block become one buffer.
+void Writer::Gather()
 {
-    writing_ = false;
-    if (error && IsClosingError(error)) {
-        // The reader notices the closed connection and closes it.
-        if (onClose_)
-            onClose_();
+    gather_.clear();
+    std::size_t bytes = 0;
+    inFlight_ = 0;
+    while (inFlight_ < queue_.size() && inFlight_ < MaxFramesPerWrite && (inFlight_ == 0 || bytes < MaxBytesPerWrite)) {
+        const FrameView& frame = queue_[inFlight_];
+        const unsigned char* previousEnd =
+            gather_.empty() ? nullptr
+                            : static_cast<const unsigned char*>(gather_.back().data()) + gather_.back().size();
+        if (previousEnd == frame.data && frame.size > 0)
+            gather_.back() = boost::asio::const_buffer(gather_.back().data(), gather_.back().size() + frame.size);
+        else
+            gather_.push_back(boost::asio::const_buffer(frame.data, frame.size));
+        bytes += frame.size;
+        ++inFlight_;
+    }
+}
+
+// Drops the frames that left whole and keeps the unsent rest of a frame that
+// left in part at the front.
+void Writer::Consume(std::size_t sent)
+{
+    while (!queue_.empty() && sent >= queue_.front().size) {
+        sent -= queue_.front().size;
+        queue_.pop_front();
+    }
+    if (sent > 0) {
+        queue_.front().data += sent;
+        queue_.front().size -= sent;
+    }
+    inFlight_ = 0;
+}
+
+void Writer::OnWritten(const boost::system::error_code& error, std::size_t sent)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        writing_ = false;
+        if (!error) {
+            Drop(inFlight_);
+            DoWrite();
+            return;
+        }
+        if (!IsClosingError(error)) {
+            // The frames that left whole are done; the one the error hit is
+            // dropped and not retried; the rest are sent as usual.
+            std::size_t done = 0;
+            while (done < inFlight_ && sent >= queue_[done].size) {
+                sent -= queue_[done].size;
+                ++done;
+            }
+            Drop(done < inFlight_ ? done + 1 : done);
+            DoWrite();
+        } else {
+            // The frames stay queued and nothing more is sent.
+            stopped_ = true;
+        }
+    }
+    if (!IsClosingError(error)) {
+        Q2Q::detail::ReportErrorCode("Write operation failed", error);
         return;
     }
-    if (error)
-        Q2Q::detail::ReportErrorCode("Write operation failed", error);
-    queue_.pop_front();
-    if (!queue_.empty())
-        DoWrite();
+    // The reader notices the closed connection and closes it.
+    if (onClose_)
+        onClose_();
+}
+
+void Writer::Drop(std::size_t frames)
+{
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(frames));
+    inFlight_ = 0;
 }
 
 } // namespace detail

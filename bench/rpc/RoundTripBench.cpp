@@ -1,5 +1,7 @@
-// Round trip of a small Q2Q request against a plain boost.asio ping-pong of
-// the same size on the same loopback, and notifications per second.
+// Q2Q against plain boost.asio on the same loopback: the round trip of a
+// request with one payload byte and its completion byte (13-byte frames both
+// ways) against a blocking ping-pong of 13-byte frames, and notifications per
+// second against a plain stream of the same frames read by a framed reader.
 #include "rpc/Module.h"
 #include "rpc/ServiceRegistration.h"
 #include "rpc/SessionKey.h"
@@ -10,13 +12,16 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/make_shared.hpp>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +120,71 @@ struct PlainPair {
     std::thread serverThread;
 };
 
+// The baseline of the notifications: the same frames as one plain stream,
+// written in large writes, and a reader that takes each frame as a framed
+// reader does: its 12-byte header, then the payload length it names.
+struct PlainStream {
+    PlainStream() : acceptor(io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)),
+                    sender(io)
+    {
+        receiverThread = std::thread([this] { Receive(); });
+        sender.connect(acceptor.local_endpoint());
+        sender.set_option(boost::asio::ip::tcp::no_delay(true));
+    }
+    ~PlainStream()
+    {
+        sender.close();
+        receiverThread.join();
+    }
+    void Receive()
+    {
+        boost::asio::ip::tcp::socket socket(io);
+        acceptor.accept(socket);
+        socket.set_option(boost::asio::ip::tcp::no_delay(true));
+        unsigned char header[12];
+        std::vector<unsigned char> payload;
+        boost::system::error_code error;
+        for (;;) {
+            boost::asio::read(socket, boost::asio::buffer(header), error);
+            if (error || header[0] != 0x42 || header[1] != 0xD8 || header[2] != 1)
+                return;
+            payload.resize(uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
+                           uint32_t(header[11]) << 24);
+            boost::asio::read(socket, boost::asio::buffer(payload), error);
+            if (error)
+                return;
+            if (++count == target) {
+                std::lock_guard<std::mutex> guard(lock);
+                done.notify_all();
+            }
+        }
+    }
+    double FramesPerSecond(long frames)
+    {
+        const unsigned char frame[FrameSize] = {0x42, 0xD8, 1, NoticeService, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1};
+        std::vector<unsigned char> stream;
+        stream.reserve(frames * FrameSize);
+        for (long i = 0; i < frames; ++i)
+            stream.insert(stream.end(), frame, frame + FrameSize);
+        count = 0;
+        target = frames;
+        const auto start = std::chrono::steady_clock::now();
+        boost::asio::write(sender, boost::asio::buffer(stream));
+        std::unique_lock<std::mutex> guard(lock);
+        done.wait_for(guard, std::chrono::seconds(30), [&] { return count >= frames; });
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return count / seconds;
+    }
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::ip::tcp::socket sender;
+    std::thread receiverThread;
+    std::atomic<long> count{0};
+    std::atomic<long> target{-1};
+    std::mutex lock;
+    std::condition_variable done;
+};
+
 Q2QPair* q2q = nullptr;
 PlainPair* plain = nullptr;
 
@@ -133,14 +203,15 @@ void BM_PlainAsioRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_PlainAsioRoundTrip)->MinTime(0.5);
 
-double MeanNs(const std::function<bool()>& call, int rounds)
+// Times every call on its own, so that the figure can take the median: one
+// call that the scheduler held up on a busy machine does not move it.
+void TimeCalls(const std::function<bool()>& call, int calls, std::vector<double>& nanoseconds)
 {
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < calls; ++i) {
+        const auto start = std::chrono::steady_clock::now();
         call();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        call();
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+        nanoseconds.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    }
 }
 
 double NotificationsPerSecond(Q2QPair& pair, long count)
@@ -156,27 +227,56 @@ double NotificationsPerSecond(Q2QPair& pair, long count)
     return pair.counter->count / seconds;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One figure per line: "<name>: <ratio> (ours <value> <unit>, baseline <value> <unit>) target <op> <number>".
+void PrintFigure(const char* name, double ours, double baseline, const char* unit, int decimals, const char* op,
+                 double target)
+{
+    std::printf("%s: %.2f (ours %.*f %s, baseline %.*f %s) target %s %g\n", name, ours / baseline, decimals, ours, unit,
+                decimals, baseline, unit, op, target);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Q2QPair q2qPair;
     PlainPair plainPair;
+    PlainStream plainStream;
     q2q = &q2qPair;
     plain = &plainPair;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Alternate the two so that both see the same machine state.
-    double q2qNs = 0, plainNs = 0;
-    for (int round = 0; round < 3; ++round) {
-        q2qNs += MeanNs([] { return q2q->Call(); }, 2000);
-        plainNs += MeanNs([] { return plain->Call(); }, 2000);
+    // Alternate the two sides in blocks so that both see the same machine
+    // state; the round trip is the median of all calls of a side, the
+    // notification rate the median of its rounds.
+    std::vector<double> q2qNs, plainNs, q2qRate, plainRate;
+    for (int i = 0; i < 200; ++i) {
+        q2q->Call();
+        plain->Call();
     }
-    std::printf("rpc_roundtrip_q2q: %.0f ns\n", q2qNs / 3);
-    std::printf("rpc_roundtrip_plain_asio: %.0f ns\n", plainNs / 3);
-    std::printf("rpc_roundtrip_ratio: %.2f\n", q2qNs / plainNs);
-    std::printf("rpc_notifications_per_s: %.0f\n", NotificationsPerSecond(q2qPair, 200000));
+    for (int block = 0; block < 5; ++block) {
+        TimeCalls([] { return q2q->Call(); }, 2000, q2qNs);
+        TimeCalls([] { return plain->Call(); }, 2000, plainNs);
+    }
+    const int rounds = 7;
+    const long notifications = 100000;
+    NotificationsPerSecond(q2qPair, notifications / 10);
+    plainStream.FramesPerSecond(notifications / 10);
+    for (int round = 0; round < rounds; ++round) {
+        q2qRate.push_back(NotificationsPerSecond(q2qPair, notifications));
+        plainRate.push_back(plainStream.FramesPerSecond(notifications));
+    }
+    PrintFigure("Q2Q round trip vs plain asio ping-pong", Median(q2qNs) / 1000, Median(plainNs) / 1000, "us", 1,
+                "<=", 1.5);
+    PrintFigure("Q2Q notifications vs plain asio stream", Median(q2qRate), Median(plainRate), "frames/s", 0, ">=",
+                0.7);
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <future>
+#include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -348,4 +350,98 @@ TEST_F(TransportTest, ClientWithoutSessionKeyIsRefused)
     client.GetRpcClient()->SetResponseTimeout(300);
     client.GetRpcClient()->Start();
     EXPECT_EQ(CallEcho(client), -1);
+}
+
+namespace {
+
+// Frames of mixed sizes: empty, a few bytes, larger than a read chunk, many
+// times larger than the socket buffers. Payload: sender, sequence number,
+// then bytes that follow from the sequence number.
+const std::size_t MixedSizes[] = {0, 1, 100, 70000, 7, 150000};
+
+std::size_t MixedSize(uint32_t sequence) { return MixedSizes[sequence % (sizeof(MixedSizes) / sizeof(MixedSizes[0]))]; }
+
+int SendMixed(Q2Q::RpcClient& client, uint8_t sender, uint32_t sequence, bool notify)
+{
+    std::vector<unsigned char> bytes(MixedSize(sequence));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(sequence + i);
+    auto write = [&](Q2Q::detail::MarshallWriter& w) {
+        w.Write8(sender);
+        w.Write32(sequence);
+        w.WriteBytes(bytes);
+    };
+    return notify ? client.Notify(30, 5 + bytes.size(), write) : client.SendTo(0, 30, 0, 5 + bytes.size(), write);
+}
+
+// Checks that every sender's frames arrive whole and in order.
+class MixedReceiver : public Q2Q::ServiceHandlerAbs {
+public:
+    explicit MixedReceiver(std::size_t expected) : expected_(expected) {}
+    bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override
+    {
+        Q2Q::detail::MarshallReader reader(payload);
+        uint8_t sender = 0;
+        uint32_t sequence = 0;
+        reader.Read8(sender);
+        reader.Read32(sequence);
+        const unsigned char* bytes = static_cast<const unsigned char*>(payload.data());
+        bool whole = payload.size() == MixedSize(sequence);
+        for (std::size_t i = 0; whole && i < payload.size(); ++i)
+            whole = bytes[i] == static_cast<unsigned char>(sequence + i);
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!whole || sequence != next_[sender])
+            log.Add("bad frame " + std::to_string(sender) + "/" + std::to_string(sequence));
+        next_[sender] = sequence + 1;
+        if (++received_ == expected_)
+            log.Add("all received");
+        return true;
+    }
+    RpcTest::LineLog log;
+
+private:
+    std::mutex lock_;
+    std::map<uint8_t, uint32_t> next_;
+    std::size_t received_ = 0, expected_;
+};
+
+} // namespace
+
+// Frames handed over while earlier ones are still queued, sent in part or
+// read together with others leave and arrive whole and in order: from two
+// threads of a client to the server, and from the server to a client, each
+// sender's frames going to all and to one connection by turns.
+TEST_F(TransportTest, BurstsOfMixedFramesArriveWholeAndInOrder)
+{
+    const uint32_t perSender = 120;
+    Q2Q::ModuleKDXDaemon server(0);
+    auto atServer = boost::make_shared<MixedReceiver>(2 * perSender);
+    Q2Q::ServiceRegistration serverRegistration;
+    serverRegistration.Bind(server.GetRpcClient(), 30, atServer);
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    auto atClient = boost::make_shared<MixedReceiver>(perSender);
+    Q2Q::ServiceRegistration clientRegistration;
+    clientRegistration.Bind(client.GetRpcClient(), 30, atClient);
+    client.GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(client), 0);
+
+    std::vector<std::thread> senders;
+    for (uint8_t sender = 0; sender < 2; ++sender)
+        senders.emplace_back([&client, sender, perSender] {
+            for (uint32_t sequence = 0; sequence < perSender; ++sequence)
+                SendMixed(*client.GetRpcClient(), sender, sequence, (sequence + sender) % 2 == 0);
+        });
+    // To every connection and to the one by its id, mixed.
+    for (uint32_t sequence = 0; sequence < perSender; ++sequence)
+        ASSERT_EQ(SendMixed(*server.GetRpcClient(), 7, sequence, sequence % 3 != 0), Q2Q::CallOk);
+    for (auto& sender : senders)
+        sender.join();
+
+    EXPECT_TRUE(atServer->log.WaitFor("all received", 30000));
+    EXPECT_TRUE(atClient->log.WaitFor("all received", 30000));
+    EXPECT_FALSE(atServer->log.Contains("bad frame"));
+    EXPECT_FALSE(atClient->log.Contains("bad frame"));
 }

@@ -196,6 +196,19 @@ TEST_F(TwoProcessTest, ReaderResynchronisesAfterGarbage)
     EXPECT_TRUE(peer.Output().WaitFor("SYSMSG Q2Q: Demarshalling: expected integral constant not found"));
 }
 
+// While the reader searches for the marker, a marker whose first byte came
+// with one read and whose second byte comes with the next is still found.
+TEST_F(TwoProcessTest, MarkerSplitAcrossReadsIsFound)
+{
+    RpcTest::RawConnection raw(peer.Port());
+    const Bytes frame = Q2QFrameWriter().U8(5).Frame(EchoService, 20);
+    raw.Send(Q2QFrameWriter::Join({Bytes(12, 0x11), Bytes{0x33, frame[0]}}));
+    // The bad header has been read, and with it the first marker byte.
+    ASSERT_TRUE(peer.Output().WaitFor("SYSMSG Q2Q: Demarshalling: expected integral constant not found"));
+    raw.Send(Bytes(frame.begin() + 1, frame.end()));
+    EXPECT_EQ(raw.Receive(13), Q2QFrameWriter::CompletionByte(20, 5));
+}
+
 TEST_F(TwoProcessTest, FramesSplitIntoSingleBytesOrJoinedAreServed)
 {
     RpcTest::RawConnection raw(peer.Port());
