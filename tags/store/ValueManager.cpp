@@ -93,8 +93,13 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
         throw CannotFindBucket(tagId);
     if (!bucket->SetSlot(tagId - bucket->GetFirstId(), std::move(value)))
         throw CannotSetValueToBucket(tagId);
-    if (data)
-        dataToId_.emplace(data, tagId);
+    if (data) {
+        const auto placed = dataToId_.emplace(data, tagId);
+        // A data object stored under a second id may now sit in two slots:
+        // only the scan can then tell which comes first.
+        if (!placed.second && placed.first->second != tagId)
+            dataShared_ = true;
+    }
 }
 
 void ValueManager::Clear() { buckets_.clear(); }
@@ -103,6 +108,17 @@ void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }
 
 Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
 {
+    // The map names the slot a data object was first stored in. While that
+    // slot still holds it and no other id ever got it, it is the one value
+    // the scan would find; a data object the map never saw is in no slot.
+    if (!dataShared_) {
+        const auto found = dataToId_.find(data);
+        if (found == dataToId_.end())
+            return nullptr;
+        Value* value = GetValue(found->second);
+        if (value && static_cast<const Value*>(value)->GetData() == data)
+            return value;
+    }
     for (const Bucket& bucket : buckets_)
         if (Value* value = bucket.FindByData(data))
             return value;

@@ -119,5 +119,7 @@ private:
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;
     boost::unordered_map<const DataModel::DataAbs*, std::uint32_t> dataToId_;
+    // Set once a data object was stored under two different ids.
+    bool dataShared_ = false;
     std::vector<boost::function<void()>> destructionCallbacks_;
 };
