@@ -6,6 +6,7 @@
 #include "platform/comm/kq/detail/CommunicationAbs.h"
 #include "platform/comm/kq/detail/Worker.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
 
 #include <atomic>
 #include <chrono>
@@ -43,11 +44,18 @@ public:
 private:
     class Executor;
     class Registrar;
+    // A registered tag: its data object, its slot in the PLC (whose
+    // address is the tag's) and its registration mode.
     struct TagInfo {
-        std::string address;
-        Simulation::SimulatedPlc::Slot slot;
+        DataModel::DataAbs* data;
+        std::uint32_t slot;
         std::uint32_t mode;
     };
+    struct TagInfoTraits {
+        static TagInfo Empty() { return TagInfo{nullptr, 0, 0}; }
+        static bool IsEmpty(const TagInfo& t) { return t.data == nullptr; }
+    };
+    typedef Utility::OpenHashTable<TagInfo, TagInfoTraits> TagTable;
     struct Transfer {
         std::vector<std::pair<DataModel::DataAbs*, Simulation::PlcValue>> values;
         std::vector<std::pair<std::string, std::uint32_t>> errors;
@@ -70,7 +78,11 @@ private:
     void SetConnected(bool connected);
     void UpdateStateTags();
     std::string Prefix() const;
-    std::uint32_t IoMode(DataModel::DataAbs* data) const;
+    // Under m_Mutex. Null for a data object that is not registered.
+    const TagInfo* FindTag(DataModel::DataAbs* data) const;
+    // Registers or re-registers a data object (under m_Mutex).
+    void SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode);
+    std::uint32_t IoMode(const TagInfo& tag) const;
 
     const int m_Number;
     const unsigned m_SyncTimeoutMs;
@@ -82,7 +94,7 @@ private:
     std::atomic<bool> m_ErrorsSuspended{false};
 
     mutable std::mutex m_Mutex; // guards everything below
-    std::unordered_map<DataModel::DataAbs*, TagInfo> m_Tags;
+    TagTable m_Tags;
     std::unordered_set<DataModel::DataAbs*> m_Subscribed;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
     std::vector<DataModel::DataAbs*> m_StatusTags;
