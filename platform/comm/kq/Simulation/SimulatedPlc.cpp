@@ -58,24 +58,25 @@ const char* SimulatedPlc::AddText(const std::string& text)
 
 const SimulatedPlc::Cell* SimulatedPlc::FindLocked(const std::string& address) const
 {
-    const std::uint32_t hash = HashOf(address.data(), address.size());
-    const IndexEntry* found = m_Slots.Find(hash, [&](const IndexEntry& e) {
-        return e.hash == hash && address == m_Cells[e.slotPlusOne - 1].address;
+    const std::uint32_t* found = m_Slots.Find(HashOf(address.data(), address.size()), [&](std::uint32_t position) {
+        return address == m_Cells[position - 1].address;
     });
-    return found ? &m_Cells[found->slotPlusOne - 1] : nullptr;
+    return found ? &m_Cells[*found - 1] : nullptr;
 }
 
 SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
 {
-    const std::uint32_t hash = HashOf(address.data(), address.size());
-    IndexEntry& place = m_Slots.Probe(hash, [&](const IndexEntry& e) {
-        return e.hash == hash && address == m_Cells[e.slotPlusOne - 1].address;
+    std::uint32_t& place = m_Slots.Probe(HashOf(address.data(), address.size()), [&](std::uint32_t position) {
+        return address == m_Cells[position - 1].address;
     });
-    if (!IndexTraits::IsEmpty(place))
-        return place.slotPlusOne - 1;
+    if (!Utility::PositionTraits::IsEmpty(place))
+        return place - 1;
     m_Cells.push_back(Cell{AddText(address), nullptr});
-    place = IndexEntry{static_cast<std::uint32_t>(m_Cells.size()), hash};
-    m_Slots.Added([](const IndexEntry& e) { return e.hash; });
+    place = static_cast<std::uint32_t>(m_Cells.size());
+    m_Slots.Added([this](std::uint32_t position) {
+        const char* text = m_Cells[position - 1].address;
+        return HashOf(text, std::strlen(text));
+    });
     return m_Cells.size() - 1;
 }
 

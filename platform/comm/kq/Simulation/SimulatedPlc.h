@@ -62,15 +62,6 @@ private:
         const char* address;
         std::unique_ptr<PlcValue> value;
     };
-    // The index from an address to its slot.
-    struct IndexEntry {
-        std::uint32_t slotPlusOne;  // 0: an empty place
-        std::uint32_t hash;
-    };
-    struct IndexTraits {
-        static IndexEntry Empty() { return IndexEntry{0, 0}; }
-        static bool IsEmpty(const IndexEntry& e) { return e.slotPlusOne == 0; }
-    };
 
     Slot ResolveLocked(const std::string& address);
     // Null when the address holds nothing.
@@ -80,7 +71,8 @@ private:
 
     Settings m_Settings;
     mutable std::mutex m_Mutex;
-    Utility::OpenHashTable<IndexEntry, IndexTraits> m_Slots;
+    // The index from an address to its slot (counted from 1).
+    Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_Slots;
     std::deque<Cell> m_Cells;
     // The address texts, each ending in a zero byte, in blocks that never
     // move.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace kq {
@@ -81,6 +82,13 @@ private:
 
     std::vector<Entry> places_;
     std::size_t count_ = 0;
+};
+
+// Entries that are positions in a container kept beside the table, counted
+// from 1; 0 marks an empty place.
+struct PositionTraits {
+    static std::uint32_t Empty() { return 0; }
+    static bool IsEmpty(std::uint32_t position) { return position == 0; }
 };
 
 } // namespace Utility

@@ -273,16 +273,23 @@ std::string SimulatedCommunication::Prefix() const
 
 const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel::DataAbs* data) const
 {
-    return m_Tags.Find(HashOf(data), [data](const TagInfo& t) { return t.data == data; });
+    const std::uint32_t* found =
+        m_TagIndex.Find(HashOf(data), [&](std::uint32_t position) { return m_Tags[position - 1].data == data; });
+    return found ? &m_Tags[*found - 1] : nullptr;
 }
 
 void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
 {
-    TagInfo& place = m_Tags.Probe(HashOf(data), [data](const TagInfo& t) { return t.data == data; });
-    const bool added = TagInfoTraits::IsEmpty(place);
-    place = TagInfo{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
-    if (added)
-        m_Tags.Added([](const TagInfo& t) { return HashOf(t.data); });
+    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
+    std::uint32_t& place =
+        m_TagIndex.Probe(HashOf(data), [&](std::uint32_t position) { return m_Tags[position - 1].data == data; });
+    if (!Utility::PositionTraits::IsEmpty(place)) {
+        m_Tags[place - 1] = tag;
+        return;
+    }
+    m_Tags.push_back(tag);
+    place = static_cast<std::uint32_t>(m_Tags.size());
+    m_TagIndex.Added([this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
 }
 
 std::uint32_t SimulatedCommunication::IoMode(const TagInfo& tag) const

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -51,11 +52,7 @@ private:
         std::uint32_t slot;
         std::uint32_t mode;
     };
-    struct TagInfoTraits {
-        static TagInfo Empty() { return TagInfo{nullptr, 0, 0}; }
-        static bool IsEmpty(const TagInfo& t) { return t.data == nullptr; }
-    };
-    typedef Utility::OpenHashTable<TagInfo, TagInfoTraits> TagTable;
+
     struct Transfer {
         std::vector<std::pair<DataModel::DataAbs*, Simulation::PlcValue>> values;
         std::vector<std::pair<std::string, std::uint32_t>> errors;
@@ -94,7 +91,10 @@ private:
     std::atomic<bool> m_ErrorsSuspended{false};
 
     mutable std::mutex m_Mutex; // guards everything below
-    TagTable m_Tags;
+    // The registered tags in the order they came, and the index from a
+    // data object to its position there (counted from 1).
+    std::deque<TagInfo> m_Tags;
+    Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
     std::unordered_set<DataModel::DataAbs*> m_Subscribed;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
     std::vector<DataModel::DataAbs*> m_StatusTags;
