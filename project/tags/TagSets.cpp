@@ -72,10 +72,16 @@ TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Conta
                                                      const TagDefContainer& container)
     : gateways_(gateways)
 {
+    // Without gateways no slave asks for its master's communication: the
+    // records are only checked.
+    const bool needed = gateways.Size() != 0;
     for (const TagDefEntry& e : container.Entries()) {
         const std::uint32_t index = e.CommRecordIndex();
-        if (index != 0xFFFFFFFF)
-            commIndexOfTag_.emplace(e.tagId, RecordAt(records, index).CommIndex());
+        if (index == 0xFFFFFFFF)
+            continue;
+        const std::uint8_t comm = RecordAt(records, index).CommIndex();
+        if (needed)
+            commIndexOfTag_.emplace(e.tagId, comm);
     }
 }
 
@@ -83,6 +89,8 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 {
     if (e.definition.tagId == InvalidTagIdValue)
         throw InvalidTagID();
+    if (gateways_.Size() == 0)
+        return;
     const ::Tag::Gateway::RoleOf role = GetGatewayRole(gateways_, e.definition.tagId);
     if (role.role == ::Tag::Gateway::Role::Master) {
         e.flags |= TagEntry::FlagGateway | TagEntry::FlagMaster;
