@@ -67,7 +67,12 @@ ValueManager::~ValueManager()
         ValueStoreAbs::Install(nullptr);
 }
 
-void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size) { buckets_.emplace_back(firstId, size); }
+void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
+{
+    buckets_.emplace_back(firstId, size);
+    // Room for the map entries of the values the bucket will take.
+    dataToId_.reserve(dataToId_.size() + size);
+}
 
 void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
 {
@@ -75,6 +80,7 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
     for (std::int32_t step = 0; step < position && at != buckets_.end(); ++step)
         ++at;
     buckets_.emplace(at, firstId, size);
+    dataToId_.reserve(dataToId_.size() + size);
 }
 
 const ValueManager::Bucket* ValueManager::FindBucket(std::uint32_t tagId) const
