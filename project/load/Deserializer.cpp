@@ -137,7 +137,8 @@ bool Deserializer::DeserializeTagPart()
 
 void Deserializer::DeserializeTags()
 {
-    container_.reset(new TagDefContainer());
+    container_ = q2qStarter_->GetContainer();
+    container_->Entries().clear();
     sets_.reset(new TagSets());
     systemValues_ = tagServices_.CreateSystemValueFactory(project_);
     ValueStoreAbs& store = tagServices_.GetValueStore();
@@ -171,7 +172,6 @@ void Deserializer::RegisterTags()
 {
     TagRegistrar(*context_, observer_).Register(*sets_);
     SetUpSubscriptions();
-    q2qStarter_->GetContainer()->Entries() = container_->Entries();
     ResolveBitReferences();
 }
 
