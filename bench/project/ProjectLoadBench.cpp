@@ -68,9 +68,9 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One load, timed alone; the heap it leaves is measured before the
-// tear-down, which is timed apart. The simulated PLC's share is what the
-// end of the communications gives back.
+// One load, timed alone; the tear-down is timed apart. The heap the load
+// leaves is split by what the end of the communications gives back, once
+// the project's own structures are gone: that is the simulated PLC's.
 double LoadOnce(bool measureHeap)
 {
     Bench::ToolProject project(ProjectDir().Path());
@@ -79,16 +79,18 @@ double LoadOnce(bool measureHeap)
     if (!project.Load())
         std::abort();
     const double ms = Since(start);
-    if (measureHeap) {
-        const long long loaded = heapInUse.load();
-        kq::Manager::Destroy();
-        const long long withoutPlc = heapInUse.load();
-        figures.plcBytes = double(loaded - withoutPlc);
-        figures.projectBytes = double(withoutPlc - before);
-    }
+    const long long loaded = heapInUse.load();
     const auto unload = std::chrono::steady_clock::now();
+    project.ReleaseTagPart();
+    const long long withPlc = heapInUse.load();
+    project.EndCommunications();
+    const long long plc = withPlc - heapInUse.load();
     project.Unload();
     figures.unloadMs.push_back(Since(unload));
+    if (measureHeap) {
+        figures.plcBytes = double(plc);
+        figures.projectBytes = double(loaded - before - plc);
+    }
     return ms;
 }
 

@@ -99,11 +99,18 @@ public:
         return loader_->Load(dir_, file_->GetHeader(), file_->GetReader(), *deserialization_, *project_, hooks);
     }
 
-    void Unload()
+    // The tear-down in the tool's order; each step may be taken alone, in
+    // this order, and Unload does what is left.
+    void ReleaseTagPart()
     {
         loader_.reset();
-        kq::Manager::Destroy();
         Tag::CommunicationAccess::Instance().SetNumCommunications(0);
+    }
+    void EndCommunications() { kq::Manager::Destroy(); }
+    void Unload()
+    {
+        ReleaseTagPart();
+        EndCommunications();
         KPN::Utility::WorkQueue::Instance().ProcessPending();
         file_.reset();
         project_.reset();
