@@ -34,6 +34,8 @@ public:
         std::vector<Report> taken;
         std::lock_guard<std::mutex> lock(mutex_);
         taken.swap(reports_);
+        // A batch as large as the last one grows without moving its reports.
+        reports_.reserve(taken.size());
         return taken;
     }
 

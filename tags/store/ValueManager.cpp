@@ -2,9 +2,14 @@
 
 #include "project/values/Value.h"
 
+#include <atomic>
 #include <iterator>
 
 namespace {
+std::atomic<std::uint64_t> changes{0};
+
+void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+
 boost::shared_ptr<ValueManager>& ProcessStore()
 {
     static boost::shared_ptr<ValueManager> store;
@@ -50,7 +55,11 @@ void ValueManager::ValueIterator::SkipEmpty()
     slot_ = 0;
 }
 
-ValueManager::ValueManager() : dataToId_(11) { dataToId_.max_load_factor(1.0f); }
+ValueManager::ValueManager() : dataToId_(11)
+{
+    dataToId_.max_load_factor(1.0f);
+    Changed();
+}
 
 ValueManager::~ValueManager()
 {
@@ -65,10 +74,12 @@ ValueManager::~ValueManager()
     buckets_.clear();
     if (ValueStoreAbs::Installed() == this)
         ValueStoreAbs::Install(nullptr);
+    Changed();
 }
 
 void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
 {
+    Changed();
     buckets_.emplace_back(firstId, size);
     // Room for the map entries of the values the bucket will take.
     dataToId_.reserve(dataToId_.size() + size);
@@ -79,6 +90,7 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
     auto at = buckets_.begin();
     for (std::int32_t step = 0; step < position && at != buckets_.end(); ++step)
         ++at;
+    Changed();
     buckets_.emplace(at, firstId, size);
     dataToId_.reserve(dataToId_.size() + size);
 }
@@ -97,6 +109,7 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     Bucket* bucket = const_cast<Bucket*>(FindBucket(tagId));
     if (!bucket)
         throw CannotFindBucket(tagId);
+    Changed();
     if (!bucket->SetSlot(tagId - bucket->GetFirstId(), std::move(value)))
         throw CannotSetValueToBucket(tagId);
     if (data) {
@@ -108,7 +121,11 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     }
 }
 
-void ValueManager::Clear() { buckets_.clear(); }
+void ValueManager::Clear()
+{
+    Changed();
+    buckets_.clear();
+}
 
 void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }
 
@@ -160,6 +177,8 @@ ValueManager* ValueManager::Instance()
 }
 
 void ValueManager::Destroy() { ProcessStore().reset(); }
+
+std::uint64_t ValueManager::GetChangeCount() { return changes.load(std::memory_order_relaxed); }
 
 void ValueManager::AddDestructionCallback(const boost::function<void()>& callback)
 {

@@ -107,6 +107,11 @@ public:
 
     void AddDestructionCallback(const boost::function<void()>& callback);
 
+    // Grows with every change of what any store holds (made, filled,
+    // cleared): a caller that saw the same count before looks at the same
+    // values, and may keep what it looked up.
+    static std::uint64_t GetChangeCount();
+
     ValueIterator begin() const { return ValueIterator(buckets_.begin(), buckets_.end()); }
     ValueIterator end() const { return ValueIterator(buckets_.end(), buckets_.end()); }
 
