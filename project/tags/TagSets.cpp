@@ -48,9 +48,8 @@ std::uint8_t TagEntry::CommIndex() const
     return definition.value ? definition.value->GetCommunicationIndex() : 0xFF;
 }
 
-TagSets::TagSets() : simple(11), arrays(11), structs(11)
+TagSets::TagSets() : arrays(11), structs(11)
 {
-    simple.max_load_factor(1.0f);
     arrays.max_load_factor(1.0f);
     structs.max_load_factor(1.0f);
 }
@@ -107,6 +106,13 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 
 void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
 {
+    std::size_t simple = sets.simple.size();
+    for (const TagDefEntry& definition : container.Entries()) {
+        const std::uint32_t index = definition.CommRecordIndex();
+        if (index < records_.size() && !records_[index].hasMembers && records_[index].ElementCount() == 0)
+            ++simple;
+    }
+    sets.simple.reserve(simple);
     for (const TagDefEntry& definition : container.Entries()) {
         const std::uint32_t index = definition.CommRecordIndex();
         if (index == 0xFFFFFFFF)
