@@ -127,7 +127,8 @@ void ProjectLoad100k(benchmark::State& state)
         figures.readMs.push_back(ReadOnce());
     }
 }
-BENCHMARK(ProjectLoad100k)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Nanoseconds: the program's summary reports every benchmark in ns.
+BENCHMARK(ProjectLoad100k)->Iterations(5)->UseManualTime();
 
 }  // namespace
 
@@ -141,9 +142,9 @@ struct PrintLoadFigures {
                            Bench::Median(figures.readMs), "ms", "<=", 20);
         std::printf("project load 100000 tags tear-down: %.1f ms\n", Bench::Median(figures.unloadMs));
         // Bytes per tag: the heap left by the load over the number of tags.
-        Bench::PrintFigure("project heap per tag after load, project structures", figures.projectBytes,
+        Bench::PrintFigure("project heap per tag after load (project structures)", figures.projectBytes,
                            TagCount, "B", "tags", "<=", 256);
-        Bench::PrintFigure("project heap per tag after load, simulated PLC", figures.plcBytes, TagCount, "B",
+        Bench::PrintFigure("project heap per tag after load (simulated PLC)", figures.plcBytes, TagCount, "B",
                            "tags", "<=", 64);
         std::fflush(stdout);
     }
