@@ -18,6 +18,9 @@ std::uint32_t HashOf(const char* text, std::size_t length)
     return hash;
 }
 
+// The index masks the low bits of a hash; the top byte tells entries apart.
+std::uint8_t HashByte(std::uint32_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
+
 void SetCell(std::unique_ptr<PlcValue>& cell, const PlcValue& value)
 {
     if (cell)
@@ -58,20 +61,23 @@ const char* SimulatedPlc::AddText(const std::string& text)
 
 const SimulatedPlc::Cell* SimulatedPlc::FindLocked(const std::string& address) const
 {
-    const std::uint32_t* found = m_Slots.Find(HashOf(address.data(), address.size()), [&](std::uint32_t position) {
-        return address == m_Cells[position - 1].address;
+    const std::uint32_t hash = HashOf(address.data(), address.size());
+    const std::uint32_t* found = m_Slots.Find(hash, [&](std::uint32_t position) {
+        return m_CellHashes[position - 1] == HashByte(hash) && address == m_Cells[position - 1].address;
     });
     return found ? &m_Cells[*found - 1] : nullptr;
 }
 
 SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
 {
-    std::uint32_t& place = m_Slots.Probe(HashOf(address.data(), address.size()), [&](std::uint32_t position) {
-        return address == m_Cells[position - 1].address;
+    const std::uint32_t hash = HashOf(address.data(), address.size());
+    std::uint32_t& place = m_Slots.Probe(hash, [&](std::uint32_t position) {
+        return m_CellHashes[position - 1] == HashByte(hash) && address == m_Cells[position - 1].address;
     });
     if (!Utility::PositionTraits::IsEmpty(place))
         return place - 1;
     m_Cells.push_back(Cell{AddText(address), nullptr});
+    m_CellHashes.push_back(HashByte(hash));
     place = static_cast<std::uint32_t>(m_Cells.size());
     m_Slots.Added([this](std::uint32_t position) {
         const char* text = m_Cells[position - 1].address;

@@ -74,6 +74,9 @@ private:
     // The index from an address to its slot (counted from 1).
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_Slots;
     std::deque<Cell> m_Cells;
+    // A byte of each cell's address hash: a probe of the index looks at a
+    // cell only when its byte matches.
+    std::vector<std::uint8_t> m_CellHashes;
     // The address texts, each ending in a zero byte, in blocks that never
     // move.
     std::vector<std::unique_ptr<char[]>> m_TextBlocks;

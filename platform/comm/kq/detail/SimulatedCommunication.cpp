@@ -49,6 +49,9 @@ std::size_t HashOf(const DataModel::DataAbs* data)
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
+// The table masks the low bits of a hash; a higher byte tells entries apart.
+std::uint8_t HashByte(std::size_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
+
 // One synchronous request between the caller and the worker.
 struct SyncState {
     enum Phase { Pending, Delivering, Done, Cancelled };
@@ -273,21 +276,26 @@ std::string SimulatedCommunication::Prefix() const
 
 const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel::DataAbs* data) const
 {
-    const std::uint32_t* found =
-        m_TagIndex.Find(HashOf(data), [&](std::uint32_t position) { return m_Tags[position - 1].data == data; });
+    const std::size_t hash = HashOf(data);
+    const std::uint32_t* found = m_TagIndex.Find(hash, [&](std::uint32_t position) {
+        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+    });
     return found ? &m_Tags[*found - 1] : nullptr;
 }
 
 void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
 {
     const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
-    std::uint32_t& place =
-        m_TagIndex.Probe(HashOf(data), [&](std::uint32_t position) { return m_Tags[position - 1].data == data; });
+    const std::size_t hash = HashOf(data);
+    std::uint32_t& place = m_TagIndex.Probe(hash, [&](std::uint32_t position) {
+        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+    });
     if (!Utility::PositionTraits::IsEmpty(place)) {
         m_Tags[place - 1] = tag;
         return;
     }
     m_Tags.push_back(tag);
+    m_TagHashes.push_back(HashByte(hash));
     place = static_cast<std::uint32_t>(m_Tags.size());
     m_TagIndex.Added([this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
 }

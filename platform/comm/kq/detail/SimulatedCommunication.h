@@ -94,6 +94,8 @@ private:
     // The registered tags in the order they came, and the index from a
     // data object to its position there (counted from 1).
     std::deque<TagInfo> m_Tags;
+    // A byte of each tag's hash: a probe looks at a tag only when it matches.
+    std::vector<std::uint8_t> m_TagHashes;
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
     std::unordered_set<DataModel::DataAbs*> m_Subscribed;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
