@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +43,17 @@ TEST(TagAddressBag, CopiesKeepTheirTextsWhateverTheOthersSet)
     EXPECT_EQ(2u, original.Size());
     EXPECT_STREQ("Index", original.begin()->first);
     EXPECT_EQ(nullptr, copy.Find("Index"));
+}
+
+TEST(TagAddressBag, AMovedFromBagCanBeFilledAgain)
+{
+    kq::TagAddressBag first;
+    first.Set("Symbol", "Motor");
+    kq::TagAddressBag second = std::move(first);
+    first = kq::TagAddressBag(std::move(second));
+    second.Set("Symbol", "Pump");
+    EXPECT_STREQ("Motor", first.Find("Symbol"));
+    EXPECT_STREQ("Pump", second.Find("Symbol"));
 }
 
 struct Traits {

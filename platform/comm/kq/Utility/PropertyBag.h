@@ -114,6 +114,9 @@ private:
     {
         if (m_Texts && m_Texts.use_count() == 1 && m_Used + bytes <= m_Capacity)
             return;
+        // A bag whose texts were moved away starts afresh.
+        if (!m_Texts)
+            m_Used = 0;
         const std::size_t capacity = std::max<std::size_t>(2 * (m_Used + bytes), 32);
         boost::shared_ptr<char[]> texts = boost::make_shared_noinit<char[]>(capacity);
         if (m_Used)
