@@ -80,13 +80,19 @@ inline void WriteProject(const std::string& dir, unsigned tagCount, bool names)
 // communications before the project, as the tool does.
 class ToolProject {
 public:
-    explicit ToolProject(const std::string& dir) : dir_(dir) {}
+    // The facade and the deserialization factory exist before the load,
+    // as the tool's boot makes them.
+    explicit ToolProject(const std::string& dir)
+        : dir_(dir),
+          deserialization_(factory_.CreateDeserializationFactory()),
+          project_(new Project(false, false, false, false, &mode_))
+    {
+    }
     ~ToolProject() { Unload(); }
 
+    // The project file opened and the project loaded into the facade.
     bool Load()
     {
-        deserialization_ = factory_.CreateDeserializationFactory();
-        project_.reset(new Project(false, false, false, false, &mode_));
         TagProbe::ProjectLoader::Hooks hooks;
         hooks.createConfiguration = [this](ProjectAbs& p, const std::string& name) {
             configuration_ = factory_.CreateConfiguration(p, name);
