@@ -1,25 +1,109 @@
 #include "tool/GuiNotifier.h"
 
-#include <boost/bind/bind.hpp>
+#include <boost/make_shared.hpp>
+
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace TagProbe {
+
+struct GuiNotifier::Report {
+    enum Kind { Result, Finished, Alive };
+    Kind kind;
+    TagResult result;
+    bool stopped;
+    bool connectionGood;
+};
+
+// The reports that wait for the GUI thread, in posting order, and the
+// handlers of the work item that will deliver them.
+class GuiNotifier::Batch {
+public:
+    // True when the report opens a new batch, which needs a work item.
+    bool Add(Report&& report)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const bool opens = reports_.empty();
+        reports_.push_back(std::move(report));
+        return opens;
+    }
+
+    std::vector<Report> Take()
+    {
+        std::vector<Report> taken;
+        std::lock_guard<std::mutex> lock(mutex_);
+        taken.swap(reports_);
+        // A batch as large as the last one grows without moving its reports.
+        reports_.reserve(taken.size());
+        return taken;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Report> reports_;
+};
+
+namespace {
+
+struct Handlers {
+    boost::function<void(const TagResult&)> onTagResult;
+    boost::function<void(bool, bool)> onFinished;
+    boost::function<void()> onAlive;
+};
+
+}  // namespace
+
+GuiNotifier::GuiNotifier(KPN::Utility::WorkQueueInterface& queue) : queue_(&queue), batch_(boost::make_shared<Batch>())
+{
+}
+
+GuiNotifier::~GuiNotifier() = default;
 
 void GuiNotifier::PostTagResult(const TagResult& result)
 {
     if (onTagResult)
-        queue_->Post(boost::bind(onTagResult, result));
+        Post(Report{Report::Result, result, false, false});
 }
 
 void GuiNotifier::PostFinished(bool stopped, bool connectionGood)
 {
     if (onFinished)
-        queue_->Post(boost::bind(onFinished, stopped, connectionGood));
+        Post(Report{Report::Finished, TagResult(), stopped, connectionGood});
 }
 
 void GuiNotifier::PostAlive()
 {
     if (onAlive)
-        queue_->Post(onAlive);
+        Post(Report{Report::Alive, TagResult(), false, false});
+}
+
+void GuiNotifier::Post(Report&& report)
+{
+    if (!batch_->Add(std::move(report)))
+        return;
+    // Everything added until this item runs is delivered by it, in order.
+    const boost::shared_ptr<Batch> batch = batch_;
+    const boost::shared_ptr<Handlers> handlers(new Handlers{onTagResult, onFinished, onAlive});
+    queue_->Post([batch, handlers] {
+        for (const Report& r : batch->Take()) {
+            switch (r.kind) {
+            // A handler bound after the batch was opened is not called.
+            case Report::Result:
+                if (handlers->onTagResult)
+                    handlers->onTagResult(r.result);
+                break;
+            case Report::Finished:
+                if (handlers->onFinished)
+                    handlers->onFinished(r.stopped, r.connectionGood);
+                break;
+            case Report::Alive:
+                if (handlers->onAlive)
+                    handlers->onAlive();
+                break;
+            }
+        }
+    });
 }
 
 }  // namespace TagProbe

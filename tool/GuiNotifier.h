@@ -1,5 +1,8 @@
-// Carries what the test worker reports over to the GUI thread: each post
-// copies its arguments into one work item of the process's work queue.
+// Carries what the test worker reports over to the GUI thread through the
+// process's work queue. Reports keep their order; those that arrive while
+// earlier ones still wait for the GUI thread join them in the same work
+// item, so that a run over many tags costs one hand-over per batch, not
+// one per tag.
 #pragma once
 
 #include "tool/TagResult.h"
@@ -7,18 +10,20 @@
 #include "utility/WorkQueue.h"
 
 #include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
 
 namespace TagProbe {
 
 class GuiNotifier {
 public:
-    explicit GuiNotifier(KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance())
-        : queue_(&queue)
-    {
-    }
+    explicit GuiNotifier(KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance());
+    ~GuiNotifier();
+    GuiNotifier(const GuiNotifier&) = delete;
+    GuiNotifier& operator=(const GuiNotifier&) = delete;
 
     // Bound on the GUI thread before any run; a post to an empty handler
-    // is dropped.
+    // is dropped. A work item calls the handlers it was posted with, also
+    // after the notifier is gone.
     boost::function<void(const TagResult&)> onTagResult;
     boost::function<void(bool, bool)> onFinished;
     boost::function<void()> onAlive;
@@ -29,7 +34,13 @@ public:
     void PostAlive();
 
 private:
+    struct Report;
+    class Batch;
+
+    void Post(Report&& report);
+
     KPN::Utility::WorkQueueInterface* queue_;
+    boost::shared_ptr<Batch> batch_;
 };
 
 }  // namespace TagProbe

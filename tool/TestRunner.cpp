@@ -75,6 +75,16 @@ TestRunner::TestRunner(const TagNameSource& names) : names_(names)
             throw std::out_of_range("invalid vector<T> subscript");
         tagLists_[value->GetCommunicationIndex()].push_back(value->GetData());
     }
+    if (names_) {
+        const ValueManager& store = *ValueManager::Instance();
+        tagValues_.resize(tagLists_.size());
+        for (std::size_t i = 0; i < tagLists_.size(); ++i) {
+            tagValues_[i].reserve(tagLists_[i].size());
+            for (DataModel::DataAbs* tag : tagLists_[i])
+                tagValues_[i].push_back(store.FindValueByData(tag));
+        }
+        storeChanges_ = ValueManager::GetChangeCount();
+    }
 }
 
 TestRunner::~TestRunner() = default;
@@ -139,26 +149,31 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
     const bool bulkOk = proxy.PriorityReadSync(tags);
     KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync finished with state: " << (bulkOk ? 1 : 0) << "\n";
 
-    for (DataModel::DataAbs* tag : tags) {
+    const std::vector<const Value*>* values =
+        names_ && ValueManager::GetChangeCount() == storeChanges_ ? &tagValues_[index] : nullptr;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
         if (stopRequested_) {
             KPN_LOG(kq::Logger::Log::Info, LogChannel) << "Stopped and exiting\n";
             Finish(collector, true);
             return false;
         }
-        onTagResult_(TestTag(index, tag, proxy, *collector, !bulkOk));
+        const Value* value = nullptr;
+        if (values)
+            value = (*values)[k];
+        else if (names_)
+            value = ValueManager::Instance()->FindValueByData(tags[k]);
+        onTagResult_(TestTag(index, tags[k], value, proxy, *collector, !bulkOk));
     }
     return true;
 }
 
-TagResult TestRunner::TestTag(std::size_t index, DataModel::DataAbs* tag, const kq::CommunicationProxy& proxy,
-                              ErrorCollector& collector, bool bulkFailed)
+TagResult TestRunner::TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value,
+                              const kq::CommunicationProxy& proxy, ErrorCollector& collector, bool bulkFailed)
 {
     TagResult result;
     result.communication = static_cast<std::uint8_t>(index);
-    if (names_) {
-        if (const Value* value = ValueManager::Instance()->FindValueByData(tag))
-            result.tagName = names_(*value);
-    }
+    if (names_ && value)
+        result.tagName = names_(*value);
 
     kq::Core::Command::TagIOModeQuery mode(tag);
     if (!proxy.Execute(mode)) {

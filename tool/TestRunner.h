@@ -60,13 +60,18 @@ public:
 private:
     // False when the run was stopped (its end is then reported already).
     bool RunCommunication(const boost::shared_ptr<ErrorCollector>& collector, std::size_t index);
-    TagResult TestTag(std::size_t index, DataModel::DataAbs* tag, const kq::CommunicationProxy& proxy,
-                      ErrorCollector& collector, bool bulkFailed);
+    TagResult TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value,
+                      const kq::CommunicationProxy& proxy, ErrorCollector& collector, bool bulkFailed);
     void Finish(const boost::shared_ptr<ErrorCollector>& collector, bool stopped);
 
     TagNameSource names_;
     std::vector<kq::CommunicationProxy> communications_;
     std::vector<kq::Core::DataList> tagLists_;
+    // With tag names: the store's value of each tag of the lists, looked
+    // up once, and the store's change count then. A run of an unchanged
+    // store names its tags from them.
+    std::vector<std::vector<const Value*>> tagValues_;
+    std::uint64_t storeChanges_ = 0;
     std::atomic<bool> stopRequested_{false};
     TagResultHandler onTagResult_;
     FinishedHandler onFinished_;

@@ -1,39 +1,33 @@
-// Load time and peak memory of a generated 100,000-tag project, and how the
-// load compares with reading the file's bytes once.
-#include "app/project/Project.h"
-#include "platform/comm/kq/Manager.h"
-#include "project/file/ProjectFile.h"
-#include "project/load/ProjectLoad.h"
-#include "project/load/TagServicesAbs.h"
-#include "tests/fixtures/ProjectWriter.h"
-#include "tests/fixtures/TestValueStore.h"
-#include "utility/FileStream.h"
+// The load of a generated 100,000-tag project through tagprobe's loader
+// (its module factory, the real tag services and value store, the simulated
+// PLCs): the time of the load alone against one plain read(2) of the
+// project file, and the heap that stays per tag after the load, split into
+// the project's own structures and the simulated PLC.
+#include "bench/tool/ToolProject.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <new>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <new>
 #include <vector>
 
-// Heap bytes in use and their peak, counted by the program's operator new.
+// Heap bytes in use, counted by the program's operator new.
 std::atomic<long long> heapInUse{0};
-std::atomic<long long> heapPeak{0};
 
 void* operator new(std::size_t size)
 {
     void* p = std::malloc(size ? size : 1);
     if (!p)
         throw std::bad_alloc();
-    const long long now = heapInUse += static_cast<long long>(malloc_usable_size(p));
-    long long peak = heapPeak.load();
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-    }
+    heapInUse += static_cast<long long>(malloc_usable_size(p));
     return p;
 }
 
@@ -52,10 +46,9 @@ namespace {
 constexpr unsigned TagCount = 100000;
 
 struct Figures {
-    double loadMs = 0;
-    double readMs = 0;
-    double peakMiB = 0;
-    bool measured = false;
+    std::vector<double> loadMs, unloadMs, readMs;
+    double projectBytes = 0;
+    double plcBytes = 0;
 } figures;
 
 const Fixtures::TempDir& ProjectDir()
@@ -63,95 +56,96 @@ const Fixtures::TempDir& ProjectDir()
     static Fixtures::TempDir dir;
     static bool written = false;
     if (!written) {
-        Fixtures::ProjectWriter w("bench");
-        for (unsigned c = 0; c < 4; ++c)
-            w.AddCommunication(Fixtures::Communication{});
-        static const std::uint8_t codes[] = {Fixtures::CodeInt16, Fixtures::CodeFloat, Fixtures::CodeBool,
-                                             Fixtures::CodeUInt32, Fixtures::CodeDouble, Fixtures::CodeString};
-        for (unsigned i = 0; i < TagCount; ++i) {
-            Fixtures::TagSpec t;
-            t.code = codes[i % sizeof codes];
-            if (i % 10 == 9)
-                w.AddTag(t);
-            else
-                w.AddCommTag(std::uint8_t(i % 4), "Tag" + std::to_string(i), t);
-        }
-        w.WriteTo(dir.Path());
+        ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
+        Bench::WriteProject(dir.Path(), TagCount, true);
         written = true;
     }
     return dir;
 }
 
-double LoadOnce()
+double Since(std::chrono::steady_clock::time_point start)
 {
-    const auto start = std::chrono::steady_clock::now();
-    {
-        int mode = 0;
-        Project project(false, false, false, false, &mode);
-        Fixtures::TestValueStore store;
-        KPN::DeSer::TagServicesNull tags(&store);
-        KPN::DeSer::DeserializationFactory factory;
-        KPN::DeSer::ProjectFile file(ProjectDir().Path(), "");
-        if (!file.Open())
-            std::abort();
-        KPN::DeSer::ProjectLoadParameters parameters(ProjectDir().Path(), file.GetHeader(), file.GetReader(), factory,
-                                                     tags, KPN::DeSer::LoadMode::Tool);
-        if (!KPN::DeSer::LoadProject(parameters, project))
-            std::abort();
-        parameters.tagPart.reset();
-        kq::Manager::Destroy();
-    }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One load, timed alone; the tear-down is timed apart. The heap the load
+// leaves is split by what the end of the communications gives back, once
+// the project's own structures are gone: that is the simulated PLC's.
+double LoadOnce(bool measureHeap)
+{
+    Bench::ToolProject project(ProjectDir().Path());
+    const long long before = heapInUse.load();
+    const auto start = std::chrono::steady_clock::now();
+    if (!project.Load())
+        std::abort();
+    const double ms = Since(start);
+    const long long loaded = heapInUse.load();
+    const auto unload = std::chrono::steady_clock::now();
+    project.ReleaseTagPart();
+    const long long withPlc = heapInUse.load();
+    project.EndCommunications();
+    const long long plc = withPlc - heapInUse.load();
+    project.Unload();
+    figures.unloadMs.push_back(Since(unload));
+    if (measureHeap) {
+        figures.plcBytes = double(plc);
+        figures.projectBytes = double(loaded - before - plc);
+    }
+    return ms;
+}
+
+// The baseline: the project file's bytes read once with read(2).
 double ReadOnce()
 {
+    const std::string path = ProjectDir().Path() + "appl/bench@.kvp";
     const auto start = std::chrono::steady_clock::now();
-    KPN::Utility::FileStream stream;
-    if (!stream.Open(ProjectDir().Path() + "appl/bench@.kvp", KPN::Utility::FileStream::ModeRead))
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0)
         std::abort();
-    std::vector<char> buffer(1 << 16);
-    std::uint32_t got = 0;
+    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t total = 0;
-    while (stream.Read(buffer.data(), std::uint32_t(buffer.size()), &got) && got > 0)
-        total += got;
-    benchmark::DoNotOptimize(total);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    while (total < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
+        if (got <= 0)
+            std::abort();
+        total += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes.data());
+    return Since(start);
 }
 
-void Measure()
-{
-    if (figures.measured)
-        return;
-    ProjectDir();
-    const long long before = heapInUse.load();
-    heapPeak = before;
-    figures.loadMs = LoadOnce();
-    figures.peakMiB = double(heapPeak.load() - before) / (1024.0 * 1024.0);
-    double best = figures.loadMs;
-    for (int i = 0; i < 2; ++i)
-        best = std::min(best, LoadOnce());
-    figures.loadMs = best;
-    double read = ReadOnce();
-    for (int i = 0; i < 4; ++i)
-        read = std::min(read, ReadOnce());
-    figures.readMs = read;
-    figures.measured = true;
-    std::atexit([] {
-        std::printf("project_load_100k_ms: %.0f\n", figures.loadMs);
-        std::printf("project_load_peak_mib: %.1f\n", figures.peakMiB);
-        std::printf("project_load_vs_read_ratio: %.1f\n", figures.loadMs / (figures.readMs > 0 ? figures.readMs : 1));
-        std::fflush(stdout);
-    });
-}
-
+// Loads and reads alternate, so that both see the same machine.
 void ProjectLoad100k(benchmark::State& state)
 {
-    Measure();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(LoadOnce());
+    ProjectDir();
+    for (auto _ : state) {
+        const double ms = LoadOnce(figures.loadMs.empty());
+        state.SetIterationTime(ms / 1000.0);
+        figures.loadMs.push_back(ms);
+        figures.readMs.push_back(ReadOnce());
+    }
 }
-
-BENCHMARK(ProjectLoad100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Nanoseconds: the program's summary reports every benchmark in ns.
+BENCHMARK(ProjectLoad100k)->Iterations(5)->UseManualTime();
 
 }  // namespace
+
+// The figures follow the table of every benchmark of this program.
+struct PrintLoadFigures {
+    ~PrintLoadFigures()
+    {
+        if (figures.loadMs.empty())
+            return;
+        Bench::PrintFigure("project load 100000 tags vs read(2)", Bench::Median(figures.loadMs),
+                           Bench::Median(figures.readMs), "ms", "<=", 20);
+        std::printf("project load 100000 tags tear-down: %.1f ms\n", Bench::Median(figures.unloadMs));
+        // Bytes per tag: the heap left by the load over the number of tags.
+        Bench::PrintFigure("project heap per tag after load (project structures)", figures.projectBytes,
+                           TagCount, "B", "tags", "<=", 256);
+        Bench::PrintFigure("project heap per tag after load (simulated PLC)", figures.plcBytes, TagCount, "B",
+                           "tags", "<=", 64);
+        std::fflush(stdout);
+    }
+} printLoadFigures;

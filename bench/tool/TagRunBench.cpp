@@ -1,134 +1,140 @@
-// A test run over 10,000 tags on the simulated PLC against the plain
-// synchronous read of the same tags through the communication manager: how
-// much the classification, the per-tag IO-mode queries and the hand-over of
-// each result cost on top of the read itself.
-#include "tool/GuiNotifier.h"
-#include "tool/TestRunner.h"
+// A test run of tagprobe as the tool runs it: a generated project loaded
+// through the tool's loader, tag names from its table of tag names, the
+// test window's controller with its runner, its notifier and the process's
+// work queue, at 10,000 and 100,000 tags. The baseline is a plain
+// synchronous read of the same tag lists through the communication
+// manager: the run costs the reads plus the classification, the names and
+// the hand-over of each result.
+#include "bench/tool/ToolProject.h"
 
-#include "platform/comm/KQL/Plexbuild.h"
-#include "platform/comm/kq/Core/Tag/Descriptions.h"
-#include "platform/comm/kq/Manager.h"
-#include "project/values/NumericValue.h"
-#include "tags/store/ValueManager.h"
-#include "utility/WorkQueue.h"
+#include "tool/TestController.h"
+#include "tool/TestView.h"
+
+#include "project/values/Value.h"
 
 #include <benchmark/benchmark.h>
 
-#include <boost/make_shared.hpp>
-
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
+#include <map>
+#include <thread>
 
 namespace {
 
-constexpr unsigned TagCount = 10000;
+// The window's part as a benchmark needs it: all communications, the
+// state the controller reaches.
+class BenchView : public TagProbe::TestView {
+public:
+    void ShowState(TagProbe::RunState state) override { state_ = state; }
+    void SetListText(const std::string& text) override { listLength_ = text.size(); }
+    void SetProgressWidth(long) override {}
+    std::string GetSelectedFilter() const override { return "Summary"; }
+    int GetSelectedCommunication() const override { return -1; }
 
-struct Setup {
-    std::string dir;
-    std::vector<std::unique_ptr<Value>> values;
-    kq::Core::DataList tags;
+    TagProbe::RunState state_ = TagProbe::RunState::Idle;
+    std::size_t listLength_ = 0;
+};
 
-    Setup()
+struct Figures {
+    std::vector<double> runMs, readMs;
+};
+std::map<unsigned, Figures> figures;
+
+// One loaded project and what the runs need of it.
+class Setup {
+public:
+    explicit Setup(unsigned tags) : tags_(tags), project_(dir_.Path())
     {
-        char pattern[] = "/tmp/kaveno-bench-tool-XXXXXX";
-        if (!::mkdtemp(pattern))
+        ::setenv("KAVENO_DEVICE_DIR", (dir_.Path() + "device").c_str(), 1);
+        Bench::WriteProject(dir_.Path(), tags, true);
+        if (!project_.Load())
             std::abort();
-        dir = pattern;
-        std::ofstream(dir + "/comm.ini") << "[Communication0]\nName=Bench\n";
-        KQL::Plexbuild plexbuild;
-        plexbuild.Open(dir);
-        auto bag = plexbuild.GetCreator(0)->CreateCommunicationProperties(plexbuild.GetParameters(0));
-        if (kq::Manager::Instance().CreateCommunication(*bag) == kq::detail::Manager::Refused)
-            std::abort();
-        ValueManager& store = *ValueManager::Instance();
-        store.AddBucket(1, TagCount);
-        const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(0);
-        for (unsigned i = 0; i < TagCount; ++i) {
-            auto* value = new NumericValue<int>(0);
-            value->SetCommunicationIndex(0);
-            values.emplace_back(value);
-            store.SetValue(1 + i, KPN::Utility::OptionalOwner<Value>::Borrow(value));
-            auto address = boost::make_shared<kq::TagAddressBag>();
-            address->Set("Symbol", "T" + std::to_string(i));
-            // Registered as project tags that are read and written (mode 1 | 2),
-            // which the simulated PLC answers as their IO mode.
-            if (!proxy.RegisterTag(kq::Core::Tag::SimpleTag(value->GetData(), address, 3, 10)))
-                std::abort();
-            tags.push_back(value->GetData());
+        controller_.reset(new TagProbe::TestController(view_, dir_.Path(), TagProbe::NamesOf(project_.GetProject())));
+        // The worker's part runs on the calling thread, the window's part
+        // after it: the run's whole work, not how two threads interleave.
+        controller_->SetThreadStarter([](const std::function<void()>& work) {
+            work();
+            return new std::thread;
+        });
+        // The lists the runner reads: the store's tags by communication.
+        for (Value* value : *ValueManager::Instance()) {
+            if (!value || value->GetCommunicationIndex() == Value::NoCommunication)
+                continue;
+            if (value->GetCommunicationIndex() >= lists_.size())
+                lists_.resize(value->GetCommunicationIndex() + 1u);
+            lists_[value->GetCommunicationIndex()].push_back(value->GetData());
         }
-        proxy.RegistrationFinished();
     }
     ~Setup()
     {
-        kq::Manager::Destroy();
-        ValueManager::Destroy();
-        std::system(("rm -rf '" + dir + "'").c_str());
+        controller_.reset();
+        project_.Unload();
+        ::unsetenv("KAVENO_DEVICE_DIR");
     }
+
+    double RunOnce()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        controller_->RunOrStop();
+        while (view_.state_ != TagProbe::RunState::Finished)
+            KPN::Utility::WorkQueue::Instance().ProcessPending();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // Every tag of the project reads: the figure is that of the passing path.
+        std::size_t count = 0;
+        for (const kq::Core::DataList& list : lists_)
+            count += list.size();
+        if (view_.listLength_ == 0 || controller_->GetOutput() != "Test finished - 0 tag(s) failed, " +
+                                                                     std::to_string(count) +
+                                                                     " tag(s) passed, 0 tag(s) not testable\n")
+            std::abort();
+        return ms;
+    }
+
+    double ReadOnce()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t c = 0; c < lists_.size(); ++c)
+            if (!lists_[c].empty() && !kq::Manager::Instance().GetCommunication(int(c)).PriorityReadSync(lists_[c]))
+                std::abort();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    unsigned Tags() const { return tags_; }
+
+private:
+    unsigned tags_;
+    Fixtures::TempDir dir_;
+    Bench::ToolProject project_;
+    BenchView view_;
+    std::unique_ptr<TagProbe::TestController> controller_;
+    std::vector<kq::Core::DataList> lists_;
 };
 
-Setup& GetSetup()
+std::unique_ptr<Setup> current;
+
+Setup& SetupFor(unsigned tags)
 {
-    static Setup setup;
-    return setup;
+    if (!current || current->Tags() != tags) {
+        current.reset();
+        current.reset(new Setup(tags));
+    }
+    return *current;
 }
 
-// One run as the window does it: the results go through the notifier into
-// the work queue, which the "GUI thread" (here, afterwards) drains.
-double RunOnce(TagProbe::TestRunner& runner)
-{
-    const auto start = std::chrono::steady_clock::now();
-    runner.Run(-1);
-    KPN::Utility::WorkQueue::Instance().ProcessPending();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double ReadOnce()
-{
-    const auto start = std::chrono::steady_clock::now();
-    if (!kq::Manager::Instance().GetCommunication(0).PriorityReadSync(GetSetup().tags))
-        std::abort();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Figures {
-    double runMs = 1e99, readMs = 1e99;
-    unsigned results = 0;
-} figures;
-
+// Runs and plain reads alternate, so that both see the same machine.
 void TagProbeRun(benchmark::State& state)
 {
-    GetSetup();
-    TagProbe::TestRunner runner;
-    TagProbe::GuiNotifier notifier;
-    notifier.onTagResult = [](const TagProbe::TagResult& r) {
-        // Every tag reads: the figure is that of the passing path.
-        if (r.state != 0)
-            std::abort();
-        ++figures.results;
-    };
-    notifier.onFinished = [](bool, bool) {};
-    notifier.onAlive = [] {};
-    runner.SetTagResultHandler([&](const TagProbe::TagResult& r) { notifier.PostTagResult(r); });
-    runner.SetFinishedHandler([&](bool s, bool c) { notifier.PostFinished(s, c); });
-    runner.SetAliveHandler([&] { notifier.PostAlive(); });
-    for (auto _ : state)
-        figures.runMs = std::min(figures.runMs, RunOnce(runner));
+    const unsigned tags = unsigned(state.range(0));
+    Setup& setup = SetupFor(tags);
+    for (auto _ : state) {
+        const double run = setup.RunOnce();
+        state.SetIterationTime(run / 1000.0);
+        figures[tags].runMs.push_back(run);
+        figures[tags].readMs.push_back(setup.ReadOnce());
+    }
+    state.counters["plain_read_ms"] = Bench::Median(figures[tags].readMs);
 }
-BENCHMARK(TagProbeRun)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void SyncRead(benchmark::State& state)
-{
-    GetSetup();
-    for (auto _ : state)
-        figures.readMs = std::min(figures.readMs, ReadOnce());
-}
-BENCHMARK(SyncRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(TagProbeRun)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TagProbeRun)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -137,10 +143,9 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (figures.runMs < 1e98 && figures.readMs < 1e98) {
-        std::printf("tagprobe_run_10k_ms: %.1f ms\n", figures.runMs);
-        std::printf("sync_read_10k_ms: %.1f ms\n", figures.readMs);
-        std::printf("tagprobe_run_vs_sync_read_ratio: %.2f\n", figures.runMs / std::max(figures.readMs, 1e-3));
-    }
+    current.reset();
+    for (const auto& f : figures)
+        Bench::PrintFigure("tool " + std::to_string(f.first) + " tags vs PriorityReadSync", Bench::Median(f.second.runMs),
+                           Bench::Median(f.second.readMs), "ms", "<=", 1.3);
     return 0;
 }

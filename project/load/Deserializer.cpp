@@ -149,7 +149,8 @@ bool Deserializer::DeserializeTagPart()
 
 void Deserializer::DeserializeTags()
 {
-    container_.reset(new TagDefContainer());
+    container_ = q2qStarter_->GetContainer();
+    container_->Entries().clear();
     sets_.reset(new TagSets());
     systemValues_ = tagServices_.CreateSystemValueFactory(project_);
     ValueStoreAbs& store = tagServices_.GetValueStore();
@@ -184,7 +185,6 @@ void Deserializer::RegisterTags()
     TagRegistrar(*context_, observer_).Register(*sets_);
     RegisterSlavesWithMasters();
     SetUpSubscriptions();
-    q2qStarter_->GetContainer()->Entries() = container_->Entries();
     ResolveBitReferences();
 }
 

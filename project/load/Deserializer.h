@@ -96,7 +96,8 @@ private:
     std::unique_ptr<std::vector<std::string>> addressTexts_;
     std::unique_ptr<::Tag::Gateway::Container> gateways_;
     std::unique_ptr<RegistrationContext> context_;
-    std::unique_ptr<TagDefContainer> container_;
+    // Shared with the Q2Q service starter, which needs the same entries.
+    boost::shared_ptr<TagDefContainer> container_;
     std::unique_ptr<TagSets> sets_;
     boost::shared_ptr<CommunicationsStarterAbs> starter_;
     std::map<Value*, std::uint32_t> bitReferences_;

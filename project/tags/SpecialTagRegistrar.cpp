@@ -28,15 +28,15 @@ bool SpecialTagRegistrar::IsDateTimeTag(const TagCommRecord& record) const
 
 void SpecialTagRegistrar::RegisterAll()
 {
-    for (auto it = sets_.simple.begin(); it != sets_.simple.end();) {
-        if (it->second.definition.f2 && IsDateTimeTag(*it->second.record)) {
-            const TagCommRecord* record = it->second.record;
-            it = sets_.simple.erase(it);
-            RegisterDateTimeTag(*record);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<const TagCommRecord*> taken;
+    sets_.simple.RemoveIf([&](const TagSets::SimpleSet::value_type& item) {
+        if (!item.second.definition.f2 || !IsDateTimeTag(*item.second.record))
+            return false;
+        taken.push_back(item.second.record);
+        return true;
+    });
+    for (const TagCommRecord* record : taken)
+        RegisterDateTimeTag(*record);
     for (auto it = sets_.arrays.begin(); it != sets_.arrays.end();) {
         const ArrayTagValue& array = it->second;
         if (!array.elements.empty() && array.elements.front().definition.f2 && IsDateTimeTag(*array.record)) {

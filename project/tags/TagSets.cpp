@@ -48,9 +48,8 @@ std::uint8_t TagEntry::CommIndex() const
     return definition.value ? definition.value->GetCommunicationIndex() : 0xFF;
 }
 
-TagSets::TagSets() : simple(11), arrays(11), structs(11)
+TagSets::TagSets() : arrays(11), structs(11)
 {
-    simple.max_load_factor(1.0f);
     arrays.max_load_factor(1.0f);
     structs.max_load_factor(1.0f);
 }
@@ -72,10 +71,16 @@ TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Conta
                                                      const TagDefContainer& container)
     : gateways_(gateways)
 {
+    // Without gateways no slave asks for its master's communication: the
+    // records are only checked.
+    const bool needed = gateways.Size() != 0;
     for (const TagDefEntry& e : container.Entries()) {
         const std::uint32_t index = e.CommRecordIndex();
-        if (index != 0xFFFFFFFF)
-            commIndexOfTag_.emplace(e.tagId, RecordAt(records, index).CommIndex());
+        if (index == 0xFFFFFFFF)
+            continue;
+        const std::uint8_t comm = RecordAt(records, index).CommIndex();
+        if (needed)
+            commIndexOfTag_.emplace(e.tagId, comm);
     }
 }
 
@@ -83,6 +88,8 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 {
     if (e.definition.tagId == InvalidTagIdValue)
         throw InvalidTagID();
+    if (gateways_.Size() == 0)
+        return;
     const ::Tag::Gateway::RoleOf role = GetGatewayRole(gateways_, e.definition.tagId);
     if (role.role == ::Tag::Gateway::Role::Master) {
         e.flags |= TagEntry::FlagGateway | TagEntry::FlagMaster;
@@ -99,6 +106,13 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 
 void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
 {
+    std::size_t simple = sets.simple.size();
+    for (const TagDefEntry& definition : container.Entries()) {
+        const std::uint32_t index = definition.CommRecordIndex();
+        if (index < records_.size() && !records_[index].hasMembers && records_[index].ElementCount() == 0)
+            ++simple;
+    }
+    sets.simple.reserve(simple);
     for (const TagDefEntry& definition : container.Entries()) {
         const std::uint32_t index = definition.CommRecordIndex();
         if (index == 0xFFFFFFFF)

@@ -8,10 +8,12 @@
 
 #include <boost/unordered_map.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Tag {
@@ -68,8 +70,36 @@ struct RecordHash {
     }
 };
 
+// The simple tags in container order, each under its record's address (a
+// key may occur more than once). Nothing looks a simple tag up by its
+// record: a flat sequence serves every reader.
+class SimpleTagSet {
+public:
+    using value_type = std::pair<const TagCommRecord*, TagEntry>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    void emplace(const TagCommRecord* record, const TagEntry& entry) { entries_.emplace_back(record, entry); }
+    void reserve(std::size_t count) { entries_.reserve(count); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    // Removes, in one pass, the entries for which `take` is true.
+    template <class Take>
+    void RemoveIf(Take take)
+    {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), take), entries_.end());
+    }
+
+private:
+    std::vector<value_type> entries_;
+};
+
 struct TagSets {
-    using SimpleSet = boost::unordered_multimap<const TagCommRecord*, TagEntry, RecordHash>;
+    using SimpleSet = SimpleTagSet;
     using ArraySet = boost::unordered_multimap<const TagCommRecord*, ArrayTagValue, RecordHash>;
     using StructSet = boost::unordered_multimap<const TagCommRecord*, StructTagValue, RecordHash>;
 

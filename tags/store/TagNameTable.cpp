@@ -72,7 +72,12 @@ std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) co
 {
     if (node == -1)
         return std::string();
-    return GetParentPath(node) + GetName(node) + GetIndexText(isArrayElement, node);
+    // Built in one string: every tag of a test run is named through here.
+    std::string name = GetParentPath(node);
+    name += GetName(node);
+    if (isArrayElement && InRange(node))
+        name.append("[").append(std::to_string(nodes_[node].arrayIndex)).append("]");
+    return name;
 }
 
 std::string TagNameTable::GetFullName(const Value& value) const

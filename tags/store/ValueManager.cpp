@@ -2,9 +2,14 @@
 
 #include "project/values/Value.h"
 
+#include <atomic>
 #include <iterator>
 
 namespace {
+std::atomic<std::uint64_t> changes{0};
+
+void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+
 boost::shared_ptr<ValueManager>& ProcessStore()
 {
     static boost::shared_ptr<ValueManager> store;
@@ -50,7 +55,11 @@ void ValueManager::ValueIterator::SkipEmpty()
     slot_ = 0;
 }
 
-ValueManager::ValueManager() : dataToId_(11) { dataToId_.max_load_factor(1.0f); }
+ValueManager::ValueManager() : dataToId_(11)
+{
+    dataToId_.max_load_factor(1.0f);
+    Changed();
+}
 
 ValueManager::~ValueManager()
 {
@@ -65,16 +74,25 @@ ValueManager::~ValueManager()
     buckets_.clear();
     if (ValueStoreAbs::Installed() == this)
         ValueStoreAbs::Install(nullptr);
+    Changed();
 }
 
-void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size) { buckets_.emplace_back(firstId, size); }
+void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
+{
+    Changed();
+    buckets_.emplace_back(firstId, size);
+    // Room for the map entries of the values the bucket will take.
+    dataToId_.reserve(dataToId_.size() + size);
+}
 
 void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
 {
     auto at = buckets_.begin();
     for (std::int32_t step = 0; step < position && at != buckets_.end(); ++step)
         ++at;
+    Changed();
     buckets_.emplace(at, firstId, size);
+    dataToId_.reserve(dataToId_.size() + size);
 }
 
 const ValueManager::Bucket* ValueManager::FindBucket(std::uint32_t tagId) const
@@ -91,18 +109,39 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     Bucket* bucket = const_cast<Bucket*>(FindBucket(tagId));
     if (!bucket)
         throw CannotFindBucket(tagId);
+    Changed();
     if (!bucket->SetSlot(tagId - bucket->GetFirstId(), std::move(value)))
         throw CannotSetValueToBucket(tagId);
-    if (data)
-        dataToId_.emplace(data, tagId);
+    if (data) {
+        const auto placed = dataToId_.emplace(data, tagId);
+        // A data object stored under a second id may now sit in two slots:
+        // only the scan can then tell which comes first.
+        if (!placed.second && placed.first->second != tagId)
+            dataShared_ = true;
+    }
 }
 
-void ValueManager::Clear() { buckets_.clear(); }
+void ValueManager::Clear()
+{
+    Changed();
+    buckets_.clear();
+}
 
 void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }
 
 Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
 {
+    // The map names the slot a data object was first stored in. While that
+    // slot still holds it and no other id ever got it, it is the one value
+    // the scan would find; a data object the map never saw is in no slot.
+    if (!dataShared_) {
+        const auto found = dataToId_.find(data);
+        if (found == dataToId_.end())
+            return nullptr;
+        Value* value = GetValue(found->second);
+        if (value && static_cast<const Value*>(value)->GetData() == data)
+            return value;
+    }
     for (const Bucket& bucket : buckets_)
         if (Value* value = bucket.FindByData(data))
             return value;
@@ -138,6 +177,8 @@ ValueManager* ValueManager::Instance()
 }
 
 void ValueManager::Destroy() { ProcessStore().reset(); }
+
+std::uint64_t ValueManager::GetChangeCount() { return changes.load(std::memory_order_relaxed); }
 
 void ValueManager::AddDestructionCallback(const boost::function<void()>& callback)
 {

@@ -107,6 +107,11 @@ public:
 
     void AddDestructionCallback(const boost::function<void()>& callback);
 
+    // Grows with every change of what any store holds (made, filled,
+    // cleared): a caller that saw the same count before looks at the same
+    // values, and may keep what it looked up.
+    static std::uint64_t GetChangeCount();
+
     ValueIterator begin() const { return ValueIterator(buckets_.begin(), buckets_.end()); }
     ValueIterator end() const { return ValueIterator(buckets_.end(), buckets_.end()); }
 
@@ -119,5 +124,7 @@ private:
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;
     boost::unordered_map<const DataModel::DataAbs*, std::uint32_t> dataToId_;
+    // Set once a data object was stored under two different ids.
+    bool dataShared_ = false;
     std::vector<boost::function<void()>> destructionCallbacks_;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -151,6 +153,105 @@ TEST(ValueManager, IteratorSkipsEmptySlotsAndEmptyBuckets)
         ++count;
     }
     EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The first value, in bucket order and slot order, whose data object is
+// the one asked for: what the lookup by data object must answer.
+Value* ScanFor(const ValueManager& store, const DataModel::DataAbs* data)
+{
+    for (Value* value : store)
+        if (static_cast<const Value*>(value)->GetData() == data)
+            return value;
+    return nullptr;
+}
+
+struct LookupCase {
+    const char* what;
+    std::function<void(ValueManager&, std::vector<Value*>&)> fill;
+};
+
+TEST(ValueManager, LookupByDataAnswersAsTheScanWhateverTheStoreWentThrough)
+{
+    const std::vector<LookupCase> cases = {
+        {"each value under its own id",
+         [](ValueManager& s, std::vector<Value*>& v) {
+             s.AddBucket(0, 3);
+             for (std::uint32_t id = 0; id < 3; ++id)
+                 s.SetValue(id, OptionalOwner<Value>::Borrow(v[id]));
+         }},
+        {"a value replaced in its slot is no longer found",
+         [](ValueManager& s, std::vector<Value*>& v) {
+             s.AddBucket(0, 2);
+             s.SetValue(0, OptionalOwner<Value>::Borrow(v[0]));
+             s.SetValue(0, OptionalOwner<Value>::Borrow(v[1]));
+         }},
+        {"one value under two ids, its first slot replaced: found in the second",
+         [](ValueManager& s, std::vector<Value*>& v) {
+             s.AddBucket(0, 4);
+             s.SetValue(0, OptionalOwner<Value>::Borrow(v[0]));
+             s.SetValue(3, OptionalOwner<Value>::Borrow(v[0]));
+             s.SetValue(0, OptionalOwner<Value>::Borrow(v[1]));
+         }},
+        {"a bucket put in front covers the id of a stored value",
+         [](ValueManager& s, std::vector<Value*>& v) {
+             s.AddBucket(10, 2);
+             s.SetValue(10, OptionalOwner<Value>::Borrow(v[0]));
+             s.InsertBucket(0, 10, 1);
+             s.SetValue(10, OptionalOwner<Value>::Borrow(v[1]));
+         }},
+        {"a cleared store finds nothing, a refilled one the new values",
+         [](ValueManager& s, std::vector<Value*>& v) {
+             s.AddBucket(0, 2);
+             s.SetValue(0, OptionalOwner<Value>::Borrow(v[0]));
+             s.Clear();
+             s.AddBucket(5, 2);
+             s.SetValue(6, OptionalOwner<Value>::Borrow(v[0]));
+             s.SetValue(5, OptionalOwner<Value>::Borrow(v[2]));
+         }},
+    };
+    for (const LookupCase& c : cases) {
+        std::vector<std::unique_ptr<Value>> owned;
+        std::vector<Value*> values;
+        for (int i = 0; i < 4; ++i) {
+            owned.emplace_back(new NumericValue<bool>);
+            values.push_back(owned.back().get());
+        }
+        ValueManager store;
+        c.fill(store, values);
+        for (Value* value : values)
+            EXPECT_EQ(ScanFor(store, value->GetData()), store.FindValueByData(value->GetData())) << c.what;
+    }
+}
+
+TEST(ValueManager, EveryChangeOfAStoreMovesTheChangeCount)
+{
+    NumericValue<bool> value;
+    std::uint64_t seen = ValueManager::GetChangeCount();
+    auto changed = [&seen] {
+        const std::uint64_t now = ValueManager::GetChangeCount();
+        const bool moved = now != seen;
+        seen = now;
+        return moved;
+    };
+    {
+        ValueManager store;
+        EXPECT_TRUE(changed());
+        store.AddBucket(0, 1);
+        EXPECT_TRUE(changed());
+        store.InsertBucket(0, 5, 1);
+        EXPECT_TRUE(changed());
+        store.SetValue(0, OptionalOwner<Value>::Borrow(&value));
+        EXPECT_TRUE(changed());
+        EXPECT_EQ(store.FindValueByData(value.GetData()), &value);
+        EXPECT_FALSE(changed());
+        store.Clear();
+        EXPECT_TRUE(changed());
+    }
+    EXPECT_TRUE(changed());
 }
 
 }  // namespace

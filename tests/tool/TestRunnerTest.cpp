@@ -230,6 +230,26 @@ TEST_F(Runner, StopBetweenTagsReportsStopped)
     EXPECT_EQ((std::vector<std::string>{"alive", "result A", "finished stopped ok"}), recorder.events);
 }
 
+TEST_F(Runner, NamesFollowTheStoreAsItIsWhenTheRunStarts)
+{
+    LoadCommunications({"Name=L1\n" + Readable});
+    MakeTag(0, "A");
+    MakeTag(0, "B");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.Bind(runner);
+    runner.Run(-1);
+    // The store no longer holds B's value once the runner is made: its
+    // tag is still read, but has no value to be named by.
+    ValueManager::Instance()->SetValue(2, KPN::Utility::OptionalOwner<Value>::Borrow(values.front().get()));
+    runner.Run(-1);
+    ASSERT_EQ(4u, recorder.results.size());
+    EXPECT_EQ("B", recorder.results[1].tagName);
+    EXPECT_EQ("A", recorder.results[2].tagName);
+    EXPECT_EQ("", recorder.results[3].tagName);
+    EXPECT_EQ(TagProbe::StatePassed, recorder.results[3].state);
+}
+
 TEST(ErrorCollector, AppendsWithoutSeparatorAndIgnoresNull)
 {
     TagProbe::ErrorCollector collector;

@@ -1,23 +1,89 @@
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace kq {
 namespace Simulation {
 
+namespace {
+
+const std::size_t TextBlockSize = 64 * 1024;
+
+std::uint32_t HashOf(const char* text, std::size_t length)
+{
+    // FNV-1a: addresses are short and differ in their last characters.
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    return hash;
+}
+
+// The index masks the low bits of a hash; the top byte tells entries apart.
+std::uint8_t HashByte(std::uint32_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
+
+void SetCell(std::unique_ptr<PlcValue>& cell, const PlcValue& value)
+{
+    if (cell)
+        *cell = value;
+    else
+        cell.reset(new PlcValue(value));
+}
+
+} // namespace
+
 SimulatedPlc::SimulatedPlc(const Settings& settings) : m_Settings(settings)
 {
     for (const auto& entry : settings.initial)
-        m_Cells[ResolveLocked(entry.first)].value = entry.second;
+        SetCell(m_Cells[ResolveLocked(entry.first)].value, entry.second);
+}
+
+const char* SimulatedPlc::AddText(const std::string& text)
+{
+    const std::size_t size = text.size() + 1;
+    char* at;
+    if (size > TextBlockSize) {
+        // A long text has a block of its own; the current block stays.
+        m_TextBlocks.emplace_back(new char[size]);
+        at = m_TextBlocks.back().get();
+    } else {
+        if (m_TextFree < size) {
+            m_TextBlocks.emplace_back(new char[TextBlockSize]);
+            m_TextNext = m_TextBlocks.back().get();
+            m_TextFree = TextBlockSize;
+        }
+        at = m_TextNext;
+        m_TextNext += size;
+        m_TextFree -= size;
+    }
+    std::memcpy(at, text.c_str(), size);
+    return at;
+}
+
+const SimulatedPlc::Cell* SimulatedPlc::FindLocked(const std::string& address) const
+{
+    const std::uint32_t hash = HashOf(address.data(), address.size());
+    const std::uint32_t* found = m_Slots.Find(hash, [&](std::uint32_t position) {
+        return m_CellHashes[position - 1] == HashByte(hash) && address == m_Cells[position - 1].address;
+    });
+    return found ? &m_Cells[*found - 1] : nullptr;
 }
 
 SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
 {
-    auto it = m_Slots.find(address);
-    if (it != m_Slots.end())
-        return it->second;
-    m_Cells.push_back(Cell{address, PlcValue()});
-    m_Slots[address] = m_Cells.size() - 1;
+    const std::uint32_t hash = HashOf(address.data(), address.size());
+    std::uint32_t& place = m_Slots.Probe(hash, [&](std::uint32_t position) {
+        return m_CellHashes[position - 1] == HashByte(hash) && address == m_Cells[position - 1].address;
+    });
+    if (!Utility::PositionTraits::IsEmpty(place))
+        return place - 1;
+    m_Cells.push_back(Cell{AddText(address), nullptr});
+    m_CellHashes.push_back(HashByte(hash));
+    place = static_cast<std::uint32_t>(m_Cells.size());
+    m_Slots.Added([this](std::uint32_t position) {
+        const char* text = m_Cells[position - 1].address;
+        return HashOf(text, std::strlen(text));
+    });
     return m_Cells.size() - 1;
 }
 
@@ -27,7 +93,7 @@ SimulatedPlc::Slot SimulatedPlc::Resolve(const std::string& address)
     return ResolveLocked(address);
 }
 
-const std::string& SimulatedPlc::GetAddress(Slot slot) const
+std::string SimulatedPlc::GetAddress(Slot slot) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Cells.at(slot).address;
@@ -38,7 +104,7 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
     std::function<void()> hook;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Cells[ResolveLocked(address)].value = value;
+        SetCell(m_Cells[ResolveLocked(address)].value, value);
         hook = m_ChangeHook;
     }
     if (hook)
@@ -48,8 +114,8 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
 PlcValue SimulatedPlc::GetValue(const std::string& address) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    auto it = m_Slots.find(address);
-    return it == m_Slots.end() ? PlcValue() : m_Cells[it->second].value;
+    const Cell* cell = FindLocked(address);
+    return cell && cell->value ? *cell->value : PlcValue();
 }
 
 std::vector<std::string> SimulatedPlc::GetRecord() const
@@ -126,22 +192,24 @@ void SimulatedPlc::ReadAll(const std::vector<Slot>& slots, std::vector<Outcome>&
 
 SimulatedPlc::Outcome SimulatedPlc::ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const
 {
-    const std::string& address = cell.address;
     blockMs = 0;
     if (m_Settings.connectionLost)
         return Disconnected;
-    if (!m_Settings.missing.empty() && m_Settings.missing.count(address))
+    if (!m_Settings.missing.empty() && m_Settings.missing.count(cell.address))
         return Missing;
-    if (!m_Settings.writeOnly.empty() && m_Settings.writeOnly.count(address))
+    if (!m_Settings.writeOnly.empty() && m_Settings.writeOnly.count(cell.address))
         return WriteOnly;
     if (!m_Settings.blockReadMs.empty()) {
-        auto block = m_Settings.blockReadMs.find(address);
+        auto block = m_Settings.blockReadMs.find(cell.address);
         if (block != m_Settings.blockReadMs.end())
             blockMs = block->second;
     }
-    if (!m_Settings.failRead.empty() && m_Settings.failRead.count(address))
+    if (!m_Settings.failRead.empty() && m_Settings.failRead.count(cell.address))
         return Failed;
-    value = cell.value;
+    if (cell.value)
+        value = *cell.value;
+    else
+        value = PlcValue();
     return Ok;
 }
 
@@ -153,8 +221,8 @@ SimulatedPlc::Outcome SimulatedPlc::Write(Slot slot, const PlcValue& value)
         return Disconnected;
     if (m_Settings.missing.count(cell.address))
         return Missing;
-    cell.value = value;
-    RecordLocked("write " + cell.address + "=" + value.ToString());
+    SetCell(cell.value, value);
+    RecordLocked("write " + std::string(cell.address) + "=" + value.ToString());
     return Ok;
 }
 

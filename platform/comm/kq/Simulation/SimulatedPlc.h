@@ -4,12 +4,14 @@
 #pragma once
 
 #include "platform/comm/kq/Simulation/Settings.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace kq {
@@ -42,7 +44,7 @@ public:
     // the PLC's life, so that transfers need no lookup by text.
     typedef std::size_t Slot;
     Slot Resolve(const std::string& address);
-    const std::string& GetAddress(Slot slot) const;
+    std::string GetAddress(Slot slot) const;
     // Reads slots under one lock; `blockMs` is the longest wait of them.
     // `values[i]` is set where `outcomes[i]` is Ok.
     void ReadAll(const std::vector<Slot>& slots, std::vector<Outcome>& outcomes, std::vector<PlcValue>& values,
@@ -53,18 +55,34 @@ public:
     void SetChangeHook(const std::function<void()>& hook);
 
 private:
+    // An address space holds an entry per tag of the project: its cells
+    // are kept small. The address text lives in the text pool; a cell
+    // holds a value only once one was set or written.
     struct Cell {
-        std::string address;
-        PlcValue value;
+        const char* address;
+        std::unique_ptr<PlcValue> value;
     };
+
     Slot ResolveLocked(const std::string& address);
     void RecordLocked(const std::string& entry);
+    // Null when the address holds nothing.
+    const Cell* FindLocked(const std::string& address) const;
+    const char* AddText(const std::string& text);
     Outcome ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const;
 
     Settings m_Settings;
     mutable std::mutex m_Mutex;
-    std::unordered_map<std::string, Slot> m_Slots;
+    // The index from an address to its slot (counted from 1).
+    Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_Slots;
     std::deque<Cell> m_Cells;
+    // A byte of each cell's address hash: a probe of the index looks at a
+    // cell only when its byte matches.
+    std::vector<std::uint8_t> m_CellHashes;
+    // The address texts, each ending in a zero byte, in blocks that never
+    // move.
+    std::vector<std::unique_ptr<char[]>> m_TextBlocks;
+    char* m_TextNext = nullptr;
+    std::size_t m_TextFree = 0;
     std::vector<std::string> m_Record;
     std::function<void()> m_ChangeHook;
 };

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <boost/any.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,29 +61,32 @@ private:
     Map m_Values;
 };
 
-// A tag address: a flat sorted sequence of text pairs. The texts live in a
-// pool that copies of the bag share, so the pointers stay valid as long as
-// any copy does.
+// A tag address: a flat sorted sequence of text pairs. The texts live in
+// one buffer that copies of the bag share, so the pointers stay valid as
+// long as any copy does. A bag writes only into a buffer it holds alone: a
+// shared or full buffer is copied first and the bag's own pointers moved
+// to the copy, while the other copies keep the old one.
 template <>
 class PropertyBag<const char*, Core::TagAddress::detail::Less> {
 public:
     typedef std::pair<const char*, const char*> Entry;
     typedef std::vector<Entry>::const_iterator const_iterator;
 
-    PropertyBag() : m_Pool(std::make_shared<std::deque<std::string>>()) {}
-
     // Sets or replaces the value of a key.
     void Set(const std::string& key, const std::string& value)
     {
-        const char* v = Intern(value);
         Core::TagAddress::detail::Less less;
         auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), key.c_str(),
                                    [&](const Entry& e, const char* k) { return less(e.first, k); });
-        if (it != m_Entries.end() && std::strcmp(it->first, key.c_str()) == 0) {
-            it->second = v;
+        const bool found = it != m_Entries.end() && std::strcmp(it->first, key.c_str()) == 0;
+        const std::size_t index = static_cast<std::size_t>(it - m_Entries.begin());
+        Reserve(value.size() + 1 + (found ? 0 : key.size() + 1));
+        const char* v = Append(value);
+        if (found) {
+            m_Entries[index].second = v;
             return;
         }
-        m_Entries.insert(it, Entry(Intern(key), v));
+        m_Entries.insert(m_Entries.begin() + static_cast<std::ptrdiff_t>(index), Entry(Append(key), v));
     }
     // Null when absent.
     const char* Find(const char* key) const
@@ -105,14 +109,37 @@ public:
     const_iterator end() const { return m_Entries.end(); }
 
 private:
-    const char* Intern(const std::string& text)
+    // Makes room for `bytes` more in a buffer of the bag's own.
+    void Reserve(std::size_t bytes)
     {
-        m_Pool->push_back(text);
-        return m_Pool->back().c_str();
+        if (m_Texts && m_Texts.use_count() == 1 && m_Used + bytes <= m_Capacity)
+            return;
+        // A bag whose texts were moved away starts afresh.
+        if (!m_Texts)
+            m_Used = 0;
+        const std::size_t capacity = std::max<std::size_t>(2 * (m_Used + bytes), 32);
+        boost::shared_ptr<char[]> texts = boost::make_shared_noinit<char[]>(capacity);
+        if (m_Used)
+            std::memcpy(texts.get(), m_Texts.get(), m_Used);
+        for (Entry& e : m_Entries) {
+            e.first = texts.get() + (e.first - m_Texts.get());
+            e.second = texts.get() + (e.second - m_Texts.get());
+        }
+        m_Texts = texts;
+        m_Capacity = capacity;
+    }
+    const char* Append(const std::string& text)
+    {
+        char* at = m_Texts.get() + m_Used;
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        m_Used += text.size() + 1;
+        return at;
     }
 
     std::vector<Entry> m_Entries;
-    std::shared_ptr<std::deque<std::string>> m_Pool;
+    boost::shared_ptr<char[]> m_Texts;
+    std::size_t m_Used = 0;
+    std::size_t m_Capacity = 0;
 };
 
 } // namespace Utility

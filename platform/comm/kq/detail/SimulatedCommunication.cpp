@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 
 namespace kq {
 namespace detail {
@@ -22,21 +23,34 @@ std::string AddressKey(const TagAddressBag* bag)
 {
     if (!bag)
         return std::string();
-    std::string key = bag->Get("Symbol");
-    if (key.empty() && bag->Find("Area")) {
+    const char* symbol = bag->Find("Symbol");
+    std::string key = symbol ? symbol : "";
+    const char* area = key.empty() ? bag->Find("Area") : nullptr;
+    if (area) {
+        const char* address = bag->Find("Address");
+        const char* text = bag->Find("Text");
+        const bool hasText = text && *text;
         // The all-zero numeric address stands for "no name of its own".
-        if (bag->Get("Area") == "0" && bag->Get("Address") == "0.0.0.0" && bag->Get("Text").empty())
+        if (std::strcmp(area, "0") == 0 && address && std::strcmp(address, "0.0.0.0") == 0 && !hasText)
             return std::string();
-        key = bag->Get("Area") + ":" + bag->Get("Address");
-        std::string text = bag->Get("Text");
-        if (!text.empty())
-            key += ":" + text;
+        key.append(area).append(":").append(address ? address : "");
+        if (hasText)
+            key.append(":").append(text);
     }
-    const char* index = bag->Find("Index");
-    if (index)
-        key += std::string("[") + index + "]";
+    if (const char* index = bag->Find("Index"))
+        key.append("[").append(index).append("]");
     return key;
 }
+
+std::size_t HashOf(const DataModel::DataAbs* data)
+{
+    // Data objects lie at aligned addresses: mix the bits before the
+    // table masks the low ones.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// The table masks the low bits of a hash; a higher byte tells entries apart.
+std::uint8_t HashByte(std::size_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
 
 // One synchronous request between the caller and the worker.
 struct SyncState {
@@ -210,9 +224,10 @@ public:
     bool Visit(const Core::Command::TagIOModeQuery& c) override
     {
         std::lock_guard<std::mutex> lock(comm.m_Mutex);
-        if (!comm.m_Tags.count(c.data))
+        const TagInfo* tag = comm.FindTag(c.data);
+        if (!tag)
             return false;
-        c.mode = comm.IoMode(c.data);
+        c.mode = comm.IoMode(*tag);
         return true;
     }
     bool Visit(const Core::Command::CommunicationKindQuery& c) override
@@ -259,18 +274,44 @@ std::string SimulatedCommunication::Prefix() const
     return "Communication '" + (name.empty() ? std::to_string(m_Number) : name) + "': ";
 }
 
-std::uint32_t SimulatedCommunication::IoMode(DataModel::DataAbs* data) const
+const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel::DataAbs* data) const
 {
-    auto it = m_Tags.find(data);
-    if (it == m_Tags.end())
-        return 0;
+    const std::size_t hash = HashOf(data);
+    const std::uint32_t* found = m_TagIndex.Find(hash, [&](std::uint32_t position) {
+        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+    });
+    return found ? &m_Tags[*found - 1] : nullptr;
+}
+
+void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
+{
+    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
+    const std::size_t hash = HashOf(data);
+    std::uint32_t& place = m_TagIndex.Probe(hash, [&](std::uint32_t position) {
+        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+    });
+    if (!Utility::PositionTraits::IsEmpty(place)) {
+        m_Tags[place - 1] = tag;
+        return;
+    }
+    m_Tags.push_back(tag);
+    m_TagHashes.push_back(HashByte(hash));
+    place = static_cast<std::uint32_t>(m_Tags.size());
+    m_TagIndex.Added([this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
+}
+
+std::uint32_t SimulatedCommunication::IoMode(const TagInfo& tag) const
+{
     const Simulation::Settings& s = m_Plc->GetSettings();
-    auto access = s.access.find(it->second.address);
+    if (s.access.empty() && s.writeOnly.empty())
+        return tag.mode;
+    const std::string address = m_Plc->GetAddress(tag.slot);
+    auto access = s.access.find(address);
     if (access != s.access.end())
         return access->second;
-    if (s.writeOnly.count(it->second.address))
+    if (s.writeOnly.count(address))
         return 2;
-    return it->second.mode;
+    return tag.mode;
 }
 
 void SimulatedCommunication::Report(const std::string& text, std::uint32_t kind)
@@ -330,12 +371,12 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
         for (DataModel::DataAbs* d : data) {
             if (!d)
                 continue;
-            auto it = m_Tags.find(d);
-            if (it == m_Tags.end()) {
+            const TagInfo* tag = FindTag(d);
+            if (!tag) {
                 ++unknown;
                 continue;
             }
-            slots.push_back(it->second.slot);
+            slots.push_back(tag->slot);
             targets.push_back(d);
         }
     }
@@ -485,7 +526,7 @@ bool SimulatedCommunication::Subscribe(const Core::DataList& add, const Core::Da
             m_SubscriptionFailures.erase(data);
         }
         for (DataModel::DataAbs* data : add) {
-            if (m_Tags.count(data))
+            if (FindTag(data))
                 m_Subscribed.insert(data);
             else
                 all = false;
@@ -513,11 +554,11 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
     const Simulation::Settings& s = m_Plc->GetSettings();
     std::lock_guard<std::mutex> lock(m_Mutex);
     for (const auto& entry : registrar.entries) {
-        if (!entry.data || s.rejected.count(entry.address))
+        if (!entry.data || (!s.rejected.empty() && s.rejected.count(entry.address)))
             return false;
     }
     for (const auto& entry : registrar.entries)
-        m_Tags[entry.data] = TagInfo{entry.address, m_Plc->Resolve(entry.address), entry.mode};
+        SetTag(entry.data, entry.address, entry.mode);
     return true;
 }
 
@@ -548,7 +589,7 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Special::Base& tag)
             std::string address = AddressKey(&t.GetAddress());
             if (comm.m_Plc->GetSettings().rejected.count(address))
                 return false;
-            comm.m_Tags[t.GetData()] = TagInfo{address, comm.m_Plc->Resolve(address), 0x5};
+            comm.SetTag(t.GetData(), address, 0x5);
             return true;
         }
     } registrar(*this);
@@ -640,9 +681,8 @@ void SimulatedCommunication::RefreshSubscriptions()
         slots.reserve(m_Subscribed.size());
         targets.reserve(m_Subscribed.size());
         for (DataModel::DataAbs* data : m_Subscribed) {
-            auto it = m_Tags.find(data);
-            if (it != m_Tags.end()) {
-                slots.push_back(it->second.slot);
+            if (const TagInfo* tag = FindTag(data)) {
+                slots.push_back(tag->slot);
                 targets.push_back(data);
             }
         }
@@ -667,7 +707,7 @@ void SimulatedCommunication::RefreshSubscriptions()
             m_SubscriptionFailures.erase(entry.first);
         for (std::size_t k : failed) {
             if (m_Subscribed.count(targets[k]) && m_SubscriptionFailures.insert(targets[k]).second)
-                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Tags[targets[k]].address + "' cannot be read",
+                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Plc->GetAddress(slots[k]) + "' cannot be read",
                                       Error::KindAddress);
         }
     }

@@ -7,9 +7,11 @@
 #include "platform/comm/kq/detail/Worker.h"
 #include "platform/comm/kq/Simulation/ControlFile.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -44,11 +46,14 @@ public:
 private:
     class Executor;
     class Registrar;
+    // A registered tag: its data object, its slot in the PLC (whose
+    // address is the tag's) and its registration mode.
     struct TagInfo {
-        std::string address;
-        Simulation::SimulatedPlc::Slot slot;
+        DataModel::DataAbs* data;
+        std::uint32_t slot;
         std::uint32_t mode;
     };
+
     struct Transfer {
         std::vector<std::pair<DataModel::DataAbs*, Simulation::PlcValue>> values;
         std::vector<std::pair<std::string, std::uint32_t>> errors;
@@ -71,7 +76,11 @@ private:
     void SetConnected(bool connected);
     void UpdateStateTags();
     std::string Prefix() const;
-    std::uint32_t IoMode(DataModel::DataAbs* data) const;
+    // Under m_Mutex. Null for a data object that is not registered.
+    const TagInfo* FindTag(DataModel::DataAbs* data) const;
+    // Registers or re-registers a data object (under m_Mutex).
+    void SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode);
+    std::uint32_t IoMode(const TagInfo& tag) const;
 
     const int m_Number;
     const unsigned m_SyncTimeoutMs;
@@ -84,7 +93,12 @@ private:
     std::atomic<bool> m_ErrorsSuspended{false};
 
     mutable std::mutex m_Mutex; // guards everything below
-    std::unordered_map<DataModel::DataAbs*, TagInfo> m_Tags;
+    // The registered tags in the order they came, and the index from a
+    // data object to its position there (counted from 1).
+    std::deque<TagInfo> m_Tags;
+    // A byte of each tag's hash: a probe looks at a tag only when it matches.
+    std::vector<std::uint8_t> m_TagHashes;
+    Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
     std::unordered_set<DataModel::DataAbs*> m_Subscribed;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
     std::vector<DataModel::DataAbs*> m_StatusTags;

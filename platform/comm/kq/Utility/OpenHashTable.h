@@ -1,0 +1,95 @@
+// A hash table of small, trivially copyable entries kept in one array
+// (open addressing with linear probing, a power-of-two capacity, at most
+// three quarters full). The simulated PLC indexes every registered tag
+// twice; a node-based map would cost more per tag than the entry itself.
+// Entries are added and found, never removed; the caller hashes its own
+// keys, and Traits tells an empty place (static Entry Empty(), static bool
+// IsEmpty(const Entry&)).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kq {
+namespace Utility {
+
+template <class Entry, class Traits>
+class OpenHashTable {
+public:
+
+    // The entry that `matches`, or else the empty place where an entry of
+    // that hash belongs. A place filled by the caller must be announced
+    // with Added before the next Probe.
+    template <class Match>
+    Entry& Probe(std::size_t hash, Match matches)
+    {
+        if (places_.empty())
+            places_.assign(MinCapacity, Traits::Empty());
+        const std::size_t mask = places_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Entry& place = places_[i];
+            if (Traits::IsEmpty(place) || matches(place))
+                return place;
+        }
+    }
+    template <class Match>
+    const Entry* Find(std::size_t hash, Match matches) const
+    {
+        if (places_.empty())
+            return nullptr;
+        const std::size_t mask = places_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Entry& place = places_[i];
+            if (Traits::IsEmpty(place))
+                return nullptr;
+            if (matches(place))
+                return &place;
+        }
+    }
+
+    // Counts the entry just stored into an empty place; grows the table
+    // (rehashing every entry with `hashOf`) once it is three quarters full.
+    template <class HashOf>
+    void Added(HashOf hashOf)
+    {
+        if (++count_ * 4 <= places_.size() * 3)
+            return;
+        std::vector<Entry> old(places_.size() * 2, Traits::Empty());
+        old.swap(places_);
+        const std::size_t mask = places_.size() - 1;
+        for (const Entry& entry : old) {
+            if (Traits::IsEmpty(entry))
+                continue;
+            std::size_t i = hashOf(entry) & mask;
+            while (!Traits::IsEmpty(places_[i]))
+                i = (i + 1) & mask;
+            places_[i] = entry;
+        }
+    }
+
+    std::size_t Size() const { return count_; }
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Entry& entry : places_)
+            if (!Traits::IsEmpty(entry))
+                visit(entry);
+    }
+
+private:
+    static constexpr std::size_t MinCapacity = 16;
+
+    std::vector<Entry> places_;
+    std::size_t count_ = 0;
+};
+
+// Entries that are positions in a container kept beside the table, counted
+// from 1; 0 marks an empty place.
+struct PositionTraits {
+    static std::uint32_t Empty() { return 0; }
+    static bool IsEmpty(std::uint32_t position) { return position == 0; }
+};
+
+} // namespace Utility
+} // namespace kq

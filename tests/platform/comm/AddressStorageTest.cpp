@@ -1,0 +1,117 @@
+// Where the simulated PLC and the tag addresses keep their texts and
+// indexes: a bag's texts shared with its copies, the flat hash table, the
+// PLC's address space with many and very long addresses.
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
+#include "platform/comm/kq/Utility/PropertyBag.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::map<std::string, std::string> Contents(const kq::TagAddressBag& bag)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : bag)
+        contents[entry.first] = entry.second;
+    return contents;
+}
+
+TEST(TagAddressBag, CopiesKeepTheirTextsWhateverTheOthersSet)
+{
+    kq::TagAddressBag original;
+    original.Set("Symbol", "Motor");
+    kq::TagAddressBag copy = original;
+    original.Set("Index", "3");
+    original.Set("Symbol", std::string(200, 'x'));  // past the first buffer
+    copy.Set("Symbol", "Pump");
+    {
+        kq::TagAddressBag gone = copy;
+        gone.Set("Area", "DB1");
+    }
+    copy.Set("Text", "t");
+    EXPECT_EQ((std::map<std::string, std::string>{{"Index", "3"}, {"Symbol", std::string(200, 'x')}}),
+              Contents(original));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Symbol", "Pump"}, {"Text", "t"}}), Contents(copy));
+    // Keys stay sorted, a replaced key keeps one entry.
+    EXPECT_EQ(2u, original.Size());
+    EXPECT_STREQ("Index", original.begin()->first);
+    EXPECT_EQ(nullptr, copy.Find("Index"));
+}
+
+TEST(TagAddressBag, AMovedFromBagCanBeFilledAgain)
+{
+    kq::TagAddressBag first;
+    first.Set("Symbol", "Motor");
+    kq::TagAddressBag second = std::move(first);
+    first = kq::TagAddressBag(std::move(second));
+    second.Set("Symbol", "Pump");
+    EXPECT_STREQ("Motor", first.Find("Symbol"));
+    EXPECT_STREQ("Pump", second.Find("Symbol"));
+}
+
+struct Traits {
+    static std::uint32_t Empty() { return 0; }
+    static bool IsEmpty(std::uint32_t e) { return e == 0; }
+};
+
+TEST(OpenHashTable, FindsEveryEntryAcrossGrowthAndNothingElse)
+{
+    // Keys that collide in their low bits, as aligned addresses would.
+    kq::Utility::OpenHashTable<std::uint32_t, Traits> table;
+    const std::uint32_t count = 5000;
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        std::uint32_t& place = table.Probe(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_TRUE(Traits::IsEmpty(place));
+        place = k;
+        table.Added([](std::uint32_t e) { return std::size_t(e) * 64; });
+    }
+    EXPECT_EQ(count, table.Size());
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        const std::uint32_t* found = table.Find(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(k, *found);
+    }
+    const std::uint32_t absent = count + 1;
+    EXPECT_EQ(nullptr, table.Find(absent * 64, [absent](std::uint32_t e) { return e == absent; }));
+}
+
+TEST(SimulatedPlc, ManyAndLongAddressesKeepTheirSlotsAndValues)
+{
+    kq::Simulation::Settings settings;
+    settings.initial["Preset"] = kq::Simulation::PlcValue::FromInt(7);
+    kq::Simulation::SimulatedPlc plc(settings);
+    std::vector<std::string> addresses;
+    for (int i = 0; i < 20000; ++i)
+        addresses.push_back("Tag" + std::to_string(i));
+    addresses.push_back(std::string(70000, 'L'));  // longer than a block of texts
+    addresses.push_back("");
+    std::vector<kq::Simulation::SimulatedPlc::Slot> slots;
+    for (const std::string& a : addresses)
+        slots.push_back(plc.Resolve(a));
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(slots[i], plc.Resolve(addresses[i]));
+        ASSERT_EQ(addresses[i], plc.GetAddress(slots[i]));
+    }
+    EXPECT_EQ(7, plc.GetValue("Preset").AsInt());
+    EXPECT_TRUE(plc.GetValue("Tag5").IsEmpty());
+    EXPECT_TRUE(plc.GetValue("Nowhere").IsEmpty());
+    plc.SetValue(addresses[20000], kq::Simulation::PlcValue::FromText("long"));
+    EXPECT_EQ(kq::Simulation::SimulatedPlc::Ok, plc.Write(slots[19999], kq::Simulation::PlcValue::FromReal(1.5)));
+    std::vector<kq::Simulation::SimulatedPlc::Outcome> outcomes;
+    std::vector<kq::Simulation::PlcValue> values;
+    unsigned blockMs = 0;
+    plc.ReadAll({slots[20000], slots[19999], slots[3]}, outcomes, values, blockMs);
+    EXPECT_EQ("long", values[0].text);
+    EXPECT_EQ(1.5, values[1].d);
+    EXPECT_TRUE(values[2].IsEmpty());
+    EXPECT_EQ(std::vector<std::string>{"write Tag19999=1.5"}, plc.GetRecord());
+}
+
+}  // namespace
