@@ -378,9 +378,9 @@ int DarkPixelsInWindow(const std::string& png)
     return dark;
 }
 
-// An error while the project loads opens the boot error log before the
-// tool's window exists, and the log lists a later one; the window still
-// draws its texts, as without them.
+// The tool starts with the project's language. An error while the project
+// loads opens the boot error log before the tool's window exists, and the
+// log lists a later one; the window still draws its texts, as without them.
 TEST_F(EndToEnd, ABootErrorBeforeTheWindowLeavesItsTextsDrawn)
 {
     int texts[2] = {0, 0};
@@ -402,6 +402,10 @@ TEST_F(EndToEnd, ABootErrorBeforeTheWindowLeavesItsTextsDrawn)
         Start({"-debug", "Info", "-dbglogpath", log});
         ASSERT_TRUE(WaitFor([&] { return DarkPixelsInWindow(ReadFile(dir + "/window.png")) >= 0; }, 10000));
         texts[run] = DarkPixelsInWindow(ReadFile(dir + "/window.png"));
+        // The tool, too, starts with the project's language.
+        EXPECT_NE(std::string::npos,
+                  ReadFile(log).find("appl/lang/demo_00.xml: 2 standard, 1 error, 1 help texts, name en_US"))
+            << ReadFile(log);
         if (run == 1) {
             EXPECT_NE(std::string::npos, ReadFile(log).find("Can't create path '/proc/kaveno-no-such-folder/data"))
                 << ReadFile(log);
