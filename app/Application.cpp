@@ -120,6 +120,13 @@ std::string AgainstBase(const std::string& base, const std::string& path) {
     return base + path;
 }
 
+// The language the application state keeps (a byte: the state's value is
+// wider); the project's default language without a configuration.
+uint8_t StoredLanguage(const ProjectAbs& project) {
+    if (const ConfigAbs* config = project.GetConfiguration()) return static_cast<uint8_t>(config->GetLanguage());
+    return project.GetDefaultLanguage();
+}
+
 std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -536,9 +543,16 @@ int Application::Boot() {
     // 31. The project file is read: it is closed.
     projectFile_.reset();
 
-    // 32. Input model.
+    // 32. Input model, then the runner's first language: the one the
+    // application state keeps (the runner falls back to the project's default
+    // language when that one has no text file).
     try {
         guiModel_ = factory_->CreateGuiModel(runtimeWindow_, *facade_);
+        if (guiRunner_) guiRunner_->ChangeLanguage(StoredLanguage(*facade_), true);
+    } catch (const ShutDownError&) {
+        // A system message that shuts down (no language file at all) ends
+        // the run as such, not as a failed input medium.
+        throw;
     } catch (...) {
         KPN_LOG(Log::Error, "Application") << "ConstructEventClasses: Could not create input media.\n";
         throw Exception("ConstructEventClasses: Could not create input media.");

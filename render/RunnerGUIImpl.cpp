@@ -88,6 +88,7 @@ RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& service
     g_runner = this;
     m_services.InitClock(m_clock);
     m_services.StartServices();
+    m_services.LoadDefaultPrinterDefinition();
     m_window.AttachGui();
     m_timers.reset(new InactivityTimers(m_services.GetInactivityActions()));
     m_services.SetInactivityTimers(m_timers.get());
@@ -173,6 +174,10 @@ bool RunnerGUIImpl::ChangeLanguage(uint8_t language, bool keepStoredLanguage) {
     m_services.SetLanguageName(m_tables[0].GetHeader());
     m_services.ReloadSystemKeyTexts(m_tables[0].GetHeader());
     m_services.RefreshLanguageSystemValues();
+    KPN_LOG(kq::Logger::Log::Info, "RunnerGUIImpl")
+        << "Language " << unsigned(language) << " from " << file << ": " << m_tables[0].GetSize() << " standard, "
+        << m_tables[1].GetSize() << " error, " << m_tables[2].GetSize() << " help texts, name "
+        << m_tables[0].GetHeader() << "\n";
     if (m_languageHook) m_languageHook(language);
     return true;
 }

@@ -74,6 +74,9 @@ public:
     // Construction and destruction steps of the runner beyond the kit.
     virtual void StartServices() {}
     virtual void StopServices() {}
+
+    // The printer's default definition, loaded once the runner exists.
+    virtual void LoadDefaultPrinterDefinition() {}
 };
 
 } // namespace Ux

@@ -56,17 +56,18 @@ SystemMessagesErrorWindow::~SystemMessagesErrorWindow() {
 
 void SystemMessagesErrorWindow::ShowOnce() {
     if (shown_) return;
-    // The kit's graphics and font wrappers are process-wide: once the
-    // runtime's own exist, taking them over would leave the runtime without
-    // its wrappers when this window goes, so the log then keeps its lines
-    // without drawing them.
+    // Once the runtime draws, a GL context of this window would compete with
+    // the runtime's for the thread, so the log then keeps its lines without
+    // drawing them. Before, its wrappers are its own: the runtime's renderer,
+    // made later, finds the process's slots free and makes its own (kit
+    // texts drawn with this window's font would vanish when it goes).
     if (!CGfxWrap::Instance() && !CFntWrap::Instance()) {
         window_ = guikit::GUIWindowTable::Instance().CreateWindow("SysMsgErrWnd", "KDXBootErrLog", true, 0, 0,
                                                                    width_, height_, nullptr);
         if (window_) {
-            gfx_.reset(new CGfxWrapOGLES(window_));
+            gfx_.reset(new CGfxWrapOGLES(window_, false));
             gfx_->SetCaptureFrames(true);
-            fonts_.reset(new CFntWrapFreeTypeGL);
+            fonts_.reset(new CFntWrapFreeTypeGL(*gfx_));
             fontLoaded_ = fonts_->LoadFont(kLogFont, ReadFile(fontFile_), kFontPixels, 0);
         }
     }

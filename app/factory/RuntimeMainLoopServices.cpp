@@ -11,7 +11,6 @@
 #include "screen/WindowState.h"
 #include "script/EventManager.h"
 #include "sysmsg/userlog/UserLogger.h"
-#include "tags/sysvalue/Info.h"
 #include "utility/Log.h"
 
 
@@ -19,15 +18,6 @@ namespace Factory {
 
 namespace {
 const char* const kChannel = "MainLoop";
-}
-
-void RefreshSystemValue(ProjectAbs& project, uint32_t id) {
-    Value* value = project.FindSystemValue(id);
-    if (!value) return;
-    // A plain refresh leaves a system value as it is: its activation
-    // fetches the content from its source.
-    if (Tag::SystemValue::Info* info = dynamic_cast<Tag::SystemValue::Info*>(value)) info->Activate();
-    else value->Refresh();
 }
 
 bool RuntimeMainLoopServices::QueryPowerFailure(bool& flag) {
@@ -70,7 +60,7 @@ void RuntimeMainLoopServices::UpdateClockValues() {
 
 void RuntimeMainLoopServices::RefreshSystemValues() {
     // Free disk space, available memory and the heap in use.
-    for (uint32_t id : {16u, 17u, 143u}) RefreshSystemValue(project_, id);
+    project_.RefreshSystemValueGroup();
 }
 
 void RuntimeMainLoopServices::StateTick(uint32_t) {

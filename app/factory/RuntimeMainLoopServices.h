@@ -12,10 +12,6 @@ class Value;
 
 namespace Factory {
 
-// Brings the project's system value of the id up to date from its source;
-// nothing when the project has none.
-void RefreshSystemValue(ProjectAbs& project, uint32_t id);
-
 class RuntimeMainLoopServices : public Ux::MainLoopServices {
 public:
     explicit RuntimeMainLoopServices(ProjectAbs& project) : project_(project) {}

@@ -1,9 +1,10 @@
 #include "app/factory/RuntimeRunnerServices.h"
 
-#include "app/factory/RuntimeMainLoopServices.h"
+#include "app/project/Project.h"
 #include "app/project/SysKeyText.h"
 #include "device/GestureManager.h"
 #include "device/GuiRequestList.h"
+#include "device/PrinterAbs.h"
 #include "device/Touchscreen.h"
 #include "device/Trace.h"
 #include "platform/guikit/CGUICompositeObject.h"
@@ -119,6 +120,10 @@ void RuntimeRunnerServices::InstallGuiRequestHandlers() {
         if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->GetClock().SetToNow();
         return true;
     });
+}
+
+void RuntimeRunnerServices::LoadDefaultPrinterDefinition() {
+    if (KPN::Print::PrinterAbs* printer = project_.GetPrinter()) printer->LoadDefaultPrinterDefinition();
 }
 
 void RuntimeRunnerServices::StartServices() {

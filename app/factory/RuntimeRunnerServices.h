@@ -60,6 +60,7 @@ public:
 
     void StartServices() override;
     void StopServices() override;
+    void LoadDefaultPrinterDefinition() override;
 
 private:
     void InstallGuiRequestHandlers();

@@ -12,6 +12,7 @@
 #include "screen/Window.h"
 #include "script/EventManager.h"
 #include "tags/module/Services.h"
+#include "tags/sysvalue/Info.h"
 #include "trend/GraphBlockManager.h"
 
 #include <algorithm>
@@ -289,27 +290,37 @@ const std::vector<Value*>& Project::GetSystemValues(uint32_t functionId) const {
   return it->second;
 }
 
-namespace {
-void RefreshIds(const Project& project, std::initializer_list<uint32_t> ids) {
-  for (uint32_t id : ids) {
-    Value* value = project.FindSystemValue(id);
-    if (!value) {
-      // A project may lack a system value; the others are still refreshed
-      // (one missing value must not stop the clock values of the others).
-      KPN_LOG(kq::Logger::Log::Warning, "SystemValue") << "System value " << id << " does not exist\n";
-      continue;
-    }
+bool RefreshSystemValue(const ProjectAbs& project, uint32_t id) {
+  Value* value = project.FindSystemValue(id);
+  if (!value) return false;
+  Tag::SystemValue::Info* info = dynamic_cast<Tag::SystemValue::Info*>(value);
+  if (info)
+    info->Activate();
+  else
     value->Refresh();
+  return true;
+}
+
+namespace {
+// A project may lack a system value; the others are still refreshed (one
+// missing value must not stop the clock values of the others).
+void RefreshIds(const Project& project, std::initializer_list<uint32_t> ids, bool reportMissing) {
+  for (uint32_t id : ids) {
+    if (!RefreshSystemValue(project, id) && reportMissing) {
+      KPN_LOG(kq::Logger::Log::Warning, "SystemValue") << "System value " << id << " does not exist\n";
+    }
   }
 }
 }  // namespace
 
 void Project::RefreshSystemValues() {
   RefreshIds(*this, {1, 6, 144, 27, 28, 3, 139, 7, 31, 26, 9, 11, 30, 29, 2, 12, 13, 14, 15, 152, 151, 145, 146,
-                     133, 134});
+                     133, 134},
+             true);
 }
 
-void Project::RefreshSystemValueGroup() { RefreshIds(*this, {16, 17, 143}); }
+// Every five seconds: a missing value is not worth a log line each time.
+void Project::RefreshSystemValueGroup() { RefreshIds(*this, {16, 17, 143}, false); }
 
 void Project::UpdateUptime() {
   if (Value* uptime = FindSystemValue(148))

@@ -11,6 +11,12 @@
 #include <map>
 #include <memory>
 
+// Brings the project's system value of the id up to date from its source:
+// a system value fetches its content when activated (a plain Value::Refresh
+// leaves it as it is), any other value refreshes. False when the project has
+// no value of the id.
+bool RefreshSystemValue(const ProjectAbs& project, uint32_t id);
+
 class Project : public ProjectAbs {
  public:
   // runtimeMode points to the mode number the application owns:

@@ -6,7 +6,9 @@ CFntWrap* g_font = nullptr;
 std::string Utf8(const std::u32string& s) { return eC_String(s).ToUTF8(); }
 } // namespace
 
-CFntWrap::CFntWrap() { g_font = this; }
+CFntWrap::CFntWrap(bool processWide) {
+    if (processWide) g_font = this;
+}
 CFntWrap::~CFntWrap() {
     if (g_font == this) g_font = nullptr;
 }

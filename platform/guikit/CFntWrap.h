@@ -11,8 +11,12 @@
 
 class CFntWrap {
 public:
-    CFntWrap();
+    // The kit's objects draw their texts with the process's wrapper; a
+    // window of its own (the boot error log) keeps a private one that never
+    // becomes the process's.
+    explicit CFntWrap(bool processWide = true);
     virtual ~CFntWrap();
+    // The wrapper of the process; null before one is made.
     static CFntWrap* Instance();
 
     // Style bits: 1 bold, 2 italic.

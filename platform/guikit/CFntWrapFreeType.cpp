@@ -42,6 +42,12 @@ CFntWrapFreeType::CFntWrapFreeType() {
     if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
 }
 
+CFntWrapFreeType::CFntWrapFreeType(CGfxWrap& target) : CFntWrap(false), m_target(&target) {
+    if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;
+}
+
+CGfxWrap* CFntWrapFreeType::Target() const { return m_target ? m_target : CGfxWrap::Instance(); }
+
 CFntWrapFreeType::~CFntWrapFreeType() {
     m_fonts.clear();
     if (m_library) FT_Done_FreeType(m_library);
@@ -137,7 +143,7 @@ void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_Strin
 }
 
 void CFntWrapFreeType::DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color) {
-    CGfxWrap* gfx = CGfxWrap::Instance();
+    CGfxWrap* gfx = Target();
     if (!gfx) return;
     gfx->SetForegroundColor(color);
     gfx->DrawAlphaMask(x, y, glyph.width, glyph.height, glyph.alpha.data(), key);

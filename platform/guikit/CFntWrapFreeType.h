@@ -7,12 +7,15 @@
 #include <map>
 #include <memory>
 
+class CGfxWrap;
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
 class CFntWrapFreeType : public CFntWrap {
 public:
     CFntWrapFreeType();
+    // A private wrapper that draws into the given graphics wrapper only.
+    explicit CFntWrapFreeType(CGfxWrap& target);
     ~CFntWrapFreeType() override;
 
     bool LoadFont(FontResource_t id, const std::vector<uint8_t>& data, unsigned pixelSize, unsigned style) override;
@@ -33,6 +36,8 @@ public:
     };
 
 protected:
+    // Where the glyphs go: the own target, else the process's wrapper.
+    CGfxWrap* Target() const;
     // Draws one glyph bitmap with its top left at whole pixel (x, y).
     virtual void DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color);
 
@@ -41,6 +46,7 @@ private:
     Font* Current();
     const Glyph* GetGlyph(Font& font, char32_t c);
 
+    CGfxWrap* m_target = nullptr;
     FT_LibraryRec_* m_library = nullptr;
     std::map<FontResource_t, std::unique_ptr<Font>> m_fonts;
     FontResource_t m_current = FNT_DEFAULT;

@@ -4,6 +4,6 @@
 
 void CFntWrapFreeTypeGL::UnloadFont(FontResource_t id) {
     // The textures are keyed by glyph record; those records go with the font.
-    if (CGfxWrapGL* gl = dynamic_cast<CGfxWrapGL*>(CGfxWrap::Instance())) gl->DropGlyphTextures();
+    if (CGfxWrapGL* gl = dynamic_cast<CGfxWrapGL*>(Target())) gl->DropGlyphTextures();
     CFntWrapFreeType::UnloadFont(id);
 }

@@ -6,5 +6,8 @@
 
 class CFntWrapFreeTypeGL : public CFntWrapFreeType {
 public:
+    CFntWrapFreeTypeGL() = default;
+    // A private wrapper that draws into the given graphics wrapper only.
+    explicit CFntWrapFreeTypeGL(CGfxWrap& target) : CFntWrapFreeType(target) {}
     void UnloadFont(FontResource_t id) override;
 };

@@ -4,8 +4,8 @@ namespace {
 CGfxWrap* g_instance = nullptr;
 }
 
-CGfxWrap::CGfxWrap(unsigned width, unsigned height) : m_width(width), m_height(height) {
-    g_instance = this;
+CGfxWrap::CGfxWrap(unsigned width, unsigned height, bool processWide) : m_width(width), m_height(height) {
+    if (processWide) g_instance = this;
     m_clip = CGUIRect(0, 0, eC_FromInt(static_cast<int>(width)), eC_FromInt(static_cast<int>(height)));
 }
 

@@ -13,7 +13,9 @@
 
 class CGfxWrap {
 public:
-    CGfxWrap(unsigned width, unsigned height);
+    // The kit's objects draw with the process's wrapper; a window of its own
+    // (the boot error log) keeps a private one that never becomes it.
+    CGfxWrap(unsigned width, unsigned height, bool processWide = true);
     virtual ~CGfxWrap();
 
     // The wrapper of the process; null before one is made.

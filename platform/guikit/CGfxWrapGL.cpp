@@ -16,7 +16,8 @@ float Px(eC_Value v) { return eC_ToFloat(v); }
 
 } // namespace
 
-CGfxWrapGL::CGfxWrapGL(unsigned width, unsigned height) : CGfxWrap(width, height) {}
+CGfxWrapGL::CGfxWrapGL(unsigned width, unsigned height, bool processWide)
+    : CGfxWrap(width, height, processWide) {}
 
 CGfxWrapGL::~CGfxWrapGL() {
     for (auto& t : m_textures) glDeleteTextures(1, &t.second.name);

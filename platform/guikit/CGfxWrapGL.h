@@ -9,7 +9,7 @@
 
 class CGfxWrapGL : public CGfxWrap {
 public:
-    CGfxWrapGL(unsigned width, unsigned height);
+    CGfxWrapGL(unsigned width, unsigned height, bool processWide = true);
     ~CGfxWrapGL() override;
 
     void SetCliprect(const CGUIRect& clip) override;

@@ -1,6 +1,6 @@
 #include "platform/guikit/CGfxWrapOGLES.h"
 
-CGfxWrapOGLES::CGfxWrapOGLES(HWND window) : CGfxWrapGL(0, 0), m_env(new CGfxEnvWin(window)) {
+CGfxWrapOGLES::CGfxWrapOGLES(HWND window, bool processWide) : CGfxWrapGL(0, 0, processWide), m_env(new CGfxEnvWin(window)) {
     if (m_env->IsValid()) {
         m_env->MakeCurrent();
         SetScreenSize(static_cast<unsigned>(m_env->GetWidth()), static_cast<unsigned>(m_env->GetHeight()));

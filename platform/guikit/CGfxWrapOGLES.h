@@ -9,8 +9,9 @@
 
 class CGfxWrapOGLES : public CGfxWrapGL {
 public:
-    // Makes the context on the window; check IsValid.
-    explicit CGfxWrapOGLES(HWND window);
+    // Makes the context on the window; check IsValid. A private wrapper
+    // (processWide false) never becomes the process's.
+    explicit CGfxWrapOGLES(HWND window, bool processWide = true);
     ~CGfxWrapOGLES() override;
 
     bool IsValid() const { return m_env && m_env->IsValid(); }

@@ -23,6 +23,7 @@
 #include "screen/ScreenManagerAbs.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowState.h"
+#include "tags/sysvalue/Info.h"
 #include "tests/device/TouchTestSupport.h"
 #include "tests/fixtures/RecordingBacklight.h"
 #include "utility/WorkQueue.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -65,6 +67,39 @@ protected:
     std::unique_ptr<Project> project;
     std::vector<std::unique_ptr<Value>> values;
 };
+
+// A system value that counts how often it fetched its content.
+class CountingSystemValue : public NumericValue<unsigned int>, public Tag::SystemValue::Info {
+public:
+    explicit CountingSystemValue(uint8_t id) : NumericValue<unsigned int>(0), Info(id, nullptr) {}
+    void Activate() override { Set(GetUInt32() + 1); }
+};
+
+// The main loop's five-second refresh and the facade's refreshes fetch the
+// system values from their sources; the ids the project lacks are skipped.
+TEST_F(MainLoopBinding, SystemValueRefreshesActivateTheValues) {
+    CountingSystemValue disk(16), memory(17), heap(143), version(1);
+    for (CountingSystemValue* value : {&disk, &memory, &heap, &version})
+        project->AddSystemValue(value->GetFunctionId(), value);
+    Factory::RuntimeMainLoopServices services(*project);
+    const struct {
+        const char* route;
+        std::function<void()> refresh;
+        unsigned group, load;
+    } routes[] = {
+        {"main loop", [&] { services.RefreshSystemValues(); }, 1, 0},
+        {"facade group", [&] { project->RefreshSystemValueGroup(); }, 2, 0},
+        {"facade load list", [&] { project->RefreshSystemValues(); }, 2, 1},
+    };
+    for (const auto& route : routes) {
+        route.refresh();
+        for (CountingSystemValue* value : {&disk, &memory, &heap})
+            EXPECT_EQ(value->GetUInt32(), route.group) << route.route << " " << int(value->GetFunctionId());
+        EXPECT_EQ(version.GetUInt32(), route.load) << route.route;
+    }
+    EXPECT_TRUE(RefreshSystemValue(*project, 16));
+    EXPECT_FALSE(RefreshSystemValue(*project, 8));
+}
 
 TEST_F(MainLoopBinding, PowerFailureFlagIsPolledFromTheBoard) {
     Factory::RuntimeMainLoopServices services(*project);

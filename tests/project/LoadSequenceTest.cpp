@@ -70,7 +70,8 @@ TEST_F(ProjectLoadTest, RuntimeLoadRunsEveryStepInOrder)
     EXPECT_EQ(project.GetSpfFilePath(), dir.Path() + "appl/.spf");
     EXPECT_NE(project.GetProjectFileTime(), 0);
     EXPECT_EQ(project.GetApplicationFiles(),
-              (std::vector<std::string>{"comm.ini", "extra.txt", "Plant.Main@.kvp"}));
+              (std::vector<std::string>{"comm.ini", "extra.txt", Fixtures::ProjectWriter::PrinterDefinitionName() + ".pcl",
+                                        "Plant.Main@.kvp"}));
     // The application state was reset to the project's defaults: the alarm
     // priority comes from the project.
     EXPECT_EQ(project.GetAlarmPriorityValue()->GetUInt8(), 3);

@@ -1,5 +1,6 @@
 // The boot error log window on the offscreen display: its title, the
 // word-wrapped lines in order, a drawn frame, and the pause before it goes.
+#include "platform/guikit/CFntWrapFreeTypeGL.h"
 #include "platform/guikit/CGUIImageData.h"
 #include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/CGfxWrapOGLES.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -87,6 +89,47 @@ TEST_F(BootErrorWindow, TitleThenWrappedLinesInOrderThenPause) {
         EXPECT_TRUE(pauses.empty());
     }
     EXPECT_EQ(pauses, std::vector<unsigned>(4, 1000));
+}
+
+// Dark pixels of a frame: the drawn text.
+size_t DarkPixels(const CGUIImageData& frame) {
+    size_t dark = 0;
+    for (size_t i = 0; i + 3 < frame.rgba.size(); i += 4)
+        if (frame.rgba[i] < 128 && frame.rgba[i + 1] < 128 && frame.rgba[i + 2] < 128) ++dark;
+    return dark;
+}
+
+// A log shown before the runtime draws keeps its wrappers to itself: the
+// runtime's renderer, made next, finds the process's slots free and makes
+// its own, which stay when the log goes; the log's text is still drawn.
+TEST_F(BootErrorWindow, ShownBeforeTheRuntimeItLeavesTheProcessWrappersFree) {
+    HWND runtimeWindow = nullptr;
+    {
+        boost::shared_ptr<SystemMessagesErrorWindow> w = Make();
+        ASSERT_TRUE(w);
+        w->ShowOnce();
+        EXPECT_EQ(CGfxWrap::Instance(), nullptr);
+        EXPECT_EQ(CFntWrap::Instance(), nullptr);
+
+        runtimeWindow =
+            guikit::GUIWindowTable::Instance().CreateWindow("RuntimeTest", "runtime", true, 0, 0, 320, 240, nullptr);
+        ASSERT_TRUE(runtimeWindow);
+        std::unique_ptr<CGfxWrapOGLES> runtimeGraphics(new CGfxWrapOGLES(runtimeWindow));
+        std::unique_ptr<CFntWrapFreeTypeGL> runtimeFonts(new CFntWrapFreeTypeGL);
+        EXPECT_EQ(CGfxWrap::Instance(), runtimeGraphics.get());
+        EXPECT_EQ(CFntWrap::Instance(), runtimeFonts.get());
+
+        w->AddLine("an error after the renderer was made");
+        CGUIImageData frame;
+        ASSERT_TRUE(w->ReadFrame(frame));
+        EXPECT_GT(DarkPixels(frame), 100u) << "the log's text is drawn into its own window";
+        w.reset();
+        EXPECT_EQ(CGfxWrap::Instance(), runtimeGraphics.get());
+        EXPECT_EQ(CFntWrap::Instance(), runtimeFonts.get());
+        runtimeFonts.reset();
+        runtimeGraphics.reset();
+    }
+    if (runtimeWindow) guikit::GUIWindowTable::Instance().DestroyWindow(runtimeWindow);
 }
 
 TEST_F(BootErrorWindow, WithTheRuntimesGraphicsTheLinesAreKeptWithoutAWindowOrPause) {

@@ -365,6 +365,61 @@ TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
     tool = -1;
 }
 
+// Dark pixels of a whole 800x480 window picture: its texts.
+int DarkPixelsInWindow(const std::string& png)
+{
+    CGUIImageData image;
+    if (!CGUIImageDecoderPNG().Decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image) ||
+        image.width != 800 || image.height != 480)
+        return -1;
+    int dark = 0;
+    for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        dark += image.rgba[i] < 96 && image.rgba[i + 1] < 96 && image.rgba[i + 2] < 96;
+    return dark;
+}
+
+// The tool starts with the project's language. An error while the project
+// loads opens the boot error log before the tool's window exists, and the
+// log lists a later one; the window still draws its texts, as without them.
+TEST_F(EndToEnd, ABootErrorBeforeTheWindowLeavesItsTextsDrawn)
+{
+    int texts[2] = {0, 0};
+    for (int run = 0; run < 2; ++run) {
+        project = dir + "/project" + std::to_string(run);
+        Fixtures::ProjectWriter writer = Fixtures::MakeDemoProject();
+        if (run == 1) {
+            // The project's data folder cannot be made: reported during the load.
+            const std::uint32_t folderText = 900;
+            writer.AddHeaderText(folderText, "/proc/kaveno-no-such-folder/data");
+            for (int i = 0; i < 4; ++i)
+                writer.SetHeaderByte(180 + i, std::uint8_t(folderText >> (8 * i)));
+            // A second one once the window draws: the log lists it too.
+            writer.SetPrinterDefinition(false);
+        }
+        writer.WriteTo(project);
+        std::remove((dir + "/window.png").c_str());
+        const std::string log = dir + "/debug" + std::to_string(run) + ".log";
+        Start({"-debug", "Info", "-dbglogpath", log});
+        ASSERT_TRUE(WaitFor([&] { return DarkPixelsInWindow(ReadFile(dir + "/window.png")) >= 0; }, 10000));
+        texts[run] = DarkPixelsInWindow(ReadFile(dir + "/window.png"));
+        // The tool, too, starts with the project's language.
+        EXPECT_NE(std::string::npos,
+                  ReadFile(log).find("appl/lang/demo_00.xml: 2 standard, 1 error, 1 help texts, name en_US"))
+            << ReadFile(log);
+        if (run == 1) {
+            EXPECT_NE(std::string::npos, ReadFile(log).find("Can't create path '/proc/kaveno-no-such-folder/data"))
+                << ReadFile(log);
+            EXPECT_EQ(1u, OtherWindowsNamed("KDXBootErrLog").size()) << "the boot error log is open";
+        }
+        Click(717, 445);  // Exit
+        EXPECT_EQ(0, Reap(tool, 20000));
+        tool = -1;
+    }
+    EXPECT_GT(texts[0], 300);
+    EXPECT_GE(texts[1], texts[0] * 9 / 10) << "texts without and with the boot error: " << texts[0] << ", "
+                                           << texts[1];
+}
+
 TEST_F(EndToEnd, UnreachableCommunicationStopsWithConnectionNote)
 {
     MakeProject(true);

@@ -1,0 +1,179 @@
+// The real kdx choosing its first language and its default printer at
+// start-up: the texts of the project's language file are loaded (the stored
+// language, or the project's default one when the stored one has no file),
+// a damaged language file is reported and the runtime goes on, a project
+// without language files ends its start, and a project without a printer
+// definition says so and runs.
+#include "AppTestSupport.h"
+#include "KdxProcess.h"
+
+#include "rpc/SessionKey.h"
+#include "tests/fixtures/ProjectWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AppTest::KdxProcess;
+using AppTest::ReadFile;
+
+constexpr std::size_t kDefaultLanguageOffset = 341;
+
+class KdxLanguage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AppTest::DeviceDir();
+        deviceDir = AppTest::MakeTempDir("kaveno-lang-dev-");
+        work = AppTest::MakeTempDir("kaveno-lang-");
+        project = work + "/project/";
+        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
+               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
+    }
+    void TearDown() override {
+        process.reset();
+        AppTest::RemoveTree(work);
+        AppTest::RemoveTree(deviceDir);
+    }
+    // One simulated PLC; German (language 2) is the project's language.
+    Fixtures::ProjectWriter Panel() {
+        Fixtures::ProjectWriter writer("panel");
+        Fixtures::Communication comm;
+        comm.name = "PLC1";
+        writer.AddCommunication(comm);
+        Fixtures::TagSpec tag;
+        tag.code = Fixtures::CodeUInt32;
+        writer.AddCommTag(0, "Counter", tag);
+        // The alarm history's full flag, which every runtime project has.
+        Fixtures::TagSpec historyFull;
+        historyFull.code = Fixtures::CodeSysBool;
+        historyFull.functionId = 130;
+        writer.AddTag(historyFull);
+        writer.SetHeaderByte(kDefaultLanguageOffset, 2);
+        writer.SetLanguageName("de_DE");
+        writer.AddLanguageText(0, 1, "Start");
+        writer.AddLanguageText(0, 2, "Halt");
+        writer.AddLanguageText(0, 3, "Weiter");
+        writer.AddLanguageText(1, 7, "Verbindung unterbrochen");
+        writer.AddLanguageText(2, 9, "Start drücken");
+        return writer;
+    }
+    std::string LogPath() const { return work + "/kdx.log"; }
+    std::string Log() const { return ReadFile(LogPath()); }
+    // Starts kdx with the debug log; waits until the log holds the text or
+    // the program ends.
+    KdxProcess& StartUntil(const std::string& text) {
+        process.reset(new KdxProcess({"-project", project, "-debug", "Info", "-dbglogpath", LogPath()}, work, env));
+        AppTest::WaitFor(20000, [&] { return Log().find(text) != std::string::npos || !process->IsRunning(); });
+        return *process;
+    }
+    std::string Output() const { return process->Stderr() + process->Stdout() + Log(); }
+
+    std::string deviceDir, work, project;
+    std::vector<std::string> env;
+    std::unique_ptr<KdxProcess> process;
+};
+
+TEST_F(KdxLanguage, TheProjectsLanguageTextsAreLoadedAtStart) {
+    Panel().WriteTo(project);
+    KdxProcess& kdx = StartUntil("Language 2 from");
+    ASSERT_TRUE(kdx.IsRunning()) << Output();
+    EXPECT_NE(Log().find("Language 2 from " + project + "appl/lang/panel_02.xml: 3 standard, 1 error, 1 help texts, "
+                         "name de_DE"),
+              std::string::npos)
+        << Log();
+    // The default printer of the project is loaded without a word.
+    EXPECT_EQ(Output().find("No matching file found"), std::string::npos) << Output();
+    kdx.Terminate();
+    EXPECT_EQ(0, kdx.Wait()) << Output();
+}
+
+// The application state keeps a language the project has no file for: the
+// start falls back to the project's default language.
+TEST_F(KdxLanguage, AStoredLanguageWithoutFileFallsBackToTheDefaultOne) {
+    Panel().WriteTo(project);
+    KdxProcess& first = StartUntil("Language 2 from");
+    ASSERT_TRUE(first.IsRunning()) << Output();
+    first.Terminate();
+    ASSERT_EQ(0, first.Wait()) << Output();
+    std::string statePath;
+    for (const std::string& root : {work, deviceDir})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+            if (entry.path().filename() == "AppState") statePath = entry.path().string();
+    ASSERT_FALSE(statePath.empty());
+    std::string text = ReadFile(statePath);
+    const std::size_t at = text.find("Language=");
+    ASSERT_NE(at, std::string::npos) << statePath << "\n" << text;
+    text.replace(at, text.find('\n', at) - at, "Language=5");
+    std::ofstream(statePath, std::ios::trunc) << text;
+    std::remove(LogPath().c_str());
+
+    KdxProcess& second = StartUntil("Language 5 from");
+    ASSERT_TRUE(second.IsRunning()) << Output();
+    EXPECT_NE(Log().find("Language 5 from " + project + "appl/lang/panel_02.xml: 3 standard"), std::string::npos)
+        << Log();
+}
+
+TEST_F(KdxLanguage, ADamagedLanguageFileIsReportedAndTheRuntimeGoesOn) {
+    Panel().WriteTo(project);
+    const std::string file = project + "appl/lang/panel_02.xml";
+    std::ofstream(file, std::ios::trunc) << "\x01\x02 this is no XML";
+    KdxProcess& kdx = StartUntil("Language 2 from");
+    ASSERT_TRUE(kdx.IsRunning()) << Output();
+    EXPECT_NE(Output().find("Can't find or read from file '" + file + "' !"), std::string::npos) << Output();
+    EXPECT_NE(Log().find("Language 2 from " + file + ": 0 standard, 0 error, 0 help texts"), std::string::npos)
+        << Log();
+}
+
+// A language folder without a file of the language ends the start with the
+// shut-down action; a project without the folder is only told, and runs
+// without texts.
+TEST_F(KdxLanguage, WithoutLanguageFilesTheStartEnds) {
+    Fixtures::ProjectWriter writer = Panel();
+    writer.SetLanguageFile(false);
+    writer.WriteTo(project);
+    ASSERT_EQ(0, ::mkdir((project + "appl/lang").c_str(), 0700));
+    std::ofstream(project + "appl/lang/panel_03.xml") << "<language/>";
+    KdxProcess& kdx = StartUntil("Language 2 from");
+    EXPECT_EQ(5, kdx.Wait()) << Output();
+    EXPECT_NE(Output().find("No matching file found (" + project + "appl/lang/*_02.xml) !"), std::string::npos)
+        << Output();
+    EXPECT_EQ(Output().find("ConstructEventClasses"), std::string::npos) << Output();
+    EXPECT_EQ(Log().find("Language 2 from"), std::string::npos) << Log();
+}
+
+TEST_F(KdxLanguage, WithoutLanguageFolderTheRuntimeSaysSoAndRunsWithoutTexts) {
+    Fixtures::ProjectWriter writer = Panel();
+    writer.SetLanguageFile(false);
+    writer.WriteTo(project);
+    KdxProcess& kdx = StartUntil("No matching file found");
+    // The touch set-up follows the first language in the start.
+    ASSERT_TRUE(AppTest::WaitFor(20000, [&] { return Log().find("[Touchscreen]") != std::string::npos; })) << Output();
+    EXPECT_TRUE(kdx.IsRunning()) << Output();
+    EXPECT_NE(Output().find("No matching file found (" + project + "appl/lang/*_02.xml) !"), std::string::npos)
+        << Output();
+    EXPECT_EQ(Log().find("Language 2 from"), std::string::npos) << Log();
+    kdx.Terminate();
+    EXPECT_EQ(0, kdx.Wait()) << Output();
+}
+
+TEST_F(KdxLanguage, WithoutPrinterDefinitionTheRuntimeSaysSoAndRuns) {
+    Fixtures::ProjectWriter writer = Panel();
+    writer.SetPrinterDefinition(false);
+    writer.WriteTo(project);
+    KdxProcess& kdx = StartUntil("Language 2 from");
+    ASSERT_TRUE(kdx.IsRunning()) << Output();
+    EXPECT_NE(Output().find("No matching file found (*.pcl) !"), std::string::npos) << Output();
+    kdx.Terminate();
+    EXPECT_EQ(0, kdx.Wait()) << Output();
+}
+
+} // namespace
