@@ -103,7 +103,7 @@ protected:
         historyFull.code = Fixtures::CodeSysBool;
         historyFull.functionId = 130;
         writer.AddTag(historyFull);
-        for (int i = 0; i < 4; ++i) writer.SetHeaderByte(136 + i, static_cast<uint8_t>((0xFF000000u | kBackground) >> (8 * i)));
+        writer.SetBackgroundColour(kBackground);
         writer.WriteTo(project);
     }
 
