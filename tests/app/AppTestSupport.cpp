@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "rpc/SessionKey.h"
+
 #include <boost/filesystem.hpp>
 #include <cstdlib>
 #include <stdexcept>
@@ -28,6 +30,18 @@ const std::string& DeviceDir() {
 void RemoveTree(const std::string& path) {
     boost::system::error_code ignored;
     boost::filesystem::remove_all(path, ignored);
+}
+
+KdxDirs::KdxDirs(const std::string& prefix)
+    : deviceDir((DeviceDir(), MakeTempDir((prefix + "-dev-").c_str()))),
+      work(MakeTempDir((prefix + "-").c_str())),
+      project(work + "/project/"),
+      env({"KAVENO_DEVICE_DIR=" + deviceDir,
+           std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()}) {}
+
+KdxDirs::~KdxDirs() {
+    RemoveTree(work);
+    RemoveTree(deviceDir);
 }
 
 } // namespace AppTest

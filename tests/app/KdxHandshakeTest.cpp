@@ -5,7 +5,6 @@
 #include "AppTestSupport.h"
 #include "KdxProcess.h"
 
-#include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
 
 #include <boost/property_tree/ini_parser.hpp>
@@ -28,13 +27,10 @@ using AppTest::ReadFile;
 constexpr std::uint8_t ControlWordId = 0xF0;
 constexpr std::uint8_t StatusWordId = 0xF1;
 
-class KdxHandshake : public ::testing::Test {
+class KdxHandshake : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
+    KdxHandshake() : AppTest::KdxDirs("kaveno-cs") {}
     void SetUp() override {
-        AppTest::DeviceDir();
-        deviceDir = AppTest::MakeTempDir("kaveno-cs-dev-");
-        work = AppTest::MakeTempDir("kaveno-cs-");
-        project = work + "/project/";
         controlFile = work + "/plc-control.ini";
         recordFile = work + "/plc-record.txt";
         logPath = work + "/kdx.log";
@@ -46,8 +42,6 @@ protected:
             process->Wait();
         }
         process.reset();
-        AppTest::RemoveTree(work);
-        AppTest::RemoveTree(deviceDir);
     }
 
     void WriteProject() {
@@ -79,10 +73,9 @@ protected:
     }
 
     void Start() {
-        const std::vector<std::string> env = {
-            "KAVENO_DEVICE_DIR=" + deviceDir, "SDL_VIDEODRIVER=offscreen",
-            std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
-        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, env));
+        std::vector<std::string> offscreen = env;
+        offscreen.push_back("SDL_VIDEODRIVER=offscreen");
+        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, offscreen));
         ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
             return Log().find("Control/status requests reach the runtime environment") != std::string::npos ||
                    !process->IsRunning();
@@ -131,7 +124,7 @@ protected:
         return board.get<std::string>("Touch.Enabled", "");
     }
 
-    std::string deviceDir, work, project, controlFile, recordFile, logPath;
+    std::string controlFile, recordFile, logPath;
     std::unique_ptr<KdxProcess> process;
 };
 

@@ -7,7 +7,6 @@
 #include "AppTestSupport.h"
 #include "KdxProcess.h"
 
-#include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
 
 #include <gtest/gtest.h>
@@ -28,20 +27,11 @@ using AppTest::ReadFile;
 
 constexpr std::size_t kDefaultLanguageOffset = 341;
 
-class KdxLanguage : public ::testing::Test {
+class KdxLanguage : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
-    void SetUp() override {
-        AppTest::DeviceDir();
-        deviceDir = AppTest::MakeTempDir("kaveno-lang-dev-");
-        work = AppTest::MakeTempDir("kaveno-lang-");
-        project = work + "/project/";
-        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
-               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
-    }
+    KdxLanguage() : AppTest::KdxDirs("kaveno-lang") {}
     void TearDown() override {
         process.reset();
-        AppTest::RemoveTree(work);
-        AppTest::RemoveTree(deviceDir);
     }
     // One simulated PLC; German (language 2) is the project's language.
     Fixtures::ProjectWriter Panel() {
@@ -77,8 +67,6 @@ protected:
     }
     std::string Output() const { return process->Stderr() + process->Stdout() + Log(); }
 
-    std::string deviceDir, work, project;
-    std::vector<std::string> env;
     std::unique_ptr<KdxProcess> process;
 };
 

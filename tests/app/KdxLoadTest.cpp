@@ -6,7 +6,6 @@
 #include "KdxProcess.h"
 
 #include "device/RemoteControl.h"
-#include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/RemoteControlObjects.h"
 
@@ -34,21 +33,12 @@ using AppTest::ReadFile;
 constexpr std::uint8_t TagRead = 0x01;
 constexpr std::uint8_t TagWrite = 0x08;
 
-class KdxLoad : public ::testing::Test {
+class KdxLoad : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
-    void SetUp() override {
-        AppTest::DeviceDir();
-        deviceDir = AppTest::MakeTempDir("kaveno-load-dev-");
-        work = AppTest::MakeTempDir("kaveno-load-");
-        project = work + "/project/";
-        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
-               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
-    }
+    KdxLoad() : AppTest::KdxDirs("kaveno-load") {}
     void TearDown() override {
         processes.clear();
         WithDeviceDir([] { TestSupport::UnlinkRemoteControlObjects(); });
-        AppTest::RemoveTree(work);
-        AppTest::RemoveTree(deviceDir);
     }
 
     // Two communications: the first one's tags are read once at start-up,
@@ -132,8 +122,6 @@ protected:
         return held;
     }
 
-    std::string deviceDir, work, project;
-    std::vector<std::string> env;
     std::vector<std::unique_ptr<KdxProcess> > processes;
 };
 

@@ -6,7 +6,6 @@
 #include "KdxProcess.h"
 
 #include "platform/drivers/DriverSettings.h"
-#include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +22,11 @@ namespace {
 using AppTest::KdxProcess;
 using AppTest::ReadFile;
 
-class KdxMainLoop : public ::testing::Test {
+class KdxMainLoop : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
-    void SetUp() override {
-        AppTest::DeviceDir();
-        deviceDir = AppTest::MakeTempDir("kaveno-loop-dev-");
-        work = AppTest::MakeTempDir("kaveno-loop-");
-        project = work + "/project/";
-        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
-               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
-    }
+    KdxMainLoop() : AppTest::KdxDirs("kaveno-loop") {}
     void TearDown() override {
         process.reset();
-        AppTest::RemoveTree(work);
-        AppTest::RemoveTree(deviceDir);
     }
     // A project with one simulated PLC and the system values of the uptime
     // (148), of the available memory (17) and of the alarm history (130).
@@ -85,8 +75,6 @@ protected:
         return numbers;
     }
 
-    std::string deviceDir, work, project;
-    std::vector<std::string> env;
     std::unique_ptr<KdxProcess> process;
 };
 

@@ -35,20 +35,11 @@ constexpr uint32_t kLoopback = 0x7F000001;
 constexpr int kListening = 10;
 constexpr int kEstablished = 1;
 
-class KdxProgram : public ::testing::Test {
+class KdxProgram : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
-    void SetUp() override {
-        AppTest::DeviceDir();
-        deviceDir = AppTest::MakeTempDir("kaveno-kdx-dev-");
-        work = AppTest::MakeTempDir("kaveno-kdx-");
-        project = work + "/project/";
-        env = {"KAVENO_DEVICE_DIR=" + deviceDir,
-               std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()};
-    }
+    KdxProgram() : AppTest::KdxDirs("kaveno-kdx") {}
     void TearDown() override {
         processes.clear();
-        AppTest::RemoveTree(work);
-        AppTest::RemoveTree(deviceDir);
     }
 
     // more: further settings of the project, made before it is written.
@@ -111,8 +102,6 @@ protected:
         return listening[0].localPort;
     }
 
-    std::string deviceDir, work, project;
-    std::vector<std::string> env;
     std::vector<std::unique_ptr<KdxProcess> > processes;
 };
 

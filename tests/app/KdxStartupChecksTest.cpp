@@ -10,17 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
 
 namespace {
 
-class KdxStartupChecks : public ::testing::Test {
+class KdxStartupChecks : public ::testing::Test, protected AppTest::KdxDirs {
  protected:
+  KdxStartupChecks() : AppTest::KdxDirs("kaveno-kdxchk") {}
   void SetUp() override {
-    deviceDir = AppTest::MakeTempDir("kaveno-kdxchk-dev-");
-    work = AppTest::MakeTempDir("kaveno-kdxchk-");
-    project = work + "/project/";
     Fixtures::ProjectWriter writer("demo");
     Fixtures::Communication comm;
     comm.name = "PLC1";
@@ -30,21 +27,13 @@ class KdxStartupChecks : public ::testing::Test {
     writer.AddCommTag(0, "Tag0", tag);
     writer.WriteTo(project, Fixtures::Break::None);
   }
-  void TearDown() override {
-    AppTest::RemoveTree(work);
-    AppTest::RemoveTree(deviceDir);
-  }
   void Board(const std::string& settings) { std::ofstream(deviceDir + "/board.ini") << "[Board]\n" << settings; }
   AppTest::KdxProcess* Run(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"-project", project, "-readonly", "1"};
     args.insert(args.end(), extra.begin(), extra.end());
-    process.reset(new AppTest::KdxProcess(
-        args, work,
-        {"KAVENO_DEVICE_DIR=" + deviceDir,
-         std::string(Q2Q::SessionKey::EnvironmentVariable) + "=" + Q2Q::SessionKey::Generate().ToHex()}));
+    process.reset(new AppTest::KdxProcess(args, work, env));
     return process.get();
   }
-  std::string deviceDir, work, project;
   std::unique_ptr<AppTest::KdxProcess> process;
 };
 
