@@ -56,7 +56,7 @@ std::string TagNameTable::GetParentPath(std::int32_t node) const
 
 void TagNameTable::AppendParentPath(std::string& out, std::int32_t node, std::size_t extra) const
 {
-    if (!InRange(node))
+    if (!InRange(node) || nodes_[node].parent >= nodes_.size())
         return;
     // The named ancestors, innermost first; the path is composed once, in
     // a string sized for it, since every tag of a test run is named here.
@@ -80,6 +80,8 @@ void TagNameTable::AppendParentPath(std::string& out, std::int32_t node, std::si
         }
         parent = nodes_[parent].parent;
     }
+    if (count == 0)
+        return;
     const std::string* const* names = more.empty() ? inline_ : more.data();
     out.reserve(out.size() + length + extra);
     for (std::size_t i = count; i-- > 0;)
