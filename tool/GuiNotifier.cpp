@@ -47,7 +47,7 @@ private:
 namespace {
 
 struct Handlers {
-    boost::function<void(const TagResult&)> onTagResult;
+    boost::function<void(TagResult&)> onTagResult;
     boost::function<void(bool, bool)> onFinished;
     boost::function<void()> onAlive;
 };
@@ -64,6 +64,12 @@ void GuiNotifier::PostTagResult(const TagResult& result)
 {
     if (onTagResult)
         Post(Report{Report::Result, result, false, false});
+}
+
+void GuiNotifier::PostTagResult(TagResult&& result)
+{
+    if (onTagResult)
+        Post(Report{Report::Result, std::move(result), false, false});
 }
 
 void GuiNotifier::PostFinished(bool stopped, bool connectionGood)
@@ -86,7 +92,8 @@ void GuiNotifier::Post(Report&& report)
     const boost::shared_ptr<Batch> batch = batch_;
     const boost::shared_ptr<Handlers> handlers(new Handlers{onTagResult, onFinished, onAlive});
     queue_->Post([batch, handlers] {
-        for (const Report& r : batch->Take()) {
+        std::vector<Report> reports = batch->Take();
+        for (Report& r : reports) {
             switch (r.kind) {
             // A handler bound after the batch was opened is not called.
             case Report::Result:

@@ -24,12 +24,14 @@ public:
     // Bound on the GUI thread before any run; a post to an empty handler
     // is dropped. A work item calls the handlers it was posted with, also
     // after the notifier is gone.
-    boost::function<void(const TagResult&)> onTagResult;
+    // May take the result's texts (move from it).
+    boost::function<void(TagResult&)> onTagResult;
     boost::function<void(bool, bool)> onFinished;
     boost::function<void()> onAlive;
 
     // Any thread; each returns at once.
     void PostTagResult(const TagResult& result);
+    void PostTagResult(TagResult&& result);
     void PostFinished(bool stopped, bool connectionGood);
     void PostAlive();
 

@@ -2,6 +2,8 @@
 
 #include "utility/FileStream.h"
 
+#include <utility>
+
 namespace TagProbe {
 
 namespace {
@@ -29,14 +31,16 @@ std::string StateText(std::int32_t state)
     }
 }
 
-void ResultReport::Add(const TagResult& result)
+void ResultReport::Add(const TagResult& result) { Add(TagResult(result)); }
+
+void ResultReport::Add(TagResult&& result)
 {
     ResultEntry entry;
     entry.communication = result.communication;
-    entry.tagName = result.tagName;
-    entry.text = MakeResultText(result);
+    entry.tagName = std::move(result.tagName);
+    entry.text = result.reason.empty() ? StateText(result.state) : std::move(result.reason);
     entry.state = result.state;
-    results_.push_back(entry);
+    results_.push_back(std::move(entry));
 }
 
 int ResultReport::Count(std::int32_t state) const

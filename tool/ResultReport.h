@@ -35,6 +35,7 @@ public:
 
     void Clear() { results_.clear(); }
     void Add(const TagResult& result);
+    void Add(TagResult&& result);
     const std::vector<ResultEntry>& GetResults() const { return results_; }
     int Count(std::int32_t state) const;
 

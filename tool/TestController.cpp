@@ -12,6 +12,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include <system_error>
+#include <utility>
 
 namespace TagProbe {
 
@@ -41,11 +42,11 @@ TestController::TestController(TestView& view, const std::string& directory, con
       startThread_([](const std::function<void()>& work) { return new std::thread(work); })
 {
     watchdog_ = Guarded(self_, [](TestController& c) { c.CheckConnectionTimeout(); });
-    notifier_.onTagResult = Guarded(self_, [](TestController& c, const TagResult& r) { c.OnTagResult(r); });
+    notifier_.onTagResult = Guarded(self_, [](TestController& c, TagResult& r) { c.OnTagResult(std::move(r)); });
     notifier_.onFinished = Guarded(self_, [](TestController& c, bool stopped, bool ok) { c.OnFinished(stopped, ok); });
     notifier_.onAlive = Guarded(self_, [](TestController& c) { c.OnAlive(); });
     GuiNotifier* notifier = &notifier_;
-    runner_->SetTagResultHandler([notifier](const TagResult& r) { notifier->PostTagResult(r); });
+    runner_->SetTagResultHandler([notifier](TagResult& r) { notifier->PostTagResult(std::move(r)); });
     runner_->SetFinishedHandler([notifier](bool stopped, bool ok) { notifier->PostFinished(stopped, ok); });
     runner_->SetAliveHandler([notifier] { notifier->PostAlive(); });
     SetState(RunState::Idle);
@@ -152,14 +153,14 @@ void TestController::Stop(bool connectionOk)
     runner_->RequestStop(connectionOk);
 }
 
-void TestController::OnTagResult(const TagResult& result)
+void TestController::OnTagResult(TagResult&& result)
 {
     ++testedTags_;
     if (totalTags_ > 0) {
         const float share = static_cast<float>(testedTags_) / static_cast<float>(totalTags_);
         view_.SetProgressWidth(static_cast<long>(share * static_cast<float>(ProgressWidth) * 65536.0f));
     }
-    report_.Add(result);
+    report_.Add(std::move(result));
 }
 
 void TestController::OnAlive()

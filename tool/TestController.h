@@ -49,7 +49,7 @@ public:
     bool SaveOutput();
     void CheckConnectionTimeout();
 
-    void OnTagResult(const TagResult& result);
+    void OnTagResult(TagResult&& result);
     void OnAlive();
     void OnFinished(bool stopped, bool connectionOk);
 

@@ -162,7 +162,8 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
             value = (*values)[k];
         else if (names_)
             value = ValueManager::Instance()->FindValueByData(tags[k]);
-        onTagResult_(TestTag(index, tags[k], value, proxy, *collector, !bulkOk));
+        TagResult result = TestTag(index, tags[k], value, proxy, *collector, !bulkOk);
+        onTagResult_(result);
     }
     return true;
 }

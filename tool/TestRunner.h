@@ -24,7 +24,8 @@ class ErrorCollector;
 
 class TestRunner {
 public:
-    typedef boost::function<void(const TagResult&)> TagResultHandler;
+    // The handler may take the result's texts (move from it).
+    typedef boost::function<void(TagResult&)> TagResultHandler;
     // (stopped, connection good)
     typedef boost::function<void(bool, bool)> FinishedHandler;
     typedef boost::function<void()> AliveHandler;

@@ -6,6 +6,7 @@
 #include <boost/endian/conversion.hpp>
 
 #include <atomic>
+#include <charconv>
 
 namespace {
 const std::string& EmptyText()
@@ -49,16 +50,42 @@ const std::string& TagNameTable::GetName(std::int32_t node) const
 std::string TagNameTable::GetParentPath(std::int32_t node) const
 {
     std::string path;
-    if (!InRange(node))
-        return path;
+    AppendParentPath(path, node, 0);
+    return path;
+}
+
+void TagNameTable::AppendParentPath(std::string& out, std::int32_t node, std::size_t extra) const
+{
+    if (!InRange(node) || nodes_[node].parent >= nodes_.size())
+        return;
+    // The named ancestors, innermost first; the path is composed once, in
+    // a string sized for it, since every tag of a test run is named here.
+    const std::string* inline_[8];
+    std::vector<const std::string*> more;
+    std::size_t count = 0;
+    std::size_t length = 0;
     std::uint32_t parent = nodes_[node].parent;
     for (std::size_t steps = 0; parent < nodes_.size() && steps < nodes_.size(); ++steps) {
         const std::string& name = GetName(static_cast<std::int32_t>(parent));
-        if (!name.empty())
-            path = name + "." + path;
+        if (!name.empty()) {
+            if (count < 8) {
+                inline_[count] = &name;
+            } else {
+                if (more.empty())
+                    more.assign(inline_, inline_ + 8);
+                more.push_back(&name);
+            }
+            ++count;
+            length += name.size() + 1;
+        }
         parent = nodes_[parent].parent;
     }
-    return path;
+    if (count == 0)
+        return;
+    const std::string* const* names = more.empty() ? inline_ : more.data();
+    out.reserve(out.size() + length + extra);
+    for (std::size_t i = count; i-- > 0;)
+        out.append(*names[i]).push_back('.');
 }
 
 std::string TagNameTable::GetIndexText(bool isArrayElement, std::int32_t node) const
@@ -70,13 +97,21 @@ std::string TagNameTable::GetIndexText(bool isArrayElement, std::int32_t node) c
 
 std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) const
 {
+    std::string name;
     if (node == -1)
-        return std::string();
+        return name;
     // Built in one string: every tag of a test run is named through here.
-    std::string name = GetParentPath(node);
-    name += GetName(node);
-    if (isArrayElement && InRange(node))
-        name.append("[").append(std::to_string(nodes_[node].arrayIndex)).append("]");
+    const std::string& own = GetName(node);
+    // Sized once for the path, the own name and an index of up to 11 digits.
+    AppendParentPath(name, node, own.size() + (isArrayElement ? 13 : 0));
+    name += own;
+    if (isArrayElement && InRange(node)) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, nodes_[node].arrayIndex).ptr;
+        name.push_back('[');
+        name.append(digits, end);
+        name.push_back(']');
+    }
     return name;
 }
 

@@ -56,6 +56,8 @@ public:
     static void Install(TagNameTable* table);
 
 private:
+    // GetParentPath's text, appended to out, with room for extra more.
+    void AppendParentPath(std::string& out, std::int32_t node, std::size_t extra) const;
     bool InRange(std::int32_t node) const { return node >= 0 && static_cast<std::size_t>(node) < nodes_.size(); }
 
     std::vector<Node> nodes_;

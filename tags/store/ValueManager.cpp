@@ -2,13 +2,22 @@
 
 #include "project/values/Value.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 
 namespace {
 std::atomic<std::uint64_t> changes{0};
 
 void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+
+std::size_t HashOf(const DataModel::DataAbs* data)
+{
+    // Data objects lie at aligned addresses: mix the bits before the
+    // table masks the low ones.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
+}
 
 boost::shared_ptr<ValueManager>& ProcessStore()
 {
@@ -55,9 +64,8 @@ void ValueManager::ValueIterator::SkipEmpty()
     slot_ = 0;
 }
 
-ValueManager::ValueManager() : dataToId_(11)
+ValueManager::ValueManager()
 {
-    dataToId_.max_load_factor(1.0f);
     Changed();
 }
 
@@ -67,7 +75,8 @@ ValueManager::~ValueManager()
     for (auto& callback : destructionCallbacks_)
         callback();
     destructionCallbacks_.clear();
-    dataToId_.clear();
+    dataIndex_ = kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits>();
+    dataIds_.clear();
     for (EntryAbs* entry : entries_)
         delete entry;
     entries_.clear();
@@ -81,8 +90,8 @@ void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
 {
     Changed();
     buckets_.emplace_back(firstId, size);
-    // Room for the map entries of the values the bucket will take.
-    dataToId_.reserve(dataToId_.size() + size);
+    // Room for the index entries of the values the bucket will take.
+    ReserveDataIds(size);
 }
 
 void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
@@ -92,7 +101,21 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
         ++at;
     Changed();
     buckets_.emplace(at, firstId, size);
-    dataToId_.reserve(dataToId_.size() + size);
+    ReserveDataIds(size);
+}
+
+void ValueManager::ReserveDataIds(std::size_t count)
+{
+    const std::size_t needed = dataIds_.size() + count;
+    if (needed > dataIds_.capacity())
+        dataIds_.reserve(std::max(needed, dataIds_.capacity() * 2));
+}
+
+const ValueManager::DataId* ValueManager::FindDataId(const DataModel::DataAbs* data) const
+{
+    const std::uint32_t* found =
+        dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return dataIds_[position - 1].data == data; });
+    return found ? &dataIds_[*found - 1] : nullptr;
 }
 
 const ValueManager::Bucket* ValueManager::FindBucket(std::uint32_t tagId) const
@@ -113,11 +136,18 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     if (!bucket->SetSlot(tagId - bucket->GetFirstId(), std::move(value)))
         throw CannotSetValueToBucket(tagId);
     if (data) {
-        const auto placed = dataToId_.emplace(data, tagId);
-        // A data object stored under a second id may now sit in two slots:
-        // only the scan can then tell which comes first.
-        if (!placed.second && placed.first->second != tagId)
+        const std::size_t hash = HashOf(data);
+        std::uint32_t& place =
+            dataIndex_.Probe(hash, [&](std::uint32_t position) { return dataIds_[position - 1].data == data; });
+        if (kq::Utility::PositionTraits::IsEmpty(place)) {
+            dataIds_.push_back(DataId{data, tagId});
+            place = static_cast<std::uint32_t>(dataIds_.size());
+            dataIndex_.Added([this](std::uint32_t position) { return HashOf(dataIds_[position - 1].data); });
+        } else if (dataIds_[place - 1].tagId != tagId) {
+            // A data object stored under a second id may now sit in two
+            // slots: only the scan can then tell which comes first.
             dataShared_ = true;
+        }
     }
 }
 
@@ -135,10 +165,10 @@ Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
     // slot still holds it and no other id ever got it, it is the one value
     // the scan would find; a data object the map never saw is in no slot.
     if (!dataShared_) {
-        const auto found = dataToId_.find(data);
-        if (found == dataToId_.end())
+        const DataId* found = FindDataId(data);
+        if (!found)
             return nullptr;
-        Value* value = GetValue(found->second);
+        Value* value = GetValue(found->tagId);
         if (value && static_cast<const Value*>(value)->GetData() == data)
             return value;
     }
@@ -158,10 +188,10 @@ Value* ValueManager::GetValue(std::uint32_t tagId) const
 
 std::pair<bool, std::uint32_t> ValueManager::GetTagId(const DataModel::DataAbs* data) const
 {
-    auto found = dataToId_.find(data);
-    if (found == dataToId_.end())
+    const DataId* found = FindDataId(data);
+    if (!found)
         return {false, NoTagId};
-    return {true, found->second};
+    return {true, found->tagId};
 }
 
 std::uint32_t ValueManager::GetBucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }

@@ -1,16 +1,17 @@
 #pragma once
 // The process-wide store of tag values: buckets of slots keyed by tag id,
-// plus the reverse map from a value's data object to its tag id. Built while
+// plus the reverse index from a value's data object to its tag id. Built while
 // the project loads, read by every thread afterwards (it has no lock).
 
 #include "project/values/OptionalOwner.h"
 #include "project/values/ValueBucket.h"
 #include "project/values/ValueStoreAbs.h"
 
+#include "platform/comm/kq/Utility/OpenHashTable.h"
+
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/unordered_map.hpp>
 
 #include <cstdint>
 #include <iterator>
@@ -119,11 +120,25 @@ public:
     ValueManager& operator=(const ValueManager&) = delete;
 
 private:
+    // A data object and the id it was first stored under.
+    struct DataId {
+        const DataModel::DataAbs* data;
+        std::uint32_t tagId;
+    };
+
     const Bucket* FindBucket(std::uint32_t tagId) const;
+    // Null for a data object never stored.
+    const DataId* FindDataId(const DataModel::DataAbs* data) const;
+    // Room for count more data objects, growing at least twofold.
+    void ReserveDataIds(std::size_t count);
 
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;
-    boost::unordered_map<const DataModel::DataAbs*, std::uint32_t> dataToId_;
+    // The reverse index: flat entries in the order their data objects were
+    // first stored, and an open table of positions in them (counted from 1),
+    // a few bytes per tag where a node-based map costs about forty.
+    std::vector<DataId> dataIds_;
+    kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits> dataIndex_;
     // Set once a data object was stored under two different ids.
     bool dataShared_ = false;
     std::vector<boost::function<void()>> destructionCallbacks_;

@@ -61,6 +61,10 @@ TEST_F(TagNameTableTest, ComposesDottedNamesWithArrayIndex)
     EXPECT_EQ(table.GetFullName(1, false), "A.B");
     EXPECT_EQ(table.GetFullName(0, false), "A");
     EXPECT_EQ(table.GetFullName(-1, true), "");
+    // Indexes at the ends of their range are shown whole.
+    auto ends = Table({{0, 1, 0xFFFFFFFF}, {-2147483647 - 1, 2, 0}, {2147483647, 3, 1}});
+    EXPECT_EQ(ends.GetFullName(1, true), "A.B[-2147483648]");
+    EXPECT_EQ(ends.GetFullName(2, true), "A.B.C[2147483647]");
 }
 
 TEST_F(TagNameTableTest, EdgeCases)
