@@ -4,6 +4,7 @@
 #include "GLTestContext.h"
 
 #include "render/ContextManager.h"
+#include "render/DrawBatch.h"
 #include "render/DrawRenderer.h"
 #include "render/RendererModules.h"
 
@@ -102,6 +103,7 @@ void MixedFrame()
 {
     Clear();
     DrawMixed(1000);
+    DrawBatch::FlushPending(); // the end of the frame
     glFinish();
 }
 
