@@ -27,7 +27,6 @@
     X(void, glRotatex, (GLfixed a, GLfixed x, GLfixed y, GLfixed z), (a, x, y, z)) \
     X(void, glMultMatrixx, (const GLfixed* m), (m)) \
     X(void, glLoadMatrixx, (const GLfixed* m), (m)) \
-    X(void, glLoadMatrixf, (const GLfloat* m), (m)) \
     X(void, glEnableClientState, (GLenum a), (a)) \
     X(void, glDisableClientState, (GLenum a), (a)) \
     X(void, glVertexPointer, (GLint n, GLenum t, GLsizei s, const void* p), (n, t, s, p)) \

@@ -1,6 +1,5 @@
 #include "render/GLReadCommand.h"
 
-#include "render/DrawBatch.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/RenderLog.h"
@@ -75,8 +74,6 @@ bool GLReadCommand::ReadPixelsGL()
     }
     const GLFunctions& g = gl();
     if (width_ <= 0 || height_ <= 0 || destination_ == nullptr) return false;
-    DrawBatch::FlushPending(); // what is still batched belongs to the frame read
-
     if (bitsPerPixel_ == 32) {
         g.glReadPixels(x_, y_, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, destination_);
         return true;

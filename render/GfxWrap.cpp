@@ -1,7 +1,5 @@
 #include "render/GfxWrap.h"
 
-#include "render/DrawBatch.h"
-
 #include "render/KitFontWrapper.h"
 #include "render/KitImageSource.h"
 
@@ -84,7 +82,6 @@ void GfxWrap::GetTextSize(const Text& text, Fixed& width, Fixed& height)
 
 void GfxWrap::DrawText(Fixed x, Fixed y, const Text& text)
 {
-    DrawBatch::FlushPending();
     if (FontWrapperAbs* f = GetFontWrapper()) f->DrawText(x, y, text, colour_);
 }
 
@@ -100,14 +97,12 @@ void GfxWrap::BlitImageExt(ImageId id, int32_t srcX, int32_t srcY, int32_t srcW,
                            Fixed dstY, Fixed dstW, Fixed dstH, uint8_t alpha, Fixed angle, Fixed centreX,
                            Fixed centreY)
 {
-    DrawBatch::FlushPending();
     if (ImageSourceAbs* images = GetImageSource())
         images->Blit(id, srcX, srcY, srcW, srcH, dstX, dstY, dstW, dstH, alpha, angle, centreX, centreY);
 }
 
 void GfxWrap::BlitImage(ImageId id, Fixed x, Fixed y, Fixed w, Fixed h, bool stretch, uint8_t alpha)
 {
-    DrawBatch::FlushPending();
     ImageSourceAbs* images = GetImageSource();
     if (!images) return;
     const int32_t iw = static_cast<int32_t>(images->GetWidth(id));

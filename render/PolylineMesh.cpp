@@ -1,7 +1,6 @@
 #include "render/PolylineMesh.h"
 
 #include "render/CurrentColourArray.h"
-#include "render/DrawBatch.h"
 #include "render/GLFunctions.h"
 #include "render/RenderLog.h"
 
@@ -186,19 +185,6 @@ void PolylineMesh::Draw() const
         g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
     }
     g.glDisableClientState(GL_VERTEX_ARRAY);
-}
-
-void PolylineMesh::AddTo(DrawBatch& batch, uint32_t colour) const
-{
-    if (vertices_.empty()) return;
-    if (indices_.empty()) {
-        batch.Begin(GL_LINES, width_, false);
-        batch.AddLines(GL_LINE_STRIP, vertices_.data(), static_cast<uint32_t>(vertices_.size()), colour);
-    } else {
-        batch.Begin(GL_TRIANGLES, 0, false);
-        batch.AddIndexed(vertices_.data(), indices_.data(), static_cast<uint32_t>(indices_.size()), colour);
-    }
-    batch.End();
 }
 
 } // namespace Rnd

@@ -9,8 +9,6 @@
 
 namespace Rnd {
 
-class DrawBatch;
-
 class PolylineMesh {
 public:
     // Crossing of segment p0-p1 with p2-p3: the case code and the point.
@@ -20,8 +18,6 @@ public:
     void Build(const FxPoint* points, uint32_t count, Fixed width);
     // Draws the mesh from its own arrays in the current colour.
     void Draw() const;
-    // Adds the mesh in the given colour to the batch of shapes.
-    void AddTo(DrawBatch& batch, uint32_t colour) const;
 
     const std::vector<FxPoint>& Vertices() const { return vertices_; }
     const std::vector<uint16_t>& Indices() const { return indices_; }

@@ -23,7 +23,7 @@ bool RenderPrimitiveGL::Allocate(uint32_t count)
         StoragePrimitive& s = Storage();
         if (s.points.size() != count) {
             s.points.assign(count, FxPoint{});
-            s.Forget();
+            s.vertexCount = 0;
         }
         return true;
     } catch (const std::bad_alloc&) {
@@ -201,7 +201,7 @@ bool RenderPrimitiveGL::GetPointBuffer(const FxPoint*& points) const
 
 void RenderPrimitiveGL::Invalidate()
 {
-    if (storage_) storage_->Forget();
+    if (storage_) storage_->vertexCount = 0;
 }
 
 void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
@@ -222,11 +222,13 @@ void RenderPrimitiveGL::Draw()
     if (!storage_) return;
     StoragePrimitive& s = *storage_;
     const GLFunctions& g = gl();
-    const uint32_t skip = skipFirstTwo_ && s.points.size() >= 2 ? 2 : 0;
-    if (s.vertexCount == 0 || !s.built || s.builtSkip != skip || s.builtThin != thinLines_) {
-        s.Forget();
-        s.Upload(thinLines_, radialStroke_, centre_, skip);
+    std::vector<FxPoint> saved;
+    if (skipFirstTwo_) {
+        saved = s.points;
+        if (s.points.size() >= 2) s.points.erase(s.points.begin(), s.points.begin() + 2);
+        s.vertexCount = 0;
     }
+    if (s.vertexCount == 0) s.Upload(thinLines_, radialStroke_, centre_);
     if (s.smooth) {
         g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         g.glEnable(GL_LINE_SMOOTH);
@@ -273,21 +275,10 @@ void RenderPrimitiveGL::Draw()
         g.glDisable(GL_BLEND);
         g.glDisable(GL_LINE_SMOOTH);
     }
-}
-
-const std::vector<FxPoint>* RenderPrimitiveGL::BatchVertices(int& mode, Fixed& lineWidth)
-{
-    if (!storage_) return nullptr;
-    StoragePrimitive& s = *storage_;
-    // A matrix, smoothing passes or a projection of its own need the
-    // primitive's own draw.
-    if (s.smooth || s.hasMatrix || projectionCorrection_ || thinLines_) return nullptr;
-    const uint32_t skip = skipFirstTwo_ && s.points.size() >= 2 ? 2 : 0;
-    if (!s.built || s.builtSkip != skip || s.builtThin) s.Forget(); // the buffer object is stale too
-    if (!s.Build(false, radialStroke_, centre_, skip)) return nullptr;
-    mode = s.mode;
-    lineWidth = GLLineWidth::Get();
-    return &s.vertices;
+    if (skipFirstTwo_) {
+        s.points = std::move(saved);
+        s.vertexCount = 0;
+    }
 }
 
 } // namespace Rnd

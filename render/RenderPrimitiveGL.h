@@ -47,11 +47,6 @@ public:
     uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
     int DrawMode() const { return storage_ ? storage_->mode : 0; }
 
-    // The vertices to draw and their mode (a line mode draws in lineWidth)
-    // when the primitive can join a batch of shapes; built once and kept
-    // until its points change. Null when it must be drawn by itself.
-    const std::vector<FxPoint>* BatchVertices(int& mode, Fixed& lineWidth);
-
     // Segment count that BuildArc chooses for the automatic setting.
     static uint32_t AutoSegments(Fixed rx, Fixed ry, Fixed sweep);
 

@@ -4,7 +4,6 @@
 #include "platform/guikit/CGfxWrapOGLES.h"
 
 #include "render/CurrentColourArray.h"
-#include "render/DrawBatch.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
@@ -97,75 +96,9 @@ public:
     bool Refresh(const std::function<void(const CGUIRect&)>& drawTree) override
     {
         if (model_.IsRefreshDisabled()) return false;
-        // The model's pending shapes belong to the tree's drawing, before
-        // the frame is shown.
-        const bool drawn = CGfxWrapOGLES::Refresh([&drawTree](const CGUIRect& area) {
-            drawTree(area);
-            DrawBatch::FlushPending();
-        });
+        const bool drawn = CGfxWrapOGLES::Refresh(drawTree);
         if (drawn) model_.WindowFrameDrawn();
         return drawn;
-    }
-
-    // The kit's own drawing comes after the model's pending shapes.
-    void StartFrame(const CGUIRect& area) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::StartFrame(area);
-    }
-    void EndFrame() override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::EndFrame();
-    }
-    void SetCliprect(const CGUIRect& clip) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::SetCliprect(clip);
-    }
-    void FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::FilledRect(x1, y1, x2, y2);
-    }
-    void Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
-              const eC_Value& thickness) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::Rect(x1, y1, x2, y2, thickness);
-    }
-    void Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
-              const eC_Value& width) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::Line(x1, y1, x2, y2, width);
-    }
-    void FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::FilledEllipse(x1, y1, x2, y2);
-    }
-    void DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::DrawAlphaMask(x, y, width, height, alpha, cacheKey);
-    }
-    void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
-                 const eC_Value& height, unsigned char alpha) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::BlitImg(id, x, y, width, height, alpha);
-    }
-    void BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
-                     const eC_Value& width, const eC_Value& height, unsigned char alpha) override
-    {
-        DrawBatch::FlushPending();
-        CGfxWrapOGLES::BlitImgPart(id, sx, sy, sw, sh, x, y, width, height, alpha);
-    }
-    bool ReadFrame(CGUIImageData& out) override
-    {
-        DrawBatch::FlushPending();
-        return CGfxWrapOGLES::ReadFrame(out);
     }
 
 private:
@@ -190,7 +123,7 @@ RendererModelPlatformImpl::RendererModelPlatformImpl(HWND window) : window_(new 
     SetupGL();
 }
 
-RendererModelPlatformImpl::~RendererModelPlatformImpl() { DrawBatch::FlushPending(); }
+RendererModelPlatformImpl::~RendererModelPlatformImpl() = default;
 
 CGfxWrapOGLES* RendererModelPlatformImpl::GetWindowGraphics() const { return window_.get(); }
 
@@ -207,7 +140,6 @@ void RendererModelPlatformImpl::InvalidateRect(const Rect& rect)
 
 void RendererModelPlatformImpl::SetupGL()
 {
-    DrawBatch::FlushPending();
     const GLFunctions& g = gl();
     g.glViewport(0, 0, static_cast<GLsizei>(screenWidth_), static_cast<GLsizei>(screenHeight_));
     g.glMatrixMode(GL_PROJECTION);
@@ -225,7 +157,6 @@ void RendererModelPlatformImpl::SetupGL()
 
 void RendererModelPlatformImpl::SetScreenSize(uint32_t width, uint32_t height)
 {
-    DrawBatch::FlushPending();
     GfxWrap::SetScreenSize(width, height);
     screenMatrix_[15] = 0; // read again with the new size
     GLContextState& state = GLContextState::Instance();
@@ -291,15 +222,6 @@ void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* point
     g.glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void RendererModelPlatformImpl::BatchShape(GLenum mode, const FxPoint* points, uint32_t count, uint32_t colour,
-                                           bool blend)
-{
-    DrawBatch& batch = DrawBatch::Instance();
-    batch.Begin(GL_TRIANGLES, 0, blend);
-    batch.AddTriangles(mode, points, count, colour);
-    batch.End();
-}
-
 Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width)
 {
     // Line draws apply it themselves, right before they draw.
@@ -350,22 +272,25 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
 {
     const Fixed w = lineWidth_;
     if (w == 0) return;
+    const GLFunctions& g = gl();
     if (!smoothLines_ && w <= Fx::One) {
         Fixed ex = x2, ey = y2;
         if (y1 == y2) ex += Fx::One; // a horizontal line gets its last pixel
         if (x1 == x2) ey += 0x1999;
         const FxPoint pts[2] = {{x1 + Fx::Half, y1 + Fx::Half}, {ex + Fx::Half, ey + Fx::Half}};
         PushScreenProjection();
-        DrawBatch& batch = DrawBatch::Instance();
-        batch.Begin(GL_LINES, w, false);
-        batch.AddLines(GL_LINES, pts, 2, colour_);
-        batch.End();
+        ApplyColor();
+        GLLineWidth::Apply(w);
+        DrawFixedArray(GL_LINES, pts, 2);
         PopProjection();
         return;
     }
+    g.glEnable(GL_BLEND);
+    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     PushScreenProjection();
     SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
     PopProjection();
+    g.glDisable(GL_BLEND);
 }
 
 void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour)
@@ -437,10 +362,16 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
         verts[i] = {x, y, 0};
         cols[i][0] = R, cols[i][1] = G, cols[i][2] = B, cols[i][3] = alpha;
     };
-    // Blended with source alpha, whatever blending is on around it.
-    DrawBatch& batch = DrawBatch::Instance();
-    batch.Begin(GL_TRIANGLES, 0, true, GL_FLOAT);
-    auto draw = [&](int n) { batch.AddFloatStrip(&verts[0].x, cols, static_cast<uint32_t>(n)); };
+    const GLFunctions& g = gl();
+    auto draw = [&](int n) {
+        g.glEnableClientState(GL_VERTEX_ARRAY);
+        g.glEnableClientState(GL_COLOR_ARRAY);
+        g.glVertexPointer(3, GL_FLOAT, 0, verts);
+        g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, cols);
+        g.glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        g.glDisableClientState(GL_COLOR_ARRAY);
+        g.glDisableClientState(GL_VERTEX_ARRAY);
+    };
     set(0, p1x - tx - rx - ex, p1y - ty - ry - ey, 0);
     set(1, p2x - tx - rx + ex, p2y - ty - ry + ey, 0);
     set(2, p1x - tx - ex, p1y - ty - ey, A);
@@ -466,7 +397,8 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
         set(5, p2x + tx + rx + ex, p2y + ty + ry + ey, 0);
         draw(6);
     }
-    batch.End();
+    // The colour array leaves the current colour undefined afterwards.
+    ApplyColor();
 }
 
 void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
@@ -605,7 +537,8 @@ void RendererModelPlatformImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
                              {x2 - w, y2 - w}, {x2, y1},     {x2 - w, y1 + w}, {x1, y1},
                              {x1 + w, y1 + w}, {x1 + w, y2 - w}};
     PushScreenProjection();
-    BatchShape(GL_TRIANGLE_STRIP, pts, 10, colour_, false);
+    ApplyColor();
+    DrawFixedArray(GL_TRIANGLE_STRIP, pts, 10);
     PopProjection();
 }
 
@@ -626,7 +559,8 @@ void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
     g.glLoadIdentity();
     g.glOrthox(0, Fx::FromInt(static_cast<int32_t>(screenWidth_)), 0, h, -Far, Far);
     g.glMatrixMode(GL_MODELVIEW);
-    BatchShape(GL_TRIANGLE_FAN, pts, 4, colour_, false);
+    ApplyColor();
+    DrawFixedArray(GL_TRIANGLE_FAN, pts, 4);
     PopProjection();
 }
 
@@ -640,13 +574,13 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
     const GLFunctions& g = gl();
     g.glEnable(GL_BLEND);
     g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Color4ub(fill);
     PushScreenProjection();
-    BatchShape(GL_TRIANGLE_FAN, points, count, fill, true);
+    DrawFixedArray(GL_TRIANGLE_FAN, points, count);
     if (lineWidth > 0 && lineWidth < 3 * Fx::One) {
-        DrawBatch& batch = DrawBatch::Instance();
-        batch.Begin(GL_LINES, lineWidth, true);
-        batch.AddLines(GL_LINE_LOOP, points, count, line);
-        batch.End();
+        Color4ub(line);
+        g.glLineWidth(Fx::ToFloat(lineWidth));
+        DrawFixedArray(GL_LINE_LOOP, points, count);
     }
     PopProjection();
     if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
@@ -673,8 +607,6 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
         return;
     }
     if (fill != 0) {
-        // Drawn through a frame buffer of its own, after what is pending.
-        DrawBatch::FlushPending();
         GLint previous = 0;
         g.glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &previous);
         const bool scissor = g.glIsEnabled(GL_SCISSOR_TEST) != 0;
@@ -769,7 +701,8 @@ void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points,
     PolylineMesh mesh;
     mesh.Build(points, count, lineWidth_);
     PushScreenProjection();
-    mesh.AddTo(DrawBatch::Instance(), colour_);
+    ApplyColor();
+    mesh.Draw();
     PopProjection();
 }
 
@@ -791,25 +724,8 @@ void RendererModelPlatformImpl::DrawPrimitive(RenderPrimitiveAbs& primitive)
 {
     GLStateRestore keep;
     PushScreenProjection();
-    int mode = 0;
-    Fixed width = 0;
-    auto* own = dynamic_cast<RenderPrimitiveGL*>(&primitive);
-    const std::vector<FxPoint>* vertices = own ? own->BatchVertices(mode, width) : nullptr;
-    if (vertices) {
-        const bool lines = mode == KindLines || mode == KindLineLoop || mode == KindLineStrip;
-        DrawBatch& batch = DrawBatch::Instance();
-        batch.Begin(lines ? GL_LINES : GL_TRIANGLES, width, false);
-        const uint32_t n = static_cast<uint32_t>(vertices->size());
-        if (lines)
-            batch.AddLines(static_cast<GLenum>(mode), vertices->data(), n, colour_);
-        else
-            batch.AddTriangles(static_cast<GLenum>(mode), vertices->data(), n, colour_);
-        batch.End();
-    } else {
-        DrawBatch::FlushPending();
-        ApplyColor();
-        primitive.Draw();
-    }
+    ApplyColor();
+    primitive.Draw();
     PopProjection();
 }
 
@@ -895,30 +811,26 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
         const FxPoint ring[10] = {{x1, y2}, {a, d}, {x2, y2}, {c, d}, {x2, y1},
                                   {c, b},   {x1, y1}, {a, b}, {x1, y2}, {a, d}};
         SetColor(f.outerColour);
-        BatchShape(GL_TRIANGLE_STRIP, ring, 10, colour_, false);
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_STRIP, ring, 10);
     }
     if (i > 0) {
         const FxPoint inner[12] = {{a, d}, {a + i, d - i}, {c, d}, {c - i, d - i}, {c, b}, {c - i, b + i},
                                    {c, b}, {c - i, b + i}, {a, b}, {a + i, b + i}, {a, d}, {a + i, d - i}};
         SetColor(f.bottomRightColour);
-        BatchShape(GL_TRIANGLE_STRIP, inner, 6, colour_, false);
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_STRIP, inner, 6);
         SetColor(f.topLeftColour);
-        BatchShape(GL_TRIANGLE_STRIP, inner + 6, 6, colour_, false);
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_STRIP, inner + 6, 6);
     }
     PopProjection();
 }
 
 // ---------------------------------------------------------------- text
 
-void RendererModelPlatformImpl::DrawObject(TextDrawableAbs& text)
-{
-    DrawBatch::FlushPending();
-    text.Draw();
-}
-
 void RendererModelPlatformImpl::DrawObjectRotated(TextDrawableAbs& text, int32_t angle)
 {
-    DrawBatch::FlushPending();
     const int16_t turn = static_cast<int16_t>(angle);
     Rect owner;
     Fixed layoutW = 0, layoutH = 0;
@@ -955,7 +867,6 @@ void RendererModelPlatformImpl::DrawObjectRotated(TextDrawableAbs& text, int32_t
 
 void RendererModelPlatformImpl::Refresh()
 {
-    DrawBatch::FlushPending();
     if (refreshDisabled_) return;
     if (invalidated_.size() > 50) {
         invalidated_.clear();
@@ -997,7 +908,6 @@ void RendererModelPlatformImpl::CountRedraw()
 
 void RendererModelPlatformImpl::BlitToWindow()
 {
-    DrawBatch::FlushPending();
     if (present_) {
         present_();
         return;
@@ -1015,7 +925,6 @@ bool RendererModelPlatformImpl::SaveScreenAsBmp(const std::string& fileName)
     const GLContextState& state = GLContextState::Instance();
     const uint32_t w = state.screenWidth, h = state.screenHeight;
     if (w == 0 || h == 0) return false;
-    DrawBatch::FlushPending();
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
     gl().glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
                       pixels.data());

@@ -70,7 +70,7 @@ public:
     void DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, int32_t startAngle, int32_t endAngle);
     void DrawFilledEllipse(const Rect& rect, Fixed lineWidth, uint32_t fill, uint32_t line);
     void DrawObjectRotated(TextDrawableAbs& text, int32_t angle);
-    void DrawObject(TextDrawableAbs& text);
+    void DrawObject(TextDrawableAbs& text) { text.Draw(); }
     RenderPrimitiveAbs* CreatePrimitive();
     void DrawPrimitive(RenderPrimitiveAbs& primitive);
     void DrawFrame(const Rect& rect, int style);
@@ -118,9 +118,6 @@ private:
     void SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour);
     void ApplyCap(int cap, FxPoint& end, FxPoint other);
     void DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count);
-    // Adds a filled shape (triangles, strip or fan) in one colour to the
-    // pending batch; blend: blended with source alpha whatever is on.
-    void BatchShape(GLenum mode, const FxPoint* points, uint32_t count, uint32_t colour, bool blend);
     void ApplyScissor();
 
     bool ScreenProjectionInPlace() const;

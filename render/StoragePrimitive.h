@@ -17,19 +17,11 @@ public:
     StoragePrimitive(const StoragePrimitive&) = delete;
     StoragePrimitive& operator=(const StoragePrimitive&) = delete;
 
-    // Builds the vertex list for drawing (stroked when thick) from the
-    // points after the first skip ones; kept until the points change.
-    bool Build(bool thinLines, bool radialStroke, FxPoint centre, uint32_t skip = 0);
-    // Builds the vertex list and loads it into the buffer object.
-    void Upload(bool thinLines, bool radialStroke, FxPoint centre, uint32_t skip = 0);
-    void Forget() { vertexCount = 0, built = false; }
+    // Builds the vertex list for drawing and loads it into the buffer object.
+    void Upload(bool thinLines, bool radialStroke, FxPoint centre);
 
     std::vector<FxPoint> points;
     uint32_t vertexCount = 0; // 0: an upload is needed
-    std::vector<FxPoint> vertices; // the built vertex list
-    bool built = false;
-    bool builtThin = false;
-    uint32_t builtSkip = 0;
     int kind = 0;
     int mode = 0;
     GLuint buffer = 0;

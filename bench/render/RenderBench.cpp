@@ -4,7 +4,6 @@
 #include "GLTestContext.h"
 
 #include "render/ContextManager.h"
-#include "render/DrawBatch.h"
 #include "render/DrawRenderer.h"
 #include "render/RendererModules.h"
 
@@ -103,7 +102,6 @@ void MixedFrame()
 {
     Clear();
     DrawMixed(1000);
-    DrawBatch::FlushPending(); // the end of the frame
     glFinish();
 }
 

@@ -1,7 +1,5 @@
 #include "GLTestContext.h"
 
-#include "render/DrawBatch.h"
-
 #include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <cstdio>
@@ -65,8 +63,6 @@ void GLTestContext::Clear(float r, float g, float b, float a)
 
 void GLTestContext::Read()
 {
-    // The renderer's shapes still waiting in its batch belong to the frame.
-    Rnd::DrawBatch::FlushPending();
     glFinish();
     std::vector<uint8_t> raw(static_cast<size_t>(width_) * height_ * 4);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
