@@ -211,9 +211,13 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
     const GLFunctions& g = gl();
     // The current colour, not a colour array: next to vertices in a buffer
     // object a client-side colour array costs the driver more than it saves.
-    g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    g.glVertexPointer(2, GL_FIXED, 0, nullptr);
+    if (storage_->inClientArray) {
+        g.glVertexPointer(2, GL_FIXED, 0, storage_->vertices.data());
+    } else {
+        g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
+        g.glVertexPointer(2, GL_FIXED, 0, nullptr);
+    }
     g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
@@ -228,7 +232,8 @@ void RenderPrimitiveGL::Draw()
         if (s.points.size() >= 2) s.points.erase(s.points.begin(), s.points.begin() + 2);
         s.vertexCount = 0;
     }
-    if (s.vertexCount == 0) s.Upload(thinLines_, radialStroke_, centre_);
+    if (s.vertexCount == 0 || s.inClientArray != clientArray_)
+        s.Upload(thinLines_, radialStroke_, centre_, clientArray_);
     if (s.smooth) {
         g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         g.glEnable(GL_LINE_SMOOTH);
@@ -264,7 +269,7 @@ void RenderPrimitiveGL::Draw()
         g.glColor4f(colour[0], colour[1], colour[2], colour[3]);
     }
     g.glDisableClientState(GL_VERTEX_ARRAY);
-    g.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!s.inClientArray) g.glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (s.hasMatrix) g.glLoadIdentity();
     if (projectionCorrection_) {
         g.glMatrixMode(GL_PROJECTION);

@@ -42,6 +42,9 @@ public:
 
     void SetSkipFirstTwo(bool flag) { skipFirstTwo_ = flag; }
     void SetProjectionCorrection(bool flag) { projectionCorrection_ = flag; }
+    // Draws from client memory instead of a buffer object: for a primitive
+    // drawn once, whose buffer object would be made and deleted for one draw.
+    void SetClientArray(bool flag) { clientArray_ = flag; }
     FxPoint Centre() const { return centre_; }
     // Number of vertices in the buffer object (after the last upload).
     uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
@@ -59,6 +62,7 @@ private:
     bool projectionCorrection_ = false;
     bool radialStroke_ = false;
     bool skipFirstTwo_ = false;
+    bool clientArray_ = false;
     FxPoint centre_;
 };
 

@@ -710,6 +710,7 @@ void RendererModelPlatformImpl::DrawLineStrip(const FxPoint* points, uint16_t co
 {
     if (lineWidth_ == 0 || count == 0) return;
     RenderPrimitiveGL primitive;
+    primitive.SetClientArray(true);
     primitive.SetPoints(points, count, KindLines);
     primitive.SetLineWidth(lineWidth_);
     primitive.SetSmooth(smoothLines_);
@@ -732,6 +733,7 @@ void RendererModelPlatformImpl::DrawPrimitive(RenderPrimitiveAbs& primitive)
 void RendererModelPlatformImpl::DrawRoundRect(const Rect& rect, Fixed rx, Fixed ry)
 {
     RenderPrimitiveGL primitive;
+    primitive.SetClientArray(true);
     if (!primitive.BuildRoundRect(rect, lineWidth_, rx, ry)) return;
     primitive.SetSkipFirstTwo(true);
     DrawPrimitive(primitive);
@@ -742,6 +744,7 @@ void RendererModelPlatformImpl::DrawFilledRoundRect(const Rect& rect, Fixed rx, 
                                                     uint32_t fill)
 {
     RenderPrimitiveGL primitive;
+    primitive.SetClientArray(true);
     if (!primitive.BuildRoundRect(rect, lineWidth_, rx, ry)) return;
     primitive.SetKind(KindTriangleFan);
     primitive.Invalidate();
@@ -762,6 +765,7 @@ void RendererModelPlatformImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, 
 {
     if (!filled && lineWidth_ == 0) return;
     RenderPrimitiveGL primitive;
+    primitive.SetClientArray(true);
     if (!primitive.BuildArc(Rect(x1, y1, x2, y2), RenderPrimitiveGL::AutomaticSegments, filled, lineWidth_,
                             Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0))
         return;

@@ -19,7 +19,7 @@ void StoragePrimitive::SetIdentity()
     for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? Fx::One : 0;
 }
 
-void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre)
+void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre, bool clientArray)
 {
     const uint32_t count = static_cast<uint32_t>(points.size());
     std::vector<FxPoint> stroked;
@@ -49,6 +49,17 @@ void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre)
         n = static_cast<uint32_t>(stroked.size());
     } else {
         mode = kind;
+    }
+    inClientArray = clientArray;
+    if (clientArray) {
+        if (data != vertices.data()) {
+            if (data == stroked.data())
+                vertices.swap(stroked);
+            else
+                vertices.assign(data, data + n);
+        }
+        vertexCount = n;
+        return;
     }
     const GLFunctions& g = gl();
     // The buffer object is made with the first upload, so that a primitive

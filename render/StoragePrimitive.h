@@ -17,11 +17,14 @@ public:
     StoragePrimitive(const StoragePrimitive&) = delete;
     StoragePrimitive& operator=(const StoragePrimitive&) = delete;
 
-    // Builds the vertex list for drawing and loads it into the buffer object.
-    void Upload(bool thinLines, bool radialStroke, FxPoint centre);
+    // Builds the vertex list for drawing and loads it into the buffer object,
+    // or, with clientArray, keeps it in vertices for a draw from client memory.
+    void Upload(bool thinLines, bool radialStroke, FxPoint centre, bool clientArray = false);
 
     std::vector<FxPoint> points;
     uint32_t vertexCount = 0; // 0: an upload is needed
+    std::vector<FxPoint> vertices; // the vertex list of a client-array draw
+    bool inClientArray = false;    // the last upload went to vertices
     int kind = 0;
     int mode = 0;
     GLuint buffer = 0;

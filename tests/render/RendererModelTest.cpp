@@ -462,3 +462,40 @@ TEST(GLRenderLayer, TextureIsThePowerOfTwoAroundTheLayer)
     GLRenderLayer empty(0, 0, state);
     EXPECT_EQ(1, empty.TextureWidth());
 }
+
+TEST_F(PlatformModelTest, ShapesDrawnOnceMakeNoBufferObjects)
+{
+    // Arcs, ellipses and rounded rectangles of the model are drawn once
+    // each: from client memory, never through a buffer made and deleted
+    // for that one draw.
+    model_.SetLineWidth(2 * One);
+    const Rect r = PixelRect(10, 10, 60, 40);
+    model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, 270);
+    model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, 360);
+    model_.DrawRoundRect(r, 8 * One, 8 * One);
+    model_.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
+    const FxPoint strip[3] = {{0, 0}, {10 * One, 5 * One}, {20 * One, 0}};
+    model_.DrawLineStrip(strip, 3);
+    EXPECT_EQ(0u, RecordingGL::CountOf("glGenBuffers"));
+    EXPECT_EQ(0u, RecordingGL::CountOf("glBufferData"));
+    EXPECT_EQ(0u, RecordingGL::CountOf("glBindBuffer"));
+    ASSERT_EQ(6u, RecordingGL::Draws().size());
+    for (const RecordingGL::Draw& d : RecordingGL::Draws()) {
+        EXPECT_GT(d.count, 2);
+        EXPECT_EQ(static_cast<size_t>(d.count) * 2, d.vertices.size()); // the vertices came from client memory
+    }
+}
+
+TEST(RenderPrimitiveGLTest, AKeptPrimitiveStaysInItsBufferObject)
+{
+    RecordingGL recording;
+    RenderPrimitiveGL primitive;
+    ASSERT_TRUE(primitive.BuildArc(PixelRect(0, 0, 40, 40), RenderPrimitiveGL::AutomaticSegments, true, One, 0,
+                                   360 * One, 0));
+    primitive.Draw();
+    primitive.Draw();
+    EXPECT_EQ(1u, RecordingGL::CountOf("glGenBuffers"));
+    EXPECT_EQ(1u, RecordingGL::CountOf("glBufferData"));
+    ASSERT_EQ(2u, RecordingGL::Draws().size());
+    EXPECT_EQ(RecordingGL::Draws()[0].count, RecordingGL::Draws()[1].count);
+}
