@@ -455,9 +455,22 @@ TEST_F(OnADesktop, SaveShowsItsConfirmationInABox)
     EXPECT_EQ(std::string::npos, ReadFile(dir + "/tagprobe.log").find("Output saved to"));
     Run("xdotool key --window " + boxes[0] + " Return");
     EXPECT_TRUE(WaitFor([&] { return OtherWindowsNamed("TagProbe").empty(); }, 5000));
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
+    // A save click of the wait above can still be queued behind the box and
+    // open a second one, which would hold the Exit click: close any box that
+    // comes until Exit reaches the window.
+    int status = 0;
+    const bool ended = WaitFor(
+        [&] {
+            for (const std::string& box : OtherWindowsNamed("TagProbe"))
+                Run("xdotool key --window " + box + " Return");
+            Click(717, 445);  // Exit
+            return waitpid(tool, &status, WNOHANG) == tool;
+        },
+        15000);
+    if (!ended)
+        Reap(tool, 0);
     tool = -1;
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(Program, ExitCodes)
