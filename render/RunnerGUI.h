@@ -9,6 +9,8 @@
 #include <string>
 
 class CGUIObject;
+class FontTable;
+struct FontDescription;
 class InactivityTimers;
 class ProjectAbs;
 class ScreenManagerAbs;
@@ -54,4 +56,11 @@ public:
     virtual Wnd::Window& GetWindow() = 0;
     virtual CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) = 0;
     virtual int32_t FindImageIndex(ImageResource_t id) const = 0;
+    // The kit font of a font description and of the font table's default
+    // description, through the runner's font table; the kit's default font
+    // where the runner has no table.
+    virtual FontResource_t GetFontId(const FontDescription&) { return FNT_DEFAULT; }
+    virtual FontResource_t GetDefaultFontId() { return FNT_DEFAULT; }
+    // Null where the runner has no font table.
+    virtual FontTable* GetFontTable() { return nullptr; }
 };

@@ -71,9 +71,9 @@ int32_t ImageIndexTable::FindImageIndex(ImageResource_t id) const {
     return -1;
 }
 
-RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services)
+RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services, bool limitFontSize)
     : CGUI(0, 0, eC_FromInt(window.GetWidth()), eC_FromInt(window.GetHeight())), m_window(window),
-      m_services(services), m_images(services), m_resources(new DefaultGuiResources),
+      m_services(services), m_images(services), m_fonts(&services, limitFontSize), m_resources(new DefaultGuiResources),
       m_tickClock([] { return guikit::GUIMessageQueue::GetTickCount(); }) {
     try {
         CGUIFactoryManager::CreateInstance();
@@ -159,7 +159,7 @@ bool RunnerGUIImpl::ChangeLanguage(uint8_t language, bool keepStoredLanguage) {
     m_services.SetLanguageValue(language);
     if (!keepStoredLanguage) m_services.StoreLanguage(language);
     m_services.ReloadSystemMessageTexts(file, second);
-    m_services.LoadFontSettings(file);
+    m_fonts.LoadSettings(file);
     for (int section = 0; section < 3; ++section) {
         uint32_t count = 0, total = 0;
         bool fromSecond = false;

@@ -9,6 +9,7 @@
 #include "platform/guikit/CGUI.h"
 #include "project/tables/AnimatedImage.h"
 #include "render/DefaultGuiResources.h"
+#include "render/FontTable.h"
 #include "render/RunnerGUI.h"
 #include "render/RunnerGUIServices.h"
 #include "render/TextTable.h"
@@ -52,7 +53,8 @@ public:
         uint32_t lastRun;
     };
 
-    RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services);
+    // limitFontSize caps font sizes at 160 (the web process).
+    RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& services, bool limitFontSize = false);
     ~RunnerGUIImpl() override;
 
     // The process's runner; null when none lives.
@@ -78,6 +80,9 @@ public:
     uint32_t GetTable1AverageLength() const override { return m_table1Average; }
     CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) override { return CGUI::GetObjectAt(x, y); }
     int32_t FindImageIndex(ImageResource_t id) const override { return m_images.FindImageIndex(id); }
+    FontResource_t GetFontId(const FontDescription& description) override { return m_fonts.GetFont(description); }
+    FontResource_t GetDefaultFontId() override { return m_fonts.GetDefaultFont(); }
+    FontTable* GetFontTable() override { return &m_fonts; }
 
     void AddPeriodicCallback(std::function<void()> callback, uint32_t periodMs);
     // Runs the due periodic callbacks once (the main loop does it between steps).
@@ -90,6 +95,7 @@ private:
     Wnd::Window& m_window;
     Ux::RunnerGUIServices& m_services;
     ImageIndexTable m_images;
+    FontTable m_fonts;
     TextTable m_tables[3];
     std::vector<PeriodicCallback> m_callbacks;
     std::unique_ptr<InactivityTimers> m_timers;

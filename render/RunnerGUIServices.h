@@ -38,6 +38,8 @@ public:
     // Project images; an animated image's further frames are registered as
     // images of their own under the index given.
     virtual std::string GetProjectPath() { return std::string(); }
+    // The factor the font table applies to the default font's size.
+    virtual float GetFontScale() { return 1.0f; }
     virtual uint32_t GetImageCount() { return 0; }
     virtual std::string GetImageFileName(uint32_t) { return std::string(); }
     virtual std::vector<AnimatedImage>* GetAnimatedImages() { return nullptr; }
@@ -56,7 +58,6 @@ public:
     virtual void SetLanguageValue(uint8_t) {}
     virtual void StoreLanguage(uint8_t) {}
     virtual void ReloadSystemMessageTexts(const std::string&, const std::string&) {}
-    virtual void LoadFontSettings(const std::string&) {}
     virtual void SetLanguageName(const std::string&) {}
     virtual void ReloadSystemKeyTexts(const std::string&) {}
     virtual void RefreshLanguageSystemValues() {}

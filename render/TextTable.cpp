@@ -30,8 +30,13 @@ void Raise(int message, const std::string& a1, const std::string& a2 = std::stri
 
 TextTable::TextTable() : m_texts(11) { m_texts.max_load_factor(1.0f); }
 
+std::unique_ptr<TextTableReader> TextTable::CreateReader() {
+    return Factory() ? Factory()() : nullptr;
+}
+
 void TextTable::SetReaderFactory(ReaderFactory factory) { Factory() = std::move(factory); }
 void TextTable::SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+void TextTable::RaiseMessage(int message, const std::string& a1, const std::string& a2) { Raise(message, a1, a2); }
 
 const std::string* TextTable::Find(uint32_t id) const {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -51,7 +56,7 @@ size_t TextTable::GetSize() const {
 
 bool TextTable::Load(const std::string& path, int section, uint32_t& count, uint32_t& totalSize, bool clearFirst,
                      bool skipVersionCheck) {
-    std::unique_ptr<TextTableReader> reader = Factory() ? Factory()() : nullptr;
+    std::unique_ptr<TextTableReader> reader = CreateReader();
     if (!reader || !reader->Load(path)) {
         Raise(2, path);
         return false;

@@ -160,7 +160,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     runnerScreens_ = screens;
     std::shared_ptr<RuntimeRunnerServices> services =
         std::make_shared<RuntimeRunnerServices>(project, screens, CreateSpecialFunctionFactory());
-    RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services);
+    RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services, IsWebProcess());
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {

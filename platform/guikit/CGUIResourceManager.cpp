@@ -22,6 +22,7 @@ void CGUIResourceManager::Reset() {
     m_fonts.clear();
     m_handler = nullptr;
     m_nextDynamic = 1000;
+    m_nextDynamicFont = 1000;
     m_keep = false;
 }
 
@@ -118,6 +119,17 @@ void CGUIResourceManager::RegisterFontResource(FontResource_t id, const eC_Strin
     font.file = file.ToUTF8();
     font.size = pixelSize;
     font.style = style;
+}
+
+FontResource_t CGUIResourceManager::RegisterDynamicFont(const eC_String& file, unsigned pixelSize, unsigned style) {
+    const FontResource_t id = m_nextDynamicFont++;
+    RegisterFontResource(id, file, pixelSize, style);
+    return id;
+}
+
+unsigned CGUIResourceManager::GetFontSize(FontResource_t id) const {
+    auto it = m_fonts.find(id);
+    return it == m_fonts.end() ? 0 : it->second.size;
 }
 
 bool CGUIResourceManager::RequestFontResource(FontResource_t id) {

@@ -34,6 +34,10 @@ public:
     void SetKeepImages(bool keep) { m_keep = keep; }
 
     void RegisterFontResource(FontResource_t id, const eC_String& file, unsigned pixelSize, unsigned style);
+    // Registers a font under a new id (from 1000 up) and returns the id.
+    FontResource_t RegisterDynamicFont(const eC_String& file, unsigned pixelSize, unsigned style);
+    // The pixel size a font was registered with; 0 for an unknown id.
+    unsigned GetFontSize(FontResource_t id) const;
     bool RequestFontResource(FontResource_t id);
     void FreeFont(FontResource_t id);
 
@@ -64,5 +68,6 @@ private:
     std::map<ImageResource_t, Image> m_images;
     std::map<FontResource_t, Font> m_fonts;
     ImageResource_t m_nextDynamic = 1000;
+    FontResource_t m_nextDynamicFont = 1000;
     bool m_keep = false;
 };
