@@ -74,6 +74,7 @@ void GuiSettingsXml::Close()
     reader_ = nullptr;
     bytes_.clear();
     for (bool& flag : inSection_) flag = false;
+    inFonts_ = false;
 }
 
 bool GuiSettingsXml::FindElement(const char* name)
@@ -155,6 +156,63 @@ bool GuiSettingsXml::ReadText(int section, uint32_t& id, std::string& text, bool
     const xmlChar* content = xmlTextReaderConstValue(reader_);
     text = content ? reinterpret_cast<const char*>(content) : "";
     return NextNode() && xmlTextReaderNodeType(reader_) == XML_READER_TYPE_END_ELEMENT;
+}
+
+void GuiSettingsXml::ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic)
+{
+    if (!FindElement("textprint")) return;
+    std::string name;
+    long long number = 0;
+    bool numeric = false;
+    for (int i = 0; Attribute(reader_, i, name, number, numeric); ++i) {
+        if (name == "fontid" && numeric) fontId = static_cast<uint32_t>(number);
+        else if (name == "size" && numeric) size = static_cast<uint32_t>(number);
+        else if (name == "bold") bold = numeric && number == 1;
+        else if (name == "italic") italic = numeric && number == 1;
+    }
+}
+
+bool GuiSettingsXml::ReadFont(uint32_t& id, std::string& faceName, std::string& fileName, uint32_t& sizeFactor,
+                              bool& regular, bool& bold, bool& italic)
+{
+    bool found[7] = {false, false, false, false, false, false, false};
+    // Version 1.0 files have no size factor.
+    if (major_ < 2 && minor_ == 0) {
+        found[6] = true;
+        sizeFactor = 100;
+    }
+    if (!reader_) return false;
+    if (!inFonts_) {
+        if (!FindElement("fonts")) return false;
+        inFonts_ = true;
+        if (xmlTextReaderIsEmptyElement(reader_) == 1) return false;
+    }
+    int kind = 0;
+    do {
+        if (!NextNode()) return false;
+        kind = xmlTextReaderNodeType(reader_);
+    } while (kind != XML_READER_TYPE_ELEMENT && kind != XML_READER_TYPE_END_ELEMENT);
+    if (kind == XML_READER_TYPE_END_ELEMENT) return false;
+    std::string name, text;
+    long long number = 0;
+    bool numeric = false;
+    for (int i = 0; Attribute(reader_, i, name, number, numeric, &text); ++i) {
+        bool known = true;
+        if (name == "id") id = static_cast<uint32_t>(number);
+        else if (name == "fontname") faceName = text;
+        else if (name == "filename") fileName = text;
+        else if (name == "fontsizefactor") sizeFactor = static_cast<uint32_t>(number);
+        else if (name == "regular") regular = number != 0;
+        else if (name == "bold") bold = number != 0;
+        else if (name == "italic") italic = number != 0;
+        else known = false;
+        // The flag goes by the attribute's place: the first seven must all
+        // be known ones.
+        if (known && i < 7) found[i] = true;
+    }
+    for (bool f : found)
+        if (!f) return false;
+    return true;
 }
 
 } // namespace Utility

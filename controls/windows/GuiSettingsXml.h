@@ -39,6 +39,16 @@ public:
     //   false, end set: no such section or the document ends;
     //   false, end clear: an entry that cannot be read (id as far as read).
     bool ReadText(int section, uint32_t& id, std::string& text, bool& end) override;
+    // The attributes "fontid", "size", "bold" and "italic" (1 set, any other
+    // value clear) of the next "textprint" element, as far as present.
+    void ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic) override;
+    // The next entry inside "fonts" (any element name): true only when its
+    // first seven attributes (six in version 1.0 files, whose size factor
+    // is 100) are "id", "fontname", "filename", "fontsizefactor",
+    // "regular", "bold" and "italic" in any order; false at the end of the
+    // section.
+    bool ReadFont(uint32_t& id, std::string& faceName, std::string& fileName, uint32_t& sizeFactor, bool& regular,
+                  bool& bold, bool& italic) override;
     void Close() override;
 
 private:
@@ -50,6 +60,7 @@ private:
     xmlTextReaderPtr reader_ = nullptr;
     std::string bytes_;
     bool inSection_[4] = {false, false, false, false};
+    bool inFonts_ = false;
     unsigned major_ = 0, minor_ = 0;
 };
 
