@@ -2,6 +2,9 @@
 
 #include "render/DrawRenderer.h"
 
+// Only the screen-object interface: the header every screen object starts with.
+#include "controls/foundation/ScreenObject.h"
+
 namespace Rnd {
 
 namespace {
@@ -31,6 +34,15 @@ bool OverlapChecker::Contains(const CGUIRect& a, const CGUIRect& b)
 {
     return b.GetX1() >= a.GetX1() && b.GetY1() >= a.GetY1() && b.GetX2() < a.GetX2() && b.GetY2() < a.GetY2() &&
            b.GetX1() < a.GetX2() && b.GetY1() < a.GetY2();
+}
+
+bool OverlapChecker::GetScreenObjectInfo(CGUIObject* object, int& flag, int& typeId)
+{
+    const KPN::Controls::ScreenObject* screenObject = object ? object->AsScreenObject() : nullptr;
+    if (!screenObject || screenObject->GetMagic() != KPN::Controls::ScreenObject::kMagic) return false;
+    flag = screenObject->GetFlag() ? 1 : 0;
+    typeId = screenObject->GetTypeId();
+    return true;
 }
 
 bool OverlapChecker::IsCovered(CGUIObject* object)
@@ -68,7 +80,7 @@ bool OverlapChecker::Covers(CGUIObject* candidate, const CGUIRect& target, bool&
 {
     searchInside = false;
     int flag = 0, typeId = 0;
-    if (!owner_.GetScreenObjectInfo(candidate, flag, typeId) || !Contains(candidate->GetAbsRect(), target))
+    if (!GetScreenObjectInfo(candidate, flag, typeId) || !Contains(candidate->GetAbsRect(), target))
         return false;
     if (flag == 0 && typeId != 2 && typeId != 6) return true;
     searchInside = candidate->IsCompositeObject();
@@ -91,7 +103,7 @@ bool OverlapChecker::CheckTree(CGUIObject* object)
         for (unsigned i = static_cast<unsigned>(IndexIn(root, object)) + 1; i < root->GetNumberOfChildren(); ++i) {
             CGUIObject* child = root->GetChild(i);
             int flag = 0, typeId = 0;
-            if (child->IsInvisible() || !owner_.GetScreenObjectInfo(child, flag, typeId)) continue;
+            if (child->IsInvisible() || !GetScreenObjectInfo(child, flag, typeId)) continue;
             if (Contains(child->GetAbsRect(), target) && flag == 0) return true;
             if (child->IsCompositeObject() && CheckTreeLevel(child, object, passed, target)) return true;
         }
@@ -109,7 +121,7 @@ bool OverlapChecker::CheckTree(CGUIObject* object)
 bool OverlapChecker::CheckTreeLevel(CGUIObject* composite, CGUIObject* object, bool& passed, const CGUIRect& target)
 {
     int flag = 0, typeId = 0;
-    if (passed && !composite->IsInvisible() && owner_.GetScreenObjectInfo(composite, flag, typeId) &&
+    if (passed && !composite->IsInvisible() && GetScreenObjectInfo(composite, flag, typeId) &&
         Contains(composite->GetAbsRect(), target) && flag == 0)
         return true;
     auto* parent = static_cast<CGUICompositeObject*>(composite);

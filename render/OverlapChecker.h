@@ -20,9 +20,6 @@ public:
     virtual bool IsHeaderScreenShown() = 0;
     // A pop-up whose opacity is not full never covers anything.
     virtual bool IsTranslucent(CGUIObject* popup) = 0;
-    // Flag and type id of a runtime screen object; false for kit objects
-    // that are no screen objects.
-    virtual bool GetScreenObjectInfo(CGUIObject* object, int& flag, int& typeId) = 0;
 };
 
 class OverlapChecker {
@@ -39,6 +36,9 @@ public:
     // Whether a contains b: left and top edges inclusive, right and bottom
     // exclusive, so an equal rectangle is not contained.
     static bool Contains(const CGUIRect& a, const CGUIRect& b);
+    // Flag and type id of the screen object a kit object belongs to; false
+    // for kit objects that are no screen objects (the kit's own widgets).
+    static bool GetScreenObjectInfo(CGUIObject* object, int& flag, int& typeId);
 
 private:
     bool CheckPopups(CGUIObject* object);

@@ -1,6 +1,7 @@
 // What the rest of the runtime asks of any object a screen shows, whatever
 // its kit class: whether it lets what lies beneath show through, its type id
-// and its item index.
+// and its item index. Every screen object carries the magic word in its
+// header; kit code finds the header through CGUIObject::AsScreenObject.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +11,28 @@ namespace Controls {
 
 class ScreenObject {
  public:
+  static const uint32_t kMagic = 0xEA12EA45u;
+
   virtual ~ScreenObject() = default;
   // True: the object does not hide what lies beneath its rectangle.
   virtual bool GetFlag() const = 0;
   virtual uint16_t GetTypeId() const = 0;
   // The screen item id, -1 for objects that no project item describes.
   virtual int32_t GetIndex() const = 0;
+  // Draws the overlay and extra layers of a screen object on a plain kit
+  // object; true when anything was drawn. Composites answer false.
+  virtual bool DrawLayers() { return false; }
+
+  uint32_t GetMagic() const { return m_magic; }
+
+ protected:
+  ScreenObject() = default;
+  ScreenObject(const ScreenObject&) = default;
+  ScreenObject& operator=(const ScreenObject&) = default;
+
+ private:
+  // Written before anything else of the object exists.
+  uint32_t m_magic = kMagic;
 };
 
 }  // namespace Controls

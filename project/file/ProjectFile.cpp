@@ -58,7 +58,7 @@ bool ProjectFile::Open()
     std::uint64_t size = 0;
     if (!stream_->GetContentSize(size))
         return false;
-    reader_.reset(new SectionReader(*stream_, size));
+    reader_.reset(new SectionReader(*stream_, size, path));
     return ReadHeader(header_, *stream_);
 }
 

@@ -1,6 +1,8 @@
 #include "project/file/SectionReader.h"
 
+#include "sysmsg/SystemMessage.h"
 #include "utility/FileStream.h"
+#include "utility/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +14,13 @@ namespace DeSer {
 void SectionReader::Fail(const char* section, const std::string& what)
 {
     throw ProjectFileError(std::string("Project file: section '") + section + "': " + what);
+}
+
+bool SectionReader::ReportUnreadable(const char* section, const std::string& what) const
+{
+    KPN_LOG(kq::Logger::Log::Error, "DeSer") << "Project file: section '" << section << "': " << what << "\n";
+    SystemMessage::CannotReadFile(fileName_, SystemMessage::ActionContinue);
+    return false;
 }
 
 bool SectionReader::Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace KPN {
@@ -25,9 +26,14 @@ public:
 
 class SectionReader {
 public:
-    SectionReader(KPN::Utility::FileStream& stream, std::uint64_t fileSize) : stream_(stream), size_(fileSize) {}
+    SectionReader(KPN::Utility::FileStream& stream, std::uint64_t fileSize, std::string fileName = std::string())
+        : stream_(stream), size_(fileSize), fileName_(std::move(fileName))
+    {
+    }
 
     std::uint64_t FileSize() const { return size_; }
+    // The path the operator sees when a table of the file cannot be read.
+    const std::string& FileName() const { return fileName_; }
     std::uint64_t Position() const { return position_; }
     KPN::Utility::FileStream& Stream() { return stream_; }
 
@@ -47,6 +53,11 @@ public:
     std::string ReadToNul(const char* section);
 
     [[noreturn]] static void Fail(const char* section, const std::string& what);
+    // For the tables whose damage the operator is told of as an unreadable
+    // file ("Can't find or read from file"), not as a broken structure:
+    // logs what is wrong, raises the message (the start goes on) and
+    // answers false, which the reader hands on as its failure.
+    bool ReportUnreadable(const char* section, const std::string& what) const;
 
 private:
     // Reads at position_ straight from the stream.
@@ -54,6 +65,7 @@ private:
 
     KPN::Utility::FileStream& stream_;
     std::uint64_t size_;
+    std::string fileName_;
     std::uint64_t position_ = 0;
     // Read-ahead window: the records of a section are small and many.
     std::vector<std::uint8_t> window_;

@@ -1,8 +1,9 @@
 #include "render/OverlapChecker.h"
 
+#include "controls/foundation/ScreenObject.h"
+
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 using namespace Rnd;
@@ -11,42 +12,53 @@ namespace {
 
 eC_Value P(int v) { return eC_FromInt(v); }
 
+// A kit object that is part of a screen object with the given flag and type
+// id; with screen cleared it answers as a plain kit object.
+template <class Kit>
+class Item : public Kit, public KPN::Controls::ScreenObject {
+public:
+    Item(CGUICompositeObject* parent, int x, int y, int w, int h, int f, int t)
+        : Kit(parent, P(x), P(y), P(w), P(h)), flag(f), type(t)
+    {
+    }
+    bool GetFlag() const override { return flag != 0; }
+    uint16_t GetTypeId() const override { return static_cast<uint16_t>(type); }
+    int32_t GetIndex() const override { return -1; }
+    KPN::Controls::ScreenObject* AsScreenObject() override { return screen ? this : nullptr; }
+    const KPN::Controls::ScreenObject* AsScreenObject() const override { return screen ? this : nullptr; }
+    void Set(int f, int t)
+    {
+        flag = f;
+        type = t;
+        screen = true;
+    }
+    int flag, type;
+    bool screen = true;
+};
+using Object = Item<CGUIObject>;
+using Composite = Item<CGUICompositeObject>;
+
 // A screen manager with one screen and a control on it; pop-ups are added
 // as children of the manager after the screen.
 class FakeOwner : public OverlapOwnerAbs {
 public:
     CGUICompositeObject root{nullptr, 0, 0, P(800), P(480)};
-    CGUICompositeObject* screen = new CGUICompositeObject(&root, 0, 0, P(800), P(480));
-    CGUIObject* control = new CGUIObject(screen, P(100), P(100), P(50), P(20));
+    Composite* screen = new Composite(&root, 0, 0, 800, 480, 0, 1);
+    Object* control = new Object(screen, 100, 100, 50, 20, 0, 10);
     std::vector<CGUIObject*> popups;
     std::set<CGUIObject*> translucent;
-    std::map<CGUIObject*, std::pair<int, int>> info; // flag, type id
     bool header = false;
 
-    FakeOwner()
+    Composite* AddPopup(int x, int y, int w, int h)
     {
-        info[screen] = {0, 1};
-        info[control] = {0, 10};
-    }
-    CGUICompositeObject* AddPopup(int x, int y, int w, int h)
-    {
-        auto* p = new CGUICompositeObject(&root, P(x), P(y), P(w), P(h));
+        auto* p = new Composite(&root, x, y, w, h, 0, 1);
         popups.push_back(p);
-        info[p] = {0, 1};
         return p;
     }
     CGUICompositeObject* Root() override { return &root; }
     std::vector<CGUIObject*> OpenPopups() override { return popups; }
     bool IsHeaderScreenShown() override { return header; }
     bool IsTranslucent(CGUIObject* p) override { return translucent.count(p) != 0; }
-    bool GetScreenObjectInfo(CGUIObject* o, int& flag, int& type) override
-    {
-        auto it = info.find(o);
-        if (it == info.end()) return false;
-        flag = it->second.first;
-        type = it->second.second;
-        return true;
-    }
 };
 
 } // namespace
@@ -96,24 +108,23 @@ TEST(OverlapChecker, TreeCheckLooksAtEverythingDrawnLater)
     OverlapChecker tree(owner, 2);
     EXPECT_FALSE(tree.IsCovered(owner.control));
     // A later sibling on the same screen that encloses the control.
-    auto* panel = new CGUIObject(owner.screen, P(50), P(50), P(200), P(200));
-    owner.info[panel] = {0, 10};
+    auto* panel = new Object(owner.screen, 50, 50, 200, 200, 0, 10);
     EXPECT_TRUE(tree.IsCovered(owner.control));
     // A flagged object, or one of type 2 or 6, does not cover.
-    owner.info[panel] = {1, 10};
+    panel->Set(1, 10);
     EXPECT_FALSE(tree.IsCovered(owner.control));
-    owner.info[panel] = {0, 6};
+    panel->Set(0, 6);
     EXPECT_FALSE(tree.IsCovered(owner.control));
     // No runtime screen object: not looked at.
-    owner.info.erase(panel);
+    panel->screen = false;
     EXPECT_FALSE(tree.IsCovered(owner.control));
     // Invisible objects never cover.
-    owner.info[panel] = {0, 10};
+    panel->Set(0, 10);
     panel->SetInvisible(true);
     EXPECT_FALSE(tree.IsCovered(owner.control));
     panel->SetInvisible(false);
     // A pop-up drawn after the screen covers what it encloses.
-    owner.info[panel] = {1, 10};
+    panel->Set(1, 10);
     EXPECT_FALSE(tree.IsCovered(owner.control));
     owner.AddPopup(0, 0, 200, 200);
     EXPECT_TRUE(tree.IsCovered(owner.control));

@@ -1,0 +1,63 @@
+// Screen objects on a plain kit object: the screen-object header, the kit
+// object and the control part, in this order. ScreenControl draws its
+// layers; ValueScreenControl shows one value and takes its touch mode from
+// the control property record. A non-operable object takes no touches.
+#pragma once
+
+#include <cstdint>
+
+#include "controls/foundation/Control.h"
+#include "controls/foundation/ScreenObject.h"
+#include "platform/guikit/CGUIObject.h"
+
+namespace KPN {
+namespace Controls {
+
+class ScreenControl : public ScreenObject, public CGUIObject, public Control {
+ public:
+  // An empty rectangle; not operable.
+  ScreenControl(CGUICompositeObject* parent, ScreenContainerAbs* owner);
+  // The rectangle of the control property record (bytes 14..21, whole
+  // pixels) and the touch flags given.
+  ScreenControl(CGUICompositeObject* parent, ScreenContainerAbs* owner, const uint8_t* record, bool operable,
+                bool longClickMode, bool doubleClickMode);
+  ~ScreenControl() override;
+
+  // ScreenObject
+  bool GetFlag() const override { return Control::GetFlag(); }
+  uint16_t GetTypeId() const override { return Control::GetTypeId(); }
+  int32_t GetIndex() const override { return Control::GetIndex(); }
+  bool DrawLayers() override { return Control::DrawLayers(); }
+
+  // CGUIObject
+  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
+  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
+  eC_Bool DoDraw() override { return DrawState(); }
+
+  // Sets the kit object's rectangle from a control property record.
+  static void SetRectFromRecord(CGUIObject& object, const uint8_t* record);
+  // The screen object a control part belongs to; null for control parts of
+  // other screen objects.
+  static ScreenControl* FromControl(Control* control) { return dynamic_cast<ScreenControl*>(control); }
+};
+
+class ValueScreenControl : public ScreenObject, public CGUIObject, public ValueControl {
+ public:
+  // Rectangle and touch mode (byte 23) from the control property record;
+  // the value source's tag is subscribed at once.
+  ValueScreenControl(CGUICompositeObject* parent, ScreenContainerAbs* owner, const uint8_t* record,
+                     ValueSourceAbs* source);
+  ~ValueScreenControl() override;
+
+  bool GetFlag() const override { return Control::GetFlag(); }
+  uint16_t GetTypeId() const override { return Control::GetTypeId(); }
+  int32_t GetIndex() const override { return Control::GetIndex(); }
+  bool DrawLayers() override { return Control::DrawLayers(); }
+
+  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
+  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
+  eC_Bool DoDraw() override { return DrawState(); }
+};
+
+}  // namespace Controls
+}  // namespace KPN
