@@ -57,8 +57,7 @@ FontResource_t FontTable::GetFont(const FontDescription& d) {
     auto found = m_registered.find({key, faceId});
     if (found != m_registered.end()) return found->second;
 
-    const std::string path =
-        (m_services ? m_services->GetProjectPath() : std::string()) + "appl/fonts/" + GetFileName(faceId);
+    const std::string path = GetFontFilePath(faceId);
     const unsigned kitStyle = bold ? kKitBold : italic ? kKitItalic : d.thirdStyle ? kKitThird : 0;
     CGUIResourceManager& resources = CGUIResourceManager::Instance();
     const FontResource_t id = resources.RegisterDynamicFont(eC_String(path), size, WrapperStyle(kitStyle));
@@ -77,6 +76,10 @@ FontResource_t FontTable::GetFont(const FontDescription& d) {
 std::string FontTable::GetFileName(uint32_t faceId) const {
     const FontFace* face = FindFace(faceId);
     return face ? face->fileName : "Arial.ttf";
+}
+
+std::string FontTable::GetFontFilePath(uint32_t faceId) const {
+    return (m_services ? m_services->GetProjectPath() : std::string()) + "appl/fonts/" + GetFileName(faceId);
 }
 
 std::string FontTable::GetFaceName(uint32_t faceId) const {

@@ -69,6 +69,9 @@ public:
     const FontDescription& GetDefaultDescription() const { return m_defaultFont; }
 
     std::string GetFileName(uint32_t faceId) const;
+    // The project's font file of a face: project directory + "appl/fonts/"
+    // + its file name.
+    std::string GetFontFilePath(uint32_t faceId) const;
     std::string GetFaceName(uint32_t faceId) const;
     bool IsBoldFace(uint32_t faceId) const;
     bool IsItalicFace(uint32_t faceId) const;

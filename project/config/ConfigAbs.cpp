@@ -23,6 +23,7 @@ uint16_t ConfigAbs::GetLanguage() const {
 bool ConfigAbs::GetWindowFrameVisible() const { return m_store->GetBool("General.WindowFrameVisible", true); }
 bool ConfigAbs::GetWindowPos(int32_t& x, int32_t& y) const { return m_store->GetWindowPos(x, y); }
 bool ConfigAbs::GetUserLoggerActive() const { return m_store->GetBool("General.UserLoggerActive", true); }
+bool ConfigAbs::GetOverflowPlacement() const { return m_store->GetBool("General.OverflowPlacement", false); }
 uint32_t ConfigAbs::GetAudioVolume() const { return m_store->GetUnsigned("General.AudioVolume", 100); }
 uint32_t ConfigAbs::GetCommunicationOff() const { return m_store->GetUnsigned("Communication.Off", 0); }
 uint32_t ConfigAbs::GetCommunicationQuiet() const { return m_store->GetUnsigned("Communication.Quiet", 0); }

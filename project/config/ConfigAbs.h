@@ -54,6 +54,9 @@ class ConfigAbs : public ConversionSettingsAbs {
   virtual bool GetWindowFrameVisible() const;
   virtual bool GetWindowPos(int32_t& x, int32_t& y) const;
   virtual bool GetUserLoggerActive() const;
+  // Text objects place a text wider or taller than its box by its
+  // alignment (read by each text object when it is made).
+  virtual bool GetOverflowPlacement() const;
   virtual uint32_t GetAudioVolume() const;
   virtual uint32_t GetCommunicationOff() const;
   virtual uint32_t GetCommunicationQuiet() const;
