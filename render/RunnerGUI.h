@@ -14,6 +14,9 @@ class ProjectAbs;
 class ScreenManagerAbs;
 struct AnimatedImage;
 namespace KPN {
+namespace Controls {
+class BlinkManager;
+}
 namespace Utility {
 class DateTime;
 }
@@ -54,4 +57,6 @@ public:
     virtual Wnd::Window& GetWindow() = 0;
     virtual CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) = 0;
     virtual int32_t FindImageIndex(ImageResource_t id) const = 0;
+    // The process's blink manager; null where nothing blinks.
+    virtual KPN::Controls::BlinkManager* GetBlinkManager() { return nullptr; }
 };

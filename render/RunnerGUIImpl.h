@@ -7,6 +7,7 @@
 #include "device/DateTime.h"
 #include "device/InactivityTimers.h"
 #include "platform/guikit/CGUI.h"
+#include "render/BlinkManager.h"
 #include "project/tables/AnimatedImage.h"
 #include "render/DefaultGuiResources.h"
 #include "render/RunnerGUI.h"
@@ -78,6 +79,7 @@ public:
     uint32_t GetTable1AverageLength() const override { return m_table1Average; }
     CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) override { return CGUI::GetObjectAt(x, y); }
     int32_t FindImageIndex(ImageResource_t id) const override { return m_images.FindImageIndex(id); }
+    KPN::Controls::BlinkManager* GetBlinkManager() override { return &m_blinkManager; }
 
     void AddPeriodicCallback(std::function<void()> callback, uint32_t periodMs);
     // Runs the due periodic callbacks once (the main loop does it between steps).
@@ -99,4 +101,6 @@ private:
     std::unique_ptr<DefaultGuiResources> m_resources;
     std::function<void(uint8_t)> m_languageHook;
     std::function<uint32_t()> m_tickClock;
+    // Ticks on the kit timer of the main loop's kit steps.
+    KPN::Controls::BlinkManager m_blinkManager;
 };
