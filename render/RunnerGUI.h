@@ -16,6 +16,9 @@ class ProjectAbs;
 class ScreenManagerAbs;
 struct AnimatedImage;
 namespace KPN {
+namespace Controls {
+class BlinkManager;
+}
 namespace Utility {
 class DateTime;
 }
@@ -63,4 +66,6 @@ public:
     virtual FontResource_t GetDefaultFontId() { return FNT_DEFAULT; }
     // Null where the runner has no font table.
     virtual FontTable* GetFontTable() { return nullptr; }
+    // The process's blink manager; null where nothing blinks.
+    virtual KPN::Controls::BlinkManager* GetBlinkManager() { return nullptr; }
 };

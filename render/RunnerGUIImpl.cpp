@@ -86,6 +86,7 @@ RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& service
         gfx->InvalidateRect(0, 0, eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenWidth())),
                             eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenHeight())));
     g_runner = this;
+    KPN::Controls::BlinkManager::Install(&m_blinkManager);
     m_services.InitClock(m_clock);
     m_services.StartServices();
     m_services.LoadDefaultPrinterDefinition();
@@ -102,6 +103,7 @@ RunnerGUIImpl::~RunnerGUIImpl() {
     m_timers.reset();
     m_services.ReleaseClock(m_clock);
     m_window.DetachGui();
+    m_blinkManager.Clear();
     RemoveAllObjects();
     CGUIFactoryManager::DeleteInstance();
     m_languageHook = nullptr;

@@ -7,6 +7,7 @@
 #include "device/DateTime.h"
 #include "device/InactivityTimers.h"
 #include "platform/guikit/CGUI.h"
+#include "render/BlinkManager.h"
 #include "project/tables/AnimatedImage.h"
 #include "render/DefaultGuiResources.h"
 #include "render/FontTable.h"
@@ -83,6 +84,7 @@ public:
     FontResource_t GetFontId(const FontDescription& description) override { return m_fonts.GetFont(description); }
     FontResource_t GetDefaultFontId() override { return m_fonts.GetDefaultFont(); }
     FontTable* GetFontTable() override { return &m_fonts; }
+    KPN::Controls::BlinkManager* GetBlinkManager() override { return &m_blinkManager; }
 
     void AddPeriodicCallback(std::function<void()> callback, uint32_t periodMs);
     // Runs the due periodic callbacks once (the main loop does it between steps).
@@ -105,4 +107,6 @@ private:
     std::unique_ptr<DefaultGuiResources> m_resources;
     std::function<void(uint8_t)> m_languageHook;
     std::function<uint32_t()> m_tickClock;
+    // Ticks on the kit timer of the main loop's kit steps.
+    KPN::Controls::BlinkManager m_blinkManager;
 };
