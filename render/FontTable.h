@@ -92,6 +92,7 @@ public:
     bool IsLoadedFontFile(const std::string& path) const { return m_loadedFiles.count(path) != 0; }
     void AddLoadedFontFile(const std::string& path) { m_loadedFiles.insert(path); }
 
+    size_t GetFaceCount() const { return m_faces.size(); }
     // Number of kit fonts registered (tests and diagnostics).
     size_t GetRegisteredCount() const { return m_registered.size(); }
 

@@ -179,7 +179,7 @@ bool RunnerGUIImpl::ChangeLanguage(uint8_t language, bool keepStoredLanguage) {
     KPN_LOG(kq::Logger::Log::Info, "RunnerGUIImpl")
         << "Language " << unsigned(language) << " from " << file << ": " << m_tables[0].GetSize() << " standard, "
         << m_tables[1].GetSize() << " error, " << m_tables[2].GetSize() << " help texts, name "
-        << m_tables[0].GetHeader() << "\n";
+        << m_tables[0].GetHeader() << ", " << m_fonts.GetFaceCount() << " font faces\n";
     if (m_languageHook) m_languageHook(language);
     return true;
 }
