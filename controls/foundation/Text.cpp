@@ -22,6 +22,18 @@ namespace {
 // The platform's logical font record takes face names below 32 characters.
 const size_t kMaxFaceName = 32;
 
+// One axis of the overflow placement: position starts at the margin and
+// size as the available size.
+void Overflow(const eC_Value& text, const eC_Value& available, bool centred, bool far, eC_Value& position,
+              eC_Value& size) {
+  if (text <= available) return;
+  size = text;
+  if (centred)
+    position += available / 2 - text / 2;
+  else if (far)
+    position += available - text;
+}
+
 bool ContainsLineBreak(const eC_String& text) { return text.ToUTF8().find('\n') != std::string::npos; }
 
 }  // namespace
@@ -236,21 +248,9 @@ void Text::UpdateLayout() {
   // A text larger than its box overflows it by its alignment: centred ones
   // on both sides, right or bottom aligned ones to the left or top.
   eC_Value x = m_hMargin, width = m_availableWidth;
-  if (textWidth > m_availableWidth) {
-    width = textWidth;
-    if (m_placementFlags & kHCentred)
-      x = m_hMargin + m_availableWidth / 2 - textWidth / 2;
-    else if (m_placementFlags & kRight)
-      x = m_hMargin + m_availableWidth - textWidth;
-  }
+  Overflow(textWidth, m_availableWidth, m_placementFlags & kHCentred, m_placementFlags & kRight, x, width);
   eC_Value y = m_vMargin, height = m_availableHeight;
-  if (textHeight > m_availableHeight) {
-    height = textHeight;
-    if (m_placementFlags & kVCentred)
-      y = m_vMargin + m_availableHeight / 2 - textHeight / 2;
-    else if (m_placementFlags & kBottom)
-      y = m_vMargin + m_availableHeight - textHeight;
-  }
+  Overflow(textHeight, m_availableHeight, m_placementFlags & kVCentred, m_placementFlags & kBottom, y, height);
   Store(x, y, width, height);
 }
 

@@ -98,7 +98,8 @@ protected:
                     {3, "Sans", "sans.ttf", 150, true, false, false},
                     {4, "Sans Bold", "sansbd.ttf", 100, false, true, true},
                     {5, "Sans", "sans2.ttf", 100, true, false, false},
-                    {3, "Other", "other.ttf", 50, true, false, false}};
+                    {3, "Other", "other.ttf", 50, true, false, false},
+                    {6, "Six", "six.ttf", 150, true, false, false}};
         de.printFont = 3;
         de.printSize = 20;
         de.printBold = true;
@@ -142,8 +143,8 @@ TEST_F(FontTableTest, SizeFactorAndTheWebLimit) {
     ASSERT_TRUE(table.LoadSettings("de.xml"));
     ASSERT_TRUE(web.LoadSettings("de.xml"));
     CGUIResourceManager& kit = CGUIResourceManager::Instance();
-    EXPECT_EQ(kit.GetFontSize(table.GetFont(Font(3, 12))), 18u);
-    EXPECT_EQ(table.GetFontStyle(table.GetFont(Font(3, 12))).size, 18u);
+    EXPECT_EQ(kit.GetFontSize(table.GetFont(Font(6, 12))), 18u);
+    EXPECT_EQ(table.GetFontStyle(table.GetFont(Font(6, 12))).size, 18u);
     EXPECT_EQ(kit.GetFontSize(table.GetFont(Font(1, 200))), 200u);
     EXPECT_EQ(kit.GetFontSize(web.GetFont(Font(1, 200))), 160u);
     EXPECT_EQ(kit.GetFontSize(web.GetFont(Font(1, 160))), 160u);
@@ -175,9 +176,11 @@ TEST_F(FontTableTest, EntriesOfOneFaceNameShareTheFirstFaceAndTheFirstIdWins) {
     EXPECT_TRUE(table.IsBoldFace(4));
     EXPECT_TRUE(table.IsItalicFace(4));
     EXPECT_FALSE(table.IsBoldFace(9));
-    // Entries added for growth are face 0 at factor 100.
+    // Entries added for growth (the first id 1 grew the table to 12) are
+    // face 0 at factor 100; beyond them the stand-in face 1.
     EXPECT_EQ(table.GetFontIndex(2), std::make_pair(0u, 100u));
-    EXPECT_EQ(table.GetFontIndex(15), std::make_pair(0u, 100u));
+    EXPECT_EQ(table.GetFontIndex(11), std::make_pair(0u, 100u));
+    EXPECT_EQ(table.GetFontIndex(12), std::make_pair(1u, 100u));
 }
 
 TEST_F(FontTableTest, UnknownFacesAndIndexesFallBackToFaceOneAtItsOwnSize) {
