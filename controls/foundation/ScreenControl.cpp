@@ -17,13 +17,13 @@ void ScreenControl::SetRectFromRecord(CGUIObject& object, const uint8_t* record)
 }
 
 ScreenControl::ScreenControl(CGUICompositeObject* parent, ScreenContainerAbs* owner)
-    : CGUIObject(parent, 0, 0, 0, 0), Control(this, owner, false, false, false) {
+    : PlainScreenObject<Control>(parent, owner, false, false, false) {
   SetHitTestable(IsOperable());
 }
 
 ScreenControl::ScreenControl(CGUICompositeObject* parent, ScreenContainerAbs* owner, const uint8_t* record,
                              bool operable, bool longClickMode, bool doubleClickMode)
-    : CGUIObject(parent, 0, 0, 0, 0), Control(this, owner, operable, longClickMode, doubleClickMode) {
+    : PlainScreenObject<Control>(parent, owner, operable, longClickMode, doubleClickMode) {
   if (record) SetRectFromRecord(*this, record);
   SetHitTestable(IsOperable());
 }
@@ -38,9 +38,8 @@ Control::TouchMode ModeOf(const uint8_t* record) {
 
 ValueScreenControl::ValueScreenControl(CGUICompositeObject* parent, ScreenContainerAbs* owner, const uint8_t* record,
                                        ValueSourceAbs* source)
-    : CGUIObject(parent, 0, 0, 0, 0),
-      ValueControl(this, owner, source, ModeOf(record).operable, ModeOf(record).longClick,
-                   ModeOf(record).doubleClick) {
+    : PlainScreenObject<ValueControl>(parent, owner, source, ModeOf(record).operable, ModeOf(record).longClick,
+                                      ModeOf(record).doubleClick) {
   if (record) ScreenControl::SetRectFromRecord(*this, record);
   SetHitTestable(IsOperable());
 }
