@@ -19,16 +19,6 @@
 
 #include "screen/items/ScreenDeserializer.h"
 
-namespace KPN {
-namespace Controls {
-class ScreenContainerBuildAbs;
-}
-namespace DeSer {
-class ScreenEnvironmentAbs;
-class SerializedItemFactory;
-}  // namespace DeSer
-}  // namespace KPN
-
 namespace Resource {
 
 class ScreenHostAbs;

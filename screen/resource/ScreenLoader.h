@@ -13,16 +13,6 @@
 #include "screen/items/ScreenDeserializer.h"
 #include "utility/FileStream.h"
 
-namespace KPN {
-namespace Controls {
-class ScreenContainerBuildAbs;
-}
-namespace DeSer {
-class ScreenEnvironmentAbs;
-class SerializedItemFactory;
-}  // namespace DeSer
-}  // namespace KPN
-
 namespace Resource {
 
 class ScreenHostAbs;
