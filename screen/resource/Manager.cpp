@@ -1,0 +1,250 @@
+#include "screen/resource/Manager.h"
+
+#include <algorithm>
+
+#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "platform/guikit/CGUICompositeObject.h"
+#include "screen/items/ScreenEnvironmentAbs.h"
+#include "screen/items/SerializedItemFactory.h"
+#include "screen/resource/ScreenHostAbs.h"
+#include "screen/resource/ScreenLoader.h"
+#include "utility/SystemInfo.h"
+
+namespace Resource {
+
+namespace {
+
+const uint64_t kSoftMargin = 0x100000;
+const std::size_t kHistoryDepth = 10;
+const uint16_t kNoScreen = 0xFFFF;
+
+std::unique_ptr<Manager>& TheInstance() {
+  static std::unique_ptr<Manager> instance;
+  return instance;
+}
+
+}  // namespace
+
+MemoryProvider DefaultMemoryProvider() { return [] { return KPN::Utility::GetAvailableMemory(); }; }
+
+Manager& Manager::Instance() {
+  if (!TheInstance()) TheInstance().reset(new Manager());
+  return *TheInstance();
+}
+
+void Manager::DestroyInstance() { TheInstance().reset(); }
+
+Manager::Manager() = default;
+
+Manager::~Manager() {
+  m_loader.reset();
+  m_queue.clear();
+  for (auto& entry : m_cached) Delete(entry.second);
+  m_cached.clear();
+  for (Screen* screen : m_released) Delete(screen);
+  m_released.clear();
+}
+
+void Manager::Setup(ScreenHostAbs& host, KPN::DeSer::ScreenEnvironmentAbs& environment, MemoryProvider memory,
+                    ImageCacheAbs* imageCache, const KPN::DeSer::SerializedItemFactory* factory) {
+  m_host = &host;
+  m_environment = &environment;
+  m_memory = memory ? std::move(memory) : DefaultMemoryProvider();
+  m_imageCache = imageCache ? imageCache : &m_noImageCache;
+  m_limit = environment.GetScreenCacheMaxCount();
+  if (m_limit == 0) m_prefetchingOn = m_prefetchingAllowed = false;
+  m_prefetchCount = std::min<uint32_t>(static_cast<uint16_t>(m_limit), kDefaultPrefetchCount);
+  m_reserve = environment.GetMinimumFreeMemory();
+  m_loader.reset(new ScreenLoader(
+      host, environment, factory ? *factory : KPN::DeSer::SerializedItemFactory::Default(),
+      [this](uint16_t id, Screen* screen) { StoreForced(id, screen); },
+      [this](uint16_t id) { return FindCached(id); }));
+  m_watchdogLevel = 0;
+}
+
+KPN::DeSer::PrefetchSettings Manager::Prefetch() const {
+  KPN::DeSer::PrefetchSettings settings;
+  settings.on = m_prefetchingOn;
+  settings.count = static_cast<int32_t>(m_prefetchCount);
+  return settings;
+}
+
+Manager::Screen* Manager::FindCached(uint16_t id) const {
+  const auto found = m_cached.find({id, kScreenKind});
+  return found == m_cached.end() ? nullptr : found->second;
+}
+
+Manager::Screen* Manager::GetScreen(uint16_t id, bool& fromCache) {
+  if (Screen* cached = FindCached(id)) {
+    fromCache = true;
+    return cached;
+  }
+  fromCache = false;
+  m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), id), m_queue.end());
+  return m_loader->ForceLoadScreenNow(id, Prefetch());
+}
+
+uint64_t Manager::ImageRoom() const {
+  const uint64_t capacity = m_imageCache->CapacityBytes();
+  const uint64_t used = m_imageCache->UsedBytes();
+  return capacity > used ? capacity - used : 0;
+}
+
+bool Manager::HasRoom() const {
+  const uint64_t available = m_memory();
+  if (available >= (uint64_t(1) << 32)) return true;
+  return available > m_reserve + ImageRoom();
+}
+
+void Manager::WatchMemory() {
+  const uint64_t available = m_memory();
+  if (m_watchdogLevel == 0) {
+    if (available < m_reserve + kSoftMargin + ImageRoom()) {
+      // Load ahead no more than is cached now.
+      m_prefetchCount = std::min<uint32_t>(static_cast<uint16_t>(m_limit), static_cast<uint32_t>(m_cached.size()));
+      ClearLoadQueue();
+      m_watchdogLevel = 1;
+    }
+    return;
+  }
+  if (available < m_reserve + ImageRoom()) {
+    m_prefetchingOn = false;
+    m_cachingAllowed = false;
+    m_imageCache->Shrink();
+    CancelLoading();
+    FlushCaches();
+  } else if (!m_cachingAllowed) {
+    m_cachingAllowed = true;
+    m_imageCache->Restore();
+    m_prefetchingOn = m_prefetchingAllowed;
+    m_prefetchCount = kDefaultPrefetchCount;
+    m_watchdogLevel = 0;
+  }
+}
+
+void Manager::StoreForced(uint16_t id, Screen* screen) {
+  WatchMemory();
+  const bool full = m_limit >= 0 && m_cached.size() >= static_cast<std::size_t>(m_limit);
+  if (full || !m_cachingAllowed || m_cached.count({id, kScreenKind})) {
+    Release(screen);
+    return;
+  }
+  m_cached[{id, kScreenKind}] = screen;
+}
+
+void Manager::Release(Screen* screen) {
+  m_released.push_back(screen);
+  m_screenCacheArmed = true;
+}
+
+void Manager::ReleaseAll() {
+  for (auto& entry : m_cached) Release(entry.second);
+  m_cached.clear();
+}
+
+void Manager::CancelLoading() {
+  ClearLoadQueue();
+  ReleaseAll();
+  if (m_loader) m_loader->Abort();
+  m_executing = false;
+}
+
+void Manager::FlushCaches() {
+  if (!m_screenCacheArmed) return;
+  DeleteReleased();
+  m_screenCacheArmed = false;
+}
+
+void Manager::DeleteReleased() {
+  Screen* current = m_host ? m_host->GetCurrentScreen() : nullptr;
+  const uint16_t requested = m_host ? m_host->GetRequestedScreenId() : kNoScreen;
+  const bool keepRequested = m_limit != 0 && requested != kNoScreen && !(current && current->GetScreenId() == requested);
+  std::vector<Screen*> kept;
+  std::vector<Screen*> doomed;
+  for (Screen* screen : m_released) {
+    const bool stays = screen == current || (keepRequested && screen->GetScreenId() == requested);
+    (stays ? kept : doomed).push_back(screen);
+  }
+  m_released.swap(kept);
+  for (Screen* screen : doomed) Delete(screen);
+}
+
+void Manager::Delete(Screen* screen) {
+  if (m_host && m_host->GetGuiObject()) m_host->GetGuiObject()->RemoveObject(screen->GetComposite());
+  delete screen;
+}
+
+void Manager::OnScreenChanged(Screen* newScreen, Screen* oldScreen) {
+  if (!m_prefetchingOn || !newScreen) return;
+  m_plan.clear();
+  m_plan.push_back({newScreen->GetScreenId(), kScreenKind, 255});
+  for (const auto& entry : newScreen->GetPrefetchList()) m_plan.push_back({entry.id, entry.kind, entry.priority});
+  if (newScreen->KeepsPreviousScreen() && oldScreen) {
+    m_plan.push_back({oldScreen->GetScreenId(), kScreenKind, newScreen->GetKeepPriority()});
+    for (const auto& entry : oldScreen->GetPrefetchList())
+      m_plan.push_back({entry.id, entry.kind, static_cast<uint8_t>(entry.priority >> 1)});
+  }
+  // The recent screens: the newest weighs most; a screen met again adds
+  // its weight to its first entry.
+  std::vector<PlanEntry> history;
+  const std::vector<uint16_t> recent = m_host->GetRecentScreens(kHistoryDepth);
+  for (std::size_t i = 0; i < recent.size() && i < kHistoryDepth && recent[i] != kNoScreen; ++i) {
+    const uint8_t weight = static_cast<uint8_t>(kHistoryDepth - i);
+    auto same = std::find_if(history.begin(), history.end(), [&](const PlanEntry& e) { return e.id == recent[i]; });
+    if (same != history.end())
+      same->priority = static_cast<uint8_t>(same->priority + weight);
+    else
+      history.push_back({recent[i], kScreenKind, weight});
+  }
+  m_plan.insert(m_plan.end(), history.begin(), history.end());
+  std::stable_sort(m_plan.begin(), m_plan.end(),
+                   [](const PlanEntry& a, const PlanEntry& b) { return a.priority > b.priority; });
+  const std::size_t n = std::min<std::size_t>(m_plan.size(), m_prefetchCount);
+  ClearLoadQueue();
+  // Keyboards are planned (so that the cache keeps them) but loaded only
+  // when they are asked for.
+  for (std::size_t i = 0; i < n; ++i)
+    if (m_plan[i].kind == kScreenKind && m_plan[i].id != kNoScreen) m_queue.push_back(m_plan[i].id);
+  m_plan.resize(n);
+  std::vector<PlanEntry> keys = m_plan;
+  std::sort(keys.begin(), keys.end(),
+            [](const PlanEntry& a, const PlanEntry& b) { return Key(a.id, a.kind) < Key(b.id, b.kind); });
+  for (auto it = m_cached.begin(); it != m_cached.end();) {
+    const bool listed = std::binary_search(
+        keys.begin(), keys.end(), PlanEntry{it->first.first, it->first.second, 0},
+        [](const PlanEntry& a, const PlanEntry& b) { return Key(a.id, a.kind) < Key(b.id, b.kind); });
+    if (listed) {
+      ++it;
+    } else {
+      Release(it->second);
+      it = m_cached.erase(it);
+    }
+  }
+}
+
+std::vector<uint16_t> Manager::GetQueuedScreens() const { return std::vector<uint16_t>(m_queue.begin(), m_queue.end()); }
+
+void Manager::ExecuteScreenStep(uint16_t id) {
+  if (id == kNoScreen) return;
+  if (!m_loader->IsLoading() && (FindCached(id) || !HasRoom())) return;
+  m_loader->Step(id, Prefetch());
+}
+
+bool Manager::ProcessNextLoad() {
+  if (m_executing && m_loader->IsLoading()) {
+    ExecuteScreenStep(m_currentId);
+    return true;
+  }
+  m_executing = false;
+  if (m_queue.empty()) {
+    m_environment->SetLoadingIdle(true);
+    return false;
+  }
+  m_currentId = m_queue.front();
+  m_queue.pop_front();
+  m_executing = true;
+  ExecuteScreenStep(m_currentId);
+  return true;
+}
+
+}  // namespace Resource

@@ -1,0 +1,139 @@
+// The resource manager: gives the screen manager its screens by id from a
+// cache of loaded screens, loads the screens the current one lists (and the
+// recent ones) in the background one item per main-loop pass, loads at once
+// what is needed now, and gives memory back when the available memory runs
+// low. GUI thread only.
+//
+// The available memory comes from a provider that tests replace; the
+// default is the smaller of the system's available memory and the room left
+// in the process's address space.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "screen/items/ScreenDeserializer.h"
+
+namespace Resource {
+
+class ScreenHostAbs;
+class ScreenLoader;
+
+using MemoryProvider = std::function<uint64_t()>;
+MemoryProvider DefaultMemoryProvider();
+
+// The image cache as the memory budget sees it: the room it may still fill
+// counts as taken; it shrinks when memory runs low and is given back its
+// size when memory recovers.
+class ImageCacheAbs {
+ public:
+  virtual ~ImageCacheAbs() = default;
+  virtual uint64_t UsedBytes() const = 0;
+  virtual uint64_t CapacityBytes() const = 0;
+  virtual void Shrink() = 0;
+  virtual void Restore() = 0;
+};
+
+// Until the image cache is built: it holds nothing.
+class ImageCacheNull : public ImageCacheAbs {
+ public:
+  uint64_t UsedBytes() const override { return 0; }
+  uint64_t CapacityBytes() const override { return 0; }
+  void Shrink() override {}
+  void Restore() override {}
+};
+
+class Manager {
+ public:
+  using Screen = KPN::Controls::ScreenContainerBuildAbs;
+  static const uint8_t kScreenKind = 255;
+  static const uint32_t kDefaultPrefetchCount = 50;
+
+  // One entry of the prefetch plan: kind 255 a screen, else a keyboard kind.
+  struct PlanEntry {
+    uint16_t id;
+    uint8_t kind;
+    uint8_t priority;
+  };
+
+  static Manager& Instance();
+  static void DestroyInstance();
+
+  Manager();
+  ~Manager();
+  Manager(const Manager&) = delete;
+  Manager& operator=(const Manager&) = delete;
+
+  // Once, before any other operation. imageCache: null for none.
+  void Setup(ScreenHostAbs& host, KPN::DeSer::ScreenEnvironmentAbs& environment,
+             MemoryProvider memory = DefaultMemoryProvider(), ImageCacheAbs* imageCache = nullptr,
+             const KPN::DeSer::SerializedItemFactory* factory = nullptr);
+
+  // From the cache (fromCache true) or loaded now; null when the screen
+  // cannot be read.
+  Screen* GetScreen(uint16_t id, bool& fromCache);
+  // Plans what to load ahead for the new screen.
+  void OnScreenChanged(Screen* newScreen, Screen* oldScreen);
+  // One background step; false when there was nothing to do.
+  bool ProcessNextLoad();
+  void CancelLoading();
+  void ClearLoadQueue() { m_queue.clear(); }
+  // Deletes the screens the cache let go of (not the current one).
+  void FlushCaches();
+  std::size_t CachedScreenCount() const { return m_cached.size(); }
+
+  bool IsCached(uint16_t id) const { return m_cached.count({id, kScreenKind}) != 0; }
+  std::vector<uint16_t> GetQueuedScreens() const;
+  const std::vector<PlanEntry>& GetPlan() const { return m_plan; }
+  uint32_t GetPrefetchCount() const { return m_prefetchCount; }
+  int GetWatchdogLevel() const { return m_watchdogLevel; }
+  bool IsCachingAllowed() const { return m_cachingAllowed; }
+  bool IsPrefetchingOn() const { return m_prefetchingOn; }
+  std::size_t ReleasedCount() const { return m_released.size(); }
+
+ private:
+  using Key = std::pair<uint16_t, uint8_t>;
+
+  KPN::DeSer::PrefetchSettings Prefetch() const;
+  uint64_t ImageRoom() const;
+  // The budget: false when the available memory is at most the reserve and
+  // the image cache's room.
+  bool HasRoom() const;
+  // The watchdog's check with its current level's watcher, and its act.
+  void WatchMemory();
+  void StoreForced(uint16_t id, Screen* screen);
+  void Release(Screen* screen);
+  void ReleaseAll();
+  void DeleteReleased();
+  void Delete(Screen* screen);
+  Screen* FindCached(uint16_t id) const;
+  void ExecuteScreenStep(uint16_t id);
+
+  ScreenHostAbs* m_host = nullptr;
+  KPN::DeSer::ScreenEnvironmentAbs* m_environment = nullptr;
+  MemoryProvider m_memory;
+  ImageCacheNull m_noImageCache;
+  ImageCacheAbs* m_imageCache = &m_noImageCache;
+  std::unique_ptr<ScreenLoader> m_loader;
+  std::deque<uint16_t> m_queue;  // screens to load ahead
+  bool m_executing = false;      // a screen taken from the queue is being read
+  uint16_t m_currentId = 0xFFFF;
+  std::vector<PlanEntry> m_plan;
+  std::map<Key, Screen*> m_cached;
+  std::vector<Screen*> m_released;
+  uint64_t m_reserve = 0x300000;
+  uint32_t m_prefetchCount = kDefaultPrefetchCount;
+  int16_t m_limit = -1;
+  int m_watchdogLevel = 0;
+  bool m_screenCacheArmed = false;
+  bool m_prefetchingOn = true;
+  bool m_prefetchingAllowed = true;
+  bool m_cachingAllowed = true;
+};
+
+}  // namespace Resource
