@@ -56,30 +56,23 @@ bool GuiSettingsXml::ReadFileVersion(unsigned& major, unsigned& minor)
     return true;
 }
 
-bool GuiSettingsXml::ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic)
+void GuiSettingsXml::ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic)
 {
-    if (!xml_.Find(XmlReader::KindElement, "textprint")) return false;
-    unsigned seen = 0;
+    if (!xml_.Find(XmlReader::KindElement, "textprint")) return;
     const int count = xml_.GetAttributeCount();
     for (int i = 0; i < count; ++i) {
         const std::string name = xml_.GetAttributeName(i);
         long long number = 0;
-        if (!xml_.GetAttributeNumber(i, number)) continue;
-        if (name == "fontid") {
+        const bool numeric = xml_.GetAttributeNumber(i, number);
+        if (name == "fontid" && numeric)
             fontId = static_cast<uint32_t>(number);
-            seen |= 1;
-        } else if (name == "size") {
+        else if (name == "size" && numeric)
             size = static_cast<uint32_t>(number);
-            seen |= 2;
-        } else if (name == "bold") {
-            bold = number == 1;
-            seen |= 4;
-        } else if (name == "italic") {
-            italic = number == 1;
-            seen |= 8;
-        }
+        else if (name == "bold")
+            bold = numeric && number == 1;
+        else if (name == "italic")
+            italic = numeric && number == 1;
     }
-    return seen == 15;
 }
 
 bool GuiSettingsXml::ReadSystemKeyboard(std::string& name)
@@ -92,7 +85,7 @@ bool GuiSettingsXml::ReadSystemKeyboard(std::string& name)
     return true;
 }
 
-bool GuiSettingsXml::ReadFont(uint32_t& id, std::string& fontName, std::string& fileName, uint32_t& sizeFactor,
+bool GuiSettingsXml::ReadFont(uint32_t& id, std::string& faceName, std::string& fileName, uint32_t& sizeFactor,
                               bool& regular, bool& bold, bool& italic)
 {
     // Found-flags by attribute position: the first seven must all be known.
@@ -124,7 +117,7 @@ bool GuiSettingsXml::ReadFont(uint32_t& id, std::string& fontName, std::string& 
             if ((taken = numeric)) id = static_cast<uint32_t>(number);
             break;
         case FontName:
-            fontName = xml_.GetAttributeValue(i);
+            faceName = xml_.GetAttributeValue(i);
             break;
         case FileName:
             fileName = xml_.GetAttributeValue(i);

@@ -34,9 +34,9 @@ public:
     // for the reads below); in the other order neither is.
     bool ReadFileVersion(unsigned& major, unsigned& minor) override;
     // The next "textprint" element: "fontid", "size", "bold" and "italic"
-    // (set when 1). Absent attributes leave their output as it was; true
-    // when the element has all four.
-    bool ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic);
+    // (set when 1, clear for any other value). Absent attributes leave their
+    // output as it was.
+    void ReadTextPrint(uint32_t& fontId, uint32_t& size, bool& bold, bool& italic);
     // "de_CH" for files before version 1.5 without reading; otherwise the
     // only attribute, "path", of the next "systemkeyboard" element (false,
     // and "de_CH", without one).
@@ -46,7 +46,7 @@ public:
     // "fontname", "filename", "fontsizefactor", "regular", "bold" and
     // "italic". Files of version 1.0 need no "fontsizefactor" (factor 100)
     // and only six. False for an incomplete entry and at the section's end.
-    bool ReadFont(uint32_t& id, std::string& fontName, std::string& fileName, uint32_t& sizeFactor, bool& regular,
+    bool ReadFont(uint32_t& id, std::string& faceName, std::string& fileName, uint32_t& sizeFactor, bool& regular,
                   bool& bold, bool& italic);
     // The next entry of a section (see Section): an element "s", "e", "h"
     // or "sys" whose first attribute is the id and whose content is one

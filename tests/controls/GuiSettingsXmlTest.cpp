@@ -261,7 +261,7 @@ TEST_F(GuiSettingsFiles, Versions10And20ReadPartByPartInFileOrder) {
             GuiSettingsXml& r = Open(text);
             uint32_t fontId = 0, size = 12;
             bool bold = false, italic = true;
-            EXPECT_TRUE(r.ReadTextPrint(fontId, size, bold, italic));
+            r.ReadTextPrint(fontId, size, bold, italic);
             EXPECT_EQ(3u, fontId);
             EXPECT_EQ(14u, size);
             EXPECT_TRUE(bold);
@@ -363,20 +363,20 @@ TEST_F(GuiSettingsFiles, AFontWithItsOwnClosingTagEndsTheList) {
 TEST_F(GuiSettingsFiles, ThePrintedTextFontTakesTheAttributesPresent) {
     struct Case {
         std::string element;
-        bool complete;
         uint32_t fontId, size;
         bool bold, italic;
     } cases[] = {
-        {"<textprint fontid=\"2\" size=\"20\" bold=\"1\" italic=\"1\"/>", true, 2, 20, true, true},
-        {"<textprint italic=\"0\" bold=\"2\" size=\"20\" fontid=\"2\"/>", true, 2, 20, false, false},
-        {"<textprint size=\"16\" bold=\"1\"/>", false, 0, 16, true, false},
-        {"<other fontid=\"2\"/>", false, 0, 12, false, false},
+        {"<textprint fontid=\"2\" size=\"20\" bold=\"1\" italic=\"1\"/>", 2, 20, true, true},
+        {"<textprint italic=\"yes\" bold=\"2\" size=\"20\" fontid=\"2\"/>", 2, 20, false, false},
+        {"<textprint size=\"16\" italic=\"1\"/>", 0, 16, true, true},
+        {"<textprint size=\"big\" fontid=\"4\"/>", 4, 12, true, false},
+        {"<other fontid=\"2\"/>", 0, 12, true, false},
     };
     for (const Case& c : cases) {
-        // The renderer's starting values.
+        // Starting values, bold set to see it kept.
         uint32_t fontId = 0, size = 12;
-        bool bold = false, italic = false;
-        EXPECT_EQ(c.complete, Open(Settings(kV20, c.element)).ReadTextPrint(fontId, size, bold, italic)) << c.element;
+        bool bold = true, italic = false;
+        Open(Settings(kV20, c.element)).ReadTextPrint(fontId, size, bold, italic);
         EXPECT_EQ(c.fontId, fontId) << c.element;
         EXPECT_EQ(c.size, size) << c.element;
         EXPECT_EQ(c.bold, bold) << c.element;
