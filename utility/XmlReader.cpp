@@ -104,6 +104,9 @@ bool XmlReader::Open(const std::string& path)
     char buffer[8192];
     uint32_t got = 0;
     while (file.Read(buffer, sizeof buffer, &got) && got != 0) bytes_.append(buffer, got);
+    // The stream hides the byte-order mark; the parser gets it back, so
+    // that a UTF-16 document without an encoding declaration reads too.
+    if (!bytes_.empty() && file.GetEncoding() == FileStream::UTF16LE) bytes_.insert(0, "\xFF\xFE");
     if (bytes_.empty() || !WellFormed(bytes_, path)) {
         bytes_.clear();
         return false;

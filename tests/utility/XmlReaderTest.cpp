@@ -25,6 +25,16 @@ std::string Write(const Fixtures::TempDir& dir, const std::string& name, const s
     return Fixtures::WriteXml(dir.Path() + name, content);
 }
 
+// Latin-1 text as UTF-16LE bytes.
+std::string Utf16Le(const std::string& latin1) {
+    std::string bytes;
+    for (char c : latin1) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
 // Every node from the current one on: "<name" elements (with "/" when
 // empty), "</name" ends, "T:" text and "C:" CDATA content.
 std::vector<std::string> Walk(XmlReader& xml) {
@@ -136,9 +146,18 @@ TEST(XmlReader, MissingEmptyAndDamagedFilesDoNotOpen) {
         EXPECT_FALSE(xml.IsOpen()) << path;
         EXPECT_FALSE(xml.Read());
     }
-    XmlReader xml;
-    ASSERT_TRUE(xml.Open(Write(dir, "bom.xml", "\xEF\xBB\xBF<r/>")));
-    EXPECT_TRUE(xml.NameIs("r"));
+    // Files with a byte-order mark, UTF-16 ones without a declaration too.
+    const std::string marked[] = {
+        "\xEF\xBB\xBF<r a=\"\xC3\xA4\"/>",
+        "\xFF\xFE" + Utf16Le("<r a=\"\xE4\"/>"),
+        "\xFF\xFE" + Utf16Le("<?xml version='1.0'?><r a=\"\xE4\"/>"),
+    };
+    for (const std::string& text : marked) {
+        XmlReader xml;
+        ASSERT_TRUE(xml.Open(Write(dir, "bom.xml", text)));
+        EXPECT_TRUE(xml.NameIs("r"));
+        EXPECT_EQ(xml.GetAttributeValue(0), "\xC3\xA4");
+    }
 }
 
 namespace {
