@@ -14,6 +14,7 @@
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManagerAbs.h"
+#include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
 #include "utility/WorkQueue.h"
 
@@ -82,6 +83,10 @@ void RuntimeRunnerServices::SetLanguageValue(uint8_t language) {
 
 void RuntimeRunnerServices::StoreLanguage(uint8_t language) {
     if (ConfigAbs* config = project_.GetConfiguration()) config->SetLanguage(language);
+}
+
+void RuntimeRunnerServices::ReloadSystemMessageTexts(const std::string& file, const std::string& second) {
+    SystemMessage::LoadTexts(file, second);
 }
 
 void RuntimeRunnerServices::SetLanguageName(const std::string& name) { project_.SetLanguageFolder(name); }

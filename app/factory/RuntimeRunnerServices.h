@@ -1,9 +1,9 @@
 // The GUI runner's services in a runtime process: the facade with its
 // images, animated images and language files, the screen manager and the
 // special functions made for the runner, the system clock's switch values,
-// the user action log that runs as long as the runner, the GUI request
-// list's jobs, the touch gesture hit test, and what the inactivity timers do
-// on expiry.
+// the system message texts of each language, the user action log that
+// runs as long as the runner, the GUI request list's jobs, the touch
+// gesture hit test, and what the inactivity timers do on expiry.
 #pragma once
 
 #include "render/RunnerGUIServices.h"
@@ -48,6 +48,7 @@ public:
     uint8_t GetDefaultLanguage() override;
     void SetLanguageValue(uint8_t language) override;
     void StoreLanguage(uint8_t language) override;
+    void ReloadSystemMessageTexts(const std::string& file, const std::string& second) override;
     void SetLanguageName(const std::string& name) override;
     void ReloadSystemKeyTexts(const std::string& name) override;
     void RefreshLanguageSystemValues() override;

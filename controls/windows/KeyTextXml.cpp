@@ -1,36 +1,18 @@
 #include "controls/windows/KeyTextXml.h"
 
-#include <cstdlib>
-#include <cstring>
-
-#include <libxml/xmlreader.h>
-
 namespace KPN {
 namespace Utility {
 
 namespace {
 
-const int kElement = XML_READER_TYPE_ELEMENT;
+const char* const kDataAttributes[2] = {"id", "text"};
+const char* const kKeyAttributes[5] = {"id", "K200", "K201", "K202", "K203"};
 
-int ToInt(const xmlChar* value) { return value ? std::atoi(reinterpret_cast<const char*>(value)) : 0; }
-
-std::string ToText(const xmlChar* value) {
-  return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-}
-
-// Calls visit(name, value) for the first count attributes of the current
-// element; false when it has fewer.
-template <typename Visit>
-bool VisitAttributes(xmlTextReaderPtr reader, int count, Visit visit) {
-  if (xmlTextReaderAttributeCount(reader) < count) return false;
-  bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    if (xmlTextReaderMoveToAttributeNo(reader, i) != 1) return false;
-    ok = visit(reinterpret_cast<const char*>(xmlTextReaderConstName(reader)),
-               xmlTextReaderConstValue(reader)) && ok;
-  }
-  xmlTextReaderMoveToElement(reader);
-  return ok;
+bool ToInt(const std::string& text, int& value) {
+  long long number = 0;
+  if (!ParseXmlNumber(text, number) || number < INT32_MIN || number > INT32_MAX) return false;
+  value = static_cast<int>(number);
+  return true;
 }
 
 }  // namespace
@@ -38,65 +20,48 @@ bool VisitAttributes(xmlTextReaderPtr reader, int count, Visit visit) {
 KeyTextXml::~KeyTextXml() { Close(); }
 
 bool KeyTextXml::Open(const std::string& path) {
-  if (m_reader) return false;
-  // No network access and no entity expansion: the file comes from the
-  // project and is only ever data.
-  m_reader = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                         XML_PARSE_NOWARNING);
-  if (!m_reader) return false;
-  if (xmlTextReaderRead(m_reader) != 1) return false;
-  // The first node may itself be the version element.
-  bool found = (xmlTextReaderNodeType(m_reader) == kElement &&
-                std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader)),
-                            "fileversion") == 0) ||
-               FindElement("fileversion");
-  if (!found) return false;
-  xmlChar* major = xmlTextReaderGetAttribute(m_reader, BAD_CAST "major");
-  xmlChar* minor = xmlTextReaderGetAttribute(m_reader, BAD_CAST "minor");
-  const bool ok = ToInt(major) > 0 && ToInt(minor) > 0;
-  xmlFree(major);
-  xmlFree(minor);
-  return ok;
+  if (m_xml.IsOpen() || !m_xml.Open(path)) return false;
+  if (!m_xml.Find(XmlReader::KindElement, "fileversion")) return false;
+  std::string major, minor;
+  int majorValue = 0, minorValue = 0;
+  return m_xml.FindAttribute("major", major) && m_xml.FindAttribute("minor", minor) && ToInt(major, majorValue) &&
+         ToInt(minor, minorValue) && majorValue > 0 && minorValue > 0;
 }
 
-void KeyTextXml::Close() {
-  if (m_reader) xmlFreeTextReader(m_reader);
-  m_reader = nullptr;
-}
+void KeyTextXml::Close() { m_xml.Close(); }
 
-bool KeyTextXml::FindElement(const char* name) {
-  if (!m_reader) return false;
-  while (xmlTextReaderRead(m_reader) == 1) {
-    if (xmlTextReaderNodeType(m_reader) == kElement &&
-        std::strcmp(reinterpret_cast<const char*>(xmlTextReaderConstName(m_reader)), name) == 0)
-      return true;
+template <typename Take>
+bool KeyTextXml::TakeAttributes(const char* const names[], int count, Take take) {
+  const int attributes = m_xml.GetAttributeCount();
+  bool known = attributes >= count;
+  for (int i = 0; i < attributes; ++i) {
+    const std::string name = m_xml.GetAttributeName(i);
+    int which = 0;
+    while (which < count && name != names[which]) ++which;
+    const bool taken = which < count && take(which, m_xml.GetAttributeValue(i));
+    // XML allows no attribute twice: count known ones are each name once.
+    if (i < count && !taken) known = false;
   }
-  return false;
+  return known;
 }
 
 bool KeyTextXml::ReadData(int& id, std::string& text) {
-  if (!FindElement("data")) return false;
-  bool seenId = false, seenText = false;
-  bool ok = VisitAttributes(m_reader, 2, [&](const char* name, const xmlChar* value) {
-    if (std::strcmp(name, "id") == 0) return seenId = true, id = ToInt(value), true;
-    if (std::strcmp(name, "text") == 0) return seenText = true, text = ToText(value), true;
-    return false;
+  if (!m_xml.Find(XmlReader::KindElement, "data")) return false;
+  return TakeAttributes(kDataAttributes, 2, [&](int which, const std::string& value) {
+    if (which == 0) return ToInt(value, id);
+    text = value;
+    return true;
   });
-  return ok && seenId && seenText;
 }
 
 bool KeyTextXml::ReadKeys(const std::string& name, int& id, std::string texts[4]) {
   for (int i = 0; i < 4; ++i) texts[i].clear();
-  if (!FindElement(name.c_str())) return false;
-  static const char* const kKeys[4] = {"K200", "K201", "K202", "K203"};
-  unsigned seen = 0;
-  bool ok = VisitAttributes(m_reader, 5, [&](const char* attr, const xmlChar* value) {
-    if (std::strcmp(attr, "id") == 0) return seen |= 1u, id = ToInt(value), true;
-    for (int k = 0; k < 4; ++k)
-      if (std::strcmp(attr, kKeys[k]) == 0) return seen |= 2u << k, texts[k] = ToText(value), true;
-    return false;
+  if (!m_xml.Find(XmlReader::KindElement, name.c_str())) return false;
+  return TakeAttributes(kKeyAttributes, 5, [&](int which, const std::string& value) {
+    if (which == 0) return ToInt(value, id);
+    texts[which - 1] = value;
+    return true;
   });
-  return ok && seen == 0x1F;
 }
 
 }  // namespace Utility

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +85,97 @@ TEST_F(KdxLanguage, TheProjectsLanguageTextsAreLoadedAtStart) {
     EXPECT_EQ(Output().find("No matching file found"), std::string::npos) << Output();
     kdx.Terminate();
     EXPECT_EQ(0, kdx.Wait()) << Output();
+}
+
+// A language text file as the project's tools write it, indented: the
+// texts of the error section with one entry outside CDATA, and the given
+// number of system message texts, message 3 worded in German.
+std::string LanguageFileWithMessages(int systemTexts) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<language>\n"
+                      "  <fileversion major=\"2\" minor=\"0\"/>\n"
+                      "  <textprint fontid=\"1\" size=\"12\" bold=\"0\" italic=\"0\"/>\n"
+                      "  <systemkeyboard path=\"de_DE\"/>\n"
+                      "  <fonts>\n"
+                      "    <font id=\"1\" fontname=\"Arial\" filename=\"arial.ttf\" fontsizefactor=\"100\" "
+                      "regular=\"1\" bold=\"0\" italic=\"0\"/>\n"
+                      "  </fonts>\n"
+                      "  <standard>\n    <s id=\"1\">\n      <![CDATA[Start]]>\n    </s>\n  </standard>\n"
+                      "  <error>\n    <e id=\"7\"><![CDATA[Verbindung unterbrochen]]></e>\n"
+                      "    <e id=\"11\">ohne CDATA</e>\n  </error>\n"
+                      "  <help>\n  </help>\n  <system>\n";
+    for (int id = 0; id < systemTexts; ++id) {
+        const std::string text = id == 3 ? "Textnummer <%1> in '%2' ist nicht lesbar" : "Systemtext %1";
+        xml += "    <sys id=\"" + std::to_string(id) + "\"><![CDATA[" + text + "]]></sys>\n";
+    }
+    return xml + "  </system>\n</language>\n";
+}
+
+// Watches a folder and tells which files in it were opened.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    }
+    ~OpenedFiles() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Saw(const std::string& name) {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + got;) {
+                const inotify_event* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len != 0) seen_.push_back(event->name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return std::find(seen_.begin(), seen_.end(), name) != seen_.end();
+    }
+
+private:
+    int fd_;
+    std::vector<std::string> seen_;
+};
+
+// The language change at start reads the system message texts and the key
+// texts of the language: with all 68 system texts the messages raised after
+// it speak the language (a faulty error text is reported in German); with
+// one missing the start says so and the built-in texts stay.
+TEST_F(KdxLanguage, TheLanguagesMessageTextsAndKeyTextsAreReadAtStart) {
+    const std::string file = project + "appl/lang/panel_02.xml";
+    const std::string keyFolder = project + "appl/mgf/Local/de_DE/";
+    struct Case {
+        int systemTexts;
+        std::string expected, absent;
+    } cases[] = {
+        {68, "<3> Textnummer <11> in '" + file + "' ist nicht lesbar", "are missing"},
+        {67, "Can't read from text number <11> from file '" + file + "' !", "Textnummer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.systemTexts);
+        std::filesystem::remove_all(project);
+        Panel().WriteTo(project);
+        std::ofstream(file, std::ios::trunc) << LanguageFileWithMessages(c.systemTexts);
+        std::filesystem::create_directories(keyFolder);
+        std::ofstream(keyFolder + "syskeytext.xml")
+            << "<?xml version=\"1.0\"?>\n<keys>\n  <fileversion major=\"1\" minor=\"1\"/>\n"
+               "  <data id=\"200\" text=\"Enter\"/>\n</keys>\n";
+        OpenedFiles opened(keyFolder);
+        std::remove(LogPath().c_str());
+
+        KdxProcess& kdx = StartUntil("Language 2 from");
+        ASSERT_TRUE(kdx.IsRunning()) << Output();
+        EXPECT_TRUE(AppTest::WaitFor(10000, [&] { return Output().find(c.expected) != std::string::npos; }))
+            << Output();
+        EXPECT_EQ(Output().find(c.absent), std::string::npos) << Output();
+        if (c.systemTexts != 68) {
+            EXPECT_NE(Output().find("Some texts in textfile '" + file + "' are missing !"), std::string::npos)
+                << Output();
+        }
+        EXPECT_TRUE(opened.Saw("syskeytext.xml"));
+        kdx.Terminate();
+        EXPECT_EQ(0, kdx.Wait()) << Output();
+    }
 }
 
 // The application state keeps a language the project has no file for: the

@@ -102,7 +102,7 @@ TEST_F(TextLoadingTest, AnEntryBeyondTheTableCountsButChangesNoText)
 
 TEST_F(TextLoadingTest, OverrideEntriesWinOnlyTogetherWithAValidMainFile)
 {
-    dir.Write("over.xml", "<texts><system><sys id=\"20\">Gestört: %1</sys></system></texts>");
+    dir.Write("over.xml", "<texts><system><sys id=\"20\"><![CDATA[Gestört: %1]]></sys></system></texts>");
     dir.Write("short.xml", LanguageFile(Range(0, 10)));
     SystemMessage::LoadTexts(dir.File("short.xml"), dir.File("over.xml"));
     EXPECT_EQ(SystemMessage::GetText(20), "Communication disturbed: '%1' !");
@@ -119,7 +119,7 @@ TEST_F(TextLoadingTest, UnreadableFilesAndEntriesAreReported)
     dir.Write("broken.xml", "<texts><fileversion major=\"1\" minor=\"1\"/><system><sys id=\"3\">x</sys>");
     SystemMessage::LoadTexts(dir.File("broken.xml"), "");
     dir.Write("bad-entry.xml",
-              "<texts><fileversion major=\"1\" minor=\"1\"/><system><sys id=\"0\">a</sys><sys id=\"5\"><b/></sys>"
+              "<texts><fileversion major=\"1\" minor=\"1\"/><system><sys id=\"0\"><![CDATA[a]]></sys><sys id=\"5\"><b/></sys>"
               "</system></texts>");
     SystemMessage::LoadTexts(dir.File("bad-entry.xml"), "");
     dir.Write("no-version.xml", LanguageFile(Range(0, 67), false));
