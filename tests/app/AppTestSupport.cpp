@@ -44,4 +44,14 @@ KdxDirs::~KdxDirs() {
     RemoveTree(deviceDir);
 }
 
+std::string KdxLogRun::Log() const { return ReadFile(LogPath()); }
+
+std::string KdxLogRun::Output() const { return process->Stderr() + process->Stdout() + Log(); }
+
+KdxProcess& KdxLogRun::StartUntil(const std::string& text) {
+    process.reset(new KdxProcess({"-project", project, "-debug", "Info", "-dbglogpath", LogPath()}, work, env));
+    WaitFor(20000, [&] { return Log().find(text) != std::string::npos || !process->IsRunning(); });
+    return *process;
+}
+
 } // namespace AppTest

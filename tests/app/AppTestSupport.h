@@ -2,6 +2,9 @@
 // process and the path of the built kdx program.
 #pragma once
 
+#include "KdxProcess.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,22 @@ struct KdxDirs {
 
     std::string deviceDir, work, project;
     std::vector<std::string> env;
+};
+
+// One kdx run of a test with its debug log at level Info in the work folder;
+// the process ends before the folders go.
+struct KdxLogRun : KdxDirs {
+    explicit KdxLogRun(const std::string& prefix) : KdxDirs(prefix) {}
+
+    std::string LogPath() const { return work + "/kdx.log"; }
+    std::string Log() const;
+    // Everything the run said: standard error and output, then the log.
+    std::string Output() const;
+    // Starts kdx on the project; waits until the log holds the text or the
+    // program ends.
+    KdxProcess& StartUntil(const std::string& text);
+
+    std::unique_ptr<KdxProcess> process;
 };
 
 } // namespace AppTest

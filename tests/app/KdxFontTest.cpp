@@ -19,9 +19,9 @@ using AppTest::ReadFile;
 
 constexpr std::size_t kDefaultLanguageOffset = 341;
 
-class KdxFont : public ::testing::Test, protected AppTest::KdxDirs {
+class KdxFont : public ::testing::Test, protected AppTest::KdxLogRun {
 protected:
-    KdxFont() : AppTest::KdxDirs("kaveno-font") {}
+    KdxFont() : AppTest::KdxLogRun("kaveno-font") {}
     void TearDown() override { process.reset(); }
 
     // German (language 2) is the project's language.
@@ -49,16 +49,7 @@ protected:
         std::ofstream(file, std::ios::trunc) << xml;
     }
 
-    std::string LogPath() const { return work + "/kdx.log"; }
-    std::string Log() const { return ReadFile(LogPath()); }
-    std::string Output() const { return process->Stderr() + process->Stdout() + Log(); }
-    KdxProcess& StartUntil(const std::string& text) {
-        process.reset(new KdxProcess({"-project", project, "-debug", "Info", "-dbglogpath", LogPath()}, work, env));
-        AppTest::WaitFor(20000, [&] { return Log().find(text) != std::string::npos || !process->IsRunning(); });
-        return *process;
-    }
 
-    std::unique_ptr<KdxProcess> process;
 };
 
 const char* const kFonts =

@@ -30,9 +30,9 @@ using AppTest::ReadFile;
 
 constexpr std::size_t kDefaultLanguageOffset = 341;
 
-class KdxLanguage : public ::testing::Test, protected AppTest::KdxDirs {
+class KdxLanguage : public ::testing::Test, protected AppTest::KdxLogRun {
 protected:
-    KdxLanguage() : AppTest::KdxDirs("kaveno-lang") {}
+    KdxLanguage() : AppTest::KdxLogRun("kaveno-lang") {}
     void TearDown() override {
         process.reset();
     }
@@ -59,18 +59,6 @@ protected:
         writer.AddLanguageText(2, 9, "Start drücken");
         return writer;
     }
-    std::string LogPath() const { return work + "/kdx.log"; }
-    std::string Log() const { return ReadFile(LogPath()); }
-    // Starts kdx with the debug log; waits until the log holds the text or
-    // the program ends.
-    KdxProcess& StartUntil(const std::string& text) {
-        process.reset(new KdxProcess({"-project", project, "-debug", "Info", "-dbglogpath", LogPath()}, work, env));
-        AppTest::WaitFor(20000, [&] { return Log().find(text) != std::string::npos || !process->IsRunning(); });
-        return *process;
-    }
-    std::string Output() const { return process->Stderr() + process->Stdout() + Log(); }
-
-    std::unique_ptr<KdxProcess> process;
 };
 
 TEST_F(KdxLanguage, TheProjectsLanguageTextsAreLoadedAtStart) {

@@ -1,6 +1,6 @@
 // The text and frame style records: byte maps, font requests, images and
 // the defaults of the records the controls keep.
-#include "StyleFakeRunner.h"
+#include "tests/fixtures/FakeRunnerGUI.h"
 
 #include "controls/foundation/StyleRecords.h"
 #include "tests/fixtures/ProjectWriter.h"
@@ -38,7 +38,7 @@ Fixtures::TextStyleRecord SampleText() {
 }
 
 TEST(StyleRecordsTest, TextStyleBytesLandWhereTheTextLayerReadsThem) {
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     VisualProperties p;
     const auto record = SampleText().Bytes();
     KPN::Controls::ConvertTextStyle(p, record.data(), &runner);
@@ -77,7 +77,7 @@ class StyleFontRequest : public ::testing::TestWithParam<FontFlagCase> {};
 // Bit 4 comes first in the request (the italic flag), then bit 3 (bold),
 // then bit 5.
 TEST_P(StyleFontRequest, FlagBitsReachTheFontRequest) {
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     Fixtures::TextStyleRecord t;
     t.fontIndex = 3;
     t.fontSize = 20;
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, StyleFontRequest,
                                            FontFlagCase{0xFFC7, 0, 0, 0}, FontFlagCase{0x0038, 1, 1, 1}));
 
 TEST(StyleRecordsTest, TextStyleByte21IsNeverRead) {
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     Fixtures::TextStyleRecord t = SampleText();
     VisualProperties a, b;
     KPN::Controls::ConvertTextStyle(a, t.Bytes().data(), &runner);
@@ -130,7 +130,7 @@ Fixtures::FrameStyleRecord SampleFrame() {
 }
 
 TEST(StyleRecordsTest, FrameStyleBytesMapOntoTheFrameProperties) {
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     FrameProperties p;
     KPN::Controls::ConvertFrameStyle(p, SampleFrame().Bytes().data(), &runner);
     const uint8_t* b = p.bytes.data();
@@ -157,7 +157,7 @@ TEST(StyleRecordsTest, FrameStyleBytesMapOntoTheFrameProperties) {
 }
 
 TEST(StyleRecordsTest, FrameStyleByte21IsNeverRead) {
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     Fixtures::FrameStyleRecord f = SampleFrame();
     FrameProperties a, b;
     KPN::Controls::ConvertFrameStyle(a, f.Bytes().data(), &runner);
@@ -202,7 +202,7 @@ protected:
     }
     Fixtures::TempDir dir;
     KPN::Utility::FileStream stream;
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
 };
 
 TEST_F(StyleStream, StreamReadersConvertLikeTheMemoryForm) {

@@ -3,7 +3,7 @@
 // failed tests are kept as PNG (path printed).
 #include "tests/render/PixelFixture.h"
 
-#include "StyleFakeRunner.h"
+#include "tests/fixtures/FakeRunnerGUI.h"
 
 #include "controls/foundation/ControlRecord.h"
 #include "controls/foundation/ScreenControl.h"
@@ -88,7 +88,7 @@ protected:
 
     Fixtures::TempDir dir;
     Services services;
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     std::unique_ptr<CGfxWrapGL> kit;
     std::unique_ptr<CFntWrapFreeTypeGL> fonts;
     std::unique_ptr<FontTable> table;

@@ -1,7 +1,7 @@
 // Text objects: placement in the owner's box, overflow by alignment,
 // percent offsets, the editable text's scrolling, fonts above the kit's
 // range and the text layer's text sources.
-#include "StyleFakeRunner.h"
+#include "tests/fixtures/FakeRunnerGUI.h"
 
 #include "controls/foundation/EditableText.h"
 #include "controls/foundation/RichText.h"
@@ -114,7 +114,7 @@ TEST_P(TextOffsets, OffsetsBecomeInsets) {
     record.offset4 = c.left;
     record.flags = static_cast<uint16_t>(c.percentFlags << 8);
     VisualProperties p;
-    StyleTest::FakeRunner runner;
+    Fixtures::FakeRunner runner;
     ConvertTextStyle(p, record.Bytes().data(), &runner);
     Text text(&owner, "x", nullptr, 0, 0, 0, false);
     PlaceTextObject(text, owner.GetAbsRect(), p, Px(2));
