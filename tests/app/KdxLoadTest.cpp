@@ -155,7 +155,8 @@ TEST_F(KdxLoad, LoadTracesItsStepsReadsTheTablesAndSynchronisesTheCommunications
     EXPECT_EQ(0, process.Wait());
 }
 
-// The serving modes run the same start-up synchronisation.
+// The serving modes read the same tables and run the same start-up
+// synchronisation.
 TEST_F(KdxLoad, ServingModesSynchroniseTheirCommunications) {
     Plant().WriteTo(project);
     for (const auto& args : std::vector<std::vector<std::string> >{{"-webdaemon", "-nogui", "-q2qport", "0"},
@@ -164,6 +165,7 @@ TEST_F(KdxLoad, ServingModesSynchroniseTheirCommunications) {
         KdxProcess& process = StartUntil(args, name, "Start-up synchronisation of communication 1 done");
         ASSERT_TRUE(process.IsRunning()) << process.Stderr() << ReadFile(LogPath(name));
         EXPECT_NE(std::string::npos, ReadFile(LogPath(name)).find("Start-up synchronisation of communication 0 done"));
+        EXPECT_NE(std::string::npos, ReadFile(LogPath(name)).find("1 id bytes, 1 value maps"));
         process.Terminate();
         EXPECT_EQ(0, process.Wait());
     }
