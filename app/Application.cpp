@@ -656,6 +656,10 @@ void Application::Shutdown() {
     guiRunner_.reset();
     // The communications write into the facade's tags: they stop first.
     kq::Manager::Destroy();
+    // So does the start-up synchronisation of the loaded project, whose
+    // thread sets the facade's synchronisation values (a read-only start
+    // comes here while it still runs).
+    projectData_.reset();
     // What reaches the facade goes before it.
     remoteControlTarget_.reset();
     configuration_.reset();
