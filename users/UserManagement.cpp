@@ -15,3 +15,35 @@ UserManagementAbs& GetUserManagement() { return Installed::Get(); }
 void InstallUserManagement(UserManagementAbs* management) { Installed::Install(management); }
 
 } // namespace Usermanagement
+
+#include "users/ByteReader.h"
+#include "users/EnvironmentAbs.h"
+#include "users/GroupTable.h"
+#include "users/Service.h"
+#include "users/UserDataBase.h"
+
+#include <fstream>
+
+namespace Usermanagement {
+
+bool StartUserManagement(EnvironmentAbs& environment)
+{
+    std::ifstream in(environment.GetProjectFilePath(), std::ios::binary);
+    std::vector<uint8_t> header;
+    if (!in || !ReadBytes(in, header, kGroupTableAt + 4))
+        return false;
+    Service& service = Service::Instance();
+    // The group names are project texts: the service knows the environment first.
+    service.Init(environment);
+    if (!service.ReadProjectRecord(in, Le32(&header[kRecordOffsetAt])) ||
+        !GroupTable::Instance().Read(in, Le32(&header[kGroupTableAt])))
+        return false;
+    service.Init(environment);
+    UserDataBase& users = UserDataBase::Instance();
+    users.LoadUsers();
+    if (GroupTable::Instance().GetGroupCount() != 0)
+        users.ReadDynamicPasswords(in, Le32(&header[kDynamicPasswordsAt]));
+    return true;
+}
+
+} // namespace Usermanagement

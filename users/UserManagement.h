@@ -28,3 +28,19 @@ UserManagementAbs& GetUserManagement();
 void InstallUserManagement(UserManagementAbs* management);
 
 } // namespace Usermanagement
+
+namespace Usermanagement {
+
+class EnvironmentAbs;
+
+// Header fields of the project file that locate the user sections.
+constexpr uint32_t kRecordOffsetAt = 168;
+constexpr uint32_t kDynamicPasswordsAt = 172;
+constexpr uint32_t kGroupTableAt = 176;
+
+// Starts user management in the runtime process: the project record and
+// the group table, the service, the users of the user data file, then the
+// dynamic passwords. False when the project's user sections cannot be read.
+bool StartUserManagement(EnvironmentAbs& environment);
+
+} // namespace Usermanagement

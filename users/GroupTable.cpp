@@ -1,0 +1,206 @@
+#include "users/GroupTable.h"
+
+#include "users/ByteReader.h"
+#include "users/EnvironmentAbs.h"
+#include "users/Service.h"
+#include "users/User.h"
+#include "users/UserDataBase.h"
+
+#include "project/values/Value.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+
+#include <memory>
+
+namespace Usermanagement {
+
+namespace {
+
+std::unique_ptr<GroupTable>& Slot()
+{
+    static std::unique_ptr<GroupTable> table;
+    return table;
+}
+
+Value* LookUpTag(uint32_t id) { return ValueManager::Instance()->GetValue(id); }
+
+} // namespace
+
+uint32_t GroupParameter::Get() const
+{
+    if (kind == kConstant)
+        return constant;
+    if (kind == kTag && tag)
+        return tag->GetUInt32();
+    return 0;
+}
+
+GroupTable& GroupTable::Instance()
+{
+    if (!Slot())
+        Slot().reset(new GroupTable);
+    return *Slot();
+}
+
+bool GroupTable::Exists() { return Slot() != nullptr; }
+
+void GroupTable::Destroy() { Slot().reset(); }
+
+GroupTable::~GroupTable() { Clear(); }
+
+void GroupTable::Clear()
+{
+    for (Group* group : groups_)
+        delete group;
+    groups_.clear();
+    rightsTags_.clear();
+    bitmaps_.clear();
+    rights_.clear();
+    actOn_.clear();
+    current_ = nullptr;
+}
+
+bool GroupTable::Read(std::istream& in, uint32_t offset)
+{
+    Clear();
+    in.clear();
+    in.seekg(offset);
+    std::vector<uint8_t> b;
+    if (!in || !ReadBytes(in, b, 8))
+        return false;
+    const uint32_t n = Le16(&b[0]);
+    const uint32_t g = b[4];
+    const bool inverted = (b[5] & 1) == 0;
+    const std::size_t rightWords = (n + 31) / 32, groupWords = (g + 31) / 32;
+    if (!ReadBytes(in, b, 4 * std::size_t(n)))
+        return false;
+    for (uint32_t i = 0; i < n; ++i)
+        rightsTags_.push_back(LookUpTag(Le32(&b[4 * i])));
+    rights_.assign(g, 0);
+    actOn_.assign(g, std::vector<uint8_t>());
+    bitmaps_.assign(g, std::vector<uint32_t>());
+    for (uint32_t k = 0; k < g; ++k) {
+        if (!ReadBytes(in, b, 32))
+            return false;
+        std::unique_ptr<Group> group(new Group);
+        group->id = Le16(&b[0]);
+        // A group is found by using its id as the index: an id outside the
+        // table would name no group, so the table is damaged.
+        if (group->id >= g)
+            return false;
+        group->number = Le16(&b[2]);
+        if (Service::Exists() && Service::Instance().GetEnvironment())
+            group->name = Service::Instance().GetEnvironment()->GetProjectText(Le32(&b[4]));
+        for (int p = 0; p < Group::kParameterCount; ++p) {
+            const uint8_t flag = b[8 + p];
+            const uint32_t value = Le32(&b[12 + 4 * p]);
+            GroupParameter& parameter = group->parameters[p];
+            if (!(flag & 1))
+                continue;
+            if (flag & 2) {
+                parameter.kind = GroupParameter::kTag;
+                parameter.tag = LookUpTag(value);
+            } else {
+                parameter.kind = GroupParameter::kConstant;
+                parameter.constant = value;
+            }
+        }
+        rights_[group->id] = b[28];
+        groups_.push_back(group.release());
+        if (!ReadBytes(in, b, 4 * groupWords))
+            return false;
+        std::vector<uint8_t> row(g, 0);
+        for (uint32_t j = 0; j < g; ++j)
+            row[j] = (Le32(&b[4 * (j / 32)]) >> (j % 32)) & 1;
+        actOn_[groups_.back()->id] = row;
+        if (!ReadBytes(in, b, 4 * rightWords))
+            return false;
+        std::vector<uint32_t> bitmap(rightWords);
+        for (std::size_t w = 0; w < rightWords; ++w)
+            bitmap[w] = inverted ? ~Le32(&b[4 * w]) : Le32(&b[4 * w]);
+        bitmaps_[groups_.back()->id] = bitmap;
+    }
+    return true;
+}
+
+Group* GroupTable::GetGroup(std::size_t index) const { return index < groups_.size() ? groups_[index] : nullptr; }
+
+uint16_t GroupTable::FindGroupIdByName(const std::string& name) const
+{
+    for (const Group* group : groups_)
+        if (group->name == name)
+            return group->id;
+    return 0xFFFF;
+}
+
+Group* GroupTable::FindGroupByName(const std::string& name) const { return GetGroup(FindGroupIdByName(name)); }
+
+uint8_t GroupTable::GetRights(const Group& group) const { return group.id < rights_.size() ? rights_[group.id] : 0; }
+
+void GroupTable::SetCurrentGroup(Group* group)
+{
+    current_ = group;
+    ApplyRightsTags();
+}
+
+void GroupTable::ApplyRightsTags()
+{
+    const bool known = current_ && current_->id < bitmaps_.size() && !bitmaps_[current_->id].empty();
+    for (std::size_t i = 0; i < rightsTags_.size(); ++i) {
+        if (!rightsTags_[i])
+            continue;
+        const bool on = known && ((bitmaps_[current_->id][i / 32] >> (i % 32)) & 1);
+        rightsTags_[i]->Set(on);
+    }
+}
+
+bool GroupTable::MayActOnGroup(const User* acting, const Group* target, uint8_t rights) const
+{
+    if (rights == 0)
+        return true;
+    if (!acting || !acting->group || !target || (GetRights(*acting->group) & rights) == 0)
+        return false;
+    const uint16_t from = acting->group->id, to = target->id;
+    return from < actOn_.size() && to < actOn_[from].size() && actOn_[from][to] != 0;
+}
+
+bool GroupTable::MayActOnAnyGroup(const User* acting, uint8_t rights) const
+{
+    if (rights == 0)
+        return true;
+    if (!acting || !acting->group || (GetRights(*acting->group) & rights) == 0)
+        return false;
+    const uint16_t from = acting->group->id;
+    if (from >= actOn_.size())
+        return false;
+    for (uint8_t allowed : actOn_[from])
+        if (allowed)
+            return true;
+    return false;
+}
+
+uint32_t GroupTable::GetLogoutTime() const { return current_ ? current_->Get(Group::kLogoutTime) : 0; }
+
+bool GroupTable::RefreshLogoutTime(const std::string& name)
+{
+    Group* group = FindGroupByName(name);
+    if (!group) {
+        SystemMessage::Error("Refresh logout time failed", SystemMessage::ActionContinue);
+        return false;
+    }
+    const GroupParameter& time = group->parameters[Group::kLogoutTime];
+    if (time.kind != GroupParameter::kTag || !time.tag || !Service::Instance().GetEnvironment())
+        return false;
+    return Service::Instance().GetEnvironment()->ReadTagSync(time.tag);
+}
+
+void GroupTable::RegisterBadLogin(User& user)
+{
+    const uint32_t maximum = user.group ? user.group->Get(Group::kMaxFailedLogins) : 0;
+    if (maximum == 0)
+        return;
+    user.badLogins = uint8_t(user.badLogins + 1);
+    UserDataBase::Instance().RegisterBadLogin(user, user.badLogins >= maximum, true);
+}
+
+} // namespace Usermanagement

@@ -1,0 +1,135 @@
+#include "users/LoginChecker.h"
+
+#include "users/EnvironmentAbs.h"
+#include "users/GroupTable.h"
+#include "users/Service.h"
+#include "users/User.h"
+#include "users/UserDataBase.h"
+#include "users/UserDataFile.h"
+
+#include "project/values/StringValue.h"
+#include "sysmsg/SystemMessage.h"
+#include "sysmsg/userlog/UserLogger.h"
+
+namespace Usermanagement {
+
+namespace {
+
+constexpr SystemMessage::Action kGoOn = SystemMessage::ActionContinue;
+
+} // namespace
+
+bool LoginChecker::CheckUser(const std::string& name, User*& user)
+{
+    if (name.empty()) {
+        SystemMessage::UsernameEmpty(kGoOn);
+        return false;
+    }
+    user = UserDataBase::Instance().FindUser(name);
+    if (!user) {
+        SystemMessage::AuthenticationFailed(kGoOn);
+        return false;
+    }
+    if (user->locked) {
+        SystemMessage::UserIsLocked(user->name, kGoOn);
+        return false;
+    }
+    return true;
+}
+
+bool LoginChecker::CheckLogin(const std::string& name, const std::string& password)
+{
+    User* user = nullptr;
+    if (!CheckUser(name, user))
+        return false;
+    Service& service = Service::Instance();
+    // An empty password never logs anybody in, whatever was stored.
+    if (!password.empty() && service.VerifyPassword(*user, password)) {
+        EnvironmentAbs* env = service.GetEnvironment();
+        if (LogIn(*user, env && env->ServesWebProcesses()))
+            return true;
+        SystemMessage::AuthenticationFailed(kGoOn);
+        return false;
+    }
+    SystemMessage::AuthenticationFailed(kGoOn);
+    GroupTable::Instance().RegisterBadLogin(*user);
+    return false;
+}
+
+User* LoginChecker::CheckCredentials(const std::string& name, const std::string& password)
+{
+    if (name.empty()) {
+        SystemMessage::UsernameEmpty(kGoOn);
+        return nullptr;
+    }
+    if (password.empty()) {
+        SystemMessage::PasswordEmpty(kGoOn);
+        return nullptr;
+    }
+    User* user = UserDataBase::Instance().FindUser(name);
+    if (!user) {
+        SystemMessage::AuthenticationFailed(kGoOn);
+        return nullptr;
+    }
+    if (Service::Instance().VerifyPassword(*user, password))
+        return user;
+    SystemMessage::AuthenticationFailed(kGoOn);
+    GroupTable::Instance().RegisterBadLogin(*user);
+    return nullptr;
+}
+
+bool LoginChecker::LogIn(User& user, bool notify)
+{
+    Service& service = Service::Instance();
+    UserDataBase& users = UserDataBase::Instance();
+    EnvironmentAbs* env = service.GetEnvironment();
+    users.SetCurrentUser(&user);
+    service.SetCurrentUserText(user.name);
+    if (Value* group = service.GetCurrentGroupTag())
+        group->Set(static_cast<unsigned short>(user.group ? user.group->number : 0));
+    if (user.ageingDay == 0) {
+        user.ageingDay = env ? env->Today() : 0;
+        if (!AgeingStart(user, notify)) {
+            user.ageingDay = 0;
+            return false;
+        }
+    }
+    users.ApplyUserLanguage();
+    users.ResetBadLogins(user, true);
+    if (env) {
+        env->SetLogoutTimeout(int32_t(GroupTable::Instance().GetLogoutTime() * 1000));
+        env->ResetInactivityTimers();
+    }
+    if (UL::UserLogger* log = UL::UserLogger::Instance())
+        log->LogUserLogin(user.name);
+    return true;
+}
+
+bool LoginCheckerKDX::AgeingStart(User& user, bool)
+{
+    // Notifying web processes belongs to the user management RPC.
+    return UserDataFile::Instance().WriteAgeingDay(user);
+}
+
+bool IsPasswordChangeRequired(User* user)
+{
+    if (!user)
+        return false;
+    Group* group = user->group;
+    if (group && group->Has(Group::kFirstLogin) && !user->passwordChanged)
+        return true;
+    if (!group || !group->Has(Group::kAgeingPeriod))
+        return false;
+    EnvironmentAbs* env = Service::Instance().GetEnvironment();
+    const uint32_t today = env ? env->Today() : 0;
+    if (user->ageingDay == 0) {
+        user->ageingDay = today;
+        return false;
+    }
+    if (today - user->ageingDay < group->Get(Group::kAgeingPeriod))
+        return false;
+    SystemMessage::PasswordExpired(kGoOn);
+    return true;
+}
+
+} // namespace Usermanagement

@@ -1,0 +1,234 @@
+#include "users/Service.h"
+
+#include "users/ByteReader.h"
+#include "users/EnvironmentAbs.h"
+#include "users/GroupTable.h"
+#include "users/User.h"
+#include "users/UserDataBase.h"
+
+#include "project/values/StringValue.h"
+#include "sysmsg/SystemMessage.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "tags/store/ValueManager.h"
+#include "utility/StringFunctions.h"
+
+#include <openssl/crypto.h>
+
+namespace Usermanagement {
+
+namespace {
+
+std::unique_ptr<Service>& Slot()
+{
+    static std::unique_ptr<Service> service;
+    return service;
+}
+
+void Wipe(std::string& text)
+{
+    if (!text.empty())
+        OPENSSL_cleanse(&text[0], text.size());
+    text.clear();
+}
+
+// "%1" replaced by the name, or the name appended when there is no "%1".
+std::string WithName(const std::string& text, const std::string& name)
+{
+    const std::size_t at = text.find("%1");
+    return at == std::string::npos ? text + name : text.substr(0, at) + name + text.substr(at + 2);
+}
+
+} // namespace
+
+Service& Service::Instance()
+{
+    if (!Slot())
+        Slot().reset(new Service);
+    return *Slot();
+}
+
+bool Service::Exists() { return Slot() != nullptr; }
+
+bool Service::ReadProjectRecord(std::istream& in, uint32_t offset)
+{
+    in.clear();
+    in.seekg(offset);
+    std::vector<uint8_t> r;
+    if (!in || !ReadBytes(in, r, kRecordSize))
+        return false;
+    UserDataBase& users = UserDataBase::Instance();
+    users.recordWord = Le16(&r[0]);
+    logoutScreen_ = Le16(&r[2]);
+    loggedOutGroup_ = Le32(&r[24]);
+    const uint32_t userTag = Le32(&r[4]), groupTag = Le32(&r[8]);
+    currentUserTag_ = userTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(userTag) : nullptr;
+    currentGroupTag_ = groupTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(groupTag) : nullptr;
+    if (currentGroupTag_)
+        currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
+    userLanguage_ = (r[12] & 1) != 0;
+    secondFlag_ = (r[12] & 2) != 0;
+    passwordStyle_ = Le16(&r[14]);
+    userNameStyle_ = Le16(&r[16]);
+    textStyle_ = Le16(&r[18]);
+    users.minPasswordLength = Le16(&r[20]);
+    keptByte_ = r[22];
+    return true;
+}
+
+bool Service::SetCurrentUserText(const std::string& text)
+{
+    if (!currentUserTag_)
+        return true;
+    if (!currentUserTag_->IsString()) {
+        SystemMessage::Error("Failure: Cannot set Current User Tag", SystemMessage::ActionContinue);
+        return false;
+    }
+    static_cast<StringValue*>(currentUserTag_)->SetText(text);
+    return true;
+}
+
+void Service::Init(EnvironmentAbs& environment, std::unique_ptr<LoginChecker> checker)
+{
+    environment_ = &environment;
+    checker_ = checker ? std::move(checker) : std::unique_ptr<LoginChecker>(new LoginCheckerKDX);
+    UserDataBase::Instance().Init(environment);
+    GroupTable::Instance();
+    SetCurrentUserText(std::string());
+    if (currentGroupTag_)
+        currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
+    initialised_ = true;
+}
+
+bool Service::LoginFromDialog()
+{
+    const bool result = CheckLogin(userName, password);
+    WipePassword();
+    return result;
+}
+
+User* Service::CheckCredentialsFromDialog()
+{
+    User* user = CheckCredentials(userName, password);
+    WipePassword();
+    return user;
+}
+
+void Service::WipePassword() { Wipe(password); }
+
+bool Service::VerifyPassword(User& user, const std::string& typed)
+{
+    if (user.dynamicPassword) {
+        if (!user.dynamicTag || !user.dynamicTag->IsString()) {
+            SystemMessage::Error("Failure: Cannot read dynamic password tag", SystemMessage::ActionContinue);
+            return false;
+        }
+        // A tag that cannot be read, or reads empty, never matches: an empty
+        // password does not log anybody in.
+        if (!environment_ || !environment_->ReadTagSync(user.dynamicTag))
+            return false;
+        const std::string current = static_cast<StringValue*>(user.dynamicTag)->GetText();
+        return !current.empty() && current.size() == typed.size() &&
+               CRYPTO_memcmp(current.data(), typed.data(), typed.size()) == 0;
+    }
+    PasswordBlock block;
+    if (!PasswordCipher::Encipher(user.encoding, typed, block))
+        return false;
+    const bool same = PasswordCipher::CompareBlocks(block, user.block);
+    OPENSSL_cleanse(block.data(), block.size());
+    return same;
+}
+
+bool Service::Logout(bool noScreenChange, bool automatic)
+{
+    if (!UserDataBase::Exists() || !UserDataBase::Instance().GetCurrentUser())
+        return true;
+    UserDataBase::Instance().ClearCurrentUser();
+    if (!SetCurrentUserText(std::string()))
+        return false;
+    if (currentGroupTag_)
+        currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
+    if (logoutScreen_ != 0xFFFF && !noScreenChange && environment_)
+        environment_->ChangeScreen(logoutScreen_);
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) {
+        if (automatic)
+            log->LogAutoLogout();
+        else
+            log->LogUserLogout();
+    }
+    return true;
+}
+
+const std::string& Service::SetLoginDialogTexts(const std::string& name)
+{
+    EnvironmentAbs* env = environment_;
+    if (name.empty()) {
+        title = env ? env->GetBuiltInText(-2) : std::string();
+    } else {
+        title = WithName(env ? env->GetBuiltInText(-3) : std::string(), name);
+        userName = name;
+    }
+    return title;
+}
+
+const std::string& Service::SetDialogTitle(const std::string& name)
+{
+    secondTitle = environment_ ? environment_->GetBuiltInText(-4) : std::string();
+    if (!name.empty())
+        secondTitle += " " + name;
+    return secondTitle;
+}
+
+void Service::ClearDialogFields(bool keepUserName)
+{
+    if (!keepUserName)
+        userName.clear();
+    WipePassword();
+    Wipe(thirdText);
+    UserDataBase& users = UserDataBase::Instance();
+    users.WipeNewPasswords();
+    users.selectedGroup.clear();
+}
+
+void Service::Shutdown()
+{
+    if (!Slot())
+        return;
+    Service& service = *Slot();
+    service.userLanguage_ = false;
+    service.Logout(true, true);
+    if (service.environment_) {
+        if (service.currentGroupTag_)
+            service.environment_->WriteTagSync(service.currentGroupTag_);
+        if (service.currentUserTag_)
+            service.environment_->WriteTagSync(service.currentUserTag_);
+    }
+    if (UserDataBase::Exists()) {
+        UserDataBase::Instance().DestroyUsers();
+        UserDataBase::Destroy();
+    }
+    GroupTable::Destroy();
+    Slot().reset();
+}
+
+const std::string* PrepareChangePasswordTitle(const std::string& name, bool own)
+{
+    Service& service = Service::Instance();
+    UserDataBase& users = UserDataBase::Instance();
+    EnvironmentAbs* env = service.GetEnvironment();
+    if (own) {
+        users.passwordTitle = env ? env->GetBuiltInText(-5) : std::string();
+        if (!users.GetCurrentUser()) {
+            SystemMessage::NoActiveUser(SystemMessage::ActionContinue);
+            return nullptr;
+        }
+        service.SelectUser(users.GetCurrentUser()->name);
+    } else if (name.empty()) {
+        users.passwordTitle = env ? env->GetBuiltInText(-6) : std::string();
+    } else {
+        users.passwordTitle = WithName(env ? env->GetBuiltInText(-7) : std::string(), name);
+        service.SelectUser(name);
+    }
+    return &users.passwordTitle;
+}
+
+} // namespace Usermanagement

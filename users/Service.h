@@ -1,0 +1,95 @@
+// The process-wide front of user management: the project's user settings
+// (logout screen, current-user and current-group tags, minimum password
+// length, per-user language), the login checker, the values the login
+// dialogs edit, login and logout, and the start and end of user management.
+#pragma once
+
+#include "users/LoginChecker.h"
+#include "users/PasswordCipher.h"
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+
+class Value;
+
+namespace Usermanagement {
+
+class EnvironmentAbs;
+class User;
+
+class Service {
+public:
+    static constexpr std::size_t kRecordSize = 28;
+
+    static Service& Instance();
+    static bool Exists();
+    // Logs out, writes the user tags to the PLC and ends user management.
+    static void Shutdown();
+
+    // The 28-byte user-management record of the project.
+    bool ReadProjectRecord(std::istream& in, uint32_t offset);
+    void Init(EnvironmentAbs& environment, std::unique_ptr<LoginChecker> checker = nullptr);
+    bool IsInitialised() const { return initialised_; }
+    EnvironmentAbs* GetEnvironment() const { return environment_; }
+
+    bool CheckLogin(const std::string& name, const std::string& password) { return checker_->CheckLogin(name, password); }
+    User* CheckCredentials(const std::string& name, const std::string& password) { return checker_->CheckCredentials(name, password); }
+    bool AgeingStart(User& user, bool notify) { return checker_->AgeingStart(user, notify); }
+    LoginChecker& GetChecker() { return *checker_; }
+    // The dialog's name and password; the password value is overwritten
+    // afterwards, whatever the result.
+    bool LoginFromDialog();
+    User* CheckCredentialsFromDialog();
+    bool VerifyPassword(User& user, const std::string& password);
+    bool Logout(bool noScreenChange, bool automatic);
+
+    void SelectUser(const std::string& name) { userName = name; }
+    const std::string& SetLoginDialogTexts(const std::string& name);
+    const std::string& SetDialogTitle(const std::string& name);
+    void ClearDialogFields(bool keepUserName);
+    void WipePassword();
+
+    Value* GetCurrentUserTag() const { return currentUserTag_; }
+    Value* GetCurrentGroupTag() const { return currentGroupTag_; }
+    void SetCurrentUserTag(Value* value) { currentUserTag_ = value; }
+    void SetCurrentGroupTag(Value* value) { currentGroupTag_ = value; }
+    uint32_t GetLoggedOutGroup() const { return loggedOutGroup_; }
+    uint16_t GetLogoutScreen() const { return logoutScreen_; }
+    bool HasUserLanguage() const { return userLanguage_; }
+
+    // Dialog values.
+    std::string userName;
+    std::string password;
+    std::string thirdText;
+    std::string title;
+    std::string secondTitle;
+
+private:
+    Service() = default;
+    // Sets the current-user tag's text; false (with message 1) for a tag
+    // that is not a text tag.
+    bool SetCurrentUserText(const std::string& text);
+
+    bool web_ = false;
+    bool initialised_ = false;
+    Value* currentUserTag_ = nullptr;
+    Value* currentGroupTag_ = nullptr;
+    bool userLanguage_ = false;
+    bool secondFlag_ = false;
+    uint16_t logoutScreen_ = 0xFFFF;
+    uint32_t loggedOutGroup_ = 0;
+    uint16_t passwordStyle_ = 0xFFFF, userNameStyle_ = 0xFFFF, textStyle_ = 0xFFFF;
+    uint8_t keptByte_ = 0;
+    std::unique_ptr<LoginChecker> checker_;
+    EnvironmentAbs* environment_ = nullptr;
+
+    friend class LoginChecker;
+};
+
+// Title of the change-password dialog; null (message 43) for one's own
+// password with nobody logged in.
+const std::string* PrepareChangePasswordTitle(const std::string& name, bool own);
+
+} // namespace Usermanagement

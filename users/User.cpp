@@ -1,0 +1,51 @@
+#include "users/User.h"
+
+namespace Usermanagement {
+
+uint16_t User::GetFlags() const
+{
+    return uint16_t((dynamicPassword ? kDynamic : 0) | (ageing ? kAgeing : 0) |
+                    (passwordChanged ? kPasswordChanged : 0) | (locked ? kLocked : 0));
+}
+
+void User::SetFlags(uint16_t flags)
+{
+    dynamicPassword = (flags & kDynamic) ? 1 : 0;
+    ageing = (flags & kAgeing) ? 1 : 0;
+    passwordChanged = (flags & kPasswordChanged) ? 1 : 0;
+    locked = (flags & kLocked) ? 1 : 0;
+}
+
+void User::SetHistoryDepth(uint8_t depth)
+{
+    history_.assign(depth, HistoryEntry{0, PasswordBlock{}});
+    depth_ = depth;
+}
+
+void User::PushHistory(uint32_t encoding, const PasswordBlock& block)
+{
+    history_.insert(history_.begin(), HistoryEntry{encoding, block});
+    if (history_.size() > depth_)
+        history_.pop_back();
+}
+
+void User::SetHistoryEntry(std::size_t j, uint32_t encoding, const PasswordBlock& block)
+{
+    if (j < history_.size())
+        history_[j] = HistoryEntry{encoding, block};
+}
+
+HistoryEntry User::GetHistoryEntry(std::size_t j) const
+{
+    return j < depth_ && j < history_.size() ? history_[j] : HistoryEntry();
+}
+
+void User::SetPassword(uint32_t newEncoding, const PasswordBlock& newBlock)
+{
+    if (depth_ != 0)
+        PushHistory(encoding, block);
+    block = newBlock;
+    encoding = newEncoding;
+}
+
+} // namespace Usermanagement

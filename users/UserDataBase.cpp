@@ -1,0 +1,327 @@
+#include "users/UserDataBase.h"
+
+#include "users/ByteReader.h"
+#include "users/EnvironmentAbs.h"
+#include "users/GroupTable.h"
+#include "users/Service.h"
+#include "users/User.h"
+#include "users/UserStoreKDX.h"
+
+#include "project/values/Value.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+
+#include <openssl/crypto.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Usermanagement {
+
+namespace {
+
+std::unique_ptr<UserDataBase>& Slot()
+{
+    static std::unique_ptr<UserDataBase> base;
+    return base;
+}
+
+int Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+
+} // namespace
+
+bool NameLess::operator()(const std::string& a, const std::string& b) const
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int x = Fold(static_cast<unsigned char>(a[i])), y = Fold(static_cast<unsigned char>(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+UserDataBase& UserDataBase::Instance()
+{
+    if (!Slot())
+        Slot().reset(new UserDataBase);
+    return *Slot();
+}
+
+bool UserDataBase::Exists() { return Slot() != nullptr; }
+
+void UserDataBase::Destroy() { Slot().reset(); }
+
+UserDataBase::~UserDataBase()
+{
+    WipeNewPasswords();
+    DestroyUsers();
+}
+
+void UserDataBase::Init(EnvironmentAbs& environment)
+{
+    environment_ = &environment;
+    store_.reset(new UserStoreKDX(*this));
+}
+
+void UserDataBase::SetStore(std::unique_ptr<UserStore> store) { store_ = std::move(store); }
+
+bool UserDataBase::LoadUsers()
+{
+    if (GroupTable::Instance().GetGroupCount() == 0 || !store_)
+        return true;
+    return store_->Load();
+}
+
+User* UserDataBase::FindUser(const std::string& name) const
+{
+    const auto found = users_.find(name);
+    return found == users_.end() ? nullptr : found->second;
+}
+
+User* UserDataBase::FindUserById(uint32_t id) const
+{
+    for (const auto& entry : users_)
+        if (entry.second->id == id)
+            return entry.second;
+    return nullptr;
+}
+
+User* UserDataBase::GetUserAt(std::size_t index) const
+{
+    if (index >= users_.size())
+        return nullptr;
+    auto it = users_.begin();
+    std::advance(it, std::ptrdiff_t(index));
+    return it->second;
+}
+
+int64_t UserDataBase::GetUserIdAt(std::size_t index) const
+{
+    const User* user = GetUserAt(index);
+    return user ? int64_t(user->id) : -1;
+}
+
+bool UserDataBase::Insert(User* user)
+{
+    if (!users_.emplace(user->name, user).second) {
+        delete user;
+        return false;
+    }
+    return true;
+}
+
+bool UserDataBase::RemoveUserByName(const std::string& name)
+{
+    const auto found = users_.find(name);
+    if (found == users_.end())
+        return false;
+    if (found->second == current_)
+        current_ = nullptr;
+    delete found->second;
+    users_.erase(found);
+    WriteDynamicPasswords();
+    return true;
+}
+
+bool UserDataBase::SetCurrentUser(User* user)
+{
+    if (!user) {
+        ClearCurrentUser();
+        return false;
+    }
+    current_ = user;
+    GroupTable::Instance().SetCurrentGroup(user->group);
+    return true;
+}
+
+void UserDataBase::ClearCurrentUser()
+{
+    if (Service::Exists() && Service::Instance().HasUserLanguage() && environment_)
+        environment_->ChangeLanguage(environment_->GetDefaultLanguage());
+    current_ = nullptr;
+    GroupTable::Instance().ClearCurrentGroup();
+}
+
+bool UserDataBase::ApplyUserLanguage()
+{
+    if (current_ && Service::Exists() && Service::Instance().HasUserLanguage() && environment_)
+        environment_->ChangeLanguage(current_->language);
+    return current_ != nullptr;
+}
+
+void UserDataBase::CollectUserIdsOfGroup(uint16_t group, std::vector<uint32_t>& ids) const
+{
+    for (const auto& entry : users_)
+        if (entry.second->group && entry.second->group->id == group)
+            ids.push_back(entry.second->id);
+}
+
+void UserDataBase::CollectLockedUserIds(std::vector<uint32_t>& ids, uint8_t right) const
+{
+    for (const auto& entry : users_)
+        if (entry.second->locked && GroupTable::Instance().MayActOnGroup(current_, entry.second->group, right))
+            ids.push_back(entry.second->id);
+}
+
+Group* UserDataBase::GetSelectedGroup() const
+{
+    if (selectedGroup.empty()) {
+        SystemMessage::NoGroupSelected(SystemMessage::ActionContinue);
+        return nullptr;
+    }
+    Group* group = GroupTable::Instance().FindGroupByName(selectedGroup);
+    if (!group)
+        SystemMessage::Error("Group selection failed", SystemMessage::ActionContinue);
+    return group;
+}
+
+void UserDataBase::DestroyUsers()
+{
+    current_ = nullptr;
+    for (auto& entry : users_)
+        delete entry.second;
+    users_.clear();
+}
+
+bool UserDataBase::ReadDynamicPasswords(std::istream& in, uint32_t offset)
+{
+    dynamicCount_ = 0;
+    dynamicOffset_ = offset;
+    dynamicSectionRead_ = true;
+    in.clear();
+    in.seekg(offset);
+    std::vector<uint8_t> b;
+    if (!in || !ReadBytes(in, b, 4))
+        return false;
+    const uint16_t count = Le16(&b[0]);
+    for (uint16_t k = 0; k < count; ++k) {
+        if (!ReadBytes(in, b, 8))
+            return false;
+        User* user = FindUserById(Le32(&b[0]));
+        if (!user) {
+            SystemMessage::Error("There is a problem resolving the dynamic password. The user login might not work.",
+                                 SystemMessage::ActionContinue);
+            return false;
+        }
+        user->dynamicTagId = Le32(&b[4]);
+        user->dynamicTag = ValueManager::Instance()->GetValue(user->dynamicTagId);
+        if (user->dynamicTag)
+            user->dynamicTag->SetUserLogged(false);
+        ++dynamicCount_;
+    }
+    return true;
+}
+
+bool UserDataBase::WriteDynamicPasswords()
+{
+    if (dynamicCount_ == 0 || !dynamicSectionRead_ || !environment_)
+        return true;
+    std::vector<uint8_t> bytes(4, 0);
+    uint16_t count = 0;
+    for (const auto& entry : users_) {
+        if (!entry.second->dynamicPassword)
+            continue;
+        PutLe32(bytes, entry.second->id);
+        PutLe32(bytes, entry.second->dynamicTagId);
+        ++count;
+    }
+    bytes[0] = uint8_t(count);
+    bytes[1] = uint8_t(count >> 8);
+    dynamicCount_ = count;
+    // In place, without truncation: the rest of the project file stays.
+    const int fd = ::open(environment_->GetProjectFilePath().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool good = ::pwrite(fd, bytes.data(), bytes.size(), off_t(dynamicOffset_)) == ssize_t(bytes.size());
+    good = ::close(fd) == 0 && good;
+    return good;
+}
+
+void UserDataBase::WipeNewPasswords()
+{
+    for (std::string* text : {&newPassword, &confirmation}) {
+        if (!text->empty())
+            OPENSSL_cleanse(&(*text)[0], text->size());
+        text->clear();
+    }
+}
+
+const std::string& UserDataBase::DialogText(int which)
+{
+    std::string& text = dialogTexts[which];
+    text = environment_ ? environment_->GetBuiltInText(-8 - which) : std::string();
+    return text;
+}
+
+bool UserDataBase::CreateUserFromDialog()
+{
+    const bool same = newPassword == confirmation;
+    const std::string password = newPassword;
+    WipeNewPasswords();
+    if (!same) {
+        SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
+        return false;
+    }
+    Group* group = GetSelectedGroup();
+    if (!group)
+        return false;
+    return store_->CreateUser(Service::Instance().userName, password, group, nullptr, true);
+}
+
+bool UserDataBase::ChangePasswordFromDialog(bool own)
+{
+    const bool same = newPassword == confirmation;
+    const std::string password = newPassword;
+    WipeNewPasswords();
+    // One's own password is the logged-in user's, never the one the dialog names.
+    const std::string name = own && current_ ? current_->name : Service::Instance().userName;
+    if (own && !current_) {
+        pendingScript = -1;
+        SystemMessage::NoActiveUser(SystemMessage::ActionContinue);
+        return false;
+    }
+    if (name.empty()) {
+        pendingScript = -1;
+        SystemMessage::UsernameEmpty(SystemMessage::ActionContinue);
+        return false;
+    }
+    User* user = FindUser(name);
+    if (!user) {
+        pendingScript = -1;
+        SystemMessage::UserDoesNotExist(name, SystemMessage::ActionContinue);
+        return false;
+    }
+    if (!same) {
+        SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
+        pendingScript = -1;
+        return false;
+    }
+    return store_->ChangePassword(*user, password, own);
+}
+
+bool UserDataBase::DeleteUserFromDialog() { return store_->DeleteUser(Service::Instance().userName, false, true); }
+
+bool UserDataBase::UnlockUserFromDialog()
+{
+    const std::string& name = Service::Instance().userName;
+    User* user = FindUser(name);
+    if (!user) {
+        SystemMessage::UserDoesNotExist(name, SystemMessage::ActionContinue);
+        return false;
+    }
+    return store_->UnlockUser(user, false, true);
+}
+
+bool UserDataBase::ChangeGroupFromDialog()
+{
+    User* user = FindUser(Service::Instance().userName);
+    if (!user)
+        return false;
+    Group* group = GetSelectedGroup();
+    if (!group)
+        return false;
+    return store_->ChangeGroup(*user, *group, false, true);
+}
+
+} // namespace Usermanagement

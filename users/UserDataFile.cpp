@@ -1,0 +1,336 @@
+#include "users/UserDataFile.h"
+
+#include "users/ByteReader.h"
+#include "users/EnvironmentAbs.h"
+#include "users/GroupTable.h"
+#include "users/User.h"
+
+#include "utility/Charset.h"
+#include "utility/FileFunctions.h"
+#include "utility/PathFunctions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Usermanagement {
+
+namespace {
+
+constexpr mode_t kPrivate = 0600;
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() { if (fd_ >= 0) ::close(fd_); }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // False when the close reports a failed write.
+    bool Close() { const int fd = fd_; fd_ = -1; return fd < 0 || ::close(fd) == 0; }
+private:
+    int fd_;
+};
+
+bool WriteAll(int fd, const uint8_t* data, std::size_t size, off_t position)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, position);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= std::size_t(written);
+        position += written;
+    }
+    return true;
+}
+
+bool ReadAll(int fd, uint8_t* data, std::size_t size, off_t position)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size, position);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= std::size_t(got);
+        position += got;
+    }
+    return true;
+}
+
+// Copies the delivered file over the stored one, private from the start,
+// then deletes the source; nothing when there is no source.
+void MoveIntoPlace(const std::string& source, const std::string& destination)
+{
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok())
+        return;
+    struct stat a, b;
+    if (::stat(destination.c_str(), &b) == 0 && ::fstat(in.get(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return;
+    const std::string temporary = destination + ".tmp";
+    Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivate));
+    if (!out.ok())
+        return;
+    ::fchmod(out.get(), kPrivate);
+    std::vector<uint8_t> buffer(65536);
+    off_t at = 0;
+    bool good = true;
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            good = false;
+        if (got <= 0)
+            break;
+        good = WriteAll(out.get(), buffer.data(), std::size_t(got), at);
+        if (!good)
+            break;
+        at += got;
+    }
+    good = good && ::fsync(out.get()) == 0;
+    good = out.Close() && good;
+    if (good && std::rename(temporary.c_str(), destination.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return;
+    }
+    ::unlink(temporary.c_str());
+}
+
+} // namespace
+
+UserDataFile& UserDataFile::Instance()
+{
+    static UserDataFile file;
+    return file;
+}
+
+void UserDataFile::Reset() { *this = UserDataFile(); }
+
+bool UserDataFile::Open(EnvironmentAbs& environment)
+{
+    Reset();
+    const std::string name = environment.GetProjectName();
+    const std::string delivered = environment.GetProjectFolder() + "data/" + name + ".pwm";
+    path_ = environment.GetStorageFolder() + name + ".pwm";
+    markerPath_ = environment.GetProjectFolder() + "data/" + name + ".umod";
+    MoveIntoPlace(delivered, path_);
+    if (KPN::Utility::IsDirectory(path_))
+        return false;
+    uint8_t header[kHeaderSize];
+    {
+        Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.ok() || !ReadAll(fd.get(), header, sizeof header, 0))
+            return false;
+    }
+    dataOffset_ = Le32(header + 32);
+    count_ = Le16(header + 36);
+    maxUsers_ = Le16(header + 38);
+    depth_ = header[40];
+    groupWords_ = header[41];
+    entrySize_ = Le16(header + 42);
+    nextId_ = Le32(header + 44);
+    // Every entry is written from the user's fields: a header whose entry
+    // size does not match them would make each write land in the wrong place.
+    if (entrySize_ != kFixedEntrySize + 24u * depth_ + 4u * groupWords_ || groupWords_ == 0)
+        return false;
+    opened_ = true;
+    return true;
+}
+
+bool UserDataFile::ReadAt(uint8_t* buffer, std::size_t count, uint64_t position)
+{
+    if (!opened_ || KPN::Utility::IsDirectory(path_))
+        return false;
+    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.ok() && ReadAll(fd.get(), buffer, count, off_t(position));
+}
+
+bool UserDataFile::ReadEntry(uint32_t k, std::vector<uint8_t>& fixed, std::vector<uint8_t>& groupWords)
+{
+    const uint64_t at = dataOffset_ + uint64_t(k) * entrySize_;
+    fixed.assign(kFixedEntrySize, 0);
+    groupWords.assign(4u * groupWords_, 0);
+    return ReadAt(fixed.data(), fixed.size(), at) &&
+           ReadAt(groupWords.data(), groupWords.size(), at + entrySize_ - groupWords.size());
+}
+
+bool UserDataFile::WriteAt(const User* user, const std::vector<uint8_t>& bytes, uint32_t position)
+{
+    if (!opened_ || KPN::Utility::IsDirectory(path_))
+        return false;
+    Fd fd(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        return false;
+    uint64_t at = position + (user ? dataOffset_ + uint64_t(user->id) * entrySize_ : 0);
+    // A position past the end lands at the end: a new user is appended.
+    if (uint64_t(st.st_size) < at)
+        at = uint64_t(st.st_size);
+    const bool written = WriteAll(fd.get(), bytes.data(), bytes.size(), off_t(at));
+    return fd.Close() && written;
+}
+
+void UserDataFile::Mark() { KPN::Utility::CreateEmptyFile(markerPath_); }
+
+bool UserDataFile::WriteField(const User& user, uint32_t offset, const std::vector<uint8_t>& bytes, bool marks)
+{
+    const bool written = WriteAt(&user, bytes, offset);
+    if (written && marks)
+        Mark();
+    return written;
+}
+
+bool UserDataFile::WriteCounters(uint16_t count, uint32_t nextId)
+{
+    std::vector<uint8_t> c, n;
+    PutLe16(c, count);
+    PutLe32(n, nextId);
+    if (!WriteAt(nullptr, c, 36) || !WriteAt(nullptr, n, 44))
+        return false;
+    count_ = count;
+    nextId_ = nextId;
+    return true;
+}
+
+std::vector<uint8_t> UserDataFile::BuildEntry(const User& user) const
+{
+    std::vector<uint8_t> e;
+    e.reserve(entrySize_);
+    PutLe32(e, user.id);
+    PutLe16(e, user.GetFlags());
+    e.push_back(user.language);
+    e.push_back(user.badLogins);
+    std::u16string name = KPN::Utility::ToUtf16(user.name);
+    name.resize(20, u'\0');
+    for (char16_t unit : name)
+        PutLe16(e, uint16_t(unit));
+    PutLe32(e, user.ageingDay);
+    PutLe32(e, user.encoding);
+    e.insert(e.end(), user.block.begin(), user.block.end());
+    for (std::size_t j = 0; j < depth_; ++j) {
+        const HistoryEntry h = user.GetHistoryEntry(j);
+        PutLe32(e, h.encoding);
+        e.insert(e.end(), h.block.begin(), h.block.end());
+    }
+    const uint32_t n = user.group ? user.group->id : 0;
+    for (std::size_t w = 0; w < groupWords_; ++w)
+        PutLe32(e, w == n / 32 ? (1u << (n % 32)) : 0u);
+    return e;
+}
+
+bool UserDataFile::WriteEntry(const User& user)
+{
+    if (!WriteAt(&user, BuildEntry(user), 0))
+        return false;
+    Mark();
+    return WriteCounters(uint16_t(count_ + 1), nextId_ + 1);
+}
+
+bool UserDataFile::RemoveEntry(const User& user, std::vector<std::pair<uint32_t, uint32_t>>& renumbered)
+{
+    renumbered.clear();
+    if (!opened_ || KPN::Utility::IsDirectory(path_))
+        return false;
+    std::vector<uint8_t> bytes;
+    {
+        Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat st;
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
+            return false;
+        bytes.resize(std::size_t(st.st_size));
+        if (!ReadAll(fd.get(), bytes.data(), bytes.size(), 0))
+            return false;
+    }
+    const uint64_t start = dataOffset_ + uint64_t(user.id) * entrySize_;
+    if (user.id >= count_ || start + entrySize_ > bytes.size())
+        return false;
+    bytes.erase(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(start + entrySize_));
+    for (uint32_t k = user.id; k + 1u < count_; ++k) {
+        uint8_t* entry = bytes.data() + dataOffset_ + uint64_t(k) * entrySize_;
+        renumbered.emplace_back(Le32(entry), k);
+        for (int i = 0; i < 4; ++i)
+            entry[i] = uint8_t(k >> (8 * i));
+    }
+    const uint16_t count = uint16_t(count_ - 1);
+    const uint32_t nextId = nextId_ - 1;
+    for (int i = 0; i < 2; ++i)
+        bytes[36 + i] = uint8_t(count >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[44 + i] = uint8_t(nextId >> (8 * i));
+    // The whole file goes through a private temporary file renamed over the
+    // old one: a failure leaves the old file and the old ids.
+    const std::string temporary = path_ + ".tmp";
+    {
+        Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivate));
+        if (!out.ok())
+            return false;
+        ::fchmod(out.get(), kPrivate);
+        bool good = WriteAll(out.get(), bytes.data(), bytes.size(), 0) && ::fsync(out.get()) == 0;
+        good = out.Close() && good;
+        if (!good || std::rename(temporary.c_str(), path_.c_str()) != 0) {
+            ::unlink(temporary.c_str());
+            renumbered.clear();
+            return false;
+        }
+    }
+    count_ = count;
+    nextId_ = nextId;
+    Mark();
+    return true;
+}
+
+bool UserDataFile::WriteFlags(const User& user)
+{
+    std::vector<uint8_t> b;
+    PutLe16(b, user.GetFlags());
+    return WriteField(user, 4, b, false);
+}
+
+bool UserDataFile::WriteLanguage(const User& user) { return WriteField(user, 6, {user.language}, false); }
+
+bool UserDataFile::WriteBadLogins(const User& user) { return WriteField(user, 7, {user.badLogins}, false); }
+
+bool UserDataFile::WriteAgeingDay(const User& user)
+{
+    std::vector<uint8_t> b;
+    PutLe32(b, user.ageingDay);
+    return WriteField(user, 48, b, false);
+}
+
+bool UserDataFile::WritePassword(const User& user)
+{
+    const std::vector<uint8_t> entry = BuildEntry(user);
+    const std::vector<uint8_t> b(entry.begin() + 52, entry.begin() + 52 + 24 * (depth_ + 1));
+    return WriteField(user, 52, b, true);
+}
+
+bool UserDataFile::WriteGroup(const User& user)
+{
+    const std::vector<uint8_t> entry = BuildEntry(user);
+    const std::vector<uint8_t> b(entry.end() - 4 * groupWords_, entry.end());
+    return WriteField(user, uint32_t(entrySize_ - 4u * groupWords_), b, true);
+}
+
+bool UserDataFile::LoadHistory(User& user)
+{
+    std::vector<uint8_t> b(24u * depth_);
+    if (!ReadAt(b.data(), b.size(), dataOffset_ + uint64_t(user.id) * entrySize_ + kFixedEntrySize))
+        return false;
+    for (std::size_t j = 0; j < depth_; ++j) {
+        PasswordBlock block;
+        std::copy(b.begin() + 24 * j + 4, b.begin() + 24 * j + 24, block.begin());
+        user.SetHistoryEntry(j, Le32(&b[24 * j]), block);
+    }
+    return true;
+}
+
+} // namespace Usermanagement

@@ -1,0 +1,92 @@
+#include "users/UserLists.h"
+
+#include "users/GroupTable.h"
+#include "users/User.h"
+#include "users/UserDataBase.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Usermanagement {
+
+namespace {
+
+const std::string kEmpty;
+const std::string kLocked = "*";
+
+bool MayAct(const User& user, uint8_t right)
+{
+    return GroupTable::Instance().MayActOnGroup(UserDataBase::Instance().GetCurrentUser(), user.group, right);
+}
+
+} // namespace
+
+UserNameList::UserNameList(uint8_t right, bool lockedOnly, int32_t sortMode) : names_(sortMode)
+{
+    UserDataBase& users = UserDataBase::Instance();
+    std::vector<uint32_t> ids;
+    if (lockedOnly) {
+        users.CollectLockedUserIds(ids, right);
+    } else {
+        for (std::size_t i = 0; i < users.GetUserCount(); ++i)
+            ids.push_back(uint32_t(users.GetUserIdAt(i)));
+    }
+    for (uint32_t id : ids)
+        if (User* user = users.FindUserById(id))
+            if (MayAct(*user, right))
+                names_.Add(user->name);
+    names_.Sort();
+}
+
+GroupUserNameList::GroupUserNameList(uint16_t group, int32_t sortMode) : names_(sortMode)
+{
+    UserDataBase& users = UserDataBase::Instance();
+    std::vector<uint32_t> ids;
+    users.CollectUserIdsOfGroup(group, ids);
+    for (uint32_t id : ids)
+        if (User* user = users.FindUserById(id))
+            names_.Add(user->name);
+    names_.Sort();
+}
+
+GroupNameList::GroupNameList(int32_t sortMode) : names_(sortMode)
+{
+    GroupTable& groups = GroupTable::Instance();
+    for (std::size_t i = 0; i < groups.GetGroupCount(); ++i)
+        names_.Add(groups.GetGroup(i)->name);
+    names_.Sort();
+}
+
+LockableUserList::LockableUserList(int32_t sortMode)
+{
+    UserDataBase& users = UserDataBase::Instance();
+    for (std::size_t i = 0; i < users.GetUserCount(); ++i)
+        if (User* user = users.GetUserAt(i))
+            if (MayAct(*user, GroupTable::kLockUnlock))
+                users_.push_back(user);
+    // The user pointers follow the names' sorted order.
+    std::vector<std::size_t> order(users_.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (sortMode >= 0)
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return sortMode >= 1 ? NameList::Less(users_[a]->name, users_[b]->name)
+                                 : NameList::Less(users_[b]->name, users_[a]->name);
+        });
+    std::vector<User*> sorted;
+    for (std::size_t i : order) {
+        sorted.push_back(users_[i]);
+        names_.push_back(users_[i]->name);
+    }
+    users_.swap(sorted);
+}
+
+const std::string& LockableUserList::ItemText(int64_t index, int column) const
+{
+    if (index < 0 || uint64_t(index) >= users_.size())
+        return kEmpty;
+    if (column == 0)
+        return users_[std::size_t(index)]->locked ? kLocked : kEmpty;
+    return names_[std::size_t(index)];
+}
+
+} // namespace Usermanagement

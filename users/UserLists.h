@@ -1,0 +1,58 @@
+// The list models from which an operator picks a user or a group: users the
+// logged-in user may act on, members of a group, all groups, and the users
+// that may be locked or unlocked (column 0 marks the locked ones with "*").
+#pragma once
+
+#include "users/NameList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Usermanagement {
+
+class User;
+
+class UserNameList {
+public:
+    UserNameList(uint8_t right, bool lockedOnly, int32_t sortMode);
+    std::size_t Count() const { return names_.Count(); }
+    const std::string& ItemText(int64_t index) const { return names_.At(index); }
+
+private:
+    NameList names_;
+};
+
+class GroupUserNameList {
+public:
+    GroupUserNameList(uint16_t group, int32_t sortMode);
+    std::size_t Count() const { return names_.Count(); }
+    const std::string& ItemText(int64_t index) const { return names_.At(index); }
+
+private:
+    NameList names_;
+};
+
+class GroupNameList {
+public:
+    explicit GroupNameList(int32_t sortMode);
+    std::size_t Count() const { return names_.Count(); }
+    const std::string& ItemText(int64_t index) const { return names_.At(index); }
+
+private:
+    NameList names_;
+};
+
+class LockableUserList {
+public:
+    explicit LockableUserList(int32_t sortMode);
+    std::size_t Count() const { return users_.size(); }
+    // Column 0: "*" for a locked user; column 1: the name.
+    const std::string& ItemText(int64_t index, int column) const;
+
+private:
+    std::vector<User*> users_;
+    std::vector<std::string> names_;
+};
+
+} // namespace Usermanagement

@@ -1,0 +1,34 @@
+// The runtime process's user store: every change of a user is written into
+// the user data file; a write that fails is rolled back in memory and
+// reported ("Cannot write to user data file").
+#pragma once
+
+#include "users/UserStore.h"
+
+namespace Usermanagement {
+
+class UserDataBase;
+
+class UserStoreKDX : public UserStore {
+public:
+    explicit UserStoreKDX(UserDataBase& users) : users_(users) {}
+
+    bool Load() override;
+    void RegisterBadLogin(User& user, bool lock, bool notify) override;
+    bool ResetBadLogins(User& user, bool notify) override;
+    bool UnlockUser(User* user, bool skipChecks, bool notify) override;
+    bool LockUser(User* user, bool skipChecks, bool notify) override;
+    bool ChangePassword(User& user, std::string password, bool skipChecks) override;
+    bool CreateUser(const std::string& name, const std::string& password, Group* group, User* creator,
+                    bool notify) override;
+    bool DeleteUser(const std::string& name, bool skipChecks, bool notify) override;
+    bool SetUserLanguage(User& user, uint8_t language, bool ignored, bool notify) override;
+    bool SetCurrentUserLanguage(uint8_t language, bool ignored, bool notify) override;
+    bool ChangeGroup(User& user, Group& group, bool skipChecks, bool notify) override;
+    bool CheckPasswordHistory(User& user, const PasswordBlock& block, const std::string& password) override;
+
+private:
+    UserDataBase& users_;
+};
+
+} // namespace Usermanagement
