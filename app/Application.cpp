@@ -538,7 +538,11 @@ int Application::Boot() {
 
     // 30. The users and groups of the project; the user database reports
     // its own problems to the operator.
-    Usermanagement::GetUserManagement().Initialize(*facade_, KPN::DeSer::U32At(projectFile_->GetHeader(), kUserTableOffset));
+    userManagement_ = factory_->CreateUserManagement(*facade_, guiRunner_.get());
+    Usermanagement::InstallUserManagement(userManagement_.get());
+    if (!Usermanagement::GetUserManagement().Initialize(*facade_, KPN::DeSer::U32At(projectFile_->GetHeader(), kUserTableOffset))) {
+        KPN_LOG(Log::Error, "Application") << "The users and groups of the project cannot be read.";
+    }
 
     // 31. The project file is read: it is closed.
     projectFile_.reset();
@@ -653,6 +657,9 @@ int Application::StartWebServer() {
 void Application::Shutdown() {
     WebInterface::WebServerInstance::Stop();
     if (facade_ && facade_->GetEventManager()) facade_->GetEventManager()->Stop();
+    // Logging out writes the user tags through the communications.
+    Usermanagement::InstallUserManagement(nullptr);
+    userManagement_.reset();
     guiRunner_.reset();
     // The communications write into the facade's tags: they stop first.
     kq::Manager::Destroy();

@@ -8,6 +8,7 @@
 #include "app/ProgramArguments.h"
 #include "app/factory/FactoryAbs.h"
 #include "app/factory/RTMode.h"
+#include "users/UserManagement.h"
 
 #include "platform/wince/WinTypes.h"
 #include "utility/HandleFactories.h"
@@ -150,6 +151,7 @@ protected:
     Factory::WindowPtr runtimeWindow_;
     boost::shared_ptr<Factory::GuiModelHandle> guiModel_;
     boost::shared_ptr<RunnerGUIImpl> guiRunner_;
+    std::unique_ptr<Usermanagement::UserManagementAbs> userManagement_;
     std::unique_ptr<KPN::DeSer::ProjectFile> projectFile_;
     boost::shared_ptr<SystemMessage::Observer> operatorObserver_;
     bool debug_ = false;

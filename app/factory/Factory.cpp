@@ -6,10 +6,12 @@
 #include "app/factory/ProcessWindowBindings.h"
 #include "app/factory/RuntimeMainLoopServices.h"
 #include "app/factory/RuntimeRunnerServices.h"
+#include "app/users/UserEnvironment.h"
 #include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
 #include "screen/Module.h"
+#include "screen/ScreenChangerAbs.h"
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/rpc/RemoteLink.h"
@@ -124,6 +126,13 @@ boost::shared_ptr<Wnd::Module> Base::CreateWindowModule() { return boost::make_s
 
 boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project) {
     return boost::make_shared<EventManager>(project);
+}
+
+std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs&, RunnerGUI* runner) {
+    if (IsWebProcess()) return std::unique_ptr<Usermanagement::UserManagementAbs>(new Usermanagement::UserManagementNull);
+    // The logout screen waits for a screen changer of the screens.
+    return std::unique_ptr<Usermanagement::UserManagementAbs>(
+        new App::UserManagementRuntime(runner, std::make_shared<ScreenChangerNull>()));
 }
 
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs&) {

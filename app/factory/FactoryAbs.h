@@ -19,8 +19,12 @@ class GraphBlockManager;
 class GraphFactoryAbs;
 class ProjectAbs;
 class RecipeManager;
+class RunnerGUI;
 class RunnerGUIImpl;
 class ScreenManagerAbs;
+namespace Usermanagement {
+class UserManagementAbs;
+}
 namespace Alarm {
 class FactoryAbs;
 }
@@ -114,6 +118,10 @@ public:
     virtual std::unique_ptr<kpnlibc::ThreadScheduler::Handler> CreateThreadSchedulerHandler() = 0;
     virtual std::unique_ptr<KPN::Utility::ObjectAbs> CreateSingleInstanceGuard() = 0;
     virtual boost::shared_ptr<RecipeManager> CreateRecipeManager(ProjectAbs& project) = 0;
+    // The user management the boot starts once the GUI runner (may be null)
+    // exists; it ends user management when destroyed.
+    virtual std::unique_ptr<Usermanagement::UserManagementAbs> CreateUserManagement(ProjectAbs& project,
+                                                                                   RunnerGUI* runner) = 0;
 };
 
 } // namespace Factory

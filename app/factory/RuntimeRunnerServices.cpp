@@ -16,6 +16,7 @@
 #include "screen/ScreenManagerAbs.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
+#include "users/Service.h"
 #include "utility/WorkQueue.h"
 
 #include <stdexcept>
@@ -32,6 +33,14 @@ bool Contains(const void* ancestor, const void* object) {
 }
 
 } // namespace
+
+void RuntimeInactivityActions::PostLogout() {
+    // User management may have ended before the work runs.
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        if (Usermanagement::Service::Exists() && Usermanagement::Service::Instance().IsInitialised())
+            Usermanagement::Service::Instance().Logout(false, true);
+    });
+}
 
 void RuntimeInactivityActions::PostTouchLock() {
     // The facade is reached through the runner when the work runs: a lock

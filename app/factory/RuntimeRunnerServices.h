@@ -13,13 +13,13 @@
 
 namespace Factory {
 
-// On the GUI thread through the work queue: the touch lock of timer 2.
-// Logout (timer 0) and the screen saver (timer 1) belong to user management
-// and the screens, which have none yet.
+// On the GUI thread through the work queue: the automatic logout of timer 0
+// and the touch lock of timer 2. The screen saver (timer 1) belongs to the
+// screens, which have none yet.
 class RuntimeInactivityActions : public KPN::Utility::InactivityActionsAbs {
 public:
     RuntimeInactivityActions() = default;
-    void PostLogout() override {}
+    void PostLogout() override;
     void PostScreenSaverStart() override {}
     void PostScreenSaverStop() override {}
     void PostTouchLock() override;

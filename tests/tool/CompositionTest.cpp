@@ -38,6 +38,7 @@
 #include "tests/fixtures/ProjectWriter.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
+#include "users/UserManagement.h"
 #include "utility/ObjectAbs.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ namespace {
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
     "recipes",
-    "user management",
+    "user management of web processes",
     "special functions",
     "scripts and events",
     "trends",
@@ -77,7 +78,7 @@ const std::set<std::string> NotBuiltYet = {
 const std::map<std::string, std::string> NullStandsFor = {
     {"ScreenManagerNull", "screens and their controls"},
     {"EventManagerNull", "scripts and events"},
-    {"UserManagementNull", "user management"},
+    {"UserManagementNull", "user management of web processes"},
     {"KavenoWebServerNull", "web server, web visualisation and MQTT"},
 };
 
@@ -171,6 +172,7 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("special-function factory", factory.CreateSpecialFunctionFactory());
     c.Add("screen manager", factory.CreateScreenManager(project));
     c.Add("configuration", factory.CreateConfiguration(project, "Local"));
+    c.Add("user management", factory.CreateUserManagement(project, nullptr));
 
     const boost::shared_ptr<KPN::DeSer::Factory> deserialization = factory.CreateDeserializationFactory();
     c.Add("deserialization factory", deserialization);
