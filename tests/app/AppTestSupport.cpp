@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include "tests/fixtures/ProjectWriter.h"
+
 #include "rpc/SessionKey.h"
 
 #include <boost/filesystem.hpp>
@@ -52,6 +54,13 @@ KdxProcess& KdxLogRun::StartUntil(const std::string& text) {
     process.reset(new KdxProcess({"-project", project, "-debug", "Info", "-dbglogpath", LogPath()}, work, env));
     WaitFor(20000, [&] { return Log().find(text) != std::string::npos || !process->IsRunning(); });
     return *process;
+}
+
+void AddHistoryFullTag(Fixtures::ProjectWriter& writer) {
+    Fixtures::TagSpec historyFull;
+    historyFull.code = Fixtures::CodeSysBool;
+    historyFull.functionId = 130;
+    writer.AddTag(historyFull);
 }
 
 } // namespace AppTest

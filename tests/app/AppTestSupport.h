@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
+namespace Fixtures {
+class ProjectWriter;
+}
+
 namespace AppTest {
+
+// Adds the system value of a full alarm history (function 130), which every
+// runtime project has and the alarm service shows.
+void AddHistoryFullTag(Fixtures::ProjectWriter& writer);
 
 // A new private directory under the system's temporary folder.
 std::string MakeTempDir(const char* prefix);

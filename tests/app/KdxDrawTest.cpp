@@ -99,10 +99,7 @@ protected:
         tag.code = Fixtures::CodeUInt32;
         writer.AddCommTag(0, "Level", tag);
         // The alarm service shows a full alarm history on this system value.
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(writer);
         writer.SetBackgroundColour(kBackground);
         writer.WriteTo(project);
     }

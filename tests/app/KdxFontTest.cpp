@@ -30,10 +30,7 @@ protected:
         Fixtures::Communication comm;
         comm.name = "PLC1";
         writer.AddCommunication(comm);
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(writer);
         writer.SetHeaderByte(kDefaultLanguageOffset, 2);
         writer.SetLanguageName("de_DE");
         writer.AddLanguageText(0, 1, "Start");

@@ -65,10 +65,7 @@ protected:
         }
         // The bit tags that the error refresh reads again.
         writer.AddCommTag(0, "Alarm0", Fixtures::SpecOf(Fixtures::CodeBit));
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(writer);
         writer.WriteTo(project);
     }
 

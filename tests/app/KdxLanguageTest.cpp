@@ -46,10 +46,7 @@ protected:
         tag.code = Fixtures::CodeUInt32;
         writer.AddCommTag(0, "Counter", tag);
         // The alarm history's full flag, which every runtime project has.
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(writer);
         writer.SetHeaderByte(kDefaultLanguageOffset, 2);
         writer.SetLanguageName("de_DE");
         writer.AddLanguageText(0, 1, "Start");

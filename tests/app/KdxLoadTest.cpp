@@ -63,10 +63,7 @@ protected:
         const std::uint32_t master = w.AddCommTag(0, "M", int16, TagRead | TagWrite);
         const std::uint32_t slave = w.AddCommTag(1, "S", int16, TagRead | TagWrite);
         w.AddGateway(master, slave);
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        w.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(w);
         w.AddScreen(1, "Main");
         w.AddTableText(2, 1, "Start");
         w.AddIdList(3, {4, 5});

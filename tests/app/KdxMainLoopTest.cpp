@@ -44,10 +44,7 @@ protected:
             value.functionId = id;
             writer.AddTag(value);
         }
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(writer);
         writer.WriteTo(project);
     }
     std::string LogPath() const { return work + "/loop.log"; }

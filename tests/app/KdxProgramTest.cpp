@@ -57,10 +57,7 @@ protected:
             writer.AddCommTag(0, "Tag" + std::to_string(i), tag);
         }
         // The alarm service shows a full alarm history on this system value.
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        if (historyFullTag) writer.AddTag(historyFull);
+        if (historyFullTag) AppTest::AddHistoryFullTag(writer);
         if (startMode) writer.SetHeaderByte(320, startMode);
         if (more) more(writer);
         const std::string path = writer.WriteTo(project, damage);

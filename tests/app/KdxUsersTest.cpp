@@ -38,10 +38,7 @@ protected:
         Fixtures::TagSpec group;
         group.code = Fixtures::CodeUInt32;
         const std::uint32_t groupTag = writer.AddCommTag(0, "CurrentGroup", group);
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
+        AppTest::AddHistoryFullTag(writer);
 
         Fixtures::UserSectionWriter users;
         users.currentUserTag = userTag;
@@ -105,10 +102,7 @@ TEST_F(KdxUsers, AProjectWithoutUsersBootsAsBefore)
     Fixtures::Communication comm;
     comm.name = "PLC1";
     writer.AddCommunication(comm);
-    Fixtures::TagSpec historyFull;
-    historyFull.code = Fixtures::CodeSysBool;
-    historyFull.functionId = 130;
-    writer.AddTag(historyFull);
+    AppTest::AddHistoryFullTag(writer);
     writer.WriteTo(project);
 
     KdxProcess& kdx = StartUntil("Language");
