@@ -337,12 +337,15 @@ void KdxFlash::LoadJournal(bool clear)
     const std::uint16_t count = GetJournalRecordCount();
     std::size_t position = 2;
     for (std::uint16_t r = 0; r < count; ++r) {
-        if (position + RecordHeaderSize > journal_.size())
+        const bool headerFits = position + RecordHeaderSize <= journal_.size();
+        if (!headerFits || U32At(journal_, position + 5) > journal_.size() - position - RecordHeaderSize) {
+            // A journal that does not hold its count of records is left as it
+            // is in its areas and not loaded: the image goes back to an empty
+            // count, so no later replay walks the records it claims.
+            journal_.assign(2, 0);
             throw HwapiError(HWAPI_Failure);
-        const std::uint32_t length = U32At(journal_, position + 5);
-        if (length > journal_.size() - position - RecordHeaderSize)
-            throw HwapiError(HWAPI_Failure);
-        position += RecordHeaderSize + length;
+        }
+        position += RecordHeaderSize + U32At(journal_, position + 5);
     }
     journal_.resize(count == 0 ? 2 : position);
     journalLoaded_ = 1;

@@ -1,6 +1,6 @@
 #include "tool/ResultReport.h"
 
-#include "utility/FileStream.h"
+#include "utility/FileFunctions.h"
 
 #include <utility>
 
@@ -135,12 +135,11 @@ std::string ResultReport::MakeSummary(bool stopped, bool connectionOk) const
 
 bool ResultReport::SaveOutput(const std::string& path, const std::string& output)
 {
-    KPN::Utility::FileStream stream;
-    if (!stream.Open(path, KPN::Utility::FileStream::ModeWrite, KPN::Utility::FileStream::UTF8))
-        return false;
-    const bool written =
-        output.empty() || stream.Write(output.data(), static_cast<std::uint32_t>(output.size()));
-    return stream.Close() && written;
+    // Written whole and renamed: a crash while saving leaves the last output.
+    return KPN::Utility::WriteFileReplacing(KPN::Utility::NativeFileName(path), [&output](std::ostream& out) {
+        out << "\xEF\xBB\xBF" << output;
+        return true;
+    });
 }
 
 }  // namespace TagProbe

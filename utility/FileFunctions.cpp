@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/wince/FileApi.h"
+#include "platform/wince/FileReplace.h"
 #include "platform/wince/LastError.h"
 #include "platform/wince/PathMap.h"
 #include "utility/Charset.h"
@@ -103,17 +105,13 @@ bool ListDirectory(const std::string& folder, std::vector<std::string>& names) {
 std::u16string WidenFileName(const std::string& path) { return ToUtf16(path); }
 
 bool WriteFileReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-  const std::string temp = path + ".tmp";
+  std::ostringstream out(std::ios::out | std::ios::binary);
   try {
-    std::ofstream out(temp, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out) return false;
-    const bool written = write(out);
-    out.close();
-    if (written && !out.fail() && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (!write(out) || out.fail()) return false;
   } catch (const std::exception&) {
+    return false;
   }
-  std::remove(temp.c_str());
-  return false;
+  return wince::ReplaceFileContents(path, out.str());
 }
 
 }  // namespace Utility

@@ -38,10 +38,11 @@ std::u16string WidenFileName(const std::string& path);
 // The Linux name under which a standard stream opens the file.
 std::string NativeFileName(const std::string& path);
 
-// Writes a file through a temporary file beside it that is then renamed over
-// the old one, so that neither a reader nor a crash meets half a file. When
-// the writer answers false or throws, or the rename fails, the old file stays
-// and the temporary one goes. path is a native path.
+// Writes a file through a temporary file of its own beside it that is put on
+// storage and then renamed over the old one, so that neither a reader nor a
+// crash meets half a file. When the writer answers false or throws, or the
+// rename fails, the old file stays and the temporary one goes. path is a
+// native path.
 bool WriteFileReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write);
 
 }  // namespace Utility

@@ -1,7 +1,8 @@
 // The simulated board's settings file "board.ini" in the device directory.
 // Every read takes the file as it is now, so a test (or an operator) can
-// change the board between two calls; writes go to a temporary file that is
-// renamed over the old one.
+// change the board between two calls. A write re-reads, changes and replaces
+// the file whole under the lock file "board.lock", so writers in several
+// processes keep each other's keys and a crash leaves the old or new file.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "platform/wince/Registry.h"
 
+#include "platform/wince/FileReplace.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -276,23 +278,7 @@ LONG Save(Registry& r) {
   std::ostringstream out;
   for (int i = 0; i < 4; ++i)
     if (!r.roots[i].keys.empty() || !r.roots[i].values.empty()) WriteKey(out, kRootNames[i], r.roots[i]);
-  const std::string text = out.str();
-  char tmpl[4096];
-  std::snprintf(tmpl, sizeof(tmpl), "%s.XXXXXX", r.file.c_str());
-  const int fd = ::mkstemp(tmpl);
-  if (fd < 0) return ERROR_ACCESS_DENIED;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool ok = done == text.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || ::rename(tmpl, r.file.c_str()) != 0) {
-    ::unlink(tmpl);
-    return ERROR_DISK_FULL;
-  }
+  if (!wince::ReplaceFileContents(r.file, out.str())) return ERROR_DISK_FULL;
   StampOf(r.file, r.stamp);
   return ERROR_SUCCESS;
 }
@@ -301,20 +287,17 @@ LONG Save(Registry& r) {
 // lock, changed, and written before the lock is released.
 class ChangeLock {
  public:
-  explicit ChangeLock(Registry& r) : m_fd(-1) {
-    try {
-      m_fd = ::open(wince::DevicePath("registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    } catch (...) {
-    }
-    if (m_fd >= 0) ::flock(m_fd, LOCK_EX);
-    Refresh(r);
-  }
-  ~ChangeLock() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
+  explicit ChangeLock(Registry& r) : m_lock(LockPath()) { Refresh(r); }
 
  private:
-  int m_fd;
+  static std::string LockPath() {
+    try {
+      return wince::DevicePath("registry.lock");
+    } catch (...) {
+      return std::string();
+    }
+  }
+  wince::FileLock m_lock;
 };
 
 int RootIndex(HKEY key) {

@@ -19,7 +19,8 @@ public:
     static const char kLibraryPath[];
     static const unsigned kCommunicationId = 918531;
 
-    // io must outlive every use of this creator.
+    // The creator shares ownership of io, so every communication it describes
+    // can reach the link however long the caller keeps its own pointer.
     CreatorWrapper(boost::shared_ptr<KQL::CreatorAbs> inner, const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io);
 
     // The bag names the emulation driver and carries the IO object; the
@@ -40,7 +41,7 @@ public:
 
 private:
     boost::shared_ptr<KQL::CreatorAbs> inner_;
-    const boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>& io_;
+    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> io_;
 };
 
 }  // namespace Tag

@@ -143,6 +143,40 @@ TEST_F(FlashHistoryTest, JournalRecordCutBeforeItsCountIsNotReplayed)
     EXPECT_EQ(flash.GetJournalRecordCount(), 0);
 }
 
+// A journal whose count claims more records than its areas hold is refused
+// with code 1 and never replayed, also not by the store's last flush.
+TEST_F(FlashHistoryTest, JournalWithAnOverrunningCountIsRefusedAndNotReplayed)
+{
+    const std::vector<std::vector<std::uint8_t>> images = {
+        {0xFF, 0xFF, 0xFF},                            // count 0xFFFF over erased bytes
+        {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x09, 0x00, 0x00}, // one record, length past the end
+    };
+    const HWAPI_Guid block = Alarm::ParseGuid(Alarm::HistoryAreaGuids[4]);
+    for (const auto& image : images) {
+        for (std::uint32_t a = 0; a < Alarm::KdxFlash::JournalAreaCount; ++a) {
+            HwapiMemoryArea* area = nullptr;
+            const HWAPI_Guid guid = Alarm::ParseGuid(Alarm::JournalAreaGuids[a]);
+            if (HWAPI_MemoryOpen(&guid, 2, &area) != HWAPI_Success)
+            {
+                ASSERT_EQ(HWAPI_MemoryCreate(&guid, 2, Alarm::KdxFlash::JournalAreaSize, u"KDX_History_Buffer", &area),
+                          HWAPI_Success);
+            }
+            std::vector<std::uint8_t> bytes(Alarm::KdxFlash::JournalAreaSize, 0xFF);
+            if (a == 0)
+                std::copy(image.begin(), image.end(), bytes.begin());
+            ASSERT_EQ(HWAPI_MemoryWrite(area, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size())),
+                      HWAPI_Success);
+            HWAPI_MemoryClose(&area);
+        }
+        Alarm::KdxFlash flash;
+        flash.SetBlockCount(1);
+        EXPECT_EQ(flash.Create(block, 2, 4096, u"test", 0), HWAPI_Failure);
+        EXPECT_EQ(flash.GetJournalRecordCount(), 0);
+        EXPECT_EQ(flash.GetJournalSize(), 2u);
+        EXPECT_EQ(flash.Flush(), HWAPI_Success);
+    }
+}
+
 TEST_F(FlashHistoryTest, JournalMergesOverlappingWritesAndBypassesLargeOnes)
 {
     const HWAPI_Guid guid = Alarm::ParseGuid(Alarm::HistoryAreaGuids[4]);

@@ -188,6 +188,19 @@ TEST_F(ConfigPlexbuildTest, CreatorWrapperForwardsOnlyAddressCalls)
     EXPECT_EQ(2, inner->calls);
 }
 
+// The creator outlives the pointer it was given: a wrapper made from a
+// temporary or a pointer reset afterwards still hands out the same link.
+TEST_F(ConfigPlexbuildTest, CreatorWrapperKeepsItsIoAfterTheCallersPointerIsGone)
+{
+    boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs> given(io);
+    CreatorWrapper wrapper(boost::make_shared<CountingCreator>(), given);
+    given.reset();
+    auto bag = wrapper.CreateCommunicationProperties(KQL::ConfigFile::CommParameters());
+    const auto* carried = bag->Find<boost::shared_ptr<CommEmulQ2Q::Rpc::IOAbs>>("Io");
+    ASSERT_NE(nullptr, carried);
+    EXPECT_EQ(io.get(), carried->get());
+}
+
 TEST_F(ConfigPlexbuildTest, CommunicationsOfTheEmulatedBagForwardTheirRequestsToTheIo)
 {
     PlexbuildCommEmulQ2Q emulated(io);

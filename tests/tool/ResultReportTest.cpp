@@ -1,4 +1,5 @@
 #include "tool/ResultReport.h"
+#include "tests/fixtures/KillAtRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -119,5 +120,31 @@ TEST(ResultReport, SaveWritesMarkAndBytesAndReplaces)
     EXPECT_TRUE(ResultReport::SaveOutput(path, ""));
     EXPECT_EQ("\xEF\xBB\xBF", read());
     EXPECT_FALSE(ResultReport::SaveOutput(std::string(pattern) + "/missing/output.txt", "x"));
+    std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
+}
+
+// A save killed at any moment leaves the last output or the new one, whole.
+TEST(ResultReport, KilledSaveLeavesTheOldOrTheNewOutputWhole)
+{
+    char pattern[] = "/tmp/kaveno-tool-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    const std::string path = std::string(pattern) + "/output.txt";
+    // Two versions large enough that a kill often lands inside a write.
+    const std::string versions[2] = {std::string(300000, 'a') + "\r\n", std::string(200000, 'b') + "\r\n"};
+    ASSERT_TRUE(ResultReport::SaveOutput(path, versions[0]));
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        50,
+        [&](int) {
+            static unsigned saves = 0;
+            ResultReport::SaveOutput(path, versions[++saves % 2]);
+        },
+        [&](int round) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            const std::string text = s.str();
+            EXPECT_TRUE(text == "\xEF\xBB\xBF" + versions[0] || text == "\xEF\xBB\xBF" + versions[1])
+                << round << ": " << text.size() << " bytes";
+        }));
     std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }

@@ -1,0 +1,96 @@
+#include "platform/drivers/DriverSettings.h"
+
+#include "tests/fixtures/KillAtRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/ini_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class DriverSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kaveno-board-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern));
+        root = pattern;
+        ::setenv("KAVENO_DEVICE_DIR", root.c_str(), 1);
+    }
+    void TearDown() override { (void)std::system(("rm -rf '" + root + "'").c_str()); }
+
+    std::string root;
+};
+
+// Two processes changing the board at once keep every key of both.
+TEST_F(DriverSettingsTest, TwoWritingProcessesKeepEveryKeyOfBoth)
+{
+    drivers::PutNumber("Board.Status", 1);
+    const int keys = 60;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            for (int k = 0; k < keys; ++k)
+                drivers::PutNumber("Writer" + std::to_string(c) + ".Key" + std::to_string(k), k + 1);
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < keys; ++k)
+            EXPECT_EQ(static_cast<uint32_t>(k + 1),
+                      drivers::GetNumber("Writer" + std::to_string(c) + ".Key" + std::to_string(k), 0))
+                << c << " " << k;
+}
+
+// A writer killed at any moment leaves the old file or the new one, whole.
+TEST_F(DriverSettingsTest, KilledWriterLeavesTheOldOrTheNewFileWhole)
+{
+    drivers::PutNumber("Board.Status", 1);
+    unsigned last = 0;
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        50,
+        [](int round) {
+            static unsigned counter = 0;
+            drivers::PutNumber("Board.Counter", static_cast<uint32_t>(round * 100000 + ++counter));
+        },
+        [&](int round) {
+            boost::property_tree::ptree tree;
+            std::ifstream in(drivers::SettingsPath());
+            ASSERT_NO_THROW(boost::property_tree::read_ini(in, tree)) << round;
+            EXPECT_EQ(1u, tree.get<unsigned>("Board.Status", 0)) << round;
+            const unsigned counter = tree.get<unsigned>("Board.Counter", 0);
+            EXPECT_GE(counter, last) << round;
+            last = counter;
+        }));
+}
+
+// A file that cannot be read as settings is not replaced by a write.
+TEST_F(DriverSettingsTest, UnreadableFileIsLeftAlone)
+{
+    const std::string broken = "[Board]\nStatus=1\nStatus=2\n";
+    std::ofstream(drivers::SettingsPath()) << broken;
+    drivers::PutNumber("Board.Brightness", 50);
+    EXPECT_EQ(7u, drivers::GetNumber("Board.Brightness", 7));
+    std::ifstream in(drivers::SettingsPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(broken, text.str());
+}
+
+} // namespace
