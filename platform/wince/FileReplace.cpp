@@ -11,7 +11,9 @@
 
 namespace wince {
 
-bool ReplaceFileContents(const std::string& path, const std::string& text) {
+bool ReplaceFileContents(const std::string& path, const std::string& text, mode_t newFileMode) {
+  struct stat old;
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode;
   std::vector<char> name(path.begin(), path.end());
   static const char suffix[] = ".XXXXXX";
   name.insert(name.end(), suffix, suffix + sizeof(suffix));
@@ -25,7 +27,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& text) {
     done += static_cast<size_t>(n);
   }
   // The new file must be on storage before its name replaces the old one.
-  const bool ok = done == text.size() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  const bool ok = done == text.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ::close(fd);
   if (!ok || ::rename(name.data(), path.c_str()) != 0) {
     ::unlink(name.data());

@@ -3,6 +3,8 @@
 // the read-change-write cycles of several processes on one device directory.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace wince {
@@ -11,7 +13,8 @@ namespace wince {
 // writers never share one), flushes it to storage and renames it over path.
 // A crash or a failure at any moment leaves the old file or the new one,
 // whole; on failure the temporary file is removed and false is returned.
-bool ReplaceFileContents(const std::string& path, const std::string& text);
+// The file keeps the permissions it had; a new file gets newFileMode.
+bool ReplaceFileContents(const std::string& path, const std::string& text, mode_t newFileMode = 0644);
 
 // Holds an exclusive lock on a lock file from construction to destruction.
 // Without a lock file (it cannot be made) the holder goes on unlocked.

@@ -278,7 +278,8 @@ LONG Save(Registry& r) {
   std::ostringstream out;
   for (int i = 0; i < 4; ++i)
     if (!r.roots[i].keys.empty() || !r.roots[i].values.empty()) WriteKey(out, kRootNames[i], r.roots[i]);
-  if (!wince::ReplaceFileContents(r.file, out.str())) return ERROR_DISK_FULL;
+  // The registry may hold what only the runtime should read.
+  if (!wince::ReplaceFileContents(r.file, out.str(), 0600)) return ERROR_DISK_FULL;
   StampOf(r.file, r.stamp);
   return ERROR_SUCCESS;
 }
