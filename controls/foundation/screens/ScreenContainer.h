@@ -252,7 +252,7 @@ class ScreenContainer : public ScreenContainerBuildAbs, public ScreenObject, pub
   // The value-text templates of the screen.
   const std::vector<ValueTextTemplate>& GetValueTexts() const { return m_valueTexts; }
   // The template of a value-text index; null when there is none.
-  const ValueTextTemplate* GetEmbeddedValueSources(uint32_t index) const;
+  const ValueTextTemplate* GetEmbeddedValueSources(uint32_t index) const override;
 
   // ScreenContainerBuildAbs
   CGUICompositeObject* GetComposite() override { return this; }
