@@ -33,7 +33,7 @@ Subscriptions::~Subscriptions() {
   if (m_active) Deactivate();
 }
 
-bool Subscriptions::IsInternal(const Value* tag) { return tag->IsSystemValue(); }
+bool Subscriptions::IsInternal(const Value* tag) { return tag->IsInternal() || tag->IsSystemValue(); }
 
 void Subscriptions::Connect(Value* tag, UpdateObserver* observer) {
   if (DataModel::DataAbs* data = tag->GetData()) data->AddObserver(observer);
@@ -67,15 +67,17 @@ void Subscriptions::Subscribe(Value* tag, UpdateObserver* observer) {
 
 void Subscriptions::Unsubscribe(Value* tag, UpdateObserver* observer) {
   if (!tag || m_readOnce) return;
-  Disconnect(tag, observer);
-  const auto count = m_counts.find(tag);
-  if (count != m_counts.end() && --count->second == 0) m_counts.erase(count);
   const bool internal = IsInternal(tag);
   Pairs& pairs = internal ? m_internal : m_ordinary;
   const auto range = pairs.equal_range(tag);
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second != observer) continue;
+    // Only a pair that exists is counted down, so that the counts stay
+    // equal to the pairs.
+    Disconnect(tag, observer);
     pairs.erase(it);
+    const auto count = m_counts.find(tag);
+    if (count != m_counts.end() && --count->second == 0) m_counts.erase(count);
     if (m_active && !internal) TagSubscriber::Instance().Unsubscribe(tag);
     return;
   }

@@ -72,7 +72,7 @@ class Subscriptions {
 
  private:
   using Pairs = std::unordered_multimap<Value*, UpdateObserver*>;
-  // A tag that the communication never serves (a system value).
+  // A tag that the communication never serves (internal or system value).
   static bool IsInternal(const Value* tag);
   static void Connect(Value* tag, UpdateObserver* observer);
   static void Disconnect(Value* tag, UpdateObserver* observer);
