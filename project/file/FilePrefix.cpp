@@ -34,6 +34,13 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind)
 FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std::uint8_t* header,
                                  std::uint32_t& fileVersion)
 {
+    return CheckFilePrefix(stream, kind, header, fileVersion, SystemMessage::ActionShutDown);
+}
+
+FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std::uint8_t* header,
+                                 std::uint32_t& fileVersion, int actionCode)
+{
+    const SystemMessage::Action action = static_cast<SystemMessage::Action>(actionCode);
     std::uint64_t fileSize = 0;
     if (!stream.GetFileSize(fileSize))
         fileSize = 0;
@@ -42,7 +49,7 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std
     if (fileSize >= FilePrefixSize && (!stream.Seek(0) || !stream.Read(prefix, FilePrefixSize, &got)))
         got = 0;
     if (fileSize < FilePrefixSize || got != FilePrefixSize) {
-        SystemMessage::InvalidFileHeader("File Size", SystemMessage::ActionShutDown);
+        SystemMessage::InvalidFileHeader("File Size", action);
         return PrefixFileSize;
     }
     // The file version is handed out before any comparison, so a reader sees
@@ -53,21 +60,21 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std
     const std::size_t length = ::strnlen(reinterpret_cast<const char*>(prefix), 8);
     const std::string signature(reinterpret_cast<const char*>(prefix), length);
     if (signature != FileSignature(kind)) {
-        SystemMessage::InvalidFileHeader("Signature", SystemMessage::ActionShutDown);
+        SystemMessage::InvalidFileHeader("Signature", action);
         return PrefixSignature;
     }
     if (kind == FileKindRecipe && fileVersion < 5) {
-        SystemMessage::InvalidFileHeader("Recipe file version", SystemMessage::ActionShutDown);
+        SystemMessage::InvalidFileHeader("Recipe file version", action);
         return PrefixRecipeVersion;
     }
     const std::uint32_t version = U32At(prefix, 12);
     if (version != ProjectFormatVersion && kind != FileKindRecipe) {
         KPN::Utility::VersionInfo text(version, KPN::Utility::VersionInfo::kRuntimeCompilerVersion);
-        SystemMessage::InvalidFileHeader(text.GetText(), SystemMessage::ActionShutDown);
+        SystemMessage::InvalidFileHeader(text.GetText(), action);
         return PrefixVersion;
     }
     if (U32At(prefix, 8) != fileSize) {
-        SystemMessage::InvalidFileHeader("File Size", SystemMessage::ActionShutDown);
+        SystemMessage::InvalidFileHeader("File Size", action);
         return PrefixFileSize;
     }
     return PrefixValid;

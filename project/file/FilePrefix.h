@@ -45,6 +45,10 @@ FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind);
 // stays just after the prefix.
 FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std::uint8_t* header,
                                  std::uint32_t& fileVersion);
+// The same with the action of the raised message given: readers whose fault
+// must not end the start (recipe files) pass 0.
+FilePrefixResult CheckFilePrefix(KPN::Utility::FileStream& stream, int kind, std::uint8_t* header,
+                                 std::uint32_t& fileVersion, int action);
 
 }  // namespace DeSer
 

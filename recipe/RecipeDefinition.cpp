@@ -1,0 +1,60 @@
+#include "recipe/RecipeDefinition.h"
+
+#include "project/file/ByteFields.h"
+#include "project/values/Value.h"
+#include "utility/FileFunctions.h"
+
+namespace Recipe {
+
+using KPN::DeSer::U16At;
+using KPN::DeSer::U32At;
+
+std::uint16_t RecipeDefinition::RangeCount(const std::uint8_t* record) { return U16At(record, 44); }
+
+RecipeDefinition::RecipeDefinition(std::uint16_t number, const std::uint8_t* r, const std::vector<std::uint8_t>& ranges,
+                                   const TextLookup& texts, const TagLookup& tags, std::uint16_t currentEntry)
+    : id_(U16At(r, 0)), number_(number), currentEntry_(currentEntry), name_(texts(U32At(r, 4))),
+      indexTagId_(static_cast<std::int32_t>(U32At(r, 8))), nameTagId_(static_cast<std::int32_t>(U32At(r, 12))),
+      nameRequired_((r[2] & 1) != 0), uniqueNames_((r[2] & 2) != 0), option4_(r[2] >> 4), option16_(U16At(r, 46)),
+      dataFolder_(KPN::Utility::EnsureTrailingSlash(texts(U32At(r, 48)))) {
+    for (unsigned i = 0; i < 12; ++i)
+        fontStyles_[i] = U16At(r, 18 + 2 * i);
+    const auto lookup = [&tags](std::uint32_t id) -> Value* {
+        return static_cast<std::int32_t>(id) == -1 ? nullptr : tags(static_cast<std::int32_t>(id));
+    };
+    for (std::size_t at = 0; at + RangeRecordSize <= ranges.size(); at += RangeRecordSize) {
+        const std::uint8_t* g = ranges.data() + at;
+        ProtectionRange range;
+        range.first = static_cast<std::int16_t>(U16At(g, 0));
+        range.last = static_cast<std::int16_t>(U16At(g, 2));
+        range.protectTag = lookup(U32At(g, 4));
+        range.requiredState = (g[8] & 1) != 0;
+        range.displayValue = U32At(g, 12);
+        range.unprotectTag = lookup(U32At(g, 16));
+        ranges_.push_back(range);
+    }
+}
+
+bool RecipeDefinition::IsProtectionAllowed(std::int32_t index, bool protect) const {
+    bool contained = false;
+    for (const ProtectionRange& range : ranges_) {
+        if (index < range.first || index > range.last)
+            continue;
+        contained = true;
+        const Value* condition = protect ? range.protectTag : range.unprotectTag;
+        if (condition == nullptr || condition->GetBool() == range.requiredState)
+            return true;
+    }
+    return !contained;
+}
+
+bool RecipeDefinition::GetRangeValue(std::int32_t index, std::uint32_t& out) const {
+    for (const ProtectionRange& range : ranges_)
+        if (index >= range.first && index <= range.last) {
+            out = range.displayValue;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace Recipe
