@@ -2,6 +2,8 @@
 // private temporary folder.
 #pragma once
 
+#include "tests/fixtures/ProjectWriter.h"
+
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 
@@ -36,18 +38,6 @@ inline boost::shared_ptr<Recorder> RecordMessages() {
     return recorder;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/kaveno-recipe-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-        path_ += "/";
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = Fixtures::TempDir;
 
 }  // namespace RecipeTest

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/ProjectWriter.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,21 +17,7 @@ using namespace KPN::Utility;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/kvn-font-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = Fixtures::TempDir;
 
 // A one-glyph bitmap font in the text form FreeType reads.
 std::string WriteBitmapFont(const TempDir& dir) {
