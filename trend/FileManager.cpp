@@ -49,6 +49,27 @@ std::string FormatTime(std::uint64_t ms, bool local, const std::string& pattern)
 
 void RemoveFile(const std::string& path) { std::remove(path.c_str()); }
 
+// A data file that cannot serve: the operator is told, and it goes.
+bool Reject(std::ifstream& in, const std::string& path, const char* text)
+{
+    SystemMessage::Error(text, SystemMessage::ActionContinue);
+    in.close();
+    RemoveFile(path);
+    return false;
+}
+
+// Opens a data file and reads its header (zeros where it is short).
+bool OpenTdb(const std::string& path, std::ifstream& in, TdbHeader& h)
+{
+    if (IsDirectoryPath(path)) return false;
+    in.open(path, std::ios::binary);
+    if (!in) return false;
+    in.read(reinterpret_cast<char*>(&h), sizeof h);
+    return true;
+}
+
+const char* const Corrupt = "Cannot load TDB file: file is corrupt. The file will be deleted.";
+
 }  // namespace
 
 bool IsDirectoryPath(const std::string& path)
@@ -252,18 +273,10 @@ bool FileManager::ValidateTdbFile(const std::string& name)
     std::unique_lock<std::timed_mutex> lock;
     if (!Lock(lock)) return false;
     const std::string path = PathOf(name);
-    if (IsDirectoryPath(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::ifstream in;
     TdbHeader h;
-    in.read(reinterpret_cast<char*>(&h), sizeof h);
-    if (h.magic != Magic) {
-        SystemMessage::Error("Cannot load TDB file: file is corrupt. The file will be deleted.",
-                             SystemMessage::ActionContinue);
-        in.close();
-        RemoveFile(path);
-        return false;
-    }
+    if (!OpenTdb(path, in, h)) return false;
+    if (h.magic != Magic) return Reject(in, path, Corrupt);
     const auto& series = block_.GetLiveSeries();
     bool same = h.tagCount == series.size() && h.recordLength == RecordLength(h.tagCount);
     for (std::uint32_t i = 0; same && i < h.tagCount; ++i) {
@@ -271,25 +284,19 @@ bool FileManager::ValidateTdbFile(const std::string& name)
         in.read(reinterpret_cast<char*>(&id), 4);
         same = in && block_.FindTagSeries(id, false) != nullptr;
     }
-    if (!same) {
-        SystemMessage::Error(
-            "Cannot load TDB file: Tags in file are different from current graph block. The file will be deleted.",
-            SystemMessage::ActionContinue);
-        in.close();
-        RemoveFile(path);
-        return false;
-    }
+    if (!same)
+        return Reject(in, path,
+                      "Cannot load TDB file: Tags in file are different from current graph block. The file will be "
+                      "deleted.");
     return true;
 }
 
 bool FileManager::RestoreFromTdbFile(const std::string& name)
 {
     const std::string path = PathOf(name);
-    if (IsDirectoryPath(path)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::ifstream in;
     TdbHeader h;
-    in.read(reinterpret_cast<char*>(&h), sizeof h);
+    if (!OpenTdb(path, in, h)) return false;
     const std::uint32_t n = block_.GetCapacity();
     if (h.count == 0 || h.tagCount == 0) return false;
     // A full ring holds N - 1 samples; only slots below N are read.
@@ -305,20 +312,8 @@ bool FileManager::RestoreFromTdbFile(const std::string& name)
         targets[i] = block_.FindTagSeries(id, false);
         any = any || targets[i];
     }
-    if (!in) {
-        SystemMessage::Error("Cannot load TDB file: file is corrupt. The file will be deleted.",
-                             SystemMessage::ActionContinue);
-        in.close();
-        RemoveFile(path);
-        return false;
-    }
-    if (!any) {
-        SystemMessage::Error("Cannot load TDB file: No tags found to import. The file will be deleted.",
-                             SystemMessage::ActionContinue);
-        in.close();
-        RemoveFile(path);
-        return false;
-    }
+    if (!in) return Reject(in, path, Corrupt);
+    if (!any) return Reject(in, path, "Cannot load TDB file: No tags found to import. The file will be deleted.");
     in.seekg(d);
     for (std::uint32_t k = 0; k <= count && k < n; ++k) {
         std::uint64_t time = 0;

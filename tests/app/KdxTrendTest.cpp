@@ -26,27 +26,6 @@ namespace {
 using AppTest::KdxProcess;
 using AppTest::ReadFile;
 
-class CountingControl : public Trend::GraphControlAbs {
-public:
-    void PostNewData() override { ++newData; }
-    void PostRestart() override {}
-    void SetBusy(bool) override {}
-    void SetAutoScale(bool) override {}
-    void Invalidate() override {}
-    void AppendCurveNames(std::vector<std::string>&) const override {}
-    int newData = 0;
-};
-
-bool DrainUntil(int ms, const std::function<bool()>& condition)
-{
-    for (int i = 0; i < ms / 10; ++i) {
-        KPN::Utility::WorkQueue::Instance().ProcessPending();
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
 class KdxTrend : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
     KdxTrend() : AppTest::KdxDirs("kaveno-trend") {}
@@ -88,17 +67,19 @@ TEST_F(KdxTrend, RecordsTwoBlocksThatAWebProcessStartsStopsAndReads)
     const std::uint32_t folder = 500, name = 501;
     w.AddHeaderText(folder, "trenddata");
     w.AddHeaderText(name, "T");
+    Fixtures::GraphBlockSpec first;
+    first.id = 1;
+    first.tags = {{tag, name}};
+    first.archiving = true;
+    first.continuousSaving = true;
+    first.directoryText = folder;
+    Fixtures::GraphBlockSpec second = first;
+    second.id = 2;
+    second.periodSeconds = 2;
+    second.archiving = second.continuousSaving = false;
     Fixtures::GraphSectionWriter section;
-    for (std::uint16_t id : {1, 2}) {
-        Fixtures::GraphBlockSpec b;
-        b.id = id;
-        b.periodSeconds = id;
-        b.tags = {{tag, name}};
-        b.archiving = id == 1;
-        b.continuousSaving = id == 1;
-        b.directoryText = folder;
-        section.Add(b);
-    }
+    section.Add(first);
+    section.Add(second);
     section.AddTo(w);
     w.WriteTo(project);
 
@@ -132,7 +113,7 @@ TEST_F(KdxTrend, RecordsTwoBlocksThatAWebProcessStartsStopsAndReads)
     Trend::GraphBlock* one = manager->FindGraphBlock(1);
     Trend::GraphBlock* two = manager->FindGraphBlock(2);
     ASSERT_TRUE(one && two);
-    CountingControl counter;
+    TrendTest::CountingControl counter;
     one->RegisterGraphControl(&counter, false);
 
     ASSERT_TRUE(manager->StartStopGraphBlock(1, 1, 1));
@@ -141,7 +122,7 @@ TEST_F(KdxTrend, RecordsTwoBlocksThatAWebProcessStartsStopsAndReads)
     EXPECT_TRUE(two->IsRecording());
     // The simulated PLC changes the tag while the blocks record.
     int value = 100;
-    EXPECT_TRUE(DrainUntil(12000, [&] {
+    EXPECT_TRUE(TrendTest::DrainUntil(12000, [&] {
         std::ofstream(control) << "T=" << ++value << "\n";
         return one->GetCount() >= 5 && two->GetCount() >= 3;
     }));

@@ -1,4 +1,4 @@
-#include "tests/trend/TrendTestSupport.h"
+#include "tests/trend/BlockFixture.h"
 #include "trend/FileManager.h"
 #include "utility/WorkQueue.h"
 
@@ -26,14 +26,11 @@ std::string ReadAll(const std::string& path)
 
 bool Exists(const std::string& path) { return boost::filesystem::exists(path); }
 
-class ArchiveTest : public ::testing::Test {
+class ArchiveTest : public TrendTest::BlockFixture {
 protected:
     void SetUp() override
     {
-        dir = TrendTest::MakeTempDir();
-        env = std::make_shared<FakeEnvironment>(dir);
-        recorder = boost::make_shared<TrendTest::Recorder>();
-        SystemMessage::RegisterObserver(recorder);
+        BlockFixture::SetUp();
         tags[0] = env->AddTag<int>(0);
         tags[1] = env->AddTag<double>(0);
         tags[2] = env->AddTag<unsigned short>(0);
@@ -42,13 +39,6 @@ protected:
         env->texts[102] = "Line2.Speed";
         env->texts[200] = "arch";
         env->texts[201] = "Trend_@start_date@_@start_time@";
-    }
-    void TearDown() override
-    {
-        manager.reset();
-        SystemMessage::ClearObservers();
-        KPN::Utility::WorkQueue::Instance().ProcessPending();
-        boost::filesystem::remove_all(dir);
     }
     GraphBlockSpec Spec(int tagCount = 3)
     {
@@ -65,11 +55,7 @@ protected:
     {
         GraphSectionWriter section;
         section.Add(spec);
-        manager.reset();
-        manager.reset(new GraphBlockManager(env, false));
-        if (!TrendTest::Create(*manager, section)) return nullptr;
-        manager->InitGraphArchives();
-        return manager->GetBlock(0);
+        return BlockFixture::Make(section, true);
     }
     void Record(GraphBlock& b, int samples)
     {
@@ -91,10 +77,6 @@ protected:
     }
     std::string Archive() const { return dir + "arch/"; }
 
-    std::string dir;
-    std::shared_ptr<FakeEnvironment> env;
-    boost::shared_ptr<TrendTest::Recorder> recorder;
-    std::unique_ptr<GraphBlockManager> manager;
     std::uint32_t tags[3];
 };
 

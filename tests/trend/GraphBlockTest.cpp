@@ -1,4 +1,4 @@
-#include "tests/trend/TrendTestSupport.h"
+#include "tests/trend/BlockFixture.h"
 #include "trend/FileManager.h"
 #include "utility/ShutDownError.h"
 #include "utility/WorkQueue.h"
@@ -14,28 +14,28 @@ using TrendTest::FakeEnvironment;
 
 namespace {
 
-class GraphBlockTest : public ::testing::Test {
+class GraphBlockTest : public TrendTest::BlockFixture {
 protected:
-    void SetUp() override
+    // One block (id 1) on one tag.
+    static GraphSectionWriter OneBlock(std::uint32_t tag)
     {
-        dir = TrendTest::MakeTempDir();
-        env = std::make_shared<FakeEnvironment>(dir);
-        recorder = boost::make_shared<TrendTest::Recorder>();
-        SystemMessage::RegisterObserver(recorder);
+        GraphSectionWriter section;
+        GraphBlockSpec spec;
+        spec.tags = {{tag, 0}};
+        section.Add(spec);
+        return section;
     }
-    void TearDown() override
+    // A block on one tag whose start and stop triggers hold at 1.
+    GraphBlock* MakeTriggered(std::uint32_t start, std::uint32_t stop, std::uint16_t delay)
     {
-        manager.reset();
-        SystemMessage::ClearObservers();
-        KPN::Utility::WorkQueue::Instance().ProcessPending();
-        boost::filesystem::remove_all(dir);
-    }
-    GraphBlock* Make(const GraphSectionWriter& section)
-    {
-        manager.reset();
-        manager.reset(new GraphBlockManager(env, false));
-        if (!TrendTest::Create(*manager, section)) return nullptr;
-        return manager->GetBlock(0);
+        GraphSectionWriter section;
+        GraphBlockSpec spec;
+        spec.tags = {{env->AddTag<int>(0), 0}};
+        spec.start = {start, 1, 0};
+        spec.stop = {stop, 1, 0};
+        spec.stopDelay = delay;
+        section.Add(spec);
+        return Make(section);
     }
     // One second later on both clocks, then a sample.
     void Tick(GraphBlock& b)
@@ -43,11 +43,6 @@ protected:
         env->now += 1000;
         b.Sample();
     }
-
-    std::string dir;
-    std::shared_ptr<FakeEnvironment> env;
-    boost::shared_ptr<TrendTest::Recorder> recorder;
-    std::unique_ptr<GraphBlockManager> manager;
 };
 
 TEST_F(GraphBlockTest, DuplicateIdIsSkippedAndLaterBlocksMoveUp)
@@ -69,24 +64,16 @@ TEST_F(GraphBlockTest, DuplicateIdIsSkippedAndLaterBlocksMoveUp)
 
 TEST_F(GraphBlockTest, MissingTagAndNoBlocks)
 {
-    GraphSectionWriter none;
-    manager.reset(new GraphBlockManager(env, false));
-    EXPECT_TRUE(TrendTest::Create(*manager, none));
+    EXPECT_EQ(nullptr, Make(GraphSectionWriter()));
+    EXPECT_EQ(0, manager->GetBlockCount());
     EXPECT_EQ(nullptr, manager->GetSharedMemory());
 
-    GraphSectionWriter section;
-    GraphBlockSpec b;
-    b.tags = {{77, 0}};
-    section.Add(b);
-    EXPECT_THROW(Make(section), Exception);
+    EXPECT_THROW(Make(OneBlock(77)), Exception);
 }
 
 TEST_F(GraphBlockTest, ProjectAskingForMoreThanItReservedRecordsNothing)
 {
-    GraphSectionWriter section;
-    GraphBlockSpec b;
-    b.tags = {{env->AddTag<double>(0), 0}};
-    section.Add(b);
+    const GraphSectionWriter section = OneBlock(env->AddTag<double>(0));
     manager.reset(new GraphBlockManager(env, false));
     EXPECT_TRUE(TrendTest::Create(*manager, section, section.RoomNeeded() - 1));
     EXPECT_EQ(0, manager->GetBlockCount());
@@ -96,11 +83,7 @@ TEST_F(GraphBlockTest, ProjectAskingForMoreThanItReservedRecordsNothing)
 TEST_F(GraphBlockTest, CapacityTenStopsTheCountAtNine)
 {
     const std::uint32_t tag = env->AddTag<int>(0);
-    GraphSectionWriter section;
-    GraphBlockSpec spec;
-    spec.tags = {{tag, 0}};
-    section.Add(spec);
-    GraphBlock* b = Make(section);
+    GraphBlock* b = Make(OneBlock(tag));
     ASSERT_TRUE(b);
     manager->StartStopGraphBlock(1, -1, 1);
     EXPECT_TRUE(b->IsRecording());
@@ -127,17 +110,9 @@ TEST_F(GraphBlockTest, CapacityTenStopsTheCountAtNine)
 
 TEST_F(GraphBlockTest, StopTriggerWithDelayAndStartTriggerCancelling)
 {
-    const std::uint32_t data = env->AddTag<int>(0);
     const std::uint32_t start = env->AddTag<short>(0);
     const std::uint32_t stop = env->AddTag<short>(0);
-    GraphSectionWriter section;
-    GraphBlockSpec spec;
-    spec.tags = {{data, 0}};
-    spec.start = {start, 1, 0};
-    spec.stop = {stop, 1, 0};
-    spec.stopDelay = 3;
-    section.Add(spec);
-    GraphBlock* b = Make(section);
+    GraphBlock* b = MakeTriggered(start, stop, 3);
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->IsRecording());
 
@@ -165,17 +140,9 @@ TEST_F(GraphBlockTest, StopTriggerWithDelayAndStartTriggerCancelling)
 
 TEST_F(GraphBlockTest, StartTriggerCancelsAPendingStop)
 {
-    const std::uint32_t data = env->AddTag<int>(0);
     const std::uint32_t trigger = env->AddTag<short>(1);
     const std::uint32_t stop = env->AddTag<short>(0);
-    GraphSectionWriter section;
-    GraphBlockSpec spec;
-    spec.tags = {{data, 0}};
-    spec.start = {trigger, 1, 0};
-    spec.stop = {stop, 1, 0};
-    spec.stopDelay = 2;
-    section.Add(spec);
-    GraphBlock* b = Make(section);
+    GraphBlock* b = MakeTriggered(trigger, stop, 2);
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->IsRecording());  // the start condition holds at construction
     Value* stopTag = env->store.GetValue(stop);
@@ -190,11 +157,7 @@ TEST_F(GraphBlockTest, StartTriggerCancelsAPendingStop)
 TEST_F(GraphBlockTest, RunningStateComesFromTheApplicationState)
 {
     env->running[0] = true;
-    GraphSectionWriter section;
-    GraphBlockSpec spec;
-    spec.tags = {{env->AddTag<int>(0), 0}};
-    section.Add(spec);
-    GraphBlock* b = Make(section);
+    GraphBlock* b = Make(OneBlock(env->AddTag<int>(0)));
     ASSERT_TRUE(b);
     EXPECT_TRUE(b->IsRecording());
     EXPECT_EQ(1, b->GetStateValue()->GetUInt8());
@@ -202,20 +165,12 @@ TEST_F(GraphBlockTest, RunningStateComesFromTheApplicationState)
 
 TEST_F(GraphBlockTest, SeriesOfUnsupportedTypeThrows)
 {
-    GraphSectionWriter section;
-    GraphBlockSpec spec;
-    spec.tags = {{env->AddStringTag(), 0}};
-    section.Add(spec);
-    EXPECT_THROW(Make(section), Exception);
+    EXPECT_THROW(Make(OneBlock(env->AddStringTag())), Exception);
 }
 
 TEST_F(GraphBlockTest, ArchiveNameValueAsksForConfirmation)
 {
-    GraphSectionWriter section;
-    GraphBlockSpec spec;
-    spec.tags = {{env->AddTag<int>(0), 0}};
-    section.Add(spec);
-    GraphBlock* b = Make(section);
+    GraphBlock* b = Make(OneBlock(env->AddTag<int>(0)));
     ASSERT_TRUE(b);
     b->SetArchiveRequest(0x0C0D);
     StringValue* name = b->GetArchiveNameValue();

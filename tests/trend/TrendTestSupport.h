@@ -11,9 +11,16 @@
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphEnvironment.h"
 
+#include "utility/WorkQueue.h"
+
+#include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -128,6 +135,44 @@ inline bool Create(GraphBlockManager& manager, const Fixtures::GraphSectionWrite
             return true;
         },
         0, section.Count(), size ? size : section.RoomNeeded());
+}
+
+// Two blocks on one tag: id 1 every second, id 2 every two seconds.
+inline Fixtures::GraphSectionWriter TwoBlocks(std::uint32_t tag, std::uint32_t nameId = 0)
+{
+    Fixtures::GraphSectionWriter section;
+    for (std::uint16_t id : {1, 2}) {
+        Fixtures::GraphBlockSpec b;
+        b.id = id;
+        b.periodSeconds = id;
+        b.tags = {{tag, nameId}};
+        section.Add(b);
+    }
+    return section;
+}
+
+// A graph control that counts the samples it is told of.
+class CountingControl : public Trend::GraphControlAbs {
+public:
+    void PostNewData() override { ++newData; }
+    void PostRestart() override {}
+    void SetBusy(bool) override {}
+    void SetAutoScale(bool) override {}
+    void Invalidate() override {}
+    void AppendCurveNames(std::vector<std::string>&) const override {}
+    int newData = 0;
+};
+
+// Runs this process's work queue (its GUI thread) until the condition holds
+// or the time is up.
+inline bool DrainUntil(int ms, const std::function<bool()>& condition)
+{
+    for (int i = 0; i < ms / 5; ++i) {
+        KPN::Utility::WorkQueue::Instance().ProcessPending();
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 }  // namespace TrendTest

@@ -12,27 +12,6 @@
 
 namespace {
 
-bool DrainUntil(const std::function<bool()>& condition, int ms = 8000)
-{
-    for (int i = 0; i < ms / 5; ++i) {
-        KPN::Utility::WorkQueue::Instance().ProcessPending();
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-class CountingControl : public Trend::GraphControlAbs {
-public:
-    void PostNewData() override { ++newData; }
-    void PostRestart() override {}
-    void SetBusy(bool) override {}
-    void SetAutoScale(bool) override {}
-    void Invalidate() override {}
-    void AppendCurveNames(std::vector<std::string>&) const override {}
-    int newData = 0;
-};
-
 std::string Prefix() { return "kaveno-trend2p-" + std::to_string(getpid()) + "-"; }
 
 std::string Dir()
@@ -60,14 +39,7 @@ TEST_F(TrendTwoProcessTest, WebProcessStartsAndStopsABlockAndReadsTheSamples)
     auto env = std::make_shared<TrendTest::FakeEnvironment>(Dir());
     env->SetSharedMemoryPrefix(Prefix());
     const std::uint32_t tag = env->AddTag<int>(0);
-    Fixtures::GraphSectionWriter section;
-    for (std::uint16_t id : {1, 2}) {
-        Fixtures::GraphBlockSpec b;
-        b.id = id;
-        b.periodSeconds = id;
-        b.tags = {{tag, 0}};
-        section.Add(b);
-    }
+    const Fixtures::GraphSectionWriter section = TrendTest::TwoBlocks(tag);
     module = boost::make_shared<Q2Q::ModuleKVB>(peer.Port());
     module->GetRpcClient()->Start();
     manager.reset(new GraphBlockManagerKVB(env, module->GetRpcClient()));
@@ -76,7 +48,7 @@ TEST_F(TrendTwoProcessTest, WebProcessStartsAndStopsABlockAndReadsTheSamples)
     Trend::GraphBlock* one = manager->FindGraphBlock(1);
     Trend::GraphBlock* two = manager->FindGraphBlock(2);
     EXPECT_FALSE(one->IsRecording());
-    CountingControl control;
+    TrendTest::CountingControl control;
     one->RegisterGraphControl(&control, false);
 
     ASSERT_TRUE(manager->StartStopGraphBlock(1, 1, 1));
@@ -84,7 +56,7 @@ TEST_F(TrendTwoProcessTest, WebProcessStartsAndStopsABlockAndReadsTheSamples)
     EXPECT_TRUE(peer.Output().WaitFor("STATE 1 1"));
     ASSERT_TRUE(manager->StartStopGraphBlock(2, -1, 1));
     EXPECT_TRUE(peer.Output().WaitFor("STATE 2 1"));
-    EXPECT_TRUE(DrainUntil([&] { return one->GetCount() >= 5 && two->GetCount() >= 3; }));
+    EXPECT_TRUE(TrendTest::DrainUntil(8000, [&] { return one->GetCount() >= 5 && two->GetCount() >= 3; }));
 
     // Each sample reached this process as one notification.
     const int notified = control.newData;

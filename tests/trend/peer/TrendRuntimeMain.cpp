@@ -18,14 +18,7 @@ int main(int argc, char** argv)
     env->SetSharedMemoryPrefix(argv[1]);
     env->UseSystemClock();
     const std::uint32_t tag = env->AddTag<int>(0);
-    Fixtures::GraphSectionWriter section;
-    for (std::uint16_t id : {1, 2}) {
-        Fixtures::GraphBlockSpec b;
-        b.id = id;
-        b.periodSeconds = id;
-        b.tags = {{tag, 0}};
-        section.Add(b);
-    }
+    const Fixtures::GraphSectionWriter section = TrendTest::TwoBlocks(tag);
     Q2Q::ModuleKDXDaemon module(0);
     GraphBlockManagerKDX manager(env, module.GetRpcClient());
     if (!TrendTest::Create(manager, section)) return 3;
