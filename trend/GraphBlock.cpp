@@ -398,7 +398,10 @@ void GraphBlock::Run()
                     if (period_.IsDynamic() && period_.GetValue()) period_.GetValue()->Set(1);
                     period = 1000;
                 }
-                phase = clock.ticks() % 1000;
+                // The phase within the second of the time stamps' clock, so
+                // that the sample falls 50 ms after the whole second it is
+                // stamped with (the tick counter's seconds lie elsewhere).
+                phase = std::uint32_t(clock.utcMs() % 1000);
                 wait = std::uint32_t(period) - phase + 50;
             }
             const std::uint32_t aligned = wait;
@@ -415,9 +418,8 @@ void GraphBlock::Run()
                 if (resync_) {
                     resync_ = false;
                     // Back onto the whole-second grid after a start.
-                    const std::uint32_t p = clock.ticks() % 1000;
+                    const std::uint32_t p = std::uint32_t(clock.utcMs() % 1000);
                     if (p < 50) ::Sleep(50 - p);
-                    else if (p > 50) ::Sleep(1050 - p);
                 }
                 if (web_) break;
                 Sample();
