@@ -163,6 +163,8 @@ Application::Application(const std::vector<std::string>& args, HINSTANCE instanc
 }
 
 Application::~Application() {
+    // The sampling threads read the tags: they end first.
+    if (facade_ && facade_->GetGraphBlockManager()) facade_->GetGraphBlockManager()->StopThreads();
     // The communications stop before anything they write to goes away.
     kq::Manager::Destroy();
     tagFactory_.reset();
@@ -531,9 +533,12 @@ int Application::Boot() {
     // 26. - 29.
     StartProjectServices();
     TagSubscriber::Instance().Commit();
-    if (runtimeMode_ == RTMode::KVB) {
-        alarmService->Start();
-        facade_->GetGraphBlockManager()->StartGraphBlocks();
+    if (runtimeMode_ == RTMode::KVB) alarmService->Start();
+    // The sampling threads run while the GUI runner exists; a failed one
+    // shuts the application down on the GUI thread.
+    if (GraphBlockManager* graphs = facade_->GetGraphBlockManager()) {
+        graphs->SetShutdownHandler(&RunShutdownSequence);
+        graphs->StartGraphBlocks();
     }
 
     // 30. The users and groups of the project; the user database reports
@@ -660,6 +665,8 @@ void Application::Shutdown() {
     // Logging out writes the user tags through the communications.
     Usermanagement::InstallUserManagement(nullptr);
     userManagement_.reset();
+    // The sampling threads end with the GUI runner.
+    if (facade_ && facade_->GetGraphBlockManager()) facade_->GetGraphBlockManager()->StopThreads();
     guiRunner_.reset();
     // The communications write into the facade's tags: they stop first.
     kq::Manager::Destroy();

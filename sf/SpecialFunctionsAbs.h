@@ -15,6 +15,14 @@ public:
     // after the function returned or, when it keeps it, when it finishes.
     virtual void ExecuteWithCompletion(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2,
                                        bool flag, const boost::function<void()>& completion) = 0;
+    // Runs the function for another caller than the PLC (caller as the
+    // table numbers them; 1 for a graph block's archive confirmation);
+    // false when it did not run.
+    virtual bool Execute(std::uint16_t /*id*/, std::uint32_t /*parameter1*/, std::uint32_t /*parameter2*/,
+                         int /*caller*/, std::int16_t /*value*/)
+    {
+        return false;
+    }
 };
 
 // Until the special functions are built: no function runs, and the request

@@ -1,89 +1,112 @@
-// The graph block manager of the facade: the project's graph blocks with
-// their sampling and archives. The serving runtime serves the web
-// processes' graph requests (service id 9); a web process asks the runtime.
+// The trend recording service of a process: creates the project's graph
+// blocks and their shared memory while the project loads, finds them by id,
+// starts and stops their sampling threads, and is the one entry through
+// which a block starts, stops or refreshes its graph controls. The serving
+// runtime tells the web processes over service 9; a web process asks the
+// runtime and mirrors the answer.
 #pragma once
 
 #include "rpc/RpcClient.h"
 #include "rpc/ServiceHandlerAbs.h"
 #include "rpc/ServiceRegistration.h"
+#include "trend/GraphBlock.h"
+#include "trend/GraphEnvironment.h"
+#include "trend/GraphRpc.h"
 
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class ProjectAbs;
-class GraphBlockManager;
-class GraphBlockManagerKDX;
-class GraphBlockManagerKVB;
 
-namespace GraphCore {
-namespace Rpc {
-
-const unsigned char ServiceId = 9;
-
-class Server {
-public:
-    explicit Server(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) {}
-
-private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
-};
-
-class Client {
-public:
-    explicit Client(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) {}
-
-private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
-};
-
-class ServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
-public:
-    ServiceHandlerKDX(const boost::shared_ptr<Server>& server, GraphBlockManagerKDX& manager)
-        : server_(server), manager_(manager) {}
-    bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override { return true; }
-
-private:
-    boost::shared_ptr<Server> server_;
-    GraphBlockManagerKDX& manager_;
-};
-
-class ServiceHandlerKVB : public Q2Q::ServiceHandlerAbs {
-public:
-    explicit ServiceHandlerKVB(GraphBlockManagerKVB& manager) : manager_(manager) {}
-    bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override { return true; }
-
-private:
-    GraphBlockManagerKVB& manager_;
-};
-
-} // namespace Rpc
-} // namespace GraphCore
+namespace KPN {
+namespace DeSer {
+class SectionReader;
+}
+}  // namespace KPN
 
 class GraphBlockManager {
 public:
-    GraphBlockManager(ProjectAbs& project, bool web) : project_(project), web_(web) {}
-    virtual ~GraphBlockManager() {}
+    // The facade's manager (the program).
+    GraphBlockManager(ProjectAbs& project, bool web);
+    // Over a given environment (tests).
+    GraphBlockManager(const std::shared_ptr<Trend::GraphEnvironmentAbs>& environment, bool web);
+    virtual ~GraphBlockManager();
+    GraphBlockManager(const GraphBlockManager&) = delete;
+    GraphBlockManager& operator=(const GraphBlockManager&) = delete;
+
     bool IsWeb() const { return web_; }
-    // Prepares the archive paths and files of the project's graph blocks
-    // once the project is loaded; the trend subsystem has none yet.
-    virtual void InitGraphArchives() {}
-    // Starts sampling the graph blocks (the web process at boot).
-    virtual void StartGraphBlocks() { started_ = true; }
+    Trend::GraphEnvironmentAbs& GetEnvironment() { return *env_; }
+
+    // The project's graph block section (header: count u16 at 190, offset
+    // u32 at 192, shared-memory size u32 at 204).
+    bool CreateGraphBlocks(KPN::DeSer::SectionReader& reader, const std::uint8_t* header);
+    // Reads count records at offset; false after a short read.
+    bool CreateGraphBlocks(const boost::function<bool(std::uint64_t, void*, std::size_t)>& readAt,
+                           std::uint32_t offset, std::uint16_t count, std::uint32_t sharedMemorySize);
+    // Archive folders and continuous-saving files, after the project load.
+    virtual void InitGraphArchives();
+    void StartThreads();
+    void StopThreads();
+    // The boot's start of the graph blocks once the GUI runner exists.
+    virtual void StartGraphBlocks();
     bool AreGraphBlocksStarted() const { return started_; }
 
+    Trend::GraphBlock* FindGraphBlock(std::uint16_t id) const;
+    Value* GetStateValue(std::uint16_t id) const;
+    std::uint16_t GetBlockCount() const { return blockCount_; }
+    Trend::GraphBlock* GetBlock(std::size_t position) const
+    {
+        return position < blockCount_ ? blocks_[position].get() : nullptr;
+    }
+    Trend::GraphSharedMemory* GetSharedMemory() const { return memory_.get(); }
+
+    // mode -1 toggles, 0 stops, other values start.
+    virtual bool StartStopGraphBlock(std::uint16_t id, int mode, int notify);
+    virtual bool UpdateAfterLoadArchive(std::uint16_t id, int notify);
+    virtual bool UpdateGraphControl(std::uint16_t id, int notify);
+    // A sampling thread failed: the application shuts down on the GUI thread.
+    void RequestShutdown();
+    // What a failed sampling thread runs (the application's shutdown).
+    void SetShutdownHandler(const boost::function<void()>& handler) { shutdown_ = handler; }
+
 protected:
-    ProjectAbs& project_;
+    virtual boost::shared_ptr<Trend::Notificator> CreateNotificator(std::uint16_t id);
+    bool LocalStartStop(std::uint16_t id, int mode);
 
 private:
+    bool CreateGraphBlock(const Trend::GraphBlockRecord& record, const std::vector<Trend::GraphTagEntry>& tags,
+                          std::uint16_t position);
+
+    std::shared_ptr<Trend::GraphEnvironmentAbs> env_;
     bool web_;
     bool started_ = false;
+    std::unique_ptr<Trend::GraphSharedMemory> memory_;
+    std::vector<std::unique_ptr<Trend::GraphBlock>> blocks_;
+    std::uint16_t blockCount_ = 0;
+    boost::function<void()> shutdown_;
 };
 
 class GraphBlockManagerKDX : public GraphBlockManager {
 public:
     GraphBlockManagerKDX(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client, bool web);
+    GraphBlockManagerKDX(const std::shared_ptr<Trend::GraphEnvironmentAbs>& environment,
+                         const boost::shared_ptr<Q2Q::RpcClient>& client);
     ~GraphBlockManagerKDX() override;
+    bool StartStopGraphBlock(std::uint16_t id, int mode, int notify) override;
+    bool UpdateAfterLoadArchive(std::uint16_t id, int notify) override;
+    bool UpdateGraphControl(std::uint16_t id, int notify) override;
+    const boost::shared_ptr<GraphCore::Rpc::Server>& GetServer() const { return graphServer; }
+
+protected:
+    boost::shared_ptr<Trend::Notificator> CreateNotificator(std::uint16_t id) override;
 
 private:
+    void Bind();
+    boost::shared_ptr<GraphBlockManagerKDX*> self_;
     boost::shared_ptr<GraphCore::Rpc::Server> graphServer;
     boost::shared_ptr<Q2Q::RpcClient> rpcClient;
     Q2Q::ServiceRegistration graphService;
@@ -92,9 +115,19 @@ private:
 class GraphBlockManagerKVB : public GraphBlockManager {
 public:
     GraphBlockManagerKVB(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client, bool web);
+    GraphBlockManagerKVB(const std::shared_ptr<Trend::GraphEnvironmentAbs>& environment,
+                         const boost::shared_ptr<Q2Q::RpcClient>& client);
     ~GraphBlockManagerKVB() override;
+    bool StartStopGraphBlock(std::uint16_t id, int mode, int notify) override;
+    bool UpdateAfterLoadArchive(std::uint16_t id, int notify) override;
+    bool UpdateGraphControl(std::uint16_t id, int notify) override;
+    void StartGraphBlocks() override;
+    void SyncGraphBlockStates();
+    const boost::shared_ptr<GraphCore::Rpc::Client>& GetClient() const { return graphClient; }
 
 private:
+    void Bind();
+    boost::shared_ptr<GraphBlockManagerKVB*> self_;
     boost::shared_ptr<GraphCore::Rpc::Client> graphClient;
     boost::shared_ptr<Q2Q::RpcClient> rpcClient;
     Q2Q::ServiceRegistration graphService;

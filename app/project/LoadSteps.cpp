@@ -39,6 +39,11 @@ void InitGraphArchives(ProjectAbs& project) {
         graphs->InitGraphArchives();
 }
 
+bool CreateGraphBlocks(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    GraphBlockManager* graphs = project.GetGraphBlockManager();
+    return !graphs || graphs->CreateGraphBlocks(reader, header);
+}
+
 // The record of the web server; its parts are made by the web interface.
 void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
 
@@ -50,6 +55,7 @@ void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     hooks.initUserManagement = &InitUserManagement;
     hooks.applyTouchSettings = &ApplyTouchSettings;
     hooks.initGraphArchives = &InitGraphArchives;
+    hooks.createGraphBlocks = &CreateGraphBlocks;
     static DeviceLoadTrace trace;
     hooks.trace = tracing ? &trace : nullptr;
 }

@@ -72,6 +72,8 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
     if (!deserializer->Deserialize())
         return false;
     p.q2qServiceStarter = deserializer->GetQ2QServiceStarter();
+    if (p.hooks.createGraphBlocks && !p.hooks.createGraphBlocks(project, p.reader, p.header))
+        return false;
 
     if (p.mode == LoadMode::Runtime) {
         // The tags exist: the system values take their first values.

@@ -38,6 +38,8 @@ struct ProjectLoadHooks {
     boost::function<void(ProjectAbs&)> initUserManagement;
     boost::function<void(ProjectAbs&, std::uint16_t, std::uint16_t)> applyTouchSettings;
     boost::function<void(ProjectAbs&)> initGraphArchives;
+    // The graph blocks of the trend recording, made once the tags exist.
+    boost::function<bool(ProjectAbs&, SectionReader&, const std::uint8_t*)> createGraphBlocks;
     // The configuration of the project (the module factory's product).
     boost::function<boost::shared_ptr<ConfigAbs>(ProjectAbs&, const std::string&)> createConfiguration;
     // The user action log of the runtime, made once the header settings are

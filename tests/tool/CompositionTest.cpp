@@ -68,7 +68,7 @@ const std::set<std::string> NotBuiltYet = {
     "user management of web processes",
     "special functions",
     "scripts and events",
-    "trends",
+    "trend graph controls",
     "screens and their controls",
     "runtime windows",
     "web server, web visualisation and MQTT",

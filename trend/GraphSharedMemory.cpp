@@ -1,0 +1,212 @@
+#include "trend/GraphSharedMemory.h"
+
+#include "utility/Log.h"
+#include "utility/ShutDownError.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Trend {
+
+namespace {
+
+// Double to an integer type as the recorder stores it: truncation toward
+// zero; unsigned targets take 0 for negative values; out-of-range values
+// saturate instead of being undefined.
+template <class T>
+T FromDouble(double x)
+{
+    if (std::isnan(x)) return T();
+    if (!std::numeric_limits<T>::is_signed && x < 0.0) return T();
+    const double lo = double(std::numeric_limits<T>::lowest());
+    const double hi = double(std::numeric_limits<T>::max());
+    if (x <= lo) return std::numeric_limits<T>::lowest();
+    if (x >= hi) return std::numeric_limits<T>::max();
+    return T(x);
+}
+
+template <>
+float FromDouble<float>(double x)
+{
+    return float(x);
+}
+
+template <>
+double FromDouble<double>(double x)
+{
+    return x;
+}
+
+template <class T, int Code>
+class SharedColumn : public SharedColumnAbs {
+public:
+    SharedColumn(unsigned char* address, std::uint32_t capacity, bool attach) : SharedColumnAbs(address, capacity)
+    {
+        if (!attach) std::memset(address_, 0, 4 + sizeof(T) * capacity_);
+    }
+    std::uint32_t GetTagId() const override
+    {
+        std::uint32_t id;
+        std::memcpy(&id, address_, 4);
+        return id;
+    }
+    void SetTagId(std::uint32_t id) override { std::memcpy(address_, &id, 4); }
+    double GetValue(std::uint32_t slot) const override
+    {
+        if (!IsValidSlot(slot)) return 0.0;
+        T v;
+        std::memcpy(&v, address_ + 4 + sizeof(T) * slot, sizeof(T));
+        return double(v);
+    }
+    void SetValue(double value, std::uint32_t slot) override
+    {
+        if (!IsValidSlot(slot)) return;
+        const T v = Code == 2 ? T(value != 0.0 ? 1 : 0) : FromDouble<T>(value);
+        std::memcpy(address_ + 4 + sizeof(T) * slot, &v, sizeof(T));
+    }
+    std::uint32_t ElementSize() const override { return sizeof(T); }
+    int TypeCode() const override { return Code; }
+};
+
+}  // namespace
+
+std::uint32_t ElementSizeOf(int typeCode)
+{
+    switch (typeCode) {
+    case 2: case 3: case 7: return 1;
+    case 4: case 8: return 2;
+    case 5: case 9: case 11: return 4;
+    case 6: case 10: case 12: return 8;
+    default: return 0;
+    }
+}
+
+std::unique_ptr<SharedColumnAbs> MakeSharedColumn(int typeCode, unsigned char* a, std::uint32_t n, bool attach)
+{
+    switch (typeCode) {
+    case 2: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint8_t, 2>(a, n, attach));
+    case 3: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int8_t, 3>(a, n, attach));
+    case 4: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int16_t, 4>(a, n, attach));
+    case 5: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int32_t, 5>(a, n, attach));
+    case 6: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::int64_t, 6>(a, n, attach));
+    case 7: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint8_t, 7>(a, n, attach));
+    case 8: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint16_t, 8>(a, n, attach));
+    case 9: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint32_t, 9>(a, n, attach));
+    case 10: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<std::uint64_t, 10>(a, n, attach));
+    case 11: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<float, 11>(a, n, attach));
+    case 12: return std::unique_ptr<SharedColumnAbs>(new SharedColumn<double, 12>(a, n, attach));
+    default:
+        KPN_LOG(kq::Logger::Log::Error, "GraphBlock") << "Unsupported graph block tag value type\n";
+        throw Exception("Unsupported graph block tag value type");
+    }
+}
+
+GraphSharedMemory::Segment::Segment() { InitializeCriticalSection(&lock); }
+
+GraphSharedMemory::Segment::~Segment() { DeleteCriticalSection(&lock); }
+
+std::uint32_t GraphSharedMemory::Segment::CreateColumn(unsigned char* at, std::uint32_t tagId, int typeCode)
+{
+    std::unique_ptr<SharedColumnAbs> column = MakeSharedColumn(typeCode, at, capacity, attach);
+    if (!attach) column->SetTagId(tagId);
+    const std::uint32_t size = column->ElementSize() * capacity + 4;
+    columns[tagId] = std::move(column);
+    return size;
+}
+
+GraphSharedMemory::GraphSharedMemory(std::uint32_t size, std::uint16_t blockCount, bool attach,
+                                     const std::string& prefix)
+    : size_(size), attach_(attach), name_("/" + prefix + "GraphSharedMemory")
+{
+    segments_.reserve(blockCount);
+    // Linux keeps a named object after its last user is gone: the runtime
+    // starts from a fresh one, a web process only opens what is there.
+    if (!attach_) {
+        shm_unlink(name_.c_str());
+        fd_ = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    } else {
+        fd_ = shm_open(name_.c_str(), O_RDWR, 0600);
+    }
+    if (fd_ < 0) throw Exception("Cannot open graph shared memory: " + std::string(std::strerror(errno)));
+    if (!attach_ && ftruncate(fd_, off_t(size_)) != 0) {
+        close(fd_);
+        shm_unlink(name_.c_str());
+        throw Exception("Cannot size graph shared memory");
+    }
+    struct stat st;
+    if (attach_ && (fstat(fd_, &st) != 0 || std::uint64_t(st.st_size) < size_)) {
+        close(fd_);
+        throw Exception("Graph shared memory is smaller than the project needs");
+    }
+    void* view = size_ ? mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : nullptr;
+    if (view == MAP_FAILED) {
+        close(fd_);
+        if (!attach_) shm_unlink(name_.c_str());
+        throw Exception("Cannot map graph shared memory");
+    }
+    view_ = static_cast<unsigned char*>(view);
+    cursor_ = view_;
+}
+
+GraphSharedMemory::~GraphSharedMemory()
+{
+    segments_.clear();
+    if (view_) munmap(view_, size_);
+    if (fd_ >= 0) close(fd_);
+    if (!attach_) shm_unlink(name_.c_str());
+}
+
+bool GraphSharedMemory::AddSegment(std::uint32_t capacity, std::uint16_t blockId)
+{
+    const std::uint64_t need = SegmentSize(capacity);
+    if (capacity == 0 || GetUsed() + need > size_) return false;
+    std::unique_ptr<Segment> s(new Segment);
+    s->address = cursor_;
+    s->capacity = capacity;
+    s->markLength = MarkLength(capacity);
+    s->blockId = blockId;
+    s->attach = attach_;
+    if (!attach_) {
+        EnterCriticalSection(&s->lock);
+        const std::uint32_t id = blockId;
+        std::memcpy(s->address, &id, 4);
+        LeaveCriticalSection(&s->lock);
+    }
+    cursor_ += need;
+    segments_[blockId] = std::move(s);
+    return true;
+}
+
+bool GraphSharedMemory::AddColumn(std::uint16_t blockId, std::uint32_t tagId, int typeCode)
+{
+    Segment* s = GetSegment(blockId);
+    if (!s) return false;
+    const std::uint64_t need = std::uint64_t(ColumnSize(s->capacity, typeCode));
+    if (ElementSizeOf(typeCode) != 0 && GetUsed() + need > size_) return false;
+    const std::uint32_t used = s->CreateColumn(cursor_, tagId, typeCode);
+    cursor_ += (used + 3) / 4 * 4;
+    return true;
+}
+
+GraphSharedMemory::Segment* GraphSharedMemory::GetSegment(std::uint16_t blockId)
+{
+    auto it = segments_.find(blockId);
+    return it == segments_.end() ? nullptr : it->second.get();
+}
+
+SharedColumnAbs* GraphSharedMemory::GetColumn(std::uint16_t blockId, std::uint32_t tagId)
+{
+    Segment* s = GetSegment(blockId);
+    if (!s) return nullptr;
+    auto it = s->columns.find(tagId);
+    return it == s->columns.end() ? nullptr : it->second.get();
+}
+
+}  // namespace Trend

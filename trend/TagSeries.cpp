@@ -1,0 +1,137 @@
+#include "trend/TagSeries.h"
+
+#include "project/values/Value.h"
+#include "trend/GraphBlock.h"
+#include "trend/GraphSharedMemory.h"
+#include "utility/ScopedLock.h"
+
+#include <limits>
+
+namespace Trend {
+
+using KPN::Utility::ScopedLock;
+
+void GraphDataSeries::GetRange1(double& min, double& max) const
+{
+    min = -std::numeric_limits<double>::max();
+    max = std::numeric_limits<double>::max();
+}
+
+void GraphDataSeries::GetRange2(double& min, double& max) const { GraphDataSeries::GetRange1(min, max); }
+
+std::uint32_t GraphDataSeries::Newest() const
+{
+    if (!viewer_) return block_.GetNewestIndex();
+    const std::uint32_t w = block_.GetViewerWritePosition();
+    return (w == 0 ? capacity_ : w) - 1;
+}
+
+std::uint32_t GraphDataSeries::ToSlot(std::uint32_t i) const
+{
+    const std::int64_t slot = std::int64_t(Newest()) - std::int64_t(i);
+    return std::uint32_t(slot < 0 ? slot + capacity_ : slot);
+}
+
+TagSeries::TagSeries(GraphBlock& block, std::uint32_t capacity, bool viewer, std::uint32_t tagId,
+                     std::uint32_t nameId, Value& value)
+    : GraphDataSeries(capacity, block, viewer), tagId_(tagId), nameId_(nameId), value_(value)
+{
+    InitializeCriticalSection(&lock_);
+}
+
+TagSeries::~TagSeries() { DeleteCriticalSection(&lock_); }
+
+std::unique_ptr<TagSeries> TagSeries::MakeLive(GraphBlock& block, std::uint32_t capacity, std::uint32_t tagId,
+                                                std::uint32_t nameId, Value& value, SharedColumnAbs& column)
+{
+    std::unique_ptr<TagSeries> s(new TagSeries(block, capacity, false, tagId, nameId, value));
+    s->column_ = &column;
+    return s;
+}
+
+std::unique_ptr<TagSeries> TagSeries::MakeViewer(GraphBlock& block, std::uint32_t capacity, std::uint32_t tagId,
+                                                  std::uint32_t nameId, Value& value, bool onDemand)
+{
+    std::unique_ptr<TagSeries> s(new TagSeries(block, capacity, true, tagId, nameId, value));
+    // Throws for the types a recorder cannot keep.
+    MakeSharedColumn(value.GetDataType(), nullptr, 0, true);
+    if (!onDemand) s->Allocate();
+    return s;
+}
+
+void TagSeries::Allocate()
+{
+    if (!viewer_ || ownColumn_) return;
+    // A viewer keeps a bool as a signed byte, truncating like the integers.
+    const int code = value_.GetDataType() == 2 ? 3 : value_.GetDataType();
+    buffer_.assign(4 + ElementSizeOf(code) * capacity_, 0);
+    ownColumn_ = MakeSharedColumn(code, buffer_.data(), capacity_, false);
+    column_ = ownColumn_.get();
+}
+
+bool TagSeries::IsAllocated() const { return column_ != nullptr; }
+
+double TagSeries::GetValue(std::uint32_t i) const
+{
+    ScopedLock lock(&lock_);
+    if (!column_) return 0.0;
+    return column_->GetValue(ToSlot(i));
+}
+
+void TagSeries::GetRange1(double& min, double& max) const
+{
+    if (value_.GetDataType() == 2) {
+        min = 0.0;
+        max = 1.0;
+        return;
+    }
+    GraphDataSeries::GetRange1(min, max);
+}
+
+void TagSeries::GetRange2(double& min, double& max) const { GetRange1(min, max); }
+
+std::uint32_t TagSeries::GetCount() const { return viewer_ ? block_.GetViewerCount() : block_.GetCount(); }
+
+bool TagSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_.IsMarked(ToSlot(i)); }
+
+void TagSeries::SetSlotValue(std::uint32_t slot, double x)
+{
+    ScopedLock lock(&lock_);
+    if (!column_) Allocate();
+    column_->SetValue(x, slot);
+}
+
+void TagSeries::SampleInto(std::uint32_t slot)
+{
+    double x;
+    switch (value_.GetDataType()) {
+    case 2: x = value_.GetBool() ? 1.0 : 0.0; break;
+    case 3: case 4: case 5: x = double(value_.GetInt32()); break;
+    case 6: x = double(value_.GetInt64()); break;
+    case 7: case 9: x = double(value_.GetUInt32()); break;
+    case 8: x = double(value_.GetUInt16()); break;
+    case 10: x = double(value_.GetUInt64()); break;
+    case 11: x = double(value_.GetFloat()); break;
+    default: x = value_.GetDouble(); break;
+    }
+    SetSlotValue(slot, x);
+}
+
+double TagSeries::GetSlotValue(std::uint32_t slot) const
+{
+    ScopedLock lock(&lock_);
+    return column_ ? column_->GetValue(slot) : 0.0;
+}
+
+double TimeStampSeries::GetValue(std::uint32_t i) const
+{
+    if (i >= GetCount()) return 0.0;
+    const std::uint32_t slot = ToSlot(i);
+    return double(std::int64_t(viewer_ ? block_.GetViewerTime(slot) : block_.GetTime(slot)));
+}
+
+std::uint32_t TimeStampSeries::GetCount() const { return viewer_ ? block_.GetViewerCount() : block_.GetCount(); }
+
+bool TimeStampSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_.IsMarked(ToSlot(i)); }
+
+}  // namespace Trend

@@ -1,0 +1,89 @@
+// The series through which graph controls, archives and data files read a
+// graph block's recorded data; logical index 0 is the newest sample.
+#pragma once
+
+#include "platform/wince/CriticalSection.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Value;
+
+namespace Trend {
+
+class GraphBlock;
+class SharedColumnAbs;
+
+class GraphDataSeries {
+public:
+    virtual ~GraphDataSeries() = default;
+    virtual double GetValue(std::uint32_t i) const = 0;
+    virtual Value* GetRange1MinTag() const { return nullptr; }
+    virtual Value* GetRange1MaxTag() const { return nullptr; }
+    virtual void GetRange1(double& min, double& max) const;
+    virtual void GetRange2(double& min, double& max) const;
+    virtual std::uint32_t GetCount() const = 0;
+    std::uint32_t GetCapacity() const { return capacity_; }
+    virtual bool IsMarked(std::uint32_t i) const = 0;
+    virtual bool IsTimeSeries() const = 0;
+    bool IsValueSeries() const { return !IsTimeSeries(); }
+    virtual std::uint32_t GetNameReference() const { return 0xFFFFFFFFu; }
+    std::uint32_t ToSlot(std::uint32_t i) const;
+
+protected:
+    GraphDataSeries(std::uint32_t capacity, GraphBlock& block, bool viewer)
+        : capacity_(capacity), block_(block), viewer_(viewer) {}
+    std::uint32_t Newest() const;
+    std::uint32_t capacity_;
+    GraphBlock& block_;
+    bool viewer_;
+};
+
+class TagSeries : public GraphDataSeries {
+public:
+    ~TagSeries() override;
+    double GetValue(std::uint32_t i) const override;
+    void GetRange1(double& min, double& max) const override;
+    void GetRange2(double& min, double& max) const override;
+    std::uint32_t GetCount() const override;
+    bool IsMarked(std::uint32_t i) const override;
+    bool IsTimeSeries() const override { return false; }
+    std::uint32_t GetNameReference() const override { return nameId_; }
+    void SetSlotValue(std::uint32_t slot, double x);
+    void SampleInto(std::uint32_t slot);
+    double GetSlotValue(std::uint32_t slot) const;
+    Value* GetValueObject() const { return &value_; }
+    std::uint32_t GetTagId() const { return tagId_; }
+    void Allocate();
+    bool IsAllocated() const;
+
+    // Live series over the tag's column in the shared memory.
+    static std::unique_ptr<TagSeries> MakeLive(GraphBlock& block, std::uint32_t capacity, std::uint32_t tagId,
+                                               std::uint32_t nameId, Value& value, SharedColumnAbs& column);
+    // Viewer series with its own buffer, allocated now or on first write.
+    static std::unique_ptr<TagSeries> MakeViewer(GraphBlock& block, std::uint32_t capacity, std::uint32_t tagId,
+                                                 std::uint32_t nameId, Value& value, bool onDemand);
+
+private:
+    TagSeries(GraphBlock& block, std::uint32_t capacity, bool viewer, std::uint32_t tagId, std::uint32_t nameId,
+              Value& value);
+    std::uint32_t tagId_;
+    std::uint32_t nameId_;
+    Value& value_;
+    mutable CRITICAL_SECTION lock_;
+    SharedColumnAbs* column_ = nullptr;           // live
+    std::vector<unsigned char> buffer_;           // viewer
+    std::unique_ptr<SharedColumnAbs> ownColumn_;  // viewer, over buffer_
+};
+
+class TimeStampSeries : public GraphDataSeries {
+public:
+    TimeStampSeries(GraphBlock& block, std::uint32_t capacity, bool viewer) : GraphDataSeries(capacity, block, viewer) {}
+    double GetValue(std::uint32_t i) const override;
+    std::uint32_t GetCount() const override;
+    bool IsMarked(std::uint32_t i) const override;
+    bool IsTimeSeries() const override { return true; }
+};
+
+}  // namespace Trend

@@ -1,0 +1,84 @@
+#include "trend/TriggerCondition.h"
+
+#include "project/values/Value.h"
+
+#include <cstring>
+
+namespace Trend {
+
+namespace {
+
+template <class T>
+T Read(Value& v);
+template <> bool Read<bool>(Value& v) { return v.GetBool(); }
+template <> std::int8_t Read<std::int8_t>(Value& v) { return v.GetInt8(); }
+template <> std::int16_t Read<std::int16_t>(Value& v) { return v.GetInt16(); }
+template <> std::int32_t Read<std::int32_t>(Value& v) { return v.GetInt32(); }
+template <> std::int64_t Read<std::int64_t>(Value& v) { return v.GetInt64(); }
+template <> std::uint8_t Read<std::uint8_t>(Value& v) { return v.GetUInt8(); }
+template <> std::uint16_t Read<std::uint16_t>(Value& v) { return v.GetUInt16(); }
+template <> std::uint32_t Read<std::uint32_t>(Value& v) { return v.GetUInt32(); }
+template <> std::uint64_t Read<std::uint64_t>(Value& v) { return v.GetUInt64(); }
+template <> float Read<float>(Value& v) { return v.GetFloat(); }
+template <> double Read<double>(Value& v) { return v.GetDouble(); }
+
+template <class T>
+class Condition : public TriggerCondition {
+public:
+    Condition(Value& value, T reference, int op) : value_(value), reference_(reference), op_(op) {}
+    Value* GetValue() const override { return &value_; }
+    bool IsMet() const override
+    {
+        const T current = Read<T>(value_);
+        switch (op_) {
+        case 0: return current == reference_;
+        case 1: return current < reference_;
+        case 2: return current <= reference_;
+        case 3: return current > reference_;
+        default: return current >= reference_;
+        }
+    }
+
+private:
+    Value& value_;
+    T reference_;
+    int op_;
+};
+
+template <class T>
+std::unique_ptr<TriggerCondition> Make(Value& value, const unsigned char* reference, int op)
+{
+    T r;
+    std::memcpy(&r, reference, sizeof(T));
+    return std::unique_ptr<TriggerCondition>(new Condition<T>(value, r, op));
+}
+
+}  // namespace
+
+std::unique_ptr<TriggerCondition> MakeTriggerCondition(Value& value, const unsigned char* record)
+{
+    const int op = record[12] & 0x07;
+    if (op > 4) return nullptr;
+    const unsigned char* ref = record + 4;
+    switch (value.GetDataType()) {
+    case 2: {
+        std::uint64_t bits;
+        std::memcpy(&bits, ref, 8);
+        // Bool compares as the numbers 0 and 1.
+        return std::unique_ptr<TriggerCondition>(new Condition<bool>(value, bits != 0, op));
+    }
+    case 3: return Make<std::int8_t>(value, ref, op);
+    case 4: return Make<std::int16_t>(value, ref, op);
+    case 5: return Make<std::int32_t>(value, ref, op);
+    case 6: return Make<std::int64_t>(value, ref, op);
+    case 7: return Make<std::uint8_t>(value, ref, op);
+    case 8: return Make<std::uint16_t>(value, ref, op);
+    case 9: return Make<std::uint32_t>(value, ref, op);
+    case 10: return Make<std::uint64_t>(value, ref, op);
+    case 11: return Make<float>(value, ref, op);
+    case 12: return Make<double>(value, ref, op);
+    default: return nullptr;
+    }
+}
+
+}  // namespace Trend
