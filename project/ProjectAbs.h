@@ -32,6 +32,7 @@ class RecipeManager;
 class ScreenTable;
 class TagDisplayFormatMap;
 class TagNameTable;
+class ValueMapTable;
 class Value;
 namespace KPN {
 namespace DeSer {
@@ -121,8 +122,10 @@ class ProjectAbs {
   virtual const std::vector<std::string>& GetApplicationFiles() const = 0;
   virtual void SetTouchSettings(uint16_t first, uint16_t second) = 0;
   virtual uint16_t GetTouchSetting(unsigned which) const = 0;
-  // The text table of the common header step.
+  // The project text table (header 292/296), read by the common header
+  // step of the runtime and the test tool alike.
   virtual KPN::DeSer::StringMap& GetTextMap() = 0;
+  // A text of the project text table; the empty text for an absent id.
   virtual const std::string& GetProjectText(uint32_t id) const = 0;
 
   // Registries of the tag section: per data type code a counter and the
@@ -364,10 +367,19 @@ class ProjectAbs {
   virtual std::pair<const char*, std::size_t> GetProjectTextView(uint32_t id) const = 0;
   // The tables the project-table steps fill.
   virtual KPN::DeSer::ProjectTables& GetProjectTables() = 0;
+  // Text tables 2 (header 480/478) and 3 (header 428/432), read with the
+  // project tables; not the project text table of GetProjectText. The
+  // look-ups name their table: GetText2 is the one for texts such as a
+  // viewer's URL or a webcam's address and login; the empty text for an
+  // absent id.
   virtual KPN::DeSer::StringMap& GetTextTable2() = 0;
   virtual KPN::DeSer::StringMap& GetTextTable3() = 0;
   virtual const std::string& GetText2(uint32_t id) const = 0;
   virtual const std::string& GetText3(uint32_t id) const = 0;
+  // The value maps through which screen objects take property values from
+  // tags (header 0x288/0x28C), read with the project tables.
+  virtual ValueMapTable& GetValueMapTable() = 0;
+  virtual const ValueMapTable& GetValueMapTable() const = 0;
   virtual std::vector<KPN::DeSer::IdList>& GetIdLists() = 0;
   virtual std::map<uint16_t, uint8_t>* GetIdByteMap() = 0;
   virtual const std::map<uint16_t, uint8_t>* GetIdByteMap() const = 0;

@@ -402,9 +402,7 @@ void Project::ResetInactivityTimers() {
 // ---- project tables ----
 
 std::pair<const char*, std::size_t> Project::GetProjectTextView(uint32_t id) const {
-  const std::string& text = GetProjectText(id);
-  if (text.empty()) return {nullptr, 0};
-  return {text.data(), text.size()};
+  return m_textMap->GetView(id);
 }
 
 ScreenTable& Project::GetScreenTable() { return m_tables->screens; }
@@ -412,6 +410,8 @@ KPN::DeSer::StringMap& Project::GetTextTable2() { return m_tables->texts; }
 KPN::DeSer::StringMap& Project::GetTextTable3() { return m_tables->moreTexts; }
 const std::string& Project::GetText2(uint32_t id) const { return m_tables->texts.Get(id); }
 const std::string& Project::GetText3(uint32_t id) const { return m_tables->moreTexts.Get(id); }
+ValueMapTable& Project::GetValueMapTable() { return m_tables->valueMaps; }
+const ValueMapTable& Project::GetValueMapTable() const { return m_tables->valueMaps; }
 std::vector<KPN::DeSer::IdList>& Project::GetIdLists() { return m_tables->idLists; }
 std::map<uint16_t, uint8_t>* Project::GetIdByteMap() { return &m_tables->idBytes; }
 const std::map<uint16_t, uint8_t>* Project::GetIdByteMap() const { return &m_tables->idBytes; }

@@ -293,6 +293,8 @@ class Project : public ProjectAbs {
   KPN::DeSer::StringMap& GetTextTable3() override;
   const std::string& GetText2(uint32_t id) const override;
   const std::string& GetText3(uint32_t id) const override;
+  ValueMapTable& GetValueMapTable() override;
+  const ValueMapTable& GetValueMapTable() const override;
   std::vector<KPN::DeSer::IdList>& GetIdLists() override;
   std::map<uint16_t, uint8_t>* GetIdByteMap() override;
   const std::map<uint16_t, uint8_t>* GetIdByteMap() const override;

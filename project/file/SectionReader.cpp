@@ -37,9 +37,13 @@ void SectionReader::Require(std::uint64_t offset, std::uint64_t count, std::uint
                             const char* section) const
 {
     if (!Fits(offset, count, itemSize))
-        Fail(section, std::to_string(count) + " records of " + std::to_string(itemSize) + " bytes at offset " +
-                          std::to_string(offset) + " do not fit into the file of " + std::to_string(size_) +
-                          " bytes");
+        Fail(section, DoesNotFit(offset, count, itemSize));
+}
+
+std::string SectionReader::DoesNotFit(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const
+{
+    return std::to_string(count) + " records of " + std::to_string(itemSize) + " bytes at offset " +
+           std::to_string(offset) + " do not fit into the file of " + std::to_string(size_) + " bytes";
 }
 
 void SectionReader::Seek(std::uint64_t offset, const char* section)

@@ -42,6 +42,8 @@ public:
     void Require(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize, const char* section) const;
     // True when they do.
     bool Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const;
+    // The text that says they do not.
+    std::string DoesNotFit(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const;
 
     void Seek(std::uint64_t offset, const char* section);
     // Exactly size bytes at the current position; throws on a short read.

@@ -1,10 +1,15 @@
 #pragma once
-// A project text table: text id to text, with an empty default text.
+// A project text table: text id to text, with an empty default text. The
+// project file keeps several such tables (the project's texts, the tag part's
+// texts, two further tables of the runtime), all in one format, read by
+// LoadStringTable.
 
 #include <boost/unordered_map.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace KPN {
 namespace DeSer {
@@ -13,8 +18,12 @@ class SectionReader;
 
 class StringMap {
 public:
-    // The text of the id, or a process-wide empty text.
+    // The text of the id, or a process-wide empty text; adds nothing.
     const std::string& Get(std::uint32_t id) const;
+    // The text's bytes and length; {null, 0} for an absent or empty text.
+    std::pair<const char*, std::size_t> GetView(std::uint32_t id) const;
+    // Copies the text when the id is present.
+    bool TryGet(std::uint32_t id, std::string& text) const;
     bool Contains(std::uint32_t id) const { return texts_.count(id) != 0; }
     // Keeps the first text stored under an id.
     void Insert(std::uint32_t id, std::string text) { texts_.emplace(id, std::move(text)); }
@@ -25,9 +34,12 @@ private:
     boost::unordered_map<std::uint32_t, std::string> texts_;
 };
 
-// Reads a text-table section: count 12-byte index entries {id, file offset
-// of the text, length + 1, unused} at offset, then each text. Throws
-// ProjectFileError when the index or a text lies outside the file.
+// Reads a text-table section into the map: count 12-byte index records {id,
+// file offset of the text, length + 1, unused} at offset, then each text
+// (the stored terminating zero is not read; a length field of 0 or 1 is an
+// empty text). Count 0 reads nothing. The first text of an id stays. An
+// index or a text that does not lie inside the file is reported as an
+// unreadable project file (the start goes on) and answers false.
 bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t count, StringMap& map);
 
 }  // namespace DeSer

@@ -129,7 +129,9 @@ bool Deserializer::DeserializeTagPart()
         SystemMessage::Error("Wrong file structure (tag comm)", SystemMessage::ActionContinue);
 
     texts_.reset(new StringMap());
-    LoadStringTable(reader_, U32At(header_, 284), U32At(header_, 288), *texts_);
+    // The tags' texts: without them the tags cannot be made.
+    if (!LoadStringTable(reader_, U32At(header_, 284), U32At(header_, 288), *texts_))
+        return false;
 
     addressTexts_.reset(new std::vector<std::string>());
     ReadAddressTextList(*addressTexts_, reader_, U32At(header_, 448), header_[452]);

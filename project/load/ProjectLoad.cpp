@@ -180,6 +180,9 @@ bool ReadProjectTables(ProjectLoadParameters& p, ProjectAbs& project, Tag::Deser
     project.SetTouchOption(h[68] != 0 ? 1 : 0, U32At(h, 152));
     if (!ReadFontsAndConversions(reader, h, tables, project.GetConfiguration()))
         return false;
+    // Operand tags of the value maps are looked up now that every tag exists.
+    if (!tables.valueMaps.Read(reader, h, p.tagServices.GetValueStore()))
+        return false;
     if (p.hooks.readProjectTables && !p.hooks.readProjectTables(project, reader, h))
         return false;
     SetUpWebServer(reader, h, project, tagPart.GetTexts(), p.hooks.readMqtt, p.hooks.createWebServer);
@@ -191,7 +194,7 @@ bool ReadProjectTables(ProjectLoadParameters& p, ProjectAbs& project, Tag::Deser
         << project.GetTrendRecords().size() << " trend records, " << tables.fonts.GetIndexCount()
         << " font styles, " << tables.conversions.GetEntryCount() << " unit conversions, "
         << tables.screenInfo.Size() << " screen records, " << tables.displayFormats.Size() << " display formats, "
-        << tables.idBytes.size() << " id bytes\n";
+        << tables.idBytes.size() << " id bytes, " << tables.valueMaps.Size() << " value maps\n";
     return true;
 }
 

@@ -87,7 +87,7 @@ bool ReadCommonHeader(ProjectLoadParameters& parameters, ProjectAbs& project, bo
 void HandHeaderValues(const std::uint8_t* header, ProjectAbs& project);
 // The runtime's project tables, in its order: screen table, text tables, id
 // lists, trend records; the system values the screens need, font styles,
-// unit conversions, the sections of other subsystems, the web server,
+// unit conversions, value maps, the sections of other subsystems, the web server,
 // screen information and tag display formats. False at the first reader
 // that fails.
 bool ReadProjectTables(ProjectLoadParameters& parameters, ProjectAbs& project, Tag::Deserializer& tagPart);

@@ -11,6 +11,7 @@
 #include "project/tables/ScreenInfoTable.h"
 #include "project/tables/ScreenTable.h"
 #include "project/tables/SectionTables.h"
+#include "project/tables/ValueMapTable.h"
 
 #include <cstdint>
 #include <map>
@@ -26,14 +27,15 @@ class SectionReader;
 
 struct ProjectTables {
     ScreenTable screens;
-    StringMap texts;        // header 480/478
-    StringMap moreTexts;    // header 428/432
+    StringMap texts;        // text table 2: header 480/478
+    StringMap moreTexts;    // text table 3: header 428/432
     std::vector<IdList> idLists;
     FontStyleTable fonts;
     ConversionTable conversions;
     ScreenInfoTable screenInfo;
     TagDisplayFormatMap displayFormats;
     std::map<std::uint16_t, std::uint8_t> idBytes;
+    ValueMapTable valueMaps;  // header 0x288/0x28C
 };
 
 // Screen table, the two text tables, the id lists.

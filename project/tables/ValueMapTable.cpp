@@ -17,12 +17,6 @@ constexpr std::size_t MapHeaderSize = 8;
 constexpr std::size_t RuleSize = 12;
 const char* const Section = "value maps";
 
-std::string Where(std::uint64_t count, std::size_t size, std::uint64_t offset, std::uint64_t fileSize)
-{
-    return std::to_string(count) + " records of " + std::to_string(size) + " bytes at offset " +
-           std::to_string(offset) + " do not fit into the file of " + std::to_string(fileSize) + " bytes";
-}
-
 }  // namespace
 
 bool ValueMapRule::Matches(std::int64_t input) const
@@ -63,7 +57,7 @@ bool ValueMapTable::Read(KPN::DeSer::SectionReader& reader, const std::uint8_t* 
     // Every map takes at least its header: a count the file cannot hold is
     // refused before anything is reserved for it.
     if (!reader.Fits(offset, count, MapHeaderSize))
-        return reader.ReportUnreadable(Section, Where(count, MapHeaderSize, offset, reader.FileSize()));
+        return reader.ReportUnreadable(Section, reader.DoesNotFit(offset, count, MapHeaderSize));
     reader.Seek(offset, Section);
     // A damaged section leaves the table empty.
     std::vector<ValueMap> maps;
@@ -79,8 +73,7 @@ bool ValueMapTable::Read(KPN::DeSer::SectionReader& reader, const std::uint8_t* 
         rules.resize(std::size_t(ruleCount) * RuleSize);
         if (!reader.TryRead(rules.data(), rules.size()))
             return reader.ReportUnreadable(Section, "the rules of map " + std::to_string(i) + ": " +
-                                                        Where(ruleCount, RuleSize, reader.Position(),
-                                                              reader.FileSize()));
+                                                        reader.DoesNotFit(reader.Position(), ruleCount, RuleSize));
         map.rules.reserve(ruleCount);
         for (std::size_t r = 0; r < ruleCount; ++r) {
             const std::uint8_t* at = rules.data() + r * RuleSize;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,7 @@ protected:
         w.AddFontStyle(2, 0x02, 16);
         w.AddTrendRecord(42);
         w.AddIdByte(1, 2);
+        w.AddValueMap({0xFF00FF00u, {{1, 4, master, 0xFFFF0000u}}});
         return w;
     }
     KdxProcess& Start(std::vector<std::string> args) {
@@ -136,7 +138,7 @@ TEST_F(KdxLoad, LoadTracesItsStepsReadsTheTablesAndSynchronisesTheCommunications
                                  "<Communication creation> Memory usage",
                                  "Deserialization of 5 tags",
                                  "Project tables: 1 screens, 1 + 0 texts, 1 id lists, 1 trend records, 1 font styles, "
-                                 "0 unit conversions, 0 screen records, 0 display formats, 1 id bytes",
+                                 "0 unit conversions, 0 screen records, 0 display formats, 1 id bytes, 1 value maps",
                                  "Started communications",
                                  "<Deserialized project>",
                                  "<Finished reading project plant.prj>",
@@ -153,7 +155,8 @@ TEST_F(KdxLoad, LoadTracesItsStepsReadsTheTablesAndSynchronisesTheCommunications
     EXPECT_EQ(0, process.Wait());
 }
 
-// The serving modes run the same start-up synchronisation.
+// The serving modes read the same tables and run the same start-up
+// synchronisation.
 TEST_F(KdxLoad, ServingModesSynchroniseTheirCommunications) {
     Plant().WriteTo(project);
     for (const auto& args : std::vector<std::vector<std::string> >{{"-webdaemon", "-nogui", "-q2qport", "0"},
@@ -162,6 +165,7 @@ TEST_F(KdxLoad, ServingModesSynchroniseTheirCommunications) {
         KdxProcess& process = StartUntil(args, name, "Start-up synchronisation of communication 1 done");
         ASSERT_TRUE(process.IsRunning()) << process.Stderr() << ReadFile(LogPath(name));
         EXPECT_NE(std::string::npos, ReadFile(LogPath(name)).find("Start-up synchronisation of communication 0 done"));
+        EXPECT_NE(std::string::npos, ReadFile(LogPath(name)).find("1 id bytes, 1 value maps"));
         process.Terminate();
         EXPECT_EQ(0, process.Wait());
     }
@@ -199,6 +203,40 @@ TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
     Plant().WriteTo(project, Fixtures::Break::TruncateTags);
     KdxProcess& damaged = Start({"-readonly", "1"});
     EXPECT_EQ(2, damaged.Wait());
+}
+
+// A string table or the value maps reaching beyond the end of the project
+// file: the operator is told that the file cannot be read, and the start
+// ends as a failed load, in the runtime and in a serving mode.
+TEST_F(KdxLoad, ADamagedTableIsAnUnreadableProjectFile) {
+    struct Damage {
+        std::string name;
+        std::function<void(Fixtures::ProjectWriter&)> apply;
+        Fixtures::Break brk;
+    };
+    const std::vector<Damage> damages = {
+        {"texts", [](Fixtures::ProjectWriter& w) {
+             w.AddStringRecord(Fixtures::StringTable::Project, Fixtures::StringRecord{9, "far", -1, 0x7FFFFFF0u});
+         }, Fixtures::Break::None},
+        {"table2", [](Fixtures::ProjectWriter& w) {
+             w.AddStringRecord(Fixtures::StringTable::Table2, Fixtures::StringRecord{2, "long", 0x7FFF});
+         }, Fixtures::Break::None},
+        {"maps", [](Fixtures::ProjectWriter&) {}, Fixtures::Break::TruncateValueMaps},
+    };
+    for (const Damage& damage : damages) {
+        for (const std::vector<std::string>& mode :
+             std::vector<std::vector<std::string> >{{}, {"-webdaemon", "-nogui", "-q2qport", "0"}}) {
+            const std::string name = damage.name + std::to_string(mode.size());
+            Fixtures::ProjectWriter w = Plant();
+            damage.apply(w);
+            const std::string path = w.WriteTo(project, damage.brk);
+            KdxProcess& process = StartUntil(mode, name, "[MTSTART]: ReadProject");
+            EXPECT_EQ(2, process.Wait()) << name << process.Stderr();
+            const std::string log = ReadFile(LogPath(name));
+            EXPECT_NE(std::string::npos, log.find("Can't find or read from file '" + path + "' !")) << name << log;
+            EXPECT_EQ(std::string::npos, log.find("[MTSTOP]: ReadProject")) << name;
+        }
+    }
 }
 
 // Remote control starts with the load: the process attaches to the panel's

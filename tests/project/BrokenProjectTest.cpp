@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{Break::TruncateTags, "section 'tag( comm)?'"},
         BrokenCase{Break::TagCountHuge, "section 'tag': 2147483632 records of 20 bytes"},
         BrokenCase{Break::TagCommCountHuge, "section 'tag comm'"},
-        BrokenCase{Break::TextTableHuge, "section 'text table'"},
+        BrokenCase{Break::TextTableHuge, "^false: Can't find or read from file '.*small@\\.kvp' !$"},
         BrokenCase{Break::GatewayCountHuge, "section 'gateway'"},
         BrokenCase{Break::AddressTextsPastEnd, "^loaded$"}));
 

@@ -1,7 +1,8 @@
 // The tool's project load with the table of tag names: composed names
 // through the facade for plain tags, array elements and structure members;
 // a project without names loads, names nothing and warns once; a table that
-// cannot be read fails the load.
+// cannot be read fails the load, and so does a project text beyond the end
+// of the file, told to the operator as an unreadable file.
 #include "tool/Factory.h"
 #include "tool/ProjectLoader.h"
 
@@ -10,6 +11,8 @@
 #include "project/file/ProjectFile.h"
 #include "project/load/Factory.h"
 #include "project/values/Value.h"
+#include "sysmsg/Observer.h"
+#include "sysmsg/SystemMessage.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
@@ -18,6 +21,7 @@
 #include "utility/ShowMessageBox.h"
 #include "utility/WorkQueue.h"
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -161,6 +165,26 @@ TEST_F(ToolLoad, ATableOutsideTheFileFailsTheLoad)
     Fixtures::ProjectWriter w = Writer(true);
     w.SetHeaderByte(467, 0x7F);  // the table's offset far beyond the end
     EXPECT_FALSE(Load(w));
+}
+
+TEST_F(ToolLoad, AProjectTextBeyondTheFileFailsTheLoadAsAnUnreadableFile)
+{
+    struct Recorder : SystemMessage::Observer {
+        void Notify(SystemMessage::ID id, const std::string& text, SystemMessage::Level,
+                    SystemMessage::Action) override
+        {
+            messages.push_back(std::to_string(id) + " " + text);
+        }
+        std::vector<std::string> messages;
+    };
+    const boost::shared_ptr<Recorder> recorder = boost::make_shared<Recorder>();
+    SystemMessage::RegisterObserver(recorder);
+    Fixtures::ProjectWriter w = Writer(true);
+    w.AddStringRecord(Fixtures::StringTable::Project, Fixtures::StringRecord{9999, "far", -1, 0x7FFFFFF0u});
+    EXPECT_FALSE(Load(w));
+    SystemMessage::ClearObservers();
+    EXPECT_EQ(std::vector<std::string>{"2 Can't find or read from file '" + dir.Path() + "appl/names@.kvp' !"},
+              recorder->messages);
 }
 
 }  // namespace

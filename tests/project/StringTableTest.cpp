@@ -1,0 +1,161 @@
+// The project's string tables, written by the project writer and read by the
+// one reader that the runtime, the test tool and the tag part share: the
+// first text of an id stays, length fields 0 and 1 are empty texts, and a
+// table that does not lie inside the file fails the load with the message
+// that the project file cannot be read.
+
+#include "tests/project/ProjectLoadFixture.h"
+
+#include "project/file/SectionReader.h"
+#include "project/file/StringMap.h"
+#include "project/tables/ProjectTables.h"
+#include "utility/FileStream.h"
+
+#include <fstream>
+
+using namespace ProjectTest;
+using Fixtures::StringRecord;
+using Fixtures::StringTable;
+using KPN::DeSer::LoadMode;
+using KPN::DeSer::StringMap;
+
+namespace {
+
+const StringTable AllTables[] = {StringTable::Tags, StringTable::Project, StringTable::Table2, StringTable::Table3};
+
+// Each table: id 1 twice, an empty text with length field 1, one with
+// length field 0 (its bytes are in the file but not part of the text).
+Fixtures::ProjectWriter Texts()
+{
+    Fixtures::ProjectWriter w("texts");
+    w.AddTag(Fixtures::SpecOf(Fixtures::CodeInt16));
+    w.AddText(1, "tag text");
+    w.AddHeaderText(1, "Plant");
+    w.AddTableText(2, 1, "two");
+    w.AddTableText(3, 1, "three");
+    for (StringTable table : AllTables) {
+        w.AddStringRecord(table, StringRecord{1, "later"});
+        w.AddStringRecord(table, StringRecord{7, "", 1});
+        w.AddStringRecord(table, StringRecord{8, "bytes", 0});
+    }
+    return w;
+}
+
+void ExpectTheCases(const StringMap& map, const std::string& first)
+{
+    EXPECT_EQ(map.Get(1), first);
+    EXPECT_TRUE(map.Contains(7));
+    EXPECT_EQ(map.Get(7), "");
+    EXPECT_EQ(map.GetView(7), (std::pair<const char*, std::size_t>(nullptr, 0)));
+    EXPECT_TRUE(map.Contains(8));
+    EXPECT_EQ(map.Get(8), "");
+    const std::pair<const char*, std::size_t> view = map.GetView(1);
+    EXPECT_EQ(std::string(view.first, view.second), first);
+    // An unknown id is the empty text, and stays unknown.
+    const std::size_t size = map.Size();
+    EXPECT_EQ(map.Get(99), "");
+    EXPECT_EQ(map.GetView(99), (std::pair<const char*, std::size_t>(nullptr, 0)));
+    std::string text = "unchanged";
+    EXPECT_FALSE(map.TryGet(99, text));
+    EXPECT_EQ(text, "unchanged");
+    EXPECT_TRUE(map.TryGet(1, text));
+    EXPECT_EQ(text, first);
+    EXPECT_EQ(map.Size(), size);
+}
+
+TEST_F(ProjectLoadTest, TheRuntimeReadsItsStringTablesWithTheFirstTextOfAnId)
+{
+    ASSERT_TRUE(Load(Texts(), LoadMode::Runtime)) << recorder->All();
+    ExpectTheCases(project.GetTextMap(), "Plant");
+    EXPECT_EQ(project.GetProjectText(1), "Plant");
+    EXPECT_EQ(project.GetProjectTextView(7), (std::pair<const char*, std::size_t>(nullptr, 0)));
+    ExpectTheCases(project.GetTextTable2(), "two");
+    EXPECT_EQ(project.GetText2(1), "two");
+    ExpectTheCases(project.GetTextTable3(), "three");
+    EXPECT_EQ(project.GetText3(1), "three");
+    ExpectTheCases(parameters->tagPart->GetTexts(), "tag text");
+}
+
+TEST_F(ProjectLoadTest, TheToolReadsTheProjectTextTableTheSameWay)
+{
+    ASSERT_TRUE(Load(Texts(), LoadMode::Tool)) << recorder->All();
+    ExpectTheCases(project.GetTextMap(), "Plant");
+    ExpectTheCases(parameters->tagPart->GetTexts(), "tag text");
+    // The runtime's further tables are not the tool's.
+    EXPECT_EQ(project.GetTextTable2().Size(), 0u);
+}
+
+// A text beyond the end of the file, in each table: the load fails with
+// message 2 naming the project file, and goes no further.
+class DamagedStringTable : public ProjectLoadTest, public ::testing::WithParamInterface<StringTable> {};
+
+TEST_P(DamagedStringTable, FailsTheLoadAsAnUnreadableFile)
+{
+    Fixtures::ProjectWriter w = Texts();
+    w.AddStringRecord(GetParam(), StringRecord{9, "far", -1, 0x7FFFFFF0u});
+    const std::string path = w.WriteTo(dir.Path());
+    EXPECT_FALSE(LoadWritten(LoadMode::Runtime));
+    ASSERT_FALSE(recorder->messages.empty());
+    EXPECT_EQ(recorder->messages.back().id, 2);
+    EXPECT_EQ(recorder->messages.back().text, "Can't find or read from file '" + path + "' !");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTable, DamagedStringTable, ::testing::ValuesIn(AllTables));
+
+TEST_F(ProjectLoadTest, AnIndexBeyondTheFileFailsTheLoadAsAnUnreadableFile)
+{
+    EXPECT_FALSE(Load(Texts(), LoadMode::Tool, Fixtures::Break::TextTableHuge));
+    ASSERT_FALSE(recorder->messages.empty());
+    EXPECT_EQ(recorder->messages.back().id, 2) << recorder->All();
+}
+
+// The reader alone, on a file of one index record and its text.
+class StringTableReader : public ProjectLoadTest {
+protected:
+    void SetUp() override
+    {
+        ProjectLoadTest::SetUp();
+        // {id 5, text at 12, length field 4} "abc"
+        const std::vector<std::uint8_t> bytes = {5, 0, 0, 0, 12, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c'};
+        path = dir.Path() + "texts.bin";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ASSERT_TRUE(stream.Open(path, KPN::Utility::FileStream::ModeRead));
+        reader.reset(new KPN::DeSer::SectionReader(stream, bytes.size(), path));
+    }
+    void TearDown() override
+    {
+        reader.reset();
+        stream.Close();
+        ProjectLoadTest::TearDown();
+    }
+
+    std::string path;
+    KPN::Utility::FileStream stream;
+    std::unique_ptr<KPN::DeSer::SectionReader> reader;
+};
+
+TEST_F(StringTableReader, ReadsTheTableAndNothingForCountZero)
+{
+    StringMap map;
+    EXPECT_TRUE(KPN::DeSer::LoadStringTable(*reader, 0xFFFFFFF0u, 0, map));
+    EXPECT_EQ(map.Size(), 0u);
+    EXPECT_TRUE(KPN::DeSer::LoadStringTable(*reader, 0, 1, map));
+    EXPECT_EQ(map.Get(5), "abc");
+    EXPECT_TRUE(recorder->messages.empty()) << recorder->All();
+}
+
+TEST_F(StringTableReader, RefusesWhatDoesNotLieInsideTheFile)
+{
+    StringMap map;
+    // Two records where the file holds one; an index beyond the end; a text
+    // read from the middle of the file that runs past its end.
+    EXPECT_FALSE(KPN::DeSer::LoadStringTable(*reader, 0, 2, map));
+    EXPECT_FALSE(KPN::DeSer::LoadStringTable(*reader, 0xFFFFFFF0u, 1, map));
+    EXPECT_FALSE(KPN::DeSer::LoadStringTable(*reader, 3, 1, map));
+    ASSERT_EQ(recorder->messages.size(), 3u) << recorder->All();
+    for (const Message& m : recorder->messages)
+        EXPECT_EQ(m.text, "Can't find or read from file '" + path + "' !");
+}
+
+}  // namespace
