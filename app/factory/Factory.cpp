@@ -19,6 +19,13 @@
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/IDMapper.h"
 
+#include "app/Application.h"
+#include "app/factory/ScreenEnvironmentOfProject.h"
+#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "screen/ScreenManager.h"
+#include "screen/items/SerializedItem.h"
+#include "screen/resource/Manager.h"
+
 #include <boost/make_shared.hpp>
 #include <climits>
 
@@ -126,8 +133,52 @@ boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project)
     return boost::make_shared<EventManager>(project);
 }
 
-std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs&) {
-    return std::unique_ptr<ScreenManagerAbs>(new ScreenManagerNull);
+namespace {
+
+// Until the screen containers are built no screen can be made: every
+// screen fails to load, as a screen whose file cannot be read does.
+class ScreenContainerMakerNull : public KPN::Controls::ScreenContainerMakerAbs {
+public:
+    std::unique_ptr<KPN::Controls::ScreenContainerBuildAbs> MakeScreen(CGUICompositeObject*, const CGUIRect&, uint16_t,
+                                                                       uint8_t, CGUICompositeObject*) override {
+        return nullptr;
+    }
+};
+
+class AppearanceLayersNull : public KPN::DeSer::AppearanceLayersAbs {
+public:
+    KPN::Controls::Layer* MakeTextBackgroundLayer(KPN::Controls::Control&, const uint8_t*) override { return nullptr; }
+    KPN::Controls::Layer* MakeTextLayer(KPN::Controls::Control&, const uint8_t*, bool) override { return nullptr; }
+    KPN::Controls::Layer* MakeBackgroundLayer(KPN::Controls::Control&, uint32_t, uint32_t, bool) override {
+        return nullptr;
+    }
+    KPN::Controls::Layer* MakeFrameLayer(KPN::Controls::Control&, const uint8_t*) override { return nullptr; }
+};
+
+// The process's screen manager, which owns the screen loading: the loaded
+// screens go before the object that holds them.
+class ProcessScreenManager : public ScreenManager {
+public:
+    using ScreenManager::ScreenManager;
+    ~ProcessScreenManager() override { Resource::Manager::DestroyInstance(); }
+};
+
+} // namespace
+
+std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
+    if (!containerMaker_) containerMaker_.reset(new ScreenContainerMakerNull);
+    if (!appearanceLayers_) appearanceLayers_.reset(new AppearanceLayersNull);
+    screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
+    int width = 0, height = 0;
+    Application::GetDisplaySize(project, width, height);
+    const uint32_t start = project.GetStartValue();
+    const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
+    Resource::Manager::DestroyInstance();
+    Resource::Manager& resources = Resource::Manager::Instance();
+    std::unique_ptr<ScreenManager> screens(new ProcessScreenManager(nullptr, eC_FromInt(width), eC_FromInt(height),
+                                                                    *screenEnvironment_, resources, startId));
+    resources.Setup(*screens, *screenEnvironment_);
+    return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }
 
 namespace {
@@ -161,6 +212,10 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     std::shared_ptr<RuntimeRunnerServices> services =
         std::make_shared<RuntimeRunnerServices>(project, screens, CreateSpecialFunctionFactory());
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services, IsWebProcess());
+    // The screen manager covers the display under the kit's root; the
+    // runner lends it that place, it does not own it.
+    ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
+    if (manager) runner->AddObject(manager);
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {
@@ -173,8 +228,9 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     // The handshake's services reach the runtime while the runner lives.
     std::shared_ptr<HandshakeServices> handshake = handshakeServices;
     if (handshake) handshake->Bind(&project);
-    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake](RunnerGUIImpl* r) {
+    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr);
+        if (manager) r->RemoveObject(manager);
         delete r;
     });
 }

@@ -17,6 +17,15 @@
 #include <boost/weak_ptr.hpp>
 #include <stdexcept>
 
+namespace KPN {
+namespace Controls {
+class ScreenContainerMakerAbs;
+}
+namespace DeSer {
+class AppearanceLayersAbs;
+}
+} // namespace KPN
+
 namespace SF {
 class ModuleAbs;
 }
@@ -31,6 +40,7 @@ class IDMapper;
 namespace Factory {
 
 class HandshakeServices;
+class ScreenEnvironmentOfProject;
 
 // A product that needs the RPC client was asked for before GetQ2QModule.
 class Q2QModuleNotExisting : public std::logic_error {
@@ -129,6 +139,11 @@ protected:
     std::unique_ptr<Wnd::TouchLockTarget> touchLock_;
     std::unique_ptr<Wnd::GestureSink> gestureSink_;
     boost::weak_ptr<ScreenManagerAbs> runnerScreens_;
+    // What the screen manager and the screen loading use; the containers'
+    // maker and the items' layers stay null until the containers are built.
+    std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> containerMaker_;
+    std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> appearanceLayers_;
+    std::unique_ptr<ScreenEnvironmentOfProject> screenEnvironment_;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \
