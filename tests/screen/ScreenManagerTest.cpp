@@ -8,7 +8,9 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "project/values/ValueText.h"
+#include "screen/ScreenChanger.h"
 #include "screen/ScreenManager.h"
+#include "utility/WorkQueue.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/resource/Manager.h"
 #include "tests/screen/ScreenTestSupport.h"
@@ -62,8 +64,9 @@ class ScreenManagerTest : public ::testing::Test {
     for (uint16_t id : {1, 2, 3}) WriteScreen(id);
   }
   void TearDown() override {
-    manager.reset();
+    // The loaded screens go before the object that holds them.
     resources.reset();
+    manager.reset();
     CGUITimer::Instance().SetClock(nullptr);
   }
   void WriteScreen(uint16_t id) {
@@ -83,6 +86,14 @@ class ScreenManagerTest : public ::testing::Test {
     CGUITimer::Instance().Process();
   }
   const std::vector<std::string>& Messages() const { return messages.Texts(); }
+  // A full-display screen, loaded ahead into the cache.
+  TestContainer* Sized(uint16_t id) {
+    bool cached = false;
+    auto* screen = static_cast<TestContainer*>(resources->GetScreen(id, cached));
+    screen->GetComposite()->SetWidth(eC_FromInt(800));
+    screen->GetComposite()->SetHeight(eC_FromInt(480));
+    return screen;
+  }
   TestContainer* Current() { return static_cast<TestContainer*>(manager->GetCurrentScreen()); }
   // Runs the kit timer until the running transition has ended.
   void RunTransition() {
@@ -180,7 +191,9 @@ TEST_F(ScreenManagerTest, TheWayBackComesFromTheCacheAndHidesTheScreenLeft) {
   Start(1);
   manager->ShowStartScreen();
   TestContainer* first = Current();
-  ASSERT_TRUE(manager->ChangeScreen(2, 2, false, false));
+  // As the change command does: the screen left goes into the history,
+  // which keeps it in the cache.
+  ScreenChanger::Change(2, nullptr);
   TestContainer* second = Current();
   EXPECT_NE(first, second);
   EXPECT_TRUE(first->GetComposite()->IsInvisible());
@@ -188,7 +201,7 @@ TEST_F(ScreenManagerTest, TheWayBackComesFromTheCacheAndHidesTheScreenLeft) {
   EXPECT_EQ("1", menv.Text(138));
   EXPECT_EQ("2", menv.Text(147));
   const int made = env.maker.made;
-  ASSERT_TRUE(manager->ChangeScreen(1, 0, false, true));
+  ScreenChanger::Change(1, nullptr);
   EXPECT_EQ(first, Current());
   EXPECT_EQ(made, env.maker.made);
   EXPECT_TRUE(second->GetComposite()->IsInvisible());
@@ -209,6 +222,8 @@ TEST_P(ScreenTransitionTest, SlidesMoveOneScreenFromStartToEnd) {
   const TransitionCase c = GetParam();
   Start(1);
   manager->ShowStartScreen();
+  Sized(1);
+  Sized(2);
   TestContainer* old = Current();
   ASSERT_TRUE(manager->ChangeScreen(2, c.kind, false, false));
   TestContainer* fresh = Current();
@@ -238,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScreenTransitionTest,
 TEST_F(ScreenManagerTest, PushHoldsBothScreensInATemporaryContainer) {
   Start(1);
   manager->ShowStartScreen();
+  Sized(1);
+  Sized(2);
   TestContainer* old = Current();
   ASSERT_TRUE(manager->ChangeScreen(2, 9, false, false));
   TestContainer* fresh = Current();
@@ -281,4 +298,34 @@ TEST_F(ScreenManagerTest, HistoryGivesTheNewestEntriesFirstAndWraps) {
   EXPECT_EQ((std::vector<uint16_t>{104, 103, 102}), manager->GetRecentScreens(3));
   history.Pop();
   EXPECT_EQ((std::vector<uint16_t>{103}), manager->GetRecentScreens(1));
+}
+
+TEST_F(ScreenManagerTest, ThePlcsRequestChangesOnTheGuiThreadAndKeepsTheScreenLeft) {
+  menv.animations = false;
+  Start(1);
+  manager->ShowStartScreen();
+  ScreenChanger changer([](uint16_t id) { return id <= 3; });
+  int completions = 0;
+  changer.ChangeScreen(2, [&] { ++completions; });
+  EXPECT_EQ(1, manager->GetCurrentScreenId());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_EQ(2, manager->GetCurrentScreenId());
+  EXPECT_EQ(1, completions);
+  EXPECT_EQ((std::vector<uint16_t>{1}), manager->GetRecentScreens(5));
+
+  // The screen shown: nothing changes, the request still completes.
+  changer.ChangeScreen(2, [&] { ++completions; });
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_EQ(2, completions);
+  EXPECT_EQ((std::vector<uint16_t>{1}), manager->GetRecentScreens(5));
+
+  // A screen the project does not have: the manager's message, the history
+  // entry taken back.
+  changer.ChangeScreen(40, [&] { ++completions; });
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_EQ(3, completions);
+  EXPECT_EQ(2, manager->GetCurrentScreenId());
+  EXPECT_EQ((std::vector<uint16_t>{1}), manager->GetRecentScreens(5));
+  ASSERT_FALSE(Messages().empty());
+  EXPECT_NE(std::string::npos, Messages().back().find("Requested screen does not exist in current visualization"));
 }
