@@ -11,6 +11,8 @@ class Value;
 namespace KPN {
 namespace Controls {
 
+struct ValueTextTemplate;
+
 class ScreenContainerAbs {
  public:
   virtual ~ScreenContainerAbs() = default;
@@ -20,6 +22,9 @@ class ScreenContainerAbs {
   virtual void UnsubscribeTag(Value* tag, UpdateObserver* observer) = 0;
   // Upper limit of line widths taken from tags, whole pixels.
   virtual uint16_t GetMaxLineWidth() const = 0;
+  // The template of a text with embedded tag values by its index in the
+  // screen's value texts; null when the screen has none there.
+  virtual const ValueTextTemplate* GetEmbeddedValueSources(uint32_t index) const { return (void)index, nullptr; }
 };
 
 }  // namespace Controls

@@ -4,6 +4,8 @@
 #include "controls/foundation/EditableText.h"
 #include "controls/foundation/ScreenContainerAbs.h"
 #include "controls/foundation/Text.h"
+#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "project/format/DisplayableValue.h"
 #include "platform/guikit/CGUIObject.h"
 #include "project/values/Value.h"
 #include "render/DrawRenderer.h"
@@ -35,10 +37,43 @@ void TextLayer::CreateTextObject() {
 }
 
 void TextLayer::ReleaseTag() {
-  if (!m_tag) return;
   ScreenContainerAbs* container = GetOwner() ? GetOwner()->GetOwner() : nullptr;
-  if (container) container->UnsubscribeTag(m_tag, this);
+  if (container) {
+    if (m_tag) container->UnsubscribeTag(m_tag, this);
+    for (Value* tag : m_valueTags) container->UnsubscribeTag(tag, this);
+  }
   m_tag = nullptr;
+  m_valueTags.clear();
+  m_template = nullptr;
+}
+
+std::string TextLayer::BuildEmbeddedText() {
+  ScreenContainerAbs* container = GetOwner() ? GetOwner()->GetOwner() : nullptr;
+  if (!m_template && container) {
+    m_template = container->GetEmbeddedValueSources(m_properties.GetReference());
+    if (m_template)
+      for (const auto& value : m_template->values) {
+        Value* tag = value ? value->GetValue() : nullptr;
+        if (!tag) continue;
+        container->SubscribeTag(tag, this);
+        m_valueTags.push_back(tag);
+      }
+  }
+  if (!m_template) return std::string();
+  std::string text;
+  for (const ValueTextTemplate::Part& part : m_template->parts) {
+    if (part.literal >= 0 && static_cast<std::size_t>(part.literal) < m_template->literals.size())
+      text += m_template->literals[static_cast<std::size_t>(part.literal)];
+    else if (part.value)
+      text += part.value->GetText();
+  }
+  return text;
+}
+
+bool TextLayer::ConcernsEmbeddedValue(const DataModel::DataAbs* data) const {
+  for (Value* tag : m_valueTags)
+    if (tag->GetData() == data) return true;
+  return false;
 }
 
 std::string TextLayer::ResolveText() {
@@ -58,9 +93,9 @@ std::string TextLayer::ResolveText() {
     }
     return m_tag ? m_tag->ToString() : std::string();
   }
+  case VisualProperties::EmbeddedValues:
+    return BuildEmbeddedText();
   default:
-    // Texts with embedded values are built by their screen, which gives
-    // the value sources; without one there is nothing to show.
     return std::string();
   }
 }
@@ -93,7 +128,15 @@ void TextLayer::ApplyProperties(const VisualProperties& properties, bool keepTex
 }
 
 void TextLayer::OnTagChanged(DataModel::DataAbs* data) {
-  if (!m_tag || !data || m_tag->GetData() != data || !m_text) return;
+  if (!m_text) return;
+  if (m_properties.GetTextMode() == VisualProperties::EmbeddedValues) {
+    // No data: the shown values are taken again.
+    if (data && !ConcernsEmbeddedValue(data)) return;
+    if (!m_hasOwnText) m_text->SetText(BuildEmbeddedText());
+    if (GetOwner() && GetOwner()->GetKitObject()) GetOwner()->GetKitObject()->InvalidateArea();
+    return;
+  }
+  if (!m_tag || !data || m_tag->GetData() != data) return;
   if (!m_hasOwnText) m_text->SetText(m_tag->ToString());
   if (GetOwner() && GetOwner()->GetKitObject()) GetOwner()->GetKitObject()->InvalidateArea();
 }

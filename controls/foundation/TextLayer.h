@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class RunnerGUI;
 class Value;
@@ -18,6 +19,7 @@ namespace KPN {
 namespace Controls {
 
 class Text;
+struct ValueTextTemplate;
 
 class TextLayer : public Layer {
  public:
@@ -48,6 +50,10 @@ class TextLayer : public Layer {
   std::string ResolveText();
   void ReleaseTag();
   RunnerGUI* Runner() const;
+  // A text with embedded values from its template; the values' tags are
+  // subscribed on first use.
+  std::string BuildEmbeddedText();
+  bool ConcernsEmbeddedValue(const DataModel::DataAbs* data) const;
 
   VisualProperties m_properties;
   std::unique_ptr<Text> m_text;
@@ -56,6 +62,8 @@ class TextLayer : public Layer {
   std::string m_ownText;
   int32_t m_referenceId = -1;
   Value* m_tag = nullptr;
+  const ValueTextTemplate* m_template = nullptr;
+  std::vector<Value*> m_valueTags;
   RunnerGUI* m_runner;
 };
 

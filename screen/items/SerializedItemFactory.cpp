@@ -2,6 +2,7 @@
 
 #include "controls/foundation/Control.h"
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "screen/items/BasicItems.h"
 #include "screen/items/ScreenDeserializer.h"
 
 namespace KPN {
@@ -13,6 +14,7 @@ namespace {
 // get a row: they fail the screen.
 std::map<uint16_t, SerializedItemFactory::Row> DefaultRows() {
   std::map<uint16_t, SerializedItemFactory::Row> rows;
+  AddBasicItemRows(rows);
   return rows;
 }
 
