@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -24,6 +24,14 @@ uint32_t NowMs() {
   return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now().time_since_epoch())
                                    .count());
+}
+
+using KPN::Controls::ScreenContainer;
+
+// The screens the manager shows are project screen containers; a screen of
+// another kind (tests) is shown and hidden through its kit object only.
+ScreenContainer* AsContainer(KPN::Controls::ScreenContainerBuildAbs* screen) {
+  return dynamic_cast<ScreenContainer*>(screen);
 }
 
 bool TimingLogged() { return KPN::Utility::IsLogEnabled(Log::Test, kTimingChannel); }
@@ -140,18 +148,28 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
   m_transitionKind = kind;
 
   if (!m_firstChange && m_current) {
-    // Leave scripts are not built yet: the screen keeps no leave script
-    // index that the manager could run.
+    if (!withoutScripts) {
+      ScreenContainer* left = AsContainer(m_current);
+      if (left && m_environment.IsValidScriptIndex(left->GetLeaveScript()))
+        m_environment.RunEventScript(left->GetLeaveScript());
+    }
     m_previous = m_current;
   }
   m_current = screen;
+  if (ScreenContainer* left = AsContainer(m_previous)) left->DeactivateOnce();
   CGUICompositeObject* composite = screen->GetComposite();
   AddObject(composite);
   composite->SetInvisible(false);
   BringToFront(composite);
+  ScreenContainer* shown = AsContainer(screen);
+  if (shown) {
+    shown->BeginShow();
+    shown->EndShow();
+    shown->UpdateShown();
+  }
 
   if (!withoutScripts) {
-    const uint16_t enter = kNoScreen;  // screens carry no enter script yet
+    const uint16_t enter = shown ? shown->GetEnterScript() : kNoScreen;
     if (m_environment.IsValidScriptIndex(enter)) {
       if (m_environment.DefersEnterScripts() && !m_firstChange) {
         m_pendingEnterScript = enter;
@@ -266,8 +284,12 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
   if (m_previous) m_previous->GetComposite()->SetRelXYPos(0, 0);
   m_previous = nullptr;
   m_current->GetComposite()->SetRelXYPos(0, 0);
-  // The screen's own time-outs are not built yet: none is armed.
-  SetScreenTimeout(0, kNoScreen);
+  if (ScreenContainer* shown = AsContainer(m_current)) {
+    shown->ArmInactivityTimeout();
+    shown->ArmSecondTimeout();
+  } else {
+    SetScreenTimeout(0, kNoScreen);
+  }
   WriteScreenNames();
   m_environment.OnScreenChanged(static_cast<uint16_t>(m_currentId));
   m_scriptsSuppressed = false;
@@ -329,12 +351,15 @@ void ScreenManager::CompleteScreenChangeTiming() {
     return;
   }
   m_marks.push_back({4, now});
-  std::string line = m_screenName + "\t";
+  ScreenContainer* shown = AsContainer(m_current);
+  std::string line = (shown ? shown->GetName() : m_screenName) + "\t";
   for (std::size_t i = 1; i < m_marks.size(); ++i)
     line += std::to_string(m_marks[i].phase) + ":" + std::to_string(m_marks[i].ms - m_marks[0].ms) + ";";
   KPN_LOG(Log::Test, kTimingChannel) << line << "\n";
   m_marks.clear();
 }
+
+KPN::Controls::ScreenContainer* ScreenManager::GetForemostScreen() { return AsContainer(m_current); }
 
 std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
   std::vector<uint16_t> ids;
@@ -348,7 +373,8 @@ std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
 }
 
 eC_Bool ScreenManager::DoDraw() {
-  DrawFilledRect(0xFFFFFFFF);
+  // Before the first screen the window keeps the project's background.
+  if (m_current) DrawFilledRect(0xFFFFFFFF);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/guikit/CGUIAnimationObserver.h"
+#include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "screen/ScreenManagerAbs.h"
 #include "screen/resource/ScreenHostAbs.h"
@@ -32,7 +33,8 @@ class Manager;
 class ScreenManager : public CGUICompositeObject,
                       public CGUIAnimationObserver,
                       public ScreenManagerAbs,
-                      public Resource::ScreenHostAbs {
+                      public Resource::ScreenHostAbs,
+                      public KPN::Controls::ScreenContainerHostAbs {
  public:
   using Screen = KPN::Controls::ScreenContainerBuildAbs;
   static const uint16_t kNoScreen = 0xFFFF;
@@ -74,7 +76,7 @@ class ScreenManager : public CGUICompositeObject,
   // A change asked for while another runs: carried out when that one ends
   // (the last one asked wins).
   void SetPendingChange(uint16_t id, int32_t kind);
-  void SetScreenTimeout(uint32_t ms, uint16_t targetScreen);
+  void SetScreenTimeout(uint32_t ms, uint16_t targetScreen) override;
   uint16_t GetScreenTimeoutTarget() const { return m_timeoutTarget; }
   void CompleteScreenChangeTiming();
   ScreenHistory& GetHistory() { return m_history; }
@@ -92,6 +94,13 @@ class ScreenManager : public CGUICompositeObject,
   void DropPendingStartScreen() override { m_startPending = false; }
   bool ShowStartScreen() override;
   bool HasMainScreen() const override { return m_current != nullptr; }
+
+  // KPN::Controls::ScreenContainerHostAbs: no header (slide-in) screen and
+  // no pop-ups yet, so the current screen is the foremost one.
+  KPN::Controls::ScreenContainer* GetHeaderScreen() override { return nullptr; }
+  KPN::Controls::ScreenContainer* GetForemostScreen() override;
+  bool NeedsDrawing(const CGUIObject& object) override { return !object.IsInvisible(); }
+  void UpdateBlinkingObjects(KPN::Controls::ScreenContainer&) override {}
 
   // Resource::ScreenHostAbs
   CGUICompositeObject* GetGuiObject() override { return this; }

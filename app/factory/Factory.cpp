@@ -21,7 +21,7 @@
 
 #include "app/Application.h"
 #include "app/factory/ScreenEnvironmentOfProject.h"
-#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/SerializedItem.h"
 #include "screen/resource/Manager.h"
@@ -135,26 +135,6 @@ boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project)
 
 namespace {
 
-// Until the screen containers are built no screen can be made: every
-// screen fails to load, as a screen whose file cannot be read does.
-class ScreenContainerMakerNull : public KPN::Controls::ScreenContainerMakerAbs {
-public:
-    std::unique_ptr<KPN::Controls::ScreenContainerBuildAbs> MakeScreen(CGUICompositeObject*, const CGUIRect&, uint16_t,
-                                                                       uint8_t, CGUICompositeObject*) override {
-        return nullptr;
-    }
-};
-
-class AppearanceLayersNull : public KPN::DeSer::AppearanceLayersAbs {
-public:
-    KPN::Controls::Layer* MakeTextBackgroundLayer(KPN::Controls::Control&, const uint8_t*) override { return nullptr; }
-    KPN::Controls::Layer* MakeTextLayer(KPN::Controls::Control&, const uint8_t*, bool) override { return nullptr; }
-    KPN::Controls::Layer* MakeBackgroundLayer(KPN::Controls::Control&, uint32_t, uint32_t, bool) override {
-        return nullptr;
-    }
-    KPN::Controls::Layer* MakeFrameLayer(KPN::Controls::Control&, const uint8_t*) override { return nullptr; }
-};
-
 // The process's screen manager, which owns the screen loading: the loaded
 // screens go before the object that holds them.
 class ProcessScreenManager : public ScreenManager {
@@ -166,8 +146,10 @@ public:
 } // namespace
 
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
-    if (!containerMaker_) containerMaker_.reset(new ScreenContainerMakerNull);
-    if (!appearanceLayers_) appearanceLayers_.reset(new AppearanceLayersNull);
+    KPN::Controls::ScreenContainerMaker* maker = new KPN::Controls::ScreenContainerMaker(&project, nullptr);
+    containerMaker_.reset(maker);
+    // The items' appearance layers are made by the controls that read them.
+    if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayersNull);
     screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
     int width = 0, height = 0;
     Application::GetDisplaySize(project, width, height);
@@ -177,6 +159,7 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     Resource::Manager& resources = Resource::Manager::Instance();
     std::unique_ptr<ScreenManager> screens(new ProcessScreenManager(nullptr, eC_FromInt(width), eC_FromInt(height),
                                                                     *screenEnvironment_, resources, startId));
+    maker->SetHost(screens.get());
     resources.Setup(*screens, *screenEnvironment_);
     return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }

@@ -139,8 +139,7 @@ protected:
     std::unique_ptr<Wnd::TouchLockTarget> touchLock_;
     std::unique_ptr<Wnd::GestureSink> gestureSink_;
     boost::weak_ptr<ScreenManagerAbs> runnerScreens_;
-    // What the screen manager and the screen loading use; the containers'
-    // maker and the items' layers stay null until the containers are built.
+    // What the screen manager and the screen loading use.
     std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> containerMaker_;
     std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> appearanceLayers_;
     std::unique_ptr<ScreenEnvironmentOfProject> screenEnvironment_;

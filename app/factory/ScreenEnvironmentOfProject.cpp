@@ -6,6 +6,7 @@
 #include "project/tables/ScreenTable.h"
 #include "render/InputLock.h"
 #include "render/RunnerGUIImpl.h"
+#include "tags/store/TagSubscriber.h"
 
 namespace Factory {
 
@@ -47,6 +48,8 @@ void ScreenEnvironmentOfProject::ResetInactivityTimers() {
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
     if (InactivityTimers* timers = runner ? runner->GetInactivityTimers() : nullptr) timers->ResetAll();
 }
+
+void ScreenEnvironmentOfProject::CommitTagSubscriptions() { TagSubscriber::Instance().Commit(); }
 
 void ScreenEnvironmentOfProject::LockInput() {
     if (Ux::InputLock* lock = TheInputLock()) lock->Lock();

@@ -37,7 +37,7 @@ public:
     void RunEventScript(uint16_t) override {}
     void SetScreenTimer(uint32_t milliseconds) override;
     void ResetInactivityTimers() override;
-    void CommitTagSubscriptions() override {}
+    void CommitTagSubscriptions() override;
     void LockInput() override;
     void UnlockInput() override;
 
