@@ -5,9 +5,9 @@
 // the cache) with the "ScreenChangeTime" line logged, and an unknown screen
 // id is reported. Screenshots are kept as PNG files when a check fails.
 #include "AppTestSupport.h"
+#include "KdxPlc.h"
 #include "KdxProcess.h"
 
-#include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "tests/fixtures/DemoScreens.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/VirtualDisplay.h"
@@ -26,9 +26,6 @@ namespace {
 
 using Picture = Fixtures::VirtualDisplay::Picture;
 using L = Fixtures::DemoScreenLayout;
-
-constexpr std::uint8_t ControlWordId = 0xF0;
-constexpr std::uint8_t StatusWordId = 0xF1;
 
 bool Near(uint32_t a, uint32_t b, int tolerance = 24) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -55,49 +52,22 @@ bool ShowsScreen(const Picture& p, std::uint16_t id) {
 
 class KdxScreens : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
-    KdxScreens() : AppTest::KdxDirs("kaveno-screens") {}
+    KdxScreens() : AppTest::KdxDirs("kaveno-screens"), plc(work) {}
     void SetUp() override {
         if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb missing";
         display.reset(new Fixtures::VirtualDisplay);
         ASSERT_TRUE(display->Ok()) << "no virtual display";
-        controlFile = work + "/plc-control.ini";
-        recordFile = work + "/plc-record.txt";
         logPath = work + "/kdx.log";
         WriteProject();
     }
     void TearDown() override {
-        if (process) {
-            process->Terminate();
-            process->Wait();
-        }
-        process.reset();
+        AppTest::EndProcess(process);
         display.reset();
     }
 
     void WriteProject() {
-        Fixtures::ProjectWriter writer("screens");
-        Fixtures::Communication comm;
-        comm.name = "PLC1";
-        comm.extraLines = {"UpdateCycle=20", "ControlFile=" + controlFile, "RecordFile=" + recordFile,
-                           "Value.Speed=1200"};
-        for (const char* word : {"CW0", "CW1", "CW2", "SW0", "SW1", "SW2"})
-            comm.extraLines.push_back(std::string("Value.") + word + "=0");
-        writer.AddCommunication(comm);
-        Fixtures::TagSpec word;
-        word.code = Fixtures::CodeSysUInt16;
-        for (int i = 0; i < 3; ++i) {
-            word.functionId = ControlWordId;
-            writer.AddCommTag(0, "CW" + std::to_string(i), word);
-        }
-        for (int i = 0; i < 3; ++i) {
-            word.functionId = StatusWordId;
-            writer.AddCommTag(0, "SW" + std::to_string(i), word);
-        }
+        Fixtures::ProjectWriter writer = plc.Project("screens", {"Value.Speed=1200"});
         const std::uint32_t speed = writer.AddCommTag(0, "Speed", Fixtures::SpecOf(Fixtures::CodeInt32));
-        Fixtures::TagSpec historyFull;
-        historyFull.code = Fixtures::CodeSysBool;
-        historyFull.functionId = 130;
-        writer.AddTag(historyFull);
         Fixtures::AddDemoScreens(writer, speed);
         writer.WriteTo(project);
     }
@@ -110,29 +80,18 @@ protected:
                                               work, shown));
     }
 
-    void PlcWrites(const std::string& lines) {
-        const std::string temporary = controlFile + ".new";
-        std::ofstream(temporary) << lines;
-        ASSERT_EQ(0, std::rename(temporary.c_str(), controlFile.c_str()));
-    }
+    void PlcWrites(const std::string& lines) { ASSERT_TRUE(plc.Writes(lines)); }
 
     // The PLC asks for a screen and withdraws the request once acknowledged.
     void PlcAsksForScreen(int id) {
         PlcWrites("CW1=" + std::to_string(id) + "\nCW0=4096\n");
         ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return LastWrite("SW0") >= 0 && (LastWrite("SW0") & 0x1000); }))
-            << AppTest::ReadFile(recordFile);
+            << plc.Record();
         PlcWrites("CW1=" + std::to_string(id) + "\nCW0=0\n");
         ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return (LastWrite("SW0") & 0x1000) == 0; }));
     }
 
-    long LastWrite(const std::string& address) const {
-        std::istringstream record(AppTest::ReadFile(recordFile));
-        const std::string prefix = "write " + address + "=";
-        long value = -1;
-        for (std::string line; std::getline(record, line);)
-            if (line.compare(0, prefix.size(), prefix) == 0) value = std::stol(line.substr(prefix.size()));
-        return value;
-    }
+    long LastWrite(const std::string& address) const { return plc.LastWrite(address); }
 
     std::string Log() const { return AppTest::ReadFile(logPath); }
 
@@ -149,22 +108,15 @@ protected:
     }
 
     void Keep(const Picture& p, const std::string& name) {
-        CGUIImageData image;
-        image.width = p.width;
-        image.height = p.height;
-        image.rgba = p.rgba;
-        std::vector<uint8_t> png;
-        if (!CGUIImageDecoderPNG::Encode(image, png)) return;
         // Beside the test's folder, which goes at its end.
         const std::string path = ::testing::TempDir() + "KdxScreens-" + name + ".png";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                    static_cast<std::streamsize>(png.size()));
-        ADD_FAILURE() << "screenshot kept: " << path;
+        if (AppTest::KeepPicture(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
     }
 
     std::unique_ptr<Fixtures::VirtualDisplay> display;
     std::unique_ptr<AppTest::KdxProcess> process;
-    std::string controlFile, recordFile, logPath;
+    AppTest::PlcFiles plc;
+    std::string logPath;
 };
 
 } // namespace
