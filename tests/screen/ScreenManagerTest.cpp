@@ -8,6 +8,7 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "project/values/ValueText.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenChanger.h"
 #include "screen/ScreenManager.h"
 #include "utility/WorkQueue.h"
@@ -295,4 +296,53 @@ TEST_F(ScreenManagerTest, ThePlcsRequestChangesOnTheGuiThreadAndKeepsTheScreenLe
   EXPECT_EQ((std::vector<uint16_t>{1}), manager->GetRecentScreens(5));
   ASSERT_FALSE(Messages().empty());
   EXPECT_NE(std::string::npos, Messages().back().find("Requested screen does not exist in current visualization"));
+}
+
+// Project screen containers carry the scripts: the leave script of the
+// screen left runs before the enter script of the new one, and a failing
+// enter script leaves no input lock behind.
+class ScreenManagerScriptTest : public ScreenManagerTest {
+ protected:
+  class ContainerEnvironment : public TestEnvironment {
+   public:
+    KPN::Controls::ScreenContainerMakerAbs& GetContainerMaker() override { return containers; }
+    KPN::Controls::ScreenContainerMaker containers{nullptr, nullptr};
+  };
+  void SetUp() override {
+    CGUITimer::Instance().SetClock([] { return g_now; });
+    for (uint16_t id : {1, 2}) {
+      Fixtures::ScreenSpec s;
+      s.kind = 5;
+      s.name = "scripted" + std::to_string(id);
+      s.enterScript = uint16_t(10 + id);
+      s.leaveScript = uint16_t(20 + id);
+      cenv.WriteScreen(id, Fixtures::BuildScreenFile(s));
+    }
+    menv.animations = false;
+    resources.reset(new Resource::Manager());
+    manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, 1));
+    resources->Setup(*manager, cenv, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+  }
+  ContainerEnvironment cenv;
+};
+
+TEST_F(ScreenManagerScriptTest, LeaveThenEnterScriptsRun) {
+  menv.enterScript = 12;
+  menv.leaveScript = 21;
+  ASSERT_TRUE(manager->ShowStartScreen());
+  ASSERT_TRUE(manager->ChangeScreen(2, 0, false, false));
+  EXPECT_EQ((std::vector<uint16_t>{21, 12}), menv.scriptsRun);
+  EXPECT_EQ(0, menv.locks);
+  // Without scripts: none runs.
+  menv.scriptsRun.clear();
+  menv.enterScript = 11;
+  ASSERT_TRUE(manager->ChangeScreen(1, 0, true, false));
+  EXPECT_TRUE(menv.scriptsRun.empty());
+}
+
+TEST_F(ScreenManagerScriptTest, AFailingEnterScriptReleasesTheInputLock) {
+  menv.enterScript = 11;
+  menv.scriptThrows = true;
+  EXPECT_THROW(manager->ShowStartScreen(), std::runtime_error);
+  EXPECT_EQ(0, menv.locks);
 }

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,11 @@ class TestManagerEnvironment : public ScreenManagerEnvironmentAbs {
   }
   std::string GetScreenFilePath(uint16_t id) const override { return paths.count(id) ? paths.at(id) : "x"; }
   void OnScreenChanged(uint16_t id) override { shown.push_back(id); }
-  bool IsValidScriptIndex(uint16_t) const override { return false; }
-  void RunEventScript(uint16_t) override {}
+  bool IsValidScriptIndex(uint16_t index) const override { return index == enterScript || index == leaveScript; }
+  void RunEventScript(uint16_t index) override {
+    scriptsRun.push_back(index);
+    if (scriptThrows) throw std::runtime_error("script failed");
+  }
   void SetScreenTimer(uint32_t ms) override { timer = ms; }
   void ResetInactivityTimers() override { ++resets; }
   void CommitTagSubscriptions() override { ++commits; }
@@ -49,6 +53,10 @@ class TestManagerEnvironment : public ScreenManagerEnvironmentAbs {
   std::vector<uint16_t> shown;
   uint32_t timer = 1;
   int resets = 0, commits = 0, locks = 0;
+  // The scripts the project has; none unless a test gives them.
+  uint16_t enterScript = 0xFFFF, leaveScript = 0xFFFF;
+  bool scriptThrows = false;
+  std::vector<uint16_t> scriptsRun;
 };
 
 }  // namespace ScreenTest
