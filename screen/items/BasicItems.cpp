@@ -26,16 +26,6 @@ const std::size_t kEllipseRecord = 32;
 const std::size_t kPolygonRecord = 34;
 const std::size_t kPointSize = 4;
 
-// Cleared first: a short read at the end of the file leaves zeros.
-template <std::size_t N>
-struct Record {
-  uint8_t bytes[N];
-  Record(Utility::FileStream& stream, std::size_t size = N) {
-    std::memset(bytes, 0, N);
-    stream.Read(bytes, static_cast<uint32_t>(std::min(size, N)));
-  }
-};
-
 void PutI16(uint8_t* at, int16_t value) {
   at[0] = static_cast<uint8_t>(value & 0xFF);
   at[1] = static_cast<uint8_t>((static_cast<uint16_t>(value) >> 8) & 0xFF);
@@ -80,7 +70,7 @@ class LineItem : public BasicItem {
  public:
   using BasicItem::BasicItem;
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
-    Record<kLineRecord> line(stream);
+    ClearedRecord<kLineRecord> line(stream);
     // The header's rectangle and the record's end points get the same
     // correction.
     uint8_t header[Controls::Control::kRecordSize];
@@ -104,7 +94,7 @@ class ShapeItem : public BasicItem {
   using BasicItem::BasicItem;
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     const bool rounded = Context().header.TypeId() == 4;
-    Record<kRoundedRecord> shape(stream, rounded ? kRoundedRecord : kShapeRecord);
+    ClearedRecord<kRoundedRecord> shape(stream, rounded ? kRoundedRecord : kShapeRecord);
     const uint8_t* header = Context().header.Data();
     auto* object = new Controls::ShapeObject(&Context().screen, header, shape.bytes);
     const uint8_t* rect = header + Controls::Control::kRectOffset;
@@ -120,7 +110,7 @@ class EllipseItem : public BasicItem {
  public:
   using BasicItem::BasicItem;
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
-    Record<kEllipseRecord> ellipse(stream);
+    ClearedRecord<kEllipseRecord> ellipse(stream);
     auto* object = new Controls::Ellipse(&Context().screen, Context().header.Data(), ellipse.bytes);
     Controls::Control* control = Finish(object, true);
     object->StartBlinking();
@@ -132,7 +122,7 @@ class PolygonItem : public BasicItem {
  public:
   using BasicItem::BasicItem;
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
-    Record<kPolygonRecord> polygon(stream);
+    ClearedRecord<kPolygonRecord> polygon(stream);
     auto* object = new Controls::Polygon(&Context().screen, Context().header.Data(), polygon.bytes);
     // The point list lies inside the item, whose length the walk checked.
     const uint16_t count = U16At(polygon.bytes, 32);

@@ -3,7 +3,9 @@
 // that follow. AppearanceLayersAbs turns appearance records into layers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "screen/items/ScreenRecords.h"
@@ -47,6 +49,18 @@ class AppearanceLayersNull : public AppearanceLayersAbs {
   Controls::Layer* MakeTextLayer(Controls::Control&, const uint8_t*, bool) override { return nullptr; }
   Controls::Layer* MakeBackgroundLayer(Controls::Control&, uint32_t, uint32_t, bool) override { return nullptr; }
   Controls::Layer* MakeFrameLayer(Controls::Control&, const uint8_t*) override { return nullptr; }
+};
+
+// A record cleared first, so that a short read at the end of the file
+// leaves zeros behind what was read. size: the bytes to read, at most N.
+template <std::size_t N>
+struct ClearedRecord {
+  uint8_t bytes[N];
+  template <class Stream>
+  explicit ClearedRecord(Stream& stream, std::size_t size = N) {
+    std::memset(bytes, 0, N);
+    stream.Read(bytes, static_cast<uint32_t>(std::min(size, N)));
+  }
 };
 
 // What every creator is given for its item.
