@@ -133,7 +133,7 @@ protected:
 
     void Keep(const Picture& p, const std::string& name) {
         const std::string path = work + "/" + name + ".png";
-        if (AppTest::KeepPicture(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
+        if (Fixtures::SavePng(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
     }
 
     std::unique_ptr<Fixtures::VirtualDisplay> display;

@@ -1,10 +1,9 @@
 // What the kdx process tests share: the simulated PLC as a PLC program
 // drives it (control words through the control file, the runtime's writes
 // read back from the record file, the control and status word tags of the
-// handshake) and the keeping of a screenshot as a PNG file.
+// handshake) and the end of a kdx process.
 #pragma once
 
-#include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
@@ -97,19 +96,6 @@ void EndProcess(std::unique_ptr<Process>& process) {
         process->Wait();
     }
     process.reset();
-}
-
-// Writes the picture as a PNG file; false when it could not.
-inline bool KeepPicture(const Fixtures::VirtualDisplay::Picture& p, const std::string& path) {
-    CGUIImageData image;
-    image.width = p.width;
-    image.height = p.height;
-    image.rgba = p.rgba;
-    std::vector<uint8_t> png;
-    if (!CGUIImageDecoderPNG::Encode(image, png)) return false;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
-    return true;
 }
 
 } // namespace AppTest

@@ -110,7 +110,7 @@ protected:
     void Keep(const Picture& p, const std::string& name) {
         // Beside the test's folder, which goes at its end.
         const std::string path = ::testing::TempDir() + "KdxScreens-" + name + ".png";
-        if (AppTest::KeepPicture(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
+        if (Fixtures::SavePng(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
     }
 
     std::unique_ptr<Fixtures::VirtualDisplay> display;
