@@ -63,6 +63,9 @@ class Observer;
 
 class Application {
 public:
+    // The display size of the process: the project's, which the facade holds
+    // from the project header; the standard panel size when it names none.
+    static void GetDisplaySize(const ProjectAbs& project, int& width, int& height);
     // The name of the boot mutex that serialises the boots of all runtime processes.
     static const char* const BootMutexName;
 
@@ -103,9 +106,6 @@ protected:
     int Boot();
     void Shutdown();
     void StartThreadScheduler(const ConfigAbs& settings);
-    // The display size of the process: the project's, which the facade holds
-    // from the project header; the standard panel size when it names none.
-    static void GetDisplaySize(const ProjectAbs& project, int& width, int& height);
     // The screen manager of the GUI runner; null before the runner exists.
     ScreenManagerAbs* GetScreenManager() const;
     // Starts the parts of the web server record the project asked for;

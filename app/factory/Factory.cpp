@@ -11,6 +11,8 @@
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
 #include "screen/Module.h"
+#include "project/tables/ScreenTable.h"
+#include "screen/ScreenChanger.h"
 #include "screen/ScreenChangerAbs.h"
 #include "script/EventManager.h"
 #include "sf/SpecialFunctions.h"
@@ -20,6 +22,13 @@
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/IDMapper.h"
+
+#include "app/Application.h"
+#include "app/factory/ScreenEnvironmentOfProject.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "screen/ScreenManager.h"
+#include "screen/items/SerializedItem.h"
+#include "screen/resource/Manager.h"
 
 #include <boost/make_shared.hpp>
 #include <climits>
@@ -128,15 +137,50 @@ boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project)
     return boost::make_shared<EventManager>(project);
 }
 
-std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs&, RunnerGUI* runner) {
-    if (IsWebProcess()) return std::unique_ptr<Usermanagement::UserManagementAbs>(new Usermanagement::UserManagementNull);
-    // The logout screen waits for a screen changer of the screens.
-    return std::unique_ptr<Usermanagement::UserManagementAbs>(
-        new App::UserManagementRuntime(runner, std::make_shared<ScreenChangerNull>()));
+bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id) {
+    std::uint16_t count = 0;
+    std::uint32_t offset = 0;
+    return project.GetScreenTable().GetResourceList(id, count, offset);
 }
 
-std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs&) {
-    return std::unique_ptr<ScreenManagerAbs>(new ScreenManagerNull);
+std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs& project, RunnerGUI* runner) {
+    if (IsWebProcess()) return std::unique_ptr<Usermanagement::UserManagementAbs>(new Usermanagement::UserManagementNull);
+    // The logout screen goes through the screen changer; the facade outlives
+    // the user management.
+    std::function<bool(std::uint16_t)> exists = [&project](std::uint16_t id) { return ProjectHasScreen(project, id); };
+    return std::unique_ptr<Usermanagement::UserManagementAbs>(
+        new App::UserManagementRuntime(runner, std::make_shared<ScreenChanger>(exists)));
+}
+
+namespace {
+
+// The process's screen manager, which owns the screen loading: the loaded
+// screens go before the object that holds them.
+class ProcessScreenManager : public ScreenManager {
+public:
+    using ScreenManager::ScreenManager;
+    ~ProcessScreenManager() override { Resource::Manager::DestroyInstance(); }
+};
+
+} // namespace
+
+std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
+    KPN::Controls::ScreenContainerMaker* maker = new KPN::Controls::ScreenContainerMaker(&project, nullptr);
+    containerMaker_.reset(maker);
+    // The items' appearance layers are made by the controls that read them.
+    if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayersNull);
+    screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
+    int width = 0, height = 0;
+    Application::GetDisplaySize(project, width, height);
+    const uint32_t start = project.GetStartValue();
+    const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
+    Resource::Manager::DestroyInstance();
+    Resource::Manager& resources = Resource::Manager::Instance();
+    std::unique_ptr<ScreenManager> screens(new ProcessScreenManager(nullptr, eC_FromInt(width), eC_FromInt(height),
+                                                                    *screenEnvironment_, resources, startId));
+    maker->SetHost(screens.get());
+    resources.Setup(*screens, *screenEnvironment_);
+    return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }
 
 namespace {
@@ -170,6 +214,10 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     std::shared_ptr<RuntimeRunnerServices> services =
         std::make_shared<RuntimeRunnerServices>(project, screens, CreateSpecialFunctionFactory());
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services, IsWebProcess());
+    // The screen manager covers the display under the kit's root; the
+    // runner lends it that place, it does not own it.
+    ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
+    if (manager) runner->AddObject(manager);
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {
@@ -182,8 +230,9 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     // The handshake's services reach the runtime while the runner lives.
     std::shared_ptr<HandshakeServices> handshake = handshakeServices;
     if (handshake) handshake->Bind(&project);
-    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake](RunnerGUIImpl* r) {
+    return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr);
+        if (manager) r->RemoveObject(manager);
         delete r;
     });
 }

@@ -17,6 +17,15 @@
 #include <boost/weak_ptr.hpp>
 #include <stdexcept>
 
+namespace KPN {
+namespace Controls {
+class ScreenContainerMakerAbs;
+}
+namespace DeSer {
+class AppearanceLayersAbs;
+}
+} // namespace KPN
+
 namespace SF {
 class ModuleAbs;
 }
@@ -30,7 +39,11 @@ class IDMapper;
 
 namespace Factory {
 
+// Whether the project's screen table lists the screen.
+bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id);
+
 class HandshakeServices;
+class ScreenEnvironmentOfProject;
 
 // A product that needs the RPC client was asked for before GetQ2QModule.
 class Q2QModuleNotExisting : public std::logic_error {
@@ -132,6 +145,10 @@ protected:
     std::unique_ptr<Wnd::TouchLockTarget> touchLock_;
     std::unique_ptr<Wnd::GestureSink> gestureSink_;
     boost::weak_ptr<ScreenManagerAbs> runnerScreens_;
+    // What the screen manager and the screen loading use.
+    std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> containerMaker_;
+    std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> appearanceLayers_;
+    std::unique_ptr<ScreenEnvironmentOfProject> screenEnvironment_;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \

@@ -24,7 +24,9 @@
 #include "rpc/Module.h"
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "rpc/commemul/ModuleKVB.h"
-#include "screen/ScreenChangerAbs.h"
+#include "screen/ScreenChanger.h"
+#include "project/tables/ScreenTable.h"
+#include "render/RunnerGUIImpl.h"
 #include "screen/WindowCreator.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
@@ -69,10 +71,18 @@ void RunPendingCallbacks() { KPN::Utility::RunPendingCallbacks(KPN::Utility::Get
 
 typedef boost::shared_ptr<Tag::ServiceFactory> TagFactoryPtr;
 
-// What the PLC's requests start: the alarm refresh and the touch lock reach
-// their services; screens, recipes and special functions are not built yet.
+// Whether the running project's screen table has the screen.
+bool ProjectHasScreen(std::uint16_t id) {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+    return project && Factory::ProjectHasScreen(*project, id);
+}
+
+// What the PLC's requests start: the screen change, the alarm refresh and
+// the touch lock reach their services; recipes and special functions are
+// not built yet.
 HandshakeServices* MakeHandshakeServices() {
-    return new HandshakeServices(std::make_shared<ScreenChangerNull>(), std::make_shared<Recipe::PlcRecipeLoaderNull>(),
+    return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoaderNull>(),
                                  std::make_shared<SF::SpecialFunctionsNull>());
 }
 

@@ -1,5 +1,8 @@
 #include "app/factory/RuntimeMainLoopServices.h"
 
+#include "screen/ScreenManager.h"
+#include "screen/resource/Manager.h"
+
 #include "device/GuiRequestList.h"
 #include "device/Hwapi.h"
 #include "device/Touchscreen.h"
@@ -73,6 +76,11 @@ void RuntimeMainLoopServices::EventNotify(int a, int b, int c) {
 
 void RuntimeMainLoopServices::ProcessGuiRequests() {
     if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) requests->ProcessPending();
+}
+
+bool RuntimeMainLoopServices::ProcessNextLoad() {
+    // Screens load only for a screen manager that shows them.
+    return ScreenManager::Instance() && Resource::Manager::Instance().ProcessNextLoad();
 }
 
 bool RuntimeMainLoopServices::IsFirstScreenValueSet() {

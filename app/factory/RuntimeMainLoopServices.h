@@ -29,7 +29,8 @@ public:
     void EventNotify(int a, int b, int c) override;
     void ProcessGuiRequests() override;
     bool IsFirstScreenValueSet() override;
-    bool ProcessNextLoad() override { return false; }
+    // One step of the screen loading in the background.
+    bool ProcessNextLoad() override;
 
     bool IsBacklightOff() override;
     void SwitchBacklightOn() override;

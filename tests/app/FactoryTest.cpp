@@ -278,4 +278,14 @@ TEST_F(FactoryTest, ScreenManagerOfTheGuiRunnerHasNoStartScreenYet) {
     EXPECT_FALSE(screens->ShowStartScreen());
 }
 
+TEST_F(FactoryTest, ScreenManagerTakesItsStartScreenFromTheProject) {
+    auto f = Make(RTMode::KDX);
+    project.SetStartValue(3);
+    auto screens = f->CreateScreenManager(project);
+    ASSERT_TRUE(screens);
+    EXPECT_TRUE(screens->HasPendingStartScreen());
+    screens->DropPendingStartScreen();
+    EXPECT_FALSE(screens->HasPendingStartScreen());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // brings the splash back with "Shutting down..." and ends the run with 0.
 // Screenshots are kept as PNG files when a check fails.
 #include "AppTestSupport.h"
+#include "KdxPlc.h"
 #include "KdxProcess.h"
 
 #include "platform/guikit/CGUIImageDecoderPNG.h"
@@ -128,16 +129,8 @@ protected:
     }
 
     void Keep(const Picture& p, const std::string& name) {
-        CGUIImageData image;
-        image.width = p.width;
-        image.height = p.height;
-        image.rgba = p.rgba;
-        std::vector<uint8_t> png;
-        if (!CGUIImageDecoderPNG::Encode(image, png)) return;
         const std::string path = work + "/" + name + ".png";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                    static_cast<std::streamsize>(png.size()));
-        ADD_FAILURE() << "screenshot kept: " << path;
+        if (Fixtures::SavePng(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
     }
 
     std::unique_ptr<Fixtures::VirtualDisplay> display;

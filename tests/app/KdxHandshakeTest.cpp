@@ -3,6 +3,7 @@
 // watches the status words the runtime writes back (the PLC's record
 // file), the debug log and the simulated touch controller.
 #include "AppTestSupport.h"
+#include "KdxPlc.h"
 #include "KdxProcess.h"
 
 #include "tests/fixtures/ProjectWriter.h"
@@ -24,48 +25,21 @@ namespace {
 using AppTest::KdxProcess;
 using AppTest::ReadFile;
 
-constexpr std::uint8_t ControlWordId = 0xF0;
-constexpr std::uint8_t StatusWordId = 0xF1;
-
 class KdxHandshake : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
-    KdxHandshake() : AppTest::KdxDirs("kaveno-cs") {}
+    KdxHandshake() : AppTest::KdxDirs("kaveno-cs"), plc(work) {}
     void SetUp() override {
-        controlFile = work + "/plc-control.ini";
-        recordFile = work + "/plc-record.txt";
         logPath = work + "/kdx.log";
         WriteProject();
     }
     void TearDown() override {
-        if (process) {
-            process->Terminate();
-            process->Wait();
-        }
-        process.reset();
+        AppTest::EndProcess(process);
     }
 
     void WriteProject() {
-        Fixtures::ProjectWriter writer("demo");
-        Fixtures::Communication comm;
-        comm.name = "PLC1";
-        comm.extraLines = {"UpdateCycle=20", "ControlFile=" + controlFile, "RecordFile=" + recordFile,
-                           "Value.Alarm0=false"};
-        for (const char* word : {"CW0", "CW1", "CW2", "SW0", "SW1", "SW2"})
-            comm.extraLines.push_back(std::string("Value.") + word + "=0");
-        writer.AddCommunication(comm);
-        Fixtures::TagSpec word;
-        word.code = Fixtures::CodeSysUInt16;
-        for (int i = 0; i < 3; ++i) {
-            word.functionId = ControlWordId;
-            writer.AddCommTag(0, "CW" + std::to_string(i), word);
-        }
-        for (int i = 0; i < 3; ++i) {
-            word.functionId = StatusWordId;
-            writer.AddCommTag(0, "SW" + std::to_string(i), word);
-        }
+        Fixtures::ProjectWriter writer = plc.Project("demo", {"Value.Alarm0=false"});
         // The bit tags that the error refresh reads again.
         writer.AddCommTag(0, "Alarm0", Fixtures::SpecOf(Fixtures::CodeBit));
-        AppTest::AddHistoryFullTag(writer);
         writer.WriteTo(project);
     }
 
@@ -81,23 +55,11 @@ protected:
     }
 
     // The PLC program writes its control words.
-    void PlcWrites(const std::string& lines) {
-        const std::string temporary = controlFile + ".new";
-        std::ofstream(temporary) << lines;
-        ASSERT_EQ(0, std::rename(temporary.c_str(), controlFile.c_str()));
-    }
+    void PlcWrites(const std::string& lines) { ASSERT_TRUE(plc.Writes(lines)); }
 
     std::string Log() const { return ReadFile(logPath); }
 
-    // The last value the runtime wrote into the word; -1 before any write.
-    long LastWrite(const std::string& address) const {
-        std::istringstream record(ReadFile(recordFile));
-        const std::string prefix = "write " + address + "=";
-        long value = -1;
-        for (std::string line; std::getline(record, line);)
-            if (line.compare(0, prefix.size(), prefix) == 0) value = std::stol(line.substr(prefix.size()));
-        return value;
-    }
+    long LastWrite(const std::string& address) const { return plc.LastWrite(address); }
 
     bool WaitForWrite(const std::string& address, const std::function<bool(long)>& test) {
         return AppTest::WaitFor(30000, [&] { return test(LastWrite(address)); });
@@ -121,7 +83,8 @@ protected:
         return board.get<std::string>("Touch.Enabled", "");
     }
 
-    std::string controlFile, recordFile, logPath;
+    AppTest::PlcFiles plc;
+    std::string logPath;
     std::unique_ptr<KdxProcess> process;
 };
 
@@ -135,9 +98,9 @@ TEST_F(KdxHandshake, ErrorRefreshReachesTheAlarmServiceAndIsAcknowledged) {
     EXPECT_NE(std::string::npos, Log().find("Start error refresh"));
     // The acknowledge (status word 0 bits 5-7) stays until the PLC withdraws
     // its request.
-    ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0xE0; })) << ReadFile(recordFile);
+    ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0xE0; })) << plc.Record();
     PlcWrites("CW0=0\n");
-    ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0; })) << ReadFile(recordFile);
+    ASSERT_TRUE(WaitForWrite("SW0", [](long v) { return v >= 0 && (v & 0xE0) == 0; })) << plc.Record();
     // A second request refreshes again.
     PlcWrites("CW0=64\n");
     EXPECT_TRUE(AppTest::WaitFor(30000, [&] { return Count(refreshed) == 2; })) << Log();

@@ -2,6 +2,7 @@
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
 #include "SysmsgTestSupport.h"
+#include "tests/fixtures/ProjectWriter.h"
 
 #include "platform/logger/Logger.h"
 #include "platform/logger/OutputPolicy.h"
@@ -172,4 +173,27 @@ TEST_F(LoggerObserverTest, AnUnknownLevelIsALogicError)
 {
     EXPECT_THROW(SystemMessage::Raise(1, "x", static_cast<SystemMessage::Level>(7), SystemMessage::ActionShutDown),
                  std::logic_error);
+}
+
+// The project writer's language file holds every message text the runtime
+// has, so a generated project starts without the missing-texts message; a
+// test may still ask for a short set.
+TEST_F(TextLoadingTest, TheProjectWritersLanguageFileHoldsEveryMessageText)
+{
+    for (unsigned count : {68u, 67u}) {
+        SCOPED_TRACE(count);
+        observer->seen.clear();
+        Fixtures::ProjectWriter writer("texts");
+        writer.SetSystemTextCount(count);
+        const std::string project = dir.File("p" + std::to_string(count)) + "/";
+        writer.WriteTo(project);
+        SystemMessage::LoadTexts(project + "appl/lang/" + writer.LanguageFileName(), "");
+        if (count == 68) {
+            EXPECT_TRUE(observer->seen.empty());
+            EXPECT_EQ(SystemMessage::GetText(2), "<2> Can't find or read from file '%1' !");
+        } else {
+            ASSERT_EQ(1u, observer->seen.size());
+            EXPECT_EQ(7, observer->seen[0].id);
+        }
+    }
 }

@@ -76,7 +76,6 @@ const std::set<std::string> NotBuiltYet = {
 
 // Which subsystem a null object of a type stands for, wherever it appears.
 const std::map<std::string, std::string> NullStandsFor = {
-    {"ScreenManagerNull", "screens and their controls"},
     {"EventManagerNull", "scripts and events"},
     {"UserManagementNull", "user management of web processes"},
     {"KavenoWebServerNull", "web server, web visualisation and MQTT"},

@@ -404,7 +404,7 @@ TEST_F(EndToEnd, ABootErrorBeforeTheWindowLeavesItsTextsDrawn)
         texts[run] = DarkPixelsInWindow(ReadFile(dir + "/window.png"));
         // The tool, too, starts with the project's language.
         EXPECT_NE(std::string::npos,
-                  ReadFile(log).find("appl/lang/demo_00.xml: 2 standard, 1 error, 1 help texts, name en_US"))
+                  ReadFile(log).find("appl/lang/demo_00.xml: 3 standard, 1 error, 1 help texts, name en_US"))
             << ReadFile(log);
         if (run == 1) {
             EXPECT_NE(std::string::npos, ReadFile(log).find("Can't create path '/proc/kaveno-no-such-folder/data"))

@@ -1,0 +1,91 @@
+#include "app/factory/ScreenEnvironmentOfProject.h"
+
+#include "device/InactivityTimers.h"
+#include "project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "project/tables/ScreenTable.h"
+#include "render/InputLock.h"
+#include "render/RunnerGUIImpl.h"
+#include "tags/store/TagSubscriber.h"
+
+namespace Factory {
+
+namespace {
+
+const int kScreenTimer = 1;
+
+Ux::InputLock* TheInputLock() {
+    Ux::InputLockHolder* holder = Ux::InputLockHolder::Instance();
+    return holder ? holder->Get() : nullptr;
+}
+
+} // namespace
+
+uint32_t ScreenEnvironmentOfProject::GetDisplayWidth() const { return project_.GetDisplayWidth(); }
+
+uint32_t ScreenEnvironmentOfProject::GetDisplayHeight() const { return project_.GetDisplayHeight(); }
+
+Value* ScreenEnvironmentOfProject::FindSystemValue(uint32_t id) const { return project_.FindSystemValue(id); }
+
+std::string ScreenEnvironmentOfProject::GetScreenFilePath(uint16_t screenId) const {
+    std::string path;
+    return project_.GetScreenFilePath(path, screenId);
+}
+
+bool ScreenEnvironmentOfProject::HasScreen(uint16_t screenId) const {
+    uint16_t count = 0;
+    uint32_t offset = 0;
+    return project_.GetScreenTable().GetResourceList(screenId, count, offset);
+}
+
+void ScreenEnvironmentOfProject::SetScreenTimer(uint32_t milliseconds) {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    if (InactivityTimers* timers = runner ? runner->GetInactivityTimers() : nullptr)
+        timers->SetTimeout(static_cast<int32_t>(milliseconds), kScreenTimer);
+}
+
+void ScreenEnvironmentOfProject::ResetInactivityTimers() {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    if (InactivityTimers* timers = runner ? runner->GetInactivityTimers() : nullptr) timers->ResetAll();
+}
+
+void ScreenEnvironmentOfProject::CommitTagSubscriptions() { TagSubscriber::Instance().Commit(); }
+
+void ScreenEnvironmentOfProject::LockInput() {
+    if (Ux::InputLock* lock = TheInputLock()) lock->Lock();
+}
+
+void ScreenEnvironmentOfProject::UnlockInput() {
+    if (Ux::InputLock* lock = TheInputLock()) lock->Unlock();
+}
+
+std::string ScreenEnvironmentOfProject::GetPrefetchFilePath() const {
+    std::string dir;
+    return project_.GetMgfDirectory(dir) + PrefetchFileName();
+}
+
+bool ScreenEnvironmentOfProject::GetPrefetchIndex(uint16_t screenId, uint16_t& count, uint32_t& offset) const {
+    return project_.GetScreenTable().GetResourceList(screenId, count, offset) && count != 0;
+}
+
+std::string ScreenEnvironmentOfProject::GetText(uint32_t textId) const {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    const std::string* text = runner ? runner->GetText(textId) : nullptr;
+    return text ? *text : std::string();
+}
+
+const ConversionTable* ScreenEnvironmentOfProject::GetUnitConversionTable() const {
+    return project_.GetConversionTable();
+}
+
+int16_t ScreenEnvironmentOfProject::GetScreenCacheMaxCount() const {
+    const ConfigAbs* config = project_.GetConfiguration();
+    return config ? config->GetScreenCacheMaxCount() : -1;
+}
+
+uint32_t ScreenEnvironmentOfProject::GetMinimumFreeMemory() const {
+    const ConfigAbs* config = project_.GetConfiguration();
+    return config ? config->GetMinimumFreeMemory() : 0x300000;
+}
+
+} // namespace Factory

@@ -1,0 +1,67 @@
+// What the screen manager and screen loading need of the runtime, taken
+// from the project facade: display size, the screen table's file names and
+// prefetch index, the language's text table 0, the unit conversions, the
+// loader's settings, the system values and the inactivity timers. The
+// screen containers' maker and the items' appearance layers come from the
+// controls.
+#pragma once
+
+#include "screen/ScreenManagerEnvironmentAbs.h"
+#include "screen/items/ScreenEnvironmentAbs.h"
+
+class ProjectAbs;
+
+namespace Factory {
+
+class ScreenEnvironmentOfProject : public ScreenManagerEnvironmentAbs, public KPN::DeSer::ScreenEnvironmentAbs {
+public:
+    static const char* PrefetchFileName() { return "screens.spf"; }
+    // Transitions animate over this time unless the project says otherwise.
+    static const uint32_t kTransitionMs = 300;
+
+    ScreenEnvironmentOfProject(ProjectAbs& project, KPN::Controls::ScreenContainerMakerAbs& maker,
+                               KPN::DeSer::AppearanceLayersAbs& layers)
+        : project_(project), maker_(maker), layers_(layers) {}
+
+    // The screen manager's side.
+    uint32_t GetDisplayWidth() const override;
+    uint32_t GetDisplayHeight() const override;
+    uint32_t GetTransitionTime() const override { return kTransitionMs; }
+    bool AreAnimationsOn() const override { return true; }
+    bool DefersEnterScripts() const override { return false; }
+    Value* FindSystemValue(uint32_t id) const override;
+    std::string GetScreenFilePath(uint16_t screenId) const override;
+    void OnScreenChanged(uint16_t) override {}
+    // Scripts are not built: no index is valid.
+    bool IsValidScriptIndex(uint16_t) const override { return false; }
+    void RunEventScript(uint16_t) override {}
+    void SetScreenTimer(uint32_t milliseconds) override;
+    void ResetInactivityTimers() override;
+    void CommitTagSubscriptions() override;
+    void LockInput() override;
+    void UnlockInput() override;
+
+    // Screen loading's side.
+    std::string GetKeyboardFilePath(uint16_t keyboardId) const override { return GetScreenFilePath(keyboardId); }
+    std::string GetPrefetchFilePath() const override;
+    bool GetPrefetchIndex(uint16_t screenId, uint16_t& count, uint32_t& offset) const override;
+    std::string GetText(uint32_t textId) const override;
+    const ConversionTable* GetUnitConversionTable() const override;
+    KPN::Controls::ScreenContainerMakerAbs& GetContainerMaker() override { return maker_; }
+    KPN::DeSer::AppearanceLayersAbs& GetAppearanceLayers() override { return layers_; }
+    int16_t GetScreenCacheMaxCount() const override;
+    uint32_t GetMinimumFreeMemory() const override;
+    void SetLoadingIdle(bool idle) override { idle_ = idle; }
+    bool IsLoadingIdle() const { return idle_; }
+
+    // The project's screen table has the screen.
+    bool HasScreen(uint16_t screenId) const;
+
+private:
+    ProjectAbs& project_;
+    KPN::Controls::ScreenContainerMakerAbs& maker_;
+    KPN::DeSer::AppearanceLayersAbs& layers_;
+    bool idle_ = false;
+};
+
+} // namespace Factory

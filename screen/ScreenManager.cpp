@@ -1,0 +1,388 @@
+#include "screen/ScreenManager.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "platform/guikit/CGUIAnimationMove.h"
+#include "project/values/Value.h"
+#include "screen/ScreenManagerEnvironmentAbs.h"
+#include "screen/resource/Manager.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/Log.h"
+#include "utility/WorkQueue.h"
+
+namespace {
+
+namespace Log = kq::Logger::Log;
+
+ScreenManager* g_instance = nullptr;
+
+const char kTimingChannel[] = "ScreenChangeTime";
+
+uint32_t NowMs() {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
+
+using KPN::Controls::ScreenContainer;
+
+// The screens the manager shows are project screen containers; a screen of
+// another kind (tests) is shown and hidden through its kit object only.
+ScreenContainer* AsContainer(KPN::Controls::ScreenContainerBuildAbs* screen) {
+  return dynamic_cast<ScreenContainer*>(screen);
+}
+
+bool TimingLogged() { return KPN::Utility::IsLogEnabled(Log::Test, kTimingChannel); }
+
+// Holds the input lock for a scope; Keep hands it on to whoever ends it.
+class InputLockScope {
+ public:
+  explicit InputLockScope(ScreenManagerEnvironmentAbs& environment) : m_environment(&environment) {
+    m_environment->LockInput();
+  }
+  ~InputLockScope() {
+    if (m_environment) m_environment->UnlockInput();
+  }
+  InputLockScope(const InputLockScope&) = delete;
+  InputLockScope& operator=(const InputLockScope&) = delete;
+  void Keep() { m_environment = nullptr; }
+
+ private:
+  ScreenManagerEnvironmentAbs* m_environment;
+};
+
+}  // namespace
+
+ScreenManager::ScreenHistory::ScreenHistory() { std::fill(std::begin(ids), std::end(ids), kNoScreen); }
+
+void ScreenManager::ScreenHistory::Push(uint16_t id) {
+  ids[next] = id;
+  next = static_cast<uint16_t>((next + 1) % kHistorySize);
+  savePositions = true;
+  restorePositions = false;
+}
+
+void ScreenManager::ScreenHistory::Pop() {
+  next = static_cast<uint16_t>(next == 0 ? kHistorySize - 1 : next - 1);
+  ids[next] = kNoScreen;
+}
+
+ScreenManager::ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t height,
+                             ScreenManagerEnvironmentAbs& environment, Resource::Manager& resources,
+                             int32_t startScreenId)
+    : CGUICompositeObject(parent, 0, 0, width, height, 0),
+      m_environment(environment),
+      m_resources(resources),
+      m_startPending(startScreenId >= 0 && startScreenId < kNoScreen),
+      m_startId(startScreenId) {
+  g_instance = this;
+}
+
+ScreenManager::~ScreenManager() {
+  if (m_animation) m_animation->Detach();
+  // The cached screens are the resource manager's; this object only lends
+  // them its children list.
+  while (GetNumberOfChildren() != 0) RemoveObject(GetChild(GetNumberOfChildren() - 1));
+  if (g_instance == this) g_instance = nullptr;
+}
+
+ScreenManager* ScreenManager::Instance() { return g_instance; }
+
+bool ScreenManager::ShowStartScreen() {
+  if (!m_startPending) return false;
+  m_startPending = false;
+  return ChangeScreen(static_cast<uint16_t>(m_startId), 0, false, false);
+}
+
+bool ScreenManager::ReloadCurrentScreen() {
+  if (m_currentId < 0) return false;
+  return ChangeScreen(static_cast<uint16_t>(m_currentId), 0, true, false);
+}
+
+void ScreenManager::Mark(uint32_t phase) {
+  if (TimingLogged()) m_marks.push_back({phase, NowMs()});
+}
+
+void ScreenManager::SetIntValue(uint32_t id, int32_t value) {
+  if (Value* v = m_environment.FindSystemValue(id)) v->Set(value);
+}
+
+bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts, bool keepTimers) {
+  if (id == kNoScreen) {
+    SystemMessage::Error("Requested screen does not exist in current visualization", SystemMessage::ActionContinue);
+    return false;
+  }
+  KPN_LOG(Log::Debug, "SC") << "Change to screen: " << id << "\n";
+  m_timingStart = NowMs();
+  if (TimingLogged()) m_marks.push_back({0, m_timingStart});
+  m_timingActive = true;
+  m_requestedId = id;
+  InputLockScope changeLock(m_environment);
+  m_resources.FlushCaches();
+
+  const int32_t oldId = m_currentId;
+  m_currentId = id;
+  Mark(1);
+  bool fromCache = false;
+  Screen* screen = m_resources.GetScreen(id, fromCache);
+  Mark(fromCache ? 3 : 2);
+  if (!screen) {
+    m_currentId = oldId;
+    m_requestedId = kNoScreen;
+    return false;
+  }
+  if (screen == m_current) {
+    // The screen shown is asked for again: it stays shown and is redrawn;
+    // leaving it would hide the very screen that is shown.
+    m_requestedId = kNoScreen;
+    screen->GetComposite()->InvalidateArea();
+    if (!keepTimers) m_environment.ResetInactivityTimers();
+    return true;
+  }
+  m_resources.OnScreenChanged(screen, m_current);
+  SetIntValue(138, oldId);
+  SetIntValue(147, id);
+  if (!m_environment.AreAnimationsOn()) kind = 0;
+  m_transitionKind = kind;
+
+  if (!m_firstChange && m_current) {
+    if (!withoutScripts) {
+      ScreenContainer* left = AsContainer(m_current);
+      if (left && m_environment.IsValidScriptIndex(left->GetLeaveScript()))
+        m_environment.RunEventScript(left->GetLeaveScript());
+    }
+    m_previous = m_current;
+  }
+  m_current = screen;
+  if (ScreenContainer* left = AsContainer(m_previous)) left->DeactivateOnce();
+  CGUICompositeObject* composite = screen->GetComposite();
+  AddObject(composite);
+  composite->SetInvisible(false);
+  BringToFront(composite);
+  ScreenContainer* shown = AsContainer(screen);
+  if (shown) {
+    shown->BeginShow();
+    shown->EndShow();
+    shown->UpdateShown();
+  }
+
+  if (!withoutScripts) {
+    const uint16_t enter = shown ? shown->GetEnterScript() : kNoScreen;
+    if (m_environment.IsValidScriptIndex(enter)) {
+      if (m_environment.DefersEnterScripts() && !m_firstChange) {
+        m_pendingEnterScript = enter;
+      } else {
+        InputLockScope scriptLock(m_environment);
+        m_environment.RunEventScript(enter);
+      }
+    }
+  }
+  m_firstChange = false;
+  if (kind == 0) {
+    FinishScreenChange(withoutScripts);
+  } else {
+    changeLock.Keep();
+    StartTransition(screen, m_previous ? m_previous->GetComposite() : nullptr, -1);
+  }
+  if (!keepTimers) m_environment.ResetInactivityTimers();
+  return true;
+}
+
+void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_t duration) {
+  CGUIObject* incoming = newScreen->GetComposite();
+  const int32_t sw = eC_FromInt(static_cast<int>(m_environment.GetDisplayWidth()));
+  const int32_t sh = eC_FromInt(static_cast<int>(m_environment.GetDisplayHeight()));
+  const int32_t w = incoming->GetWidth(), h = incoming->GetHeight();
+  const int32_t w0 = other ? other->GetWidth() : 0, h0 = other ? other->GetHeight() : 0;
+  const int32_t x0 = other ? std::min(incoming->GetRelXPos(), other->GetRelXPos()) : incoming->GetRelXPos();
+  const uint32_t ms = duration < 0 ? m_environment.GetTransitionTime() : static_cast<uint32_t>(duration);
+  CGUIObject* moved = incoming;
+  int32_t sx = 0, sy = 0, ex = 0, ey = 0;
+  const int32_t kind = m_transitionKind;
+  if (kind >= 5 && kind <= 8 && !other) {
+    // Nothing to slide out: the new screen simply stands in place.
+    m_transitionKind = 0;
+    FinishScreenChange(m_scriptsSuppressed);
+    m_environment.UnlockInput();
+    return;
+  }
+  switch (kind) {
+    case 1: sx = -w; ex = 0; break;
+    case 2: sx = sw; ex = sw - w; break;
+    case 3: sy = -h; ey = 0; break;
+    case 4: sy = sh; ey = sh - h; break;
+    case 5: moved = other; incoming->SetRelXPos(sw - w); sx = x0; ex = -w0; break;
+    case 6: moved = other; sx = sw - w0; ex = w; break;
+    case 7: moved = other; incoming->SetRelYPos(sh - h); sx = ex = x0; ey = -std::max(h, h0); break;
+    case 8: moved = other; sx = ex = x0; sy = sh - h0; ey = h; break;
+    default: {
+      // Push: both screens side by side in a container that moves so that
+      // the old one leaves and the new one enters.
+      const bool across = kind == 9 || kind == 10;
+      const int32_t cw = across ? std::max(w, w0) + std::min(w, w0) : std::max(w, w0);
+      const int32_t ch = across ? std::max(h, h0) : std::max(h, h0) + std::min(h, h0);
+      m_pushContainer = new CGUICompositeObject(this, 0, 0, cw, ch);
+      m_pushContainer->AddObject(incoming);
+      if (other) m_pushContainer->AddObject(other);
+      CGUIObject* first = kind == 9 || kind == 11 ? other : incoming;
+      CGUIObject* second = first == incoming ? other : incoming;
+      if (first) first->SetRelXYPos(0, 0);
+      if (second) second->SetRelXYPos(across ? (first ? first->GetWidth() : 0) : 0, across ? 0 : (first ? first->GetHeight() : 0));
+      moved = m_pushContainer;
+      const int32_t travelX = across ? cw - std::max(w, w0) : 0, travelY = across ? 0 : ch - std::max(h, h0);
+      if (kind == 9 || kind == 11) {
+        ex = -travelX;
+        ey = -travelY;
+      } else {
+        sx = -travelX;
+        sy = -travelY;
+      }
+      break;
+    }
+  }
+  BringToFront(moved->GetParent() == this ? moved : incoming);
+  m_transitionTarget = moved;
+  moved->SetRelXYPos(sx, sy);
+  if (m_animation) m_animation->Detach();
+  m_animation.reset();
+  if (!m_environment.AreAnimationsOn() || ms == 0) {
+    moved->SetRelXYPos(ex, ey);
+    FinishScreenChange(m_scriptsSuppressed);
+    m_environment.UnlockInput();
+    return;
+  }
+  m_animation.reset(new CGUIAnimationMove(moved, ex, ey, ms));
+  m_animation->SetObserver(this);
+  m_animation->StartMove();
+}
+
+void ScreenManager::OnAnimationFinished(CGUIAnimation* animation) {
+  if (animation != m_animation.get() || !m_transitionTarget) return;
+  // The animation stays alive until the next one: it is still running the
+  // call that tells this end.
+  FinishScreenChange(m_scriptsSuppressed);
+  m_environment.UnlockInput();
+}
+
+void ScreenManager::FinishScreenChange(bool withoutScripts) {
+  m_scriptsSuppressed = withoutScripts;
+  const int32_t kind = m_transitionKind;
+  if (m_previous) {
+    m_previous->Deactivate();
+    m_previous->GetComposite()->SetInvisible(true);
+  }
+  m_environment.CommitTagSubscriptions();
+  if (kind >= 9 && kind <= 12 && m_pushContainer) {
+    if (m_previous) AddObject(m_previous->GetComposite());
+    AddObject(m_current->GetComposite());
+    m_current->GetComposite()->SetRelXYPos(0, 0);
+    delete m_pushContainer;
+    m_pushContainer = nullptr;
+  }
+  if (m_previous) m_previous->GetComposite()->SetRelXYPos(0, 0);
+  m_previous = nullptr;
+  m_current->GetComposite()->SetRelXYPos(0, 0);
+  if (ScreenContainer* shown = AsContainer(m_current)) {
+    shown->ArmInactivityTimeout();
+    shown->ArmSecondTimeout();
+  } else {
+    SetScreenTimeout(0, kNoScreen);
+  }
+  WriteScreenNames();
+  m_environment.OnScreenChanged(static_cast<uint16_t>(m_currentId));
+  m_scriptsSuppressed = false;
+  m_transitionTarget = nullptr;
+  m_transitionKind = 0;
+  if (m_pendingEnterScript != kNoScreen) {
+    const uint16_t script = m_pendingEnterScript;
+    m_pendingEnterScript = kNoScreen;
+    ScreenManagerEnvironmentAbs* environment = &m_environment;
+    KPN::Utility::WorkQueue::Instance().Post([environment, script] {
+      InputLockScope scriptLock(*environment);
+      environment->RunEventScript(script);
+    });
+  }
+  if (m_pendingId >= 0) {
+    const uint16_t id = static_cast<uint16_t>(m_pendingId);
+    const int32_t pendingKind = m_pendingKind;
+    m_pendingId = -1;
+    m_pendingKind = 0;
+    KPN::Utility::WorkQueue::Instance().Post([id, pendingKind] {
+      if (ScreenManager* manager = ScreenManager::Instance()) manager->ChangeScreen(id, pendingKind & 0xFF, false, false);
+    });
+  }
+  m_requestedId = kNoScreen;
+  InvalidateArea();
+}
+
+void ScreenManager::SetPendingChange(uint16_t id, int32_t kind) {
+  m_pendingId = id;
+  m_pendingKind = kind;
+}
+
+void ScreenManager::SetScreenTimeout(uint32_t ms, uint16_t targetScreen) {
+  m_timeoutTarget = targetScreen;
+  m_environment.SetScreenTimer(ms);
+}
+
+void ScreenManager::WriteScreenNames() {
+  const std::string path = m_environment.GetScreenFilePath(static_cast<uint16_t>(m_currentId));
+  const std::size_t slash = path.find_last_of('/');
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = file.find_last_of('.');
+  const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+  m_screenName = base;
+  std::string caption = base;
+  std::replace(caption.begin(), caption.end(), '_', ' ');
+  const std::pair<uint32_t, const std::string*> values[] = {{4, &file}, {5, &base}, {142, &caption}};
+  for (const auto& value : values)
+    if (Value* v = m_environment.FindSystemValue(value.first)) v->Set(*value.second);
+}
+
+void ScreenManager::CompleteScreenChangeTiming() {
+  if (!m_timingActive) return;
+  m_timingActive = false;
+  const uint32_t now = NowMs();
+  SetIntValue(132, static_cast<int32_t>(now - m_timingStart));
+  if (!TimingLogged()) {
+    m_marks.clear();
+    return;
+  }
+  m_marks.push_back({4, now});
+  ScreenContainer* shown = AsContainer(m_current);
+  std::string line = (shown ? shown->GetName() : m_screenName) + "\t";
+  for (std::size_t i = 1; i < m_marks.size(); ++i)
+    line += std::to_string(m_marks[i].phase) + ":" + std::to_string(m_marks[i].ms - m_marks[0].ms) + ";";
+  KPN_LOG(Log::Test, kTimingChannel) << line << "\n";
+  m_marks.clear();
+}
+
+KPN::Controls::ScreenContainer* ScreenManager::GetForemostScreen() { return AsContainer(m_current); }
+
+std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
+  std::vector<uint16_t> ids;
+  uint16_t at = m_history.next;
+  for (std::size_t i = 0; i < max && i < kHistorySize; ++i) {
+    at = static_cast<uint16_t>(at == 0 ? kHistorySize - 1 : at - 1);
+    if (m_history.ids[at] == kNoScreen) break;
+    ids.push_back(m_history.ids[at]);
+  }
+  return ids;
+}
+
+eC_Bool ScreenManager::DoDraw() {
+  // Before the first screen the window keeps the project's background.
+  if (m_current) DrawFilledRect(0xFFFFFFFF);
+  return true;
+}
+
+eC_Bool ScreenManager::DoPostDraw() {
+  if (!m_previous) CompleteScreenChangeTiming();
+  return false;
+}
+
+eC_Bool ScreenManager::DoClick(const eC_Value&, const eC_Value&) { return true; }
+eC_Bool ScreenManager::DoButtonDown(const eC_Value&, const eC_Value&) { return true; }
+eC_Bool ScreenManager::DoButtonUp(const eC_Value&, const eC_Value&) { return true; }

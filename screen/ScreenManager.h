@@ -1,0 +1,152 @@
+// The root of what the runtime shows: one kit object over the whole display
+// holding every loaded screen as a child (all but the current one hidden).
+// It changes the current screen by id with an optional slide or push
+// transition, runs the screens' enter and leave scripts, writes the screen
+// system values and times each change. Pop-ups, keyboards, help and slide-in
+// screens are not built here: their queries answer "none". GUI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/guikit/CGUIAnimationObserver.h"
+#include "controls/foundation/screens/ScreenContainerHostAbs.h"
+#include "platform/guikit/CGUICompositeObject.h"
+#include "screen/ScreenManagerAbs.h"
+#include "screen/resource/ScreenHostAbs.h"
+
+class CGUIAnimationMove;
+class ScreenManagerEnvironmentAbs;
+
+namespace KPN {
+namespace Controls {
+class ScreenContainerBuildAbs;
+}
+}  // namespace KPN
+
+namespace Resource {
+class Manager;
+}
+
+class ScreenManager : public CGUICompositeObject,
+                      public CGUIAnimationObserver,
+                      public ScreenManagerAbs,
+                      public Resource::ScreenHostAbs,
+                      public KPN::Controls::ScreenContainerHostAbs {
+ public:
+  using Screen = KPN::Controls::ScreenContainerBuildAbs;
+  static const uint16_t kNoScreen = 0xFFFF;
+  static const std::size_t kHistorySize = 100;
+
+  // A change's timing mark: 0 start, 1 getting the screen, 2 loaded now,
+  // 3 taken from the cache, 4 first drawing.
+  struct TimingMark {
+    uint32_t phase;
+    uint32_t ms;
+  };
+
+  // The screen history the change commands fill: the ids left, newest last.
+  struct ScreenHistory {
+    uint16_t next = 0;
+    uint16_t ids[kHistorySize];
+    bool restorePositions = false;
+    bool savePositions = false;
+    ScreenHistory();
+    void Push(uint16_t id);
+    // Takes the newest entry back (a change that failed).
+    void Pop();
+  };
+
+  // width and height in 16.16; startScreenId -1 for none. The resource
+  // manager must be set up by the caller with this manager as its host.
+  ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t height, ScreenManagerEnvironmentAbs& environment,
+                Resource::Manager& resources, int32_t startScreenId);
+  ~ScreenManager() override;
+
+  // The process's manager; null when none lives.
+  static ScreenManager* Instance();
+
+  bool ChangeScreen(uint16_t id, int32_t transitionKind, bool withoutScripts, bool keepInactivityTimers);
+  bool ReloadCurrentScreen();
+  Screen* GetCurrentScreen() override { return m_current; }
+  int32_t GetCurrentScreenId() const { return m_currentId; }
+  bool IsChangeInProgress() const { return m_previous != nullptr; }
+  // A change asked for while another runs: carried out when that one ends
+  // (the last one asked wins).
+  void SetPendingChange(uint16_t id, int32_t kind);
+  void SetScreenTimeout(uint32_t ms, uint16_t targetScreen) override;
+  uint16_t GetScreenTimeoutTarget() const { return m_timeoutTarget; }
+  void CompleteScreenChangeTiming();
+  ScreenHistory& GetHistory() { return m_history; }
+  // Until pop-ups are built there are none.
+  bool HasPopups() const { return false; }
+  uint16_t GetPopupCount() const { return 0; }
+  Screen* GetTopPopup() const { return nullptr; }
+  Screen* GetSlideInScreen() const { return nullptr; }
+  Screen* GetActiveScreen() { return m_current; }
+  Screen* GetTopScreen() { return m_current; }
+  int32_t GetTransitionKind() const { return m_transitionKind; }
+
+  // ScreenManagerAbs
+  bool HasPendingStartScreen() const override { return m_startPending; }
+  void DropPendingStartScreen() override { m_startPending = false; }
+  bool ShowStartScreen() override;
+  bool HasMainScreen() const override { return m_current != nullptr; }
+
+  // KPN::Controls::ScreenContainerHostAbs: no header (slide-in) screen and
+  // no pop-ups yet, so the current screen is the foremost one.
+  KPN::Controls::ScreenContainer* GetHeaderScreen() override { return nullptr; }
+  KPN::Controls::ScreenContainer* GetForemostScreen() override;
+  bool NeedsDrawing(const CGUIObject& object) override { return !object.IsInvisible(); }
+  void UpdateBlinkingObjects(KPN::Controls::ScreenContainer&) override {}
+
+  // Resource::ScreenHostAbs
+  CGUICompositeObject* GetGuiObject() override { return this; }
+  uint16_t GetRequestedScreenId() const override { return m_requestedId; }
+  std::vector<uint16_t> GetRecentScreens(std::size_t max) const override;
+
+  // Kit object: a white background under the screens; timing ends after
+  // the first drawing of a change.
+  eC_Bool DoDraw() override;
+  eC_Bool DoPostDraw() override;
+  // Clicks, presses and releases that no screen takes end here.
+  eC_Bool DoClick(const eC_Value& absX, const eC_Value& absY) override;
+  eC_Bool DoButtonDown(const eC_Value& absX, const eC_Value& absY) override;
+  eC_Bool DoButtonUp(const eC_Value& absX, const eC_Value& absY) override;
+
+  void OnAnimationFinished(CGUIAnimation* animation) override;
+
+ private:
+  void FinishScreenChange(bool withoutScripts);
+  void StartTransition(Screen* newScreen, CGUIObject* other, int32_t duration);
+  void Mark(uint32_t phase);
+  void WriteScreenNames();
+  void SetIntValue(uint32_t id, int32_t value);
+
+  ScreenManagerEnvironmentAbs& m_environment;
+  Resource::Manager& m_resources;
+  bool m_startPending = false;
+  int32_t m_startId = -1;
+  Screen* m_current = nullptr;
+  Screen* m_previous = nullptr;
+  CGUIObject* m_transitionTarget = nullptr;
+  int32_t m_transitionKind = 0;
+  // The temporary container of a push transition.
+  CGUICompositeObject* m_pushContainer = nullptr;
+  std::unique_ptr<CGUIAnimationMove> m_animation;
+  ScreenHistory m_history;
+  int32_t m_currentId = -1;
+  uint16_t m_requestedId = kNoScreen;
+  int32_t m_pendingId = -1;
+  int32_t m_pendingKind = 0;
+  uint16_t m_pendingEnterScript = kNoScreen;
+  uint16_t m_timeoutTarget = kNoScreen;
+  bool m_firstChange = true;
+  bool m_scriptsSuppressed = false;
+  bool m_timingActive = false;
+  std::vector<TimingMark> m_marks;
+  std::string m_screenName;
+  uint32_t m_timingStart = 0;
+};

@@ -1,0 +1,44 @@
+// What the screen manager needs of the runtime around it: the display size,
+// the transition settings, the system values it writes, the screen file
+// paths, the screen scripts, the inactivity timers and the tag subscriber.
+// The application implements it over the runtime environment; tests give
+// their own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Value;
+
+class ScreenManagerEnvironmentAbs {
+ public:
+  virtual ~ScreenManagerEnvironmentAbs() = default;
+
+  // Pixels.
+  virtual uint32_t GetDisplayWidth() const = 0;
+  virtual uint32_t GetDisplayHeight() const = 0;
+  // Milliseconds a screen transition takes.
+  virtual uint32_t GetTransitionTime() const = 0;
+  virtual bool AreAnimationsOn() const = 0;
+  // A screen's enter script waits until its transition has ended.
+  virtual bool DefersEnterScripts() const = 0;
+
+  // Null when the process has no such system value.
+  virtual Value* FindSystemValue(uint32_t id) const = 0;
+  virtual std::string GetScreenFilePath(uint16_t screenId) const = 0;
+  // The new current screen's id, after each change.
+  virtual void OnScreenChanged(uint16_t screenId) = 0;
+
+  virtual bool IsValidScriptIndex(uint16_t index) const = 0;
+  virtual void RunEventScript(uint16_t index) = 0;
+
+  // Timer 1 of the inactivity timers (0 disables it) and the reset of all.
+  virtual void SetScreenTimer(uint32_t milliseconds) = 0;
+  virtual void ResetInactivityTimers() = 0;
+  // Hands the subscriptions of the screens shown and hidden to the
+  // communication in one go.
+  virtual void CommitTagSubscriptions() = 0;
+  virtual void LockInput() = 0;
+  virtual void UnlockInput() = 0;
+};
+
