@@ -96,14 +96,16 @@ bool Reader::FindMarker()
 void Reader::ReadMore(std::size_t missing)
 {
     // Unused bytes move to the front, so that the buffer never grows beyond
-    // the largest frame (or one chunk) plus the bytes read with it.
+    // the largest frame.
     if (begin_ > 0) {
         if (Buffered() > 0)
             std::memmove(buffer_.data(), Front(), Buffered());
         end_ -= begin_;
         begin_ = 0;
     }
-    const std::size_t wanted = end_ + std::max(missing, ChunkSize);
+    // Never more than the largest frame, header included: what the current
+    // step lacks always fits, and a hostile peer cannot make the buffer grow.
+    const std::size_t wanted = std::min(end_ + std::max(missing, ChunkSize), BufferLimit());
     if (buffer_.size() < wanted)
         buffer_.resize(wanted);
     socket_->async_read_some(boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_),

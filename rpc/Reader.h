@@ -28,6 +28,9 @@ public:
     // Bytes asked of the socket at least per read: whatever has arrived up to
     // this much is taken in one receive call.
     static constexpr std::size_t ChunkSize = 64 * 1024;
+    // The most bytes the reader ever holds: the largest frame with its header.
+    std::size_t BufferLimit() const { return maxPayloadLength_ + Q2Q::detail::FrameHeaderSize; }
+    std::size_t BufferSize() const { return buffer_.size(); }
 
 private:
     enum State { ReadHeader, ReadBody, SearchMarker };
@@ -49,7 +52,8 @@ private:
     uint32_t maxPayloadLength_;
     boost::function<void()> onClose_;
     // Received bytes not yet used are buffer_[begin_, end_); reads append at
-    // end_. The buffer is reused and grows only for a frame larger than a chunk.
+    // end_. The buffer is reused and grows only for a frame larger than a
+    // chunk, never past BufferLimit().
     std::vector<unsigned char> buffer_;
     std::size_t begin_;
     std::size_t end_;

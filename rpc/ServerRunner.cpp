@@ -23,7 +23,8 @@ struct Runner::Admission {
 };
 
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : acceptor_(io_), registry_(), sender_(&registry_), key_(key), stopped_(false)
+    : acceptor_(io_), registry_(), sender_(&registry_), key_(key), stopped_(false),
+      refused_(0), refusalReportWaits_(false), refusalTimer_(io_)
 {
     namespace ip = boost::asio::ip;
     const ip::tcp::endpoint endpoint(ip::make_address("127.0.0.1"), port);
@@ -99,7 +100,30 @@ void Runner::OnKey(const boost::shared_ptr<Admission>& admission, const boost::s
         return;
     }
     admission->connection->Close();
-    Q2Q::detail::ReportError("Connection refused: no valid session key");
+    CountRefusal();
+}
+
+void Runner::CountRefusal()
+{
+    ++refused_;
+    if (!refusalReportWaits_)
+        ReportRefusals();
+}
+
+void Runner::ReportRefusals()
+{
+    refusalReportWaits_ = false;
+    if (refused_ == 0 || stopped_)
+        return;
+    const std::string text = "Connection refused: no valid session key";
+    Q2Q::detail::ReportError(refused_ == 1 ? text : text + " (" + std::to_string(refused_) + " connections)");
+    refused_ = 0;
+    refusalReportWaits_ = true;
+    refusalTimer_.expires_after(std::chrono::milliseconds(RefusalReportIntervalMs));
+    refusalTimer_.async_wait([this](const boost::system::error_code& error) {
+        if (!error)
+            ReportRefusals();
+    });
 }
 
 void Runner::Stop()
@@ -107,6 +131,7 @@ void Runner::Stop()
     stopped_ = true;
     boost::system::error_code ignored;
     acceptor_.close(ignored);
+    refusalTimer_.cancel();
     for (const boost::shared_ptr<Admission>& admission : admissions_) {
         admission->timer.cancel();
         admission->connection->Close();

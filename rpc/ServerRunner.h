@@ -11,6 +11,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <cstdint>
 #include <set>
@@ -55,6 +56,9 @@ public:
 
     // How long a new peer has to present the session key.
     static constexpr unsigned KeyTimeoutMs = 5000;
+    // Refused peers are reported at most this often, with their count, so
+    // that a flood of them cannot keep the reports' observers busy.
+    static constexpr unsigned RefusalReportIntervalMs = 1000;
 
 private:
     struct Admission;
@@ -62,6 +66,8 @@ private:
     void OnAccept(const boost::system::error_code& error);
     void Admit(const ConnectionPtr& connection);
     void OnKey(const boost::shared_ptr<Admission>& admission, const boost::system::error_code& error);
+    void CountRefusal();
+    void ReportRefusals();
 
     boost::asio::io_context io_;
     boost::asio::ip::tcp::acceptor acceptor_;
@@ -72,6 +78,10 @@ private:
     SessionKey key_;
     std::set<boost::shared_ptr<Admission> > admissions_;
     bool stopped_;
+    // Refusals not yet reported; while the timer runs, reports wait for it.
+    unsigned refused_;
+    bool refusalReportWaits_;
+    boost::asio::steady_timer refusalTimer_;
 };
 
 } // namespace detail

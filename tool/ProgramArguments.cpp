@@ -3,6 +3,7 @@
 #include "utility/StringFunctions.h"
 #include "utility/VersionInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TagProbe {
@@ -83,7 +84,11 @@ bool ProgramArguments::ParseOptions(const std::vector<std::string>& args)
         } else if (option == "-connerrtimeout") {
             if (!hasNext)
                 return error("No path given for parameter '-connerrtimeout'");
-            const long long seconds = std::atoll(args[++i].c_str());
+            // Clamped before the multiplication, which could overflow otherwise;
+            // just past the range still clamps the product to the same limits.
+            const long long seconds = std::min<long long>(
+                std::max<long long>(std::strtoll(args[++i].c_str(), nullptr, 10), INT32_MIN / 1000 - 1),
+                INT32_MAX / 1000 + 1);
             const long long ms = seconds * 1000;
             connectionErrorTimeoutMs_ = static_cast<std::int32_t>(
                 ms > INT32_MAX ? INT32_MAX : (ms < INT32_MIN ? INT32_MIN : ms));

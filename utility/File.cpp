@@ -58,6 +58,8 @@ bool File::GetSize(uint64_t& size) {
   return Seek(position);
 }
 
+bool File::SetEnd() { return SetEndOfFile(m_handle.Get()) == TRUE; }
+
 bool File::IsEof() {
   uint64_t position = 0, size = 0;
   if (!Tell(position) || !GetSize(size)) return false;

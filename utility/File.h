@@ -38,6 +38,8 @@ class File {
   bool SeekToEnd();
   bool Tell(uint64_t& position);
   bool GetSize(uint64_t& size);
+  // Cuts the file at the current position.
+  bool SetEnd();
   // True when the position is at or beyond the size; false when either
   // cannot be read.
   bool IsEof();

@@ -59,6 +59,8 @@ class FileStream {
   // Content offsets. In read mode an offset at or beyond the end fails.
   bool Seek(uint64_t offset);
   bool SeekRelative(int64_t delta);
+  // Writing streams: cuts the file at the position, dropping what follows.
+  bool Truncate();
   // A line ends at CR LF (lone CR or LF are text); the last line may lack it.
   // False when nothing is left.
   bool ReadLine(std::string& line);

@@ -46,6 +46,33 @@ private:
     std::atomic<bool>& flag_;
 };
 
+// Counts the lines of a log file that end in CR LF and gives the content
+// offset behind the last of them; a file that cannot be read has none.
+void CountCompleteLines(const std::string& name, uint32_t& lines, uint64_t& end)
+{
+    lines = 0;
+    end = 0;
+    KPN::Utility::FileStream reader;
+    if (!reader.Open(name, KPN::Utility::FileStream::ModeRead))
+        return;
+    const uint32_t unit = reader.GetEncoding() == KPN::Utility::FileStream::UTF16LE ? 2 : 1;
+    std::vector<char> chunk(65536);
+    uint64_t offset = 0;
+    uint32_t got = 0;
+    bool afterCr = false;
+    while (reader.Read(chunk.data(), static_cast<uint32_t>(chunk.size()), &got) && got > 0) {
+        for (uint32_t i = 0; i + unit <= got; i += unit) {
+            const unsigned value = uint8_t(chunk[i]) | (unit == 2 ? unsigned(uint8_t(chunk[i + 1])) << 8 : 0u);
+            if (afterCr && value == '\n') {
+                ++lines;
+                end = offset + i + unit;
+            }
+            afterCr = value == '\r';
+        }
+        offset += got;
+    }
+}
+
 } // namespace
 
 void CopyTruncated(char* field, std::size_t size, const std::string& text)
@@ -309,19 +336,28 @@ LogWriter::OpenResult LogWriter::OpenFile(std::string& name, int32_t number, boo
             return NoSpace;
         }
     }
-    recordsInFile_ = 0;
     if (!isNew && KPN::Utility::PathExists(name)) {
-        KPN::Utility::FileStream reader;
         uint32_t lines = 0;
-        std::string line;
-        if (reader.Open(name, KPN::Utility::FileStream::ModeRead)) {
-            while (reader.ReadLine(line))
-                ++lines;
-            reader.Close();
+        uint64_t complete = 0;
+        CountCompleteLines(name, lines, complete);
+        if (lines >= kHeaderLines) {
+            // A crash during a flush may have left part of a record behind the
+            // last complete line: it is cut off, so the next record starts a
+            // line of its own.
+            recordsInFile_ = lines - kHeaderLines;
+            headerNeeded_ = false;
+            if (!file_.Open(name, KPN::Utility::FileStream::ModeModify))
+                return OpenFailed;
+            if (!file_.Seek(complete) || !file_.Truncate()) {
+                file_.Close();
+                return OpenFailed;
+            }
+            return Opened;
         }
-        recordsInFile_ = lines > 3 ? lines - 4 : lines;
-        return file_.Open(name, KPN::Utility::FileStream::ModeModify) ? Opened : OpenFailed;
+        // Not even the header is whole: the file starts over.
     }
+    recordsInFile_ = 0;
+    headerNeeded_ = true;
     return file_.Open(name, KPN::Utility::FileStream::ModeWrite, KPN::Utility::FileStream::UTF16LE) ? Opened
                                                                                                     : OpenFailed;
 }
@@ -389,8 +425,11 @@ void LogWriter::WriteRecords()
                 if (marker)
                     continue;
             }
-            if (recordsInFile_ == 0 && !WriteHeader(name))
-                failed = true;
+            if (headerNeeded_) {
+                if (!WriteHeader(name))
+                    failed = true;
+                headerNeeded_ = false;
+            }
             if (!WriteRecord(record)) {
                 failed = true;
                 break;

@@ -52,6 +52,7 @@ class LogWriter : public KPN::Utility::Thread {
 public:
     static constexpr uint32_t kFlushThreshold = 50;
     static constexpr uint32_t kFlushIntervalSeconds = 60;
+    static constexpr uint32_t kHeaderLines = 4;
 
     // Inactive, nothing pending. The owner starts the thread (Start) once the
     // object is complete, so that the thread never sees it half-built.
@@ -104,6 +105,7 @@ private:
     std::string directory_;
     std::string currentFileName_;
     uint32_t recordsInFile_ = 0;
+    bool headerNeeded_ = false;
     uint32_t pendingCount_ = 0;
     std::list<Record> pending_;
     std::atomic<bool> flushPending_;

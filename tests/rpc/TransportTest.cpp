@@ -12,10 +12,13 @@
 #include "sysmsg/SystemMessage.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
 
+#include <boost/asio.hpp>
 #include <boost/make_shared.hpp>
 #include <boost/numeric/conversion/converter_policies.hpp>
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <future>
 #include <map>
 #include <mutex>
@@ -350,6 +353,41 @@ TEST_F(TransportTest, ClientWithoutSessionKeyIsRefused)
     client.GetRpcClient()->SetResponseTimeout(300);
     client.GetRpcClient()->Start();
     EXPECT_EQ(CallEcho(client), -1);
+}
+
+// A flood of peers without the key is reported at most once a second, each
+// report with the number of connections it stands for.
+TEST_F(TransportTest, RefusedConnectionsAreReportedTogetherWithTheirCount)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    server.GetRpcClient()->Start();
+    const int peers = 300;
+    const auto start = std::chrono::steady_clock::now();
+    boost::asio::io_context io;
+    for (int i = 0; i < peers; ++i) {
+        boost::asio::ip::tcp::socket socket(io);
+        socket.connect({boost::asio::ip::address_v4::loopback(), server.GetPort()});
+        const unsigned char wrong[Q2Q::SessionKey::Size] = {};
+        boost::asio::write(socket, boost::asio::buffer(wrong));
+    }
+    int reported = 0;
+    std::size_t reports = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (reported < peers && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        reported = 0;
+        reports = 0;
+        for (const std::string& line : messages->log.Lines()) {
+            const std::string text = "Q2Q: Connection refused: no valid session key";
+            if (line.compare(0, text.size(), text) != 0)
+                continue;
+            ++reports;
+            reported += line.size() == text.size() ? 1 : std::atoi(line.c_str() + text.size() + 2);
+        }
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(reported, peers);
+    EXPECT_LE(reports, static_cast<std::size_t>(seconds.count()) + 2);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "sysmsg/userlog/LogWriter.h"
 #include "sysmsg/userlog/UserLogger.h"
 #include "SysmsgTestSupport.h"
+#include "tests/fixtures/KillAtRandom.h"
 
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
@@ -13,6 +14,7 @@
 #include "utility/PathFunctions.h"
 
 #include <algorithm>
+#include <regex>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -524,4 +526,88 @@ TEST_F(UserLogTest, RecordsThatCannotBePlacedInTheFileAreReported)
     EXPECT_EQ(messages->Seen()[0].text,
               "Can't create or write to file '" + LogDir() + "/LINE4_2024-03-05_000.csv' !");
     EXPECT_EQ(writer.PendingCount(), 0u);
+}
+
+namespace {
+
+// Text as the log stores it: UTF-16LE, without a mark.
+std::string Utf16(const std::string& text)
+{
+    std::string bytes;
+    for (char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+// Adds records through a writer of its own and waits until they are written.
+void WriteThrough(FakeEnvironment& env, const std::vector<std::string>& texts)
+{
+    UL::LogWriter writer(env);
+    writer.Start();
+    writer.Configure("log", UL::FilenamePrefixCreatorDefault("line4"));
+    writer.SetActive(true);
+    for (const std::string& text : texts)
+        writer.Add("anna", UL::KindInfo, text);
+    writer.RequestFlush();
+    const auto start = std::chrono::steady_clock::now();
+    while ((writer.IsFlushPending() || writer.PendingCount() != 0) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        if (!writer.IsFlushPending())
+            writer.RequestFlush();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+} // namespace
+
+TEST_F(UserLogTest, AReopenedFileIsCutBackToItsLastCompleteLine)
+{
+    const std::string name = "LINE4_2024-03-05_000.csv";
+    const std::string header = "Log File :\tx\r\nProject :\ty\r\nProgram Version :\tz\r\nTimestamp \tUser\r\n";
+    const std::string kept = "2024-03-05 08:00:00\tanna\t<Info>\tkept\r\n";
+    const std::string added = "2024-03-05 08:30:00\tanna\t<Info>\tadded";
+    struct Case {
+        const char* what;
+        std::string content; // behind the mark
+        std::vector<std::string> records;
+    } cases[] = {
+        {"a half record", Utf16(header + kept + "2024-03-05 08:0"), {"2024-03-05 08:00:00\tanna\t<Info>\tkept", added}},
+        {"half a character", Utf16(header + kept) + "2", {"2024-03-05 08:00:00\tanna\t<Info>\tkept", added}},
+        {"a line ending in CR only", Utf16(header + kept + "2024\r"), {"2024-03-05 08:00:00\tanna\t<Info>\tkept", added}},
+        {"the header alone", Utf16(header), {added}},
+        {"a torn header", Utf16("Log File :\tx\r\nProj"), {added}},
+        {"nothing", "", {added}},
+    };
+    for (const Case& c : cases) {
+        KPN::Utility::CreatePath(LogDir());
+        dir.Write("log/" + name, (c.content.empty() ? std::string() : std::string("\xFF\xFE", 2)) + c.content);
+        WriteThrough(env, {"added"});
+        const std::vector<std::string> lines = Lines(name);
+        ASSERT_GE(lines.size(), 4u) << c.what;
+        EXPECT_EQ(lines[0].substr(0, 10), "Log File :") << c.what;
+        EXPECT_EQ(Records(name), c.records) << c.what;
+    }
+}
+
+TEST_F(UserLogTest, AKillDuringAFlushLeavesOnlyWholeRecords)
+{
+    env.maxRecords = 3000;
+    env.maxFiles = 3;
+    const std::string text(190, 'x');
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        50, [&](int) { WriteThrough(env, std::vector<std::string>(400, text)); },
+        [&](int round) {
+            // The next run appends behind whatever the kill left.
+            WriteThrough(env, {"after kill " + std::to_string(round)});
+            const std::regex record("2024-03-05 08:30:00\tanna\t<Info>\t(x{190}|after kill \\d+)");
+            for (const std::string& name : LogFileNames()) {
+                const std::vector<std::string> lines = Lines(name);
+                ASSERT_GE(lines.size(), 4u) << round << " " << name;
+                EXPECT_EQ(lines[0], "Log File :\t" + LogDir() + "/" + name) << round;
+                for (std::size_t i = 4; i < lines.size(); ++i)
+                    ASSERT_TRUE(std::regex_match(lines[i], record)) << round << " " << name << ":" << i + 1 << ": " << lines[i];
+            }
+        }));
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,26 @@ TEST_F(ToolArguments, Options)
     EXPECT_EQ(0, arguments.GetConnectionErrorTimeout());
     EXPECT_EQ(0, Parse({"-connerrtimeout", "-5"}));
     EXPECT_EQ(-5000, arguments.GetConnectionErrorTimeout());
+}
+
+TEST_F(ToolArguments, ConnectionErrorTimeoutsBeyondTheRangeStayAtItsLimits)
+{
+    const struct {
+        const char* seconds;
+        int32_t milliseconds;
+    } cases[] = {
+        {"99999999999999999999", INT32_MAX},
+        {"-99999999999999999999", INT32_MIN},
+        {"9223372036854775", INT32_MAX},
+        {"2147483", 2147483000},
+        {"2147484", INT32_MAX},
+        {"-2147483", -2147483000},
+        {"-2147484", INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(0, Parse({"-connerrtimeout", c.seconds}));
+        EXPECT_EQ(c.milliseconds, arguments.GetConnectionErrorTimeout()) << c.seconds;
+    }
 }
 
 TEST_F(ToolArguments, ProgramNameKeepsOneExe)

@@ -24,6 +24,20 @@ PlcValue Make(PlcValue::Kind kind, std::int64_t i, std::uint64_t u, double d, co
     return p;
 }
 
+// A real as the nearest value of T: out of range it stays at T's limit
+// (a cast would be undefined), NaN is 0.
+template <typename T> T SaturateReal(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    // The limit rounds up to a power of two, which is itself out of range.
+    if (d >= static_cast<double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(d);
+}
+
 } // namespace
 
 PlcValue PlcValue::FromBool(bool v) { return Make(Bool, v ? 1 : 0, 0, 0, std::string()); }
@@ -78,7 +92,7 @@ std::int64_t PlcValue::AsInt() const
     case UInt:
         return static_cast<std::int64_t>(u);
     case Real:
-        return std::isnan(d) ? 0 : static_cast<std::int64_t>(d);
+        return SaturateReal<std::int64_t>(d);
     case Text:
         return std::strtoll(text.c_str(), nullptr, 10);
     case None:
@@ -94,7 +108,7 @@ std::uint64_t PlcValue::AsUInt() const
     case UInt:
         return u;
     case Real:
-        return d <= 0 || std::isnan(d) ? 0 : static_cast<std::uint64_t>(d);
+        return SaturateReal<std::uint64_t>(d);
     case Text:
         return std::strtoull(text.c_str(), nullptr, 10);
     case None:
@@ -152,16 +166,8 @@ namespace {
 
 template <typename T> T Saturate(const PlcValue& value)
 {
-    if (value.kind == PlcValue::Real || value.kind == PlcValue::Text) {
-        double d = value.AsReal();
-        if (std::isnan(d))
-            return 0;
-        if (d <= static_cast<double>(std::numeric_limits<T>::min()))
-            return std::numeric_limits<T>::min();
-        if (d >= static_cast<double>(std::numeric_limits<T>::max()))
-            return std::numeric_limits<T>::max();
-        return static_cast<T>(d);
-    }
+    if (value.kind == PlcValue::Real || value.kind == PlcValue::Text)
+        return SaturateReal<T>(value.AsReal());
     if (value.kind == PlcValue::UInt) {
         if (value.u > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
             return std::numeric_limits<T>::max();
