@@ -92,8 +92,8 @@ bool RecipeNameField::Parse(const std::string& text) {
     return true;
 }
 
-RecipeTagField::RecipeTagField(const RecipeElement* element, const Value& tag)
-    : RecipeField(element), value_(tag.Clone()) {}
+RecipeTagField::RecipeTagField(Kind kind, const RecipeElement* element, const Value& tag)
+    : RecipeField(element), kind_(kind), value_(tag.Clone()) {}
 
 RecipeTagField::~RecipeTagField() = default;
 
@@ -116,45 +116,32 @@ void RecipeTagField::CopyFrom(const RecipeField& other) {
         source->AssignTo(*value_);
 }
 
-std::uint32_t RecipeIntegerField::GetDataWidth() const { return NumericCellWidth(value_->GetDataType()); }
-
-std::string RecipeIntegerField::Cell() const { return PadLeft(IntegerText(*value_), GetDataWidth()); }
-
-bool RecipeIntegerField::Parse(const std::string& text) {
-    std::int64_t number = 0;
-    return ParseInteger(text, number) && SetInteger(*value_, number);
+std::uint32_t RecipeTagField::GetDataWidth() const {
+    switch (kind_) {
+    case Integer: return NumericCellWidth(value_->GetDataType());
+    case Float: return value_->GetDataType() == 11 ? 14 : 25;
+    default: return value_->GetSize();
+    }
 }
 
-bool RecipeIntegerField::DiffersFromTag() const {
-    const Value* tag = Tag();
-    return tag && tag->GetInt64() != value_->GetInt64();
+std::string RecipeTagField::Cell() const {
+    switch (kind_) {
+    case Integer: return PadLeft(IntegerText(*value_), GetDataWidth());
+    case Float:
+        return PadLeft(FormatFloatCell(value_->GetDouble(), value_->GetDataType() == 11 ? 11 : 12), GetDataWidth());
+    default: {
+        const std::string text = value_->IsString() ? value_->ToString() : IntegerText(*value_);
+        return PadRight(CutToUnits(BlankControlBreaks(text), GetDataWidth()), GetDataWidth());
+    }
+    }
 }
 
-std::uint32_t RecipeFloatField::GetDataWidth() const { return value_->GetDataType() == 11 ? 14 : 25; }
-
-std::string RecipeFloatField::Cell() const {
-    return PadLeft(FormatFloatCell(value_->GetDouble(), value_->GetDataType() == 11 ? 11 : 12), GetDataWidth());
-}
-
-bool RecipeFloatField::Parse(const std::string& text) {
-    double number = 0;
-    return ParseDouble(text, number) && value_->Set(number);
-}
-
-bool RecipeFloatField::DiffersFromTag() const {
-    const Value* tag = Tag();
-    return tag && tag->GetDouble() != value_->GetDouble();
-}
-
-std::uint32_t RecipeTextField::GetDataWidth() const { return value_->GetSize(); }
-
-std::string RecipeTextField::Cell() const {
-    const std::string text = value_->IsString() ? value_->ToString() : IntegerText(*value_);
-    return PadRight(CutToUnits(BlankControlBreaks(text), GetDataWidth()), GetDataWidth());
-}
-
-bool RecipeTextField::Parse(const std::string& text) {
-    if (value_->IsString()) {
+bool RecipeTagField::Parse(const std::string& text) {
+    if (kind_ == Float) {
+        double number = 0;
+        return ParseDouble(text, number) && value_->Set(number);
+    }
+    if (kind_ == Text && value_->IsString()) {
         static_cast<StringValue&>(*value_).SetText(text);
         return true;
     }
@@ -162,9 +149,15 @@ bool RecipeTextField::Parse(const std::string& text) {
     return ParseInteger(text, number) && SetInteger(*value_, number);
 }
 
-bool RecipeTextField::DiffersFromTag() const {
+bool RecipeTagField::DiffersFromTag() const {
     const Value* tag = Tag();
-    return tag && tag->ToString() != value_->ToString();
+    if (!tag)
+        return false;
+    switch (kind_) {
+    case Integer: return tag->GetInt64() != value_->GetInt64();
+    case Float: return tag->GetDouble() != value_->GetDouble();
+    default: return tag->ToString() != value_->ToString();
+    }
 }
 
 RecipeFile::RecipeFile() = default;
@@ -193,12 +186,10 @@ void RecipeFile::BuildColumns(bool boundOnly) {
             columns_.push_back(std::make_unique<RecipeUnboundField>(&element));
             continue;
         }
-        if (tag->IsFloatingPoint())
-            columns_.push_back(std::make_unique<RecipeFloatField>(&element, *tag));
-        else if (tag->IsNumeric() && !tag->IsString())
-            columns_.push_back(std::make_unique<RecipeIntegerField>(&element, *tag));
-        else
-            columns_.push_back(std::make_unique<RecipeTextField>(&element, *tag));
+        const RecipeTagField::Kind kind = tag->IsFloatingPoint()                     ? RecipeTagField::Float
+                                          : tag->IsNumeric() && !tag->IsString() ? RecipeTagField::Integer
+                                                                                 : RecipeTagField::Text;
+        columns_.push_back(std::make_unique<RecipeTagField>(kind, &element, *tag));
         tagData_.Append(tag);
     }
 }

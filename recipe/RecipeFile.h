@@ -13,13 +13,9 @@
 #include <string>
 #include <vector>
 
-class Value;
+#include "utility/FileStream.h"
 
-namespace KPN {
-namespace Utility {
-class FileStream;
-}
-}  // namespace KPN
+class Value;
 
 namespace Recipe {
 
@@ -91,48 +87,31 @@ private:
     std::uint16_t maxLength_;
 };
 
-// A column bound to a tag: owns a clone of the tag's value.
+// A column bound to a tag: owns a clone of the tag's value. Its kind says
+// how the cell is written and read: a right-aligned integer, a right-aligned
+// floating-point number, or left-aligned text.
 class RecipeTagField : public RecipeField {
 public:
-    RecipeTagField(const RecipeElement* element, const Value& tag);
+    enum Kind { Integer, Float, Text };
+
+    RecipeTagField(Kind kind, const RecipeElement* element, const Value& tag);
     ~RecipeTagField() override;
     std::string GetTitle() const override { return element_->name; }
+    std::uint32_t GetDataWidth() const override;
+    std::string Cell() const override;
+    bool Parse(const std::string& text) override;
     void TakeFromTag() override;
     void ResetToDefault() override;
     void PutToTag() override;
+    bool DiffersFromTag() const override;
     void CopyFrom(const RecipeField& other) override;
     Value* GetValue() const override { return value_.get(); }
+    Kind GetKind() const { return kind_; }
 
-protected:
+private:
     Value* Tag() const;
+    Kind kind_;
     boost::movelib::unique_ptr<Value> value_;
-};
-
-class RecipeIntegerField : public RecipeTagField {
-public:
-    using RecipeTagField::RecipeTagField;
-    std::uint32_t GetDataWidth() const override;
-    std::string Cell() const override;
-    bool Parse(const std::string& text) override;
-    bool DiffersFromTag() const override;
-};
-
-class RecipeFloatField : public RecipeTagField {
-public:
-    using RecipeTagField::RecipeTagField;
-    std::uint32_t GetDataWidth() const override;
-    std::string Cell() const override;
-    bool Parse(const std::string& text) override;
-    bool DiffersFromTag() const override;
-};
-
-class RecipeTextField : public RecipeTagField {
-public:
-    using RecipeTagField::RecipeTagField;
-    std::uint32_t GetDataWidth() const override;
-    std::string Cell() const override;
-    bool Parse(const std::string& text) override;
-    bool DiffersFromTag() const override;
 };
 
 // An element whose tag has no value in this process: an empty cell.
