@@ -236,9 +236,9 @@ void CommunicationAccess::SwitchTag(Value* value, bool off)
 
 bool CommunicationAccess::AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text)
 {
-    return service_->AssignAndSyncWrite(formatter, text);
+    return service_ && service_->AssignAndSyncWrite(formatter, text);
 }
 
-bool CommunicationAccess::UpdateTags(AssignCommandAbs& command) { return service_->UpdateTags(command); }
+bool CommunicationAccess::UpdateTags(AssignCommandAbs& command) { return service_ && service_->UpdateTags(command); }
 
 }  // namespace Tag

@@ -75,7 +75,8 @@ public:
     void SwitchTagOn(Value* value) { SwitchTag(value, false); }
     void SwitchTagOff(Value* value) { SwitchTag(value, true); }
 
-    // Forwarded to the installed assign-and-sync-write service.
+    // Forwarded to the installed assign-and-sync-write service; false while
+    // none is installed.
     bool AssignAndSyncWrite(ValueFormatter& formatter, const std::string& text);
     bool UpdateTags(AssignCommandAbs& command);
     const boost::shared_ptr<AssignAndSyncWriteAbs>& GetAssignAndSyncWrite() const { return service_; }

@@ -191,3 +191,18 @@ TEST_F(WebAssignTest, AnUnsentRequestReturnsAtOnce)
 }
 
 }  // namespace
+
+// Before a service is installed (or after it is gone) a write is refused,
+// and neither the text nor the command is applied.
+TEST_F(AssignAndSyncWriteTest, WithoutAServiceWritesAreRefused)
+{
+    LoadCommunications({"Value.setpoint=0\n"});
+    auto* setpoint = MakeTag<unsigned short>(0, "setpoint", 5);
+    CommunicationAccess::Instance().SetAssignAndSyncWrite(nullptr);
+    ValueFormatter formatter(setpoint, 0, nullptr, ValueFormatter::NoConversion, 0);
+    EXPECT_FALSE(CommunicationAccess::Instance().AssignAndSyncWrite(formatter, "12"));
+    const std::string text = "12";
+    Tag::FormatterAssignCommand command(formatter, text);
+    EXPECT_FALSE(CommunicationAccess::Instance().UpdateTags(command));
+    EXPECT_EQ(setpoint->GetUInt16(), 5);
+}
