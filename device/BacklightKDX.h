@@ -19,11 +19,11 @@ namespace detail {
 
 class BacklightKDX : public BacklightAbs {
  public:
-  static const uint32_t kBrightnessSystemValue = 25;
-  static const uint32_t kFirstLevelTag = 0x10000D2;  // five level tags from here
-  static const uint32_t kOffTag = 0x10000D7;
-  static const uint32_t kDynamicTag = 0x10000D8;
-  static const uint32_t kStaticTag = 0x10000D9;
+  static constexpr uint32_t kBrightnessSystemValue = 25;
+  static constexpr uint32_t kFirstLevelTag = 0x10000D2;  // five level tags from here
+  static constexpr uint32_t kOffTag = 0x10000D7;
+  static constexpr uint32_t kDynamicTag = 0x10000D8;
+  static constexpr uint32_t kStaticTag = 0x10000D9;
 
   BacklightKDX(TouchHostAbs& host, ValueStoreAbs& store, const boost::shared_ptr<BacklightHardwareAbs>& hardware);
 

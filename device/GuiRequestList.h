@@ -15,8 +15,8 @@ namespace Utility {
 
 class GuiRequestList {
  public:
-  static const int kKindCount = 13;
-  static const int kFreed = -1;
+  static constexpr int kKindCount = 13;
+  static constexpr int kFreed = -1;
   enum Kind {
     kRefreshScreens = 0, kParameterListUpdate = 1, kDeleteObject = 2, kLanguage = 3, kScrollContent = 5,
     kObjectRefresh = 6, kScreenRefresh = 7, kDateTimeNow = 8, kLayout = 9, kVideoStart = 10, kVideoError = 11,

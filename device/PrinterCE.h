@@ -24,7 +24,7 @@ class PrinterCE : public PrinterAbs {
   enum JobKind { kNoJob = 0, kReport = 1, kHistory = 2, kParameterList = 3, kScreen = 4 };
   enum Setting { kPaperSize = 0, kOrientation = 1, kLeft = 2, kRight = 3, kTop = 4, kBottom = 5 };
   static const uint32_t kBusyValue = 128, kNameValue = 135, kNamePortValue = 136;
-  static const int kDotsPerInch = 150;
+  static constexpr int kDotsPerInch = 150;
 
   explicit PrinterCE(PrinterHostAbs& host);
   // Lets a job that still prints finish its pages before the printer goes.

@@ -34,7 +34,7 @@ class RemoteControl {
   static const char kBroadcastEvent[];
   static const char kRegistrationBlock[];
   static const char kSlotEvent[];
-  static const unsigned kSlots = 8;
+  static constexpr unsigned kSlots = 8;
   // Word offsets of the status block.
   enum : unsigned { kState0 = 0, kAttached = 3, kState1 = 4, kState2 = 5, kStatusWords = 8 };
 

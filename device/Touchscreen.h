@@ -27,9 +27,9 @@ class Touchscreen {
   enum StatusBit : uint16_t { kDisabled = 0x08, kNormal = 0x10, kLocked = 0x20 };
   enum Window : uint32_t { kLockedWindow = 1, kDisabledWindow = 2, kDirtyWindow = 3, kFaultyWindow = 4 };
   enum Operation { kOpDisable = 0, kOpEnable = 1, kOpLock = 2, kOpUnlock = 3, kOpReadStatus = 5 };
-  static const uint32_t kBlockedSystemValue = 131;
-  static const uint32_t kLockedTag = 0x10000DA;
-  static const int32_t kWindowSize = 60;
+  static constexpr uint32_t kBlockedSystemValue = 131;
+  static constexpr uint32_t kLockedTag = 0x10000DA;
+  static constexpr int32_t kWindowSize = 60;
 
   Touchscreen(TouchHostAbs& host, ValueStoreAbs& store, const boost::shared_ptr<detail::BacklightAbs>& backlight);
   ~Touchscreen();

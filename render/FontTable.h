@@ -51,10 +51,10 @@ class FontTable {
 public:
     // The face that stands in for one that is not known, and for font
     // indexes outside the table.
-    static const uint32_t kFallbackFace = 1;
-    static const unsigned kSizeLimit = 160;
+    static constexpr uint32_t kFallbackFace = 1;
+    static constexpr unsigned kSizeLimit = 160;
     // Font entries with a larger id are skipped.
-    static const uint32_t kMaxFontId = 0xFFFF;
+    static constexpr uint32_t kMaxFontId = 0xFFFF;
 
     // services gives the project directory and the font scale factor (null:
     // none, factor 1); limitSize caps sizes at 160 (the web process).

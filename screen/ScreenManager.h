@@ -37,8 +37,8 @@ class ScreenManager : public CGUICompositeObject,
                       public KPN::Controls::ScreenContainerHostAbs {
  public:
   using Screen = KPN::Controls::ScreenContainerBuildAbs;
-  static const uint16_t kNoScreen = 0xFFFF;
-  static const std::size_t kHistorySize = 100;
+  static constexpr uint16_t kNoScreen = 0xFFFF;
+  static constexpr std::size_t kHistorySize = 100;
 
   // A change's timing mark: 0 start, 1 getting the screen, 2 loaded now,
   // 3 taken from the cache, 4 first drawing.

@@ -21,7 +21,7 @@ namespace TagProbe {
 class Gui : public TestView {
 public:
     // The kit font of the labels and selectors of the column.
-    static const int ColumnFont = 1000;
+    static constexpr int ColumnFont = 1000;
 
     // Builds the controls inside the parent and the controller; shows the
     // note about communications without tags.

@@ -14,7 +14,7 @@ struct GraphTagEntry {
 };
 
 struct GraphBlockRecord {
-    static const std::size_t Size = 80;
+    static constexpr std::size_t Size = 80;
     unsigned char bytes[Size] = {};
 
     template <class T>

@@ -33,7 +33,7 @@ public:
 
     // How long a printout waits for the GUI thread before it gives up (the
     // GUI thread may be ending).
-    static const int kGuiWaitMs = 10000;
+    static constexpr int kGuiWaitMs = 10000;
 
 private:
     ProjectAbs& project_;

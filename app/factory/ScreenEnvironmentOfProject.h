@@ -17,7 +17,7 @@ class ScreenEnvironmentOfProject : public ScreenManagerEnvironmentAbs, public KP
 public:
     static const char* PrefetchFileName() { return "screens.spf"; }
     // Transitions animate over this time unless the project says otherwise.
-    static const uint32_t kTransitionMs = 300;
+    static constexpr uint32_t kTransitionMs = 300;
 
     ScreenEnvironmentOfProject(ProjectAbs& project, KPN::Controls::ScreenContainerMakerAbs& maker,
                                KPN::DeSer::AppearanceLayersAbs& layers)

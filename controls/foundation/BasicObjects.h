@@ -36,7 +36,7 @@ class RedrawAction : public ValueHandlerAbs {
 // Type 2. record: the 104-byte item header; line: the 28-byte line record.
 class Line : public ScreenControl {
  public:
-  static const std::size_t kRecordSize = 28;
+  static constexpr std::size_t kRecordSize = 28;
   Line(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* line, const ValueMapTable* maps = nullptr);
   ~Line() override;
 
@@ -79,7 +79,7 @@ class Line : public ScreenControl {
 // outlined ones with a constant colour.
 class Ellipse : public ScreenControl {
  public:
-  static const std::size_t kRecordSize = 32;
+  static constexpr std::size_t kRecordSize = 32;
   Ellipse(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* ellipse,
           const ValueMapTable* maps = nullptr);
   Ellipse(CGUICompositeObject* parent, const CGUIRect& rect, GUIColor_t colour);
@@ -107,7 +107,7 @@ class Ellipse : public ScreenControl {
 // Type 6: a closed polygon, filled or outlined.
 class Polygon : public ScreenControl {
  public:
-  static const std::size_t kRecordSize = 34;
+  static constexpr std::size_t kRecordSize = 34;
   Polygon(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* polygon,
           const ValueMapTable* maps = nullptr);
   ~Polygon() override;

@@ -18,7 +18,7 @@ class Control;
 
 class BlinkBinding {
  public:
-  static const uint32_t kNoTag = 0xFFFFFFFFu;
+  static constexpr uint32_t kNoTag = 0xFFFFFFFFu;
 
   // flags: bit 1 condition 1 used, bit 2 it watches tag 1, bit 3 the value
   // it waits for; bits 4 to 6 the same for condition 2. record: the tag ids

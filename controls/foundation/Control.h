@@ -56,8 +56,8 @@ class Control : public UpdateObserver {
     kStateCountOffset = 100,
     kVisibilityCountOffset = 101,
   };
-  static const std::size_t kRecordSize = 104;
-  static const uint32_t kNoTag = 0xFFFFFFFFu;
+  static constexpr std::size_t kRecordSize = 104;
+  static constexpr uint32_t kNoTag = 0xFFFFFFFFu;
 
   // State-condition styles.
   enum ConditionStyle : uint8_t {

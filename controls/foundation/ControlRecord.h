@@ -12,10 +12,10 @@ namespace Controls {
 
 class ControlRecord {
  public:
-  static const std::size_t kSize = 104;
-  static const std::size_t kRectOffset = 14;
-  static const std::size_t kFirstOptionOffset = 22;
-  static const std::size_t kSecondOptionOffset = 23;
+  static constexpr std::size_t kSize = 104;
+  static constexpr std::size_t kRectOffset = 14;
+  static constexpr std::size_t kFirstOptionOffset = 22;
+  static constexpr std::size_t kSecondOptionOffset = 23;
 
   // Four 16-bit values, stored in this order, little-endian.
   struct Rect {

@@ -21,8 +21,8 @@ class Control;
 
 class DynamicColor {
  public:
-  static const std::size_t kRecordSize = 8;
-  static const uint16_t kNoTable = 0xFFFF;
+  static constexpr std::size_t kRecordSize = 8;
+  static constexpr uint16_t kNoTable = 0xFFFF;
 
   // maps: the project's value maps (null: none); the owner subscribes the
   // tag (and a map's operand tags) and is invalidated on a change.

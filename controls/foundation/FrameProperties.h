@@ -18,7 +18,7 @@ namespace KPN {
 namespace Controls {
 
 struct FrameProperties {
-  static const std::size_t kSize = 47;
+  static constexpr std::size_t kSize = 47;
 
   // Two silver colours, the options 1 and 5 and a white colour; every other
   // byte 0.

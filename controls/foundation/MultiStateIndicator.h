@@ -12,7 +12,7 @@ namespace Controls {
 
 class MultiStateIndicator : public ValueScreenControl {
  public:
-  static const uint16_t kTypeId = 1003;
+  static constexpr uint16_t kTypeId = 1003;
 
   // record: the control property record (rectangle, frame kind, touch mode).
   MultiStateIndicator(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source,

@@ -11,7 +11,7 @@ namespace Controls {
 
 class ScreenObject {
  public:
-  static const uint32_t kMagic = 0xEA12EA45u;
+  static constexpr uint32_t kMagic = 0xEA12EA45u;
 
   virtual ~ScreenObject() = default;
   // True: the object does not hide what lies beneath its rectangle.

@@ -18,7 +18,7 @@ namespace Controls {
 
 class ShapeObject : public ScreenControl {
  public:
-  static const std::size_t kRecordSize = 32;  // 36 with the corner values
+  static constexpr std::size_t kRecordSize = 32;  // 36 with the corner values
 
   // record: the 104-byte control property record; shape: the shape record.
   ShapeObject(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* shape,

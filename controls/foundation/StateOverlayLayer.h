@@ -13,9 +13,9 @@ namespace Controls {
 
 class StateOverlayLayer : public Layer {
  public:
-  static const uint8_t kHatch = 3;
-  static const uint8_t kFill = 4;
-  static const uint8_t kFillAlpha = 0xC0;
+  static constexpr uint8_t kHatch = 3;
+  static constexpr uint8_t kFill = 4;
+  static constexpr uint8_t kFillAlpha = 0xC0;
 
   StateOverlayLayer(Control* owner, const Layer* frameLayer, uint8_t style, uint32_t colour);
 

@@ -22,7 +22,7 @@ class AnimationSourceAbs;
 
 class SystemWindow : public ScreenObject {
  public:
-  static const uint16_t kTypeId = 9005;
+  static constexpr uint16_t kTypeId = 9005;
 
   SystemWindow(CGUICompositeObject* parent, CGUIObject* display, AnimationSourceAbs& animations);
 

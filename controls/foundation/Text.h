@@ -101,7 +101,7 @@ class Text : public TextObject {
 
   // Fonts up to this size are the kit's own; larger ones load the project's
   // font file.
-  static const unsigned kKitFontSizeLimit = 120;
+  static constexpr unsigned kKitFontSizeLimit = 120;
 
  protected:
   Text(CGUIText* kit, CGUIObject* owner, const std::string& text, const CGUIRect* rect, const eC_Value& hMargin,

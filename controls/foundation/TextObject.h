@@ -39,10 +39,10 @@ struct PlatformFont {
 class TextObject : public Rnd::TextDrawableAbs {
  public:
   // Bits of the placement flags.
-  static const uint32_t kHCentred = 1;
-  static const uint32_t kRight = 2;
-  static const uint32_t kVCentred = 4;
-  static const uint32_t kBottom = 8;
+  static constexpr uint32_t kHCentred = 1;
+  static constexpr uint32_t kRight = 2;
+  static constexpr uint32_t kVCentred = 4;
+  static constexpr uint32_t kBottom = 8;
 
   ~TextObject() override = default;
 

@@ -12,35 +12,35 @@ namespace KPN {
 namespace Controls {
 
 struct VisualProperties {
-  static const std::size_t kSize = 42;
+  static constexpr std::size_t kSize = 42;
 
   // Byte offsets.
-  static const std::size_t kReference = 0;
-  static const std::size_t kFont = 4;
-  static const std::size_t kTextColor = 8;
-  static const std::size_t kBackgroundColor = 12;
-  static const std::size_t kBlinkColor = 16;
-  static const std::size_t kAlignment = 20;
-  static const std::size_t kFlags = 21;     // 16-bit: bytes 21 and 22
-  static const std::size_t kFontSize = 23;  // 16-bit
-  static const std::size_t kTextMode = 25;
-  static const std::size_t kTopOffset = 26;
-  static const std::size_t kBottomOffset = 30;
-  static const std::size_t kRightOffset = 34;
-  static const std::size_t kLeftOffset = 38;
+  static constexpr std::size_t kReference = 0;
+  static constexpr std::size_t kFont = 4;
+  static constexpr std::size_t kTextColor = 8;
+  static constexpr std::size_t kBackgroundColor = 12;
+  static constexpr std::size_t kBlinkColor = 16;
+  static constexpr std::size_t kAlignment = 20;
+  static constexpr std::size_t kFlags = 21;     // 16-bit: bytes 21 and 22
+  static constexpr std::size_t kFontSize = 23;  // 16-bit
+  static constexpr std::size_t kTextMode = 25;
+  static constexpr std::size_t kTopOffset = 26;
+  static constexpr std::size_t kBottomOffset = 30;
+  static constexpr std::size_t kRightOffset = 34;
+  static constexpr std::size_t kLeftOffset = 38;
 
   // Bits of byte 21.
-  static const uint8_t kTextBlinks = 0x01;
-  static const uint8_t kBackgroundBlinks = 0x02;
-  static const uint8_t kNoBackground = 0x04;
-  static const uint8_t kWordWrap = 0x80;
+  static constexpr uint8_t kTextBlinks = 0x01;
+  static constexpr uint8_t kBackgroundBlinks = 0x02;
+  static constexpr uint8_t kNoBackground = 0x04;
+  static constexpr uint8_t kWordWrap = 0x80;
   // Bits of byte 22: the quarter turns in bits 0-1, then the offsets given
   // in percent.
-  static const uint8_t kRotationMask = 0x03;
-  static const uint8_t kTopPercent = 0x04;
-  static const uint8_t kRightPercent = 0x08;
-  static const uint8_t kBottomPercent = 0x10;
-  static const uint8_t kLeftPercent = 0x20;
+  static constexpr uint8_t kRotationMask = 0x03;
+  static constexpr uint8_t kTopPercent = 0x04;
+  static constexpr uint8_t kRightPercent = 0x08;
+  static constexpr uint8_t kBottomPercent = 0x10;
+  static constexpr uint8_t kLeftPercent = 0x20;
 
   // Text modes of byte 25.
   enum TextMode : uint8_t { ProjectText = 0, EmbeddedValues = 1, TagText = 2 };

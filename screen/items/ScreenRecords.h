@@ -15,7 +15,7 @@ namespace DeSer {
 
 class ScreenRecord {
  public:
-  static const std::size_t kSize = 88;
+  static constexpr std::size_t kSize = 88;
   enum Offset : std::size_t {
     kInactivityTimeout = 32,
     kSecondTimeout = 34,
@@ -54,7 +54,7 @@ class ScreenRecord {
 
 class ObjectHeader {
  public:
-  static const std::size_t kSize = 104;
+  static constexpr std::size_t kSize = 104;
   // Header word 0 counts 16-bit words of the whole item; below this the
   // item would not even hold its own header.
   static const uint32_t kMinimumWords = kSize / 2;

@@ -30,9 +30,9 @@ class ScreenEnvironmentAbs;
 // Each answers the new layer, or null: the layer is then not added.
 class AppearanceLayersAbs {
  public:
-  static const std::size_t kTextStyleSize = 32;
-  static const std::size_t kBackgroundSize = 12;
-  static const std::size_t kFrameSize = 36;
+  static constexpr std::size_t kTextStyleSize = 32;
+  static constexpr std::size_t kBackgroundSize = 12;
+  static constexpr std::size_t kFrameSize = 36;
   virtual ~AppearanceLayersAbs() = default;
   // The background of a text style record (its two colours, its blink bit).
   virtual Controls::Layer* MakeTextBackgroundLayer(Controls::Control& control, const uint8_t* textStyle) = 0;

@@ -51,8 +51,8 @@ class ImageCacheNull : public ImageCacheAbs {
 class Manager {
  public:
   using Screen = KPN::Controls::ScreenContainerBuildAbs;
-  static const uint8_t kScreenKind = 255;
-  static const uint32_t kDefaultPrefetchCount = 50;
+  static constexpr uint8_t kScreenKind = 255;
+  static constexpr uint32_t kDefaultPrefetchCount = 50;
 
   // One entry of the prefetch plan: kind 255 a screen, else a keyboard kind.
   struct PlanEntry {

@@ -17,7 +17,7 @@ namespace Tag {
 class CreatorWrapper : public KQL::CreatorAbs {
 public:
     static const char kLibraryPath[];
-    static const unsigned kCommunicationId = 918531;
+    static constexpr unsigned kCommunicationId = 918531;
 
     // The creator shares ownership of io, so every communication it describes
     // can reach the link however long the caller keeps its own pointer.

@@ -34,7 +34,7 @@ class ScreenContainer;
 // Owns no control.
 class ControlsByType {
  public:
-  static const uint16_t kValueControls = 9001;
+  static constexpr uint16_t kValueControls = 9001;
   static uint16_t KeyOf(uint16_t typeId);
 
   explicit ControlsByType(ScreenContainer* owner) : m_owner(owner) {}
@@ -69,7 +69,7 @@ struct ContainerEntry {
 
 class ScreenContainer : public ScreenContainerBuildAbs, public ScreenObject, public CGUICompositeObject {
  public:
-  static const uint16_t kNoScreen = 0xFFFF;
+  static constexpr uint16_t kNoScreen = 0xFFFF;
   // Kind codes with behaviour of their own.
   enum Kind : uint16_t { KindPrintPage = 1, KindNested = 34 };
 
