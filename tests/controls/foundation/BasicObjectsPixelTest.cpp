@@ -15,6 +15,7 @@
 #include "platform/guikit/CFntWrapFreeTypeGL.h"
 #include "platform/guikit/CGUIResourceManager.h"
 #include "project/values/NumericValue.h"
+#include "render/BlinkManager.h"
 #include "render/DefaultGuiResources.h"
 #include "render/ResourcePackageBuiltIn.h"
 #include "screen/items/SerializedItemFactory.h"
@@ -280,4 +281,51 @@ TEST_F(StaticTextPixel, ValueTextShowsTheTagValueOnItsBackground) {
   Redraw();
   EXPECT_GT(In(20, 40, 180, 100, white, 100), 4 * one);
   EXPECT_GT(In(40, 40, 80, 100, white, 100), 0);
+}
+
+// In the blink manager's hidden phase condition 1 takes the outline away,
+// condition 2 the fill, both the whole figure.
+TEST_F(BasicObjectsPixel, HiddenBlinkPhaseLeavesTheFigurePartsTheConditionsKeep) {
+  KPN::Controls::BlinkManager manager;
+  KPN::Controls::BlinkManager::Install(&manager);
+  struct Case {
+    uint8_t conditions;  // record byte 0: bit 1 condition 1, bit 4 condition 2 (no tags: always on)
+    bool fill, outline;
+  } const cases[] = {{0x02, true, false}, {0x10, false, true}, {0x12, false, false}};
+  ScreenSpec s;
+  for (int i = 0; i < 3; ++i) {
+    const int16_t x = static_cast<int16_t>(10 + 65 * i);
+    s.items.push_back(Basic(5, x, 10, static_cast<int16_t>(x + 55), 65,
+                            Fixtures::ShapeRecord(kWhite, kBlue, 3, cases[i].conditions)));
+    s.items.push_back(Basic(6, x, 80, static_cast<int16_t>(x + 55), 140,
+                            Fixtures::PolygonRecord(kWhite, kBlue, 3,
+                                                    {{x, 140}, {static_cast<int16_t>(x + 27), 80},
+                                                     {static_cast<int16_t>(x + 55), 140}},
+                                                    cases[i].conditions)));
+  }
+  Show(s);
+  // Shown phase: every figure whole.
+  EXPECT_GT(In(0, 0, W, H, blue), 6 * 500);
+  EXPECT_GT(In(0, 0, W, H, white), 6 * 100);
+
+  manager.DoAnimate(eC_FromInt(1));
+  ASSERT_TRUE(manager.IsHiddenPhase());
+  Redraw();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(static_cast<int>(cases[i].conditions));
+    const int x = 10 + 65 * i;
+    for (int top : {10, 80}) {
+      const int fill = In(x, top, x + 56, top + 61, blue), outline = In(x, top, x + 56, top + 61, white);
+      EXPECT_EQ(fill > 300, cases[i].fill) << "at y " << top << ": " << fill;
+      EXPECT_EQ(outline > 60, cases[i].outline) << "at y " << top << ": " << outline;
+      if (!cases[i].outline) {
+        EXPECT_EQ(outline, 0) << "at y " << top;
+      }
+      if (!cases[i].fill) {
+        EXPECT_EQ(fill, 0) << "at y " << top;
+      }
+    }
+  }
+  screen_.reset();
+  KPN::Controls::BlinkManager::Install(nullptr);
 }
