@@ -93,7 +93,7 @@ class FilledFigure : public ScreenControl {
   eC_Bool DoDraw() override;
 
  protected:
-  // figure: the item's record after the header; its bytes 0 to 23 are laid
+  // figure: the item's record after the header; its bytes 0 to 31 are laid
   // out as in the shape record (bit 7 of byte 0 clear: filled).
   FilledFigure(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* figure, const ValueMapTable* maps);
   // Made by the runtime: one constant colour, not filled, no blinking.
