@@ -145,29 +145,77 @@ eC_Bool Line::DoDraw() {
   return true;
 }
 
+// ---------------------------------------------------------------- FilledFigure
+
+FilledFigure::FilledFigure(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* figure,
+                           const ValueMapTable* maps)
+    : ScreenControl(nullptr, owner, record, false, false, false),
+      m_blink(this, figure[0], figure + 1),
+      m_lineColour(new DynamicColor(*this, figure + 8, maps)),
+      m_fillColour(new DynamicColor(*this, figure + 16, maps)),
+      m_filled((figure[0] & 0x80) == 0) {}
+
+FilledFigure::FilledFigure(CGUICompositeObject* parent, GUIColor_t colour)
+    : ScreenControl(parent, nullptr),
+      m_lineColour(new DynamicColor(*this, colour)),
+      m_fillColour(new DynamicColor(*this, colour)) {}
+
+FilledFigure::~FilledFigure() {
+  UnsubscribeTag(m_widthTag);
+  m_lineColour.reset();
+  m_fillColour.reset();
+}
+
+int32_t FilledFigure::RecordWidth(const uint8_t* figure) {
+  return ReadWidth(*this, (figure[0] & 0x01) != 0, U32At(figure, 4), m_widthTag);
+}
+
+void FilledFigure::OnTagChanged(DataModel::DataAbs* data) {
+  ScreenControl::OnTagChanged(data);
+  if (Concerns(m_widthTag, data)) {
+    SetLineWidthPixels(ClampedTagInt(*this, m_widthTag));
+    InvalidateArea();
+  }
+  m_blink.OnTagChanged(data);
+  m_lineColour->Evaluate(data, false);
+  m_fillColour->Evaluate(data, false);
+}
+
+eC_Bool FilledFigure::DoDraw() {
+  const bool hidden = Layer::IsBlinkPhaseOn();
+  const bool active1 = hidden && m_blink.IsActive1();
+  const bool active2 = hidden && m_blink.IsActive2();
+  const GUIColor_t line = ApplyAlpha(m_lineColour->GetColour());
+  const GUIColor_t fill = ApplyAlpha(m_fillColour->GetColour());
+  const bool outline = m_width >= eC_FromInt(1);
+  if (m_filled) {
+    if (active1 && active2) return false;
+    if (active1) {
+      DrawFill(fill, line);
+    } else if (active2) {
+      if (!outline) return false;
+      DrawOutline(line);
+    } else {
+      DrawFillAndOutline(fill, line);
+    }
+    return true;
+  }
+  if (active1 || !outline) return false;
+  DrawOutline(line);
+  return true;
+}
+
 // ---------------------------------------------------------------- Ellipse
 
 Ellipse::Ellipse(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* ellipse,
                  const ValueMapTable* maps)
-    : ScreenControl(nullptr, owner, record, false, false, false),
-      m_blink(this, ellipse[0], ellipse + 1),
-      m_lineColour(new DynamicColor(*this, ellipse + 8, maps)),
-      m_fillColour(new DynamicColor(*this, ellipse + 16, maps)),
-      m_filled((ellipse[0] & 0x80) == 0) {
-  SetLineWidthPixels(ReadWidth(*this, (ellipse[0] & 0x01) != 0, U32At(ellipse, 4), m_widthTag));
+    : FilledFigure(owner, record, ellipse, maps) {
+  SetLineWidthPixels(RecordWidth(ellipse));
 }
 
 Ellipse::Ellipse(CGUICompositeObject* parent, const CGUIRect& rect, GUIColor_t colour)
-    : ScreenControl(parent, nullptr),
-      m_lineColour(new DynamicColor(*this, colour)),
-      m_fillColour(new DynamicColor(*this, colour)) {
+    : FilledFigure(parent, colour) {
   SetKitRect(*this, rect);
-}
-
-Ellipse::~Ellipse() {
-  UnsubscribeTag(m_widthTag);
-  m_lineColour.reset();
-  m_fillColour.reset();
 }
 
 void Ellipse::SetRect(const CGUIRect& rect) {
@@ -180,64 +228,33 @@ void Ellipse::SetLineWidth(const eC_Value& width) {
   InvalidateArea();
 }
 
-void Ellipse::OnTagChanged(DataModel::DataAbs* data) {
-  ScreenControl::OnTagChanged(data);
-  if (Concerns(m_widthTag, data)) SetLineWidthPixels(ClampedTagInt(*this, m_widthTag));
-  m_blink.OnTagChanged(data);
-  m_lineColour->Evaluate(data, false);
-  m_fillColour->Evaluate(data, false);
-}
-
 bool Ellipse::ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) {
   const bool changed = ScreenControl::ApplyGeometryTags(data, forced);
   InvalidateArea();
   return changed;
 }
 
-eC_Bool Ellipse::DoDraw() {
+void Ellipse::DrawFill(GUIColor_t fill, GUIColor_t) {
   const CGUIRect r = GetAbsRect();
-  const bool hidden = Layer::IsBlinkPhaseOn();
-  const bool active1 = hidden && m_blink.IsActive1();
-  const bool active2 = hidden && m_blink.IsActive2();
-  const GUIColor_t line = ApplyAlpha(m_lineColour->GetColour());
-  const GUIColor_t fill = ApplyAlpha(m_fillColour->GetColour());
-  if (m_filled) {
-    if (active1 && active2) return false;
-    if (active1) {
-      const CGUIRect inner(r.GetX1() + m_width, r.GetY1() + m_width, r.GetX2() - m_width, r.GetY2() - m_width);
-      DrawRenderer::DrawFilledEllipse(inner, 0, fill, fill);
-      return true;
-    }
-    if (active2) {
-      if (m_width < eC_FromInt(1)) return false;
-      DrawRenderer::DrawArc(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), 0, 0, 360, line, m_width);
-      return true;
-    }
-    DrawRenderer::DrawFilledEllipse(r, m_width, fill, line);
-    return true;
-  }
-  if (active1 || m_width < eC_FromInt(1)) return false;
+  const CGUIRect inner(r.GetX1() + m_width, r.GetY1() + m_width, r.GetX2() - m_width, r.GetY2() - m_width);
+  DrawRenderer::DrawFilledEllipse(inner, 0, fill, fill);
+}
+
+void Ellipse::DrawOutline(GUIColor_t line) {
+  const CGUIRect r = GetAbsRect();
   DrawRenderer::DrawArc(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), 0, 0, 360, line, m_width);
-  return true;
+}
+
+void Ellipse::DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) {
+  DrawRenderer::DrawFilledEllipse(GetAbsRect(), m_width, fill, line);
 }
 
 // ---------------------------------------------------------------- Polygon
 
 Polygon::Polygon(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* polygon,
                  const ValueMapTable* maps)
-    : ScreenControl(nullptr, owner, record, false, false, false),
-      m_blink(this, polygon[0], polygon + 1),
-      m_lineColour(new DynamicColor(*this, polygon + 8, maps)),
-      m_fillColour(new DynamicColor(*this, polygon + 16, maps)),
-      m_filled((polygon[0] & 0x80) == 0),
-      m_header(HeaderRect(record)) {
-  SetLineWidthPixels(ReadWidth(*this, (polygon[0] & 0x01) != 0, U32At(polygon, 4), m_widthTag));
-}
-
-Polygon::~Polygon() {
-  UnsubscribeTag(m_widthTag);
-  m_lineColour.reset();
-  m_fillColour.reset();
+    : FilledFigure(owner, record, polygon, maps), m_header(HeaderRect(record)) {
+  SetLineWidthPixels(RecordWidth(polygon));
 }
 
 void Polygon::SetPoints(const uint8_t* points, uint16_t count) {
@@ -259,17 +276,6 @@ void Polygon::SetLineWidthPixels(int32_t pixels) {
                              m_header.GetX2() + half + eC_FromInt(1), m_header.GetY2() + half + eC_FromInt(1)));
 }
 
-void Polygon::OnTagChanged(DataModel::DataAbs* data) {
-  ScreenControl::OnTagChanged(data);
-  if (Concerns(m_widthTag, data)) {
-    SetLineWidthPixels(ClampedTagInt(*this, m_widthTag));
-    InvalidateArea();
-  }
-  m_blink.OnTagChanged(data);
-  m_lineColour->Evaluate(data, false);
-  m_fillColour->Evaluate(data, false);
-}
-
 bool Polygon::ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) {
   const eC_Value x = GetRelXPos(), y = GetRelYPos();
   const bool changed = ScreenControl::ApplyGeometryTags(data, forced);
@@ -285,36 +291,34 @@ bool Polygon::ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) {
 }
 
 eC_Bool Polygon::DoDraw() {
-  if (m_points.empty() || (!m_filled && m_width < eC_FromInt(1))) return false;
-  const CGUIRect r = GetAbsRect();
+  if (m_points.empty()) return false;
+  return FilledFigure::DoDraw();
+}
+
+std::vector<Rnd::FxPoint> Polygon::AbsolutePoints() const {
   const eC_Value dx = GetAbsXPos() - GetRelXPos(), dy = GetAbsYPos() - GetRelYPos();
   std::vector<Rnd::FxPoint> points(m_points);
   for (Rnd::FxPoint& p : points) {
     p.x += dx;
     p.y += dy;
   }
-  const uint32_t count = static_cast<uint32_t>(points.size());
-  const bool hidden = Layer::IsBlinkPhaseOn();
-  const bool active1 = hidden && m_blink.IsActive1();
-  const bool active2 = hidden && m_blink.IsActive2();
-  const GUIColor_t line = ApplyAlpha(m_lineColour->GetColour());
-  const GUIColor_t fill = ApplyAlpha(m_fillColour->GetColour());
-  const bool outline = m_width >= eC_FromInt(1);
-  if (m_filled) {
-    if (active1 && active2) return false;
-    if (active1) {
-      DrawRenderer::DrawPolygon(r, points.data(), count, 0, fill, line);
-    } else if (active2) {
-      if (!outline) return false;
-      DrawRenderer::DrawPolyline(r, points.data(), count, line, m_width, 1);
-    } else {
-      DrawRenderer::DrawPolygon(r, points.data(), count, m_width, fill, line);
-    }
-    return true;
-  }
-  if (active1 || !outline) return false;
-  DrawRenderer::DrawPolyline(r, points.data(), count, line, m_width, 1);
-  return true;
+  return points;
+}
+
+void Polygon::DrawFill(GUIColor_t fill, GUIColor_t line) {
+  const std::vector<Rnd::FxPoint> points = AbsolutePoints();
+  DrawRenderer::DrawPolygon(GetAbsRect(), points.data(), static_cast<uint32_t>(points.size()), 0, fill, line);
+}
+
+void Polygon::DrawOutline(GUIColor_t line) {
+  const std::vector<Rnd::FxPoint> points = AbsolutePoints();
+  DrawRenderer::DrawPolyline(GetAbsRect(), points.data(), static_cast<uint32_t>(points.size()), line, m_width, 1);
+}
+
+void Polygon::DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) {
+  const std::vector<Rnd::FxPoint> points = AbsolutePoints();
+  DrawRenderer::DrawPolygon(GetAbsRect(), points.data(), static_cast<uint32_t>(points.size()), m_width, fill,
+                            line);
 }
 
 // ---------------------------------------------------------------- StaticText

@@ -1,7 +1,7 @@
 // The drawing elements of a screen made from their item records: lines
 // with dashes and caps, ellipses and polygons (outlined or filled, colours
-// and line width may follow tags, they may blink) and static texts, whose
-// text may hold tag values. Rectangles are ShapeObject. RedrawAction is the
+// and line width may follow tags, they may blink; FilledFigure holds what
+// the two share) and static texts, whose text may hold tag values. Rectangles are ShapeObject. RedrawAction is the
 // value handler that redraws an object when a value it shows changes.
 #pragma once
 
@@ -75,42 +75,74 @@ class Line : public ScreenControl {
   CGUIRect m_base;
 };
 
-// Type 5: a filled ellipse, or only its outline; the runtime builds
-// outlined ones with a constant colour.
-class Ellipse : public ScreenControl {
+// What ellipses and polygons share: an outline with an optional fill, a
+// line width that may follow a tag, line and fill colours that may follow
+// tags, and blinking that hides the outline, the fill or both. Subclasses
+// say how their figure draws its parts and fit their geometry to the width.
+class FilledFigure : public ScreenControl {
  public:
-  static constexpr std::size_t kRecordSize = 32;
-  Ellipse(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* ellipse,
-          const ValueMapTable* maps = nullptr);
-  Ellipse(CGUICompositeObject* parent, const CGUIRect& rect, GUIColor_t colour);
-  ~Ellipse() override;
+  ~FilledFigure() override;
 
-  void SetRect(const CGUIRect& rect);
-  void SetLineWidthPixels(int32_t pixels) { SetLineWidth(eC_FromInt(pixels)); }
-  void SetLineWidth(const eC_Value& width);
+  virtual void SetLineWidthPixels(int32_t pixels) = 0;
   void SetFilled(bool on) { m_filled = on; }
   bool IsFilled() const { return m_filled; }
   void StartBlinking() { m_blink.Start(); }
   void OnTagChanged(DataModel::DataAbs* data) override;
-  bool ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) override;
+  // Picks the parts the blink phase leaves: fill and outline, the fill
+  // alone or the outline alone.
   eC_Bool DoDraw() override;
+
+ protected:
+  // figure: the item's record after the header; its bytes 0 to 31 are laid
+  // out as in the shape record (bit 7 of byte 0 clear: filled).
+  FilledFigure(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* figure, const ValueMapTable* maps);
+  // Made by the runtime: one constant colour, not filled, no blinking.
+  FilledFigure(CGUICompositeObject* parent, GUIColor_t colour);
+
+  // The record's width in pixels, or the value of its width tag (which is
+  // subscribed).
+  int32_t RecordWidth(const uint8_t* figure);
+
+  virtual void DrawFill(GUIColor_t fill, GUIColor_t line) = 0;
+  virtual void DrawOutline(GUIColor_t line) = 0;
+  virtual void DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) = 0;
+
+  eC_Value m_width = eC_FromInt(1);
 
  private:
   BlinkBinding m_blink;
-  eC_Value m_width = eC_FromInt(1);
   std::unique_ptr<DynamicColor> m_lineColour;
   std::unique_ptr<DynamicColor> m_fillColour;
   bool m_filled = false;
   Value* m_widthTag = nullptr;
 };
 
+// Type 5: a filled ellipse, or only its outline; the runtime builds
+// outlined ones with a constant colour.
+class Ellipse : public FilledFigure {
+ public:
+  static constexpr std::size_t kRecordSize = 32;
+  Ellipse(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* ellipse,
+          const ValueMapTable* maps = nullptr);
+  Ellipse(CGUICompositeObject* parent, const CGUIRect& rect, GUIColor_t colour);
+
+  void SetRect(const CGUIRect& rect);
+  void SetLineWidthPixels(int32_t pixels) override { SetLineWidth(eC_FromInt(pixels)); }
+  void SetLineWidth(const eC_Value& width);
+  bool ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) override;
+
+ protected:
+  void DrawFill(GUIColor_t fill, GUIColor_t line) override;
+  void DrawOutline(GUIColor_t line) override;
+  void DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) override;
+};
+
 // Type 6: a closed polygon, filled or outlined.
-class Polygon : public ScreenControl {
+class Polygon : public FilledFigure {
  public:
   static constexpr std::size_t kRecordSize = 34;
   Polygon(ScreenContainerAbs* owner, const uint8_t* record, const uint8_t* polygon,
           const ValueMapTable* maps = nullptr);
-  ~Polygon() override;
 
   // count points of {i16 x, i16 y}; the list is closed with a copy of the
   // first point.
@@ -119,22 +151,20 @@ class Polygon : public ScreenControl {
   // width (and one more pixel right and bottom). Growing the header's
   // rectangle, not the current one, keeps a changed width from adding
   // margin upon margin.
-  void SetLineWidthPixels(int32_t pixels);
-  void SetFilled(bool on) { m_filled = on; }
-  bool IsFilled() const { return m_filled; }
-  void StartBlinking() { m_blink.Start(); }
+  void SetLineWidthPixels(int32_t pixels) override;
   const std::vector<Rnd::FxPoint>& GetPoints() const { return m_points; }
-  void OnTagChanged(DataModel::DataAbs* data) override;
   bool ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) override;
   eC_Bool DoDraw() override;
 
+ protected:
+  void DrawFill(GUIColor_t fill, GUIColor_t line) override;
+  void DrawOutline(GUIColor_t line) override;
+  void DrawFillAndOutline(GUIColor_t fill, GUIColor_t line) override;
+
  private:
-  BlinkBinding m_blink;
-  eC_Value m_width = eC_FromInt(1);
-  std::unique_ptr<DynamicColor> m_lineColour;
-  std::unique_ptr<DynamicColor> m_fillColour;
-  bool m_filled = false;
-  Value* m_widthTag = nullptr;
+  // The points where the screen shows them.
+  std::vector<Rnd::FxPoint> AbsolutePoints() const;
+
   std::vector<Rnd::FxPoint> m_points;
   CGUIRect m_header;
 };

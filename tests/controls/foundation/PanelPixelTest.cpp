@@ -5,12 +5,11 @@
 #include "ControlRecords.h"
 #include "TestScreen.h"
 
-#include "../../render/PixelFixture.h"
+#include "ControlPixelTest.h"
 
 #include "controls/foundation/BackgroundLayer.h"
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/ShapeObject.h"
-#include "platform/guikit/CGfxWrapGL.h"
 #include "project/values/NumericValue.h"
 #include "project/values/BoolValue.h"
 
@@ -21,28 +20,8 @@ using RndTest::Rgba;
 
 namespace {
 
-class PanelPixelTest : public RndTest::PixelTest {
+class PanelPixelTest : public ControlPixelTest {
  protected:
-  void TearDown() override {
-    RndTest::PixelTest::TearDown();
-    ValueManager::Destroy();
-  }
-  std::string At(int x, int y) {
-    const Rgba c = ctx_.At(x, y);
-    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a);
-  }
-  // Draws inside a frame of the kit's GL wrapper, as the runtime does, with
-  // the clip on each control's rectangle (the kit clips to what it redraws).
-  void Draw(const std::vector<CGUIObject*>& objects) {
-    CGfxWrapGL kit(W, H);
-    kit.InvalidateRect(Rnd::PixelRect(0, 0, W, H));
-    kit.Refresh([&](const CGUIRect&) {
-      for (CGUIObject* o : objects) {
-        ClipGuard clip(o->GetAbsRect());
-        o->DoDraw();
-      }
-    });
-  }
   const Rgba blue{0, 0, 255, 255};
   const Rgba silver{192, 192, 192, 255};
 };
@@ -74,7 +53,6 @@ TEST_F(PanelPixelTest, ShapesWithConstantAndTagColours) {
   ShapeObject rounded(&screen, third.Data(), outline.data());
   rounded.SetCornerRadii(eC_FromInt(10), eC_FromInt(10));
   Draw({&square, &tagged, &rounded});
-  ctx_.Read();
   EXPECT_TRUE(Lit(35, 30, red));
   EXPECT_TRUE(Lit(11, 11, white));           // outline 3 px
   EXPECT_TRUE(Lit(140, 35, green));          // fill from the tag's value
@@ -95,7 +73,6 @@ TEST_F(PanelPixelTest, FramesOfEachKindLeaveTheirBorderFree) {
                               0xFF0000FF));
   }
   Draw({controls[0].get(), controls[1].get(), controls[2].get(), controls[3].get(), controls[4].get()});
-  ctx_.Read();
   for (std::size_t i = 0; i < controls.size(); ++i) {
     SCOPED_TRACE(static_cast<int>(cases[i].kind));
     const int x = cases[i].x;
@@ -124,7 +101,6 @@ TEST_F(PanelPixelTest, OverlaysHatchAndFillInsideTheFrame) {
   auto hatched = Framed(hatch, 0xFF000000);
   hatched->BindTags(false, hatch.Binding(), nullptr);
   Draw({filled.get(), hatched.get()});
-  ctx_.Read();
   // Blue at alpha 0xC0 over red.
   const Rgba mixed{63, 0, 192, 255};
   EXPECT_TRUE(Lit(50, 50, mixed, 12)) << At(50, 50);
@@ -142,6 +118,5 @@ TEST_F(PanelPixelTest, TranslucentConditionDrawsAtHalfAlpha) {
   auto control = Framed(item, 0xFFFFFFFF);
   control->BindTags(false, item.Binding(), nullptr);
   Draw({control.get()});
-  ctx_.Read();
   EXPECT_TRUE(Lit(50, 50, Rgba{128, 128, 128, 255}, 12)) << At(50, 50);
 }
