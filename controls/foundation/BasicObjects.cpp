@@ -22,17 +22,11 @@ namespace {
 
 // The tag as a whole line width: 1 for no tag, else clamped to 0 .. the
 // owner screen's maximum line width.
-int32_t ClampedTagInt(const Control& control, const Value* tag) {
-  if (!tag) return 1;
-  const int32_t max = control.GetOwner() ? control.GetOwner()->GetMaxLineWidth() : 0x7FFF;
-  return std::max(0, std::min(tag->GetInt32(), max));
-}
-
 // The width of a record's u32: a tag id (subscribed, tag kept) or pixels.
 int32_t ReadWidth(Control& control, bool fromTag, uint32_t word, Value*& tag) {
   if (!fromTag) return static_cast<int32_t>(std::min<uint32_t>(word, 0x7FFF));
   tag = control.GetAndSubscribeTag(word);
-  return ClampedTagInt(control, tag);
+  return control.GetClampedTagInt(tag);
 }
 
 CGUIRect HeaderRect(const uint8_t* record) {
@@ -109,7 +103,7 @@ void Line::UpdateBlinking() {
 void Line::OnTagChanged(DataModel::DataAbs* data) {
   ScreenControl::OnTagChanged(data);
   if (Concerns(m_widthTag, data)) {
-    SetLineGeometry(m_base, ClampedTagInt(*this, m_widthTag));
+    SetLineGeometry(m_base, GetClampedTagInt(m_widthTag));
     InvalidateArea();
   }
   if (m_blinkByTag && Concerns(m_blinkTag, data)) {
@@ -173,7 +167,7 @@ int32_t FilledFigure::RecordWidth(const uint8_t* figure) {
 void FilledFigure::OnTagChanged(DataModel::DataAbs* data) {
   ScreenControl::OnTagChanged(data);
   if (Concerns(m_widthTag, data)) {
-    SetLineWidthPixels(ClampedTagInt(*this, m_widthTag));
+    SetLineWidthPixels(GetClampedTagInt(m_widthTag));
     InvalidateArea();
   }
   m_blink.OnTagChanged(data);

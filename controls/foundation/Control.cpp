@@ -393,6 +393,12 @@ bool Control::DrawState() {
   return drawn;
 }
 
+int32_t Control::GetClampedTagInt(const Value* tag) const {
+  if (!tag) return 1;
+  const int32_t max = m_owner ? m_owner->GetMaxLineWidth() : 0x7FFF;
+  return std::max(0, std::min(tag->GetInt32(), max));
+}
+
 bool Control::DrawLayers() {
   bool drawn = false;
   for (Layer* overlay : m_conditionOverlays) drawn |= overlay->Draw();

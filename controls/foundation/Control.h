@@ -191,6 +191,9 @@ class Control : public UpdateObserver {
 
   CGUIObject* GetKitObject() const { return m_kitObject; }
   ScreenContainerAbs* GetOwner() const { return m_owner; }
+  // The tag as a whole line width: 1 for no tag, else clamped to 0 .. the
+  // owner screen's maximum line width.
+  int32_t GetClampedTagInt(const Value* tag) const;
   void SetBorderInset(const eC_Value& inset) { m_borderInset = inset; }
   eC_Value GetBorderInset() const { return m_borderInset; }
   void SetSecondCornerMode(bool on) { m_secondCornerMode = on; }

@@ -49,12 +49,6 @@ ShapeObject::~ShapeObject() {
   m_fillColour.reset();
 }
 
-int32_t ShapeObject::GetClampedTagInt(const Value* tag) const {
-  if (!tag) return 1;
-  const int32_t max = GetOwner() ? GetOwner()->GetMaxLineWidth() : 0x7FFF;
-  return std::max(0, std::min(tag->GetInt32(), max));
-}
-
 void ShapeObject::OnTagChanged(DataModel::DataAbs* data) {
   ScreenControl::OnTagChanged(data);
   if (m_lineWidthTag && m_lineWidthTag->GetData() == data) {

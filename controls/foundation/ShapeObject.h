@@ -42,9 +42,6 @@ class ShapeObject : public ScreenControl {
   eC_Value GetLineWidth() const { return m_lineWidth; }
   const BlinkBinding& GetBlinkBinding() const { return m_blink; }
 
-  // The tag as a whole line width: 1 for no tag, else clamped to 0 .. the
-  // owner screen's maximum line width.
-  int32_t GetClampedTagInt(const Value* tag) const;
 
  private:
   BlinkBinding m_blink;
