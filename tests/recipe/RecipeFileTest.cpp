@@ -34,10 +34,10 @@ protected:
     void SetUp() override {
         messages_ = RecipeTest::RecordMessages();
         store_.InsertBucket(0, 1, 10);
-        store_.SetValue(1, KPN::Utility::OptionalOwner<Value>(new NumericValue<int>(0), true));
-        store_.SetValue(2, KPN::Utility::OptionalOwner<Value>(new NumericValue<float>(0), true));
-        store_.SetValue(3, KPN::Utility::OptionalOwner<Value>(new StringValue(8, DataModel::StrEncoding::Utf8), true));
-        store_.SetValue(4, KPN::Utility::OptionalOwner<Value>(new NumericValue<double>(0), true));
+        store_.SetValue(1, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<int>(0)));
+        store_.SetValue(2, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<float>(0)));
+        store_.SetValue(3, KPN::Utility::OptionalOwner<Value>::Own(new StringValue(8, DataModel::StrEncoding::Utf8)));
+        store_.SetValue(4, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<double>(0)));
         ValueStoreAbs::Install(&store_);
 
         Fixtures::RecipeElementFileSpec spec;
