@@ -43,8 +43,13 @@ TEST_F(CommFixture, ControlFileSetsValuesAndRecordFileKeepsWrites)
     ASSERT_TRUE(WaitUntil([&] { return a.GetValue() == 6; }));
     EXPECT_EQ(7, b.GetValue());
 
-    b.SetValue(9);
-    ASSERT_TRUE(proxy.PriorityWriteSync({&b}));
+    // The write goes through a second, unsubscribed tag on the same address:
+    // the subscription's next update could otherwise put the PLC's 7 back
+    // into b between the assignment and the write.
+    DataModel::Data<int> writer;
+    ASSERT_TRUE(Register(proxy, writer, "b"));
+    writer.SetValue(9);
+    ASSERT_TRUE(proxy.PriorityWriteSync({&writer}));
     EXPECT_NE(std::string::npos, ReadAll(record).find("write b=9\n"));
     EXPECT_EQ(Plc()->GetRecord().back(), "write b=9");
 }
