@@ -73,7 +73,7 @@ inline std::string Number(double v) {
   return buf;
 }
 
-// A target as written in the issue: 10, 1.3, 0.7.
+// A target in its shortest form: 10, 1.3, 0.7.
 inline std::string Target(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);

@@ -32,15 +32,15 @@ std::string ConstDynamic<std::string>::GetText() const
     return std::string();
 }
 
-ConstDynamic<Milliseconds>::ConstDynamic(ValueStoreAbs& store, const unsigned char* spec, bool dynamic)
+ConstDynamic<Milliseconds>::ConstDynamic(ValueStoreAbs& store, const unsigned char* record, bool dynamic)
     : dynamic_(dynamic)
 {
     if (!dynamic_) {
-        std::memcpy(&seconds_, spec, 8);
+        std::memcpy(&seconds_, record, 8);
         return;
     }
     std::uint32_t id;
-    std::memcpy(&id, spec, 4);
+    std::memcpy(&id, record, 4);
     Value* v = store.GetValue(id);
     if (!v || !v->IsNumeric()) {
         KPN_LOG(kq::Logger::Log::Error, "ConstDynamic") << "Invalid time tag\n";

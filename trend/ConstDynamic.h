@@ -41,7 +41,7 @@ public:
     // The 8 bytes of the project: seconds, or the tag id in the first word;
     // throws Exception "Invalid time tag" for a dynamic id that is no
     // numeric tag.
-    ConstDynamic(ValueStoreAbs& store, const unsigned char* specification, bool dynamic);
+    ConstDynamic(ValueStoreAbs& store, const unsigned char* record, bool dynamic);
     std::int64_t GetMilliseconds() const;
     bool IsDynamic() const { return dynamic_; }
     Value* GetValue() const { return value_; }
