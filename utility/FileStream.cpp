@@ -27,6 +27,7 @@ FileStream::FileStream()
       m_mode(ModeRead),
       m_file(),
       m_buffer(),
+      m_filled(0),
       m_pending(0),
       m_windowStart(0),
       m_windowIndex(-1),
@@ -139,9 +140,16 @@ bool FileStream::FillReadBuffer() {
   uint64_t filePosition = 0;
   if (!m_file.Tell(filePosition)) return false;
   m_windowStart = filePosition - GetBomLength();
-  std::memset(m_buffer.get(), 0, kBufferBytes);
+  // The text readers stop at the first NUL unit, so every byte past the data
+  // read must be zero; only the part the previous window filled can be not.
   uint32_t read = 0;
-  if (!m_file.Read(m_buffer.get(), WindowBytes(), read)) return false;
+  if (!m_file.Read(m_buffer.get(), WindowBytes(), read)) {
+    std::memset(m_buffer.get(), 0, kBufferBytes);
+    m_filled = 0;
+    return false;
+  }
+  if (m_filled > read) std::memset(m_buffer.get() + read, 0, m_filled - read);
+  m_filled = read;
   m_windowLength = read;
   if (read > 0) m_windowIndex = 0;
   return true;

@@ -109,6 +109,7 @@ class FileStream {
   uint32_t m_mode;
   File m_file;
   std::unique_ptr<char[]> m_buffer;  // kBufferBytes of data plus 4 zero bytes
+  uint32_t m_filled;                 // bytes of the last read window; all past them are zero
   uint32_t m_pending;                // bytes written but not yet flushed
   uint64_t m_windowStart;            // content offset of the window's first byte
   int64_t m_windowIndex;             // byte offset of the read position in the window, -1: none
