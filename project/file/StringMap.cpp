@@ -68,9 +68,11 @@ void StringMap::Insert(std::uint32_t id, std::string text)
 void StringMap::InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& texts)
 {
     // In id order, the first of equal ids first: that is the one kept.
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const std::pair<std::uint32_t, std::string>& a,
-                        const std::pair<std::uint32_t, std::string>& b) { return a.first < b.first; });
+    // Tables are usually written in id order already.
+    const auto byId = [](const std::pair<std::uint32_t, std::string>& a,
+                         const std::pair<std::uint32_t, std::string>& b) { return a.first < b.first; };
+    if (!std::is_sorted(texts.begin(), texts.end(), byId))
+        std::stable_sort(texts.begin(), texts.end(), byId);
     std::vector<std::uint32_t> ids;
     std::vector<std::string> merged;
     ids.reserve(ids_.size() + texts.size());

@@ -69,7 +69,7 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
         throw std::out_of_range("invalid deque <T> subscript");
     if (!created_[commIndex])
         return false;
-    const kq::CommunicationProxy proxy = context_.communications.GetProxy(commIndex);
+    const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
     const bool accepted = proxy.RegisterTag(tag);
     if (observer_)
         observer_->OnTagOffered(commIndex, tag, accepted);
