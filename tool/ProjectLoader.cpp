@@ -46,8 +46,10 @@ TestRunner::TagNameSource NamesOf(const ProjectAbs& facade)
 {
     const ProjectAbs* names = &facade;
     return [names](const Value& value) {
+        // Filled in place and returned as it is, not copied.
         std::string name;
-        return names->GetTagDisplayName(name, &value);
+        names->GetTagDisplayName(name, &value);
+        return name;
     };
 }
 

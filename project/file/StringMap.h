@@ -4,18 +4,21 @@
 // texts, two further tables of the runtime), all in one format, read by
 // LoadStringTable.
 
-#include <boost/unordered_map.hpp>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace KPN {
 namespace DeSer {
 
 class SectionReader;
 
+// Ids and texts in two flat arrays sorted by id: a few bytes per text
+// beside the text itself, no node per text. Ids without gaps (the usual
+// table) are found by their distance from the first id, others by a
+// binary search.
 class StringMap {
 public:
     // The text of the id, or a process-wide empty text; adds nothing.
@@ -24,14 +27,25 @@ public:
     std::pair<const char*, std::size_t> GetView(std::uint32_t id) const;
     // Copies the text when the id is present.
     bool TryGet(std::uint32_t id, std::string& text) const;
-    bool Contains(std::uint32_t id) const { return texts_.count(id) != 0; }
+    bool Contains(std::uint32_t id) const { return Find(id) != nullptr; }
     // Keeps the first text stored under an id.
-    void Insert(std::uint32_t id, std::string text) { texts_.emplace(id, std::move(text)); }
-    std::size_t Size() const { return texts_.size(); }
-    void Clear() { texts_.clear(); }
+    void Insert(std::uint32_t id, std::string text);
+    // Inserts every pair, in their order, as Insert would one by one (the
+    // first text of an id stays, a text already held stays); the pairs
+    // are used up.
+    void InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& texts);
+    std::size_t Size() const { return ids_.size(); }
+    void Clear()
+    {
+        ids_.clear();
+        texts_.clear();
+    }
 
 private:
-    boost::unordered_map<std::uint32_t, std::string> texts_;
+    const std::string* Find(std::uint32_t id) const;
+
+    std::vector<std::uint32_t> ids_;
+    std::vector<std::string> texts_;
 };
 
 // Reads a text-table section into the map: count 12-byte index records {id,

@@ -192,6 +192,9 @@ void Deserializer::RegisterTags()
 
 void Deserializer::RegisterSlavesWithMasters()
 {
+    // Without gateways there is no slave to register.
+    if (gateways_->Pairs().empty())
+        return;
     std::map<std::uint32_t, const TagEntry*> simple;
     for (const auto& item : sets_->simple)
         simple.emplace(item.second.definition.tagId, &item.second);

@@ -69,7 +69,7 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
         throw std::out_of_range("invalid deque <T> subscript");
     if (!created_[commIndex])
         return false;
-    const kq::CommunicationProxy proxy = context_.communications.GetProxy(commIndex);
+    const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
     const bool accepted = proxy.RegisterTag(tag);
     if (observer_)
         observer_->OnTagOffered(commIndex, tag, accepted);
@@ -89,8 +89,8 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
             continue;
         const std::uint8_t index = entry.CommIndex();
         const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
-        kq::Core::Tag::SimpleTag tag(entry.definition.data, boost::make_shared<kq::TagAddressBag>(*bag),
-                                     GetRegistrationMode(entry), lifeTime);
+        // The bag was made for this tag alone: it is handed over, not copied.
+        kq::Core::Tag::SimpleTag tag(entry.definition.data, bag, GetRegistrationMode(entry), lifeTime);
         if (RegisterWithCommunication(tag, index))
             entry.flags |= TagEntry::FlagRegistered;
     }
@@ -111,7 +111,7 @@ void TagRegistrar::RegisterArrayTags(TagSets& sets)
                 continue;
             const std::uint32_t mode = GetArrayRegistrationMode(array);
             const std::uint16_t lifeTime = LifeTimeCycleOf(context_, array.elements.front(), index);
-            kq::Core::Tag::ArrayTag tag(boost::make_shared<kq::TagAddressBag>(*bag));
+            kq::Core::Tag::ArrayTag tag(bag);
             for (const TagEntry& element : array.elements) {
                 kq::Core::Tag::SimpleTag simple(element.definition.data, boost::make_shared<kq::TagAddressBag>(*empty),
                                                 mode, lifeTime);
@@ -137,7 +137,7 @@ void TagRegistrar::RegisterStructTags(TagSets& sets)
             if (!bag)
                 continue;
             const std::uint8_t index = structure.record->CommIndex();
-            kq::Core::Tag::StructTag root(boost::make_shared<kq::TagAddressBag>(*bag));
+            kq::Core::Tag::StructTag root(bag);
             StructTagBuilder builder(root, index, GetStructRegistrationMode(structure),
                                      LifeTimeCycleOf(context_, structure.members.front(), index), context_);
             if (!builder.Build(structure.members))

@@ -6,16 +6,12 @@
 
 void TruthValue::Print(std::ostream& out) const { out << (Load() ? "1" : "0"); }
 
-NumericValue<bool>::NumericValue(bool initial)
-    : data_(KPN::Utility::OptionalOwner<DataModel::Data<bool>>::Own(new DataModel::Data<bool>(initial))),
-      initial_(initial)
-{
-}
+NumericValue<bool>::NumericValue(bool initial) : data_(initial), initial_(initial) {}
 
 boost::movelib::unique_ptr<Value> NumericValue<bool>::Clone() const
 {
     boost::movelib::unique_ptr<NumericValue<bool>> clone(new NumericValue<bool>(initial_));
-    clone->data_->SetValue(Load());
+    clone->data_.SetValue(Load());
     clone->SetInternal(true);
     return boost::movelib::unique_ptr<Value>(clone.release());
 }
@@ -23,7 +19,7 @@ boost::movelib::unique_ptr<Value> NumericValue<bool>::Clone() const
 bool NumericValue<bool>::Write(bool v)
 {
     const bool old = Load();
-    data_->SetValue(v);
+    data_.SetValue(v);
     if (old == v)
         return true;
     ValueChangeLogAbs::Report(*this, old);
@@ -32,8 +28,8 @@ bool NumericValue<bool>::Write(bool v)
 
 bool NumericValue<bool>::Toggle()
 {
-    std::lock_guard<std::recursive_mutex> lock(data_->GetLock());
-    return data_->SetValue(!data_->GetValue());
+    std::lock_guard<std::recursive_mutex> lock(data_.GetLock());
+    return data_.SetValue(!data_.GetValue());
 }
 
 BitValue::BitValue(bool initial) : data_(new DataModel::Data<bool>(initial)) {}

@@ -59,9 +59,9 @@ public:
     bool IsNumeric() const override { return true; }
     int GetDataType() const override { return 2; }
     boost::movelib::unique_ptr<Value> Clone() const override;
-    void Reset() override { data_->SetValue(initial_); }
-    const DataModel::DataAbs* GetData() const override { return data_.Get(); }
-    DataModel::DataAbs* GetData() override { return data_.Get(); }
+    void Reset() override { data_.SetValue(initial_); }
+    const DataModel::DataAbs* GetData() const override { return &data_; }
+    DataModel::DataAbs* GetData() override { return &data_; }
     void Accept(ValueVisitor& visitor) override { visitor.Visit(*this); }
 
     // Stores the negation; true when it changed. No log entry.
@@ -70,10 +70,11 @@ public:
 
 protected:
     bool Write(bool v) override;
-    bool Load() const override { return data_->GetValue(); }
+    bool Load() const override { return data_.GetValue(); }
 
 private:
-    KPN::Utility::OptionalOwner<DataModel::Data<bool>> data_;
+    // Inside the value: one allocation per tag.
+    DataModel::Data<bool> data_;
     bool initial_;
 };
 

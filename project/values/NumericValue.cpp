@@ -132,23 +132,20 @@ void NumericValueBase<T>::Decrement(std::uint32_t step, bool stop)
 }
 
 template <class T>
-NumericValue<T>::NumericValue(T initial)
-    : data_(KPN::Utility::OptionalOwner<DataModel::Data<T>>::Own(new DataModel::Data<T>(initial))), initial_(initial)
+NumericValue<T>::NumericValue(T initial) : data_(initial), initial_(initial)
 {
 }
 
 template <class T>
-NumericValue<T>::NumericValue(KPN::Utility::OptionalOwner<DataModel::Data<T>>&& data, T initial,
-                              const Limit* limits)
-    : NumericValueBase<T>(limits), data_(std::move(data)), initial_(initial)
+NumericValue<T>::NumericValue(T current, T initial, const Limit* limits)
+    : NumericValueBase<T>(limits), data_(current), initial_(initial)
 {
 }
 
 template <class T>
 boost::movelib::unique_ptr<Value> NumericValue<T>::Clone() const
 {
-    auto data = KPN::Utility::OptionalOwner<DataModel::Data<T>>::Own(new DataModel::Data<T>(LoadValue()));
-    boost::movelib::unique_ptr<Value> clone(new NumericValue<T>(std::move(data), initial_, this->GetLimits()));
+    boost::movelib::unique_ptr<Value> clone(new NumericValue<T>(LoadValue(), initial_, this->GetLimits()));
     clone->SetInternal(true);
     return clone;
 }

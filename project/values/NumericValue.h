@@ -1,9 +1,9 @@
 #pragma once
 // The value of a numeric tag of type T: its data object, initial value,
-// cloning and reset on top of the shared numeric behaviour.
+// cloning and reset on top of the shared numeric behaviour. The data object
+// lives inside the value: one allocation per tag, not two.
 
 #include "project/values/NumericValueBase.h"
-#include "project/values/OptionalOwner.h"
 
 #include "platform/comm/DataModel/Data.h"
 
@@ -13,21 +13,22 @@ public:
     using Limit = typename NumericValueBase<T>::Limit;
 
     explicit NumericValue(T initial = T());
-    // Takes over the data object and copies the limit block (used by Clone).
-    NumericValue(KPN::Utility::OptionalOwner<DataModel::Data<T>>&& data, T initial, const Limit* limits);
 
     boost::movelib::unique_ptr<Value> Clone() const override;
     bool AssignTo(Value& target) const override { return target.Set(LoadValue()); }
     void Reset() override { StoreValue(initial_); }
-    const DataModel::DataAbs* GetData() const override { return data_.Get(); }
-    DataModel::DataAbs* GetData() override { return data_.Get(); }
+    const DataModel::DataAbs* GetData() const override { return &data_; }
+    DataModel::DataAbs* GetData() override { return &data_; }
 
-    bool StoreValue(const T& v) override { return data_->SetValue(v); }
-    T LoadValue() const override { return data_->GetValue(); }
+    bool StoreValue(const T& v) override { return data_.SetValue(v); }
+    T LoadValue() const override { return data_.GetValue(); }
     T GetInitialValue() const override { return initial_; }
 
 private:
-    KPN::Utility::OptionalOwner<DataModel::Data<T>> data_;
+    // A clone: the datum `current`, and the limit block copied.
+    NumericValue(T current, T initial, const Limit* limits);
+
+    DataModel::Data<T> data_;
     T initial_;
 };
 

@@ -32,9 +32,11 @@ class NumericValueBase : public Value {
 public:
     // One limit: a constant, or the current value of another value of the
     // same type when isReference is set.
+    // The pointer leads, so that a limit of a type of up to four bytes
+    // takes 16 bytes, not 24 (every numeric value holds four).
     struct Limit {
-        T constant = T();
         const NumericValueBase<T>* reference = nullptr;
+        T constant = T();
         std::uint8_t isReference = 0;
 
         T Get() const { return (isReference && reference) ? reference->GetValue() : constant; }

@@ -12,6 +12,8 @@
 #include "utility/FileStream.h"
 
 #include <fstream>
+#include <map>
+#include <vector>
 
 using namespace ProjectTest;
 using Fixtures::StringRecord;
@@ -159,3 +161,53 @@ TEST_F(StringTableReader, RefusesWhatDoesNotLieInsideTheFile)
 }
 
 }  // namespace
+
+// The map answers the same for every order of insertion: ids with and
+// without gaps, the first text of an id kept, one by one or all at once.
+TEST(StringMap, FindsEveryTextWhateverTheOrderAndTheGaps)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::string>> texts;
+    };
+    const Case cases[] = {
+        {"ascending without gaps", {{4, "d"}, {5, "e"}, {6, "f"}}},
+        {"descending with gaps", {{90, "z"}, {6, "f"}, {0, "a"}}},
+        {"repeated ids", {{5, "first"}, {4, "d"}, {5, "second"}, {0xFFFFFFFF, "last"}}},
+    };
+    for (const Case& c : cases) {
+        std::map<std::uint32_t, std::string> expected;
+        for (const auto& t : c.texts)
+            expected.emplace(t.first, t.second);
+        StringMap single, bulk;
+        for (const auto& t : c.texts)
+            single.Insert(t.first, t.second);
+        auto texts = c.texts;
+        bulk.InsertAll(texts);
+        for (const StringMap* map : {&single, &bulk}) {
+            EXPECT_EQ(expected.size(), map->Size()) << c.name;
+            for (std::uint32_t id : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 89u, 90u, 91u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+                const auto it = expected.find(id);
+                EXPECT_EQ(it != expected.end(), map->Contains(id)) << c.name << " id " << id;
+                EXPECT_EQ(it != expected.end() ? it->second : std::string(), map->Get(id)) << c.name << " id " << id;
+            }
+        }
+    }
+}
+
+TEST(StringMap, KeepsTheTextsItHoldsWhenMoreAreInsertedAtOnce)
+{
+    StringMap map;
+    map.Insert(5, "held");
+    map.Insert(9, "nine");
+    std::vector<std::pair<std::uint32_t, std::string>> more = {{7, "seven"}, {5, "new"}, {1, "one"}};
+    map.InsertAll(more);
+    EXPECT_EQ(4u, map.Size());
+    EXPECT_EQ("held", map.Get(5));
+    EXPECT_EQ("one", map.Get(1));
+    EXPECT_EQ("seven", map.Get(7));
+    EXPECT_EQ("nine", map.Get(9));
+    std::string text;
+    EXPECT_FALSE(map.TryGet(8, text));
+    EXPECT_EQ(std::make_pair(static_cast<const char*>(nullptr), std::size_t(0)), map.GetView(8));
+}

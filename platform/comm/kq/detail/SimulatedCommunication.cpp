@@ -549,9 +549,18 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
 {
     if (m_Stopped)
         return false;
+    const Simulation::Settings& s = m_Plc->GetSettings();
+    if (tag.IsSimple()) {
+        // One address, nothing to flatten.
+        const std::string address = AddressKey(tag.GetAddress());
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!tag.GetData() || (!s.rejected.empty() && s.rejected.count(address)))
+            return false;
+        SetTag(tag.GetData(), address, tag.GetRegistrationMode());
+        return true;
+    }
     Registrar registrar;
     registrar.Flatten(tag, AddressKey(tag.GetAddress()));
-    const Simulation::Settings& s = m_Plc->GetSettings();
     std::lock_guard<std::mutex> lock(m_Mutex);
     for (const auto& entry : registrar.entries) {
         if (!entry.data || (!s.rejected.empty() && s.rejected.count(entry.address)))
