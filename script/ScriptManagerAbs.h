@@ -8,6 +8,11 @@
 #include <string>
 
 class UpdateObserver;
+namespace KPN {
+namespace DeSer {
+class SectionReader;
+}
+}  // namespace KPN
 
 class ScriptManagerAbs {
 public:
@@ -15,6 +20,14 @@ public:
     static constexpr uint16_t kNoKey = 0xFFFF;
 
     virtual ~ScriptManagerAbs() = default;
+
+    // Reads the script section of the project file (header as loaded);
+    // false stops the project load.
+    virtual bool Deserialize(KPN::DeSer::SectionReader&, const uint8_t* /*header*/) { return true; }
+    // The process's script manager: a ScriptManagerNull until one is
+    // installed. Install does not take ownership; null installs the null one.
+    static ScriptManagerAbs& Installed();
+    static void Install(ScriptManagerAbs* manager);
 
     // Script index of an external id, kNoScript when unknown.
     virtual uint16_t GetScriptIndex(uint16_t externalId) const = 0;
