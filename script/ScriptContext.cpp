@@ -195,3 +195,8 @@ void ScriptContext::AssignValue(Value& destination, const Value& source)
     else
         destination.Set(source.AsUInt64());
 }
+
+uint64_t ScriptContext::Bits(const Value& value)
+{
+    return value.IsSigned() && !value.IsFloatingPoint() ? uint64_t(value.AsInt64()) : value.AsUInt64();
+}

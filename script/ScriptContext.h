@@ -49,6 +49,9 @@ public:
     // A block of n operand bytes; empty and overrun when they are not there.
     std::vector<uint8_t> ReadBytes(std::size_t n);
     static void AssignValue(Value& destination, const Value& source);
+    // The value as unsigned 64-bit with a signed value's bits kept (two's
+    // complement), where the tag model would clamp a negative number to 0.
+    static uint64_t Bits(const Value& value);
     static bool IsTextParamKind(uint8_t kind) { return kind == 0 || kind == 10 || kind == 27 || kind == 34; }
 
     // The operands read so far ran past the end of the code.

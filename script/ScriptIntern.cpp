@@ -87,7 +87,7 @@ void ScriptContext::EvaluateExpression(Value* target)
             if (!tag) return ReportCommandError("Tag < ?? >");
             // The value has 64 bits; a larger bit number is refused.
             if (bit > 63) return ReportCommandError("Operand < ?? >");
-            WriteBool(target, ((tag->AsUInt64() >> bit) & 1u) != 0);
+            WriteBool(target, ((Bits(*tag) >> bit) & 1u) != 0);
         } else {
             WriteBool(target, false);
             ReportCommandError("Operand < ?? >");

@@ -109,8 +109,8 @@ void ScriptContext::ExecTag()
         if (bit > 63) return ReportCommandError("Operand < ?? >");
         if (!tag) return;
         const uint64_t mask = uint64_t(1) << bit;
-        const uint64_t v = tag->AsUInt64();
-        tag->Set(c == 4 ? (v | mask) : c == 5 ? (v & ~mask) : (v ^ mask));
+        const uint64_t v = Bits(*tag);
+        StoreResult(*tag, c == 4 ? (v | mask) : c == 5 ? (v & ~mask) : (v ^ mask));
         return;
     }
     case 7:
@@ -125,7 +125,7 @@ void ScriptContext::ExecTag()
         if (width > 64) width = 64;
         if (isSigned && width == full) --width;
         if (width == 0) return;
-        tag->Set(MoveBit(tag->AsUInt64(), width, c == 7 || c == 10, c == 7 || c == 8));
+        StoreResult(*tag, MoveBit(Bits(*tag), width, c == 7 || c == 10, c == 7 || c == 8));
         return;
     }
     case 12:
@@ -143,7 +143,7 @@ void ScriptContext::ExecTag()
             } else if (n >= 64) {
                 StoreResult(*tag, 0);
             } else {
-                const uint64_t v = tag->AsUInt64();
+                const uint64_t v = Bits(*tag);
                 StoreResult(*tag, left ? v << n : v >> n);
             }
             return;
@@ -157,7 +157,7 @@ void ScriptContext::ExecTag()
                 r = v >> (n >= 32 ? 31 : n);
             tag->Set(r);
         } else {
-            const uint32_t v = uint32_t(tag->AsUInt64());
+            const uint32_t v = uint32_t(Bits(*tag));
             const uint32_t r = n >= 32 ? 0 : (left ? v << n : v >> n);
             tag->Set(uint64_t(r) & Mask(width));
         }
@@ -191,11 +191,11 @@ void ScriptContext::ExecTag()
                 b = ReadU64();
             } else {
                 Value* other = ReadTag();
-                b = other ? other->AsUInt64() : 0;
+                b = other ? Bits(*other) : 0;
             }
         }
         if (overrun_ || !tag) return;
-        const uint64_t a = tag->AsUInt64();
+        const uint64_t a = Bits(*tag);
         if (c <= 21) {
             StoreResult(*tag, c <= 17 ? (a & b) : c <= 19 ? (a | b) : (a ^ b));
             return;

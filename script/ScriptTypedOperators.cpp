@@ -136,8 +136,8 @@ bool TwoOperands(ScriptContext& context, Family family, int form, Value* target)
             x = double(a->AsInt64());
             y = double(b->AsInt64());
         } else {
-            x = double(a->AsUInt64());
-            y = double(b->AsUInt64());
+            x = double(ScriptContext::Bits(*a));
+            y = double(ScriptContext::Bits(*b));
         }
         target->Set(std::pow(x, y));
         return true;
@@ -161,7 +161,7 @@ bool TwoOperands(ScriptContext& context, Family family, int form, Value* target)
         else
             target->Set(SignedResult(family, x, y));
     } else {
-        const uint64_t x = a->AsUInt64(), y = b->AsUInt64();
+        const uint64_t x = ScriptContext::Bits(*a), y = ScriptContext::Bits(*b);
         if (IsComparison(family))
             target->Set(Compare(family, x, y));
         else if (family == And)
@@ -185,7 +185,7 @@ bool Evaluate(ScriptContext& context, uint8_t op, Value* target)
     case 36: {
         Value* tag = context.ReadTag();
         if (context.IsOverrun() || !tag || !target) return false;
-        target->Set(tag->AsUInt64() == 0);
+        target->Set(ScriptContext::Bits(*tag) == 0);
         return true;
     }
     case 37: {
