@@ -134,7 +134,11 @@ public:
         log.push_back("read " + std::to_string(c) + " " + std::to_string(data.size()));
         lastRead = data;
     }
-    void BeginBlock() override { log.push_back("begin"); }
+    void BeginBlock() override
+    {
+        log.push_back("begin");
+        if (probe) probeRestricted = probe->GetData()->IsRestrictedAccess();
+    }
     void EndBlock() override { log.push_back("end"); }
     bool ReadTagSync(Value*) override { log.push_back("readtag"); return true; }
     bool WriteTagNow(Value*) override { log.push_back("writenow"); return true; }
@@ -143,6 +147,9 @@ public:
     bool Unsubscribe(Value* v) override { --subscriptions[v]; return true; }
 
     uint8_t communications = 2;
+    // A tag whose restricted access is noted when a block begins.
+    Value* probe = nullptr;
+    bool probeRestricted = false;
     std::vector<std::string> log;
     kq::Core::DataList lastRead;
     std::map<Value*, int> subscriptions;
