@@ -369,6 +369,8 @@ void ScriptManager::ReadQueuedTags()
         if (toRead.empty()) continue;
         const kq::Core::DataList list(toRead.begin(), toRead.end());
         toRead.clear();
+        KPN_LOG(kq::Logger::Log::Debug, "Scripts")
+            << "Reading " << list.size() << " tag(s) of communication " << c << " before a script run\n";
         access_.ReadSync(c, list);
     }
 }

@@ -29,6 +29,8 @@ class AppearanceLayersAbs;
 namespace SF {
 class ModuleAbs;
 }
+class ScriptManager;
+class ScriptTagAccess;
 namespace Tag {
 class ServiceFactory;
 class Services;
@@ -44,6 +46,7 @@ bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id);
 
 class HandshakeServices;
 class ScreenEnvironmentOfProject;
+class ScriptEnvironmentOfProject;
 
 // A product that needs the RPC client was asked for before GetQ2QModule.
 class Q2QModuleNotExisting : public std::logic_error {
@@ -93,6 +96,7 @@ public:
     boost::shared_ptr<KPN::Core::Module> GetCoreModule() override;
     boost::shared_ptr<Wnd::Module> CreateWindowModule() override;
     boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
+    ScriptManagerAbs* GetScriptManager(ProjectAbs& project) override;
     std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) override;
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
     // A web visualisation process keeps a null one until its user store is built.
@@ -149,6 +153,10 @@ protected:
     std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> containerMaker_;
     std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> appearanceLayers_;
     std::unique_ptr<ScreenEnvironmentOfProject> screenEnvironment_;
+    // The project's scripts and what they reach.
+    std::unique_ptr<ScriptEnvironmentOfProject> scriptEnvironment_;
+    std::unique_ptr<ScriptTagAccess> scriptAccess_;
+    std::unique_ptr<ScriptManager> scriptManager_;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \
