@@ -246,6 +246,14 @@ void ScriptContext::ExecUserManagement()
     default: return ReportCommandError("Command < ?? > ");
     }
     std::string texts[4];
+    // The names and passwords are wiped from memory however the command ends.
+    struct Wipe {
+        std::string* texts;
+        ~Wipe()
+        {
+            for (int i = 0; i < 4; ++i) texts[i].assign(texts[i].size(), '\0');
+        }
+    } wipe{texts};
     bool have = true;
     for (unsigned i = 0; i < operands; ++i) {
         Value* v = ReadTagPlain();
@@ -289,6 +297,4 @@ void ScriptContext::ExecUserManagement()
         break;
     }
     }
-    // The passwords are wiped from memory once used.
-    for (std::string& t : texts) t.assign(t.size(), '\0');
 }
