@@ -73,7 +73,7 @@ DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
 Base::Base() = default;
 
 Base::~Base() {
-    if (scriptManager_ && &ScriptManagerAbs::Installed() == scriptManager_.get()) ScriptManagerAbs::Install(nullptr);
+    scriptManager_.reset();
     // System messages stop going to the web processes before the transport goes.
     if (forwardsSystemMessages) SystemMessage::SetRemote(boost::shared_ptr<Q2Q::RpcClient>());
     // The kept products go in the reverse of their declaration order.
@@ -143,13 +143,18 @@ boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project)
 }
 
 ScriptManagerAbs* Base::GetScriptManager(ProjectAbs& project) {
-    if (!scriptManager_) {
-        scriptEnvironment_.reset(new ScriptEnvironmentOfProject(project));
-        scriptAccess_.reset(new ScriptTagAccess);
-        scriptManager_.reset(new ScriptManager(*scriptEnvironment_, *ValueManager::Instance(), *scriptAccess_));
-        ScriptManagerAbs::Install(scriptManager_.get());
-    }
+    // The one an owner made through MakeScriptManager, or one kept here.
+    if (ScriptManagerAbs::HasInstalled()) return &ScriptManagerAbs::Installed();
+    scriptManager_ = MakeScriptManager(project);
     return scriptManager_.get();
+}
+
+std::unique_ptr<ScriptManagerAbs> Base::MakeScriptManager(ProjectAbs& project) {
+    if (!scriptEnvironment_) scriptEnvironment_.reset(new ScriptEnvironmentOfProject(project));
+    if (!scriptAccess_) scriptAccess_.reset(new ScriptTagAccess);
+    std::unique_ptr<ScriptManagerAbs> scripts(new ScriptManager(*scriptEnvironment_, *ValueManager::Instance(), *scriptAccess_));
+    ScriptManagerAbs::Install(scripts.get());
+    return scripts;
 }
 
 bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id) {

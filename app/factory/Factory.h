@@ -29,7 +29,6 @@ class AppearanceLayersAbs;
 namespace SF {
 class ModuleAbs;
 }
-class ScriptManager;
 class ScriptTagAccess;
 namespace Tag {
 class ServiceFactory;
@@ -97,6 +96,9 @@ public:
     boost::shared_ptr<Wnd::Module> CreateWindowModule() override;
     boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
     ScriptManagerAbs* GetScriptManager(ProjectAbs& project) override;
+    // A new script manager of the project, installed as the process's one
+    // (for an owner such as the event manager); what it reaches stays here.
+    std::unique_ptr<ScriptManagerAbs> MakeScriptManager(ProjectAbs& project);
     std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) override;
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
     // A web visualisation process keeps a null one until its user store is built.
@@ -156,7 +158,7 @@ protected:
     // The project's scripts and what they reach.
     std::unique_ptr<ScriptEnvironmentOfProject> scriptEnvironment_;
     std::unique_ptr<ScriptTagAccess> scriptAccess_;
-    std::unique_ptr<ScriptManager> scriptManager_;
+    std::unique_ptr<ScriptManagerAbs> scriptManager_;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \
