@@ -248,3 +248,16 @@ bool Manager::ProcessNextLoad() {
 }
 
 }  // namespace Resource
+
+namespace Resource {
+
+KPN::Controls::Keyboard* Manager::GetKeyboard(uint16_t, DisplayableValue*, bool& fromCache) {
+  fromCache = false;
+  return nullptr;
+}
+
+bool Manager::ReplaceKeyboard(uint16_t, KPN::Controls::Keyboard&) { return false; }
+
+void Manager::AbortKeyboardLoad() {}
+
+}  // namespace Resource

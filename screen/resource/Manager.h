@@ -19,6 +19,13 @@
 
 #include "screen/items/ScreenDeserializer.h"
 
+class DisplayableValue;
+namespace KPN {
+namespace Controls {
+class Keyboard;
+}
+}  // namespace KPN
+
 namespace Resource {
 
 class ScreenHostAbs;
@@ -77,6 +84,16 @@ class Manager {
   // From the cache (fromCache true) or loaded now; null when the screen
   // cannot be read.
   Screen* GetScreen(uint16_t id, bool& fromCache);
+  // The keyboard of the id for a value of the formatter's kind (3 without
+  // one): from the keyboard cache (fromCache true) or read now; null when
+  // it cannot be read.
+  KPN::Controls::Keyboard* GetKeyboard(uint16_t id, DisplayableValue* value, bool& fromCache);
+  // Reads the keyboard of the id into the open keyboard's place: the new
+  // layout takes over its target and current input. False when the
+  // keyboard cannot be read.
+  bool ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open);
+  // Drops a keyboard load in progress with what it built.
+  void AbortKeyboardLoad();
   // Plans what to load ahead for the new screen.
   void OnScreenChanged(Screen* newScreen, Screen* oldScreen);
   // One background step; false when there was nothing to do.
