@@ -429,6 +429,7 @@ bool TypedKeyboardBase::Step(bool up, bool byOne, bool immediate) {
       break;
   }
   m_editValue->EnableLimitCheck(check);
+  ClampStep();
   m_edit->raw = IsTimeFormat(f);
   Commit(m_edit->GetText(true));
   if (IsInline() && GetTarget() && immediate) WriteToTarget();
@@ -461,6 +462,27 @@ bool TypedKeyboardBase::HasOpenLimit() const {
 
 bool TypedKeyboardBase::IsNegativeZero(const std::string& text) const {
   return m_signPending && IsNumericEdit() && IsZeroText(text) && (text.empty() || text[0] != '-');
+}
+
+void TypedKeyboardBase::ClampStep() {
+  if (!m_lowLimit || !ChecksLimits()) return;
+  const Value* low = m_lowLimit->GetValue();
+  const Value* high = m_highLimit->GetValue();
+  switch (WideOf(m_dataType)) {
+    case Wide::Signed:
+      if (m_editValue->GetInt64() < low->GetInt64()) low->AssignTo(*m_editValue);
+      else if (m_editValue->GetInt64() > high->GetInt64()) high->AssignTo(*m_editValue);
+      break;
+    case Wide::Unsigned:
+    case Wide::Bool:
+      if (m_editValue->GetUInt64() < low->GetUInt64()) low->AssignTo(*m_editValue);
+      else if (m_editValue->GetUInt64() > high->GetUInt64()) high->AssignTo(*m_editValue);
+      break;
+    default:
+      if (m_editValue->GetDouble() < low->GetDouble()) low->AssignTo(*m_editValue);
+      else if (m_editValue->GetDouble() > high->GetDouble()) high->AssignTo(*m_editValue);
+      break;
+  }
 }
 
 bool TypedKeyboardBase::ClampToLimits() {
@@ -533,11 +555,9 @@ bool TypedKeyboardBase::WriteToSource() {
     text = m_edit->GetText(true);
     m_edit->raw = raw;
   }
-  const bool sourceRaw = source->raw;
-  source->raw = IsNumericEdit() && IsTimeFormat(Format());
-  const bool done = Writer()(*source, text);
-  source->raw = sourceRaw;
-  return done;
+  // The tag's formatter reads the text as the operator sees it (a time as
+  // its fields), so the tag gets its own units.
+  return Writer()(*source, text);
 }
 
 bool TypedKeyboardBase::TranslateKey(char32_t c, KeyFunction& out) const {

@@ -83,6 +83,8 @@ class TypedKeyboardBase : public Keyboard {
   void UpdateLimits();
   // False and the input replaced by the violated limit when outside.
   bool ClampToLimits();
+  // A step ends at the limit it would pass.
+  void ClampStep();
   bool WriteToSource();
   void WriteToTarget();
   std::string ClearedText() const;
