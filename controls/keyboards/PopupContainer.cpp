@@ -15,6 +15,11 @@ PositionMemory::PositionMemory(Getter getter, Setter setter, std::shared_ptr<Run
 
 bool PositionMemory::Has(uint32_t id) const { return m_run->count(id) != 0; }
 
+bool PositionMemory::HasStored(uint32_t id) const {
+  uint16_t x = 0, y = 0;
+  return m_getter && m_getter(id, x, y);
+}
+
 void PositionMemory::Load(bool skipConfiguration, uint32_t id, eC_Value& x, eC_Value& y) const {
   const auto found = m_run->find(id);
   if (found != m_run->end() && !skipConfiguration) {
@@ -137,7 +142,9 @@ void PopupContainer::RestorePosition() {
 void PopupContainer::Place(bool fixed, bool explicitPlacement, uint8_t alignment) {
   m_explicitPlacement = explicitPlacement;
   m_movable = !fixed;
-  const bool known = m_memory && m_memory->Has(m_popupId);
+  // A position left in an earlier run counts as known as well, so that it
+  // survives a restart through the configuration.
+  const bool known = m_memory && (m_memory->Has(m_popupId) || m_memory->HasStored(m_popupId));
   m_restored = false;
   if (alignment == 0) m_anchored = !known || explicitPlacement;
   if (explicitPlacement) {

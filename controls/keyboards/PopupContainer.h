@@ -31,6 +31,8 @@ class PositionMemory {
   virtual ~PositionMemory() = default;
 
   bool Has(uint32_t id) const;
+  // The configuration keeps a position for the id (from an earlier run).
+  bool HasStored(uint32_t id) const;
   // x, y in 16.16. Without a run position (or with skipConfiguration) the
   // configuration's pixels, 0 when it has none.
   void Load(bool skipConfiguration, uint32_t id, eC_Value& x, eC_Value& y) const;
