@@ -154,6 +154,7 @@ class ScreenManager : public CGUICompositeObject,
   CGUICompositeObject* GetGuiObject() override { return this; }
   uint16_t GetRequestedScreenId() const override { return m_requestedId; }
   std::vector<uint16_t> GetRecentScreens(std::size_t max) const override;
+  bool IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const override;
 
   // Kit object: a white background under the screens; timing ends after
   // the first drawing of a change.

@@ -33,6 +33,10 @@ bool ScreenManager::IsPopupOpen(const ScreenContainer* popup) const {
   return std::find(m_popups.begin(), m_popups.end(), popup) != m_popups.end();
 }
 
+bool ScreenManager::IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const {
+  return IsPopupOpen(dynamic_cast<const ScreenContainer*>(object));
+}
+
 Keyboard* ScreenManager::GetTopKeyboard() const {
   Popup* top = GetTopPopup();
   return top && top->IsKeyboard() ? dynamic_cast<Keyboard*>(top) : nullptr;

@@ -67,6 +67,8 @@ class Keyboard : public PopupContainer {
   ~Keyboard() override;
 
   bool IsKeyboard() const override { return true; }
+  // The keyboard cache keeps a closed keyboard for its next opening.
+  bool OutlivesStack() const override { return true; }
   // The keyboard's one-time close: subscriptions first, then the editing.
   void CloseKeyboard();
 
