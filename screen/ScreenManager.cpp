@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/keyboards/PopupContainer.h"
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -141,6 +142,7 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
     if (!keepTimers) m_environment.ResetInactivityTimers();
     return true;
   }
+  CloseAllPopups();
   m_resources.OnScreenChanged(screen, m_current);
   SetIntValue(138, oldId);
   SetIntValue(147, id);
@@ -314,6 +316,7 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
     });
   }
   m_requestedId = kNoScreen;
+  ShowDeferredPopups();
   InvalidateArea();
 }
 
@@ -359,7 +362,10 @@ void ScreenManager::CompleteScreenChangeTiming() {
   m_marks.clear();
 }
 
-KPN::Controls::ScreenContainer* ScreenManager::GetForemostScreen() { return AsContainer(m_current); }
+KPN::Controls::ScreenContainer* ScreenManager::GetForemostScreen() {
+  if (!m_popups.empty()) return m_popups.back();
+  return AsContainer(m_current);
+}
 
 std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
   std::vector<uint16_t> ids;
@@ -380,6 +386,7 @@ eC_Bool ScreenManager::DoDraw() {
 
 eC_Bool ScreenManager::DoPostDraw() {
   if (!m_previous) CompleteScreenChangeTiming();
+  LogPopupState();
   return false;
 }
 

@@ -143,8 +143,8 @@ class ScreenManager : public CGUICompositeObject,
   bool ShowStartScreen() override;
   bool HasMainScreen() const override { return m_current != nullptr; }
 
-  // KPN::Controls::ScreenContainerHostAbs: no header (slide-in) screen and
-  // no pop-ups yet, so the current screen is the foremost one.
+  // KPN::Controls::ScreenContainerHostAbs: no header (slide-in) screen;
+  // the top pop-up, else the current screen, is the foremost one.
   KPN::Controls::ScreenContainer* GetHeaderScreen() override { return nullptr; }
   KPN::Controls::ScreenContainer* GetForemostScreen() override;
   bool NeedsDrawing(const CGUIObject& object) override { return !object.IsInvisible(); }
@@ -181,6 +181,8 @@ class ScreenManager : public CGUICompositeObject,
     bool operator==(const PopupState& o) const { return count == o.count && topId == o.topId; }
   };
   void ShowPopup(Popup* popup, bool framed);
+  // The pop-ups opened during a transition, in their order.
+  void ShowDeferredPopups();
   void PrepareStackForPopup();
   bool RemovePopup(Popup* popup);
   KPN::Controls::ScreenContainer* TopOrCurrent();

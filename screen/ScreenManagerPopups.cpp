@@ -14,6 +14,7 @@
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/resource/Manager.h"
 #include "utility/Log.h"
+#include "platform/guikit/CGUI.h"
 
 namespace {
 
@@ -64,6 +65,13 @@ void ScreenManager::ShowPopup(Popup* popup, bool framed) {
   BringToFront(popup);
 }
 
+void ScreenManager::ShowDeferredPopups() {
+  std::vector<std::pair<Popup*, bool>> deferred;
+  deferred.swap(m_deferredPopups);
+  for (const auto& entry : deferred)
+    if (IsPopupOpen(entry.first)) ShowPopup(entry.first, entry.second);
+}
+
 void ScreenManager::PrepareStackForPopup() {
   Popup* top = GetTopPopup();
   if (top && top->IsKeyboard() && top->ClosesOnOtherPopup()) CloseKeyboard(false, 1156, kNoScreen);
@@ -73,6 +81,7 @@ bool ScreenManager::RemovePopup(Popup* popup) {
   const auto found = std::find(m_popups.begin(), m_popups.end(), popup);
   if (found == m_popups.end()) return false;
   m_popups.erase(found);
+  if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(popup);
   // Keyboards stay in the keyboard cache; they outlive the stack.
   if (!popup->OutlivesStack()) {
     RemoveObject(popup);
@@ -80,6 +89,36 @@ bool ScreenManager::RemovePopup(Popup* popup) {
   }
   if (ScreenContainer* current = dynamic_cast<ScreenContainer*>(m_current)) current->Refresh();
   return true;
+}
+
+void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, uint32_t alignment, uint8_t fixed,
+                                    uint8_t explicitPlacement, bool framed, bool replace, uint16_t x, uint16_t y,
+                                    uint16_t option) {
+  if (id == kNoScreen) return;
+  Popup* top = GetTopDialog();
+  if (replace && top && top->GetScreenNumber() == id) return;
+  Popup* dialog = m_resources.LoadPopup(id, this);
+  if (!dialog) return;
+  if (replace && top) {
+    if (!owner) owner = top->GetAttachedControl();
+    CloseTopDialog();
+  }
+  if (owner) {
+    dialog->SetAttachedControl(owner);
+    owner->SetState(1);
+  }
+  dialog->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
+  if (x != 0 || y != 0) dialog->SetRelXYPos(eC_Value(uint32_t(x) << 16), eC_Value(uint32_t(y) << 16));
+  dialog->SetHelpScreenId(option);
+  PrepareStackForPopup();
+  if (ScreenContainer* below = TopOrCurrent()) below->SuspendTagUpdates();
+  ShowPopup(dialog, framed);
+  dialog->OnOpened();
+  m_popups.push_back(dialog);
+  dialog->UpdateShown();
+  m_environment.CommitTagSubscriptions();
+  if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(dialog);
+  if (m_environment.IsValidScriptIndex(dialog->GetEnterScript())) m_environment.RunEventScript(dialog->GetEnterScript());
 }
 
 void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t alignment, uint8_t explicitPlacement,
@@ -110,6 +149,8 @@ void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t al
   m_popups.push_back(keyboard);
   keyboard->UpdateShown();
   m_environment.CommitTagSubscriptions();
+  if (keyboard->GetWidth() != 0 && keyboard->GetHeight() != 0)
+    if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(keyboard);
   if (m_environment.IsValidScriptIndex(keyboard->GetEnterScript())) m_environment.RunEventScript(keyboard->GetEnterScript());
   if (fromCache) keyboard->ResetForReuse();
 }
@@ -174,6 +215,7 @@ void ScreenManager::CloseTopDialog() {
   dialog->OnClosed();
   dialog->Deactivate();
   dialog->SetInvisible(true);
+  if (KPN::Controls::Control* owner = dialog->GetAttachedControl()) owner->SetState(0);
   m_environment.CommitTagSubscriptions();
   if (RemovePopup(dialog))
     if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();

@@ -1,6 +1,7 @@
 #include "screen/items/SerializedKeyboard.h"
 
 #include "controls/keyboards/Keyboard.h"
+#include "controls/keyboards/PopupContainer.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "project/format/DisplayableValue.h"
 #include "screen/items/ScreenRecords.h"
@@ -62,6 +63,20 @@ bool SerializedKeyboard::ReadScreenRecord() {
   }
   m_recordRead = true;
   return true;
+}
+
+SerializedManagedScreen::SerializedManagedScreen(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment,
+                                                 Utility::FileStream& stream, uint16_t screenId,
+                                                 Controls::ScreenContainerHostAbs* host,
+                                                 const SerializedItemFactory& factory)
+    : ScreenDeserializer(owner, environment, stream, screenId, -1, Context(0xFFFF, 0), factory), m_host(host) {}
+
+bool SerializedManagedScreen::ReadScreenRecord() {
+  if (!m_screen) {
+    if (!ReadRecordBytes()) return false;
+    m_screen.reset(new Controls::FilePopup(m_owner, nullptr, m_host, m_record.Rect(), m_screenId));
+  }
+  return ScreenDeserializer::ReadScreenRecord();
 }
 
 }  // namespace DeSer

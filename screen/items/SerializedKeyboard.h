@@ -13,6 +13,7 @@
 namespace KPN {
 namespace Controls {
 class Keyboard;
+class ScreenContainerHostAbs;
 }
 namespace DeSer {
 
@@ -45,6 +46,22 @@ class SerializedKeyboard : public ScreenDeserializer {
   DisplayableValue* m_value;
   uint8_t m_dataType;
   KeyboardMaker m_maker;
+};
+
+// Reads a dialog: a pop-up screen from its own screen file, made as a file
+// pop-up under the screen manager.
+class SerializedManagedScreen : public ScreenDeserializer {
+ public:
+  SerializedManagedScreen(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment, Utility::FileStream& stream,
+                          uint16_t screenId, Controls::ScreenContainerHostAbs* host,
+                          const SerializedItemFactory& factory);
+
+ protected:
+  bool ReadScreenRecord() override;
+  bool ReadsPrefetchList() const override { return false; }
+
+ private:
+  Controls::ScreenContainerHostAbs* m_host;
 };
 
 }  // namespace DeSer

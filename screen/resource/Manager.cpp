@@ -10,6 +10,9 @@
 #include "screen/resource/ScreenLoader.h"
 #include "screen/resource/KeyboardLoader.h"
 #include "controls/keyboards/Keyboard.h"
+#include "controls/keyboards/PopupContainer.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/FileStream.h"
 #include "project/format/DisplayableValue.h"
 #include "utility/SystemInfo.h"
 
@@ -59,6 +62,7 @@ void Manager::Setup(ScreenHostAbs& host, KPN::DeSer::ScreenEnvironmentAbs& envir
   if (m_limit == 0) m_prefetchingOn = m_prefetchingAllowed = false;
   m_prefetchCount = std::min<uint32_t>(static_cast<uint16_t>(m_limit), kDefaultPrefetchCount);
   m_reserve = environment.GetMinimumFreeMemory();
+  m_factory = factory ? factory : &KPN::DeSer::SerializedItemFactory::Default();
   m_loader.reset(new ScreenLoader(
       host, environment, factory ? *factory : KPN::DeSer::SerializedItemFactory::Default(),
       [this](uint16_t id, Screen* screen) { StoreForced(id, screen); },
@@ -307,6 +311,28 @@ KPN::Controls::Keyboard* Manager::GetKeyboard(uint16_t id, DisplayableValue* val
 }
 
 bool Manager::ReplaceKeyboard(uint16_t, KPN::Controls::Keyboard&) { return false; }
+
+KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host) {
+  if (!m_environment || !m_host) return nullptr;
+  const std::string path = m_environment->GetScreenFilePath(id);
+  KPN::Utility::FileStream stream;
+  if (!stream.Open(path, KPN::Utility::FileStream::ModeRead)) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  KPN::DeSer::SerializedManagedScreen deserializer(m_host->GetGuiObject(), *m_environment, stream, id, host,
+                                                  *m_factory);
+  const bool read = ScreenLoader::Run(deserializer, false);
+  stream.Close();
+  auto* popup = dynamic_cast<KPN::Controls::PopupContainer*>(deserializer.GetScreen());
+  if (!read || !popup) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  deserializer.TakeScreen().release();
+  m_host->GetGuiObject()->AddObject(popup);
+  return popup;
+}
 
 void Manager::AbortKeyboardLoad() {
   if (m_keyboardLoader) m_keyboardLoader->Abort();

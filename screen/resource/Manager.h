@@ -24,6 +24,8 @@ class DisplayableValue;
 namespace KPN {
 namespace Controls {
 class Keyboard;
+class PopupContainer;
+class ScreenContainerHostAbs;
 }
 }  // namespace KPN
 
@@ -94,6 +96,9 @@ class Manager {
   // layout takes over its target and current input. False when the
   // keyboard cannot be read.
   bool ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open);
+  // A dialog read from its screen file now, not cached; a child of the
+  // host's GUI object. Null (the file message raised) when it cannot be read.
+  KPN::Controls::PopupContainer* LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host);
   // Drops a keyboard load in progress with what it built.
   void AbortKeyboardLoad();
   // How keyboard files become keyboards (before Setup); by behaviour id
@@ -150,6 +155,7 @@ class Manager {
   std::unique_ptr<ScreenLoader> m_loader;
   std::unique_ptr<KeyboardLoader> m_keyboardLoader;
   KPN::DeSer::KeyboardMaker m_keyboardMaker;
+  const KPN::DeSer::SerializedItemFactory* m_factory = nullptr;
   std::deque<Key> m_queue;       // screens and keyboards to load ahead
   bool m_executing = false;      // an entry taken from the queue is being read
   Key m_currentLoad{0xFFFF, 255};
