@@ -195,6 +195,9 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
   // An accept that the keyboard refused (a value outside its limits,
   // replaced by the limit) leaves it open.
   if (keyboard->IsOpen() && IsAcceptCode(keyCode)) return;
+  // Any other code ends the editing without a write, so that no closed
+  // keyboard keeps its target.
+  keyboard->EndPopup(true, false);
   keyboard->OnClosing();
   keyboard->OnClosed();
   keyboard->Deactivate();
