@@ -15,6 +15,7 @@
 #include "project/format/DisplayableValue.h"
 #include "project/values/NumericValue.h"
 #include "screen/ScreenManager.h"
+#include "utility/Log.h"
 #include "screen/resource/Manager.h"
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/screen/ScreenManagerTestSupport.h"
@@ -250,4 +251,49 @@ TEST_F(PopupStackTest, ClosingAllStopsAtAPopupThatStays) {
   EXPECT_FALSE(manager->HasPopups());
   manager->RemoveObject(stubborn);
   delete stubborn;
+}
+
+TEST_F(PopupStackTest, ThePopUpLineIsWrittenOncePerChange) {
+  std::vector<std::string> lines;
+  kq::Logger::OutputPolicy::Dynamic::SetSink([&lines](const std::string& line) {
+    if (line.find("PU OFF") != std::string::npos || line.find(" ON ") != std::string::npos) lines.push_back(line);
+  });
+  const auto level = KPN::Utility::LogLine::GetReportingLevel();
+  KPN::Utility::LogLine::SetReportingLevel(kq::Logger::Log::Test);
+  NumericValue<int> value(5);
+  Field field(&value);
+  manager->LogPopupState();
+  manager->LogPopupState();
+  manager->OpenPopupScreen(nullptr, 20, 5, 0, 1, false, false, 0, 0, 0xFFFF);
+  Open(65001, field);
+  manager->LogPopupState();
+  manager->LogPopupState();
+  manager->CloseAllPopups();
+  manager->LogPopupState();
+  KPN::Utility::LogLine::SetReportingLevel(level);
+  kq::Logger::OutputPolicy::Dynamic::Close();
+  // A keyboard file without items has no name either.
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("HS OFF | MS OFF | PU OFF | \n"));
+  EXPECT_NE(std::string::npos, lines[1].find("HS OFF | MS OFF | MD ON dialog20(20) | KB ON (65001) | \n"));
+  EXPECT_NE(std::string::npos, lines[2].find("PU OFF | \n"));
+}
+
+TEST_F(PopupStackTest, KeyboardsListedByAScreenLoadAhead) {
+  NumericValue<int> value(5);
+  Field field(&value);
+  resources->ClearLoadQueue();
+  // What a screen's prefetch list asks for: keyboard 65002 for kind 5.
+  Fixtures::ScreenSpec next;
+  next.kind = 0;
+  env.WriteScreen(2, Fixtures::BuildScreenFile(next));
+  env.WritePrefetch(Fixtures::BuildPrefetchFile({{2, {Fixtures::PrefetchEntrySpec{65002, 10, 5}}}}));
+  manager->ChangeScreen(2, 0, true, false);
+  bool keyboardQueued = false;
+  for (const auto& entry : resources->GetQueue()) keyboardQueued |= entry.first == 65002 && entry.second != 255;
+  ASSERT_TRUE(keyboardQueued);
+  for (int i = 0; i < 20 && resources->ProcessNextLoad(); ++i) {
+  }
+  const uint8_t kind = KPN::DeSer::TranslatePrefetchKind(10);
+  EXPECT_TRUE(resources->IsKeyboardCached(65002, kind));
 }
