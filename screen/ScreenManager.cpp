@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
@@ -79,6 +80,7 @@ ScreenManager::ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t
       m_startPending(startScreenId >= 0 && startScreenId < kNoScreen),
       m_startId(startScreenId) {
   g_instance = this;
+  KPN::Controls::Keyboard::SetKeyboardHost(this);
 }
 
 ScreenManager::~ScreenManager() {
@@ -87,6 +89,7 @@ ScreenManager::~ScreenManager() {
   // them its children list.
   while (GetNumberOfChildren() != 0) RemoveObject(GetChild(GetNumberOfChildren() - 1));
   if (g_instance == this) g_instance = nullptr;
+  KPN::Controls::Keyboard::SetKeyboardHost(nullptr);
 }
 
 ScreenManager* ScreenManager::Instance() { return g_instance; }

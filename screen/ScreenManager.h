@@ -15,6 +15,7 @@
 
 #include "platform/guikit/CGUIAnimationObserver.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
+#include "controls/keyboards/KeyboardHostAbs.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "screen/ScreenManagerAbs.h"
 #include "screen/resource/ScreenHostAbs.h"
@@ -43,7 +44,8 @@ class ScreenManager : public CGUICompositeObject,
                       public CGUIAnimationObserver,
                       public ScreenManagerAbs,
                       public Resource::ScreenHostAbs,
-                      public KPN::Controls::ScreenContainerHostAbs {
+                      public KPN::Controls::ScreenContainerHostAbs,
+                      public KPN::Controls::KeyboardHostAbs {
  public:
   using Screen = KPN::Controls::ScreenContainerBuildAbs;
   static constexpr uint16_t kNoScreen = 0xFFFF;
@@ -126,7 +128,7 @@ class ScreenManager : public CGUICompositeObject,
   void SwitchKeyboard(uint16_t id);
   // Key codes: 1051 and 1156 cancel, 1155, 1167 and 1195 accept; script
   // 0xFFFF for none.
-  void CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script);
+  void CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) override;
   void CloseTopDialog();
   // Closes from the top down; stops at an entry that does not leave.
   void CloseAllPopups();

@@ -2,13 +2,78 @@
 
 #include <algorithm>
 
+#include "controls/keyboards/KeyboardHostAbs.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "project/format/DisplayableValue.h"
 #include "project/format/ValueFormatter.h"
 #include "utility/Utf8Text.h"
+#include "sf/SpecialFunctionsAbs.h"
 
 namespace KPN {
 namespace Controls {
+
+namespace {
+
+std::shared_ptr<SF::SpecialFunctionsAbs>& Functions() {
+  static std::shared_ptr<SF::SpecialFunctionsAbs> functions;
+  return functions;
+}
+
+KeyboardHostAbs*& Host() {
+  static KeyboardHostAbs* host = nullptr;
+  return host;
+}
+
+struct PositionStore {
+  PositionMemory::Getter getter;
+  PositionMemory::Setter setter;
+  std::shared_ptr<PositionMemory::RunMap> run = std::make_shared<PositionMemory::RunMap>();
+};
+
+PositionStore& Positions() {
+  static PositionStore store;
+  return store;
+}
+
+// The kit's key symbols of the keys without a character.
+enum KitKey : int {
+  KitBackspace = 8,
+  KitReturn = 13,
+  KitEscape = 27,
+  KitRight = 0x4000004F,
+  KitLeft = 0x40000050,
+  KitHome = 0x4000004A,
+  KitEnd = 0x4000004D,
+};
+
+}  // namespace
+
+void Keyboard::SetSpecialFunctions(std::shared_ptr<SF::SpecialFunctionsAbs> functions) {
+  Functions() = std::move(functions);
+}
+
+void Keyboard::SetKeyboardHost(KeyboardHostAbs* host) { Host() = host; }
+
+bool Keyboard::RunKeyFunction(const KeyFunction& function) {
+  switch (function.id) {
+    case 0x4AC: InputChar(UnpackUtf8(function.character)); return true;
+    case 0x485: Backspace(); return true;
+    case 0x41C: Sign(); return true;
+    case 0x420: Space(); return true;
+    case 0x483:
+      if (Host()) Host()->CloseKeyboard(false, 1155, 0xFFFF);
+      return Host() != nullptr;
+    case 0x484:
+      if (Host()) Host()->CloseKeyboard(false, 1156, 0xFFFF);
+      return Host() != nullptr;
+    default: return false;
+  }
+}
+
+void Keyboard::SetPositionStore(PositionMemory::Getter getter, PositionMemory::Setter setter) {
+  Positions().getter = std::move(getter);
+  Positions().setter = std::move(setter);
+}
 
 Keyboard::Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenContainerHostAbs* host,
                    const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType, KeyboardTargetAbs* target,
@@ -19,6 +84,17 @@ Keyboard::Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenC
       m_inline(rect.GetX2() == rect.GetX1()) {
   m_functionChildren.rehash(11);
   m_functionChildren.max_load_factor(1.0f);
+  // Keys typed on a physical keyboard reach the keyboard that has the focus.
+  SetFocussable(true);
+  SetPositionMemory(std::unique_ptr<PositionMemory>(new PositionMemory(
+      [](uint32_t id, uint16_t& x, uint16_t& y) {
+        const PositionMemory::Getter& getter = Positions().getter;
+        return getter ? getter(id, x, y) : false;
+      },
+      [](uint32_t id, uint16_t x, uint16_t y) {
+        if (Positions().setter) Positions().setter(id, x, y);
+      },
+      Positions().run)));
 }
 
 Keyboard::~Keyboard() { CloseKeyboard(); }
@@ -33,11 +109,29 @@ void Keyboard::CloseKeyboard() {
 }
 
 void Keyboard::OnOpened() {
-  if (m_inline) return;
-  for (unsigned i = GetNumberOfChildren(); i-- > 0;) {
-    CGUIObject* child = GetChild(i);
-    if (child && child->IsFocussable() && child->RequestFocus()) break;
-  }
+  if (!m_inline)
+    for (unsigned i = GetNumberOfChildren(); i-- > 0;) {
+      CGUIObject* child = GetChild(i);
+      if (child && child->IsFocussable() && child->RequestFocus()) return;
+    }
+  RequestFocus();
+}
+
+eC_Bool Keyboard::DoChar(char32_t character) {
+  KeyFunction function{0, 0};
+  if (!TranslateKey(character, function)) return false;
+  const auto& functions = Functions();
+  if (functions && functions->Execute(function.id, function.character, 0, 1, int16_t(-1))) return true;
+  RunKeyFunction(function);
+  return true;
+}
+
+eC_Bool Keyboard::DoKeyDown(int key, uint32_t) {
+  KeyFunction function{0, 0};
+  if (key == KitReturn || key == KitEscape || key == KitBackspace) return DoChar(char32_t(key));
+  if (!TranslateNavigationKey(key, function)) return false;
+  if (const auto& functions = Functions()) functions->Execute(function.id, 0, 0, 1, int16_t(-1));
+  return true;
 }
 
 void Keyboard::EndPopup(bool store, bool accepted) {
@@ -197,10 +291,10 @@ bool Keyboard::TranslateKey(char32_t c, KeyFunction& out) const {
 bool Keyboard::TranslateNavigationKey(int key, KeyFunction& out) {
   out.character = 0;
   switch (key) {
-    case 4: out.id = 0x4C9; return true;
-    case 5: out.id = 0x4CA; return true;
-    case 12: out.id = 0x4CB; return true;
-    case 13: out.id = 0x4CC; return true;
+    case KitLeft: out.id = 0x4C9; return true;
+    case KitRight: out.id = 0x4CA; return true;
+    case KitHome: out.id = 0x4CB; return true;
+    case KitEnd: out.id = 0x4CC; return true;
     default: return false;
   }
 }

@@ -17,11 +17,15 @@
 class DisplayableValue;
 class ValueFormatter;
 class Value;
+namespace SF {
+class SpecialFunctionsAbs;
+}
 
 namespace KPN {
 namespace Controls {
 
 class KeyboardTargetAbs;
+class KeyboardHostAbs;
 
 // Receives a keyboard's results (dialog keyboards).
 class KeyboardResultAbs {
@@ -181,7 +185,24 @@ class Keyboard : public PopupContainer {
     uint32_t character;
   };
   virtual bool TranslateKey(char32_t character, KeyFunction& out) const;
+  // The kit's cursor keys (left, right, home, end).
   static bool TranslateNavigationKey(int key, KeyFunction& out);
+  // Kit input: characters and the keys without a character (Return,
+  // Escape, Backspace, cursor keys) run their keyboard functions through
+  // the process's special functions.
+  eC_Bool DoChar(char32_t character) override;
+  eC_Bool DoKeyDown(int key, uint32_t modifiers) override;
+
+  // Process-wide: the special functions that physical keys run, and the
+  // configuration's stored keyboard positions (all keyboards share the
+  // positions of the run).
+  static void SetSpecialFunctions(std::shared_ptr<SF::SpecialFunctionsAbs> functions);
+  static void SetKeyboardHost(KeyboardHostAbs* host);
+  // A key function the process's special functions did not run, done by
+  // the keyboard itself: typing, Backspace, sign, space, Enter and Escape.
+  // False for other functions.
+  bool RunKeyFunction(const KeyFunction& function);
+  static void SetPositionStore(PositionMemory::Getter getter, PositionMemory::Setter setter);
   static uint32_t PackUtf8(char32_t character);
   static std::string UnpackUtf8(uint32_t packed);
 

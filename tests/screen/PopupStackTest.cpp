@@ -297,3 +297,23 @@ TEST_F(PopupStackTest, KeyboardsListedByAScreenLoadAhead) {
   const uint8_t kind = KPN::DeSer::TranslatePrefetchKind(10);
   EXPECT_TRUE(resources->IsKeyboardCached(65002, kind));
 }
+
+TEST_F(PopupStackTest, PhysicalKeysTypeConfirmAndCancel) {
+  struct Case {
+    std::vector<char32_t> characters;
+    int closingKey;  // the kit's key symbol
+    int written;
+  };
+  const std::vector<Case> cases = {{{'4', '2'}, 13, 42}, {{'4', '2'}, 27, 5}, {{'4', 'x', '-'}, 13, -4}};
+  for (const Case& c : cases) {
+    NumericValue<int> value(5);
+    Field field(&value);
+    manager->OpenKeyboard(65002, 0, 0, 0, true, 0, 0, &field, field.GetKeyboardValue(), 0, nullptr, 0, 0, 0);
+    Keyboard* keyboard = manager->GetTopKeyboard();
+    ASSERT_NE(nullptr, keyboard);
+    for (char32_t character : c.characters) keyboard->DoChar(character);
+    EXPECT_TRUE(keyboard->DoKeyDown(c.closingKey, 0));
+    EXPECT_FALSE(manager->HasPopups());
+    EXPECT_EQ(c.written, value.GetInt32());
+  }
+}

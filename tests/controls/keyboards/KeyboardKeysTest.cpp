@@ -252,7 +252,7 @@ TEST(KeyboardKeys, PhysicalKeysBecomeKeyboardFunctions) {
     }
   }
   Keyboard::KeyFunction function{0, 0};
-  ASSERT_TRUE(Keyboard::TranslateNavigationKey(4, function));
+  ASSERT_TRUE(Keyboard::TranslateNavigationKey(0x40000050, function));  // the kit's left key
   EXPECT_EQ(0x4C9, function.id);
   EXPECT_FALSE(Keyboard::TranslateNavigationKey(99, function));
 }
