@@ -4,6 +4,8 @@
 
 #include "device/DateTime.h"
 #include "project/ProjectAbs.h"
+#include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeManager.h"
 #include "screen/ScreenManager.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "utility/WorkQueue.h"
@@ -84,5 +86,19 @@ void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t nu
 }
 
 bool ScriptEnvironmentOfProject::IsUsTimeFormat() const { return KPN::Utility::DateTime::GetDefaultUsFormat(); }
+
+}  // namespace Factory
+
+namespace Factory {
+
+bool ScriptEnvironmentOfProject::TakeRecipeLoaded(uint16_t recipe, bool& loaded)
+{
+    RecipeManager* recipes = project_.GetRecipeManager();
+    Recipe::RecipeDefinition* definition = recipes ? recipes->GetRecipe(recipe) : nullptr;
+    if (!definition) return false;
+    loaded = definition->IsLoaded();
+    definition->SetLoaded(false);
+    return true;
+}
 
 }  // namespace Factory
