@@ -62,20 +62,14 @@ protected:
 
         ScriptSectionWriter scripts;
         // 0: the start screen's enter script.
-        scripts.AddScript({"Main",
-                           Assemble({{"", "set", {Tag(sum), CU(0)}},
-                                     {"", "set", {Tag(i), CU(1)}},
-                                     {"loop", "add", {Tag(sum), Tag(sum), Tag(i)}},
-                                     {"", "add", {Tag(i), Tag(i), CU(1)}},
-                                     {"", "gt", {Tag(done), Tag(i), CU(10)}},
-                                     {"", "skip", {Tag(done)}},
-                                     {"", "jump", {To("loop")}},
-                                     {"", "writenow", {U32(sum)}},
-                                     {"", "call", {U8(4), U16(70)}},
-                                     {"", "writenow", {U32(arg)}},
-                                     {"", "call", {U8(0), U16(2)}},
-                                     {"", "screen", {U16(2), U8(0)}},
-                                     {"", "stop", {}}}),
+        std::vector<AsmLine> main = SumOneToTen(sum, i, done);
+        main.insert(main.end(), {{"", "writenow", {U32(sum)}},
+                                 {"", "call", {U8(4), U16(70)}},
+                                 {"", "writenow", {U32(arg)}},
+                                 {"", "call", {U8(0), U16(2)}},
+                                 {"", "screen", {U16(2), U8(0)}},
+                                 {"", "stop", {}}});
+        scripts.AddScript({"Main", Assemble(main),
                            {sum, remote},
                            {},
                            {2}});
