@@ -173,3 +173,32 @@ TEST(TagGroup, ImmediateReadAndWriteGoToThePlc)
 
 }  // namespace
 }  // namespace ScriptTest
+
+#include "platform/wince/Time.h"
+
+namespace ScriptTest {
+namespace {
+
+// Setting the clock from tags moves the process's clock; an impossible date
+// is refused with "Setting time failed: ".
+TEST(TagGroup, ClockFromTags)
+{
+    const auto offset = wince::GetClockOffsetMs();
+    Harness h;
+    h.AddTag<uint8_t>(1, 1);
+    h.AddTag<uint8_t>(2, 1);
+    h.AddTag<uint16_t>(3, 2030);
+    h.AddTag<uint8_t>(4, 13);
+    EXPECT_TRUE(h.Run({{"", "cmd", {U8(2), U8(31), Tag(1), Tag(2), Tag(3)}}, {"", "stop", {}}}));
+    const KPN::Utility::DateTime moved;
+    EXPECT_EQ(2030, moved.year);
+    EXPECT_EQ(1, moved.month);
+    h.log->seen.clear();
+    EXPECT_TRUE(h.Run({{"", "cmd", {U8(2), U8(31), Tag(1), Tag(4), Tag(3)}}, {"", "stop", {}}}));
+    wince::SetClockOffsetMs(offset);
+    ASSERT_EQ(1u, h.log->seen.size());
+    EXPECT_NE(std::string::npos, h.log->seen[0].text.find("Setting time failed: ")) << h.log->seen[0].text;
+}
+
+}  // namespace
+}  // namespace ScriptTest
