@@ -1,5 +1,7 @@
 #include "app/users/UserEnvironment.h"
 
+#include "script/ScriptManagerAbs.h"
+
 #include "device/DateTime.h"
 #include "device/InactivityTimers.h"
 #include "project/ProjectAbs.h"
@@ -100,6 +102,11 @@ bool UserManagementRuntime::Initialize(ProjectAbs& project, uint32_t)
         Usermanagement::PasswordCipher::SetTexts(ReadPasswordTexts(config->GetSettings()));
     environment_.reset(new UserEnvironment(project, runner_, screens_));
     return Usermanagement::StartUserManagement(*environment_);
+}
+
+void UserEnvironment::RunScript(int16_t number)
+{
+    if (number >= 0) ScriptManagerAbs::Installed().RunEventScript(uint16_t(number), false);
 }
 
 } // namespace App

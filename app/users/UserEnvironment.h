@@ -45,7 +45,8 @@ public:
     bool ReadTagSync(Value* value) override;
     bool WriteTagSync(Value* value) override;
     void ChangeScreen(uint16_t screen) override;
-    void RunScript(int16_t) override {}
+    // The script a password change asks for, through the process's script manager.
+    void RunScript(int16_t number) override;
     bool ServesWebProcesses() override;
     int32_t GetListSortMode() override { return 1; }
 
