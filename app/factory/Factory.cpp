@@ -5,6 +5,7 @@
 #include "app/factory/HandshakeServices.h"
 #include "app/factory/ProcessWindowBindings.h"
 #include "app/factory/RuntimeMainLoopServices.h"
+#include "app/factory/EventEnvironmentRuntime.h"
 #include "app/factory/RuntimeRunnerServices.h"
 #include "app/users/UserEnvironment.h"
 #include "project/ProjectAbs.h"
@@ -134,7 +135,8 @@ boost::shared_ptr<KPN::Core::Module> Base::GetCoreModule() {
 boost::shared_ptr<Wnd::Module> Base::CreateWindowModule() { return boost::make_shared<Wnd::Module>(); }
 
 boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project) {
-    return boost::make_shared<EventManager>(project);
+    EventEnvironmentRuntime::SetClockFromEnvironment();
+    return boost::make_shared<EventManager>(project, std::make_shared<EventEnvironmentRuntime>(project));
 }
 
 bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id) {
