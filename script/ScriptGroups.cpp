@@ -1,0 +1,289 @@
+// The Standard, Recipe, SpecFunc, PlcText and User Management groups of the
+// script interpreter. Each handler reads its command's operands first and
+// acts only when they were all there.
+#include "script/ScriptContext.h"
+
+#include "script/ScriptEnvironmentAbs.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptTagAccess.h"
+
+#include "project/values/Value.h"
+#include "project/values/ValueText.h"
+#include "sysmsg/SystemMessage.h"
+#include "users/GroupTable.h"
+#include "users/LoginChecker.h"
+#include "users/Service.h"
+#include "users/User.h"
+#include "users/UserDataBase.h"
+#include "utility/ClockTime.h"
+
+#include <cstdio>
+
+namespace {
+
+// The longest special-function parameter: its buffer of n + 50 bytes must
+// stay within 16 bits.
+constexpr uint16_t kMaxParameterLength = 65485;
+
+}  // namespace
+
+void ScriptContext::ChangeScreen(uint16_t screenId, uint8_t flag)
+{
+    manager_.GetEnvironment().ChangeScreen(screenId, flag);
+    if (manager_.IsStartupMode()) manager_.NoteScreenChange();
+}
+
+void ScriptContext::ExecStandard()
+{
+    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    switch (command_) {
+    case 0: {
+        Value* condition = ReadTag();
+        if (overrun_) return;
+        // A missing tag counts as 0: the next command runs.
+        if (condition && condition->AsInt64() != 0 && Take(6)) pc_ += 6;
+        break;
+    }
+    case 1:
+    case 2:
+    case 53:
+    case 54: break;
+    case 3: {
+        const uint8_t kind = ReadU8();
+        const uint16_t script = ReadU16();
+        if (overrun_) return;
+        if (kind == 1)
+            manager_.RunEventScript(script, false);
+        else if (kind == 4)
+            manager_.RunKeyScript(script, false);
+        else
+            manager_.RunScript(script, index_);
+        break;
+    }
+    case 10: {
+        const unsigned n = manager_.GetTagAccess().GetCommunicationCount();
+        for (unsigned i = 0; i < n; ++i) manager_.GetTagAccess().StartErrorRefresh(i);
+        break;
+    }
+    case 52: {
+        const uint16_t screen = ReadU16();
+        const uint8_t flag = ReadU8();
+        if (!overrun_) ChangeScreen(screen, flag);
+        break;
+    }
+    case 73: {
+        const uint16_t screen = ReadU16();
+        const uint8_t direction = ReadU8();
+        const uint8_t a = ReadU8();
+        const uint8_t b = ReadU8();
+        if (!overrun_) environment.ShowSlideScreen(screen, direction, (a & 1) == 0, (b & 1) != 0);
+        break;
+    }
+    case 74: environment.CloseSlideScreen(); break;
+    case 75: {
+        const uint16_t screen = ReadU16();
+        ReadU8();
+        const uint16_t x = ReadU16();
+        ReadU8();
+        const uint16_t y = ReadU16();
+        const uint8_t d = ReadU8(), e = ReadU8(), f = ReadU8();
+        if (!overrun_) environment.OpenPopupScreen(screen, x, y, d != 0, e != 0, f != 0);
+        break;
+    }
+    case 76: environment.CloseTopPopup(); break;
+    case 77: environment.CloseAllPopups(); break;
+    case 86: {
+        Value* tag = ReadTagPlain();
+        const uint8_t flag = ReadU8();
+        if (overrun_ || !tag) return;
+        manager_.GetTagAccess().ReadTagSync(tag);
+        const uint32_t screen = uint32_t(tag->GetInt32());
+        if (screen > 0xFFFF || !environment.HasScreen(uint16_t(screen))) {
+            char reason[48];
+            std::snprintf(reason, sizeof reason, "Invalid screen id %u", screen);
+            SystemMessage::FunctionExecutionFailed("ScreenChangeVar", reason, SystemMessage::ActionContinue);
+            return;
+        }
+        ChangeScreen(uint16_t(screen), flag);
+        break;
+    }
+    default: ReportCommandError("Command < ?? > "); break;
+    }
+}
+
+void ScriptContext::ExecRecipe()
+{
+    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    if (command_ < 1 || command_ > 7) return ReportCommandError("Command < ?? > ");
+    const uint16_t recipe = ReadU16();
+    uint16_t entry = 0xFFFF;
+    bool have = true;
+    if (command_ == 1 || command_ == 3) entry = ReadU16();
+    if (command_ == 6 || command_ == 7) {
+        Value* tag = ReadTag();
+        have = tag != nullptr;
+        entry = tag ? tag->AsUInt16() : 0;
+    }
+    if (overrun_ || !have) return;
+    switch (command_) {
+    case 1:
+    case 2:
+    case 6: environment.LoadRecipeEntry(recipe, entry); break;
+    case 3:
+    case 7: environment.SaveRecipeEntry(recipe, entry); break;
+    case 4: environment.SaveCurrentRecipeEntry(recipe); break;
+    default: environment.LoadSelectedRecipeEntry(recipe); break;
+    }
+}
+
+bool ScriptContext::ReadSpecialParameter(uint32_t& number, std::string& text)
+{
+    const uint8_t kind = ReadU8();
+    const uint16_t length = ReadU16();
+    if (overrun_) return false;
+    if (length > kMaxParameterLength) {
+        ReportCommandError("Operand < ?? >");
+        return false;
+    }
+    std::vector<uint8_t> buffer = ReadBytes(length);
+    if (overrun_) return false;
+    buffer.resize(std::size_t(length) + 50, 0);
+    const uint32_t word = uint32_t(buffer[0]) | uint32_t(buffer[1]) << 8 | uint32_t(buffer[2]) << 16 |
+                          uint32_t(buffer[3]) << 24;
+    if (IsTextParamKind(kind)) {
+        number = kind;
+        text = manager_.GetEnvironment().GetText(word);
+    } else {
+        number = word;
+        text.clear();
+    }
+    return true;
+}
+
+void ScriptContext::ExecSpecFunc()
+{
+    if (command_ != 0) return ReportCommandError("Command < ?? > ");
+    const uint16_t id = ReadU16();
+    const uint8_t value = ReadU8();
+    uint32_t number1 = 0, number2 = 0;
+    std::string text1, text2;
+    if (!ReadSpecialParameter(number1, text1) || !ReadSpecialParameter(number2, text2)) return;
+    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    environment.ExecuteSpecialFunction(id, number1, text1, number2, text2, value);
+    if (id == 0x1100 || id == 0x1101) environment.RequestConversionRefresh();
+}
+
+void ScriptContext::ExecPlcText()
+{
+    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    const uint8_t c = command_;
+    std::string text;
+    Value* destination = nullptr;
+    bool have = true;
+    switch (c) {
+    case 0:
+    case 5:
+    case 6: {
+        destination = ReadTag();
+        const uint32_t id = ReadU32();
+        text = environment.GetListText(c == 0 ? 1 : c == 5 ? 2 : 3, id);
+        break;
+    }
+    case 7:
+    case 8:
+    case 9: {
+        destination = ReadTag();
+        Value* source = ReadTag();
+        have = source != nullptr;
+        if (source) text = environment.GetListText(c - 6, source->GetUInt32());
+        break;
+    }
+    case 1:
+    case 2: {
+        destination = ReadTag();
+        Value* source = ReadTag();
+        have = source != nullptr;
+        if (source && destination) text = (c == 2 ? ValueToString(*destination) : std::string()) + ValueToString(*source);
+        break;
+    }
+    case 13:
+    case 14: {
+        destination = ReadTag();
+        const std::string project = ReadText();
+        if (destination) text = (c == 14 ? ValueToString(*destination) : std::string()) + project;
+        break;
+    }
+    case 10:
+    case 11:
+    case 12: {
+        destination = ReadTag();
+        const bool us = environment.IsUsTimeFormat();
+        const std::string date = c == 11 ? std::string() : (us ? "yyyy-MM-dd" : "dd-MM-yyyy");
+        const std::string time = c == 10 ? std::string() : (us ? "hh-mm-ss tt" : "HH-mm-ss");
+        text = KPN::Utility::FormatNow(date, time, " ");
+        break;
+    }
+    default: return ReportCommandError("Command < ?? > ");
+    }
+    if (overrun_ || !have || !destination) return;
+    SetValueFromText(*destination, text);
+}
+
+void ScriptContext::ExecUserManagement()
+{
+    using namespace Usermanagement;
+    unsigned operands = 0;
+    switch (command_) {
+    case 0: operands = 2; break;
+    case 2: operands = 4; break;
+    case 3:
+    case 4: operands = 3; break;
+    default: return ReportCommandError("Command < ?? > ");
+    }
+    std::string texts[4];
+    bool have = true;
+    for (unsigned i = 0; i < operands; ++i) {
+        Value* v = ReadTagPlain();
+        if (v)
+            texts[i] = ValueToString(*v);
+        else
+            have = false;
+    }
+    if (overrun_ || !have) return;
+    if (!Service::Exists() || !Service::Instance().IsInitialised()) return;
+    Service& service = Service::Instance();
+    UserDataBase& users = UserDataBase::Instance();
+    switch (command_) {
+    case 0:
+        service.CheckLogin(texts[0], texts[1]);
+        if (IsPasswordChangeRequired(users.GetCurrentUser())) {
+            service.userName = texts[0];
+            manager_.GetEnvironment().OpenChangePasswordDialog();
+        }
+        break;
+    case 2: {
+        if (texts[2] != texts[3]) return SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
+        Usermanagement::Group* group = GroupTable::Instance().FindGroupByName(texts[1]);
+        if (!group) return SystemMessage::GroupDoesNotExist(texts[1], SystemMessage::ActionContinue);
+        users.CreateUser(texts[0], texts[2], group, nullptr, true);
+        break;
+    }
+    case 3: {
+        if (texts[1] != texts[2]) return SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
+        User* current = users.GetCurrentUser();
+        if (!current) return SystemMessage::NoActiveUser(SystemMessage::ActionContinue);
+        if (!service.CheckCredentials(current->name, texts[0])) return;
+        users.ChangePassword(*current, texts[1], false);
+        break;
+    }
+    default: {
+        if (texts[1] != texts[2]) return SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
+        User* user = users.FindUser(texts[0]);
+        if (!user) return;
+        users.ChangePassword(*user, texts[1], false);
+        break;
+    }
+    }
+    // The passwords are wiped from memory once used.
+    for (std::string& t : texts) t.assign(t.size(), '\0');
+}

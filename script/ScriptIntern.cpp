@@ -1,0 +1,221 @@
+// The Intern group: stop, jump, copy, gate and the expression command with
+// its tag tests, recipe test, time conditions and text comparisons (the
+// typed operators live in ScriptTypedOperators.cpp).
+#include "script/ScriptContext.h"
+
+#include "script/ScriptEnvironmentAbs.h"
+#include "script/ScriptManager.h"
+
+#include "project/values/Value.h"
+#include "project/values/ValueText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr uint32_t kGateFunctionId = 112;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+void WriteBool(Value* target, bool value)
+{
+    if (target) target->Set(value);
+}
+
+}  // namespace
+
+void ScriptContext::ExecIntern()
+{
+    switch (command_) {
+    case 0: break;
+    case 1: stop_ = true; break;
+    case 2: {
+        const uint32_t at = pc_;
+        const uint32_t offset = ReadU32();
+        if (!overrun_) pc_ = at + offset;
+        break;
+    }
+    case 3: {
+        Value* target = ReadTag();
+        if (!overrun_) EvaluateExpression(target);
+        break;
+    }
+    case 4: {
+        Value* destination = ReadTag();
+        Value* source = ReadTag();
+        if (!overrun_ && destination && source) AssignValue(*destination, *source);
+        break;
+    }
+    case 5:
+        if (!manager_.IsGatePassed()) {
+            // Without the gate value the gate stays closed.
+            Value* gate = manager_.GetEnvironment().FindSystemValue(kGateFunctionId);
+            if (gate && gate->AsBool())
+                manager_.SetGatePassed();
+            else
+                stop_ = true;
+        }
+        break;
+    default: ReportCommandError("Command < ?? > "); break;
+    }
+}
+
+void ScriptContext::EvaluateExpression(Value* target)
+{
+    const uint8_t type = ReadU8();
+    const uint8_t op = ReadU8();
+    if (overrun_) return;
+    SetGroupAndCommand(type, op);
+    ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    switch (type) {
+    case 1: ArithmeticOperator::Evaluate(*this, op, target); break;
+    case 2:
+        if (op == 9) {
+            Value* tag = ReadTag();
+            if (overrun_) return;
+            if (!tag) return ReportCommandError("Tag < ?? >");
+            WriteBool(target, environment.IsTagChanged(tag->GetData()));
+        } else if (op == 27) {
+            Value* tag = ReadTag();
+            const uint8_t bit = ReadU8();
+            if (overrun_) return;
+            if (!tag) return ReportCommandError("Tag < ?? >");
+            // The value has 64 bits; a larger bit number is refused.
+            if (bit > 63) return ReportCommandError("Operand < ?? >");
+            WriteBool(target, ((Bits(*tag) >> bit) & 1u) != 0);
+        } else {
+            WriteBool(target, false);
+            ReportCommandError("Operand < ?? >");
+        }
+        break;
+    case 3:
+        if (op == 0) {
+            const uint16_t recipe = ReadU16();
+            if (overrun_) return;
+            bool loaded = false;
+            if (!environment.TakeRecipeLoaded(recipe, loaded)) return ReportCommandError("Operand < ?? >");
+            WriteBool(target, loaded);
+        } else {
+            WriteBool(target, false);
+            ReportCommandError("Operand < ?? >");
+        }
+        break;
+    case 4: EvaluateTimeCondition(target); break;
+    case 6: {
+        if (op != 3 && op != 4 && op != 15 && op != 16) {
+            WriteBool(target, false);
+            return ReportCommandError("Operand < ?? >");
+        }
+        Value* a = ReadTag();
+        Value* b = nullptr;
+        std::string right;
+        if (op == 3 || op == 4)
+            b = ReadTag();
+        else
+            right = ReadText();
+        if (overrun_) return;
+        if (!a || ((op == 3 || op == 4) && !b)) return ReportCommandError("Tag < ?? >");
+        std::string left = ValueToString(*a);
+        if (b) right = ValueToString(*b);
+        const bool ignoreCase = op == 3 || op == 15;
+        WriteBool(target, ignoreCase ? Lower(left) == Lower(right) : left == right);
+        break;
+    }
+    default: ReportCommandError("Command < ?? > "); break;
+    }
+}
+
+void ScriptContext::EvaluateTimeCondition(Value* target)
+{
+    ScriptTimeCondition c;
+    c.op = command_;
+    c.slot = ReadU16();
+    bool missing = false;
+    // A tag operand of the given width; a missing tag spoils the condition.
+    auto tag8 = [&]() -> uint8_t {
+        Value* v = ReadTag();
+        missing = missing || (!v && !overrun_);
+        return v ? v->GetUInt8() : 0;
+    };
+    auto tag16 = [&]() -> uint16_t {
+        Value* v = ReadTag();
+        missing = missing || (!v && !overrun_);
+        return v ? v->AsUInt16() : 0;
+    };
+    auto timeOfDay = [&](uint8_t h, uint8_t m, uint8_t s) { return uint32_t(h) * 3600u + m * 60u + s; };
+    switch (c.op) {
+    case 0:
+        c.a = ReadU32();
+        c.b = ReadU32();
+        break;
+    case 1: {
+        c.hour = tag8();
+        c.minute = tag8();
+        c.second = tag8();
+        c.day = tag8();
+        c.month = tag8();
+        c.year = tag16();
+        break;
+    }
+    case 2:
+    case 21: c.count = ReadU16(); break;
+    case 3: c.count = tag16(); break;
+    case 4: c.minute = ReadU8(); break;
+    case 5: c.minute = tag8(); break;
+    case 6:
+        c.weekdays = ReadU8();
+        c.timeOfDay = ReadU32();
+        break;
+    case 7: {
+        c.weekdays = tag8();
+        const uint8_t h = tag8(), m = tag8(), s = tag8();
+        c.timeOfDay = timeOfDay(h, m, s);
+        break;
+    }
+    case 8:
+        c.day = ReadU8();
+        c.timeOfDay = ReadU32();
+        break;
+    case 9: {
+        c.day = tag8();
+        const uint8_t h = tag8(), m = tag8(), s = tag8();
+        c.timeOfDay = timeOfDay(h, m, s);
+        break;
+    }
+    case 10:
+        c.day = ReadU8();
+        c.timeOfDay = ReadU32();
+        c.monthMask = ReadU16();
+        break;
+    case 11: {
+        c.day = tag8();
+        const uint8_t h = tag8(), m = tag8(), s = tag8();
+        c.timeOfDay = timeOfDay(h, m, s);
+        c.monthMask = tag16();
+        break;
+    }
+    case 12:
+        c.month = ReadU8();
+        c.day = ReadU8();
+        c.timeOfDay = ReadU32();
+        break;
+    case 13: {
+        c.month = tag8();
+        c.day = tag8();
+        const uint8_t h = tag8(), m = tag8(), s = tag8();
+        c.timeOfDay = timeOfDay(h, m, s);
+        break;
+    }
+    default:
+        WriteBool(target, false);
+        return ReportCommandError("Operand < ?? >");
+    }
+    if (overrun_) return;
+    if (missing) return ReportCommandError("Tag < ?? >");
+    WriteBool(target, manager_.GetEnvironment().TestTimeCondition(c));
+}

@@ -1,0 +1,165 @@
+// The one object that knows the project's compiled scripts: reads the script
+// section at load (tables, not byte code), answers lookups by index, external
+// id and call key, and runs scripts from the project file or kept loaded,
+// with their read tags pre-read once per communication, nested runs in
+// frames of their own, and the script block sent to the communications.
+#pragma once
+
+#include "script/ScriptManagerAbs.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ScriptContext;
+class ScriptEnvironmentAbs;
+class ScriptTagAccess;
+class Value;
+class ValueStoreAbs;
+namespace DataModel {
+class DataAbs;
+}
+
+struct ScriptTableEntry {
+    uint32_t codeLength = 0;
+    uint32_t codeOffset = 0;
+    uint32_t readCount = 0;
+    uint32_t readOffset = 0;
+    uint32_t watchCount = 0;
+    uint32_t watchOffset = 0;
+    uint32_t calledCount = 0;
+    uint32_t calledOffset = 0;
+};
+
+struct ScriptCallKey {
+    uint16_t script = 0;
+    uint16_t key = 0;
+};
+
+struct ScriptParameterBinding {
+    uint32_t parameter = 0;  // the script's own tag
+    uint32_t argument = 0;   // the caller's tag
+    uint8_t copyBack = 0;
+};
+
+// The tags one invocation depth touched and still has to read, per
+// communication.
+struct ScriptFrame {
+    static constexpr unsigned kCommunications = 8;
+    std::vector<DataModel::DataAbs*> touched[kCommunications];
+    std::vector<DataModel::DataAbs*> toRead[kCommunications];
+};
+
+class ScriptManager : public ScriptManagerAbs {
+public:
+    // Scripts calling scripts deeper than this are refused.
+    static constexpr unsigned kMaxDepth = 32;
+    // Commands one run may execute before it is stopped (a script that
+    // never ends must not hold the GUI thread for good).
+    static constexpr uint64_t kDefaultCommandBudget = 50000000;
+    static constexpr unsigned kRegisterTextLength = 255;
+
+    // The environment, the value store and the tag access are not owned.
+    ScriptManager(ScriptEnvironmentAbs& environment, ValueStoreAbs& values, ScriptTagAccess& access);
+    ~ScriptManager() override;
+
+    bool Deserialize(KPN::DeSer::SectionReader& reader, const uint8_t* header) override;
+
+    uint16_t GetScriptIndex(uint16_t externalId) const override;
+    bool RunLoadedKeyScript(uint16_t key) override;
+    bool RunLoadedScript(uint16_t index) override;
+    bool RunScript(uint16_t index, uint16_t callerIndex) override;
+    bool RunEventScript(uint16_t index, bool nested) override;
+    bool RunKeyScript(uint16_t key, bool nested) override;
+    bool IsValidScriptIndex(uint16_t index) const override { return index < count_; }
+    std::string GetScriptName(uint16_t index) const override;
+    uint16_t GetKeyScriptIndex(uint16_t key) const override;
+
+    bool LoadScript(uint16_t index) override;
+    bool UnloadScript(uint16_t index) override;
+    bool PrepareScript(uint16_t index) override;
+    bool SubscribeScriptTags(uint16_t index, UpdateObserver* observer) override;
+    bool UnsubscribeScriptTags(uint16_t index, UpdateObserver* observer) override;
+    bool SubscribeKeyTags(uint16_t key) override;
+    bool UnsubscribeKeyTags(uint16_t key) override;
+    bool AreSubscriptionsChanged() const override { return subscriptionsChanged_; }
+    void ClearSubscriptionsChanged() override { subscriptionsChanged_ = false; }
+
+    void SetStartupMode(bool on) override { startupMode_ = on; }
+    bool IsStartupMode() const override { return startupMode_; }
+    void NoteScreenChange() override { screenChangedAtStartup_ = true; }
+    bool IsScreenChangedAtStartup() const override { return screenChangedAtStartup_; }
+
+    uint16_t GetScriptCount() const { return count_; }
+    bool IsLoaded(uint16_t index) const { return loaded_.count(index) != 0; }
+    uint16_t GetLoadCount(uint16_t index) const { return index < loadCounts_.size() ? loadCounts_[index] : 0; }
+    const std::vector<ScriptTableEntry>& GetTable() const { return table_; }
+    const std::vector<ScriptParameterBinding>* GetBindings(uint16_t key) const;
+    unsigned GetDepth() const { return depth_; }
+    void SetCommandBudget(uint64_t budget) { commandBudget_ = budget; }
+    uint64_t GetCommandBudget() const { return commandBudget_; }
+
+    // What the interpreter uses.
+    ScriptEnvironmentAbs& GetEnvironment() const { return environment_; }
+    ValueStoreAbs& GetValues() const { return values_; }
+    ScriptTagAccess& GetTagAccess() const { return access_; }
+    // Constant registers: bank 0 or 1, kind 0 unsigned, 1 signed, 2 double, 3 text.
+    Value& GetRegister(unsigned bank, unsigned kind) const { return *registers_[bank & 1][kind & 3]; }
+    bool IsGatePassed() const { return gatePassed_; }
+    void SetGatePassed() { gatePassed_ = true; }
+
+private:
+    friend class ScriptInvocation;
+
+    bool ReadScriptTable(KPN::DeSer::SectionReader& reader, uint32_t offset);
+    bool Execute(ScriptContext& context, bool nested);
+    void QueueAndReadTags(const std::vector<uint32_t>& ids);
+    bool IsTagReadByOuterRun(const Value& value) const;
+    void QueueTag(Value& value, bool read);
+    void ReadQueuedTags();
+    void ClearCurrentFrame();
+    bool CopyArguments(uint16_t key, bool in);
+    bool GetArgumentTags(uint16_t key, std::vector<uint32_t>& out) const;
+    bool ReportTooDeep(uint16_t index);
+    std::unique_ptr<ScriptContext> MakeContext(uint16_t index) const;
+    bool LoadOne(uint16_t index);
+    void UnloadOne(uint16_t index);
+    // The script and its called scripts (called indices beyond the count skipped).
+    std::vector<uint16_t> WithCalled(uint16_t index) const;
+    bool RunLoadedContext(uint16_t index, uint16_t key);
+
+    ScriptEnvironmentAbs& environment_;
+    ValueStoreAbs& values_;
+    ScriptTagAccess& access_;
+
+    uint16_t count_ = 0;
+    uint32_t nameTableOffset_ = 0;
+    uint16_t keyCount_ = 0;
+    uint32_t keyOffset_ = 0;
+    std::vector<ScriptTableEntry> table_;
+    std::vector<std::vector<uint32_t>> readTags_, watchedTags_;
+    std::vector<std::vector<uint16_t>> calledScripts_;
+    std::vector<uint16_t> loadCounts_;
+    std::map<uint16_t, uint16_t> externIds_;
+    std::vector<ScriptCallKey> keys_;
+    std::vector<std::vector<ScriptParameterBinding>> bindings_;
+    std::unordered_map<uint16_t, std::size_t> keyPositions_;
+    std::unordered_map<uint16_t, uint16_t> keyScripts_;
+
+    std::unordered_map<uint16_t, std::unique_ptr<ScriptContext>> loaded_;
+    std::unordered_map<uint16_t, std::vector<Value*>> subscribedScripts_;
+    std::unordered_map<uint16_t, std::vector<Value*>> subscribedKeys_;
+    std::deque<ScriptFrame> frames_;
+    ScriptFrame* current_ = nullptr;
+    unsigned depth_ = 0;
+    bool subscriptionsChanged_ = false;
+    bool startupMode_ = false;
+    bool screenChangedAtStartup_ = false;
+    bool gatePassed_ = false;
+    uint64_t commandBudget_ = kDefaultCommandBudget;
+    std::unique_ptr<Value> registers_[2][4];
+};
