@@ -1,5 +1,5 @@
 // kdx runs a project's events end to end on an event clock that stands at
-// 07:59:50 and moves half a second per event cycle (the project's cycle
+// 07:59:50 and moves a second per event cycle (the project's cycle
 // time is 0: a cycle on every pass of the main loop) until past 08:31:00:
 // the start-up event fires once, a compare event on its 10-second grid, a
 // daily event at 08:00:00 and an hourly event at minute 30 once each, the
@@ -69,7 +69,7 @@ protected:
         Fixtures::ProjectWriter writer = plc.Project("events", {"Value.A=0", "Value.B=0"});
         const uint32_t a = writer.AddCommTag(0, "A", Fixtures::SpecOf(Fixtures::CodeInt32));
         writer.AddCommTag(0, "B", Fixtures::SpecOf(Fixtures::CodeInt32));
-        Fixtures::TagSpec c = Fixtures::SpecOf(Fixtures::CodeIntInt32);
+        Fixtures::TagSpec c = Fixtures::SpecOf(Fixtures::CodeInt32);
         c.initial = 20;
         const uint32_t cId = writer.AddTag(c);
         Fixtures::AddDemoScreens(writer, a);
@@ -93,7 +93,7 @@ protected:
         std::vector<std::string> more = env;
         more.push_back("DISPLAY=" + display->Name());
         more.push_back("SDL_VIDEODRIVER=x11");
-        more.push_back("KAVENO_EVENT_CLOCK=2026-12-18 07:59:50;500");
+        more.push_back("KAVENO_EVENT_CLOCK=2026-12-18 07:59:50;1000");
         process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-logfilter",
                                                "EventTrigger,ScreenChangeTime,Application", "-dbglogpath", logPath},
                                               work, more));
@@ -142,7 +142,9 @@ TEST_F(KdxEvents, FiringsOnASteppedClockMatchTheTable) {
     for (const Row& row : table) {
         const std::vector<Firing>& seen = byType[row.type];
         ASSERT_EQ(seen.size(), row.count) << "type " << row.type << "\n" << log;
-        if (*row.first) EXPECT_EQ(seen.front().time, row.first) << "type " << row.type;
+        if (*row.first) {
+            EXPECT_EQ(seen.front().time, row.first) << "type " << row.type;
+        }
     }
     // The repeat keeps its grid on the event clock's tick, across its wrap.
     const std::vector<Firing>& grid = byType[1];
