@@ -53,10 +53,9 @@ EventManager::EventManager(ProjectAbs&, std::shared_ptr<EventEnvironmentAbs> env
 EventManager::EventManager(std::shared_ptr<EventEnvironmentAbs> environment, const ScriptManagerCreator& createScripts)
     : environment_(environment ? std::move(environment) : std::make_shared<EventEnvironmentNull>())
 {
-    ownedScripts_ = createScripts ? createScripts(*this) : nullptr;
-    if (!ownedScripts_)
-        ownedScripts_.reset(new ScriptManagerNull());
-    scripts_ = ownedScripts_.get();
+    scripts_ = createScripts ? createScripts(*this) : nullptr;
+    if (!scripts_)
+        scripts_.reset(new ScriptManagerNull());
     // Deliveries of tag changes are recorded from now on.
     ChangedTagSet::Instance();
 }
@@ -66,19 +65,13 @@ EventManager::~EventManager()
     while (!events_.empty())
         events_.pop_back();
     ChangedTagSet::Destroy();
-    ownedScripts_.reset();
-}
-
-void EventManager::BorrowScriptManager(ScriptManagerAbs& scripts)
-{
-    scripts_ = &scripts;
-    ownedScripts_.reset();
+    scripts_.reset();
 }
 
 bool EventManager::Deserialize(KPN::DeSer::SectionReader& reader, const uint8_t* header)
 {
     cycleTime_ = U16(header, 402);
-    if (ownedScripts_ && !ownedScripts_->Deserialize(reader, header))
+    if (!scripts_->Deserialize(reader, header))
         return false;
     slots_.ResizeForScripts(U16(header, 420));
     if (!ReadTriggerDefinitions(reader, header))

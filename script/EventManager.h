@@ -71,15 +71,11 @@ public:
     bool Cycle() override;
     bool HasEventOfType(uint8_t type) const override;
     bool Notify(bool immediate, uint8_t kind, uint32_t parameter) override;
-    ScriptManagerAbs* GetScriptManager() override { return scripts_; }
+    ScriptManagerAbs* GetScriptManager() override { return scripts_.get(); }
     uint32_t GetCycleTime() const override { return cycleTime_; }
     TimeSlotTable& GetTimeSlots() override { return slots_; }
     void StartAll() override;
     void StopAll() override;
-
-    // Runs the scripts through a manager that another owner keeps and reads
-    // from the project file; this manager then reads only the events.
-    void BorrowScriptManager(ScriptManagerAbs& scripts);
 
     bool ReadTriggerDefinitions(KPN::DeSer::SectionReader& reader, const uint8_t* header);
     bool ReadEvents(KPN::DeSer::SectionReader& reader, const uint8_t* header);
@@ -101,8 +97,7 @@ private:
     void ReportUnreadable();
 
     std::shared_ptr<EventEnvironmentAbs> environment_;
-    std::unique_ptr<ScriptManagerAbs> ownedScripts_;
-    ScriptManagerAbs* scripts_ = nullptr;
+    std::unique_ptr<ScriptManagerAbs> scripts_;
     std::vector<TriggerDefinition> definitions_;
     TimeSlotTable slots_;
     std::vector<std::unique_ptr<Event>> events_;

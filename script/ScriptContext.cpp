@@ -39,6 +39,17 @@ ScriptContext::ScriptContext(ScriptManager& manager, uint16_t index, std::vector
 
 bool ScriptContext::Run()
 {
+    // A loaded script that calls itself runs a copy: each run keeps its own
+    // place in the code.
+    if (running_) {
+        ScriptContext copy(manager_, index_, code_);
+        return copy.Run();
+    }
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(running_);
     RunBracket bracket(manager_.GetEnvironment());
     stop_ = false;
     overrun_ = false;

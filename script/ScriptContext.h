@@ -93,6 +93,7 @@ private:
     uint16_t index_;
     bool stop_ = false;
     bool overrun_ = false;
+    bool running_ = false;
 };
 
 // The typed operators of the expression command (expression type 1): the

@@ -218,9 +218,14 @@ void ScriptContext::ExecPlcText()
     case 12: {
         destination = ReadTag();
         const bool us = environment.IsUsTimeFormat();
-        const std::string date = c == 11 ? std::string() : (us ? "yyyy-MM-dd" : "dd-MM-yyyy");
-        const std::string time = c == 10 ? std::string() : (us ? "hh-mm-ss tt" : "HH-mm-ss");
-        text = KPN::Utility::FormatNow(date, time, " ");
+        // Both parts from one reading of the clock; the formatter fills an
+        // empty picture with its default, so the parts are split apart.
+        const std::string both = KPN::Utility::FormatNow(us ? "yyyy-MM-dd" : "dd-MM-yyyy", us ? "hh-mm-ss tt" : "HH-mm-ss",
+                                                         "\x1F");
+        const std::size_t split = both.find('\x1F');
+        const std::string date = both.substr(0, split);
+        const std::string time = split == std::string::npos ? std::string() : both.substr(split + 1);
+        text = c == 10 ? date : c == 11 ? time : date + " " + time;
         break;
     }
     default: return ReportCommandError("Command < ?? > ");
@@ -241,6 +246,14 @@ void ScriptContext::ExecUserManagement()
     default: return ReportCommandError("Command < ?? > ");
     }
     std::string texts[4];
+    // The names and passwords are wiped from memory however the command ends.
+    struct Wipe {
+        std::string* texts;
+        ~Wipe()
+        {
+            for (int i = 0; i < 4; ++i) texts[i].assign(texts[i].size(), '\0');
+        }
+    } wipe{texts};
     bool have = true;
     for (unsigned i = 0; i < operands; ++i) {
         Value* v = ReadTagPlain();
@@ -284,6 +297,4 @@ void ScriptContext::ExecUserManagement()
         break;
     }
     }
-    // The passwords are wiped from memory once used.
-    for (std::string& t : texts) t.assign(t.size(), '\0');
 }

@@ -143,12 +143,24 @@ ScriptManager::ScriptManager(ScriptEnvironmentAbs& environment, ValueStoreAbs& v
 
 ScriptManager::~ScriptManager()
 {
+    if (HasInstalled() && &Installed() == this) Install(nullptr);
     loaded_.clear();
     ClearCurrentFrame();
 }
 
 bool ScriptManager::Deserialize(SectionReader& reader, const uint8_t* header)
 {
+    // Reading again replaces what an earlier read left.
+    table_.clear();
+    readTags_.clear();
+    watchedTags_.clear();
+    calledScripts_.clear();
+    externIds_.clear();
+    keys_.clear();
+    bindings_.clear();
+    keyPositions_.clear();
+    keyScripts_.clear();
+    loaded_.clear();
     count_ = U16At(header, 384);
     nameTableOffset_ = U32At(header, 392);
     keyCount_ = U16At(header, 410);
@@ -369,6 +381,8 @@ void ScriptManager::ReadQueuedTags()
         if (toRead.empty()) continue;
         const kq::Core::DataList list(toRead.begin(), toRead.end());
         toRead.clear();
+        KPN_LOG(kq::Logger::Log::Debug, "Scripts")
+            << "Reading " << list.size() << " tag(s) of communication " << c << " before a script run\n";
         access_.ReadSync(c, list);
     }
 }

@@ -60,7 +60,7 @@ public:
     static constexpr unsigned kMaxDepth = 32;
     // Commands one run may execute before it is stopped (a script that
     // never ends must not hold the GUI thread for good).
-    static constexpr uint64_t kDefaultCommandBudget = 50000000;
+    static constexpr uint64_t kDefaultCommandBudget = 10000000;
     static constexpr unsigned kRegisterTextLength = 255;
 
     // The environment, the value store and the tag access are not owned.

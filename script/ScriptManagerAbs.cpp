@@ -15,3 +15,5 @@ ScriptManagerAbs* g_installed = nullptr;
 ScriptManagerAbs& ScriptManagerAbs::Installed() { return g_installed ? *g_installed : NullManager(); }
 
 void ScriptManagerAbs::Install(ScriptManagerAbs* manager) { g_installed = manager; }
+
+bool ScriptManagerAbs::HasInstalled() { return g_installed != nullptr; }

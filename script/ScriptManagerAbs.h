@@ -28,6 +28,8 @@ public:
     // installed. Install does not take ownership; null installs the null one.
     static ScriptManagerAbs& Installed();
     static void Install(ScriptManagerAbs* manager);
+    // A manager other than the null one is installed.
+    static bool HasInstalled();
 
     // Script index of an external id, kNoScript when unknown.
     virtual uint16_t GetScriptIndex(uint16_t externalId) const = 0;

@@ -26,6 +26,10 @@
 
 #include "app/Application.h"
 #include "app/factory/ScreenEnvironmentOfProject.h"
+#include "app/factory/ScriptEnvironmentOfProject.h"
+#include "script/ScriptManager.h"
+#include "script/ScriptTagAccess.h"
+#include "tags/store/ValueManager.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/SerializedItem.h"
@@ -70,6 +74,7 @@ DataModel::DataAbs* TagIdMapperOfServices::GetData(uint32_t id) const {
 Base::Base() = default;
 
 Base::~Base() {
+    scriptManager_.reset();
     // System messages stop going to the web processes before the transport goes.
     if (forwardsSystemMessages) SystemMessage::SetRemote(boost::shared_ptr<Q2Q::RpcClient>());
     // The kept products go in the reverse of their declaration order.
@@ -136,7 +141,24 @@ boost::shared_ptr<Wnd::Module> Base::CreateWindowModule() { return boost::make_s
 
 boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project) {
     EventEnvironmentRuntime::SetClockFromEnvironment();
-    return boost::make_shared<EventManager>(project, std::make_shared<EventEnvironmentRuntime>(project));
+    // The event manager owns the project's script manager and reads it first.
+    return boost::make_shared<EventManager>(project, std::make_shared<EventEnvironmentRuntime>(project),
+                                            [this, &project](EventManager&) { return MakeScriptManager(project); });
+}
+
+ScriptManagerAbs* Base::GetScriptManager(ProjectAbs& project) {
+    // The one an owner made through MakeScriptManager, or one kept here.
+    if (ScriptManagerAbs::HasInstalled()) return &ScriptManagerAbs::Installed();
+    scriptManager_ = MakeScriptManager(project);
+    return scriptManager_.get();
+}
+
+std::unique_ptr<ScriptManagerAbs> Base::MakeScriptManager(ProjectAbs& project) {
+    if (!scriptEnvironment_) scriptEnvironment_.reset(new ScriptEnvironmentOfProject(project));
+    if (!scriptAccess_) scriptAccess_.reset(new ScriptTagAccess);
+    std::unique_ptr<ScriptManagerAbs> scripts(new ScriptManager(*scriptEnvironment_, *ValueManager::Instance(), *scriptAccess_));
+    ScriptManagerAbs::Install(scripts.get());
+    return scripts;
 }
 
 bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id) {

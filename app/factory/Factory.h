@@ -29,6 +29,7 @@ class AppearanceLayersAbs;
 namespace SF {
 class ModuleAbs;
 }
+class ScriptTagAccess;
 namespace Tag {
 class ServiceFactory;
 class Services;
@@ -44,6 +45,7 @@ bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id);
 
 class HandshakeServices;
 class ScreenEnvironmentOfProject;
+class ScriptEnvironmentOfProject;
 
 // A product that needs the RPC client was asked for before GetQ2QModule.
 class Q2QModuleNotExisting : public std::logic_error {
@@ -93,6 +95,10 @@ public:
     boost::shared_ptr<KPN::Core::Module> GetCoreModule() override;
     boost::shared_ptr<Wnd::Module> CreateWindowModule() override;
     boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) override;
+    ScriptManagerAbs* GetScriptManager(ProjectAbs& project) override;
+    // A new script manager of the project, installed as the process's one
+    // (for an owner such as the event manager); what it reaches stays here.
+    std::unique_ptr<ScriptManagerAbs> MakeScriptManager(ProjectAbs& project);
     std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) override;
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
     // A web visualisation process keeps a null one until its user store is built.
@@ -149,6 +155,10 @@ protected:
     std::unique_ptr<KPN::Controls::ScreenContainerMakerAbs> containerMaker_;
     std::unique_ptr<KPN::DeSer::AppearanceLayersAbs> appearanceLayers_;
     std::unique_ptr<ScreenEnvironmentOfProject> screenEnvironment_;
+    // The project's scripts and what they reach.
+    std::unique_ptr<ScriptEnvironmentOfProject> scriptEnvironment_;
+    std::unique_ptr<ScriptTagAccess> scriptAccess_;
+    std::unique_ptr<ScriptManagerAbs> scriptManager_;
 };
 
 #define KAVENO_FACTORY_OPERATIONS                                                                                   \

@@ -77,6 +77,8 @@ class Handler;
 }
 } // namespace kpnlibc
 
+class ScriptManagerAbs;
+
 namespace Factory {
 
 typedef std::shared_ptr<Wnd::Window> WindowPtr;
@@ -109,6 +111,9 @@ public:
     virtual void ConnectSystemMessages() = 0;
     virtual boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) = 0;
     virtual boost::shared_ptr<EventManagerAbs> CreateEventManager(ProjectAbs& project) = 0;
+    // The process's script manager, made (and installed) on the first call;
+    // null for a process that runs no scripts.
+    virtual ScriptManagerAbs* GetScriptManager(ProjectAbs&) { return nullptr; }
     virtual boost::shared_ptr<KPN::Touch::FactoryKDX> CreateTouchFactory() = 0;
     virtual boost::shared_ptr<GraphBlockManager> CreateGraphBlockManager(ProjectAbs& project) = 0;
     virtual boost::shared_ptr<KPN::Core::Module> GetCoreModule() = 0;

@@ -1,5 +1,7 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
 
+#include "script/ScriptManagerAbs.h"
+
 #include "device/InactivityTimers.h"
 #include "project/ProjectAbs.h"
 #include "project/config/ConfigAbs.h"
@@ -48,6 +50,12 @@ void ScreenEnvironmentOfProject::ResetInactivityTimers() {
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
     if (InactivityTimers* timers = runner ? runner->GetInactivityTimers() : nullptr) timers->ResetAll();
 }
+
+bool ScreenEnvironmentOfProject::IsValidScriptIndex(uint16_t index) const {
+    return ScriptManagerAbs::Installed().IsValidScriptIndex(index);
+}
+
+void ScreenEnvironmentOfProject::RunEventScript(uint16_t index) { ScriptManagerAbs::Installed().RunEventScript(index, false); }
 
 void ScreenEnvironmentOfProject::CommitTagSubscriptions() { TagSubscriber::Instance().Commit(); }
 

@@ -32,9 +32,9 @@ public:
     Value* FindSystemValue(uint32_t id) const override;
     std::string GetScreenFilePath(uint16_t screenId) const override;
     void OnScreenChanged(uint16_t) override {}
-    // Scripts are not built: no index is valid.
-    bool IsValidScriptIndex(uint16_t) const override { return false; }
-    void RunEventScript(uint16_t) override {}
+    // The enter and leave scripts of screens, through the process's script manager.
+    bool IsValidScriptIndex(uint16_t index) const override;
+    void RunEventScript(uint16_t index) override;
     void SetScreenTimer(uint32_t milliseconds) override;
     void ResetInactivityTimers() override;
     void CommitTagSubscriptions() override;

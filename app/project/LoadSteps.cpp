@@ -1,5 +1,6 @@
 #include "app/project/LoadSteps.h"
 
+#include "app/factory/FactoryAbs.h"
 #include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "device/Trace.h"
@@ -7,6 +8,7 @@
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/ProjectLoad.h"
 #include "script/EventManager.h"
+#include "script/ScriptManagerAbs.h"
 #include "trend/GraphBlockManager.h"
 #include "users/UserManagement.h"
 #include "web/WebServerInstance.h"
@@ -54,6 +56,14 @@ bool ReadEvents(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const st
 // The record of the web server; its parts are made by the web interface.
 void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
 
+// The script section, read by the process's script manager (when its
+// factory makes one).
+bool ReadScripts(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    const boost::shared_ptr<Factory::FactoryAbs> factory = project.GetModuleFactory();
+    ScriptManagerAbs* scripts = factory ? factory->GetScriptManager(project) : nullptr;
+    return !scripts || scripts->Deserialize(reader, header);
+}
+
 }  // namespace
 
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
@@ -72,6 +82,11 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     SetCommonLoadSteps(hooks, tracing);
     hooks.createWebServer = &CreateWebServer;
     hooks.readProjectTables = &ReadEvents;
+    // The scripts come before any other reader of this step (the events use them).
+    const boost::function<bool(ProjectAbs&, KPN::DeSer::SectionReader&, const std::uint8_t*)> next = hooks.readProjectTables;
+    hooks.readProjectTables = [next](ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+        return ReadScripts(project, reader, header) && (!next || next(project, reader, header));
+    };
 }
 
 }  // namespace App

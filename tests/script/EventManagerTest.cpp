@@ -161,32 +161,6 @@ TEST_F(EventManagerTest, DeliveredChangesAreRecordedUntilTheCycle)
     EXPECT_EQ(ChangedTagSet::Instance().Size(), 0u);
 }
 
-TEST_F(EventManagerTest, ABorrowedScriptManagerIsNotReadAgain)
-{
-    // The process's script manager is read by its owner; a manager that
-    // would fail its read shows that the events do not read it again.
-    EventTest::RecordingScripts process;
-    process.readOk = false;
-    auto environment = std::make_shared<EventTest::FakeEnvironment>();
-    EventManager manager(environment);
-    manager.BorrowScriptManager(process);
-    EventSectionWriter section = TwoEvents();
-    section.AddEvent(EventSpec{EventType::StartUp, 0, 0, {section.AddTrigger(EventTriggerSpec::Script(5))}, {}});
-    Fixtures::TempDir dir;
-    const Fixtures::EventSectionBytes laid = section.Build(0);
-    std::vector<uint8_t> header(600, 0);
-    section.FillHeader(header, laid);
-    std::ofstream(dir.File("e.bin"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(laid.bytes.data()), std::streamsize(laid.bytes.size()));
-    KPN::Utility::FileStream stream;
-    ASSERT_TRUE(stream.Open(dir.File("e.bin"), KPN::Utility::FileStream::ModeRead));
-    KPN::DeSer::SectionReader reader(stream, laid.bytes.size());
-    ASSERT_TRUE(manager.Deserialize(reader, header.data()));
-    EXPECT_EQ(manager.GetScriptManager(), &process);
-    manager.Notify(true, EventNotification::StartUp, EventNotification::NoParameter);
-    EXPECT_EQ(process.calls.back(), "run loaded 5");
-}
-
 TEST(EventManagerNullTest, AnswersLikeAManagerWithoutEvents)
 {
     EventManagerNull null;

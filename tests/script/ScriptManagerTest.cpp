@@ -248,3 +248,27 @@ TEST(ScriptRuns, StartupScreenChangesAreNoted)
 
 }  // namespace
 }  // namespace ScriptTest
+
+namespace ScriptTest {
+namespace {
+
+TEST(ScriptRuns, ALoadedScriptCallingItselfRunsCopiesUpToTheDepthLimit)
+{
+    Harness h;
+    h.AddTag<int32_t>(1, 0);
+    h.AddTag<int32_t>(2, 0);
+    ScriptSectionWriter scripts;
+    // Counts its runs, calls itself, and counts the runs that came back to it.
+    scripts.AddScript({"SELF",
+                       Assemble({{"", "inc", {Tag(1)}}, {"", "call", {U8(0), U16(0)}}, {"", "inc", {Tag(2)}}, {"", "stop", {}}}),
+                       {}, {}, {}});
+    ASSERT_TRUE(h.Load(scripts));
+    ASSERT_TRUE(h.manager->LoadScript(0));
+    EXPECT_TRUE(h.manager->RunLoadedScript(0));
+    EXPECT_EQ(int64_t(ScriptManager::kMaxDepth), h.Get(1)->AsInt64());
+    EXPECT_EQ(int64_t(ScriptManager::kMaxDepth), h.Get(2)->AsInt64());
+    EXPECT_EQ(1u, h.ScriptErrors().size());
+}
+
+}  // namespace
+}  // namespace ScriptTest

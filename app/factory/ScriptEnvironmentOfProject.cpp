@@ -1,0 +1,67 @@
+#include "app/factory/ScriptEnvironmentOfProject.h"
+
+#include "app/factory/Factory.h"
+
+#include "device/DateTime.h"
+#include "project/ProjectAbs.h"
+#include "screen/ScreenManager.h"
+#include "sf/SpecialFunctionsAbs.h"
+#include "utility/WorkQueue.h"
+
+namespace Factory {
+
+namespace {
+
+// How the special-function table numbers a script as caller.
+constexpr int kScriptCaller = 2;
+
+}  // namespace
+
+ScriptEnvironmentOfProject::ScriptEnvironmentOfProject(ProjectAbs& project)
+    : project_(project), functions_(std::make_shared<SF::SpecialFunctionsNull>())
+{
+}
+
+ScriptEnvironmentOfProject::~ScriptEnvironmentOfProject() = default;
+
+std::string ScriptEnvironmentOfProject::GetProjectFilePath() const { return project_.GetProjectFilePath(); }
+
+std::string ScriptEnvironmentOfProject::GetText(uint32_t textId) const { return project_.GetProjectText(textId); }
+
+Value* ScriptEnvironmentOfProject::FindSystemValue(uint32_t functionId) const
+{
+    return project_.FindSystemValue(functionId);
+}
+
+bool ScriptEnvironmentOfProject::HasScreen(uint16_t screenId) const { return ProjectHasScreen(project_, screenId); }
+
+void ScriptEnvironmentOfProject::ChangeScreen(uint16_t screenId, uint8_t flag)
+{
+    // The change runs after the script (and any screen change that started
+    // it) has finished; while a screen moves in, it waits for its end.
+    KPN::Utility::WorkQueue::Instance().Post([screenId, flag] {
+        ScreenManager* screens = ScreenManager::Instance();
+        if (!screens) return;
+        if (screens->IsChangeInProgress())
+            screens->SetPendingChange(screenId, flag);
+        else
+            screens->ChangeScreen(screenId, flag, false, false);
+    });
+}
+
+uint16_t ScriptEnvironmentOfProject::GetCurrentScreen() const
+{
+    ScreenManager* screens = ScreenManager::Instance();
+    const int32_t id = screens ? screens->GetCurrentScreenId() : -1;
+    return id >= 0 && id < 0xFFFF ? uint16_t(id) : uint16_t(0xFFFF);
+}
+
+void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string&,
+                                                        uint32_t number2, const std::string&, uint16_t value)
+{
+    if (functions_) functions_->Execute(id, number1, number2, kScriptCaller, int16_t(value));
+}
+
+bool ScriptEnvironmentOfProject::IsUsTimeFormat() const { return KPN::Utility::DateTime::GetDefaultUsFormat(); }
+
+}  // namespace Factory

@@ -1,0 +1,42 @@
+// What the project's scripts reach of the running program: the project file
+// and its texts, the system values, the screen manager (screen changes are
+// posted to the GUI thread's queue), the special functions as a script calls
+// them and the US time format. Recipes, pop-ups and the event manager's
+// answers stay "none" until those parts give them.
+#pragma once
+
+#include "script/ScriptEnvironmentAbs.h"
+
+#include <memory>
+
+class ProjectAbs;
+namespace SF {
+class SpecialFunctionsAbs;
+}
+
+namespace Factory {
+
+class ScriptEnvironmentOfProject : public ScriptEnvironmentAbs {
+public:
+    explicit ScriptEnvironmentOfProject(ProjectAbs& project);
+    ~ScriptEnvironmentOfProject() override;
+
+    std::string GetProjectFilePath() const override;
+    std::string GetText(uint32_t textId) const override;
+    Value* FindSystemValue(uint32_t functionId) const override;
+    bool HasScreen(uint16_t screenId) const override;
+    void ChangeScreen(uint16_t screenId, uint8_t flag) override;
+    uint16_t GetCurrentScreen() const override;
+    void ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1, uint32_t number2,
+                                const std::string& text2, uint16_t value) override;
+    bool IsUsTimeFormat() const override;
+
+    // The special-function table that scripts call (none until it is set).
+    void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { functions_ = functions; }
+
+private:
+    ProjectAbs& project_;
+    std::shared_ptr<SF::SpecialFunctionsAbs> functions_;
+};
+
+}  // namespace Factory
