@@ -4,7 +4,8 @@
 // the start-up event fires once, a compare event on its 10-second grid, a
 // daily event at 08:00:00 and an hourly event at minute 30 once each, the
 // hourly event's screen-change trigger logs its line and the screen
-// changes, and a value-change event fires once when the PLC changes its tag.
+// changes, and a value-change event fires once when the PLC changes its tag
+// and runs its script, which increments another tag.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
@@ -12,6 +13,7 @@
 #include "tests/fixtures/DemoScreens.h"
 #include "tests/fixtures/EventSectionWriter.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScriptAssembler.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +70,29 @@ protected:
     void WriteProject() {
         Fixtures::ProjectWriter writer = plc.Project("events", {"Value.A=0", "Value.B=0"});
         const uint32_t a = writer.AddCommTag(0, "A", Fixtures::SpecOf(Fixtures::CodeInt32));
-        writer.AddCommTag(0, "B", Fixtures::SpecOf(Fixtures::CodeInt32));
+        const uint32_t b = writer.AddCommTag(0, "B", Fixtures::SpecOf(Fixtures::CodeInt32));
         Fixtures::TagSpec c = Fixtures::SpecOf(Fixtures::CodeInt32);
         c.initial = 20;
         const uint32_t cId = writer.AddTag(c);
         Fixtures::AddDemoScreens(writer, a);
 
+        // Script 0 adds 1 to B and writes it to the PLC at once.
+        Fixtures::ScriptSectionWriter scripts;
+        scripts.AddScript({"IncrementB",
+                           Fixtures::Assemble({{"", "add", {Fixtures::Tag(b), Fixtures::Tag(b), Fixtures::CU(1)}},
+                                               {"", "writenow", {Fixtures::U32(b)}},
+                                               {"", "stop", {}}}),
+                           {b},
+                           {},
+                           {}});
+        scripts.Install(writer);
+
         EventSectionWriter events;
         events.SetCycleTime(0);
         auto marker = [&](uint32_t n) { return events.AddTrigger(EventTriggerSpec::Mqtt(n)); };
         const uint32_t toScreen2 = events.AddTrigger(EventTriggerSpec::Screen(2));
-        events.AddEvent(EventSpec{4, 0, 0, {marker(1)}, EventSectionWriter::WordRecord(a)});
+        events.AddEvent(EventSpec{4, 0, 0, {marker(1), events.AddTrigger(EventTriggerSpec::Script(0))},
+                                  EventSectionWriter::WordRecord(a)});
         // C > 10 from the start, repeated every 10 s.
         events.AddEvent(EventSpec{1, 1, 10, {marker(2)}, EventSectionWriter::CompareRecord(cId, 2, 10)});
         // Every weekday at 08:00:00; every hour at minute 30.
@@ -120,6 +134,8 @@ TEST_F(KdxEvents, FiringsOnASteppedClockMatchTheTable) {
     ASSERT_TRUE(AppTest::WaitFor(120000, [&] { return LogHas(" 08:31:0") || !process->IsRunning(); }))
         << process->Stderr() << Log();
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return LogHas("Event of type 4 fires"); })) << Log();
+    // The value-change event's script incremented B once, and B went to the PLC.
+    EXPECT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("B") == 1; })) << plc.Record() << Log();
     AppTest::EndProcess(process);
     const std::string log = Log();
 
