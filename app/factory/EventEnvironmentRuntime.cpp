@@ -4,6 +4,7 @@
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManager.h"
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "controls/keyboards/PopupContainer.h"
 #include "script/event/Event.h"
 #include "script/event/EventClock.h"
 #include "sysmsg/userlog/UserLogger.h"
@@ -31,7 +32,11 @@ bool EventEnvironmentRuntime::IsScreenShown(uint16_t screen) {
     if (screens->GetCurrentScreenId() == int32_t(screen)) return true;
     if (ScreenManager::Screen* second = screens->GetSlideInScreen())
         if (second->GetScreenId() == screen) return true;
-    // Pop-ups: not built into the screen manager yet, so there are none.
+    // The open pop-ups, the topmost first; one still waiting to be shown does not count.
+    for (uint16_t i = screens->GetPopupCount(); i > 0; --i) {
+        const ScreenManager::Popup* popup = screens->GetPopupAt(uint16_t(i - 1));
+        if (popup && !popup->IsInvisible() && popup->GetScreenId() == screen) return true;
+    }
     return false;
 }
 
