@@ -20,6 +20,14 @@ const char* GroupName(uint8_t group)
     return group < 8 ? names[group] : "";
 }
 
+// n little-endian bytes from at.
+uint64_t LittleEndian(const std::vector<uint8_t>& code, uint32_t at, int n)
+{
+    uint64_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | code[at + i];
+    return v;
+}
+
 // The run bracket of the environment, closed on every way out.
 class RunBracket {
 public:
@@ -115,7 +123,7 @@ uint8_t ScriptContext::ReadU8()
 uint16_t ScriptContext::ReadU16()
 {
     if (!Take(2)) return 0;
-    const uint16_t v = uint16_t(code_[pc_] | (code_[pc_ + 1] << 8));
+    const uint16_t v = uint16_t(LittleEndian(code_, pc_, 2));
     pc_ += 2;
     return v;
 }
@@ -123,8 +131,7 @@ uint16_t ScriptContext::ReadU16()
 uint32_t ScriptContext::ReadU32()
 {
     if (!Take(4)) return 0;
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | code_[pc_ + i];
+    const uint32_t v = uint32_t(LittleEndian(code_, pc_, 4));
     pc_ += 4;
     return v;
 }
@@ -132,8 +139,7 @@ uint32_t ScriptContext::ReadU32()
 uint64_t ScriptContext::ReadU64()
 {
     if (!Take(8)) return 0;
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | code_[pc_ + i];
+    const uint64_t v = LittleEndian(code_, pc_, 8);
     pc_ += 8;
     return v;
 }

@@ -147,7 +147,11 @@ void ScriptContext::EvaluateTimeCondition(Value* target)
         missing = missing || (!v && !overrun_);
         return v ? v->AsUInt16() : 0;
     };
-    auto timeOfDay = [&](uint8_t h, uint8_t m, uint8_t s) { return uint32_t(h) * 3600u + m * 60u + s; };
+    // Hour, minute and second tags as seconds since midnight.
+    auto tagTime = [&]() -> uint32_t {
+        const uint32_t h = tag8(), m = tag8(), s = tag8();
+        return h * 3600u + m * 60u + s;
+    };
     switch (c.op) {
     case 0:
         c.a = ReadU32();
@@ -171,46 +175,38 @@ void ScriptContext::EvaluateTimeCondition(Value* target)
         c.weekdays = ReadU8();
         c.timeOfDay = ReadU32();
         break;
-    case 7: {
+    case 7:
         c.weekdays = tag8();
-        const uint8_t h = tag8(), m = tag8(), s = tag8();
-        c.timeOfDay = timeOfDay(h, m, s);
+        c.timeOfDay = tagTime();
         break;
-    }
     case 8:
         c.day = ReadU8();
         c.timeOfDay = ReadU32();
         break;
-    case 9: {
+    case 9:
         c.day = tag8();
-        const uint8_t h = tag8(), m = tag8(), s = tag8();
-        c.timeOfDay = timeOfDay(h, m, s);
+        c.timeOfDay = tagTime();
         break;
-    }
     case 10:
         c.day = ReadU8();
         c.timeOfDay = ReadU32();
         c.monthMask = ReadU16();
         break;
-    case 11: {
+    case 11:
         c.day = tag8();
-        const uint8_t h = tag8(), m = tag8(), s = tag8();
-        c.timeOfDay = timeOfDay(h, m, s);
+        c.timeOfDay = tagTime();
         c.monthMask = tag16();
         break;
-    }
     case 12:
         c.month = ReadU8();
         c.day = ReadU8();
         c.timeOfDay = ReadU32();
         break;
-    case 13: {
+    case 13:
         c.month = tag8();
         c.day = tag8();
-        const uint8_t h = tag8(), m = tag8(), s = tag8();
-        c.timeOfDay = timeOfDay(h, m, s);
+        c.timeOfDay = tagTime();
         break;
-    }
     default:
         WriteBool(target, false);
         return ReportCommandError("Operand < ?? >");

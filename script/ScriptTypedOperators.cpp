@@ -67,25 +67,20 @@ bool Compare(Family f, T a, T b)
 
 bool IsComparison(Family f) { return f >= Greater && f <= LessEqual; }
 
-double DoubleResult(Family f, double a, double b)
-{
-    switch (f) {
-    case Add: return a + b;
-    case Sub: return a - b;
-    case Mul: return a * b;
-    case Div: return b == 0.0 ? 0.0 : a / b;
-    default: return b == 0.0 ? 0.0 : std::fmod(a, b);
-    }
-}
+double Remainder(double a, double b) { return std::fmod(a, b); }
+uint64_t Remainder(uint64_t a, uint64_t b) { return a % b; }
 
-uint64_t UnsignedResult(Family f, uint64_t a, uint64_t b)
+// +, -, x, / and modulo of the double and the unsigned domain; division and
+// modulo by 0 give 0.
+template <class T>
+T Result(Family f, T a, T b)
 {
     switch (f) {
     case Add: return a + b;
     case Sub: return a - b;
     case Mul: return a * b;
-    case Div: return b == 0 ? 0 : a / b;
-    default: return b == 0 ? 0 : a % b;
+    case Div: return b == T(0) ? T(0) : a / b;
+    default: return b == T(0) ? T(0) : Remainder(a, b);
     }
 }
 
@@ -149,7 +144,7 @@ bool TwoOperands(ScriptContext& context, Family family, int form, Value* target)
         else if (family == And || family == Or)
             return false;
         else
-            target->Set(DoubleResult(family, x, y));
+            target->Set(Result(family, x, y));
     } else if (target->IsSigned()) {
         const int64_t x = a->AsInt64(), y = b->AsInt64();
         if (IsComparison(family))
@@ -169,7 +164,7 @@ bool TwoOperands(ScriptContext& context, Family family, int form, Value* target)
         else if (family == Or)
             target->Set((x | y) != 0);
         else
-            target->Set(UnsignedResult(family, x, y));
+            target->Set(Result(family, x, y));
     }
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include "device/DateTime.h"
 #include "project/ProjectAbs.h"
+#include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeManager.h"
 #include "screen/ScreenManager.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "utility/WorkQueue.h"
@@ -56,6 +58,27 @@ uint16_t ScriptEnvironmentOfProject::GetCurrentScreen() const
     return id >= 0 && id < 0xFFFF ? uint16_t(id) : uint16_t(0xFFFF);
 }
 
+void ScriptEnvironmentOfProject::OpenPopupScreen(uint16_t screenId, uint16_t x, uint16_t y, bool d, bool e, bool f)
+{
+    // Alignment 5 with an explicit position: the script's coordinates.
+    if (ScreenManager* screens = ScreenManager::Instance())
+        screens->OpenPopupScreen(nullptr, screenId, 5, d ? 1 : 0, 1, f, e, x, y, 0xFFFF);
+}
+
+void ScriptEnvironmentOfProject::CloseTopPopup()
+{
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        if (ScreenManager* screens = ScreenManager::Instance()) screens->CloseTopDialog();
+    });
+}
+
+void ScriptEnvironmentOfProject::CloseAllPopups()
+{
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        if (ScreenManager* screens = ScreenManager::Instance()) screens->CloseAllPopups();
+    });
+}
+
 void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string&,
                                                         uint32_t number2, const std::string&, uint16_t value)
 {
@@ -63,5 +86,19 @@ void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t nu
 }
 
 bool ScriptEnvironmentOfProject::IsUsTimeFormat() const { return KPN::Utility::DateTime::GetDefaultUsFormat(); }
+
+}  // namespace Factory
+
+namespace Factory {
+
+bool ScriptEnvironmentOfProject::TakeRecipeLoaded(uint16_t recipe, bool& loaded)
+{
+    RecipeManager* recipes = project_.GetRecipeManager();
+    Recipe::RecipeDefinition* definition = recipes ? recipes->GetRecipe(recipe) : nullptr;
+    if (!definition) return false;
+    loaded = definition->IsLoaded();
+    definition->SetLoaded(false);
+    return true;
+}
 
 }  // namespace Factory

@@ -1,8 +1,9 @@
 // What the project's scripts reach of the running program: the project file
 // and its texts, the system values, the screen manager (screen changes are
-// posted to the GUI thread's queue), the special functions as a script calls
-// them and the US time format. Recipes, pop-ups and the event manager's
-// answers stay "none" until those parts give them.
+// and pop-up closings are posted to the GUI thread's queue), the special
+// functions as a script calls them, the recipes' loaded flags and the US time
+// format. The recipe entry operations, slide-in screens and the event
+// manager's answers stay "none" until those parts give them.
 #pragma once
 
 #include "script/ScriptEnvironmentAbs.h"
@@ -27,9 +28,13 @@ public:
     bool HasScreen(uint16_t screenId) const override;
     void ChangeScreen(uint16_t screenId, uint8_t flag) override;
     uint16_t GetCurrentScreen() const override;
+    void OpenPopupScreen(uint16_t screenId, uint16_t x, uint16_t y, bool d, bool e, bool f) override;
+    void CloseTopPopup() override;
+    void CloseAllPopups() override;
     void ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1, uint32_t number2,
                                 const std::string& text2, uint16_t value) override;
     bool IsUsTimeFormat() const override;
+    bool TakeRecipeLoaded(uint16_t recipe, bool& loaded) override;
 
     // The special-function table that scripts call (none until it is set).
     void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { functions_ = functions; }

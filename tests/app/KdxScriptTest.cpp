@@ -3,7 +3,8 @@
 // backward jump and writes 55 to the PLC, runs a call key whose flagged
 // argument comes back doubled, calls a nested script that pre-reads only
 // the tag the outer run did not read, and changes to screen 2, which runs
-// screen 1's leave script. Both PLCs see the script blocks begin and end.
+// screen 1's leave script and its own enter script, which opens a pop-up.
+// Both PLCs see the script blocks begin and end.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
@@ -61,20 +62,14 @@ protected:
 
         ScriptSectionWriter scripts;
         // 0: the start screen's enter script.
-        scripts.AddScript({"Main",
-                           Assemble({{"", "set", {Tag(sum), CU(0)}},
-                                     {"", "set", {Tag(i), CU(1)}},
-                                     {"loop", "add", {Tag(sum), Tag(sum), Tag(i)}},
-                                     {"", "add", {Tag(i), Tag(i), CU(1)}},
-                                     {"", "gt", {Tag(done), Tag(i), CU(10)}},
-                                     {"", "skip", {Tag(done)}},
-                                     {"", "jump", {To("loop")}},
-                                     {"", "writenow", {U32(sum)}},
-                                     {"", "call", {U8(4), U16(70)}},
-                                     {"", "writenow", {U32(arg)}},
-                                     {"", "call", {U8(0), U16(2)}},
-                                     {"", "screen", {U16(2), U8(0)}},
-                                     {"", "stop", {}}}),
+        std::vector<AsmLine> main = SumOneToTen(sum, i, done);
+        main.insert(main.end(), {{"", "writenow", {U32(sum)}},
+                                 {"", "call", {U8(4), U16(70)}},
+                                 {"", "writenow", {U32(arg)}},
+                                 {"", "call", {U8(0), U16(2)}},
+                                 {"", "screen", {U16(2), U8(0)}},
+                                 {"", "stop", {}}});
+        scripts.AddScript({"Main", Assemble(main),
                            {sum, remote},
                            {},
                            {2}});
@@ -86,16 +81,21 @@ protected:
         // 3: the call key's script doubles its parameter.
         scripts.AddScript({"Double", Assemble({{"", "add", {Tag(parameter), Tag(parameter), Tag(parameter)}}, {"", "stop", {}}}),
                            {}, {}, {}});
+        // 4: screen 2's enter script opens screen 3 as a pop-up.
+        scripts.AddScript({"Popup", Assemble({{"", "popup", {U16(3), U8(0), U16(10), U8(0), U16(10), U8(0), U8(0), U8(0)}},
+                                              {"", "stop", {}}}),
+                           {}, {}, {}});
         scripts.AddCallKey({3, 70, {{parameter, arg, true}}});
         scripts.AddExternalId(0, 1000);
         scripts.Install(writer);
 
-        for (uint16_t id = 1; id <= 2; ++id) {
+        for (uint16_t id = 1; id <= 3; ++id) {
             ScreenSpec screen = DemoScreen(id, sum, 100);
             if (id == 1) {
                 screen.enterScript = 0;
                 screen.leaveScript = 1;
             }
+            if (id == 2) screen.enterScript = 4;
             writer.AddScreenFile(id, "Screen_" + std::to_string(id) + ".kvs", BuildScreenFile(screen));
         }
         writer.SetPrefetchFile("screens.spf", BuildPrefetchFile({}).bytes);
@@ -134,6 +134,8 @@ TEST_F(KdxScripts, EnterAndLeaveScriptsRunWithTheirTagsAndBlocks) {
     EXPECT_EQ(3u, Count(log, "Reading 1 tag(s) of communication 0 before a script run")) << log;
     EXPECT_EQ(1u, Count(log, "Reading 1 tag(s) of communication 1 before a script run")) << log;
     EXPECT_EQ(0u, Count(log, "Error in script")) << log;
+    // Screen 2's enter script opened screen 3 as a pop-up.
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Log().find("(3) | ") != std::string::npos; })) << Log();
     // Every communication hears the script blocks: the enter script's (with
     // the call key's own block inside it) and the leave script's.
     const std::string first = plc.Record(), second = AppTest::ReadFile(secondRecord);

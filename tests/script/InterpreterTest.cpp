@@ -80,26 +80,15 @@ TEST(ScriptInterpreter, JumpsGoForwardAndBackwardFromTheirOperand)
     EXPECT_EQ(1, h.Get(1)->AsInt64());
 }
 
-// The sum 1..10 with a conditional skip and a backward jump.
-std::vector<AsmLine> SumProgram(uint32_t sum, uint32_t i, uint32_t done)
-{
-    return {{"", "set", {Tag(sum), CU(0)}},
-            {"", "set", {Tag(i), CU(1)}},
-            {"loop", "add", {Tag(sum), Tag(sum), Tag(i)}},
-            {"", "add", {Tag(i), Tag(i), CU(1)}},
-            {"", "gt", {Tag(done), Tag(i), CU(10)}},
-            {"", "skip", {Tag(done)}},
-            {"", "jump", {To("loop")}},
-            {"", "stop", {}}};
-}
-
 TEST(ScriptInterpreter, SumsOneToTen)
 {
     Harness h;
     h.AddTag<int32_t>(1, 0);
     h.AddTag<int32_t>(2, 0);
     h.AddTag<uint8_t>(3, 0);
-    EXPECT_TRUE(h.Run(SumProgram(1, 2, 3)));
+    std::vector<AsmLine> program = SumOneToTen(1, 2, 3);
+    program.push_back({"", "stop", {}});
+    EXPECT_TRUE(h.Run(program));
     EXPECT_EQ(55, h.Get(1)->AsInt64());
     EXPECT_TRUE(h.ScriptErrors().empty());
 }
