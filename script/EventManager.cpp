@@ -5,6 +5,7 @@
 #include "script/event/EventEnvironmentAbs.h"
 #include "script/event/EventTypes.h"
 
+#include "project/file/ByteFields.h"
 #include "project/file/SectionReader.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/store/TagSubscriber.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* b, std::size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-uint32_t U32(const uint8_t* b, std::size_t at)
-{
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
+using KPN::DeSer::U16At;
+using KPN::DeSer::U32At;
 
 bool SeekTo(KPN::DeSer::SectionReader& reader, uint64_t offset, uint64_t bytes)
 {
@@ -70,10 +68,10 @@ EventManager::~EventManager()
 
 bool EventManager::Deserialize(KPN::DeSer::SectionReader& reader, const uint8_t* header)
 {
-    cycleTime_ = U16(header, 402);
+    cycleTime_ = U16At(header, 402);
     if (!scripts_->Deserialize(reader, header))
         return false;
-    slots_.ResizeForScripts(U16(header, 420));
+    slots_.ResizeForScripts(U16At(header, 420));
     if (!ReadTriggerDefinitions(reader, header))
         return false;
     return ReadEvents(reader, header);
@@ -81,12 +79,12 @@ bool EventManager::Deserialize(KPN::DeSer::SectionReader& reader, const uint8_t*
 
 bool EventManager::ReadTriggerDefinitions(KPN::DeSer::SectionReader& reader, const uint8_t* header)
 {
-    const uint16_t n = U16(header, 358);
+    const uint16_t n = U16At(header, 358);
     if (n == 0)
         return true;
     LoadErrorReport report(*environment_);
     definitions_.clear();
-    if (!SeekTo(reader, U32(header, 360), 8u * n))
+    if (!SeekTo(reader, U32At(header, 360), 8u * n))
         return false;
     for (uint16_t i = 0; i < n; ++i) {
         uint8_t head[4];
@@ -104,29 +102,29 @@ bool EventManager::ReadTriggerDefinitions(KPN::DeSer::SectionReader& reader, con
 
 bool EventManager::ReadEvents(KPN::DeSer::SectionReader& reader, const uint8_t* header)
 {
-    const uint16_t n = U16(header, 386);
+    const uint16_t n = U16At(header, 386);
     if (n == 0)
         return true;
     LoadErrorReport report(*environment_);
     std::vector<uint8_t> table(8u * n);
-    if (!SeekTo(reader, U32(header, 396), table.size()) || !reader.TryRead(table.data(), table.size()))
+    if (!SeekTo(reader, U32At(header, 396), table.size()) || !reader.TryRead(table.data(), table.size()))
         return false;
     for (uint16_t e = 0; e < n; ++e) {
-        const uint32_t type = U32(table.data(), 8u * e);
-        const uint32_t offset = U32(table.data(), 8u * e + 4);
+        const uint32_t type = U32At(table.data(), 8u * e);
+        const uint32_t offset = U32At(table.data(), 8u * e + 4);
         uint8_t headBytes[8];
         if (!SeekTo(reader, offset, sizeof headBytes) || !reader.TryRead(headBytes, sizeof headBytes))
             return false;
         EventRecordHeader head;
         head.flags = headBytes[0];
-        head.triggerCount = U16(headBytes, 2);
-        head.intervalParameter = U32(headBytes, 4);
+        head.triggerCount = U16At(headBytes, 2);
+        head.intervalParameter = U32At(headBytes, 4);
         std::vector<uint32_t> indices(head.triggerCount, 0xFFFFFFFFu);
         for (uint32_t& index : indices) {
             uint8_t b[4];
             if (!reader.TryRead(b, sizeof b))
                 return false;
-            index = U32(b, 0);
+            index = U32At(b, 0);
         }
         // Types this runtime does not know read no record.
         if (type >= kTypeCount)
@@ -157,7 +155,7 @@ std::unique_ptr<Event> EventManager::CreateEvent(uint32_t type, const uint8_t* h
     case ScreenShown: return std::unique_ptr<Event>(new ScreenShownEvent(*this, h, d, i, head, r));
     case RecipeRead:
         return std::unique_ptr<Event>(
-            new NotificationEvent(*this, h, d, i, head, RecipeRead, uint32_t(r[0] | r[1] << 8)));
+            new NotificationEvent(*this, h, d, i, head, RecipeRead, U16At(r.data(), 0)));
     case DateTime:
     case DateTimeTags:
         return std::unique_ptr<Event>(new DateTimeEvent(*this, h, d, i, head, r, type == DateTimeTags));

@@ -6,6 +6,7 @@
 #include "script/event/EventEnvironmentAbs.h"
 
 #include "device/DateTime.h"
+#include "project/file/ByteFields.h"
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
 #include "tags/store/TagSubscriber.h"
@@ -15,15 +16,11 @@
 
 #include <cstdio>
 
-namespace {
-
-uint16_t U16(const uint8_t* b, std::size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
-
-}  // namespace
+using KPN::DeSer::U16At;
 
 Event::Event(EventManager& manager, const uint8_t* header, const std::vector<TriggerDefinition>& definitions,
              const std::vector<uint32_t>& triggerIndices, const EventRecordHeader& head)
-    : manager_(manager), intervalParameter_(head.intervalParameter), cacheThreshold_(U16(header, 400)),
+    : manager_(manager), intervalParameter_(head.intervalParameter), cacheThreshold_(U16At(header, 400)),
       repeat_((head.flags & FlagRepeat) != 0), gated_((head.flags & FlagGated) != 0),
       delayFirst_((head.flags & FlagDelayFirst) != 0), intervalFromTag_((head.flags & FlagIntervalFromTag) != 0),
       intervalInMinutes_((head.flags & FlagIntervalInMinutes) != 0)
@@ -31,7 +28,7 @@ Event::Event(EventManager& manager, const uint8_t* header, const std::vector<Tri
     if (intervalFromTag_)
         intervalValue_ = LookUp(intervalParameter_);
     AttachValue(intervalValue_);
-    const uint16_t unloadDelay = U16(header, 422);
+    const uint16_t unloadDelay = U16At(header, 422);
     for (uint32_t index : triggerIndices) {
         const uint16_t i = uint16_t(index & 0xFFFF);
         if (i >= definitions.size())
@@ -46,7 +43,7 @@ Event::Event(EventManager& manager, const uint8_t* header, const std::vector<Tri
             break;
         case EventTriggerKind::Script:
             triggers_.emplace_back(new ScriptTrigger(manager.GetScriptManager(), *this,
-                                                     uint16_t(d.payload[0] | d.payload[1] << 8),
+                                                     U16At(d.payload, 0),
                                                      (d.payload[2] & 0x01) != 0, unloadDelay));
             break;
         default:

@@ -5,6 +5,8 @@
 // script stays loaded and subscribed between firings.
 #pragma once
 
+#include "project/file/ByteFields.h"
+
 #include <cstdint>
 
 class Event;
@@ -20,11 +22,7 @@ constexpr uint8_t ScreenChange = 2;
 struct TriggerDefinition {
     uint8_t kind = 0;
     uint8_t payload[4] = {0, 0, 0, 0};
-    uint32_t PayloadU32() const
-    {
-        return uint32_t(payload[0]) | uint32_t(payload[1]) << 8 | uint32_t(payload[2]) << 16 |
-               uint32_t(payload[3]) << 24;
-    }
+    uint32_t PayloadU32() const { return KPN::DeSer::U32At(payload, 0); }
 };
 
 class EventTrigger {

@@ -3,6 +3,7 @@
 #include "script/EventManager.h"
 #include "script/event/EventEnvironmentAbs.h"
 
+#include "project/file/ByteFields.h"
 #include "project/values/NumericValue.h"
 #include "project/values/ValueStoreAbs.h"
 
@@ -12,19 +13,10 @@
 
 namespace {
 
-uint32_t U32(const std::vector<uint8_t>& r, std::size_t at)
-{
-    return at + 4 <= r.size() ? uint32_t(r[at]) | uint32_t(r[at + 1]) << 8 | uint32_t(r[at + 2]) << 16 |
-                                    uint32_t(r[at + 3]) << 24
-                              : 0;
-}
-
-uint16_t U16(const std::vector<uint8_t>& r, std::size_t at)
-{
-    return at + 2 <= r.size() ? uint16_t(r[at] | r[at + 1] << 8) : 0;
-}
-
-uint8_t Byte(const std::vector<uint8_t>& r, std::size_t at) { return at < r.size() ? r[at] : 0; }
+// Records are read at the full size of their type.
+uint32_t U32(const std::vector<uint8_t>& r, std::size_t at) { return KPN::DeSer::U32At(r.data(), at); }
+uint16_t U16(const std::vector<uint8_t>& r, std::size_t at) { return KPN::DeSer::U16At(r.data(), at); }
+uint8_t Byte(const std::vector<uint8_t>& r, std::size_t at) { return r[at]; }
 
 template <class T>
 void AssignLocal(KPN::Utility::OptionalOwner<Value>& operand, T v)
