@@ -31,7 +31,9 @@ FactorySettings MakeFactorySettings(Facade& facade, FactorySettings settings = F
     // The facade releases the alarm service before its event manager, so the
     // manager outlives every notification.
     if (auto* events = facade.GetEventManager())
-        settings.events = [events](int kind) { events->Fire(EventsQueued, kind, EventsNoObject); };
+        settings.events = [events](int kind) {
+            events->Notify(EventsQueued != 0, std::uint8_t(kind), std::uint32_t(EventsNoObject));
+        };
     else
         settings.events = ServiceBackend::EventNotifier();
     settings.acknowledgeWhileActive = facade.GetAcknowledgeWhileActive();

@@ -52,6 +52,7 @@
 #include "screen/Window.h"
 #include "screen/WindowState.h"
 #include "script/EventManager.h"
+#include "script/ScriptManagerAbs.h"
 #include "sysmsg/ObserverOS.h"
 #include "sysmsg/SystemMessagesErrorWindow.h"
 #include "sysmsg/SystemMessage.h"
@@ -82,7 +83,6 @@ namespace {
 
 constexpr int kDefaultDisplayWidth = 800;
 constexpr int kDefaultDisplayHeight = 480;
-constexpr int kStartEventType = 20;
 constexpr std::size_t kStartModeOffset = 320;
 constexpr std::size_t kUserTableOffset = 172;
 constexpr int kWebConnectionEvent = 40;
@@ -580,12 +580,14 @@ int Application::Boot() {
 
     // 35. - 36. Events, with the start events first.
     EventManagerAbs& events = *facade_->GetEventManager();
-    events.Start();
-    if (events.HasEvents(kStartEventType)) {
-        events.SetStartingUp(true);
-        events.Fire(1, kStartEventType, -1);
-        events.SetStartingUp(false);
-        if (events.ScreenChangeRequested())
+    events.StartAll();
+    ScriptManagerAbs* scripts = events.GetScriptManager();
+    if (scripts) scripts->SetStartupMode(true);
+    if (events.HasEventOfType(EventNotification::StartUp))
+        events.Notify(true, EventNotification::StartUp, EventNotification::NoParameter);
+    if (scripts) {
+        scripts->SetStartupMode(false);
+        if (scripts->IsScreenChangedAtStartup())
             if (ScreenManagerAbs* screens = GetScreenManager()) screens->DropPendingStartScreen();
     }
 
@@ -661,7 +663,7 @@ int Application::StartWebServer() {
 
 void Application::Shutdown() {
     WebInterface::WebServerInstance::Stop();
-    if (facade_ && facade_->GetEventManager()) facade_->GetEventManager()->Stop();
+    if (facade_ && facade_->GetEventManager()) facade_->GetEventManager()->StopAll();
     // Logging out writes the user tags through the communications.
     Usermanagement::InstallUserManagement(nullptr);
     userManagement_.reset();

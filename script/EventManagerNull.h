@@ -1,19 +1,23 @@
 // An event manager without events, for a process that reads none from the
-// project and runs none (the test tool): starting, stopping and firing do
-// nothing, and it never asks for a screen change.
+// project and runs none (the test tool): reading, cycling and notifying
+// answer true and do nothing, it has no script manager and an empty
+// time-slot table.
 #pragma once
 
 #include "script/EventManager.h"
 
 class EventManagerNull : public EventManagerAbs {
 public:
-    void Start() override {}
-    void Stop() override {}
-    bool IsStarted() const override { return false; }
-    bool HasEvents(int) const override { return false; }
-    void Fire(int, int, int) override {}
-    void SetStartingUp(bool) override {}
-    bool ScreenChangeRequested() const override { return false; }
-    // The cycle time the boot sequence sees, in milliseconds.
-    int GetCycleTime() const { return 100; }
+    bool Deserialize(KPN::DeSer::SectionReader&, const uint8_t*) override { return true; }
+    bool Cycle() override { return true; }
+    bool HasEventOfType(uint8_t) const override { return false; }
+    bool Notify(bool, uint8_t, uint32_t) override { return true; }
+    ScriptManagerAbs* GetScriptManager() override { return nullptr; }
+    uint32_t GetCycleTime() const override { return EventManager::kDefaultCycleTime; }
+    TimeSlotTable& GetTimeSlots() override { return slots_; }
+    void StartAll() override {}
+    void StopAll() override {}
+
+private:
+    TimeSlotTable slots_;
 };

@@ -5,6 +5,7 @@
 #include "app/factory/HandshakeServices.h"
 #include "app/factory/ProcessWindowBindings.h"
 #include "app/factory/RuntimeMainLoopServices.h"
+#include "app/factory/EventEnvironmentRuntime.h"
 #include "app/factory/RuntimeRunnerServices.h"
 #include "app/users/UserEnvironment.h"
 #include "project/ProjectAbs.h"
@@ -139,7 +140,10 @@ boost::shared_ptr<KPN::Core::Module> Base::GetCoreModule() {
 boost::shared_ptr<Wnd::Module> Base::CreateWindowModule() { return boost::make_shared<Wnd::Module>(); }
 
 boost::shared_ptr<EventManagerAbs> Base::CreateEventManager(ProjectAbs& project) {
-    return boost::make_shared<EventManager>(project);
+    EventEnvironmentRuntime::SetClockFromEnvironment();
+    // The event manager owns the project's script manager and reads it first.
+    return boost::make_shared<EventManager>(project, std::make_shared<EventEnvironmentRuntime>(project),
+                                            [this, &project](EventManager&) { return MakeScriptManager(project); });
 }
 
 ScriptManagerAbs* Base::GetScriptManager(ProjectAbs& project) {

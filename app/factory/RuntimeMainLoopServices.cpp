@@ -13,6 +13,7 @@
 #include "render/RunnerGUIImpl.h"
 #include "screen/WindowState.h"
 #include "script/EventManager.h"
+#include "script/event/EventClock.h"
 #include "sysmsg/userlog/UserLogger.h"
 #include "utility/Log.h"
 
@@ -70,8 +71,24 @@ void RuntimeMainLoopServices::StateTick(uint32_t) {
     if (ConfigAbs* config = project_.GetConfiguration()) config->SaveIfModified();
 }
 
-void RuntimeMainLoopServices::EventNotify(int a, int b, int c) {
-    if (EventManagerAbs* events = project_.GetEventManager()) events->Fire(a, b, c);
+void RuntimeMainLoopServices::EventNotify(int immediate, int kind, int parameter) {
+    if (EventManagerAbs* events = project_.GetEventManager())
+        events->Notify(immediate != 0, static_cast<uint8_t>(kind), static_cast<uint32_t>(parameter));
+}
+
+uint32_t RuntimeMainLoopServices::GetMilliseconds() { return EventClock::Instance().TickMs(); }
+
+uint32_t RuntimeMainLoopServices::GetEventCycleTime() {
+    // Until a project is read the manager answers its default.
+    const EventManagerAbs* events = project_.GetEventManager();
+    return events ? events->GetCycleTime() : EventManager::kDefaultCycleTime;
+}
+
+void RuntimeMainLoopServices::EventCycle() {
+    // A clock that a test set moves on by its step at each cycle.
+    EventClock& clock = EventClock::Instance();
+    if (clock.IsSet()) clock.Step(clock.GetCycleStep());
+    if (EventManagerAbs* events = project_.GetEventManager()) events->Cycle();
 }
 
 void RuntimeMainLoopServices::ProcessGuiRequests() {

@@ -25,8 +25,12 @@ public:
     void RefreshSystemValues() override;
     void StateTick(uint32_t tick) override;
 
+    // The event clock's tick; the event manager's cycle time and cycle.
+    uint32_t GetMilliseconds() override;
+    uint32_t GetEventCycleTime() override;
+    void EventCycle() override;
     // The first screen is shown: the event manager is told.
-    void EventNotify(int a, int b, int c) override;
+    void EventNotify(int immediate, int kind, int parameter) override;
     void ProcessGuiRequests() override;
     bool IsFirstScreenValueSet() override;
     // One step of the screen loading in the background.

@@ -7,6 +7,7 @@
 #include "project/ProjectAbs.h"
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/ProjectLoad.h"
+#include "script/EventManager.h"
 #include "script/ScriptManagerAbs.h"
 #include "trend/GraphBlockManager.h"
 #include "users/UserManagement.h"
@@ -46,6 +47,12 @@ bool CreateGraphBlocks(ProjectAbs& project, KPN::DeSer::SectionReader& reader, c
     return !graphs || graphs->CreateGraphBlocks(reader, header);
 }
 
+// The scripts and events of the project, read once every tag exists.
+bool ReadEvents(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    EventManagerAbs* events = project.GetEventManager();
+    return !events || events->Deserialize(reader, header);
+}
+
 // The record of the web server; its parts are made by the web interface.
 void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
 
@@ -74,6 +81,7 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
 {
     SetCommonLoadSteps(hooks, tracing);
     hooks.createWebServer = &CreateWebServer;
+    hooks.readProjectTables = &ReadEvents;
     // The scripts come before any other reader of this step (the events use them).
     const boost::function<bool(ProjectAbs&, KPN::DeSer::SectionReader&, const std::uint8_t*)> next = hooks.readProjectTables;
     hooks.readProjectTables = [next](ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {

@@ -34,7 +34,11 @@ std::size_t AreaFiles(const std::string& device)
 
 struct RecordingEvents {
     std::vector<std::array<int, 3>> fired;
-    void Fire(int immediate, int kind, int object) { fired.push_back({immediate, kind, object}); }
+    bool Notify(bool immediate, std::uint8_t kind, std::uint32_t parameter)
+    {
+        fired.push_back({int(immediate), int(kind), int(parameter)});
+        return true;
+    }
 };
 
 struct FakeFacade {

@@ -239,7 +239,10 @@ TEST_F(FacadeRegistriesTest, RuntimeModesAndBaseNames) {
 class RecordingEvents : public EventManager {
  public:
   explicit RecordingEvents(ProjectAbs& project) : EventManager(project) {}
-  void Fire(int immediate, int kind, int object) override { fired.push_back({immediate, kind, object}); }
+  bool Notify(bool immediate, uint8_t kind, uint32_t parameter) override {
+    fired.push_back({int(immediate), int(kind), int(parameter)});
+    return true;
+  }
   std::vector<std::array<int, 3>> fired;
 };
 

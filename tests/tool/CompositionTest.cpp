@@ -67,7 +67,6 @@ const std::set<std::string> NotBuiltYet = {
     "recipes",
     "user management of web processes",
     "special functions",
-    "scripts and events",
     "trend graph controls",
     "screens and their controls",
     "runtime windows",
@@ -76,15 +75,14 @@ const std::set<std::string> NotBuiltYet = {
 
 // Which subsystem a null object of a type stands for, wherever it appears.
 const std::map<std::string, std::string> NullStandsFor = {
-    {"EventManagerNull", "scripts and events"},
     {"UserManagementNull", "user management of web processes"},
     {"KavenoWebServerNull", "web server, web visualisation and MQTT"},
 };
 
 // What a mode has nothing to do for by design: the null product is the
 // mode's own (a process without display prints nothing, a web process keeps
-// no gateways, neither a web process nor the tool starts the start-up
-// synchronisation of the communications).
+// no gateways, the tool runs no events, neither a web process nor the tool
+// starts the start-up synchronisation of the communications).
 const char* const ByDesign = "by design";
 // A null product of one mode and why it is allowed there: by design, or the
 // subsystem that is not built yet.
@@ -95,6 +93,7 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KDXDaemon", "renderer model"}, ByDesign},
     {{"KVB", "communications starter"}, ByDesign},
     {{"TagProbe", "communications starter"}, ByDesign},
+    {{"TagProbe", "event manager"}, ByDesign},
     {{"KVB", "renderer model"}, "web server, web visualisation and MQTT"},
 };
 

@@ -58,13 +58,14 @@ TEST(ToolFactory, EventManagerHasNoEvents)
     const boost::shared_ptr<EventManagerAbs> events = factory.CreateEventManager(project);
     const auto* null = dynamic_cast<const EventManagerNull*>(events.get());
     ASSERT_NE(nullptr, null);
-    EXPECT_EQ(100, null->GetCycleTime());
-    events->Start();
-    EXPECT_FALSE(events->IsStarted());
-    EXPECT_FALSE(events->HasEvents(20));
-    events->SetStartingUp(true);
-    events->Fire(1, 20, -1);
-    EXPECT_FALSE(events->ScreenChangeRequested());
+    EXPECT_EQ(100u, events->GetCycleTime());
+    events->StartAll();
+    EXPECT_FALSE(events->HasEventOfType(20));
+    EXPECT_TRUE(events->Notify(true, 20, 0xFFFFFFFFu));
+    EXPECT_TRUE(events->Cycle());
+    EXPECT_EQ(nullptr, events->GetScriptManager());
+    EXPECT_EQ(0u, events->GetTimeSlots().Size());
+    events->StopAll();
 }
 
 TEST(ToolFactory, CommunicationErrorsReachTheSystemMessagesOnTheGuiThreadOnly)
