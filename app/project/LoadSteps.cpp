@@ -6,6 +6,7 @@
 #include "project/ProjectAbs.h"
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/ProjectLoad.h"
+#include "recipe/RecipeManager.h"
 #include "trend/GraphBlockManager.h"
 #include "users/UserManagement.h"
 #include "web/WebServerInstance.h"
@@ -47,6 +48,12 @@ bool CreateGraphBlocks(ProjectAbs& project, KPN::DeSer::SectionReader& reader, c
 // The record of the web server; its parts are made by the web interface.
 void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
 
+// The recipe definitions, then the start-up check of the recipe files.
+bool ReadRecipes(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    RecipeManager* recipes = project.GetRecipeManager();
+    return !recipes || recipes->Deserialize(reader, header);
+}
+
 }  // namespace
 
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
@@ -64,6 +71,11 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
 {
     SetCommonLoadSteps(hooks, tracing);
     hooks.createWebServer = &CreateWebServer;
+    const auto others = hooks.readProjectTables;
+    hooks.readProjectTables = [others](ProjectAbs& project, KPN::DeSer::SectionReader& reader,
+                                       const std::uint8_t* header) {
+        return (!others || others(project, reader, header)) && ReadRecipes(project, reader, header);
+    };
 }
 
 }  // namespace App

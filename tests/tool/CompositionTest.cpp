@@ -64,7 +64,6 @@ namespace {
 // The subsystems that are not built yet. Each stays behind its interface with
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
-    "recipes",
     "user management of web processes",
     "special functions",
     "scripts and events",
