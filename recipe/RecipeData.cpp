@@ -57,8 +57,9 @@ RecipeData::RecipeData(RecipeManager& manager, std::uint32_t recipeNumber)
     if (!stream.ReadLine(header))
         return;
     file_.BuildColumns(true);
-    // Only the two leading cells of every line: protection and name.
-    while (file_.ReadEntry(stream, -1, 2)) {
+    // Only the two leading cells of every line: protection and name; the
+    // rest of a line is never read.
+    while (file_.ReadEntry(stream, static_cast<std::int32_t>(entries_.size()), 2)) {
         RecipeEntry entry;
         entry.protection = file_.GetProtection() ? 1 : 0;
         entry.position = static_cast<std::uint32_t>(entries_.size());
@@ -305,7 +306,7 @@ bool RecipeData::ReloadNames() {
     if (!stream.ReadLine(header))
         return true;
     file_.BuildColumns(true);
-    for (std::int32_t i = 0; i < GetEntryCount() && file_.ReadEntry(stream, -1, 2); ++i) {
+    for (std::int32_t i = 0; i < GetEntryCount() && file_.ReadEntry(stream, i, 2); ++i) {
         std::string name;
         file_.GetEntryName(name, false);
         SetEntryName(i, name);
