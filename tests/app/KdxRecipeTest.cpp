@@ -97,16 +97,7 @@ protected:
                                     " \tSpelt \t        190\t         22\t", " \tRye   \t        210\t         33\t"});
     }
 
-    void Start() {
-        std::vector<std::string> offscreen = env;
-        offscreen.push_back("SDL_VIDEODRIVER=offscreen");
-        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, offscreen));
-        ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
-            return Log().find("Control/status requests reach the runtime environment") != std::string::npos ||
-                   !process->IsRunning();
-        })) << Log();
-        ASSERT_TRUE(process->IsRunning()) << process->Stderr() << Log();
-    }
+    void Start() { AppTest::StartForHandshake(process, *this, logPath); }
 
     std::string Log() const { return ReadFile(logPath); }
     std::string UserLog() const {

@@ -251,3 +251,37 @@ TEST_F(RecipeDataTest, NestedBusyGuardsShareOneAnimation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged data files: whatever the bytes, the operations answer and the
+// process goes on.
+TEST_F(RecipeDataTest, DamagedDataFilesNeverCrash) {
+    const std::string line = MixLine(false, "First", 10, "1.0000000e+00", "abc");
+    const std::vector<std::vector<std::uint8_t>> variants = {
+        {},
+        {0xFF, 0xFE},
+        {0xFF, 0xFE, 'x'},
+        {0xFE, 0xFF, 0, 'a', 0, '\t'},
+        {0xFF, 0xFE, '\t', 0, '\t', 0, 0xD8, 0xD8, '\r', 0, '\n', 0},
+        std::vector<std::uint8_t>(300, 0xD8),
+    };
+    for (std::size_t v = 0; v < variants.size() + 2; ++v) {
+        if (v < variants.size()) {
+            Fixtures::WriteBytes(dir.File("data/Mix.tab"), variants[v]);
+        } else {
+            // The header and a line cut short, or without its TABs.
+            Fixtures::WriteRecipeDataFile(dir.File("data/Mix.tab"),
+                                          {RecipeTest::MixHeader(), v == variants.size() ? line.substr(0, 20) : "x y z"});
+        }
+        messages->seen.clear();
+        RecipeData& d = Data();
+        EXPECT_LE(d.GetEntryCount(), 1) << v;
+        EXPECT_FALSE(d.ReadRecipeData(0, true) && d.ReadRecipeData(1, true)) << v;
+        d.SaveRecipeData(0, Recipe::TagValues);
+        d.ReloadNames();
+        EXPECT_GE(d.FindFirstEmptyEntry(Recipe::ActionSaveAsToNext), -1) << v;
+    }
+}
+
+}  // namespace
