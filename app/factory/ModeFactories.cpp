@@ -30,7 +30,7 @@
 #include "screen/WindowCreator.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/module/ServiceFactory.h"
@@ -79,8 +79,9 @@ bool ProjectHasScreen(std::uint16_t id) {
 }
 
 // What the PLC's requests start: the screen change, the alarm refresh and
-// the touch lock reach their services; recipes and special functions are
-// not built yet.
+// the touch lock reach their services; recipes are not built yet. Special
+// functions run on the GUI runner's table while it lives, and before it
+// finish at once.
 HandshakeServices* MakeHandshakeServices() {
     return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoaderNull>(),
                                  std::make_shared<SF::SpecialFunctionsNull>());

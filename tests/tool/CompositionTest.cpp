@@ -29,7 +29,7 @@
 #include "screen/ScreenManagerAbs.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/ControlStatusOfService.h"
 #include "tags/module/ServiceFactory.h"
