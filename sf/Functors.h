@@ -9,6 +9,7 @@
 #include <string>
 
 class ConfigAbs;
+class ConversionTable;
 class ProjectAbs;
 class ScreenManagerAbs;
 class ScriptManagerAbs;
@@ -64,6 +65,18 @@ struct SubScreen {
 };
 struct ChangeLanguage {
     KAVENO_SF_BODY;
+};
+struct NextConversion {
+    NextConversion(ConversionTable* conversions, ScreenManagerAbs* screens) : conversions(conversions), screens(screens) {}
+    KAVENO_SF_BODY;
+    ConversionTable* conversions;
+    ScreenManagerAbs* screens;
+};
+struct SetConversion {
+    SetConversion(ConversionTable* conversions, ScreenManagerAbs* screens) : conversions(conversions), screens(screens) {}
+    KAVENO_SF_BODY;
+    ConversionTable* conversions;
+    ScreenManagerAbs* screens;
 };
 struct CallScript {
     explicit CallScript(ScriptManagerAbs* scripts) : scripts(scripts) {}

@@ -199,7 +199,8 @@ void RegisterGraphFunctions(RegistrationContext& c)
 
 void RegisterConversionFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x1100), Id(0x1101)}, NotBuilt());
+    RegisterUnder(c, {Id(0x1100)}, NextConversion(c.conversions, c.screens));
+    RegisterUnder(c, {Id(0x1101)}, SetConversion(c.conversions, c.screens));
 }
 
 void RegisterLanguageFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x0264)}, ChangeLanguage()); }

@@ -3,13 +3,6 @@
 
 namespace SF {
 
-bool PreviousScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SubScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool ChangeLanguage::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool CallScript::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool CallScriptParam::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool ExternalExecute::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool CallDll::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool AnswerYes::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool AnswerOK::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool AnswerCancel::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
@@ -25,13 +18,5 @@ bool ValueTagLog::operator()(std::uint16_t, const Param&, const Param&, ButtonBa
 bool StringTagLog::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool TextLog::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool ShowCurrentLog::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SetCommunicationOff::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SetCommunicationQuiet::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool ResetCounter::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SetOnOffCanSdoNode::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SetOnOffCanPdo::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool FlushPtsValue::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SetOnOffModbusStation::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool StartSync::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 
 } // namespace SF

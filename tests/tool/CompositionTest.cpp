@@ -66,7 +66,6 @@ namespace {
 const std::set<std::string> NotBuiltYet = {
     "recipes",
     "user management of web processes",
-    "special functions",
     "scripts and events",
     "trend graph controls",
     "screens and their controls",
