@@ -3,9 +3,6 @@
 
 namespace SF {
 
-bool AnswerYes::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool AnswerOK::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool AnswerCancel::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool SaveHistoryInFile::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool SaveAsBMP::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool PrintoutScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
