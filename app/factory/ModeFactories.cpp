@@ -31,7 +31,7 @@
 #include "screen/WindowCreator.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/module/ServiceFactory.h"
@@ -86,9 +86,9 @@ RecipeManager* RunningRecipeManager() {
     return project ? project->GetRecipeManager() : nullptr;
 }
 
-// What the PLC's requests start: the screen change, the alarm refresh,
-// the recipe load and the touch lock reach their services; special
-// functions are not built yet.
+// What the PLC's requests start: the screen change, the alarm refresh, the
+// recipe load and the touch lock reach their services. Special functions
+// run on the GUI runner's table while it lives, and before it finish at once.
 HandshakeServices* MakeHandshakeServices() {
     return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoader>(&RunningRecipeManager),
                                  std::make_shared<SF::SpecialFunctionsNull>());

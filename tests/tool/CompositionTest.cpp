@@ -29,7 +29,7 @@
 #include "screen/ScreenManagerAbs.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/ControlStatusOfService.h"
 #include "tags/module/ServiceFactory.h"
@@ -65,7 +65,6 @@ namespace {
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
     "user management of web processes",
-    "special functions",
     "scripts and events",
     "trend graph controls",
     "screens and their controls",

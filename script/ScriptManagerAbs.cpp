@@ -1,0 +1,17 @@
+#include "script/ScriptManagerAbs.h"
+
+namespace {
+
+ScriptManagerNull& NullManager()
+{
+    static ScriptManagerNull manager;
+    return manager;
+}
+
+ScriptManagerAbs* g_installed = nullptr;
+
+}  // namespace
+
+ScriptManagerAbs& ScriptManagerAbs::Installed() { return g_installed ? *g_installed : NullManager(); }
+
+void ScriptManagerAbs::Install(ScriptManagerAbs* manager) { g_installed = manager; }
