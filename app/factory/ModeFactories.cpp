@@ -16,6 +16,7 @@
 #include "app/project/UserLogEnvironment.h"
 #include "sysmsg/userlog/FilenamePrefixCreator.h"
 #include "recipe/PlcRecipeLoader.h"
+#include "recipe/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
 #include "app/SplashScreen.h"
 #include "render/ModelGUI.h"
@@ -95,9 +96,11 @@ HandshakeServices* MakeHandshakeServices() {
 }
 
 // The recipe manager shows its start-up check on the splash screen; no
-// loading animation window exists yet.
+// loading animation window exists yet. The special-function tables built
+// from now on take the recipe functions.
 template <class Manager, class... Args>
 boost::shared_ptr<RecipeManager> MakeRecipeManager(ProjectAbs& project, Args&&... args) {
+    Recipe::InstallRecipeFunctions();
     boost::shared_ptr<RecipeManager> manager = boost::make_shared<Manager>(project, std::forward<Args>(args)...);
     manager->SetSplashText([](const std::string& text) { Splash::SetText(text.c_str()); });
     manager->SetLoadingAnimation(std::make_shared<Recipe::LoadingAnimationNull>());

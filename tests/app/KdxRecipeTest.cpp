@@ -155,4 +155,16 @@ TEST_F(KdxRecipe, StartConvertsTheDataAndThePlcLoadsEntryTwoOfSlotThree) {
     EXPECT_NE(std::string::npos, events.find("<Load Recipe End>", start)) << events;
 }
 
+// The PLC's function request runs the recipe load command 0x0802 of the
+// special-function table with the slot and entry in its second parameter.
+TEST_F(KdxRecipe, PlcFunctionRequestLoadsAnEntry) {
+    Start();
+    // Words 3 to 5: the function id, its first and its second parameter
+    // (entry 1 of slot 3); control word 2 bit 15 asks for the function.
+    ASSERT_TRUE(plc.Writes("CW3=2050\nCW4=0\nCW5=19\nCW2=32768\n"));
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("Temp") == 190 && plc.LastWrite("Level") == 22; }))
+        << plc.Record() << Log();
+    EXPECT_NE(std::string::npos, Log().find("Load recipe entry (from PLC)")) << Log();
+}
+
 }  // namespace
