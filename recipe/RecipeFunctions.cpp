@@ -17,7 +17,7 @@ namespace Recipe {
 namespace {
 
 // Confirmation slots of the definition, by function.
-enum Confirmation : unsigned { ConfirmLoad = 0, ConfirmSave = 1, ConfirmProtection = 8 };
+enum Confirmation : unsigned { ConfirmSave = 1, ConfirmProtection = 8 };
 
 Value* TagValue(std::int32_t tagId) {
     ValueStoreAbs* store = ValueStoreAbs::Installed();
@@ -100,7 +100,8 @@ bool RecipeFunction::ByButtonOrScript(std::uint16_t id, const SF::Param& first, 
         return false;
     const unsigned slot = kind_ == SaveEntry ? ConfirmSave : ConfirmProtection;
     const std::uint16_t confirmation = definition->GetFontStyle(slot);
-    if (caller == SF::Caller::Screen && ask_ && confirmation != 0xFFFF && ask_(confirmation, button))
+    // A script or the PLC is never asked.
+    if (caller == SF::Caller::Screen && confirm_.Ask(confirmation, id, button, first, second))
         return true;
     const std::uint16_t target = static_cast<std::uint16_t>(entry);
     return kind_ == SaveEntry ? manager_->SaveRecipe(recipe, target, true)
@@ -162,8 +163,9 @@ void RegisterRecipeFunctions(SF::RegistrationContext& c) {
     using SF::Id;
     using SF::IdRange;
     RecipeManager* m = c.recipes;
-    const auto under = [&c, m](std::initializer_list<IdRange> ids, RecipeFunction::Kind kind) {
-        SF::RegisterUnder(c, ids, RecipeFunction(kind, m));
+    const SF::ConfirmationHelper confirm{c.screens, c.pending};
+    const auto under = [&c, m, confirm](std::initializer_list<IdRange> ids, RecipeFunction::Kind kind) {
+        SF::RegisterUnder(c, ids, RecipeFunction(kind, m, confirm));
     };
     under({Id(0x0800)}, RecipeFunction::ChangeProtection);
     under({Id(0x0801)}, RecipeFunction::SaveEntry);

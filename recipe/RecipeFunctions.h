@@ -4,10 +4,10 @@
 // manager. The runtime's special-function tables take them through the
 // registration steps of recipes.
 
+#include "sf/Confirmation.h"
 #include "sf/Param.h"
 
 #include <cstdint>
-#include <functional>
 
 class RecipeManager;
 
@@ -16,11 +16,6 @@ struct RegistrationContext;
 }
 
 namespace Recipe {
-
-// Asks the operator to confirm a function with the confirmation id that
-// the recipe's definition gives it; true when the call must stop (the answer
-// comes back as a new call). Empty: nothing is asked.
-typedef std::function<bool(std::uint16_t confirmationId, ButtonBase* button)> ConfirmationAsk;
 
 // The body of one recipe function; its kind says which.
 class RecipeFunction {
@@ -35,8 +30,10 @@ public:
         ChangeProtectionByPlc, SaveEntryByPlc, LoadEntryByPlc, ChangeEntryNameByPlc
     };
 
-    RecipeFunction(Kind kind, RecipeManager* manager, const ConfirmationAsk& ask = ConfirmationAsk())
-        : kind_(kind), manager_(manager), ask_(ask) {}
+    // confirm asks the operator with the confirmation id that the recipe's
+    // definition gives the function.
+    RecipeFunction(Kind kind, RecipeManager* manager, const SF::ConfirmationHelper& confirm = {nullptr, nullptr})
+        : kind_(kind), manager_(manager), confirm_(confirm) {}
     bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, ButtonBase* button,
                     std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
@@ -50,7 +47,7 @@ private:
 
     Kind kind_;
     RecipeManager* manager_;
-    ConfirmationAsk ask_;
+    SF::ConfirmationHelper confirm_;
 };
 
 // The registration steps of the recipe functions and of the PLC's recipe

@@ -27,6 +27,7 @@ protected:
             spec.nameText = 1;
             spec.folderText = 2;
             spec.nameTag = RecipeTest::NameTag;
+            spec.fontStyles[1] = i == 1 ? 0x0300 : 0xFFFF;  // recipe 1 asks before a save
             const auto record = Fixtures::RecipeRecordBytes(spec);
             manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
                 i, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
@@ -43,6 +44,7 @@ protected:
         SF::RegistrationContext context;
         context.table = table.get();
         context.recipes = manager.get();
+        context.pending = &table->GetPendingConfirmation();
         Recipe::RegisterRecipeFunctions(context);
         Recipe::RegisterPlcRecipeFunctions(context);
         return table;
@@ -94,7 +96,7 @@ TEST_F(RecipeFunctionsTest, ButtonAndScriptFunctionsWithoutRecipeControl) {
     EXPECT_EQ(30, Temp());
     // Save: the recipe's current entry (2 now); the protected entry 1 is refused.
     Tag(RecipeTest::TempTag).Set(std::int64_t(31));
-    table->Execute(0x0801, SF::Param(SF::Param::Kind16, 0), SF::Param(), nullptr, SF::Caller::Screen, 0);
+    table->Execute(0x0801, SF::Param(SF::Param::Kind16, 0), SF::Param(), nullptr, SF::Caller::Script, 0);
     EXPECT_EQ(MixLine(false, "Third", 31, "3.0000000e+00", "x"), MixFile().at(3));
     manager->SetCurrentEntryIndex(0, 1);
     EXPECT_FALSE(run(RecipeFunction::SaveEntry, 0x0801, 0, 0));
@@ -113,6 +115,24 @@ TEST_F(RecipeFunctionsTest, ButtonAndScriptFunctionsWithoutRecipeControl) {
     // An unknown recipe id.
     EXPECT_FALSE(run(RecipeFunction::LoadEntry, 0x0802, 9, 0));
     EXPECT_FALSE(run(RecipeFunction::ChangeProtection, 0x0800, 9, 0));
+}
+
+TEST_F(RecipeFunctionsTest, ButtonSaveAsksFirstAndSavesWithTheAnswer) {
+    auto table = Table();
+    Tag(RecipeTest::TempTag).Set(std::int64_t(77));
+    const SF::Param recipe(SF::Param::Kind16, 1);
+    // From a script nothing is asked.
+    table->Execute(0x0801, recipe, SF::Param(), nullptr, SF::Caller::Script, 0);
+    EXPECT_EQ(MixLine(false, "First", 77, "0.0000000e+00", ""), MixFile().at(1));
+    // From a button the question comes first; the answer runs it again.
+    Tag(RecipeTest::TempTag).Set(std::int64_t(78));
+    table->Execute(0x0801, recipe, SF::Param(), nullptr, SF::Caller::Screen, 0);
+    EXPECT_EQ(0x0801, table->GetPendingConfirmation().id);
+    EXPECT_EQ(MixLine(false, "First", 77, "0.0000000e+00", ""), MixFile().at(1));
+    table->GetPendingConfirmation().answer = 1;
+    table->Execute(0x0801, recipe, SF::Param(), nullptr, SF::Caller::Screen, 0);
+    EXPECT_EQ(MixLine(false, "First", 78, "0.0000000e+00", ""), MixFile().at(1));
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
 }
 
 }  // namespace
