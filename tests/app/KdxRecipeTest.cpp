@@ -64,19 +64,7 @@ protected:
         Fixtures::AddRecipeSection(writer, recipes);
 
         // The user action log in the work folder's "data/userlog".
-        const std::uint32_t dataText = 7001, logText = 7002;
-        writer.AddHeaderText(dataText, work + "/data/");
-        writer.AddHeaderText(logText, userLogDir);
-        const auto put = [&writer](std::size_t offset, std::uint32_t value, int bytes) {
-            for (int i = 0; i < bytes; ++i)
-                writer.SetHeaderByte(offset + i, std::uint8_t(value >> (8 * i)));
-        };
-        put(180, dataText, 4);
-        put(453, 0x01, 1);
-        put(454, 100, 2);
-        put(456, 5, 2);
-        put(458, 0, 2);
-        put(460, logText, 4);
+        AppTest::AddUserLog(writer, work + "/data/", userLogDir);
         writer.WriteTo(project);
 
         // The project's layout adds "Extra"; the stored data still have the
