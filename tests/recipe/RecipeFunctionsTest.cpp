@@ -21,18 +21,9 @@ protected:
         Manager();
         // Slots 1 to 3 are further recipes over the same files; slot 3 is
         // recipe number 3 with id 3.
-        for (std::uint16_t i = 1; i < 4; ++i) {
-            Fixtures::RecipeRecordSpec spec;
-            spec.id = i;
-            spec.nameText = 1;
-            spec.folderText = 2;
-            spec.nameTag = RecipeTest::NameTag;
-            spec.fontStyles[1] = i == 1 ? 0x0300 : 0xFFFF;  // recipe 1 asks before a save
-            const auto record = Fixtures::RecipeRecordBytes(spec);
-            manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
-                i, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
-                [](std::int32_t) -> Value* { return nullptr; }, 0)));
-        }
+        AddMixRecipe(1, 0x0300);  // asks before a save
+        AddMixRecipe(2);
+        AddMixRecipe(3);
         KPN::Utility::WorkQueue::Instance().ProcessPending();
     }
     // A table with the recipe functions, built as the GUI runner builds it.

@@ -95,16 +95,8 @@ TEST_F(RecipeManagerTest, EntryOperationsThroughTheManager) {
 
 TEST_F(RecipeManagerTest, PlcLoadBySlotReportsToEveryProcessAndRestoresTheCaller) {
     // Four recipes; slot 3 is recipe number 3 (with the files of Mix).
-    for (int i = 0; i < 3; ++i) {
-        Fixtures::RecipeRecordSpec spec;
-        spec.nameText = 1;
-        spec.folderText = 2;
-        const auto record = Fixtures::RecipeRecordBytes(spec);
-        manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
-            static_cast<std::uint16_t>(1 + i), record.data(), {},
-            [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; }, [](std::int32_t) -> Value* { return nullptr; },
-            0)));
-    }
+    for (std::uint16_t number = 1; number < 4; ++number)
+        AddMixRecipe(number);
     manager->SetCallerClient(4);
     int completions = 0;
     std::uint8_t during = 0;

@@ -112,6 +112,21 @@ protected:
         return *manager;
     }
 
+    // One more recipe over Mix's files (id and number alike), with the
+    // confirmation id of a save.
+    void AddMixRecipe(std::uint16_t number, std::uint16_t saveConfirmation = 0xFFFF) {
+        Fixtures::RecipeRecordSpec spec;
+        spec.id = number;
+        spec.nameText = 1;
+        spec.folderText = 2;
+        spec.nameTag = NameTag;
+        spec.fontStyles[1] = saveConfirmation;
+        const auto record = Fixtures::RecipeRecordBytes(spec);
+        manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
+            number, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
+            [](std::int32_t) -> Value* { return nullptr; }, 0)));
+    }
+
     // Mix's files with the lines after the header.
     void WriteMix(const std::vector<std::string>& lines) {
         std::vector<std::string> all{MixHeader()};
