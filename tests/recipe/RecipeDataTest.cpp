@@ -89,6 +89,14 @@ TEST_F(RecipeDataTest, SaveTakesTheTagsAndTouchesTheMarker) {
     ASSERT_TRUE(d.SaveEntry(Recipe::ActionSave, 2, "New\tname"));
     // TAB, CR and LF become blanks, so the line keeps its width.
     EXPECT_EQ(" \tNew name\t         -7\t 1.2345680e+03\ttab here\t", MixFile().at(3));
+    // Byte for byte: the other lines untouched, UTF-16LE with its mark.
+    const std::string golden = dir.File("golden.tab");
+    Fixtures::WriteRecipeDataFile(golden, {RecipeTest::MixHeader(), MixLine(false, "First", 10, "1.0000000e+00", "abc"),
+                                           MixLine(true, "Locked", 20, "2.5000000e+00", "lock"),
+                                           " \tNew name\t         -7\t 1.2345680e+03\ttab here\t",
+                                           MixLine(false, "abc", 30, "1.2345680e+03", "x"),
+                                           MixLine(false, "cab", 40, "-5.0000000e-01", "y")});
+    EXPECT_EQ(Fixtures::ReadBytes(golden), Fixtures::ReadBytes(dir.File("data/Mix.tab")));
     EXPECT_TRUE(KPN::Utility::PathExists(dir.File("data/Mix.rmod")));
     EXPECT_EQ((std::vector<std::pair<int, std::string>>{{15, "New name"}}), events);
 }
