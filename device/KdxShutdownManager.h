@@ -21,6 +21,8 @@ class KdxShutdownManager {
   // ends, so that the next instance started by a restart waits for this one.
   bool WaitForRestart();
   bool RequestReboot();
+  // Runs the shutdown sequence: the runtime ends.
+  void ShutDown() { RunShutdownSequence(); }
   // Runs the shutdown sequence and starts the restart coordinator; false when
   // it is not deployed or cannot be started.
   bool Restart(const std::string& command);

@@ -19,7 +19,7 @@ public:
                             const boost::function<void()>& completion) = 0;
 };
 
-// Until the recipes are built: no recipe has any number.
+// A process without recipes (the test tool): no recipe has any number.
 class PlcRecipeLoaderNull : public PlcRecipeLoaderAbs {
 public:
     bool LoadRecipe(std::uint16_t, std::uint16_t, const boost::function<void()>&) override { return false; }

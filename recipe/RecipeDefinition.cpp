@@ -2,6 +2,7 @@
 
 #include "project/file/ByteFields.h"
 #include "project/values/Value.h"
+#include "recipe/RecipeFile.h"
 #include "utility/FileFunctions.h"
 
 namespace Recipe {
@@ -33,6 +34,16 @@ RecipeDefinition::RecipeDefinition(std::uint16_t number, const std::uint8_t* r, 
         range.unprotectTag = lookup(U32At(g, 16));
         ranges_.push_back(range);
     }
+}
+
+void RecipeDefinition::WriteIndexTag(std::int32_t index) const {
+    if (indexTagId_ != -1)
+        WriteTagText(indexTagId_, std::to_string(index));
+}
+
+void RecipeDefinition::WriteNameTag(std::int32_t index, const std::string& name) const {
+    if (nameTagId_ != -1 && index == currentEntry_)
+        WriteTagText(nameTagId_, name);
 }
 
 bool RecipeDefinition::IsProtectionAllowed(std::int32_t index, bool protect) const {

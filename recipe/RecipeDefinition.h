@@ -55,6 +55,12 @@ public:
     std::uint16_t GetFontStyle(unsigned slot) const { return slot < 12 ? fontStyles_[slot] : 0xFFFF; }
     const std::vector<ProtectionRange>& GetRanges() const { return ranges_; }
 
+    // The entry-index tag takes the index and goes to the PLC.
+    void WriteIndexTag(std::int32_t index) const;
+    // Only for the current entry: the entry-name tag takes the name and goes
+    // to the PLC.
+    void WriteNameTag(std::int32_t index, const std::string& name) const;
+
     bool IsProtectionAllowed(std::int32_t index, bool protect) const;
     bool GetRangeValue(std::int32_t index, std::uint32_t& out) const;
 

@@ -71,6 +71,19 @@ private:
 
 }  // namespace
 
+bool WriteTagText(std::int32_t tagId, const std::string& text) {
+    Value* tag = TagValue(tagId);
+    Tag::CommunicationAccess& access = Tag::CommunicationAccess::Instance();
+    if (!tag || !access.GetAssignAndSyncWrite())
+        return false;
+    Tag::TextAssignCommand command(*tag, text);
+    try {
+        return access.UpdateTags(command);
+    } catch (const std::exception&) {
+        return false;  // a name that is no number for a numeric tag
+    }
+}
+
 RecipeField::~RecipeField() = default;
 
 std::uint32_t RecipeField::GetTitleWidth() const { return static_cast<std::uint32_t>(Utf16Units(GetTitle())); }
@@ -272,8 +285,10 @@ void RecipeFile::SetName(const std::string& text) {
 }
 
 void RecipeFile::SetAllValues(bool fromDefaults) {
-    for (const auto& column : columns_)
-        fromDefaults ? column->ResetToDefault() : column->TakeFromTag();
+    // The values only: an entry restored to its defaults keeps its name and
+    // its protection mark, which the callers set themselves.
+    for (std::size_t c = 2; c < columns_.size(); ++c)
+        fromDefaults ? columns_[c]->ResetToDefault() : columns_[c]->TakeFromTag();
 }
 
 void RecipeFile::MakeCopyName(bool uniqueNames, std::uint32_t target) {

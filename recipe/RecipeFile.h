@@ -124,6 +124,10 @@ public:
     bool Parse(const std::string&) override { return false; }
 };
 
+// The tag takes the text (a number for a numeric tag) and is written to the
+// PLC; false when the tag is missing, refuses the text or is not written.
+bool WriteTagText(std::int32_t tagId, const std::string& text);
+
 // Whether an element of one layout can keep the data of an element of
 // another (older) one, by data type code or the old numbering.
 bool TypesCompatible(const RecipeElement& newer, const RecipeElement& older);
@@ -153,6 +157,7 @@ public:
     bool GetProtection() const;
     void SetProtection(bool flag);
     void SetName(const std::string& text);
+    // Every value column from its default or from its tag.
     void SetAllValues(bool fromDefaults);
     void MakeCopyName(bool uniqueNames, std::uint32_t target);
 

@@ -1,6 +1,10 @@
 #include "recipe/RecipeManager.h"
 
 #include "project/ProjectAbs.h"
+#include "project/config/ConfigAbs.h"
+#include "recipe/RecipeData.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "utility/Log.h"
 #include "recipe/RecipeCells.h"
 #include "utility/PathFunctions.h"
 
@@ -11,16 +15,80 @@
 using Recipe::RecipeDefinition;
 using Recipe::RecipeErrorReport;
 
-RecipeManager::RecipeManager(ProjectAbs& project)
-    : RecipeManager(Environment{[&project] { return project.GetProjectDirectory(); }}) {}
+namespace {
+
+RecipeManager::Environment EnvironmentOf(ProjectAbs& project) {
+    RecipeManager::Environment environment;
+    environment.projectDirectory = [&project] { return project.GetProjectDirectory(); };
+    environment.projectText = [&project](std::uint32_t id) { return project.GetProjectText(id); };
+    environment.storedCurrentEntry = [&project](std::uint16_t recipe) -> std::uint16_t {
+        const ConfigAbs* config = project.GetConfiguration();
+        return config ? config->GetRecipe(recipe) : 0;
+    };
+    environment.storeCurrentEntry = [&project](std::uint16_t recipe, std::uint16_t index) {
+        if (ConfigAbs* config = project.GetConfiguration())
+            config->SetRecipe(recipe, index);
+    };
+    environment.showAnimation = [&project] {
+        const ConfigAbs* config = project.GetConfiguration();
+        return config && config->GetShowProgressAnimationAtRecipe();
+    };
+    environment.userLog = [](int event, const std::string& text) {
+        if (UL::UserLogger* log = UL::UserLogger::Instance())
+            log->LogEvent(event, text);
+    };
+    return environment;
+}
+
+}  // namespace
+
+RecipeManager::RecipeManager(ProjectAbs& project) : RecipeManager(EnvironmentOf(project)) {}
 
 RecipeManager::RecipeManager(const Environment& environment) : environment_(environment) {}
 
 RecipeManager::~RecipeManager() = default;
 
+void RecipeManager::SetSplashText(const std::function<void(const std::string&)>& show) {
+    environment_.splashText = show;
+}
+
+void RecipeManager::SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAnimationAbs>& animation) {
+    environment_.loadingAnimation = animation;
+}
+
+void RecipeManager::WriteUserLog(int event, const std::string& text) const {
+    if (environment_.userLog)
+        environment_.userLog(event, text);
+}
+
+void RecipeManager::OpenLoadBracket(bool open) const {
+    if (environment_.loadBracket)
+        environment_.loadBracket(open);
+}
+
+void RecipeManager::NotifyRecipeLoaded(std::uint16_t recipe) const {
+    if (environment_.recipeLoaded)
+        environment_.recipeLoaded(recipe);
+}
+
+void RecipeManager::StoreCurrentEntry(std::uint16_t recipe, std::uint16_t index) const {
+    if (environment_.storeCurrentEntry)
+        environment_.storeCurrentEntry(recipe, index);
+}
+
+bool RecipeManager::ShowsAnimation() const { return environment_.showAnimation && environment_.showAnimation(); }
+
+void RecipeManager::ShowSplashText(const std::string& text) const {
+    // The start-up check's progress is kept in the log too.
+    KPN_LOG(kq::Logger::Log::Info, "Recipe") << text << "\n";
+    if (environment_.splashText)
+        environment_.splashText(text);
+}
+
 void RecipeManager::AddRecipe(std::unique_ptr<RecipeDefinition> definition) {
     const std::uint32_t number = static_cast<std::uint32_t>(recipes_.size());
     recipes_[number] = std::move(definition);
+    cache_.resize(recipes_.size());
 }
 
 RecipeDefinition* RecipeManager::GetRecipe(std::uint32_t number) const {

@@ -8,6 +8,7 @@
 #include "recipe/RecipeControlRegistry.h"
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeErrorReport.h"
+#include "recipe/LoadingAnimationAbs.h"
 #include "recipe/RecipeRpc.h"
 #include "rpc/ServiceRegistration.h"
 
@@ -16,22 +17,135 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ProjectAbs;
+
+namespace KPN {
+namespace DeSer {
+class SectionReader;
+}
+}  // namespace KPN
+namespace Recipe {
+class RecipeData;
+class RecipeFile;
+}  // namespace Recipe
 
 class RecipeManager {
 public:
     // Kinds of GetRecipeFilePath.
     enum FileKind { DataFile = 0, ReferenceFile = 1, ActiveFile = 2, ConversionFile = 3, ModifiedMarker = 4 };
 
-    // What the manager takes from the runtime environment.
+    // What the manager takes from the runtime environment. Every hook but
+    // the project directory may stay empty: it then does nothing (or
+    // answers its neutral value).
     struct Environment {
         std::function<std::string()> projectDirectory;  // ends with a separator
+        // The start-up progress line of the splash screen.
+        std::function<void(const std::string&)> splashText;
+        // A user-log event with its text.
+        std::function<void(int, const std::string&)> userLog;
+        // Free bytes of the volume that holds the folder.
+        std::function<std::uint64_t(const std::string&)> freeDiskSpace;
+        // The current entry of a recipe, kept in the application state.
+        std::function<std::uint16_t(std::uint16_t)> storedCurrentEntry;
+        std::function<void(std::uint16_t, std::uint16_t)> storeCurrentEntry;
+        // The project's texts by reference.
+        std::function<std::string(std::uint32_t)> projectText;
+        // Whether loads and saves show the loading animation.
+        std::function<bool()> showAnimation;
+        // Opened (true) and closed (false) around a load without completion.
+        std::function<void(bool)> loadBracket;
+        // A recipe's entry was loaded (recipe number).
+        std::function<void(std::uint16_t)> recipeLoaded;
+        // The window shown while a load or save runs.
+        std::shared_ptr<Recipe::LoadingAnimationAbs> loadingAnimation;
     };
 
     explicit RecipeManager(ProjectAbs& project);
     explicit RecipeManager(const Environment& environment);
     virtual ~RecipeManager();
+
+    // The recipe records of the project file (offset and count in the
+    // project header), then the check of every recipe's files.
+    bool Deserialize(KPN::DeSer::SectionReader& reader, const std::uint8_t* header);
+    // Header fields of the recipe section.
+    static const std::size_t SectionOffsetField = 184;
+    static const std::size_t SectionCountField = 188;
+
+    // The start-up check: every ".ref" of the project's "appl/" folder.
+    bool CheckRecipes();
+    // Moves a recipe's files into its data folder, compares the stored
+    // layout with the project's and converts the data when they differ.
+    bool CheckRecipe(std::uint8_t client, const std::string& name);
+    bool RelocateRecipeFiles(const std::string& name);
+    bool CheckRecipeDescription(const std::string& name);
+    bool CommitRecipeDescription(const std::string& name);
+    // Line statuses of the data file against reference's layout; true when
+    // a conversion is needed.
+    bool CheckRecipeDataFile(const std::string& path, Recipe::RecipeFile& reference, std::vector<std::int32_t>& statuses);
+    bool ConvertRecipeData(const std::string& name, Recipe::RecipeFile& reference, Recipe::RecipeFile& active,
+                           const std::vector<std::int32_t>& statuses);
+
+    // Leases of a recipe's working object, shared while leased.
+    Recipe::RecipeData* AcquireRecipeData(std::uint16_t recipe);
+    void ReleaseRecipeData(std::uint16_t recipe);
+
+    // Entry operations; entry 0xFFFF means the recipe's current entry where
+    // it says so. notify is for the serving runtime.
+    virtual bool SaveRecipe(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool SaveSelectedRecipeEntry(std::uint16_t recipe);
+    virtual bool SaveRecipeByButton(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool SaveAsRecipeEntryVar(std::uint16_t recipe, std::uint16_t entry, std::uint16_t functionId,
+                                      std::uint32_t tagId, bool notify);
+    virtual bool SaveAsSelectedRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
+                                              bool notify);
+    virtual bool SaveAsNextRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
+                                          bool notify);
+    virtual bool LoadRecipe(std::uint16_t recipe, bool notify);
+    virtual bool LoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool ChangeEntryName(std::uint16_t recipe, std::uint16_t entry, const std::string& name, bool notify);
+    virtual bool SaveRecipeEntryAs(std::uint16_t recipe, std::uint16_t entry, const std::string& name, bool notify);
+    virtual bool SaveRecipeEntryAsSelect(std::uint16_t recipe, std::uint16_t entry, const std::string& name,
+                                         bool notify);
+    virtual bool NewNextRecipeEntry(std::uint16_t recipe, std::uint16_t entry, const std::string& name, bool notify);
+    virtual bool CopyNextRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool ChangeRecipeProtection(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool SearchNextRecipeEntry(std::uint16_t recipe, std::uint8_t mode, bool notify);
+    virtual bool SearchRecipeEntry(std::uint16_t recipe, const std::string& text, std::uint8_t mode, bool notify);
+    virtual bool SaveAsLoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, const std::string& name,
+                                       bool notify);
+    virtual bool ClearRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool RestoreRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool PasteRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool CopyRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify);
+    virtual bool RefreshRecipeLabels(std::uint8_t client, std::uint16_t recipe, bool notify);
+    bool UpdateEntryName(std::uint16_t recipe, std::uint16_t entry, const std::string& name, bool force);
+    bool UpdateCopiedEntry(std::uint16_t recipe, std::uint16_t source, std::uint16_t target, const std::string& name);
+    bool SetCurrentEntryIndex(std::uint16_t recipe, std::uint32_t index);
+    bool SelectRecipeEntry(std::uint16_t recipe, std::uint16_t entry);
+    std::int16_t GetNextFreeEntry(std::uint16_t recipe, std::uint8_t kind);
+    bool CopyEntryTo(std::uint16_t recipe, std::uint16_t source, std::uint16_t target, std::string& name);
+
+    // The recipe a PLC command names by its slot (0 to 15): the recipe with
+    // that number; null for a slot out of range or without recipe.
+    Recipe::RecipeDefinition* FindRecipeByPlcIndex(std::uint16_t slot) const;
+    // The PLC's load command: entry of the recipe in slot. While it runs,
+    // reports go to every process (caller client 255); the caller client is
+    // restored on every exit. The completion runs once the entry is loaded.
+    bool LoadEntryByPlc(std::uint16_t slot, std::uint16_t entry, const std::function<void()>& completion);
+
+    // What the recipe data reach of the runtime environment.
+    void WriteUserLog(int event, const std::string& text) const;
+    void OpenLoadBracket(bool open) const;
+    void NotifyRecipeLoaded(std::uint16_t recipe) const;
+    void StoreCurrentEntry(std::uint16_t recipe, std::uint16_t index) const;
+    bool ShowsAnimation() const;
+    Recipe::LoadingAnimationAbs* GetLoadingAnimation() const { return environment_.loadingAnimation.get(); }
+    void ShowSplashText(const std::string& text) const;
+    // Set by the program once the splash screen and the animation window exist.
+    void SetSplashText(const std::function<void(const std::string&)>& show);
+    void SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAnimationAbs>& animation);
 
     // Definitions, numbered by their position in the project's recipe section.
     void AddRecipe(std::unique_ptr<Recipe::RecipeDefinition> definition);
@@ -77,9 +191,17 @@ public:
 
 private:
     bool Store(const Recipe::RecipeErrorReport& report);
+    // Reads an element file pair and compares them; see CheckRecipeDescription.
+    bool CompareDescriptions(Recipe::RecipeFile& reference, Recipe::RecipeFile& active) const;
+
+    struct CacheElement {
+        std::unique_ptr<Recipe::RecipeData> data;
+        std::int32_t uses = 1;
+    };
 
     Environment environment_;
     std::map<std::uint32_t, std::unique_ptr<Recipe::RecipeDefinition>> recipes_;
+    std::vector<CacheElement> cache_;
     std::uint8_t callerClient_ = 0;
     std::uint8_t ownClient_ = 0;
     Recipe::RecipeErrorReport error_;

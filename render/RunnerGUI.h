@@ -24,7 +24,7 @@ class DateTime;
 }
 } // namespace KPN
 namespace SF {
-class FactoryAbs;
+class SpecialFunctionsAbs;
 }
 namespace Wnd {
 class Window;
@@ -44,7 +44,7 @@ public:
     // Null while the process has none.
     virtual ScreenManagerAbs* GetScreenManager() = 0;
     // Null when the table could not be made.
-    virtual SF::FactoryAbs* GetSpecialFunctions() = 0;
+    virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() = 0;
     virtual InactivityTimers* GetInactivityTimers() = 0;
     virtual const std::string* GetText(uint32_t id) = 0;
     virtual ImageResource_t GetImage(uint32_t index, bool request) = 0;

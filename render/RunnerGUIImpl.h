@@ -66,7 +66,7 @@ public:
     void RefreshClock() override { m_clock.SetToNow(); }
     ProjectAbs* GetRuntimeEnvironment() override { return m_services.GetRuntimeEnvironment(); }
     ScreenManagerAbs* GetScreenManager() override { return m_services.GetScreenManager(); }
-    SF::FactoryAbs* GetSpecialFunctions() override { return m_services.GetSpecialFunctions(); }
+    SF::SpecialFunctionsAbs* GetSpecialFunctions() override { return m_services.GetSpecialFunctions(); }
     InactivityTimers* GetInactivityTimers() override { return m_timers.get(); }
     const AnimatedImage* FindAnimatedImage(ImageResource_t id) const override { return m_images.FindAnimatedImage(id); }
     KPN::Utility::DateTime& GetClock() override { return m_clock; }

@@ -21,7 +21,7 @@ class DateTime;
 }
 } // namespace KPN
 namespace SF {
-class FactoryAbs;
+class SpecialFunctionsAbs;
 }
 
 namespace Ux {
@@ -33,7 +33,7 @@ public:
     // The facade, the screen manager and the special functions of the runner.
     virtual ProjectAbs* GetRuntimeEnvironment() { return nullptr; }
     virtual ScreenManagerAbs* GetScreenManager() { return nullptr; }
-    virtual SF::FactoryAbs* GetSpecialFunctions() { return nullptr; }
+    virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() { return nullptr; }
 
     // Project images; an animated image's further frames are registered as
     // images of their own under the index given.

@@ -1,15 +1,100 @@
 #include "sf/SpecialFunctions.h"
 
-#include <boost/make_shared.hpp>
+#include "sysmsg/SystemMessage.h"
+#include "utility/Log.h"
+
+#include <cstdio>
 
 namespace SF {
 
-ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) { Register(); }
+namespace {
 
-ModuleKDXDaemon::~ModuleKDXDaemon() = default;
+const std::uint16_t EnterKeyId = 0x04AC;
+const std::uint16_t GraphConfirmationId = 0xFF00;
 
-void ModuleKDXDaemon::Register() {
-    service_.Bind(rpcClient_, ServiceId, boost::make_shared<detail::RpcServiceHandler>());
+} // namespace
+
+SpecialFunctions::SpecialFunctions(const CallerMasks& masks) : masks_(masks) { commands_.reserve(320); }
+
+bool SpecialFunctions::Register(std::uint16_t id, const Function& function)
+{
+    return commands_.emplace(id, function).second;
+}
+
+bool SpecialFunctions::RegisterPlcCommand(std::uint16_t id, const Function& function)
+{
+    return plcCommands_.emplace(id, function).second;
+}
+
+bool SpecialFunctions::IsCallerAllowed(std::uint16_t id, std::uint16_t caller) const
+{
+    if (id == GraphConfirmationId && caller == static_cast<std::uint16_t>(Caller::Plc)) return false;
+    if ((id >> 8) == 0xFF) return true;
+    const CallerMasks::const_iterator mask = masks_.find(id);
+    if (mask == masks_.end()) return false;
+    return (mask->second & caller) != 0;
+}
+
+bool SpecialFunctions::Execute(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                               Caller caller, std::int16_t value)
+{
+    const Table::iterator entry = commands_.find(id);
+    if (entry == commands_.end()) {
+        ReportUnknownFunction(id);
+        return false;
+    }
+    if (!IsCallerAllowed(id, static_cast<std::uint16_t>(caller))) return false;
+    if (caller == Caller::Screen) value = -1;
+    // A function run this way has nobody waiting for its completion.
+    Completion none;
+    entry->second(id, first, second, button, value, caller, none);
+    Trace(id, first, second);
+    return true;
+}
+
+bool SpecialFunctions::Execute(std::uint16_t id, std::uint32_t parameter1, std::uint32_t parameter2, int caller,
+                               std::int16_t value)
+{
+    return Execute(id, Param(Param::Kind16, parameter1), Param(Param::Kind16, parameter2), nullptr,
+                   static_cast<Caller>(caller), value);
+}
+
+bool SpecialFunctions::ExecuteFromPlc(std::uint16_t id, const Param& first, const Param& second, std::int16_t value,
+                                      const Completion& completion)
+{
+    Completion copy(completion);
+    bool result;
+    const Table::iterator entry = plcCommands_.find(id);
+    if (entry != plcCommands_.end())
+        result = entry->second(id, first, second, nullptr, value, Caller::Plc, copy);
+    else
+        result = Execute(id, first, second, nullptr, Caller::Plc, value);
+    if (copy) copy();
+    return result;
+}
+
+void SpecialFunctions::ExecuteWithCompletion(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2,
+                                             bool flag, const boost::function<void()>& completion)
+{
+    ExecuteFromPlc(id, Param(Param::Kind16, parameter1), Param(Param::Kind16, parameter2), flag ? 1 : 0, completion);
+}
+
+void SpecialFunctions::ReportUnknownFunction(std::uint16_t id)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04x", static_cast<unsigned>(id));
+    SystemMessage::FunctionNotSupported(text, SystemMessage::ActionContinue);
+}
+
+void SpecialFunctions::SetSecretEntryCheck(const boost::function<bool()>& check) { secretEntry_ = check; }
+
+void SpecialFunctions::Trace(std::uint16_t id, const Param& first, const Param&) const
+{
+    // The enter key's parameter is the key typed; it stays out of the log
+    // while a password is being typed.
+    const bool withKey = id == EnterKeyId && !(secretEntry_ && secretEntry_());
+    KPN_LOG(kq::Logger::Log::Test, "SpecialFunction")
+        << id << "(" << (withKey ? std::to_string(first.GetNumber()) : std::string()) << ")\n";
 }
 
 } // namespace SF

@@ -1,83 +1,68 @@
-// The special functions of a process: the module that owns their state and
-// the factory that the GUI runner asks for the functions of buttons, scripts
-// and PLC commands. The serving runtime serves the web processes' function
-// calls (service id 3); a web process forwards them to the runtime.
+// The process's table of special functions: the command table that screens,
+// scripts and the PLC run by id, the PLC command table of the few ids whose
+// PLC variant differs, and the project's caller masks that decide which
+// caller may run which id. Filled once by a table builder, read-only after.
 #pragma once
 
-#include "rpc/RpcClient.h"
-#include "rpc/ServiceHandlerAbs.h"
-#include "rpc/ServiceRegistration.h"
+#include "sf/SpecialFunctionsAbs.h"
 
-#include <boost/shared_ptr.hpp>
+#include <boost/container/flat_map.hpp>
+
 #include <cstdint>
+#include <map>
 
 namespace SF {
 
-const unsigned char ServiceId = 3;
+typedef std::map<std::uint16_t, std::uint8_t> CallerMasks;
 
-class ModuleAbs {
-public:
-    virtual ~ModuleAbs() {}
+// The function that waits for the operator's answer to its question, with
+// the parameters it was called with.
+struct PendingConfirmation {
+    Param first;
+    Param second;
+    // 0 no answer yet, 1 yes or OK, 2 cancel.
+    std::int32_t answer = 0;
+    // 0xFFFF: none.
+    std::uint16_t id = 0xFFFF;
 };
 
-class ModuleKDX : public ModuleAbs {};
-
-class ModuleKVB : public ModuleAbs {};
-
-namespace detail {
-// Serves the web processes' special-function calls.
-class RpcServiceHandler : public Q2Q::ServiceHandlerAbs {
+class SpecialFunctions : public SpecialFunctionsAbs {
 public:
-    bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override { return true; }
-};
-} // namespace detail
+    typedef boost::container::flat_map<std::uint16_t, Function> Table;
 
-class ModuleKDXDaemon : public ModuleAbs {
-public:
-    explicit ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client);
-    ~ModuleKDXDaemon() override;
-    // Binds service id 3 (done by the constructor).
-    void Register();
+    explicit SpecialFunctions(const CallerMasks& masks);
+
+    // The first registration of an id wins; a later one is dropped.
+    bool Register(std::uint16_t id, const Function& function);
+    bool RegisterPlcCommand(std::uint16_t id, const Function& function);
+
+    bool Execute(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, Caller caller,
+                 std::int16_t value) override;
+    bool Execute(std::uint16_t id, std::uint32_t parameter1, std::uint32_t parameter2, int caller,
+                 std::int16_t value) override;
+    bool ExecuteFromPlc(std::uint16_t id, const Param& first, const Param& second, std::int16_t value,
+                        const Completion& completion) override;
+    void ExecuteWithCompletion(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2, bool flag,
+                               const boost::function<void()>& completion) override;
+
+    bool IsCallerAllowed(std::uint16_t id, std::uint16_t caller) const;
+    // Tells whether the value being typed is a password, so that the trace
+    // leaves the typed key out; set by the keyboard functions.
+    void SetSecretEntryCheck(const boost::function<bool()>& check);
+
+    PendingConfirmation& GetPendingConfirmation() { return pending_; }
+    const Table& GetCommands() const { return commands_; }
+    const Table& GetPlcCommands() const { return plcCommands_; }
 
 private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
-    Q2Q::ServiceRegistration service_;
-};
+    static void ReportUnknownFunction(std::uint16_t id);
+    void Trace(std::uint16_t id, const Param& first, const Param& second) const;
 
-// Executes a special function by its 16-bit id; false when it does not exist.
-class FactoryAbs {
-public:
-    virtual ~FactoryAbs() {}
-    virtual bool Execute(uint16_t id) = 0;
-};
-
-class FactoryLocal : public FactoryAbs {
-public:
-    explicit FactoryLocal(const boost::shared_ptr<ModuleAbs>& module) : module_(module) {}
-    bool Execute(uint16_t) override { return false; }
-    const boost::shared_ptr<ModuleAbs>& GetModule() const { return module_; }
-
-private:
-    boost::shared_ptr<ModuleAbs> module_;
-};
-
-class FactoryKDX : public FactoryLocal {
-public:
-    using FactoryLocal::FactoryLocal;
-};
-
-class FactoryKDXDaemon : public FactoryLocal {
-public:
-    using FactoryLocal::FactoryLocal;
-};
-
-class FactoryKVB : public FactoryLocal {
-public:
-    FactoryKVB(const boost::shared_ptr<ModuleAbs>& module, const boost::shared_ptr<Q2Q::RpcClient>& client)
-        : FactoryLocal(module), rpcClient_(client) {}
-
-private:
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    Table commands_;
+    Table plcCommands_;
+    const CallerMasks masks_;
+    PendingConfirmation pending_;
+    boost::function<bool()> secretEntry_;
 };
 
 } // namespace SF

@@ -16,7 +16,8 @@
 #include "screen/ScreenChanger.h"
 #include "screen/ScreenChangerAbs.h"
 #include "script/EventManager.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
+#include "sysmsg/SystemMessage.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/cs/CommunicationSlot.h"
 #include "tags/module/ControlStatusOfService.h"
@@ -235,8 +236,15 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     WindowPtr kept = window;
     boost::shared_ptr<ScreenManagerAbs> screens(CreateScreenManager(project).release());
     runnerScreens_ = screens;
+    // The special functions with the project's caller masks; the runner
+    // gives them out to buttons, scripts and the PLC's requests.
+    const boost::shared_ptr<SF::FactoryAbs> functionFactory = CreateSpecialFunctionFactory();
+    boost::shared_ptr<SF::SpecialFunctions> functions =
+        functionFactory ? functionFactory->Create(*project.GetIdByteMap(), &project, kept.get(), screens.get())
+                        : boost::shared_ptr<SF::SpecialFunctions>();
+    if (!functions) SystemMessage::OutOfMemory(" Load Special Functions", SystemMessage::ActionShutDown);
     std::shared_ptr<RuntimeRunnerServices> services =
-        std::make_shared<RuntimeRunnerServices>(project, screens, CreateSpecialFunctionFactory());
+        std::make_shared<RuntimeRunnerServices>(project, screens, functions);
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services, IsWebProcess());
     // The screen manager covers the display under the kit's root; the
     // runner lends it that place, it does not own it.
@@ -253,9 +261,9 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     runner->StartInactivityTimers(INT_MAX);
     // The handshake's services reach the runtime while the runner lives.
     std::shared_ptr<HandshakeServices> handshake = handshakeServices;
-    if (handshake) handshake->Bind(&project);
+    if (handshake) handshake->Bind(&project, std::shared_ptr<SF::SpecialFunctionsAbs>(functions.get(), [functions](SF::SpecialFunctionsAbs*) {}));
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
-        if (handshake) handshake->Bind(nullptr);
+        if (handshake) handshake->Bind(nullptr, nullptr);
         if (manager) r->RemoveObject(manager);
         delete r;
     });

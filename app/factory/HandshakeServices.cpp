@@ -19,8 +19,12 @@ HandshakeServices::HandshakeServices(const std::shared_ptr<ScreenChangerAbs>& sc
 
 HandshakeServices::~HandshakeServices() = default;
 
-void HandshakeServices::Bind(ProjectAbs* environment)
+void HandshakeServices::Bind(ProjectAbs* environment, const std::shared_ptr<SF::SpecialFunctionsAbs>& functions)
 {
+    {
+        std::lock_guard<std::mutex> guard(functionsLock_);
+        boundFunctions_ = functions;
+    }
     environment_ = environment;
     if (!environment_) {
         // The touch service goes with the environment; a lock it held is
@@ -46,7 +50,13 @@ bool HandshakeServices::LoadRecipe(std::uint16_t recipeNumber, std::uint16_t ent
 void HandshakeServices::ExecuteSpecialFunction(std::uint16_t id, std::uint16_t parameter1, std::uint16_t parameter2,
                                                bool flag, const boost::function<void()>& completion)
 {
-    functions_->ExecuteWithCompletion(id, parameter1, parameter2, flag, completion);
+    std::shared_ptr<SF::SpecialFunctionsAbs> functions;
+    {
+        std::lock_guard<std::mutex> guard(functionsLock_);
+        functions = boundFunctions_ ? boundFunctions_ : functions_;
+    }
+    functions->ExecuteFromPlc(id, SF::Param(SF::Param::Kind16, parameter1), SF::Param(SF::Param::Kind16, parameter2),
+                              flag ? 1 : 0, completion);
 }
 
 void HandshakeServices::RefreshAlarms()

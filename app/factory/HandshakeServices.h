@@ -9,6 +9,7 @@
 #include "tags/cs/HandshakeServicesAbs.h"
 
 #include <memory>
+#include <mutex>
 
 class ProjectAbs;
 class ScreenChangerAbs;
@@ -30,8 +31,10 @@ public:
     ~HandshakeServices() override;
 
     // GUI thread. A touch lock the PLC asked for while no environment was
-    // bound takes effect now; null releases the environment.
-    void Bind(ProjectAbs* environment);
+    // bound takes effect now; null releases the environment. The PLC's
+    // special functions run on the bound table; without one, on the table
+    // given at construction.
+    void Bind(ProjectAbs* environment, const std::shared_ptr<SF::SpecialFunctionsAbs>& functions = nullptr);
 
     void ChangeScreen(std::uint16_t screenId, const boost::function<void()>& completion) override;
     bool LoadRecipe(std::uint16_t recipeNumber, std::uint16_t entry,
@@ -47,6 +50,9 @@ private:
     std::shared_ptr<ScreenChangerAbs> screens_;
     std::shared_ptr<Recipe::PlcRecipeLoaderAbs> recipes_;
     std::shared_ptr<SF::SpecialFunctionsAbs> functions_;
+    // Bound and released on the GUI thread, used on the exchange's thread.
+    std::mutex functionsLock_;
+    std::shared_ptr<SF::SpecialFunctionsAbs> boundFunctions_;
     ProjectAbs* environment_ = nullptr;
     // What the PLC asks for, and what the touch service was told last.
     bool touchLockWanted_ = false;

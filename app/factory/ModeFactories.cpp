@@ -15,8 +15,10 @@
 #include "project/ProjectAbs.h"
 #include "app/project/UserLogEnvironment.h"
 #include "sysmsg/userlog/FilenamePrefixCreator.h"
-#include "recipe/PlcRecipeLoaderAbs.h"
+#include "recipe/PlcRecipeLoader.h"
+#include "recipe/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
+#include "app/SplashScreen.h"
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"
 #include "render/ModelWeb.h"
@@ -30,7 +32,7 @@
 #include "screen/WindowCreator.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/module/ServiceFactory.h"
@@ -78,12 +80,31 @@ bool ProjectHasScreen(std::uint16_t id) {
     return project && Factory::ProjectHasScreen(*project, id);
 }
 
-// What the PLC's requests start: the screen change, the alarm refresh and
-// the touch lock reach their services; recipes and special functions are
-// not built yet.
+// The running project's recipe manager; null before the GUI runner exists.
+RecipeManager* RunningRecipeManager() {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+    return project ? project->GetRecipeManager() : nullptr;
+}
+
+// What the PLC's requests start: the screen change, the alarm refresh, the
+// recipe load and the touch lock reach their services. Special functions
+// run on the GUI runner's table while it lives, and before it finish at once.
 HandshakeServices* MakeHandshakeServices() {
-    return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoaderNull>(),
+    return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoader>(&RunningRecipeManager),
                                  std::make_shared<SF::SpecialFunctionsNull>());
+}
+
+// The recipe manager shows its start-up check on the splash screen; no
+// loading animation window exists yet. The special-function tables built
+// from now on take the recipe functions.
+template <class Manager, class... Args>
+boost::shared_ptr<RecipeManager> MakeRecipeManager(ProjectAbs& project, Args&&... args) {
+    Recipe::InstallRecipeFunctions();
+    boost::shared_ptr<RecipeManager> manager = boost::make_shared<Manager>(project, std::forward<Args>(args)...);
+    manager->SetSplashText([](const std::string& text) { Splash::SetText(text.c_str()); });
+    manager->SetLoadingAnimation(std::make_shared<Recipe::LoadingAnimationNull>());
+    return manager;
 }
 
 // The serving runtime's tag services, for both daemon modes.
@@ -140,7 +161,7 @@ WindowPtr KDX::CreateChildWindow(int w, int h, const std::string& n, const std::
 GatewayPtr KDX::CreateGatewayService() { return boost::make_shared<Tag::Gateway::Service>(); }
 std::unique_ptr<Handler> KDX::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeRuntime)); }
 Owned KDX::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
-boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManager>(p); }
+boost::shared_ptr<RecipeManager> KDX::CreateRecipeManager(ProjectAbs& p) { return MakeRecipeManager<RecipeManager>(p); }
 
 // ---------------------------------------------------------------- KDXDaemon
 boost::shared_ptr<KPN::DeSer::Factory> KDXDaemon::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
@@ -165,7 +186,7 @@ WindowPtr KDXDaemon::CreateChildWindow(int w, int h, const std::string& n, const
 GatewayPtr KDXDaemon::CreateGatewayService() { return boost::make_shared<Tag::Gateway::Service>(); }
 std::unique_ptr<Handler> KDXDaemon::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
 Owned KDXDaemon::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
-boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
+boost::shared_ptr<RecipeManager> KDXDaemon::CreateRecipeManager(ProjectAbs& p) { return MakeRecipeManager<RecipeManagerKDX>(p, RequireRpcClient()); }
 
 // ---------------------------------------------------------------- KDXPlusPlus
 boost::shared_ptr<KPN::DeSer::Factory> KDXPlusPlus::CreateDeserializationFactory() { GetTagModule(); GetCommunicationEmulationModule(); return boost::make_shared<KPN::DeSer::DeserializationFactory>(&KPN::DeSer::Tag::CreateCommunicationsStarter); }
@@ -190,7 +211,7 @@ WindowPtr KDXPlusPlus::CreateChildWindow(int w, int h, const std::string& n, con
 GatewayPtr KDXPlusPlus::CreateGatewayService() { return boost::make_shared<Tag::Gateway::Service>(); }
 std::unique_ptr<Handler> KDXPlusPlus::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
 Owned KDXPlusPlus::CreateSingleInstanceGuard() { return Owned(new KPN::Utility::SingleInstanceGuard); }
-boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKDX>(p, RequireRpcClient()); }
+boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p) { return MakeRecipeManager<RecipeManagerKDX>(p, RequireRpcClient()); }
 
 // ---------------------------------------------------------------- KVB
 boost::shared_ptr<KPN::DeSer::Factory> KVB::CreateDeserializationFactory() { GetTagModule(); auto emulation = boost::static_pointer_cast<CommEmulQ2Q::ModuleKVB>(GetCommunicationEmulationModule()); return boost::make_shared<KPN::DeSer::DeserializationFactoryKVB>(emulation->GetRequestClient()); }
@@ -215,6 +236,6 @@ WindowPtr KVB::CreateChildWindow(int w, int h, const std::string& n, const std::
 GatewayPtr KVB::CreateGatewayService() { return boost::make_shared<Tag::Gateway::ServiceNull>(); }
 std::unique_ptr<Handler> KVB::CreateThreadSchedulerHandler() { return std::unique_ptr<Handler>(new Handler(kpnlibc::ThreadScheduler::ScopeServing)); }
 Owned KVB::CreateSingleInstanceGuard() { return Owned(new NoGuard); }
-boost::shared_ptr<RecipeManager> KVB::CreateRecipeManager(ProjectAbs& p) { return boost::make_shared<RecipeManagerKVB>(p, RequireRpcClient()); }
+boost::shared_ptr<RecipeManager> KVB::CreateRecipeManager(ProjectAbs& p) { return MakeRecipeManager<RecipeManagerKVB>(p, RequireRpcClient()); }
 
 } // namespace Factory

@@ -14,6 +14,7 @@
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManagerAbs.h"
+#include "sf/SpecialFunctions.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
 #include "users/Service.h"
@@ -53,8 +54,10 @@ void RuntimeInactivityActions::PostTouchLock() {
 }
 
 RuntimeRunnerServices::RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
-                                             const boost::shared_ptr<SF::FactoryAbs>& functions)
+                                             const boost::shared_ptr<SF::SpecialFunctions>& functions)
     : project_(project), screens_(screens), functions_(functions) {}
+
+SF::SpecialFunctionsAbs* RuntimeRunnerServices::GetSpecialFunctions() { return functions_.get(); }
 
 RuntimeRunnerServices::~RuntimeRunnerServices() = default;
 

@@ -11,6 +11,10 @@
 
 #include <boost/shared_ptr.hpp>
 
+namespace SF {
+class SpecialFunctions;
+}
+
 namespace Factory {
 
 // On the GUI thread through the work queue: the automatic logout of timer 0
@@ -30,12 +34,12 @@ public:
 class RuntimeRunnerServices : public Ux::RunnerGUIServices {
 public:
     RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
-                          const boost::shared_ptr<SF::FactoryAbs>& functions);
+                          const boost::shared_ptr<SF::SpecialFunctions>& functions);
     ~RuntimeRunnerServices() override;
 
     ProjectAbs* GetRuntimeEnvironment() override { return &project_; }
     ScreenManagerAbs* GetScreenManager() override { return screens_.get(); }
-    SF::FactoryAbs* GetSpecialFunctions() override { return functions_.get(); }
+    SF::SpecialFunctionsAbs* GetSpecialFunctions() override;
 
     std::string GetProjectPath() override;
     uint32_t GetImageCount() override;
@@ -68,7 +72,7 @@ private:
 
     ProjectAbs& project_;
     boost::shared_ptr<ScreenManagerAbs> screens_;
-    boost::shared_ptr<SF::FactoryAbs> functions_;
+    boost::shared_ptr<SF::SpecialFunctions> functions_;
     RuntimeInactivityActions actions_;
     KPN::Utility::SystemClockObservers clockObservers_;
 };

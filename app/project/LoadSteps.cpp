@@ -7,6 +7,7 @@
 #include "project/ProjectAbs.h"
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/ProjectLoad.h"
+#include "recipe/RecipeManager.h"
 #include "script/EventManager.h"
 #include "script/ScriptManagerAbs.h"
 #include "trend/GraphBlockManager.h"
@@ -64,6 +65,12 @@ bool ReadScripts(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const s
     return !scripts || scripts->Deserialize(reader, header);
 }
 
+// The recipe definitions, then the start-up check of the recipe files.
+bool ReadRecipes(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    RecipeManager* recipes = project.GetRecipeManager();
+    return !recipes || recipes->Deserialize(reader, header);
+}
+
 }  // namespace
 
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
@@ -82,10 +89,12 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     SetCommonLoadSteps(hooks, tracing);
     hooks.createWebServer = &CreateWebServer;
     hooks.readProjectTables = &ReadEvents;
-    // The scripts come before any other reader of this step (the events use them).
+    // The scripts come before any other reader of this step (the events use
+    // them); the recipes and their start-up check come last.
     const boost::function<bool(ProjectAbs&, KPN::DeSer::SectionReader&, const std::uint8_t*)> next = hooks.readProjectTables;
     hooks.readProjectTables = [next](ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
-        return ReadScripts(project, reader, header) && (!next || next(project, reader, header));
+        return ReadScripts(project, reader, header) && (!next || next(project, reader, header)) &&
+               ReadRecipes(project, reader, header);
     };
 }
 

@@ -56,6 +56,22 @@ KdxProcess& KdxLogRun::StartUntil(const std::string& text) {
     return *process;
 }
 
+void AddUserLog(Fixtures::ProjectWriter& writer, const std::string& dataDir, const std::string& logDir) {
+    const std::uint32_t dataText = 7001, logText = 7002;
+    writer.AddHeaderText(dataText, dataDir);
+    writer.AddHeaderText(logText, logDir);
+    const auto put = [&writer](std::size_t offset, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            writer.SetHeaderByte(offset + i, std::uint8_t(value >> (8 * i)));
+    };
+    put(180, dataText, 4);
+    put(453, 0x01, 1);  // log on, one file for all days
+    put(454, 100, 2);   // records per file
+    put(456, 5, 2);     // files kept
+    put(458, 0, 2);     // no free-space demand
+    put(460, logText, 4);
+}
+
 void AddHistoryFullTag(Fixtures::ProjectWriter& writer) {
     Fixtures::TagSpec historyFull;
     historyFull.code = Fixtures::CodeSysBool;

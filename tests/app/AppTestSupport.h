@@ -17,6 +17,9 @@ namespace AppTest {
 // Adds the system value of a full alarm history (function 130), which every
 // runtime project has and the alarm service shows.
 void AddHistoryFullTag(Fixtures::ProjectWriter& writer);
+// A user action log of the project: the runtime's data folder and the log's
+// folder (header texts 7001 and 7002), one file for all days.
+void AddUserLog(Fixtures::ProjectWriter& writer, const std::string& dataDir, const std::string& logDir);
 
 // A new private directory under the system's temporary folder.
 std::string MakeTempDir(const char* prefix);

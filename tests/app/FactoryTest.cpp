@@ -16,7 +16,7 @@
 #include "rpc/Module.h"
 #include "rpc/commemul/ModuleKDXDaemon.h"
 #include "screen/WindowNoGUI.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "project/values/ConnectionStatus.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/SystemValueFactoryKDXDaemon.h"

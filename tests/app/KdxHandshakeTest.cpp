@@ -43,16 +43,7 @@ protected:
         writer.WriteTo(project);
     }
 
-    void Start() {
-        std::vector<std::string> offscreen = env;
-        offscreen.push_back("SDL_VIDEODRIVER=offscreen");
-        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, offscreen));
-        ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
-            return Log().find("Control/status requests reach the runtime environment") != std::string::npos ||
-                   !process->IsRunning();
-        })) << Log();
-        ASSERT_TRUE(process->IsRunning()) << process->Stderr() << Log();
-    }
+    void Start() { AppTest::StartForHandshake(process, *this, logPath); }
 
     // The PLC program writes its control words.
     void PlcWrites(const std::string& lines) { ASSERT_TRUE(plc.Writes(lines)); }

@@ -5,9 +5,12 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "KdxProcess.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -95,6 +98,20 @@ void EndProcess(std::unique_ptr<Process>& process) {
         process->Wait();
     }
     process.reset();
+}
+
+// Starts kdx off screen on the project with its debug log at logPath and
+// waits until the PLC's control/status requests reach the runtime.
+inline void StartForHandshake(std::unique_ptr<KdxProcess>& process, const KdxDirs& dirs, const std::string& logPath) {
+    std::vector<std::string> offscreen = dirs.env;
+    offscreen.push_back("SDL_VIDEODRIVER=offscreen");
+    process.reset(new KdxProcess({"-project", dirs.project, "-debug", "Debug4", "-dbglogpath", logPath}, dirs.work,
+                                 offscreen));
+    ASSERT_TRUE(WaitFor(60000, [&] {
+        return ReadFile(logPath).find("Control/status requests reach the runtime environment") != std::string::npos ||
+               !process->IsRunning();
+    })) << ReadFile(logPath);
+    ASSERT_TRUE(process->IsRunning()) << process->Stderr() << ReadFile(logPath);
 }
 
 } // namespace AppTest

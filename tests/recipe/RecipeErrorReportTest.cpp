@@ -9,7 +9,9 @@
 namespace {
 
 RecipeManager::Environment At(const std::string& dir) {
-    return RecipeManager::Environment{[dir] { return dir; }};
+    RecipeManager::Environment environment;
+    environment.projectDirectory = [dir] { return dir; };
+    return environment;
 }
 
 struct Row {

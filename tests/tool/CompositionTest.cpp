@@ -29,7 +29,7 @@
 #include "screen/ScreenManagerAbs.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
-#include "sf/SpecialFunctions.h"
+#include "sf/Factory.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/ControlStatusOfService.h"
 #include "tags/module/ServiceFactory.h"
@@ -64,9 +64,7 @@ namespace {
 // The subsystems that are not built yet. Each stays behind its interface with
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
-    "recipes",
     "user management of web processes",
-    "special functions",
     "trend graph controls",
     "screens and their controls",
     "runtime windows",

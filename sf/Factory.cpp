@@ -1,0 +1,72 @@
+#include "sf/Factory.h"
+
+#include "project/config/ConfigAbs.h"
+#include "project/ProjectAbs.h"
+#include "script/ScriptManagerAbs.h"
+#include "sf/Registration.h"
+#include "sysmsg/userlog/UserLogger.h"
+
+#include <boost/make_shared.hpp>
+
+namespace SF {
+
+RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs* environment, Wnd::Window* window,
+                                            ScreenManagerAbs* screens)
+{
+    RegistrationContext c;
+    c.table = &table;
+    c.environment = environment;
+    c.window = window;
+    c.screens = screens;
+    if (environment) {
+        c.alarms = environment->GetAlarmService();
+        c.graphBlocks = environment->GetGraphBlockManager();
+        c.conversions = environment->GetConversionTable();
+        c.recipes = environment->GetRecipeManager();
+        c.printer = environment->GetPrinter();
+        c.configuration = environment->GetConfiguration();
+        c.backlight = environment->GetTouchService();
+        c.windowFrame = environment->GetWindowFrameValue();
+        c.backlightLevel = environment->FindSystemValue(25);
+    }
+    c.scripts = &ScriptManagerAbs::Installed();
+    c.userLog = UL::UserLogger::Instance();
+    c.pending = &table.GetPendingConfirmation();
+    return c;
+}
+
+ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) { Register(); }
+
+ModuleKDXDaemon::~ModuleKDXDaemon() = default;
+
+void ModuleKDXDaemon::Register() {
+    service_.Bind(rpcClient_, ServiceId, boost::make_shared<detail::RpcServiceHandler>());
+}
+
+boost::shared_ptr<SpecialFunctions> FactoryAbs::Create(const CallerMasks& masks, ProjectAbs* environment,
+                                                       Wnd::Window* window, ScreenManagerAbs* screens)
+{
+    boost::shared_ptr<SpecialFunctions> table = CreateTable(masks, environment, window, screens);
+    if (module_) module_->SetTable(table);
+    return table;
+}
+
+boost::shared_ptr<SpecialFunctions> FactoryLocal::CreateTable(const CallerMasks& masks, ProjectAbs* environment,
+                                                              Wnd::Window* window, ScreenManagerAbs* screens)
+{
+    boost::shared_ptr<SpecialFunctions> table = boost::make_shared<SpecialFunctions>(masks);
+    RegistrationContext context = MakeRegistrationContext(*table, environment, window, screens);
+    BuildRuntimeTable(context);
+    return table;
+}
+
+boost::shared_ptr<SpecialFunctions> FactoryKVB::CreateTable(const CallerMasks& masks, ProjectAbs* environment,
+                                                            Wnd::Window* window, ScreenManagerAbs* screens)
+{
+    boost::shared_ptr<SpecialFunctions> table = boost::make_shared<SpecialFunctions>(masks);
+    RegistrationContext context = MakeRegistrationContext(*table, environment, window, screens);
+    BuildWebTable(context);
+    return table;
+}
+
+} // namespace SF

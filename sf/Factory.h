@@ -1,0 +1,150 @@
+// The special functions of a process: the module that owns their state, the
+// factory that the GUI runner asks for the process's table, and the context
+// that the table builders hand to every registration step. The serving
+// runtime also offers its table to the web processes (service id 3).
+#pragma once
+
+#include "rpc/RpcClient.h"
+#include "rpc/ServiceHandlerAbs.h"
+#include "rpc/ServiceRegistration.h"
+#include "sf/SpecialFunctions.h"
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <string>
+
+class ConfigAbs;
+class ConversionTable;
+class GraphBlockManager;
+class ProjectAbs;
+class RecipeManager;
+class ScreenManagerAbs;
+class ScriptManagerAbs;
+class Value;
+namespace Alarm {
+class ServiceAbs;
+}
+namespace KPN {
+namespace Print {
+class PrinterAbs;
+}
+namespace Touch {
+class Touchscreen;
+}
+} // namespace KPN
+namespace UL {
+class UserLogger;
+}
+namespace Wnd {
+class Window;
+}
+
+namespace SF {
+
+const unsigned char ServiceId = 3;
+
+// What every registration step builds its functions from. All pointers are
+// borrowed from objects that outlive the table; the context itself lives
+// only while the builder runs.
+struct RegistrationContext {
+    SpecialFunctions* table = nullptr;
+    ProjectAbs* environment = nullptr;
+    Wnd::Window* window = nullptr;
+    ScreenManagerAbs* screens = nullptr;
+    Alarm::ServiceAbs* alarms = nullptr;
+    GraphBlockManager* graphBlocks = nullptr;
+    ConversionTable* conversions = nullptr;
+    RecipeManager* recipes = nullptr;
+    KPN::Print::PrinterAbs* printer = nullptr;
+    ConfigAbs* configuration = nullptr;
+    KPN::Touch::Touchscreen* backlight = nullptr;
+    ScriptManagerAbs* scripts = nullptr;
+    std::string text;
+    Value* backlightLevel = nullptr;
+    Value* windowFrame = nullptr;
+    UL::UserLogger* userLog = nullptr;
+    PendingConfirmation* pending = nullptr;
+};
+
+// Fills the context for a table from the runtime environment facade.
+RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs* environment, Wnd::Window* window,
+                                            ScreenManagerAbs* screens);
+
+class ModuleAbs {
+public:
+    virtual ~ModuleAbs() {}
+    virtual void SetTable(const boost::shared_ptr<SpecialFunctions>& /*table*/) {}
+};
+
+class ModuleKDX : public ModuleAbs {};
+
+class ModuleKVB : public ModuleAbs {};
+
+namespace detail {
+// Serves the web processes' special-function calls.
+class RpcServiceHandler : public Q2Q::ServiceHandlerAbs {
+public:
+    bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override { return true; }
+};
+} // namespace detail
+
+class ModuleKDXDaemon : public ModuleAbs {
+public:
+    explicit ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client);
+    ~ModuleKDXDaemon() override;
+    // Binds service id 3 (done by the constructor).
+    void Register();
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    Q2Q::ServiceRegistration service_;
+};
+
+// Creates the process's table, fills it and hands it to the module.
+class FactoryAbs {
+public:
+    explicit FactoryAbs(const boost::shared_ptr<ModuleAbs>& module) : module_(module) {}
+    virtual ~FactoryAbs() {}
+    boost::shared_ptr<SpecialFunctions> Create(const CallerMasks& masks, ProjectAbs* environment, Wnd::Window* window,
+                                               ScreenManagerAbs* screens);
+    virtual boost::shared_ptr<SpecialFunctions> CreateTable(const CallerMasks& masks, ProjectAbs* environment,
+                                                            Wnd::Window* window, ScreenManagerAbs* screens) = 0;
+    const boost::shared_ptr<ModuleAbs>& GetModule() const { return module_; }
+
+private:
+    boost::shared_ptr<ModuleAbs> module_;
+};
+
+// The runtime table, for the plain and the serving runtime alike.
+class FactoryLocal : public FactoryAbs {
+public:
+    using FactoryAbs::FactoryAbs;
+    boost::shared_ptr<SpecialFunctions> CreateTable(const CallerMasks& masks, ProjectAbs* environment,
+                                                    Wnd::Window* window, ScreenManagerAbs* screens) override;
+};
+
+class FactoryKDX : public FactoryLocal {
+public:
+    using FactoryLocal::FactoryLocal;
+};
+
+class FactoryKDXDaemon : public FactoryLocal {
+public:
+    using FactoryLocal::FactoryLocal;
+};
+
+// A web visualisation process: the functions that act on the client's own
+// screens; those that act on the panel are left out until they can be
+// forwarded to the runtime.
+class FactoryKVB : public FactoryAbs {
+public:
+    FactoryKVB(const boost::shared_ptr<ModuleAbs>& module, const boost::shared_ptr<Q2Q::RpcClient>& client)
+        : FactoryAbs(module), rpcClient_(client) {}
+    boost::shared_ptr<SpecialFunctions> CreateTable(const CallerMasks& masks, ProjectAbs* environment,
+                                                    Wnd::Window* window, ScreenManagerAbs* screens) override;
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+};
+
+} // namespace SF

@@ -1,0 +1,299 @@
+// The bodies of the special functions that this library carries out: one
+// small value type per function, holding the services and constants bound
+// when the table is built, with the call signature of SF::Function.
+#pragma once
+
+#include "sf/Param.h"
+
+#include <cstdint>
+#include <string>
+
+class ConfigAbs;
+class ConversionTable;
+class ProjectAbs;
+class ScreenManagerAbs;
+class ScriptManagerAbs;
+class Value;
+namespace Alarm {
+class ServiceAbs;
+}
+namespace KPN {
+namespace Print {
+class PrinterAbs;
+}
+namespace Touch {
+class Touchscreen;
+}
+} // namespace KPN
+namespace UL {
+class UserLogger;
+}
+namespace Wnd {
+class Window;
+}
+
+#define KAVENO_SF_BODY                                                                                       \
+    bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,          \
+                    std::int16_t value, Caller caller, Completion& completion) const
+
+namespace SF {
+
+class SpecialFunctions;
+
+// The value object of an internal tag in the process's value store; null
+// when the store has none.
+Value* GetInternalValue(std::uint32_t tagId);
+
+// A function that does nothing and answers as bound.
+struct DoNothing {
+    explicit DoNothing(bool answer) : answer(answer) {}
+    bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const
+    {
+        return answer;
+    }
+    bool answer;
+};
+
+// ---------------------------------------------------------------- screens, scripts, programs
+struct PreviousScreen {
+    KAVENO_SF_BODY;
+};
+struct SubScreen {
+    explicit SubScreen(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+struct ChangeLanguage {
+    KAVENO_SF_BODY;
+};
+struct NextConversion {
+    NextConversion(ConversionTable* conversions, ScreenManagerAbs* screens) : conversions(conversions), screens(screens) {}
+    KAVENO_SF_BODY;
+    ConversionTable* conversions;
+    ScreenManagerAbs* screens;
+};
+struct SetConversion {
+    SetConversion(ConversionTable* conversions, ScreenManagerAbs* screens) : conversions(conversions), screens(screens) {}
+    KAVENO_SF_BODY;
+    ConversionTable* conversions;
+    ScreenManagerAbs* screens;
+};
+struct CallScript {
+    explicit CallScript(ScriptManagerAbs* scripts) : scripts(scripts) {}
+    KAVENO_SF_BODY;
+    ScriptManagerAbs* scripts;
+};
+struct CallScriptParam {
+    explicit CallScriptParam(ScriptManagerAbs* scripts) : scripts(scripts) {}
+    KAVENO_SF_BODY;
+    ScriptManagerAbs* scripts;
+};
+struct ExternalExecute {
+    KAVENO_SF_BODY;
+};
+struct CallDll {
+    explicit CallDll(ProjectAbs* environment) : environment(environment) {}
+    KAVENO_SF_BODY;
+    ProjectAbs* environment;
+};
+
+// ---------------------------------------------------------------- system, clock, backlight
+struct Reboot {
+    KAVENO_SF_BODY;
+};
+struct ShutDown {
+    KAVENO_SF_BODY;
+};
+struct RestartKDX {
+    KAVENO_SF_BODY;
+};
+struct BeepFault {
+    KAVENO_SF_BODY;
+};
+struct Summertime {
+    Summertime(Value* tag, ConfigAbs* configuration) : tag(tag), configuration(configuration) {}
+    KAVENO_SF_BODY;
+    Value* tag;
+    ConfigAbs* configuration;
+};
+struct USTimeFormat {
+    USTimeFormat(Value* tag, ConfigAbs* configuration) : tag(tag), configuration(configuration) {}
+    KAVENO_SF_BODY;
+    Value* tag;
+    ConfigAbs* configuration;
+};
+struct WindowFrame {
+    WindowFrame(Wnd::Window* window, ConfigAbs* configuration, Value* frame)
+        : window(window), configuration(configuration), frame(frame) {}
+    KAVENO_SF_BODY;
+    Wnd::Window* window;
+    ConfigAbs* configuration;
+    Value* frame;
+};
+struct TouchLock {
+    explicit TouchLock(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
+    KAVENO_SF_BODY;
+    KPN::Touch::Touchscreen* backlight;
+};
+struct BacklightOff {
+    explicit BacklightOff(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
+    KAVENO_SF_BODY;
+    KPN::Touch::Touchscreen* backlight;
+};
+struct BacklightLDV {
+    explicit BacklightLDV(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
+    KAVENO_SF_BODY;
+    KPN::Touch::Touchscreen* backlight;
+};
+struct SetBacklight {
+    SetBacklight(KPN::Touch::Touchscreen* backlight, Value* level, std::uint8_t percent)
+        : backlight(backlight), level(level), percent(percent) {}
+    KAVENO_SF_BODY;
+    KPN::Touch::Touchscreen* backlight;
+    Value* level;
+    std::uint8_t percent;
+};
+struct SetBacklightStatic {
+    SetBacklightStatic(KPN::Touch::Touchscreen* backlight, Value* level) : backlight(backlight), level(level) {}
+    KAVENO_SF_BODY;
+    KPN::Touch::Touchscreen* backlight;
+    Value* level;
+};
+struct SetBacklightDynamic {
+    explicit SetBacklightDynamic(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
+    KAVENO_SF_BODY;
+    KPN::Touch::Touchscreen* backlight;
+};
+
+// ---------------------------------------------------------------- confirmation answers
+struct AnswerYes {
+    AnswerYes(SpecialFunctions* table, ScriptManagerAbs* scripts) : table(table), scripts(scripts) {}
+    KAVENO_SF_BODY;
+    SpecialFunctions* table;
+    ScriptManagerAbs* scripts;
+};
+struct AnswerOK {
+    AnswerOK(SpecialFunctions* table, ScriptManagerAbs* scripts) : table(table), scripts(scripts) {}
+    KAVENO_SF_BODY;
+    SpecialFunctions* table;
+    ScriptManagerAbs* scripts;
+};
+struct AnswerCancel {
+    AnswerCancel(SpecialFunctions* table, ScriptManagerAbs* scripts) : table(table), scripts(scripts) {}
+    KAVENO_SF_BODY;
+    SpecialFunctions* table;
+    ScriptManagerAbs* scripts;
+};
+
+// ---------------------------------------------------------------- alarm export, screenshots
+struct SaveHistoryInFile {
+    SaveHistoryInFile(Alarm::ServiceAbs* alarms, const std::string& text, std::uint8_t flag)
+        : alarms(alarms), text(text), flag(flag) {}
+    KAVENO_SF_BODY;
+    Alarm::ServiceAbs* alarms;
+    std::string text;
+    std::uint8_t flag;
+};
+struct SaveAsBMP {
+    SaveAsBMP(ScreenManagerAbs* screens, const std::string& text) : screens(screens), text(text) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+    std::string text;
+};
+
+// ---------------------------------------------------------------- printing and the user log
+struct PrintoutScreen {
+    explicit PrintoutScreen(KPN::Print::PrinterAbs* printer) : printer(printer) {}
+    KAVENO_SF_BODY;
+    KPN::Print::PrinterAbs* printer;
+};
+struct PrintReport {
+    PrintReport(KPN::Print::PrinterAbs* printer, ScreenManagerAbs* screens, ProjectAbs* environment)
+        : printer(printer), screens(screens), environment(environment) {}
+    KAVENO_SF_BODY;
+    KPN::Print::PrinterAbs* printer;
+    ScreenManagerAbs* screens;
+    ProjectAbs* environment;
+};
+struct PrintParamList {
+    explicit PrintParamList(KPN::Print::PrinterAbs* printer) : printer(printer) {}
+    KAVENO_SF_BODY;
+    KPN::Print::PrinterAbs* printer;
+};
+struct PrintHistory {
+    explicit PrintHistory(KPN::Print::PrinterAbs* printer) : printer(printer) {}
+    KAVENO_SF_BODY;
+    KPN::Print::PrinterAbs* printer;
+};
+struct StartStopLog {
+    explicit StartStopLog(UL::UserLogger* log) : log(log) {}
+    KAVENO_SF_BODY;
+    UL::UserLogger* log;
+};
+struct FlushLog {
+    KAVENO_SF_BODY;
+};
+struct ValueTagLog {
+    KAVENO_SF_BODY;
+};
+struct StringTagLog {
+    KAVENO_SF_BODY;
+};
+struct TextLog {
+    KAVENO_SF_BODY;
+};
+struct ShowCurrentLog {
+    KAVENO_SF_BODY;
+};
+
+// ---------------------------------------------------------------- communications
+struct SetCommunicationOff {
+    SetCommunicationOff(Value* tag, ConfigAbs* configuration, std::uint8_t number, std::uint8_t flag,
+                        ProjectAbs* environment)
+        : tag(tag), configuration(configuration), number(number), flag(flag), environment(environment) {}
+    KAVENO_SF_BODY;
+    Value* tag;
+    ConfigAbs* configuration;
+    std::uint8_t number;
+    std::uint8_t flag;
+    ProjectAbs* environment;
+};
+struct SetCommunicationQuiet {
+    SetCommunicationQuiet(Value* tag, ConfigAbs* configuration, std::uint8_t number, std::uint8_t flag)
+        : tag(tag), configuration(configuration), number(number), flag(flag) {}
+    KAVENO_SF_BODY;
+    Value* tag;
+    ConfigAbs* configuration;
+    std::uint8_t number;
+    std::uint8_t flag;
+};
+struct ResetCounter {
+    explicit ResetCounter(std::uint8_t number) : number(number) {}
+    KAVENO_SF_BODY;
+    std::uint8_t number;
+};
+struct SetOnOffCanSdoNode {
+    SetOnOffCanSdoNode(std::uint8_t flag, ConfigAbs* configuration) : flag(flag), configuration(configuration) {}
+    KAVENO_SF_BODY;
+    std::uint8_t flag;
+    ConfigAbs* configuration;
+};
+struct SetOnOffCanPdo {
+    SetOnOffCanPdo(std::uint8_t flag, ConfigAbs* configuration) : flag(flag), configuration(configuration) {}
+    KAVENO_SF_BODY;
+    std::uint8_t flag;
+    ConfigAbs* configuration;
+};
+struct FlushPtsValue {
+    KAVENO_SF_BODY;
+};
+struct SetOnOffModbusStation {
+    explicit SetOnOffModbusStation(ProjectAbs* environment) : environment(environment) {}
+    KAVENO_SF_BODY;
+    ProjectAbs* environment;
+};
+struct StartSync {
+    KAVENO_SF_BODY;
+};
+
+} // namespace SF

@@ -1,0 +1,65 @@
+// The two parameters that every special-function call carries, the kinds of
+// caller a call comes from, and the signature of a stored function.
+#pragma once
+
+#include <boost/function.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+class ButtonBase;
+
+namespace SF {
+
+// Who runs a function; one bit each, so that a caller mask is their OR.
+enum class Caller : std::uint8_t { Screen = 1, Script = 2, Plc = 4 };
+
+// A number and a text. Kind 9 stands for a 16-bit number; every other kind
+// keeps the full 32 bits (a float operand keeps its bits unchanged).
+class Param {
+public:
+    static const unsigned Kind16 = 9;
+
+    Param() = default;
+    Param(unsigned kind, unsigned value) : number_(kind == Kind16 ? (value & 0xFFFFu) : value) {}
+    Param(unsigned number, const std::string& text) : number_(number), text_(text) {}
+    // A script operand, padded by the script engine to at least four bytes;
+    // an empty block gives 0.
+    Param(unsigned /*kind*/, const std::vector<unsigned char>& block)
+    {
+        if (block.empty()) return;
+        unsigned char bytes[4] = {0, 0, 0, 0};
+        std::memcpy(bytes, block.data(), block.size() < 4 ? block.size() : 4);
+        number_ = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                  std::uint32_t(bytes[3]) << 24;
+    }
+
+    std::uint32_t GetNumber() const { return number_; }
+    const std::string& GetText() const { return text_; }
+    // The number's bits read as a 32-bit float.
+    float GetFloat() const
+    {
+        float f;
+        std::memcpy(&f, &number_, sizeof f);
+        return f;
+    }
+
+private:
+    std::uint32_t number_ = 0;
+    std::string text_;
+};
+
+// Called once by whoever finishes a PLC command; a function that finishes
+// later moves it out and calls it itself.
+typedef boost::function<void()> Completion;
+
+// id, first and second parameter, triggering button (or null), value (-1
+// for screen callers), caller, completion; true when the function did its
+// work.
+typedef boost::function<bool(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                             Completion&)>
+    Function;
+
+} // namespace SF

@@ -1,0 +1,308 @@
+#include "sf/Registration.h"
+
+#include "sf/Functors.h"
+
+#include <array>
+#include <mutex>
+
+namespace SF {
+
+namespace {
+
+typedef void (*BuiltInStep)(RegistrationContext&);
+
+const std::array<BuiltInStep, static_cast<std::size_t>(Step::Count)> BuiltIn = {{
+    &RegisterAlarmFunctions, &RegisterPreviousScreen, &RegisterSaveScreenFunctions, &RegisterScriptFunctions,
+    &RegisterSystemFunctions, &RegisterClockFunctions, &RegisterDateTimeFunctions, &RegisterBacklightFunctions,
+    &RegisterDialogFunctions, &RegisterWindowFunctions, &RegisterKeyboardKeyFunctions, &RegisterKeyboardFunctions,
+    &RegisterKeyboardLayoutFunctions, &RegisterGraphFunctions, &RegisterConversionFunctions,
+    &RegisterLanguageFunctions, &RegisterRecipeFunctions, &RegisterPlcRecipeFunctions,
+    &RegisterParameterListFunctions, &RegisterListBoxFunctions, &RegisterPrintFunctions, &RegisterLogFunctions,
+    &RegisterShowLogFunctions, &RegisterUserFunctions, &RegisterSubScreenFunctions,
+    &RegisterCommunicationFunctions, &RegisterWebcamFunctions, &RegisterVideoFunctions, &RegisterImageFunctions,
+    &RegisterHtmlFunctions, &RegisterClientFunctions,
+}};
+
+struct Replacements {
+    std::mutex lock;
+    std::array<StepFunction, static_cast<std::size_t>(Step::Count)> steps;
+};
+
+Replacements& GetReplacements()
+{
+    static Replacements replacements;
+    return replacements;
+}
+
+void RunStep(std::size_t index, RegistrationContext& context)
+{
+    StepFunction replacement;
+    {
+        Replacements& r = GetReplacements();
+        std::lock_guard<std::mutex> guard(r.lock);
+        replacement = r.steps[index];
+    }
+    if (replacement)
+        replacement(context);
+    else
+        BuiltIn[index](context);
+}
+
+} // namespace
+
+void SetRuntimeStep(Step step, const StepFunction& function)
+{
+    Replacements& r = GetReplacements();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.steps.at(static_cast<std::size_t>(step)) = function;
+}
+
+void BuildRuntimeTable(RegistrationContext& context)
+{
+    for (std::size_t i = 0; i < BuiltIn.size(); ++i) RunStep(i, context);
+}
+
+void BuildWebTable(RegistrationContext& context)
+{
+    // The panel's own functions (screenshots, system, PLC clock, backlight,
+    // window, PLC recipe commands, printing, log viewer, communications,
+    // media and clients) would be forwarded to the runtime or refused there.
+    static const Step panel[] = {Step::SaveScreen, Step::System, Step::DateTime, Step::Backlight, Step::Window,
+                                 Step::PlcRecipe, Step::Print, Step::ShowLog, Step::Communication, Step::Webcam,
+                                 Step::Video, Step::Image, Step::Html, Step::Client};
+    for (std::size_t i = 0; i < BuiltIn.size(); ++i) {
+        bool skip = false;
+        for (Step s : panel) skip = skip || static_cast<std::size_t>(s) == i;
+        if (!skip) RunStep(i, context);
+    }
+}
+
+void RegisterUnder(RegistrationContext& c, std::initializer_list<IdRange> ids, const Function& function)
+{
+    for (const IdRange& range : ids)
+        for (unsigned id = range.first; id <= range.second; ++id) c.table->Register(static_cast<std::uint16_t>(id), function);
+}
+
+void RegisterPlcUnder(RegistrationContext& c, std::initializer_list<IdRange> ids, const Function& function)
+{
+    for (const IdRange& range : ids)
+        for (unsigned id = range.first; id <= range.second; ++id)
+            c.table->RegisterPlcCommand(static_cast<std::uint16_t>(id), function);
+}
+
+// ---------------------------------------------------------------- steps
+
+void RegisterAlarmFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {IdRange(0x0000, 0x0005), Id(0x000E), Id(0x0014), Id(0x0089), Id(0x000D), Id(0x0015), Id(0x0016),
+                      Id(0x0018)},
+                  NotBuilt());
+    RegisterUnder(c, {Id(0x00CE), Id(0x00CF), Id(0x00D2), Id(0x00D3), IdRange(0x00D6, 0x00D9), Id(0x00DD), Id(0x00DE)},
+                  SaveHistoryInFile(c.alarms, c.text, 0));
+    RegisterUnder(c, {Id(0x000C), Id(0x0010), Id(0x000A), Id(0x000B), Id(0x000F), Id(0x00DC)}, NotBuilt());
+}
+
+void RegisterPreviousScreen(RegistrationContext& c) { RegisterUnder(c, {Id(0x0020)}, PreviousScreen()); }
+
+void RegisterSaveScreenFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x00FF), Id(0x00D4)}, SaveAsBMP(c.screens, c.text));
+}
+
+void RegisterScriptFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x00B5)}, CallScript(c.scripts));
+    RegisterUnder(c, {Id(0x00E7)}, CallScriptParam(c.scripts));
+    RegisterUnder(c, {Id(0x00C6)}, NotBuilt());
+    RegisterUnder(c, {Id(0x00D5)}, CallDll(c.environment));
+    RegisterUnder(c, {Id(0x00C5), Id(0x00D1)}, ExternalExecute());
+    RegisterUnder(c, {Id(0x00CA), Id(0x00CB)}, NotBuilt());
+}
+
+void RegisterSystemFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0063)}, Reboot());
+    RegisterUnder(c, {Id(0x0064)}, ShutDown());
+    RegisterUnder(c, {Id(0x0062)}, RestartKDX());
+}
+
+void RegisterClockFunctions(RegistrationContext& c)
+{
+    // The clock is set through the date and time fields; these keys do nothing.
+    RegisterUnder(c, {IdRange(0x0090, 0x0095), IdRange(0x0098, 0x009D)}, DoNothing(true));
+}
+
+void RegisterDateTimeFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0096), Id(0x0097)}, NotBuilt());
+    RegisterUnder(c, {Id(0x0066)}, Summertime(GetInternalValue(0x1000010), c.configuration));
+    RegisterUnder(c, {Id(0x0065)}, USTimeFormat(GetInternalValue(0x1000011), c.configuration));
+}
+
+void RegisterBacklightFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0067)}, TouchLock(c.backlight));
+    RegisterUnder(c, {Id(0x0085)}, BacklightOff(c.backlight));
+    RegisterUnder(c, {Id(0x0086)}, BacklightLDV(c.backlight));
+    static const std::uint8_t levels[] = {100, 80, 60, 40};
+    for (unsigned i = 0; i < 4; ++i)
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(0x0080 + i))}, SetBacklight(c.backlight, c.backlightLevel, levels[i]));
+    RegisterUnder(c, {Id(0x007E)}, SetBacklightStatic(c.backlight, c.backlightLevel));
+    RegisterUnder(c, {Id(0x007F)}, SetBacklightDynamic(c.backlight));
+}
+
+void RegisterDialogFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x00B4)}, BeepFault());
+    RegisterUnder(c, {Id(0xFFFE), Id(0x00DA), Id(0x00DB), Id(0xFF01)}, NotBuilt());
+}
+
+void RegisterWindowFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x00A4)}, WindowFrame(c.window, c.configuration, c.windowFrame));
+    RegisterUnder(c, {Id(0x00A5)}, DoNothing(false));
+}
+
+void RegisterKeyboardKeyFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x048A), Id(0x048B), Id(0x0488), Id(0x0489), Id(0x0480), Id(0x0485), Id(0x0484), Id(0x041B),
+                      Id(0x0483), Id(0x048F), Id(0x04AB), Id(0x041C), Id(0x0420), Id(0x04A8), Id(0x04AA), Id(0x04A7),
+                      Id(0x04A9), Id(0x04AC), IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B), IdRange(0x0691, 0x0694),
+                      Id(0x0680), Id(0x062D), Id(0x0608)},
+                  NotBuilt());
+}
+
+void RegisterKeyboardFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x04A2), Id(0x04A1), Id(0x0491), Id(0x0490), Id(0x0493), Id(0x0492)}, NotBuilt());
+    RegisterUnder(c, {Id(0x048D), Id(0x04C2)}, AnswerCancel(c.table, c.scripts));
+    RegisterUnder(c, {Id(0x048E), Id(0x04C1)}, AnswerOK(c.table, c.scripts));
+    RegisterUnder(c, {Id(0x04AF), Id(0x04C0)}, AnswerYes(c.table, c.scripts));
+    RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109), Id(0x01C8), Id(0x017A),
+                      IdRange(0x04C9, 0x04CC)},
+                  NotBuilt());
+}
+
+void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0482), Id(0x04A3), Id(0x0481), Id(0x04AE), Id(0x04C4), Id(0x04C6)}, NotBuilt());
+}
+
+void RegisterGraphFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0C0C), Id(0x0C15), Id(0x0C16), Id(0x0C0D), Id(0x0C17), Id(0x0C1E), Id(0x0C1D), Id(0x0C13),
+                      Id(0x0C18), Id(0x0C19), Id(0x0C1F), Id(0x0C1A), Id(0x0C14), Id(0x0C06), Id(0x0C07), Id(0x0C03),
+                      Id(0x0C04), Id(0x0C08), Id(0x0C09), Id(0x0C0B), Id(0x0C0A), Id(0x0C10), Id(0x0C11), Id(0x0C12),
+                      Id(0x0C0E), Id(0x0C0F), Id(0x0C1C), Id(0x0C1B), Id(0xFF00)},
+                  NotBuilt());
+}
+
+void RegisterConversionFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x1100)}, NextConversion(c.conversions, c.screens));
+    RegisterUnder(c, {Id(0x1101)}, SetConversion(c.conversions, c.screens));
+}
+
+void RegisterLanguageFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x0264)}, ChangeLanguage()); }
+
+void RegisterRecipeFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {IdRange(0x0800, 0x0802), Id(0x0807), Id(0x0816), Id(0x080F), Id(0x0817), Id(0x0813), Id(0x0818),
+                      Id(0x0823), Id(0x081D), Id(0x081E), Id(0x0824), Id(0x081F), Id(0x0820), Id(0x0821), Id(0x080E),
+                      Id(0x0815), Id(0x081B), Id(0x0814), Id(0x0819), Id(0x081A), Id(0x081C), IdRange(0x0808, 0x080D),
+                      IdRange(0x0803, 0x0806), Id(0x0825)},
+                  NotBuilt());
+}
+
+void RegisterPlcRecipeFunctions(RegistrationContext& c)
+{
+    RegisterPlcUnder(c, {IdRange(0x0800, 0x0802), Id(0x0807)}, NotBuilt());
+}
+
+void RegisterParameterListFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {IdRange(0x0E00, 0x0E05), Id(0x0E07), Id(0x0E08), Id(0x0E09), Id(0x0E06), Id(0x0E0A), Id(0x0E0B),
+                      Id(0x0E0C)},
+                  NotBuilt());
+}
+
+void RegisterListBoxFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {IdRange(0x1602, 0x1605), Id(0x1600), Id(0x1601), Id(0x1606), Id(0x1607)}, NotBuilt());
+}
+
+void RegisterPrintFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0314), Id(0x0315)}, PrintoutScreen(c.printer));
+    RegisterUnder(c, {Id(0x030D)}, PrintReport(c.printer, c.screens, c.environment));
+    RegisterUnder(c, {Id(0x0321), Id(0x0322)}, PrintParamList(c.printer));
+    RegisterUnder(c, {Id(0x0300)}, PrintHistory(c.printer));
+    RegisterUnder(c, {Id(0x0320)}, DoNothing(true));
+}
+
+void RegisterLogFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x1000)}, StartStopLog(c.userLog));
+    RegisterUnder(c, {Id(0x1001)}, FlushLog());
+    RegisterUnder(c, {Id(0x1002)}, ValueTagLog());
+    RegisterUnder(c, {Id(0x1003)}, StringTagLog());
+    RegisterUnder(c, {Id(0x1004)}, TextLog());
+}
+
+void RegisterShowLogFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1005)}, ShowCurrentLog()); }
+
+void RegisterUserFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(0x0507), Id(0x0527), Id(0x0501), Id(0x050B), Id(0x052B), Id(0x0538), Id(0x0539), Id(0x0530),
+                      Id(0x0531), Id(0x050C), Id(0x052C), IdRange(0x0534, 0x0537), Id(0x053A), Id(0x053B), Id(0x050A),
+                      Id(0x052A), Id(0x04B5), Id(0x04B3), Id(0x04B4), Id(0x050D), Id(0x0509), Id(0x0500), Id(0x0520),
+                      Id(0x0502), Id(0x0522), Id(0x0503), Id(0x0523), Id(0x0504), Id(0x0524), Id(0x0505), Id(0x0525),
+                      Id(0x0506), Id(0x0526), Id(0x0508), Id(0x0528), Id(0x053E), Id(0x053F), Id(0x0540)},
+                  NotBuilt());
+}
+
+void RegisterSubScreenFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {IdRange(0x1200, 0x1204)}, SubScreen(c.screens));
+}
+
+void RegisterCommunicationFunctions(RegistrationContext& c)
+{
+    for (unsigned n = 0; n < 8; ++n) {
+        const std::uint16_t id = static_cast<std::uint16_t>(n < 4 ? 0x0B00 + n : 0x0B22 + n - 4);
+        RegisterUnder(c, {Id(id)}, SetCommunicationOff(GetInternalValue(0x1000000 + n), c.configuration,
+                                                       static_cast<std::uint8_t>(n), 0, c.environment));
+    }
+    for (unsigned n = 0; n < 8; ++n)
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(0x0B1A + n))},
+                      SetCommunicationOff(GetInternalValue(0x1000000 + n), c.configuration, static_cast<std::uint8_t>(n),
+                                          1, c.environment));
+    for (unsigned n = 0; n < 8; ++n)
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(0x0B40 + n))},
+                      SetCommunicationQuiet(GetInternalValue(0x1000008 + n), c.configuration,
+                                            static_cast<std::uint8_t>(n), 1));
+    for (unsigned n = 0; n < 8; ++n) {
+        const std::uint16_t id = static_cast<std::uint16_t>(n < 4 ? 0x0B0E + n : 0x0B2E + n - 4);
+        RegisterUnder(c, {Id(id)}, ResetCounter(static_cast<std::uint8_t>(n)));
+    }
+    RegisterUnder(c, {Id(0x0B48)}, SetOnOffCanSdoNode(0, c.configuration));
+    RegisterUnder(c, {Id(0x0B49)}, SetOnOffCanSdoNode(1, c.configuration));
+    RegisterUnder(c, {Id(0x0B4A)}, SetOnOffCanPdo(0, c.configuration));
+    RegisterUnder(c, {Id(0x0B4B)}, SetOnOffCanPdo(1, c.configuration));
+    RegisterUnder(c, {Id(0x0B4C)}, FlushPtsValue());
+    RegisterUnder(c, {Id(0x0B4D)}, SetOnOffModbusStation(c.environment));
+    RegisterUnder(c, {Id(0x0B3A)}, StartSync());
+    RegisterUnder(c, {Id(0x0B04)}, DoNothing(false));
+}
+
+void RegisterWebcamFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1300, 0x1305)}, NotBuilt()); }
+
+void RegisterVideoFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1400, 0x1406)}, NotBuilt()); }
+
+void RegisterImageFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1500, 0x1503)}, NotBuilt()); }
+
+void RegisterHtmlFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1700, 0x1703)}, NotBuilt()); }
+
+void RegisterClientFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1800)}, NotBuilt()); }
+
+} // namespace SF

@@ -1,0 +1,142 @@
+// The functions that act on the panel itself: reboot, restart and shut
+// down, the daylight-saving, US time format and window frame switches, the
+// touch lock and the backlight.
+#include "sf/Functors.h"
+
+#include "device/KdxShutdownManager.h"
+#include "device/Touchscreen.h"
+#include "project/config/ConfigAbs.h"
+#include "project/values/Value.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "tags/store/ValueManager.h"
+
+namespace SF {
+
+namespace {
+
+// -1 (a button) toggles; 0 is off; any other value on.
+bool NewSwitchState(bool current, std::int16_t value) { return value == -1 ? !current : value != 0; }
+
+void LogUserEvent(int event)
+{
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(event);
+}
+
+} // namespace
+
+bool Reboot::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                        Completion&) const
+{
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogBootSystem();
+    return KdxShutdownManager::Instance().RequestReboot();
+}
+
+bool RestartKDX::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                            Completion&) const
+{
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogRestartRuntime();
+    return KdxShutdownManager::Instance().Restart(first.GetText());
+}
+
+bool ShutDown::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                          Completion&) const
+{
+    // Logs the end and waits for the writer before the runtime goes.
+    if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(false);
+    KdxShutdownManager::Instance().ShutDown();
+    return true;
+}
+
+bool BeepFault::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                           Completion&) const
+{
+    // The panel has no beeper that this runtime drives.
+    return true;
+}
+
+bool Summertime::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
+                            Completion&) const
+{
+    if (!tag) return false;
+    const bool on = NewSwitchState(tag->AsBool(), value);
+    if (on == tag->AsBool()) return true;
+    tag->Set(on);
+    if (configuration) configuration->SetSummerTime(on ? 1 : 0);
+    LogUserEvent(11);
+    return true;
+}
+
+bool USTimeFormat::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
+                              Completion&) const
+{
+    if (!tag) return false;
+    const bool on = NewSwitchState(tag->AsBool(), value);
+    if (on == tag->AsBool()) return true;
+    tag->Set(on);
+    if (configuration) configuration->Set12HourClock(on ? 1 : 0);
+    return true;
+}
+
+bool WindowFrame::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
+                             Completion&) const
+{
+    if (!frame) return false;
+    const bool on = NewSwitchState(frame->AsBool(), value);
+    if (on == frame->AsBool()) return true;
+    // The SDL window keeps its decoration; the state is kept for the next start.
+    frame->Set(on);
+    if (configuration) configuration->SetWindowFrameVisible(on);
+    return true;
+}
+
+bool TouchLock::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                           Completion&) const
+{
+    return backlight && backlight->Lock();
+}
+
+bool BacklightOff::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                              Completion&) const
+{
+    return backlight && backlight->SwitchBacklightOff();
+}
+
+bool BacklightLDV::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                              Completion&) const
+{
+    return backlight && backlight->LearnBacklightDimValue();
+}
+
+bool SetBacklight::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                              Completion&) const
+{
+    // The brightness system value applies the level.
+    if (level) level->Set(static_cast<unsigned char>(percent));
+    return true;
+}
+
+bool SetBacklightStatic::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                                    Caller, Completion&) const
+{
+    if (!backlight) return false;
+    std::uint8_t brightness = static_cast<std::uint8_t>(first.GetNumber() & 0xFF);
+    if (brightness > 100 && !backlight->GetBacklightBrightness(brightness)) return false;
+    return backlight->SetBacklightStatic(brightness);
+}
+
+bool SetBacklightDynamic::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                                     Caller, Completion&) const
+{
+    if (!backlight) return false;
+    std::uint8_t current = 0;
+    const bool known = backlight->GetBacklightBrightness(current);
+    const Value* tag = GetInternalValue(first.GetNumber());
+    const std::uint32_t wanted = tag ? tag->GetUInt32() : 0xFFFFFFFFu;
+    if (wanted <= 100) return backlight->SetBacklightDynamic(static_cast<std::uint8_t>(wanted));
+    // Neither a usable tag value nor a brightness to keep: the dynamic
+    // brightness stays as it is.
+    if (!known) return false;
+    return backlight->SetBacklightDynamic(current);
+}
+
+} // namespace SF

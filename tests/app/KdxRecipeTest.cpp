@@ -1,0 +1,158 @@
+// Recipes in the real kdx: a project with four recipes, of which the one in
+// slot 3 ("Bread") has its files. The stored data are in an older layout,
+// so the start converts them; then the PLC asks through the control/status
+// handshake for entry 2 of slot 3 and the test watches the values the
+// runtime writes to the simulated PLC, the debug log and the user log.
+#include "AppTestSupport.h"
+#include "KdxPlc.h"
+#include "KdxProcess.h"
+
+#include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/RecipeFiles.h"
+#include "tests/fixtures/RecipeSectionWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using AppTest::KdxProcess;
+using AppTest::ReadFile;
+
+class KdxRecipe : public ::testing::Test, protected AppTest::KdxDirs {
+protected:
+    KdxRecipe() : AppTest::KdxDirs("kaveno-recipe"), plc(work) {}
+    void SetUp() override {
+        logPath = work + "/kdx.log";
+        userLogDir = work + "/data/userlog";
+        WriteProject();
+    }
+    void TearDown() override { AppTest::EndProcess(process); }
+
+    void WriteProject() {
+        Fixtures::ProjectWriter writer =
+            plc.Project("demo", {"Value.Temp=0", "Value.Level=0", "Value.CW3=0", "Value.CW4=0", "Value.CW5=0"});
+        // The recipe load's words: control and status words 3 to 5.
+        Fixtures::TagSpec word;
+        word.code = Fixtures::CodeSysUInt16;
+        for (std::uint8_t id : {AppTest::PlcFiles::ControlWordId, AppTest::PlcFiles::StatusWordId})
+            for (int i = 3; i < 6; ++i) {
+                word.functionId = id;
+                writer.AddCommTag(0, (id == AppTest::PlcFiles::ControlWordId ? "CW" : "SW") + std::to_string(i),
+                                  word);
+            }
+        Fixtures::TagSpec int32;
+        int32.code = Fixtures::CodeInt32;
+        const std::uint32_t temp = writer.AddCommTag(0, "Temp", int32, Fixtures::TagRead | Fixtures::TagWrite);
+        const std::uint32_t level = writer.AddCommTag(0, "Level", int32, Fixtures::TagRead | Fixtures::TagWrite);
+
+        // Recipes 0 to 3; only Bread (slot 3) has files.
+        std::vector<Fixtures::RecipeRecordSpec> recipes(4);
+        // Their names and folder are texts of the runtime environment.
+        const std::uint32_t folder = 8000;
+        writer.AddHeaderText(folder, "data/");
+        for (std::size_t i = 0; i < recipes.size(); ++i) {
+            recipes[i].id = static_cast<std::uint16_t>(100 + i);
+            recipes[i].nameText = static_cast<std::uint32_t>(8001 + i);
+            writer.AddHeaderText(recipes[i].nameText, i == 3 ? "Bread" : "Unused" + std::to_string(i));
+            recipes[i].folderText = folder;
+        }
+        Fixtures::AddRecipeSection(writer, recipes);
+
+        // The user action log in the work folder's "data/userlog".
+        AppTest::AddUserLog(writer, work + "/data/", userLogDir);
+        writer.WriteTo(project);
+
+        // The project's layout adds "Extra"; the stored data still have the
+        // version-6 layout of Temp and Level.
+        Fixtures::RecipeElementFileSpec reference;
+        reference.version = 7;
+        reference.entryCount = 3;
+        reference.maxNameLength = 6;
+        reference.elements = {{"Temp", temp, 5, 255, 1}, {"Level", level, 5, 255, 2}, {"Extra", 0xFFFFFFFFu, 5, 255, 3}};
+        reference.dataLineLength = 2 + 7 + 12 + 12;
+        reference.headerLineLength = 2 + 7 + 5 + 6;
+        Fixtures::RecipeElementFileSpec stored = reference;
+        stored.version = 6;
+        stored.elements.pop_back();
+        Fixtures::WriteRecipeFiles(project, "Bread", Fixtures::RecipeElementFileBytes(reference),
+                                   Fixtures::RecipeElementFileBytes(stored),
+                                   {"*\tBread \tTemp\tLevel\t", " \tWheat \t        180\t         11\t",
+                                    " \tSpelt \t        190\t         22\t", " \tRye   \t        210\t         33\t"});
+    }
+
+    void Start() { AppTest::StartForHandshake(process, *this, logPath); }
+
+    std::string Log() const { return ReadFile(logPath); }
+    std::string UserLog() const {
+        const std::string name = AppTest::FirstFileIn(userLogDir);
+        std::string text;
+        for (char c : ReadFile(userLogDir + "/" + name))
+            if (c != '\0')
+                text += c;
+        return text;
+    }
+
+    AppTest::PlcFiles plc;
+    std::string logPath, userLogDir;
+    std::unique_ptr<KdxProcess> process;
+};
+
+TEST_F(KdxRecipe, StartConvertsTheDataAndThePlcLoadsEntryTwoOfSlotThree) {
+    Start();
+    // The start-up check converted the stored data to the project's layout.
+    const std::string log = Log();
+    std::size_t at = 0;
+    for (const char* step : {"Checking recipe Bread", "Converting Recipes ( 33% )", "Converting Recipes ( 66% )",
+                             "Converting Recipes ( 100% )", "Converting Recipes finalizing",
+                             "Converting Recipes done"}) {
+        at = log.find(step, at);
+        ASSERT_NE(std::string::npos, at) << step << "\n" << log;
+    }
+    EXPECT_EQ((std::vector<std::string>{"*\tBread \tTemp\tLevel\t", " \tWheat \t        180\t         11\t",
+                                        " \tSpelt \t        190\t         22\t",
+                                        " \tRye   \t        210\t         33\t"}),
+              Fixtures::ReadRecipeDataFile(project + "data/Bread.tab"));
+    EXPECT_EQ(Fixtures::ReadBytes(project + "appl/Bread.ref"), Fixtures::ReadBytes(project + "data/Bread.act"));
+
+    // Control word 5: entry 2 in bits 4-15, slot 3 in bits 0-3; control
+    // word 2 bit 6 asks for the load.
+    ASSERT_TRUE(plc.Writes("CW5=35\nCW2=64\n"));
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("Temp") == 210 && plc.LastWrite("Level") == 33; }))
+        << plc.Record() << Log();
+    // The acknowledge (status word 2 bits 6-7) stays until the PLC withdraws
+    // its request after the load completed.
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return (plc.LastWrite("SW2") & 0xC0) == 0xC0; })) << plc.Record();
+    ASSERT_TRUE(plc.Writes("CW2=0\n"));
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return (plc.LastWrite("SW2") & 0xC0) == 0; })) << plc.Record();
+    EXPECT_TRUE(AppTest::WaitFor(30000, [&] {
+        return Log().find("[MTSTOP]: Recipe_ReadRecipeData_Bread") != std::string::npos;
+    }));
+    EXPECT_NE(std::string::npos, Log().find("[MTSTART]: Recipe_ReadRecipeData_Bread")) << Log();
+
+    process->Terminate();
+    EXPECT_EQ(0, process->Wait()) << process->Stderr();
+    const std::string events = UserLog();
+    const std::size_t start = events.find("<Load Recipe Start>");
+    ASSERT_NE(std::string::npos, start) << events;
+    EXPECT_NE(std::string::npos, events.find("Rye", start)) << events;
+    EXPECT_NE(std::string::npos, events.find("<Load Recipe End>", start)) << events;
+}
+
+// The PLC's function request runs the recipe load command 0x0802 of the
+// special-function table with the slot and entry in its second parameter.
+TEST_F(KdxRecipe, PlcFunctionRequestLoadsAnEntry) {
+    Start();
+    // Words 3 to 5: the function id, its first and its second parameter
+    // (entry 1 of slot 3); control word 2 bit 15 asks for the function.
+    ASSERT_TRUE(plc.Writes("CW3=2050\nCW4=0\nCW5=19\nCW2=32768\n"));
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("Temp") == 190 && plc.LastWrite("Level") == 22; }))
+        << plc.Record() << Log();
+    EXPECT_NE(std::string::npos, Log().find("Load recipe entry (from PLC)")) << Log();
+}
+
+}  // namespace

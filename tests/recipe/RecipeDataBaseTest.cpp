@@ -1,0 +1,168 @@
+#include "recipe/RecipeManager.h"
+
+#include "tests/recipe/RecipeProject.h"
+
+#include "utility/FileFunctions.h"
+#include "utility/ShutDownError.h"
+
+#include <sys/stat.h>
+
+using RecipeTest::MixLine;
+
+namespace {
+
+class RecipeDataBaseTest : public RecipeTest::RecipeProject {
+protected:
+    bool Exists(const std::string& name) const { return KPN::Utility::PathExists(dir.File(name)); }
+    std::vector<std::string> Lines(const std::string& name) const { return Fixtures::ReadRecipeDataFile(dir.File(name)); }
+
+    // The stored data of Mix in the version-6 layout: Temp and "Spd" (the
+    // project renamed it to Speed and added Label since).
+    void WriteOldLayout() {
+        Fixtures::RecipeElementFileSpec old;
+        old.version = 6;
+        old.entryCount = 3;
+        old.maxNameLength = 8;
+        old.elements = {{"Temp", RecipeTest::TempTag, 5, 255, 1}, {"Spd", RecipeTest::SpeedTag, 11, 255, 2}};
+        old.dataLineLength = 2 + 9 + 12 + 15;
+        old.headerLineLength = 2 + 9 + 5 + 4;
+        Fixtures::WriteRecipeFiles(dir.Path(), "Mix", Fixtures::RecipeElementFileBytes(RecipeTest::MixElements(3)),
+                                   Fixtures::RecipeElementFileBytes(old),
+                                   {"*\tMix     \tTemp\tSpd\t", " \tFirst   \t         10\t 1.0000000e+00\t",
+                                    "*\tSecond  \t         20\t 2.0000000e+00\t",
+                                    " \tThird   \t        -30\t 3.0000000e+00\t"});
+    }
+};
+
+TEST_F(RecipeDataBaseTest, ChangedLayoutIsConvertedWithProgressAndCommitted) {
+    WriteOldLayout();
+    ASSERT_TRUE(Manager().CheckRecipes());
+    EXPECT_EQ((std::vector<std::string>{"Checking recipe Mix", "Converting Recipes ( 33% )",
+                                        "Converting Recipes ( 66% )", "Converting Recipes ( 100% )",
+                                        "Converting Recipes finalizing", "Converting Recipes done"}),
+              splash);
+    // Names, marks and the values of Temp stay; the renamed and the added
+    // element start from their defaults.
+    EXPECT_EQ((std::vector<std::string>{"*\tMix     \tTemp\tSpeed\tLabel\t",
+                                        " \tFirst   \t         10\t 0.0000000e+00\t        \t",
+                                        "*\tSecond  \t         20\t 0.0000000e+00\t        \t",
+                                        " \tThird   \t        -30\t 0.0000000e+00\t        \t"}),
+              Lines("data/Mix.tab"));
+    EXPECT_EQ(Fixtures::ReadBytes(dir.File("appl/Mix.ref")), Fixtures::ReadBytes(dir.File("data/Mix.act")));
+    EXPECT_FALSE(Exists("data/Mix.sav"));
+    EXPECT_TRUE(Exists("data/Mix.rmod"));
+    EXPECT_TRUE(messages->seen.empty());
+    // The next start finds nothing to do.
+    splash.clear();
+    Manager().CheckRecipes();
+    EXPECT_EQ(std::vector<std::string>{"Checking recipe Mix"}, splash);
+}
+
+TEST_F(RecipeDataBaseTest, FullDiskStopsTheConversionAndKeepsTheData) {
+    WriteOldLayout();
+    const auto before = Fixtures::ReadBytes(dir.File("data/Mix.tab"));
+    freeBytes = 300;  // 354 bytes needed
+    EXPECT_THROW(Manager().CheckRecipes(), ShutDownError);
+    ASSERT_EQ(1u, messages->seen.size());
+    EXPECT_EQ("Not enough Diskspace available (0 kB)", messages->seen[0].text);
+    EXPECT_EQ(before, Fixtures::ReadBytes(dir.File("data/Mix.tab")));
+    EXPECT_FALSE(Exists("data/Mix.sav"));
+}
+
+TEST_F(RecipeDataBaseTest, LinesOfOtherWidthsAreRepadded) {
+    WriteMix({MixLine(false, "Kept", 1, "1.0000000e+00", "a"),
+              " \tWide \t2\t2.0000000e+00\tb\t",  // every cell, other widths
+              "*\tOpen\t3\t3.0000000e+00\tc"});   // the closing TAB missing
+    ASSERT_TRUE(Manager().CheckRecipes());
+    EXPECT_EQ((std::vector<std::string>{RecipeTest::MixHeader(), MixLine(false, "Kept", 1, "1.0000000e+00", "a"),
+                                        " \tWide    \t2          \t2.0000000e+00 \tb       \t",
+                                        "*\tOpen    \t3          \t3.0000000e+00 \tc       \t"}),
+              Lines("data/Mix.tab"));
+}
+
+TEST_F(RecipeDataBaseTest, MissingEntriesOfAShortDataFileBecomeNew) {
+    WriteMix({MixLine(false, "Only", 1, "1.0000000e+00", "a")});
+    const auto bytes = Fixtures::RecipeElementFileBytes(RecipeTest::MixElements(2));
+    Fixtures::WriteBytes(dir.File("appl/Mix.ref"), bytes);
+    Fixtures::WriteBytes(dir.File("data/Mix.act"), bytes);
+    ASSERT_TRUE(Manager().CheckRecipes());
+    EXPECT_EQ((std::vector<std::string>{RecipeTest::MixHeader(), MixLine(false, "Only", 1, "1.0000000e+00", "a"),
+                                        MixLine(false, "", 0, "0.0000000e+00", "")}),
+              Lines("data/Mix.tab"));
+}
+
+TEST_F(RecipeDataBaseTest, FilesMoveIntoTheRecipeDataFolder) {
+    // The definition's folder is "data/" (text 2): its own folder, nothing
+    // moves; a project that moved the recipe keeps its data.
+    WriteMix({MixLine(false, "One", 1, "1.0000000e+00", "a")});
+    ASSERT_TRUE(Manager().CheckRecipe(0, "Mix"));
+    EXPECT_TRUE(Exists("data/Mix.tab"));
+
+    RecipeManager::Environment environment = Environment();
+    RecipeManager moved(environment);
+    Fixtures::RecipeRecordSpec spec;
+    spec.nameText = 1;
+    spec.folderText = 2;
+    const auto record = Fixtures::RecipeRecordBytes(spec);
+    moved.AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
+        0, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "store"; },
+        [](std::int32_t) -> Value* { return nullptr; }, 0)));
+    ::mkdir(dir.File("store").c_str(), 0755);
+    Fixtures::WriteRecipeDataFile(dir.File("store/Mix.tab"), {"stale"});
+    ASSERT_TRUE(moved.RelocateRecipeFiles("Mix"));
+    EXPECT_FALSE(Exists("data/Mix.tab"));
+    EXPECT_FALSE(Exists("data/Mix.act"));
+    EXPECT_EQ(RecipeTest::MixHeader(), Lines("store/Mix.tab").at(0));
+    EXPECT_TRUE(Exists("store/Mix.act"));
+}
+
+TEST_F(RecipeDataBaseTest, MissingAndDamagedFilesAreReportedWithoutEndingTheStart) {
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::vector<std::string> texts;
+    };
+    const std::string project = dir.Path();
+    const std::vector<Case> cases = {
+        {"no data file", [&] { std::remove((project + "data/Mix.tab").c_str()); },
+         {"Can't find or read from file '" + project + "data/Mix.tab' !"}},
+        {"no stored layout", [&] { std::remove((project + "data/Mix.act").c_str()); },
+         {"Can't find or read from file '" + project + "data/Mix.act' !"}},
+        {"stored layout damaged",
+         [&] {
+             auto bytes = Fixtures::RecipeElementFileBytes(RecipeTest::MixElements(1));
+             bytes[0] = 'X';
+             Fixtures::WriteBytes(project + "data/Mix.act", bytes);
+         },
+         {"Header information in file is invalid (Signature) !",
+          "Error load Recipe description - read file (" + project + "data/Mix.act)!"}},
+        {"names area beyond the file",
+         [&] {
+             auto bytes = Fixtures::RecipeElementFileBytes(RecipeTest::MixElements(1));
+             Fixtures::PutU32(bytes, Fixtures::RecipeNamesOffsetField, 0xFFFFFF00u);
+             Fixtures::WriteBytes(project + "appl/Mix.ref", bytes);
+         },
+         {"Error load Recipe description - read file (" + project + "appl/Mix.ref)!"}},
+    };
+    for (const Case& c : cases) {
+        WriteMix({MixLine(false, "One", 1, "1.0000000e+00", "a")});
+        c.damage();
+        messages->seen.clear();
+        EXPECT_NO_THROW(EXPECT_TRUE(Manager().CheckRecipes())) << c.what;
+        EXPECT_EQ(c.texts, MessageTexts()) << c.what;
+        for (const RecipeTest::Seen& seen : messages->seen)
+            EXPECT_EQ(SystemMessage::ActionContinue, seen.action) << c.what;
+    }
+}
+
+TEST_F(RecipeDataBaseTest, OnlyReferenceFilesWithADefinitionAreChecked) {
+    EXPECT_TRUE(Manager().CheckRecipes());  // no appl/ folder
+    WriteMix({MixLine(false, "One", 1, "1.0000000e+00", "a")});
+    Fixtures::WriteBytes(dir.File("appl/Other.REF"), Fixtures::RecipeElementFileBytes(RecipeTest::MixElements(1)));
+    EXPECT_TRUE(Manager().CheckRecipes());
+    EXPECT_EQ((std::vector<std::string>{"Checking recipe Mix", "Checking recipe Other"}), splash);
+    EXPECT_FALSE(manager->CheckRecipe(0, "Other"));
+    EXPECT_TRUE(messages->seen.empty());
+}
+
+}  // namespace
