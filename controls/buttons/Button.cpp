@@ -42,12 +42,6 @@ void ButtonBase::TriggerAction(bool released) {
   }
 }
 
-void ButtonBase::OnShownValueChanged() {
-  // Every text layer of the current state places its text again.
-  ValueScreenControl::OnShownValueChanged();
-  InvalidateArea();
-}
-
 void ButtonBase::SetPressedLook(bool on) {
   m_pressed = on;
   InvalidateArea();

@@ -57,7 +57,6 @@ class ButtonBase : public ValueScreenControl, public CGUIAnimatable {
   // the system keyboards are in use, else null.
   ScreenObject* GetKeyboardTarget(bool usesSystemKeyboard) { return usesSystemKeyboard ? this : nullptr; }
   void ReapplyStateConditions() { ApplyStateConditions(nullptr, true); }
-  void OnShownValueChanged() override;
 
   // Kit event handlers (also the control's forwarding operations).
   eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;

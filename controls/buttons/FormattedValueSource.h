@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "controls/foundation/Control.h"
 #include "controls/foundation/ValueSourceAbs.h"
 #include "project/format/DisplayableValue.h"
 

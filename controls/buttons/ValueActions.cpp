@@ -155,6 +155,14 @@ void ShiftBitAction::Execute(int32_t, int32_t) {
   if (Shift(m_value.GetUInt64(), m_width, m_wrap, m_left, out)) WriteValue(m_value, out);
 }
 
+void TagValueBinding::Execute(int32_t, int32_t) {
+  Value* value = BoundValue(m_control);
+  if (!value || !IsShown(m_control)) return;
+  int64_t v = value->GetInt64();
+  if (m_mask != kNoMask) v = (v & uint32_t(m_mask)) != 0 ? 1 : 0;
+  if (v >= 0 && uint64_t(v) < m_control.GetStateCount()) m_control.SetState(static_cast<uint32_t>(v));
+}
+
 void ValueTextAction::Execute(int32_t, int32_t) {
   DisplayableValue* formatter = FormatterOf(m_button);
   if (!formatter || !IsShown(m_button)) return;

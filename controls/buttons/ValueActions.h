@@ -132,6 +132,19 @@ class ShiftBitAction : public Action {
   bool m_left;
 };
 
+// The bound value (as an integer, or 1/0 for the bits of a mask) selects
+// the state when the control has it; a negative value selects nothing.
+class TagValueBinding : public Action {
+ public:
+  static constexpr int32_t kNoMask = -1;
+  TagValueBinding(Control& control, int32_t mask) : m_control(control), m_mask(mask) {}
+  void Execute(int32_t, int32_t) override;
+
+ private:
+  Control& m_control;
+  int32_t m_mask;
+};
+
 // Shows the formatted bound value as the text of state 0.
 class ValueTextAction : public Action {
  public:

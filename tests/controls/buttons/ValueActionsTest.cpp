@@ -1,12 +1,15 @@
 // The arithmetic of the button and indicator actions over tag values.
 #include "controls/buttons/Button.h"
 #include "controls/buttons/ValueActions.h"
+#include "controls/foundation/Layer.h"
+#include "controls/foundation/ValueSourceAbs.h"
 #include "project/values/NumericValue.h"
 #include "tests/controls/foundation/ControlRecords.h"
 #include "tests/controls/foundation/TestScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace KPN::Controls;
