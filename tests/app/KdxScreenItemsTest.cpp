@@ -45,7 +45,7 @@ const Box kChange{20, 20, 180, 80}, kBit{200, 20, 360, 80}, kShift{380, 20, 540,
     kLocked{20, 180, 180, 240}, kBack{200, 20, 360, 80};
 
 Bytes Style(uint32_t background, uint32_t reference = 0, uint8_t textMode = 0) {
-    Fixtures::TextStyleRecord style;
+    struct Fixtures::TextStyleRecord style;
     style.backgroundColor = 0xFF000000u | background;
     style.reference = reference;
     style.textMode = textMode;

@@ -13,6 +13,7 @@
 #include "controls/foundation/MultiStateIndicator.h"
 #include "project/file/SectionReader.h"
 #include "project/tables/FontStyleTable.h"
+#include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
 #include "screen/items/ContainerItems.h"
 #include "screen/items/ItemControlsAbs.h"
@@ -287,7 +288,9 @@ TEST_F(ScreenItems, ValueFieldsGetTheirKeyboardFromTheInputSettings) {
     EXPECT_EQ(field->IsPassive(), c.type == 1004);
     auto* launcher = dynamic_cast<KeyboardLauncher*>(field->GetReleaseAction());
     EXPECT_EQ(launcher != nullptr, c.launcher);
-    if (launcher) EXPECT_EQ(launcher->GetRequest().keyboardId, c.keyboard);
+    if (launcher) {
+      EXPECT_EQ(launcher->GetRequest().keyboardId, c.keyboard);
+    }
     EXPECT_EQ(field->GetSystemKeyboardFlag(), c.systemFlag);
   }
   // The numeric keypad's entry: size 14, option bit 0 set.
@@ -390,7 +393,7 @@ TEST_F(ScreenItems, AlarmListReadsItsBitSetOnlyWhenAsked) {
 
 TEST_F(ScreenItems, ListBoxReadsTheAppearanceSetsItsFlagsName) {
   auto text = [](uint8_t marker) {
-    Fixtures::TextStyleRecord t;
+    struct Fixtures::TextStyleRecord t;
     t.textColor = 0xFF000000u | marker;
     const auto b = t.Bytes();
     return Bytes(b.begin(), b.end());
