@@ -6,6 +6,7 @@
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
 #include "controls/buttons/SpecialFunctionAction.h"
+#include "controls/buttons/UserDialogRequest.h"
 #include "controls/buttons/ValueActions.h"
 #include "controls/fields/ClockDisplay.h"
 #include "controls/foundation/StyleRecords.h"
@@ -115,6 +116,11 @@ class KeyButtonItem : public SerializedItem {
       const uint16_t runs = uint16_t(id - 1);
       button->SetPressAction(new Controls::SpecialFunctionAction(functions, runs, p1, p2, button));
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, runs, p2, p1, button));
+    } else if (IsUserDialog(id)) {
+      button->SetReleaseAction(new Usermanagement::DialogRequest(Context().environment.GetUserDialogs(), id, button));
+    } else if (IsUserScreenDialog(id)) {
+      button->SetReleaseAction(new Usermanagement::DialogRequest(Context().environment.GetUserDialogs(), id,
+                                                                 int16_t(first & 0xFFFF), button, 0xFFFF));
     } else if (!TakesNoFunction(id)) {
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
     }
@@ -127,14 +133,18 @@ class KeyButtonItem : public SerializedItem {
   }
 
  private:
+  static bool IsUserDialog(uint16_t id) {
+    return id == 1280 || (id >= 1282 && id <= 1286) || id == 1288 || id == 1334;
+  }
+  static bool IsUserScreenDialog(uint16_t id) {
+    return id == 1312 || (id >= 1314 && id <= 1318) || id == 1320 || id == 1335;
+  }
   // Ids whose actions are not a plain special function: date/time entry
-  // (144-149, 152-157), the startup field (800), the user-management
-  // dialogs and the trend graph keys. Their actions belong to controls of
-  // their own; the button gets none of them here.
+  // (144-149, 152-157), the startup field (800) and the trend graph keys.
+  // Their actions belong to controls of their own; the button gets none of
+  // them here.
   static bool TakesNoFunction(uint16_t id) {
     if ((id >= 144 && id <= 149) || (id >= 152 && id <= 157) || id == 800) return true;
-    if (id == 1280 || (id >= 1282 && id <= 1286) || id == 1288 || id == 1334) return true;
-    if (id == 1312 || (id >= 1314 && id <= 1318) || id == 1320 || id == 1335) return true;
     return id >= 3072 && id <= 3074;
   }
 };

@@ -1,5 +1,6 @@
 #include "screen/items/ScreenEnvironmentAbs.h"
 
+#include "controls/buttons/UserDialogRequest.h"
 #include "screen/items/ItemControlsAbs.h"
 
 namespace KPN {
@@ -8,6 +9,11 @@ namespace DeSer {
 ItemControlsAbs& ScreenEnvironmentAbs::GetItemControls() {
   static ItemControlsNull none;
   return none;
+}
+
+Usermanagement::UserDialogsAbs& ScreenEnvironmentAbs::GetUserDialogs() {
+  static Usermanagement::UserDialogsOfService service;
+  return service;
 }
 
 }  // namespace DeSer

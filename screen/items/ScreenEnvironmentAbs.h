@@ -18,6 +18,9 @@ class ScreenContainerMakerAbs;
 namespace SF {
 class SpecialFunctionsAbs;
 }
+namespace Usermanagement {
+class UserDialogsAbs;
+}
 namespace KPN {
 namespace DeSer {
 
@@ -53,6 +56,8 @@ class ScreenEnvironmentAbs {
   virtual std::string GetProjectText(uint32_t) const { return std::string(); }
   // What key buttons run; null: they run nothing.
   virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() { return nullptr; }
+  // What the user-management keys ask; the process's service unless given.
+  virtual Usermanagement::UserDialogsAbs& GetUserDialogs();
 };
 
 }  // namespace DeSer

@@ -145,7 +145,7 @@ protected:
         one.items.push_back(At(1011, index++, kClock, Fixtures::ClockRecord(kClockPattern), 0, {Style(kWhite)}, 0));
         ItemSpec locked = At(1001, index++, kLocked, Fixtures::BitButtonRecord(bits, 3, 0), 0,
                              {Style(kGrey), Style(kGrey)});
-        locked.binding = Fixtures::StateConditionBinding(lock, 0, 4, true);
+        locked.binding = Fixtures::StateConditionBinding(lock, 0xFF0000FFu, 4, true);  // a blue fill
         one.items.push_back(locked);
 
         Fixtures::ScreenSpec two;
