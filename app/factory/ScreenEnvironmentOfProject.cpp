@@ -101,4 +101,6 @@ const FontStyleTable* ScreenEnvironmentOfProject::GetInputSettings() const {
 
 std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { return project_.GetProjectText(textId); }
 
+Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
+
 }  // namespace Factory

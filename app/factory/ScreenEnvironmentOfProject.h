@@ -55,6 +55,7 @@ public:
     SF::SpecialFunctionsAbs* GetSpecialFunctions() override;
     const FontStyleTable* GetInputSettings() const override;
     std::string GetProjectText(uint32_t textId) const override;
+    Value* GetLanguageValue() override;
     bool IsLoadingIdle() const { return idle_; }
 
     // The project's screen table has the screen.

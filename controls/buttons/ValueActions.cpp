@@ -163,6 +163,13 @@ void TagValueBinding::Execute(int32_t, int32_t) {
   if (v >= 0 && uint64_t(v) < m_control.GetStateCount()) m_control.SetState(static_cast<uint32_t>(v));
 }
 
+void CompareStateAction::Execute(int32_t, int32_t) {
+  Value* value = BoundValue(m_control);
+  if (!value || !IsShown(m_control)) return;
+  const uint32_t state = value->GetUInt32() == m_constant ? 1 : 0;
+  if (state < m_control.GetStateCount()) m_control.SetState(state);
+}
+
 void ValueTextAction::Execute(int32_t, int32_t) {
   DisplayableValue* formatter = FormatterOf(m_button);
   if (!formatter || !IsShown(m_button)) return;

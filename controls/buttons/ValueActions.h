@@ -145,6 +145,18 @@ class TagValueBinding : public Action {
   int32_t m_mask;
 };
 
+// State 1 while the bound value equals the constant, else 0 (when the
+// control has that state).
+class CompareStateAction : public Action {
+ public:
+  CompareStateAction(Control& control, uint8_t constant) : m_control(control), m_constant(constant) {}
+  void Execute(int32_t, int32_t) override;
+
+ private:
+  Control& m_control;
+  uint8_t m_constant;
+};
+
 // Shows the formatted bound value as the text of state 0.
 class ValueTextAction : public Action {
  public:

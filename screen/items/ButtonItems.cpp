@@ -33,8 +33,8 @@ class TagButtonItem : public SerializedItem {
  protected:
   using SerializedItem::SerializedItem;
   Button* MakeButton(uint32_t tagId) {
-    if (tagId == kNoTag) return nullptr;
-    auto* source = new FormattedValueSource(MakeDisplayable(Context(), tagId, 0, false, 0, kPlainDisplayMode));
+    FormattedValueSource* source = MakeValueSource(Context(), tagId, 0, false, 0, kPlainDisplayMode);
+    if (!source) return nullptr;
     return new Button(&Context().screen, Context().header.Data(), source, FrameSettingsOf(Context().screen));
   }
   Controls::Control* Finish(Button* button, Controls::Action* valueHandler) {
@@ -135,9 +135,8 @@ class IndicatorItem : public SerializedItem {
   explicit IndicatorItem(const ItemContext& context) : SerializedItem(context, 1) {}
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     ClearedRecord<12> record(stream);
-    const uint32_t tagId = U32At(record.bytes, 0);
-    if (tagId == kNoTag) return nullptr;
-    auto* source = new FormattedValueSource(MakeDisplayable(Context(), tagId, 0, false, 0, kPlainDisplayMode));
+    FormattedValueSource* source = MakeValueSource(Context(), U32At(record.bytes, 0), 0, false, 0, kPlainDisplayMode);
+    if (!source) return nullptr;
     uint16_t states = U16At(record.bytes, 8);
     if (source->GetTag() && IsSingleBit(*source->GetTag()) && states > 2) states = 2;
     SetAppearanceCount(uint8_t(states > 255 ? 255 : states));

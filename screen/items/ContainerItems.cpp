@@ -25,6 +25,7 @@ namespace DeSer {
 namespace {
 
 const uint8_t kTextButtonBit = 0x20;  // header byte 23
+const uint16_t kLanguageKey = 612;     // shows whether its language is in use
 
 class ClockItem : public SerializedItem {
  public:
@@ -91,9 +92,13 @@ class KeyButtonItem : public SerializedItem {
     uint32_t stateTag = kNoTag;
     int32_t mask = Controls::TagValueBinding::kNoMask;
     Controls::FormattedValueSource* source = nullptr;
-    if (KeyStateTag(id, first, second, stateTag, mask)) {
-      source = new Controls::FormattedValueSource(MakeDisplayable(Context(), stateTag, 0, false, 0, kPlainDisplayMode));
-      if (!source->GetTag()) {
+    Value* language = id == kLanguageKey ? Context().environment.GetLanguageValue() : nullptr;
+    if (language) {
+      source = new Controls::FormattedValueSource(std::unique_ptr<DisplayableValue>(
+          new DisplayableValue(language, 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode)));
+    } else if (KeyStateTag(id, first, second, stateTag, mask)) {
+      source = MakeValueSource(Context(), stateTag, 0, false, 0, kPlainDisplayMode);
+      if (source && !source->GetTag()) {
         delete source;
         source = nullptr;
       }
@@ -124,7 +129,10 @@ class KeyButtonItem : public SerializedItem {
     } else if (!TakesNoFunction(id)) {
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
     }
-    if (source) {
+    if (language) {
+      button->SetValueHandler(new Controls::CompareStateAction(*button, uint8_t(first & 0xFF)));
+      button->OnValueChanged();
+    } else if (source) {
       button->SetValueHandler(new Controls::TagValueBinding(*button, mask));
       button->OnValueChanged();
     }

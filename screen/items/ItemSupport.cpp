@@ -1,5 +1,6 @@
 #include "screen/items/ItemSupport.h"
 
+#include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/Control.h"
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/screens/ScreenContainer.h"
@@ -32,6 +33,13 @@ std::unique_ptr<DisplayableValue> MakeDisplayable(const ItemContext& context, ui
   const ConversionTable* table = withTable ? context.environment.GetUnitConversionTable() : nullptr;
   return std::unique_ptr<DisplayableValue>(
       new DisplayableValue(tagId, numberFormat, table, conversionIndex, displayMode));
+}
+
+Controls::FormattedValueSource* MakeValueSource(const ItemContext& context, uint32_t tagId, uint8_t numberFormat,
+                                                bool withTable, uint16_t conversionIndex, uint8_t displayMode) {
+  if (tagId == kNoTag) return nullptr;
+  return new Controls::FormattedValueSource(
+      MakeDisplayable(context, tagId, numberFormat, withTable, conversionIndex, displayMode));
 }
 
 void BindHeaderTags(const ItemContext& context, Controls::Control& control) {

@@ -17,6 +17,7 @@ class ProjectAbs;
 namespace KPN {
 namespace Controls {
 class Control;
+class FormattedValueSource;
 class ScreenContainerBuildAbs;
 }  // namespace Controls
 namespace DeSer {
@@ -34,6 +35,10 @@ constexpr uint32_t kNoTag = 0xFFFFFFFFu;
 // table when withTable is set.
 std::unique_ptr<DisplayableValue> MakeDisplayable(const ItemContext& context, uint32_t tagId, uint8_t numberFormat,
                                                   bool withTable, uint16_t conversionIndex, uint8_t displayMode);
+
+// The value source of a tag item over that formatter; null for no tag.
+Controls::FormattedValueSource* MakeValueSource(const ItemContext& context, uint32_t tagId, uint8_t numberFormat,
+                                                bool withTable, uint16_t conversionIndex, uint8_t displayMode);
 
 // BindTags with the header's binding block.
 void BindHeaderTags(const ItemContext& context, Controls::Control& control);

@@ -8,6 +8,7 @@
 #include <string>
 
 class ConversionTable;
+class Value;
 class FontStyleTable;
 
 namespace KPN {
@@ -54,6 +55,8 @@ class ScreenEnvironmentAbs {
   virtual const FontStyleTable* GetInputSettings() const { return nullptr; }
   // A text of the project text table; empty when the id is not there.
   virtual std::string GetProjectText(uint32_t) const { return std::string(); }
+  // The value of the language in use; null without one.
+  virtual Value* GetLanguageValue() { return nullptr; }
   // What key buttons run; null: they run nothing.
   virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() { return nullptr; }
   // What the user-management keys ask; the process's service unless given.

@@ -40,10 +40,10 @@ class ValueFieldItem : public SerializedItem {
   explicit ValueFieldItem(const ItemContext& context) : SerializedItem(context, 3) {}
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     ClearedRecord<12> record(stream);
-    const uint32_t tagId = U32At(record.bytes, 0);
-    if (tagId == kNoTag) return nullptr;
-    auto* source = new Controls::FormattedValueSource(MakeDisplayable(
-        Context(), tagId, record.bytes[10], true, U16At(record.bytes, 8), UnitDisplayMode(record.bytes[4] & 0x0F)));
+    Controls::FormattedValueSource* source = MakeValueSource(
+        Context(), U32At(record.bytes, 0), record.bytes[10], true, U16At(record.bytes, 8),
+        UnitDisplayMode(record.bytes[4] & 0x0F));
+    if (!source) return nullptr;
     Controls::ValueDisplayBase* field = Controls::CreateValueControlByDataType(
         &Context().screen, Context().header.Data(), source, FrameSettingsOf(Context().screen));
     if (!field) {
@@ -92,10 +92,11 @@ class EntryFieldItem : public SerializedItem {
   explicit EntryFieldItem(const ItemContext& context) : SerializedItem(context, 1) {}
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     ClearedRecord<12> record(stream);
-    const uint32_t tagId = U32At(record.bytes, 0);
-    if (tagId == kNoTag) return nullptr;
-    const Controls::KeyboardRequest keyboard = Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), U16At(record.bytes, 4));
-    auto* source = new Controls::FormattedValueSource(MakeDisplayable(Context(), tagId, 6, false, 0, kPlainDisplayMode));
+    Controls::FormattedValueSource* source =
+        MakeValueSource(Context(), U32At(record.bytes, 0), 6, false, 0, kPlainDisplayMode);
+    if (!source) return nullptr;
+    const Controls::KeyboardRequest keyboard = Controls::KeyboardRequest::FromInputSettings(
+        Context().environment.GetInputSettings(), U16At(record.bytes, 4));
     source->GetFormatter()->SetPasswordMode(keyboard.masked, keyboard.fixedMask);
     auto* field = new Controls::ValueEntryButton(&Context().screen, Context().header.Data(), source,
                                                  FrameSettingsOf(Context().screen), keyboard.keyboardId);

@@ -159,39 +159,13 @@ class ScreenItems : public ::testing::Test {
   bool loaded = false;
 };
 
-Bytes BitButton(uint32_t tag, uint8_t mode, uint8_t bit) {
-  Bytes b(8, 0);
-  Put(b, 0, tag, 4);
-  b[4] = mode;
-  b[5] = bit;
-  return b;
-}
-
+Bytes BitButton(uint32_t tag, uint8_t mode, uint8_t bit) { return Fixtures::BitButtonRecord(tag, mode, bit); }
 Bytes ValueButton(uint32_t tag, uint8_t mode, uint8_t bit, uint64_t a, uint64_t b) {
-  Bytes r(24, 0);
-  Put(r, 0, tag, 4);
-  r[4] = mode;
-  r[5] = bit;
-  Put(r, 8, a, 8);
-  Put(r, 16, b, 8);
-  return r;
+  return Fixtures::ValueButtonRecord(tag, mode, bit, a, b);
 }
-
-Bytes ValueField(uint32_t tag, uint16_t inputIndex) {
-  Bytes r(12, 0);
-  Put(r, 0, tag, 4);
-  Put(r, 6, inputIndex, 2);
-  return r;
-}
-
+Bytes ValueField(uint32_t tag, uint16_t inputIndex) { return Fixtures::ValueFieldRecord(tag, 0, inputIndex); }
 Bytes KeyButton(uint16_t id, uint8_t byte2, uint8_t byte3, uint32_t p1, uint32_t p2) {
-  Bytes r(16, 0);
-  Put(r, 0, id, 2);
-  r[2] = byte2;
-  r[3] = byte3;
-  Put(r, 4, p1, 4);
-  Put(r, 8, p2, 4);
-  return r;
+  return Fixtures::KeyButtonRecord(id, byte2, byte3, p1, p2, 0);
 }
 
 }  // namespace
@@ -245,13 +219,7 @@ TEST_F(ScreenItems, AppearanceCountsFollowTheRecords) {
   const std::vector<Case> cases = {
       {"shift button of 8 bits reads 8 records",
        Item(1002, 1, ValueButton(kByteTag, 1, 7, 0, 0), 0), 8 * 2},
-      {"indicator on a bit tag with 5 states reads 2",
-       [&] {
-         Bytes r(12, 0);
-         Put(r, 0, kBitTag, 4);
-         Put(r, 8, 5, 2);
-         return Item(1003, 1, r, 0);
-       }(),
+      {"indicator on a bit tag with 5 states reads 2", Item(1003, 1, Fixtures::IndicatorRecord(kBitTag, false, 5), 0),
        2 * 2},
       {"value field of appearance kind 2 reads none", Item(1005, 1, ValueField(kIntTag, 0), 2), 0},
       {"value field of kind 0 reads 3", Item(1005, 1, ValueField(kIntTag, 0), 0), 3 * 2},

@@ -48,6 +48,14 @@ TEST(ValueActions, StateOfAValue) {
       {"no bit of 4 set", 0, 5, [](Control& c) { return new BitIndexStateAction(c, 5); }, 4},
       {"lowest set bit of 0x0C", 0x0C, 5, [](Control& c) { return new BitIndexStateAction(c, 5); }, 2},
       {"bits above N do not count", 0x30, 5, [](Control& c) { return new BitIndexStateAction(c, 5); }, 4},
+      {"equal to the constant", 2, 2, [](Control& c) { return new CompareStateAction(c, 2); }, 1},
+      {"other than the constant", 3, 2, [](Control& c) { return new CompareStateAction(c, 2); }, 0},
+      {"one state never shows equality", 2, 1, [](Control& c) { return new CompareStateAction(c, 2); }, 0},
+      {"a mask selects 1 for any of its bits", 5, 2,
+       [](Control& c) { return new TagValueBinding(c, 0x4); }, 1},
+      {"a mask selects 0 without its bits", 3, 2, [](Control& c) { return new TagValueBinding(c, 0x4); }, 0},
+      {"a value beyond the states keeps the state", 7, 2,
+       [](Control& c) { return new TagValueBinding(c, TagValueBinding::kNoMask); }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
