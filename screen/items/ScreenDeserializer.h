@@ -96,6 +96,11 @@ class ScreenDeserializer {
   bool ReadName();
   // False when the prefetch file cannot be read; the screen still loads.
   bool ReadPrefetchList();
+  // The items the record names, read from the first one on.
+  void SetItemsRemaining(uint32_t count) {
+    m_itemsRemaining = count;
+    m_nextItemOffset = 0;
+  }
 
   CGUICompositeObject* m_owner;
   ScreenEnvironmentAbs& m_environment;

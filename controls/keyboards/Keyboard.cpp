@@ -1,0 +1,209 @@
+#include "controls/keyboards/Keyboard.h"
+
+#include <algorithm>
+
+#include "controls/keyboards/KeyboardTargetAbs.h"
+#include "project/format/DisplayableValue.h"
+#include "project/format/ValueFormatter.h"
+#include "utility/Utf8Text.h"
+
+namespace KPN {
+namespace Controls {
+
+Keyboard::Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenContainerHostAbs* host,
+                   const CGUIRect& rect, uint16_t keyboardId, uint8_t inputType, KeyboardTargetAbs* target,
+                   DisplayableValue* source)
+    : PopupContainer(parent, environment, host, rect, keyboardId, inputType, false),
+      m_source(source),
+      m_target(target),
+      m_inline(rect.GetX2() == rect.GetX1()) {
+  m_functionChildren.rehash(11);
+  m_functionChildren.max_load_factor(1.0f);
+}
+
+Keyboard::~Keyboard() { CloseKeyboard(); }
+
+void Keyboard::CloseKeyboard() {
+  if (m_closed) return;
+  m_closed = true;
+  // The subscriptions go first, as for every container, so that no change
+  // of the edit value reaches a display that is being taken down.
+  DeactivateContainer();
+  if (m_open) EndPopup(false, false);
+}
+
+void Keyboard::OnOpened() {
+  if (m_inline) return;
+  for (unsigned i = GetNumberOfChildren(); i-- > 0;) {
+    CGUIObject* child = GetChild(i);
+    if (child && child->IsFocussable() && child->RequestFocus()) break;
+  }
+}
+
+void Keyboard::EndPopup(bool store, bool accepted) {
+  if (!m_open) return;
+  m_open = false;
+  if (store) StorePosition();
+  if (m_target) {
+    if (accepted)
+      m_target->EndEditing();
+    else
+      m_target->CancelEditing();
+    m_target->ShowOwnValue();
+  }
+}
+
+void Keyboard::Cancel() { EndPopup(true, false); }
+
+void Keyboard::Accept() {
+  if (Confirm(true)) EndPopup(true, true);
+}
+
+bool Keyboard::IsPassword() const { return m_source && m_source->IsPasswordMode(); }
+
+void Keyboard::ToggleMasked() {
+  m_masked = !m_masked;
+  NotifyEditValue();
+}
+
+void Keyboard::SetFixedMask(bool on) { m_fixedMask = on && IsPassword(); }
+
+bool Keyboard::IsEditDisplayMasked() const { return m_fixedMask && m_masked; }
+
+std::string Keyboard::GetShownText(bool masked, const std::string& text) const {
+  if (!masked) return text;
+  if (m_fixedMask) return "****";
+  return std::string(text.empty() ? 0 : KPN::Utility::Utf8CharCount(text.data(), text.size()), '*');
+}
+
+void Keyboard::AddLeadingZero(std::string& text) const {
+  if (!m_source || !m_source->HasValue()) return;
+  const Value* value = m_source->GetValue();
+  (void)value;
+  if (text.compare(0, 1, ".") == 0)
+    text.insert(0, "0");
+  else if (text.compare(0, 2, "-.") == 0)
+    text.insert(1, "0");
+}
+
+uint16_t Keyboard::MapKeyboardId(uint16_t id, uint8_t kind) {
+  if (id > kNoKeyboard) return id;
+  switch (kind) {
+    case 2: return 65002;
+    case 3: case 4: case 20: case 21: return 65200;
+    case 7: return 65104;
+    case 9: return 65107;
+    case 10: return 65108;
+    case 11: return 65114;
+    case 12: return 65110;
+    case 13: return 65111;
+    case 14: return 65112;
+    case 15: return 65113;
+    case 17: case 28: case 30: return 65115;
+    case 19: return 65001;
+    case 22: return 65009;
+    case 24: return 65123;
+    case 25: return 65126;
+    case 26: return 65124;
+    case 27: return 65125;
+    case 29: return 65128;
+    case 31: return 65127;
+    default: return kind;
+  }
+}
+
+uint16_t Keyboard::GetEffectiveKeyboardId() const { return MapKeyboardId(GetScreenNumber(), GetInputType()); }
+
+void Keyboard::RegisterFunctionChild(uint16_t functionId, CGUIObject* child) {
+  m_functionChildren.emplace(functionId, child);
+}
+
+std::vector<CGUIObject*> Keyboard::GetFunctionChildren(uint16_t functionId) const {
+  std::vector<CGUIObject*> out;
+  const auto range = m_functionChildren.equal_range(functionId);
+  for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+  return out;
+}
+
+bool Keyboard::GetFunctionParameter(uint32_t functionId, uint32_t& parameter) const {
+  const auto found = m_parameters.find(functionId);
+  if (found == m_parameters.end()) return false;
+  parameter = found->second;
+  return true;
+}
+
+void Keyboard::NotifyResult1(uint32_t a, uint32_t b) {
+  if (m_result) m_result->OnResult1(a, b);
+}
+
+void Keyboard::NotifyResult2(uint32_t a, uint32_t b) {
+  if (m_result) m_result->OnResult2(a, b);
+}
+
+void Keyboard::ResetForReuse() {
+  m_firstKeyReplaces = true;
+  m_masked = IsPassword();
+}
+
+uint32_t Keyboard::PackUtf8(char32_t c) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  if (c < 0x80) {
+    b[0] = uint8_t(c);
+  } else if (c < 0x800) {
+    b[0] = uint8_t(0xC0 | (c >> 6));
+    b[1] = uint8_t(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    b[0] = uint8_t(0xE0 | (c >> 12));
+    b[1] = uint8_t(0x80 | ((c >> 6) & 0x3F));
+    b[2] = uint8_t(0x80 | (c & 0x3F));
+  } else {
+    b[0] = uint8_t(0xF0 | (c >> 18));
+    b[1] = uint8_t(0x80 | ((c >> 12) & 0x3F));
+    b[2] = uint8_t(0x80 | ((c >> 6) & 0x3F));
+    b[3] = uint8_t(0x80 | (c & 0x3F));
+  }
+  return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+std::string Keyboard::UnpackUtf8(uint32_t packed) {
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    const char byte = char((packed >> (8 * i)) & 0xFF);
+    if (byte == 0) break;
+    out.push_back(byte);
+  }
+  return out;
+}
+
+bool Keyboard::TranslateKey(char32_t c, KeyFunction& out) const {
+  out.character = PackUtf8(c);
+  uint32_t parameter = 0;
+  switch (c) {
+    case 27: out.id = 0x484; return true;
+    case 8: out.id = 0x485; return true;
+    case 13:
+      if (GetFunctionParameter(kEnterParameter, parameter)) {
+        out.id = 0x4AB;
+        out.character = parameter;
+      } else {
+        out.id = GetKind() == 6 ? 0x48E : 0x483;
+      }
+      return true;
+    case 32: out.id = 0x420; return true;
+    default: out.id = 0x4AC; return true;
+  }
+}
+
+bool Keyboard::TranslateNavigationKey(int key, KeyFunction& out) {
+  out.character = 0;
+  switch (key) {
+    case 4: out.id = 0x4C9; return true;
+    case 5: out.id = 0x4CA; return true;
+    case 12: out.id = 0x4CB; return true;
+    case 13: out.id = 0x4CC; return true;
+    default: return false;
+  }
+}
+
+}  // namespace Controls
+}  // namespace KPN
