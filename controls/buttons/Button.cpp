@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/Layer.h"
 #include "controls/foundation/TextLayer.h"
@@ -33,6 +34,8 @@ ButtonBase::~ButtonBase() {
   m_releaseAction.reset();
   m_pressAction.reset();
 }
+
+DisplayableValue* ButtonBase::GetKeyboardValue() { return FormatterOf(*this); }
 
 void ButtonBase::TriggerAction(bool released) {
   if (!released) {

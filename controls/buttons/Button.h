@@ -13,12 +13,13 @@
 #include "controls/buttons/Action.h"
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/TableColors.h"
+#include "controls/keyboards/KeyboardTargetAbs.h"
 #include "platform/guikit/CGUIAnimatable.h"
 
 namespace KPN {
 namespace Controls {
 
-class ButtonBase : public ValueScreenControl, public CGUIAnimatable {
+class ButtonBase : public ValueScreenControl, public CGUIAnimatable, public KeyboardTargetAbs {
  public:
   static constexpr eC_UInt kFirstRepeatMs = 1000;
   static constexpr eC_UInt kSecondRepeatMs = 100;
@@ -57,6 +58,14 @@ class ButtonBase : public ValueScreenControl, public CGUIAnimatable {
   // the system keyboards are in use, else null.
   ScreenObject* GetKeyboardTarget(bool usesSystemKeyboard) { return usesSystemKeyboard ? this : nullptr; }
   void ReapplyStateConditions() { ApplyStateConditions(nullptr, true); }
+
+  // As what a keyboard edits: the button's value; while a keyboard edits
+  // it the button reports a redraw request (a second touch closes it).
+  DisplayableValue* GetKeyboardValue() override;
+  CGUIObject* GetKeyboardAnchorObject() override { return this; }
+  void BeginEditing() override { RequestRedraw(); }
+  void CancelEditing() override { FlushRedraw(); }
+  void EndEditing() override { FlushRedraw(); }
 
   // Kit event handlers (also the control's forwarding operations).
   eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;

@@ -33,16 +33,17 @@ class HelpScreenCommand : public CGUICommand {
 
 class OpenScreenCommand : public CGUICommand {
  public:
-  OpenScreenCommand(void* object, uint16_t id, const OpenScreenCommandAction::Parameters& parameters)
+  OpenScreenCommand(Control* object, uint16_t id, const OpenScreenCommandAction::Parameters& parameters)
       : m_object(object), m_id(id), m_parameters(parameters) {}
   void Do() override {
     if (m_id == kNoScreen) return;
+    // Opening it belongs to the pop-up part of the screen manager.
     KPN_LOG(Log::Info, kPopUpChannel) << "Pop-up screen " << m_id << " requested\n";
     (void)m_object;
   }
 
  private:
-  void* m_object;
+  Control* m_object;
   uint16_t m_id;
   OpenScreenCommandAction::Parameters m_parameters;
 };
@@ -138,8 +139,10 @@ KeyboardRequest KeyboardRequest::FromInputSettings(const FontStyleTable* setting
 // belongs to the keyboard part of the screen manager.
 void OpenOrCloseKeyboard(ButtonBase* target, const KeyboardRequest& request) {
   if (!target || request.keyboardId == KeyboardRequest::kNone) return;
+  ScreenManager* manager = ScreenManager::Instance();
   if (target->IsRedrawRequested()) {
     KPN_LOG(Log::Info, kPopUpChannel) << "Keyboard close requested: key " << KeyboardRequest::kCloseKeyCode << "\n";
+    if (manager) manager->CloseKeyboard(false, KeyboardRequest::kCloseKeyCode, kNoScreen);
     return;
   }
   KPN_LOG(Log::Info, kPopUpChannel) << "Keyboard " << request.keyboardId << " requested: size "
@@ -147,6 +150,10 @@ void OpenOrCloseKeyboard(ButtonBase* target, const KeyboardRequest& request) {
                                     << int(request.attributes[2]) << int(request.attributes[3])
                                     << int(request.attributes[4]) << int(request.attributes[5]) << " item "
                                     << target->GetIndex() << "\n";
+  if (!manager) return;
+  const std::array<uint8_t, 6>& a = request.attributes;
+  manager->OpenKeyboard(request.keyboardId, a[0], a[1], a[2], a[3] != 0, a[4], a[5], target,
+                        target->GetKeyboardValue(), 0, nullptr, 0, 0, 0);
 }
 
 void KeyboardLauncher::Execute(int32_t, int32_t) {

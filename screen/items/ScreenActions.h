@@ -152,12 +152,13 @@ class OpenScreenCommandAction : public Action {
     std::array<uint16_t, 3> words{};
     std::array<uint8_t, 5> bytes{};
   };
-  OpenScreenCommandAction(void* object, uint16_t screenId, const Parameters& parameters)
+  // object: the button that opens it (the pop-up's owner).
+  OpenScreenCommandAction(Control* object, uint16_t screenId, const Parameters& parameters)
       : m_object(object), m_screenId(screenId), m_parameters(parameters) {}
   void Execute(int32_t, int32_t) override;
 
  private:
-  void* m_object;
+  Control* m_object;
   uint16_t m_screenId;
   Parameters m_parameters;
 };

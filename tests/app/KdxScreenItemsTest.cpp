@@ -238,9 +238,6 @@ TEST_F(KdxScreenItems, ButtonsIndicatorsFieldsAndKeysWorkWithRealClicks) {
     Click(kSet);
     EXPECT_TRUE(PlcGets("Target", 42)) << plc.Record();
 
-    // The field's release asks for its keyboard with the input settings.
-    Click(kField);
-    EXPECT_TRUE(Logged("Keyboard 65010 requested: size 14 options 01000 item 6")) << Log();
     // The key button runs its function with both parameters.
     Click(kKey);
     EXPECT_TRUE(Logged("Special function 600 (70 \"Alpha\", 5 \"\")")) << Log();
@@ -273,4 +270,10 @@ TEST_F(KdxScreenItems, ButtonsIndicatorsFieldsAndKeysWorkWithRealClicks) {
     Click(kBack);
     EXPECT_TRUE(Shows("back-to-1", kIndicator, kGreen)) << Log();
     EXPECT_TRUE(Shows("not-selected", kChange, kGrey));
+
+    // Last, as the keyboard stays open above the screen: the field's
+    // release asks the screen manager for its keyboard with the input
+    // settings.
+    Click(kField);
+    EXPECT_TRUE(Logged("Keyboard 65010 requested: size 14 options 01000 item 6")) << Log();
 }
