@@ -69,8 +69,8 @@ bool ChangeScreenCommand::Run(ScreenManager* manager, uint32_t screenId, uint8_t
   if (!manager) return false;
   const int32_t current = manager->GetCurrentScreenId();
   if (current >= 0 && uint32_t(current) == screenId) {
-    // The screen shown: a refresh, nothing recorded. Pop-ups and the
-    // slide-in screen belong to the pop-up part of the manager.
+    // The screen shown: its pop-ups close, nothing is recorded.
+    if (manager->HasPopups()) manager->CloseAllPopups();
     return true;
   }
   ScreenManager::ScreenHistory& history = manager->GetHistory();
