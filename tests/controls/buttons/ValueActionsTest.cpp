@@ -1,7 +1,7 @@
 // The arithmetic of the button and indicator actions over tag values.
 #include "controls/buttons/Button.h"
 #include "controls/buttons/ValueActions.h"
-#include "controls/foundation/Layer.h"
+#include "tests/controls/buttons/PlainStates.h"
 #include "controls/foundation/ValueSourceAbs.h"
 #include "project/values/NumericValue.h"
 #include "tests/controls/foundation/ControlRecords.h"
@@ -21,8 +21,7 @@ struct Shown {
   explicit Shown(Value& value, uint32_t states)
       : item(0, 0, 40, 20, 0, 1),
         button(new Button(&screen, item.bytes.data(), new TagValueSource(&value), TableColors())) {
-    button->SetLayersPerState(1);
-    for (uint32_t i = 0; i < states; ++i) button->AddLayer(new Layer(button.get(), nullptr, Layer::Kind(0)));
+    AddPlainStates(*button, states);
   }
   TestScreen screen;
   ControlRecords::Item item;

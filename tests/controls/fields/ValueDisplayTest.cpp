@@ -2,7 +2,7 @@
 // the type of the value: above the upper limit state 0, below the lower
 // one state 2, else 1.
 #include "controls/fields/ValueDisplay.h"
-#include "controls/foundation/Layer.h"
+#include "tests/controls/buttons/PlainStates.h"
 #include "controls/foundation/ValueSourceAbs.h"
 #include "project/values/NumericValue.h"
 #include "tests/controls/foundation/ControlRecords.h"
@@ -32,8 +32,7 @@ struct Field {
     item.bytes[12] = uint8_t(typeId), item.bytes[13] = uint8_t(typeId >> 8);
     field.reset(CreateValueControlByDataType(&screen, item.bytes.data(), new TagValueSource(&value), TableColors()));
     if (!field) return;
-    field->SetLayersPerState(1);
-    for (uint32_t i = 0; i < states; ++i) field->AddLayer(new Layer(field.get(), nullptr, Layer::Kind(0)));
+    AddPlainStates(*field, states);
     field->SetValueHandler(new ControlAction(*field));
   }
   TestScreen screen;
