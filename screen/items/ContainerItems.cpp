@@ -15,6 +15,7 @@
 #include "render/RunnerGUIImpl.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/items/ScreenActions.h"
 #include "screen/items/ScreenDeserializer.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "utility/FileStream.h"
@@ -26,17 +27,15 @@ namespace {
 
 const uint8_t kTextButtonBit = 0x20;  // header byte 23
 const uint16_t kLanguageKey = 612;     // shows whether its language is in use
+const uint16_t kDateTimeKeyboard = 65006;
 
 class ClockItem : public SerializedItem {
  public:
   explicit ClockItem(const ItemContext& context) : SerializedItem(context, 1) {}
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     ClearedRecord<4> record(stream);
-    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
-    static Utility::DateTime spare;
-    Utility::DateTime& clock = runner ? runner->GetClock() : spare;
-    auto* display =
-        new Controls::ClockDisplay(&Context().screen, Context().header.Data(), FrameSettingsOf(Context().screen), clock);
+    auto* display = new Controls::ClockDisplay(&Context().screen, Context().header.Data(),
+                                               FrameSettingsOf(Context().screen), RunnerClock());
     DeserializeAttachments(stream, *display);
     BindHeaderTags(Context(), *display);
     const std::string pattern = Context().environment.GetProjectText(U32At(record.bytes, 0));
@@ -121,6 +120,14 @@ class KeyButtonItem : public SerializedItem {
       const uint16_t runs = uint16_t(id - 1);
       button->SetPressAction(new Controls::SpecialFunctionAction(functions, runs, p1, p2, button));
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, runs, p2, p1, button));
+    } else if (id >= 144 && id <= 149) {
+      button->SetReleaseAction(new Controls::KeyboardEntryAction(*button, RunnerClock(),
+                                                                 Context().environment.GetInputSettings(),
+                                                                 kDateTimeKeyboard, uint8_t(150 - id), false));
+    } else if (id >= 152 && id <= 157) {
+      button->SetReleaseAction(new Controls::KeyboardEntryAction(*button, RunnerClock(),
+                                                                 Context().environment.GetInputSettings(),
+                                                                 uint16_t(first & 0xFFFF), uint8_t(158 - id), true));
     } else if (IsUserDialog(id)) {
       button->SetReleaseAction(new Usermanagement::DialogRequest(Context().environment.GetUserDialogs(), id, button));
     } else if (IsUserScreenDialog(id)) {
@@ -147,13 +154,12 @@ class KeyButtonItem : public SerializedItem {
   static bool IsUserScreenDialog(uint16_t id) {
     return id == 1312 || (id >= 1314 && id <= 1318) || id == 1320 || id == 1335;
   }
-  // Ids whose actions are not a plain special function: date/time entry
-  // (144-149, 152-157), the startup field (800) and the trend graph keys.
+  // Ids whose actions are not a plain special function: the startup field
+  // (800) and the trend graph keys.
   // Their actions belong to controls of their own; the button gets none of
   // them here.
   static bool TakesNoFunction(uint16_t id) {
-    if ((id >= 144 && id <= 149) || (id >= 152 && id <= 157) || id == 800) return true;
-    return id >= 3072 && id <= 3074;
+    return id == 800 || (id >= 3072 && id <= 3074);
   }
 };
 

@@ -3,6 +3,7 @@
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/Control.h"
 #include "controls/foundation/TableColors.h"
+#include "device/DateTime.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "project/ProjectAbs.h"
@@ -20,6 +21,12 @@ ProjectAbs* RuntimeEnvironmentOf(Controls::ScreenContainerBuildAbs& screen) {
   if (!environment)
     if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) environment = runner->GetRuntimeEnvironment();
   return environment;
+}
+
+Utility::DateTime& RunnerClock() {
+  static Utility::DateTime spare;
+  RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+  return runner ? runner->GetClock() : spare;
 }
 
 const Controls::TableColors& FrameSettingsOf(Controls::ScreenContainerBuildAbs& screen) {

@@ -15,6 +15,9 @@ class DisplayableValue;
 class ProjectAbs;
 
 namespace KPN {
+namespace Utility {
+class DateTime;
+}
 namespace Controls {
 class Control;
 class FormattedValueSource;
@@ -26,6 +29,9 @@ namespace DeSer {
 ProjectAbs* RuntimeEnvironmentOf(Controls::ScreenContainerBuildAbs& screen);
 // The process's frame settings (defaults without a facade).
 const Controls::TableColors& FrameSettingsOf(Controls::ScreenContainerBuildAbs& screen);
+
+// The GUI runner's clock record (a spare one without a runner).
+Utility::DateTime& RunnerClock();
 
 // Display mode 4: the value as such.
 constexpr uint8_t kPlainDisplayMode = 4;

@@ -1,6 +1,12 @@
 #include "screen/items/ScreenActions.h"
 
 #include "controls/buttons/Button.h"
+#include "controls/buttons/FormattedValueSource.h"
+#include "project/format/DisplayableValue.h"
+#include "project/values/NumericValue.h"
+#include "tags/clock/ClockComponentObserver.h"
+
+#include <boost/move/utility_core.hpp>
 #include "platform/guikit/CGUICommandHandler.h"
 #include "project/tables/FontStyleTable.h"
 #include "screen/ScreenManager.h"
@@ -13,6 +19,7 @@ namespace {
 
 namespace Log = kq::Logger::Log;
 const uint16_t kNoScreen = 0xFFFF;
+const uint8_t kPlainDisplayMode = 4;
 const char kPopUpChannel[] = "PopUp";
 
 class HelpScreenCommand : public CGUICommand {
@@ -158,6 +165,35 @@ void OpenOrCloseKeyboard(ButtonBase* target, const KeyboardRequest& request) {
 
 void KeyboardLauncher::Execute(int32_t, int32_t) {
   QueueCommand(std::make_shared<KeyboardCommand>(m_target, m_request));
+}
+
+KeyboardEntryAction::KeyboardEntryAction(ButtonBase& button, Utility::DateTime& clock, const FontStyleTable* settings,
+                                         uint16_t styleIndex, uint8_t component, bool useStyle)
+    : m_button(button), m_clock(clock), m_settings(settings), m_styleIndex(styleIndex), m_component(component),
+      m_useStyle(useStyle) {
+  boost::movelib::unique_ptr<Value> value(new NumericValue<uint16_t>(0));
+  m_value = value.get();
+  Utility::ApplyComponentLimits(clock, *m_value, component);
+  m_observer.reset(new Utility::ClockComponentObserver(clock, m_value, component));
+  // The button owns the value through its source.
+  button.ReplaceValueSource(new FormattedValueSource(std::unique_ptr<DisplayableValue>(new DisplayableValue(
+      boost::move(value), 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode))));
+}
+
+KeyboardEntryAction::~KeyboardEntryAction() = default;
+
+KeyboardRequest KeyboardEntryAction::GetRequest() const {
+  if (m_useStyle) return KeyboardRequest::FromInputSettings(m_settings, m_styleIndex);
+  KeyboardRequest request;
+  request.keyboardId = m_styleIndex;
+  return request;
+}
+
+void KeyboardEntryAction::Execute(int32_t, int32_t) {
+  m_observer->Detach();
+  Utility::ComponentToValue(m_clock, *m_value, m_component);
+  m_observer->Attach(m_value);
+  KeyboardLauncher(&m_button, GetRequest()).Execute(0, 0);
 }
 
 CommandAction::CommandAction(uint16_t helpScreenId, uintptr_t first, void* second)

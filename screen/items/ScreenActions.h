@@ -16,8 +16,13 @@
 
 class FontStyleTable;
 class ScreenManager;
+class Value;
 
 namespace KPN {
+namespace Utility {
+class DateTime;
+class ClockComponentObserver;
+}  // namespace Utility
 namespace Controls {
 
 class ButtonBase;
@@ -131,6 +136,31 @@ class KeyboardAction : public Action {
  private:
   ButtonBase* m_target;
   KeyboardRequest m_request;
+};
+
+// The date/time keys: the button shows one component of the clock record
+// in a value of its own, and the key opens a keyboard for it; what the
+// keyboard writes goes back into that component. useStyle: the keyboard
+// comes from the input settings entry of the index, else the index is the
+// keyboard id.
+class KeyboardEntryAction : public Action {
+ public:
+  KeyboardEntryAction(ButtonBase& button, Utility::DateTime& clock, const FontStyleTable* settings,
+                      uint16_t styleIndex, uint8_t component, bool useStyle);
+  ~KeyboardEntryAction() override;
+  void Execute(int32_t, int32_t) override;
+  uint8_t GetComponent() const { return m_component; }
+  KeyboardRequest GetRequest() const;
+
+ private:
+  ButtonBase& m_button;
+  Utility::DateTime& m_clock;
+  const FontStyleTable* m_settings;
+  Value* m_value;  // owned by the button's value source
+  std::unique_ptr<Utility::ClockComponentObserver> m_observer;
+  uint16_t m_styleIndex;
+  uint8_t m_component;
+  bool m_useStyle;
 };
 
 // Queues the command it holds on every execution (help buttons).

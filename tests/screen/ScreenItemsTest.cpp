@@ -18,6 +18,7 @@
 #include "screen/items/ContainerItems.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ScreenActions.h"
+#include "controls/buttons/ValueActions.h"
 #include "screen/items/ValueItems.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "tags/store/ValueManager.h"
@@ -402,4 +403,19 @@ TEST_F(ScreenItems, ListBoxReadsTheAppearanceSetsItsFlagsName) {
     // Sets not read keep their defaults (black text: 0).
     EXPECT_EQ(env.controls.calls[0], c.expected);
   }
+}
+
+TEST_F(ScreenItems, DateTimeKeysEditTheirClockComponent) {
+  TestContainer* screen = Load({Item(2000, 1, KeyButton(147, 1, 1, 0, 0)), Item(2000, 2, KeyButton(155, 1, 1, 1, 0))});
+  ASSERT_EQ(screen->controls.size(), 2u);
+  auto* plain = dynamic_cast<KeyboardEntryAction*>(Made<Button>(screen, 0)->GetReleaseAction());
+  auto* styled = dynamic_cast<KeyboardEntryAction*>(Made<Button>(screen, 1)->GetReleaseAction());
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(styled, nullptr);
+  EXPECT_EQ(plain->GetComponent(), 3);
+  EXPECT_EQ(styled->GetComponent(), 3);
+  EXPECT_EQ(plain->GetRequest().keyboardId, 65006);
+  EXPECT_EQ(styled->GetRequest().keyboardId, 65012);  // input settings entry 1
+  // The button shows the component in a value of its own.
+  EXPECT_NE(BoundValue(*Made<Button>(screen, 0)), nullptr);
 }
