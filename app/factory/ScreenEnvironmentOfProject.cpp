@@ -1,5 +1,6 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
 #include "app/factory/ProcessSpecialFunctions.h"
+#include "app/project/SysKeyText.h"
 
 #include "device/InactivityTimers.h"
 #include "project/ProjectAbs.h"
@@ -102,5 +103,10 @@ const FontStyleTable* ScreenEnvironmentOfProject::GetInputSettings() const {
 std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { return project_.GetProjectText(textId); }
 
 Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
+
+std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t character) const {
+    std::string text;
+    return KPN::SysKeyText::GetKeyText(text, keyId, character);
+}
 
 }  // namespace Factory

@@ -56,6 +56,7 @@ public:
     const FontStyleTable* GetInputSettings() const override;
     std::string GetProjectText(uint32_t textId) const override;
     Value* GetLanguageValue() override;
+    std::string GetKeyText(uint16_t keyId, uint32_t character) const override;
     bool IsLoadingIdle() const { return idle_; }
 
     // The project's screen table has the screen.

@@ -111,8 +111,14 @@ class KeyButtonItem : public SerializedItem {
     Controls::SpecialFunctionParam p1{first, {}}, p2{second, {}};
     if (record.bytes[2] == 0) p1.text = Context().environment.GetProjectText(first);
     if (record.bytes[3] == 0) p2.text = Context().environment.GetProjectText(second);
-    if ((id == 1192 || id == 1194))
-      if (auto* text = dynamic_cast<Controls::TextButton*>(button)) text->SetStateText(0, p1.text);
+    if ((id >> 8) == 4)
+      if (auto* text = dynamic_cast<Controls::TextButton*>(button)) {
+        // Keys of the screen keyboards show their key text.
+        const std::string key =
+            (id == 1192 || id == 1194) ? p1.text : Context().environment.GetKeyText(id, first);
+        if (!key.empty())
+          for (uint32_t state = 0; state < text->GetStateCount(); ++state) text->SetStateText(state, key);
+      }
     BindHeaderTags(Context(), *button);
 
     SF::SpecialFunctionsAbs* functions = Context().environment.GetSpecialFunctions();

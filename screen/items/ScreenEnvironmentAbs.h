@@ -55,6 +55,9 @@ class ScreenEnvironmentAbs {
   virtual const FontStyleTable* GetInputSettings() const { return nullptr; }
   // A text of the project text table; empty when the id is not there.
   virtual std::string GetProjectText(uint32_t) const { return std::string(); }
+  // The text a key of the screen keyboards shows (its character, or the
+  // system key text of the language); empty when there is none.
+  virtual std::string GetKeyText(uint16_t, uint32_t) const { return std::string(); }
   // The value of the language in use; null without one.
   virtual Value* GetLanguageValue() { return nullptr; }
   // What key buttons run; null: they run nothing.

@@ -42,7 +42,7 @@ struct Box {
 };
 const Box kChange{20, 20, 180, 80}, kBit{200, 20, 360, 80}, kShift{380, 20, 540, 80}, kSet{560, 20, 720, 80},
     kIndicator{20, 100, 180, 160}, kField{200, 100, 360, 160}, kKey{380, 100, 540, 160}, kClock{560, 100, 760, 160},
-    kLocked{20, 180, 180, 240}, kBack{200, 20, 360, 80};
+    kLocked{20, 180, 180, 240}, kBack{200, 20, 360, 80}, kTextKey{200, 180, 360, 240};
 
 Bytes Style(uint32_t background, uint32_t reference = 0, uint8_t textMode = 0) {
     struct Fixtures::TextStyleRecord style;
@@ -148,6 +148,10 @@ protected:
         locked.binding = Fixtures::StateConditionBinding(lock, 0xFF0000FFu, 4, true);  // a blue fill
         one.items.push_back(locked);
 
+        // A text key of the screen keyboards shows the project text it names.
+        one.items.push_back(At(2000, index++, kTextKey, Fixtures::KeyButtonRecord(1192, 0, 1, kKeyText, 0, 1), 0,
+                               {Style(kGrey)}, 0x21));
+
         Fixtures::ScreenSpec two;
         two.kind = 5;
         two.name = "Target";
@@ -172,9 +176,12 @@ protected:
         const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
         return std::system(command.c_str());
     }
-    void Press(const Box& b) { ASSERT_EQ(0, Xdotool("mousemove " + Xy(b) + " mousedown 1")); }
+    // The runtime drops a mouse move that follows the last one within 50 ms
+    // and takes a press where the last move it kept went: the pointer
+    // rests before it is pressed, as an operator's finger does.
+    void Press(const Box& b) { ASSERT_EQ(0, Xdotool("mousemove " + Xy(b) + " sleep 0.2 mousedown 1")); }
     void Release() { ASSERT_EQ(0, Xdotool("mouseup 1")); }
-    void Click(const Box& b) { ASSERT_EQ(0, Xdotool("mousemove " + Xy(b) + " click 1")); }
+    void Click(const Box& b) { ASSERT_EQ(0, Xdotool("mousemove " + Xy(b) + " sleep 0.2 click 1")); }
     static std::string Xy(const Box& b) { return std::to_string(b.X()) + " " + std::to_string(b.Y()); }
 
     std::string Log() const { return AppTest::ReadFile(logPath); }
@@ -255,6 +262,13 @@ TEST_F(KdxScreenItems, ButtonsIndicatorsFieldsAndKeysWorkWithRealClicks) {
         for (int x = kClock.left + 4; x < kClock.right - 4; ++x)
             if (Near(before.At(x, y), 0x000000, 60)) ++dark;
     EXPECT_GT(dark, 50) << "no clock text";
+
+    // The text key shows its text ("Alpha"): dark pixels on its face.
+    int letters = 0;
+    for (int y = kTextKey.top + 4; y < kTextKey.bottom - 4; ++y)
+        for (int x = kTextKey.left + 4; x < kTextKey.right - 4; ++x)
+            if (Near(before.At(x, y), 0x000000, 60)) ++letters;
+    EXPECT_GT(letters, 30) << "no key text";
 
     // The state condition lays its fill over the button.
     const Picture unlocked = display->Capture(0, 0, kWidth, kHeight);
