@@ -1,4 +1,6 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
+#include "app/factory/ProcessSpecialFunctions.h"
+#include "app/project/SysKeyText.h"
 
 #include "script/ScriptManagerAbs.h"
 
@@ -97,3 +99,22 @@ uint32_t ScreenEnvironmentOfProject::GetMinimumFreeMemory() const {
 }
 
 } // namespace Factory
+
+namespace Factory {
+
+SF::SpecialFunctionsAbs* ScreenEnvironmentOfProject::GetSpecialFunctions() { return ProcessSpecialFunctions().get(); }
+
+const FontStyleTable* ScreenEnvironmentOfProject::GetInputSettings() const {
+    return &const_cast<ProjectAbs&>(project_).GetFontStyleTable();
+}
+
+std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { return project_.GetProjectText(textId); }
+
+Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
+
+std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t character) const {
+    std::string text;
+    return KPN::SysKeyText::GetKeyText(text, keyId, character);
+}
+
+}  // namespace Factory
