@@ -6,6 +6,7 @@
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "project/format/DisplayableValue.h"
 #include "project/format/ValueFormatter.h"
+#include "project/values/Value.h"
 #include "utility/Utf8Text.h"
 #include "sf/SpecialFunctionsAbs.h"
 
@@ -171,9 +172,8 @@ std::string Keyboard::GetShownText(bool masked, const std::string& text) const {
 }
 
 void Keyboard::AddLeadingZero(std::string& text) const {
-  if (!m_source || !m_source->HasValue()) return;
-  const Value* value = m_source->GetValue();
-  (void)value;
+  // Only numbers: a text may well begin with a point.
+  if (!m_source || !m_source->HasValue() || !m_source->GetValue()->IsNumeric()) return;
   if (text.compare(0, 1, ".") == 0)
     text.insert(0, "0");
   else if (text.compare(0, 2, "-.") == 0)
