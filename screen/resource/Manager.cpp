@@ -334,6 +334,29 @@ KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::Sc
   return popup;
 }
 
+Manager::Screen* Manager::LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind) {
+  if (!m_environment || !parent) return nullptr;
+  const std::string path = m_environment->GetScreenFilePath(id);
+  KPN::Utility::FileStream stream;
+  if (!stream.Open(path, KPN::Utility::FileStream::ModeRead)) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  KPN::DeSer::PrefetchSettings noPrefetch;
+  noPrefetch.on = false;
+  KPN::DeSer::SerializedScreen deserializer(parent, *m_environment, stream, id, expectedKind, {0xFFFF, 0}, *m_factory,
+                                           noPrefetch);
+  const bool read = ScreenLoader::Run(deserializer, false);
+  stream.Close();
+  if (!read || !deserializer.GetScreen()) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  Screen* screen = deserializer.TakeScreen().release();
+  parent->AddObject(screen->GetComposite());
+  return screen;
+}
+
 void Manager::AbortKeyboardLoad() {
   if (m_keyboardLoader) m_keyboardLoader->Abort();
 }

@@ -317,3 +317,41 @@ TEST_F(PopupStackTest, PhysicalKeysTypeConfirmAndCancel) {
     EXPECT_EQ(c.written, value.GetInt32());
   }
 }
+
+TEST_F(PopupStackTest, HelpScreensAreScreensOfKind33) {
+  Fixtures::ScreenSpec help;
+  help.kind = 33;
+  help.name = "help";
+  help.left = 200, help.top = 100, help.right = 600, help.bottom = 380;
+  env.WriteScreen(30, Fixtures::BuildScreenFile(help));
+  std::vector<std::string> lines;
+  kq::Logger::OutputPolicy::Dynamic::SetSink([&lines](const std::string& line) {
+    if (line.find("HS ") != std::string::npos) lines.push_back(line);
+  });
+  const auto level = KPN::Utility::LogLine::GetReportingLevel();
+  KPN::Utility::LogLine::SetReportingLevel(kq::Logger::Log::Test);
+
+  manager->ShowHelpScreenById(30, 0);  // without an owner nothing opens
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+  manager->ShowHelpScreenById(30, 77);
+  ASSERT_NE(nullptr, manager->GetHelpScreen());
+  EXPECT_EQ(77u, manager->GetHelpOwner());
+  EXPECT_FALSE(manager->GetHelpScreen()->GetComposite()->IsInvisible());
+  manager->LogPopupState();
+  // A screen of another kind is no help screen.
+  manager->ShowHelpScreenById(20, 77);
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+  EXPECT_EQ(0u, manager->GetHelpOwner());
+  ASSERT_FALSE(messages.Texts().empty());
+  EXPECT_NE(std::string::npos, messages.Texts().back().find("screen20"));
+  manager->ShowHelpScreenById(30, 78);
+  manager->CloseHelpScreen();
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+  manager->LogPopupState();
+
+  KPN::Utility::LogLine::SetReportingLevel(level);
+  kq::Logger::OutputPolicy::Dynamic::Close();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("HS ON (30) | MS OFF | PU OFF | \n")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[1].find("HS OFF | MS OFF | PU OFF | \n"));
+}
