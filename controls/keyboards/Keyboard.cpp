@@ -98,7 +98,40 @@ Keyboard::Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenC
       Positions().run)));
 }
 
-Keyboard::~Keyboard() { CloseKeyboard(); }
+Keyboard::~Keyboard() {
+  CloseKeyboard();
+  // The stored layouts' objects are not children: they go with the keyboard.
+  for (auto& layout : m_layouts)
+    for (CGUIObject* object : layout.second)
+      if (object->GetParent() != this) delete object;
+}
+
+void Keyboard::StoreLayout() {
+  std::vector<CGUIObject*>& stored = m_layouts[GetScreenNumber()];
+  stored.clear();
+  while (GetNumberOfChildren() != 0) {
+    CGUIObject* child = GetChild(0);
+    RemoveObject(child);
+    stored.push_back(child);
+  }
+}
+
+void Keyboard::DiscardLayout() {
+  const auto found = m_layouts.find(GetScreenNumber());
+  if (found != m_layouts.end()) {
+    for (CGUIObject* object : found->second)
+      if (object->GetParent() != this) delete object;
+    m_layouts.erase(found);
+  }
+  DeleteAllControls();
+}
+
+bool Keyboard::ShowLayout(uint16_t layoutId) {
+  const auto found = m_layouts.find(layoutId);
+  if (found == m_layouts.end()) return false;
+  for (CGUIObject* object : found->second) AddObject(object);
+  return true;
+}
 
 void Keyboard::CloseKeyboard() {
   if (m_closed) return;

@@ -310,7 +310,33 @@ KPN::Controls::Keyboard* Manager::GetKeyboard(uint16_t id, DisplayableValue* val
   return m_keyboardLoader->LoadNow(id, kind, value);
 }
 
-bool Manager::ReplaceKeyboard(uint16_t, KPN::Controls::Keyboard&) { return false; }
+bool Manager::ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open) {
+  if (KPN::Controls::Keyboard::IsNoKeyboard(id) || !m_environment || !m_host) return false;
+  const uint16_t previous = open.GetScreenNumber();
+  if (previous == id) return true;
+  open.StoreLayout();
+  open.SetScreenNumber(id);
+  if (open.ShowLayout(id)) return true;
+  // A layout not shown before is read from its file into the open keyboard,
+  // which keeps its target and its input.
+  const std::string path = m_environment->GetKeyboardFilePath(id);
+  KPN::Utility::FileStream stream;
+  bool read = stream.Open(path, KPN::Utility::FileStream::ModeRead);
+  if (read) {
+    KPN::DeSer::SerializedKeyboard deserializer(m_host->GetGuiObject(), *m_environment, stream, id, open, *m_factory);
+    read = ScreenLoader::Run(deserializer, false);
+    stream.Close();
+  }
+  if (!read) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    // Whatever was read goes; the previous layout comes back.
+    open.DiscardLayout();
+    open.SetScreenNumber(previous);
+    open.ShowLayout(previous);
+    return false;
+  }
+  return true;
+}
 
 KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host) {
   if (!m_environment || !m_host) return nullptr;

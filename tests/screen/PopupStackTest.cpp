@@ -14,6 +14,7 @@
 #include "platform/guikit/CGUITimer.h"
 #include "project/format/DisplayableValue.h"
 #include "project/values/NumericValue.h"
+#include "project/values/StringValue.h"
 #include "screen/ScreenManager.h"
 #include "utility/Log.h"
 #include "screen/resource/Manager.h"
@@ -354,4 +355,35 @@ TEST_F(PopupStackTest, HelpScreensAreScreensOfKind33) {
   ASSERT_EQ(2u, lines.size());
   EXPECT_NE(std::string::npos, lines[0].find("HS ON (30) | MS OFF | PU OFF | \n")) << lines[0];
   EXPECT_NE(std::string::npos, lines[1].find("HS OFF | MS OFF | PU OFF | \n"));
+}
+
+TEST_F(PopupStackTest, SwitchingTheLayoutKeepsTargetAndInput) {
+  // Layout 65203 has two keys, 65204 three; 65299 has no file.
+  for (uint16_t id : {65203, 65204}) {
+    Fixtures::ScreenSpec layout;
+    layout.kind = 3;
+    layout.right = 300, layout.bottom = 200;
+    for (int i = 0; i < (id == 65203 ? 2 : 3); ++i) layout.items.push_back(Item(2, uint32_t(i)));
+    Fixtures::WriteBytes(env.GetKeyboardFilePath(id), Fixtures::BuildScreenFile(layout));
+  }
+  StringValue text(16, DataModel::StrEncoding::Utf8);
+  Field field(&text);
+  Open(65203, field);
+  Keyboard* keyboard = manager->GetTopKeyboard();
+  ASSERT_NE(nullptr, keyboard);
+  EXPECT_EQ(2u, keyboard->GetNumberOfChildren());
+  keyboard->InputChar("a");
+  manager->SwitchKeyboard(65204);
+  EXPECT_EQ(keyboard, manager->GetTopKeyboard());
+  EXPECT_EQ(65204, keyboard->GetScreenNumber());
+  EXPECT_EQ(3u, keyboard->GetNumberOfChildren());
+  keyboard->InputChar("B");
+  manager->SwitchKeyboard(65203);  // shown from the store, not read again
+  EXPECT_EQ(2u, keyboard->GetNumberOfChildren());
+  manager->SwitchKeyboard(65299);  // no file: the layout stays
+  EXPECT_EQ(65203, keyboard->GetScreenNumber());
+  EXPECT_EQ(2u, keyboard->GetNumberOfChildren());
+  EXPECT_EQ("aB", keyboard->GetEditText());
+  manager->CloseKeyboard(false, 1155, 0xFFFF);
+  EXPECT_EQ("aB", text.GetText());
 }
