@@ -68,6 +68,8 @@ class ScreenManager : public CGUICompositeObject,
     void Push(uint16_t id);
     // Takes the newest entry back (a change that failed).
     void Pop();
+    // The position of the newest entry (the one a step back uses).
+    uint16_t PreviousIndex() const { return static_cast<uint16_t>(next == 0 ? kHistorySize - 1 : next - 1); }
   };
 
   // width and height in 16.16; startScreenId -1 for none. The resource

@@ -30,6 +30,7 @@
 #include "controls/keyboards/TypedKeyboard.h"
 #include "project/config/ConfigAbs.h"
 #include "project/format/DisplayableValue.h"
+#include "screen/items/AppearanceLayers.h"
 #include "screen/items/SerializedItem.h"
 #include "screen/resource/Manager.h"
 
@@ -192,7 +193,7 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     KPN::Controls::ScreenContainerMaker* maker = new KPN::Controls::ScreenContainerMaker(&project, nullptr);
     containerMaker_.reset(maker);
     // The items' appearance layers are made by the controls that read them.
-    if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayersNull);
+    if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayers);
     screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
     int width = 0, height = 0;
     Application::GetDisplaySize(project, width, height);

@@ -32,6 +32,7 @@
 #include "screen/WindowWin.h"
 #include "sf/SpecialFunctions.h"
 #include "sf/SpecialFunctionsAbs.h"
+#include "app/factory/ProcessSpecialFunctions.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/module/ServiceFactory.h"
 #include "tags/module/ServicesRemote.h"
@@ -83,7 +84,7 @@ bool ProjectHasScreen(std::uint16_t id) {
 // not built yet.
 HandshakeServices* MakeHandshakeServices() {
     return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoaderNull>(),
-                                 std::make_shared<SF::SpecialFunctionsNull>());
+                                 Factory::ProcessSpecialFunctions());
 }
 
 // The serving runtime's tag services, for both daemon modes.

@@ -1,4 +1,5 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
+#include "app/factory/ProcessSpecialFunctions.h"
 
 #include "device/InactivityTimers.h"
 #include "project/ProjectAbs.h"
@@ -89,3 +90,17 @@ uint32_t ScreenEnvironmentOfProject::GetMinimumFreeMemory() const {
 }
 
 } // namespace Factory
+
+namespace Factory {
+
+SF::SpecialFunctionsAbs* ScreenEnvironmentOfProject::GetSpecialFunctions() { return ProcessSpecialFunctions().get(); }
+
+const FontStyleTable* ScreenEnvironmentOfProject::GetInputSettings() const {
+    return &const_cast<ProjectAbs&>(project_).GetFontStyleTable();
+}
+
+std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { return project_.GetProjectText(textId); }
+
+Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
+
+}  // namespace Factory

@@ -52,6 +52,10 @@ public:
     int16_t GetScreenCacheMaxCount() const override;
     uint32_t GetMinimumFreeMemory() const override;
     void SetLoadingIdle(bool idle) override { idle_ = idle; }
+    SF::SpecialFunctionsAbs* GetSpecialFunctions() override;
+    const FontStyleTable* GetInputSettings() const override;
+    std::string GetProjectText(uint32_t textId) const override;
+    Value* GetLanguageValue() override;
     bool IsLoadingIdle() const { return idle_; }
 
     // The project's screen table has the screen.

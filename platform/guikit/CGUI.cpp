@@ -171,18 +171,22 @@ void CGUI::HandleEvent(const CGUIEvent& event) {
                 m_clickConsumed = true;
             return;
         case ET_LBUTTONUP: {
+            // Exactly one of click and button-up per release: a release over
+            // the pressed object is its click, anywhere else its button-up.
             CGUIObject* pressed = m_pressed;
             if (!pressed) return;
-            Deliver(pressed, [&](CGUIObject* o) { return o->DoButtonUp(x, y); });
-            // The handlers may have deleted the object.
-            if (m_pressed != pressed) return;
             if (m_dragging) Deliver(pressed, [&](CGUIObject* o) { return o->DoDragEnd(x, y); });
+            // The handlers may have deleted the object.
             if (m_pressed != pressed) return;
             CGUIObject* hit = GetObjectAt(x, y);
             bool over = hit == pressed ||
                         (pressed->IsCompositeObject() && static_cast<CGUICompositeObject*>(pressed)->IsAncestorOf(hit));
             m_pressed = nullptr;
-            if (over && !m_clickConsumed) Deliver(pressed, [&](CGUIObject* o) { return o->DoClick(x, y); });
+            m_dragging = false;
+            if (over)
+                Deliver(pressed, [&](CGUIObject* o) { return o->DoClick(x, y); });
+            else
+                Deliver(pressed, [&](CGUIObject* o) { return o->DoButtonUp(x, y); });
             return;
         }
         default:
@@ -229,6 +233,12 @@ void CGUI::ObjectDeleted(const CGUIObject* object) {
     if (m_pressed == object) m_pressed = nullptr;
     m_modal.erase(std::remove(m_modal.begin(), m_modal.end(), object), m_modal.end());
     m_popups.erase(std::remove(m_popups.begin(), m_popups.end(), object), m_popups.end());
+}
+
+void CGUI::ReleasePressedObject(const CGUIObject* object) {
+    if (!object || m_pressed != object) return;
+    m_pressed = nullptr;
+    m_dragging = false;
 }
 
 void CGUI::ObjectHidden(const CGUIObject* object) {

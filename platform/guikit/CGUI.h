@@ -53,6 +53,8 @@ public:
     bool IsPopup(const CGUIObject* object) const;
 
     CGUIObject* GetPressedObject() const { return m_pressed; }
+    // The object stops being the pressed one: its release gets no event.
+    void ReleasePressedObject(const CGUIObject* object);
 
     // Redraws the invalidated area now.
     bool Redraw();

@@ -59,6 +59,11 @@ eC_Bool CGUIButton::DoButtonUp(const eC_Value&, const eC_Value&) {
 }
 
 eC_Bool CGUIButton::DoClick(const eC_Value&, const eC_Value&) {
+    // The click is the release over the object: it also ends the pressed look.
+    if (m_pressed) {
+        m_pressed = false;
+        InvalidateArea();
+    }
     if (IsInputBlocked()) return true;
     if (m_onClick) m_onClick();
     if (m_command) CGUICommandHandler::Instance().AddCommand(m_command);

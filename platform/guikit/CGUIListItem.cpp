@@ -47,6 +47,11 @@ eC_Bool CGUIListItem::DoButtonUp(const eC_Value&, const eC_Value&) {
 }
 
 eC_Bool CGUIListItem::DoClick(const eC_Value&, const eC_Value&) {
+    // The click is the release over the object: it also ends the pressed look.
+    if (m_pressed) {
+        m_pressed = false;
+        InvalidateArea();
+    }
     if (m_onClick) m_onClick(this);
     return true;
 }

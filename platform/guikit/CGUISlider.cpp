@@ -61,6 +61,11 @@ eC_Bool CGUISlider::DoButtonUp(const eC_Value&, const eC_Value&) {
     return true;
 }
 
+eC_Bool CGUISlider::DoClick(const eC_Value& absX, const eC_Value& absY) {
+    // A release over the slider comes as its click.
+    return DoButtonUp(absX, absY);
+}
+
 eC_Bool CGUISlider::DoDrag(const eC_Value&, const eC_Value&, const eC_Value& absX, const eC_Value& absY) {
     MoveKnobTo(absX, absY);
     return true;

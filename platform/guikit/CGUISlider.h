@@ -21,6 +21,7 @@ public:
     eC_Bool DoDraw() override;
     eC_Bool DoButtonDown(const eC_Value& absX, const eC_Value& absY) override;
     eC_Bool DoButtonUp(const eC_Value& absX, const eC_Value& absY) override;
+    eC_Bool DoClick(const eC_Value& absX, const eC_Value& absY) override;
     eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& absX, const eC_Value& absY) override;
 
     CGUIRange& GetRange() { return m_range; }

@@ -11,6 +11,7 @@
 #include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
 #include "render/RunnerGUIImpl.h"
+#include "screen/items/ItemSupport.h"
 #include "screen/items/SerializedItem.h"
 #include "utility/FileStream.h"
 
@@ -33,15 +34,7 @@ void PutI16(uint8_t* at, int16_t value) {
 
 int16_t I16(const uint8_t* at) { return static_cast<int16_t>(U16At(at, 0)); }
 
-const Controls::TableColors& FrameSettings(Controls::ScreenContainerBuildAbs& screen) {
-  static const Controls::TableColors defaults;
-  ProjectAbs* environment = nullptr;
-  if (auto* container = dynamic_cast<Controls::ScreenContainer*>(&screen))
-    environment = container->GetRuntimeEnvironment();
-  if (!environment)
-    if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) environment = runner->GetRuntimeEnvironment();
-  return environment ? environment->GetTableColors() : defaults;
-}
+const Controls::TableColors& FrameSettings(Controls::ScreenContainerBuildAbs& screen) { return FrameSettingsOf(screen); }
 
 // The steps every basic creator shares once its object exists.
 class BasicItem : public SerializedItem {

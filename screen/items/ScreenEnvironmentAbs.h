@@ -8,14 +8,25 @@
 #include <string>
 
 class ConversionTable;
+class Value;
+class FontStyleTable;
 
 namespace KPN {
 namespace Controls {
 class ScreenContainerMakerAbs;
 }
+}  // namespace KPN
+namespace SF {
+class SpecialFunctionsAbs;
+}
+namespace Usermanagement {
+class UserDialogsAbs;
+}
+namespace KPN {
 namespace DeSer {
 
 class AppearanceLayersAbs;
+class ItemControlsAbs;
 
 class ScreenEnvironmentAbs {
  public:
@@ -38,6 +49,18 @@ class ScreenEnvironmentAbs {
   virtual uint32_t GetMinimumFreeMemory() const = 0;
   // Background loading has nothing left to do.
   virtual void SetLoadingIdle(bool idle) = 0;
+  // The makers of controls built elsewhere; none made unless given.
+  virtual ItemControlsAbs& GetItemControls();
+  // The project's input settings table; null without one.
+  virtual const FontStyleTable* GetInputSettings() const { return nullptr; }
+  // A text of the project text table; empty when the id is not there.
+  virtual std::string GetProjectText(uint32_t) const { return std::string(); }
+  // The value of the language in use; null without one.
+  virtual Value* GetLanguageValue() { return nullptr; }
+  // What key buttons run; null: they run nothing.
+  virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() { return nullptr; }
+  // What the user-management keys ask; the process's service unless given.
+  virtual Usermanagement::UserDialogsAbs& GetUserDialogs();
 };
 
 }  // namespace DeSer

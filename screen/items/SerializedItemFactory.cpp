@@ -3,6 +3,10 @@
 #include "controls/foundation/Control.h"
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
 #include "screen/items/BasicItems.h"
+#include "screen/items/ButtonItems.h"
+#include "screen/items/ContainerItems.h"
+#include "screen/items/ListItems.h"
+#include "screen/items/ValueItems.h"
 #include "screen/items/ScreenDeserializer.h"
 
 namespace KPN {
@@ -15,6 +19,10 @@ namespace {
 std::map<uint16_t, SerializedItemFactory::Row> DefaultRows() {
   std::map<uint16_t, SerializedItemFactory::Row> rows;
   AddBasicItemRows(rows);
+  AddButtonItemRows(rows);
+  AddValueItemRows(rows);
+  AddListItemRows(rows);
+  AddContainerItemRows(rows);
   return rows;
 }
 

@@ -162,23 +162,48 @@ TEST_F(GuiKitObject, FocusGoesOnlyToFocussableUsableObjects) {
     EXPECT_EQ(gui->GetFocussedObject(), nullptr);
 }
 
-TEST_F(GuiKitObject, PressedObjectGetsDragReleaseAndClick) {
-    std::vector<std::string> log;
-    new Probe(gui.get(), 0, 0, 50, 50, &log, "p");
-    Mouse(ET_LBUTTONDOWN, 10, 10);
-    Mouse(ET_MOUSEMOVE_DOWN, 15, 12);
-    Mouse(ET_MOUSEMOVE_DOWN, 15, 12); // no movement, no drag
-    Mouse(ET_LBUTTONUP, 20, 20);
-    EXPECT_EQ(log, (std::vector<std::string>{"p down", "p drag 5,2", "p up", "p dragend", "p click"}));
+// Every release gives the pressed object exactly one of click (over it)
+// and button-up (anywhere else), after the drag end of a drag.
+TEST_F(GuiKitObject, ReleaseIsEitherClickOrButtonUp) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::pair<int, int>>> events;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {{ET_LBUTTONDOWN, {10, 10}}, {ET_LBUTTONUP, {10, 10}}}, {"p down", "p click"}},
+        {"drag inside",
+         {{ET_LBUTTONDOWN, {10, 10}}, {ET_MOUSEMOVE_DOWN, {15, 12}}, {ET_MOUSEMOVE_DOWN, {15, 12}},
+          {ET_LBUTTONUP, {20, 20}}},
+         {"p down", "p drag 5,2", "p dragend", "p click"}},
+        {"released outside",
+         {{ET_LBUTTONDOWN, {10, 10}}, {ET_MOUSEMOVE_DOWN, {100, 100}}, {ET_LBUTTONUP, {100, 100}}},
+         {"p down", "p drag 90,90", "p dragend", "p up"}},
+        {"hold", {{ET_LBUTTONDOWN, {10, 10}}, {ET_LBUTTONHOLD, {10, 10}}, {ET_LBUTTONUP, {10, 10}}},
+         {"p down", "p long", "p click"}},
+        {"hold, released outside",
+         {{ET_LBUTTONDOWN, {10, 10}}, {ET_LBUTTONHOLD, {10, 10}}, {ET_LBUTTONUP, {300, 300}}},
+         {"p down", "p long", "p up"}},
+        {"double", {{ET_LBUTTONDBLCLK, {10, 10}}, {ET_LBUTTONUP, {10, 10}}}, {"p double", "p click"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        Probe* p = new Probe(gui.get(), 0, 0, 50, 50, &log, "p");
+        for (const auto& e : c.events) Mouse(e.first, e.second.first, e.second.second);
+        EXPECT_EQ(log, c.log);
+        EXPECT_EQ(gui->GetPressedObject(), nullptr);
+        delete p;
+    }
 }
 
-TEST_F(GuiKitObject, ReleaseOutsideThePressedObjectIsNoClick) {
+TEST_F(GuiKitObject, ReleasedPressedObjectGetsNoReleaseEvent) {
     std::vector<std::string> log;
-    new Probe(gui.get(), 0, 0, 50, 50, &log, "p");
+    Probe* p = new Probe(gui.get(), 0, 0, 50, 50, &log, "p");
     Mouse(ET_LBUTTONDOWN, 10, 10);
-    Mouse(ET_MOUSEMOVE_DOWN, 100, 100);
-    Mouse(ET_LBUTTONUP, 100, 100);
-    EXPECT_EQ(log, (std::vector<std::string>{"p down", "p drag 90,90", "p up", "p dragend"}));
+    gui->ReleasePressedObject(p);
+    Mouse(ET_LBUTTONUP, 10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"p down"}));
 }
 
 TEST_F(GuiKitObject, UnhandledEventsBubbleToTheParent) {
@@ -192,7 +217,7 @@ TEST_F(GuiKitObject, UnhandledEventsBubbleToTheParent) {
     Panel* panel = new Panel(gui.get(), &log);
     new Probe(panel, 0, 0, 10, 10, &log, "child", false);
     Click(5, 5);
-    EXPECT_EQ(log, (std::vector<std::string>{"child down", "child up", "child click", "panel click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"child down", "child click", "panel click"}));
 }
 
 TEST_F(GuiKitObject, BlockedObjectsTakeNoInput) {
@@ -207,27 +232,18 @@ TEST_F(GuiKitObject, BlockedObjectsTakeNoInput) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(GuiKitObject, HoldGivesLongClickInsteadOfClick) {
-    std::vector<std::string> log;
-    new Probe(gui.get(), 0, 0, 50, 50, &log, "p");
-    Mouse(ET_LBUTTONDOWN, 10, 10);
-    Mouse(ET_LBUTTONHOLD, 10, 10);
-    Mouse(ET_LBUTTONUP, 10, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"p down", "p long", "p up"}));
-}
-
 TEST_F(GuiKitObject, DoubleClickFallsBackToAPressWhenNobodyTakesIt) {
     std::vector<std::string> log;
     new Probe(gui.get(), 0, 0, 50, 50, &log, "p", false);
     Mouse(ET_LBUTTONDBLCLK, 10, 10);
     Mouse(ET_LBUTTONUP, 10, 10);
-    EXPECT_EQ(log, (std::vector<std::string>{"p double", "p down", "p up", "p click"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"p double", "p down", "p click"}));
 }
 
 TEST_F(GuiKitObject, ObjectDeletedInItsHandlerIsNotUsedAgain) {
     struct SelfDeleting : CGUIObject {
         SelfDeleting(CGUICompositeObject* p) : CGUIObject(p, 0, 0, eC_FromInt(10), eC_FromInt(10)) {}
-        eC_Bool DoButtonUp(const eC_Value&, const eC_Value&) override { delete this; return true; }
+        eC_Bool DoClick(const eC_Value&, const eC_Value&) override { delete this; return true; }
     };
     new SelfDeleting(gui.get());
     Click(5, 5);

@@ -1,0 +1,169 @@
+#include "controls/fields/ValueDisplay.h"
+
+#include "controls/buttons/FormattedValueSource.h"
+#include "controls/buttons/ValueActions.h"
+#include "project/values/NumericValueBase.h"
+#include "project/values/Value.h"
+
+namespace KPN {
+namespace Controls {
+
+namespace {
+
+// The four limits of a numeric value read in type C, and their tags.
+template <class C>
+class LimitReader : public ValueVisitor {
+ public:
+  C limits[4] = {};
+  Value* tags[4] = {};
+  bool numeric = false;
+
+  void Visit(StringValue&) override {}
+  void Visit(BitValue&) override {}
+  void Visit(NumericValue<bool>&) override {}
+  void Visit(NumericValueBase<double>& v) override { Read(v); }
+  void Visit(NumericValueBase<float>& v) override { Read(v); }
+  void Visit(NumericValueBase<std::int64_t>& v) override { Read(v); }
+  void Visit(NumericValueBase<std::uint64_t>& v) override { Read(v); }
+  void Visit(NumericValueBase<int>& v) override { Read(v); }
+  void Visit(NumericValueBase<unsigned int>& v) override { Read(v); }
+  void Visit(NumericValueBase<short>& v) override { Read(v); }
+  void Visit(NumericValueBase<unsigned short>& v) override { Read(v); }
+  void Visit(NumericValueBase<signed char>& v) override { Read(v); }
+  void Visit(NumericValueBase<unsigned char>& v) override { Read(v); }
+
+ private:
+  template <class T>
+  void Read(NumericValueBase<T>& value) {
+    numeric = true;
+    const auto* cells = value.GetLimits();
+    for (int i = 0; i < 4; ++i) {
+      limits[i] = static_cast<C>(cells[i].Get());
+      if (cells[i].isReference && cells[i].reference)
+        tags[i] = const_cast<NumericValueBase<T>*>(cells[i].reference);
+    }
+  }
+};
+
+template <class C>
+C Read(const Value& value);
+template <>
+int32_t Read<int32_t>(const Value& v) { return v.GetInt32(); }
+template <>
+int64_t Read<int64_t>(const Value& v) { return v.GetInt64(); }
+template <>
+uint16_t Read<uint16_t>(const Value& v) { return v.GetUInt16(); }
+template <>
+uint32_t Read<uint32_t>(const Value& v) { return v.GetUInt32(); }
+template <>
+uint64_t Read<uint64_t>(const Value& v) { return v.GetUInt64(); }
+template <>
+float Read<float>(const Value& v) { return v.GetFloat(); }
+template <>
+double Read<double>(const Value& v) { return v.GetDouble(); }
+
+const int kUpperCell = 1, kLowerCell = 2;
+
+}  // namespace
+
+ValueDisplayBase::ValueDisplayBase(ScreenContainerAbs* owner, const uint8_t* record, ValueSourceAbs* source,
+                                   const TableColors& frameSettings)
+    : TextButton(owner, record, source, frameSettings,
+                 record && (record[kTypeIdOffset] | (record[kTypeIdOffset + 1] << 8)) == kDisplayTypeId) {}
+
+void ValueDisplayBase::ShowState(uint32_t state) {
+  if (state >= GetStateCount()) return;
+  SetState(state);
+  if (DisplayableValue* formatter = FormatterOf(*this)) SetStateText(state, formatter->GetText());
+}
+
+template <class C>
+ValueDisplayNumeric<C>::ValueDisplayNumeric(ScreenContainerAbs* owner, const uint8_t* record,
+                                            ValueSourceAbs* source, const TableColors& frameSettings)
+    : ValueDisplayBase(owner, record, source, frameSettings) {
+  if (Value* value = BoundValue(*this)) {
+    LimitReader<C> reader;
+    value->Accept(reader);
+    for (Value* tag : reader.tags) {
+      m_limitTags.push_back(tag);
+      if (tag) SubscribeTag(tag);
+    }
+  }
+}
+
+template <class C>
+ValueDisplayNumeric<C>::~ValueDisplayNumeric() {
+  for (Value* tag : m_limitTags)
+    if (tag) UnsubscribeTag(tag);
+}
+
+template <class C>
+uint32_t ValueDisplayNumeric<C>::StateOfValue() const {
+  Value* value = BoundValue(*this);
+  if (!value || !value->IsNumeric()) return 1;
+  LimitReader<C> reader;
+  value->Accept(reader);
+  const C v = Read<C>(*value);
+  // A NaN is neither above nor below: it shows as within.
+  if (v > reader.limits[kUpperCell]) return 0;
+  return v < reader.limits[kLowerCell] ? 2 : 1;
+}
+
+template <class C>
+void ValueDisplayNumeric<C>::UpdateFromValue(uint32_t) {
+  ShowState(StateOfValue());
+}
+
+template <class C>
+void ValueDisplayNumeric<C>::OnTagChanged(DataModel::DataAbs* data) {
+  ValueDisplayBase::OnTagChanged(data);
+  if (m_limitTags.size() == 4 && (Concerns(m_limitTags[kUpperCell], data) || Concerns(m_limitTags[kLowerCell], data)))
+    OnValueChanged();
+}
+
+template class ValueDisplayNumeric<int32_t>;
+template class ValueDisplayNumeric<int64_t>;
+template class ValueDisplayNumeric<uint16_t>;
+template class ValueDisplayNumeric<uint32_t>;
+template class ValueDisplayNumeric<uint64_t>;
+template class ValueDisplayNumeric<float>;
+template class ValueDisplayNumeric<double>;
+
+void ValueDisplayBool::UpdateFromValue(uint32_t) {
+  if (GetStateCount() > 1) ShowState(1);
+}
+
+ValueDisplayBase* CreateValueControlByDataType(ScreenContainerAbs* owner, const uint8_t* record,
+                                               ValueSourceAbs* source, const TableColors& frameSettings) {
+  Value* value = source ? source->GetTag() : nullptr;
+  switch (value ? value->GetDataType() : 0) {
+    case 2:
+      return new ValueDisplayBool(owner, record, source, frameSettings);
+    case 3:
+    case 4:
+    case 5:
+      return new ValueDisplayInt32(owner, record, source, frameSettings);
+    case 6:
+      return new ValueDisplayInt64(owner, record, source, frameSettings);
+    case 7:
+    case 9:
+      return new ValueDisplayUInt32(owner, record, source, frameSettings);
+    case 8:
+      return new ValueDisplayUInt16(owner, record, source, frameSettings);
+    case 10:
+      return new ValueDisplayUInt64(owner, record, source, frameSettings);
+    case 11:
+      return new ValueDisplayFloat(owner, record, source, frameSettings);
+    case 12:
+      return new ValueDisplayDouble(owner, record, source, frameSettings);
+    default:
+      return nullptr;
+  }
+}
+
+void ControlAction::Execute(int32_t, int32_t) {
+  if (IsShown(m_target)) m_target.UpdateFromValue(0);
+}
+
+}  // namespace Controls
+}  // namespace KPN

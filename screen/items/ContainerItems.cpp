@@ -1,0 +1,208 @@
+#include "screen/items/ContainerItems.h"
+
+#include <cstring>
+
+#include "controls/buttons/Button.h"
+#include "controls/buttons/FormattedValueSource.h"
+#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "controls/buttons/SpecialFunctionAction.h"
+#include "controls/buttons/UserDialogRequest.h"
+#include "controls/buttons/ValueActions.h"
+#include "controls/fields/ClockDisplay.h"
+#include "controls/foundation/StyleRecords.h"
+#include "project/file/ByteFields.h"
+#include "project/format/DisplayableValue.h"
+#include "render/RunnerGUIImpl.h"
+#include "screen/items/ItemControlsAbs.h"
+#include "screen/items/ItemSupport.h"
+#include "screen/items/ScreenActions.h"
+#include "screen/items/ScreenDeserializer.h"
+#include "screen/items/ScreenEnvironmentAbs.h"
+#include "utility/FileStream.h"
+
+namespace KPN {
+namespace DeSer {
+
+namespace {
+
+const uint8_t kTextButtonBit = 0x20;  // header byte 23
+const uint16_t kLanguageKey = 612;     // shows whether its language is in use
+const uint16_t kDateTimeKeyboard = 65006;
+
+class ClockItem : public SerializedItem {
+ public:
+  explicit ClockItem(const ItemContext& context) : SerializedItem(context, 1) {}
+  Controls::Control* Deserialize(Utility::FileStream& stream) override {
+    ClearedRecord<4> record(stream);
+    auto* display = new Controls::ClockDisplay(&Context().screen, Context().header.Data(),
+                                               FrameSettingsOf(Context().screen), RunnerClock());
+    DeserializeAttachments(stream, *display);
+    BindHeaderTags(Context(), *display);
+    const std::string pattern = Context().environment.GetProjectText(U32At(record.bytes, 0));
+    display->SetValueHandler(new Controls::DateTimeTextAction(*display, pattern));
+    AddToParent(Context(), display);
+    return display;
+  }
+};
+
+// Containers: the children that follow go into the control's composite,
+// or to the screen while the control is not built.
+template <std::size_t Size, std::size_t CountAt, bool Page>
+class ContainerItem : public SerializedItem {
+ public:
+  explicit ContainerItem(const ItemContext& context) : SerializedItem(context, 0) {}
+  Controls::Control* Deserialize(Utility::FileStream& stream) override {
+    ClearedRecord<Size> record(stream);
+    const uint16_t children = U16At(record.bytes, CountAt);
+    const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + Size)};
+    CGUICompositeObject* inner = nullptr;
+    ItemControlsAbs& makers = Context().environment.GetItemControls();
+    Controls::Control* control = Page ? makers.MakePage(item, inner) : makers.MakeScrollView(item, inner);
+    if (children != 0) Context().deserializer.PushContainer(children, inner);
+    return control;
+  }
+};
+
+class LinkedListItem : public SerializedItem {
+ public:
+  explicit LinkedListItem(const ItemContext& context) : SerializedItem(context, 0) {}
+  Controls::Control* Deserialize(Utility::FileStream& stream) override {
+    // 8 bytes stored, the first 6 used.
+    ClearedRecord<8> record(stream);
+    Controls::VisualProperties text;
+    ReadTextStyle(text, stream);
+    const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + 6)};
+    return Context().environment.GetItemControls().MakeLinkedTextList(item, text);
+  }
+};
+
+class KeyButtonItem : public SerializedItem {
+ public:
+  explicit KeyButtonItem(const ItemContext& context) : SerializedItem(context, 0) {}
+  Controls::Control* Deserialize(Utility::FileStream& stream) override {
+    ClearedRecord<16> record(stream);
+    const uint16_t id = U16At(record.bytes, 0);
+    const uint32_t first = U32At(record.bytes, 4), second = U32At(record.bytes, 8);
+    SetAppearanceCount(record.bytes[12]);
+    uint8_t header[ObjectHeader::kSize];
+    std::memcpy(header, Context().header.Data(), sizeof header);
+    if (id == 0xFFFE) header[ObjectHeader::kFrameKind] = 5;
+
+    uint32_t stateTag = kNoTag;
+    int32_t mask = Controls::TagValueBinding::kNoMask;
+    Controls::FormattedValueSource* source = nullptr;
+    Value* language = id == kLanguageKey ? Context().environment.GetLanguageValue() : nullptr;
+    if (language) {
+      source = new Controls::FormattedValueSource(std::unique_ptr<DisplayableValue>(
+          new DisplayableValue(language, 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode)));
+    } else if (KeyStateTag(id, first, second, stateTag, mask)) {
+      source = MakeValueSource(Context(), stateTag, 0, false, 0, kPlainDisplayMode);
+      if (source && !source->GetTag()) {
+        delete source;
+        source = nullptr;
+      }
+    }
+    const Controls::TableColors& frames = FrameSettingsOf(Context().screen);
+    Controls::Button* button = (header[ObjectHeader::kTouch] & kTextButtonBit)
+                                   ? new Controls::TextButton(&Context().screen, header, source, frames)
+                                   : new Controls::Button(&Context().screen, header, source, frames);
+    DeserializeAttachments(stream, *button);
+
+    Controls::SpecialFunctionParam p1{first, {}}, p2{second, {}};
+    if (record.bytes[2] == 0) p1.text = Context().environment.GetProjectText(first);
+    if (record.bytes[3] == 0) p2.text = Context().environment.GetProjectText(second);
+    if ((id == 1192 || id == 1194))
+      if (auto* text = dynamic_cast<Controls::TextButton*>(button)) text->SetStateText(0, p1.text);
+    BindHeaderTags(Context(), *button);
+
+    SF::SpecialFunctionsAbs* functions = Context().environment.GetSpecialFunctions();
+    if (id == 182 || id == 232) {
+      const uint16_t runs = uint16_t(id - 1);
+      button->SetPressAction(new Controls::SpecialFunctionAction(functions, runs, p1, p2, button));
+      button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, runs, p2, p1, button));
+    } else if (id >= 144 && id <= 149) {
+      button->SetReleaseAction(new Controls::KeyboardEntryAction(*button, RunnerClock(),
+                                                                 Context().environment.GetInputSettings(),
+                                                                 kDateTimeKeyboard, uint8_t(150 - id), false));
+    } else if (id >= 152 && id <= 157) {
+      button->SetReleaseAction(new Controls::KeyboardEntryAction(*button, RunnerClock(),
+                                                                 Context().environment.GetInputSettings(),
+                                                                 uint16_t(first & 0xFFFF), uint8_t(158 - id), true));
+    } else if (IsUserDialog(id)) {
+      button->SetReleaseAction(new Usermanagement::DialogRequest(Context().environment.GetUserDialogs(), id, button));
+    } else if (IsUserScreenDialog(id)) {
+      button->SetReleaseAction(new Usermanagement::DialogRequest(Context().environment.GetUserDialogs(), id,
+                                                                 int16_t(first & 0xFFFF), button, 0xFFFF));
+    } else if (!TakesNoFunction(id)) {
+      button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
+    }
+    if (language) {
+      button->SetValueHandler(new Controls::CompareStateAction(*button, uint8_t(first & 0xFF)));
+      button->OnValueChanged();
+    } else if (source) {
+      button->SetValueHandler(new Controls::TagValueBinding(*button, mask));
+      button->OnValueChanged();
+    }
+    AddToParent(Context(), button);
+    return button;
+  }
+
+ private:
+  static bool IsUserDialog(uint16_t id) {
+    return id == 1280 || (id >= 1282 && id <= 1286) || id == 1288 || id == 1334;
+  }
+  static bool IsUserScreenDialog(uint16_t id) {
+    return id == 1312 || (id >= 1314 && id <= 1318) || id == 1320 || id == 1335;
+  }
+  // Ids whose actions are not a plain special function: the startup field
+  // (800) and the trend graph keys.
+  // Their actions belong to controls of their own; the button gets none of
+  // them here.
+  static bool TakesNoFunction(uint16_t id) {
+    return id == 800 || (id >= 3072 && id <= 3074);
+  }
+};
+
+}  // namespace
+
+bool KeyStateTag(uint16_t id, uint32_t first, uint32_t second, uint32_t& tagId, int32_t& mask) {
+  mask = Controls::TagValueBinding::kNoMask;
+  const uint32_t base = 0x1000000;
+  static const std::map<uint16_t, uint32_t> fixed = {
+      {101, 0x1000011}, {102, 0x1000010}, {103, 0x10000DA}, {126, 0x10000D8}, {127, 0x10000D9},
+      {128, 0x10000D6}, {129, 0x10000D5}, {130, 0x10000D4}, {131, 0x10000D3}, {133, 0x10000D7},
+      {2890, 0x1000091}, {2891, 0x1000091}};
+  const auto row = fixed.find(id);
+  if (row != fixed.end()) {
+    tagId = row->second;
+  } else if (id >= 2816 && id <= 2819) {
+    tagId = base + (id - 2816);
+  } else if (id >= 2842 && id <= 2849) {
+    tagId = base + (id - 2842);
+  } else if (id >= 2850 && id <= 2853) {
+    tagId = base + 4 + (id - 2850);
+  } else if (id >= 2880 && id <= 2887) {
+    tagId = base + 8 + (id - 2880);
+  } else if (id == 2888 || id == 2889) {
+    tagId = base + 0x12 + first;
+  } else if (id == 2893) {
+    const uint32_t group = first & 0xFF, bit = second & 0xFF;
+    if (group > 7) return false;
+    tagId = base + 0x92 + 8 * group + bit / 32;
+    mask = int32_t(uint32_t(1) << (bit % 32));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void AddContainerItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
+  rows[1011] = ItemRow<ClockItem>(1011);
+  rows[1020] = ItemRow<ContainerItem<16, 6, false>>(1020, true);
+  rows[1024] = ItemRow<ContainerItem<8, 4, true>>(1024, true);
+  rows[1027] = ItemRow<LinkedListItem>(1027);
+  rows[2000] = ItemRow<KeyButtonItem>(2000);
+}
+
+}  // namespace DeSer
+}  // namespace KPN

@@ -1,0 +1,55 @@
+#include "screen/items/DeferredCommands.h"
+
+#include "render/RunnerGUIImpl.h"
+#include "screen/ScreenManager.h"
+#include "screen/items/ScreenActions.h"
+#include "users/Service.h"
+#include "users/User.h"
+#include "users/UserDataBase.h"
+#include "utility/Log.h"
+#include "utility/WorkQueue.h"
+
+namespace KPN {
+namespace Controls {
+
+LanguageChangeHooks LanguageChangeHooks::Runtime() {
+  LanguageChangeHooks hooks;
+  hooks.change = [](uint8_t language, bool remember) {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    return runner && runner->ChangeLanguage(language, !remember);
+  };
+  hooks.rebuildScreen = [] {
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!manager || manager->GetCurrentScreenId() < 0) return;
+    // The screen is noted in the history while it is rebuilt, then the
+    // note is taken back.
+    manager->GetHistory().Push(static_cast<uint16_t>(manager->GetCurrentScreenId()));
+    manager->ReloadCurrentScreen();
+    manager->GetHistory().Pop();
+  };
+  hooks.usesUserLanguages = [] {
+    return Usermanagement::Service::Exists() && Usermanagement::Service::Instance().HasUserLanguage() &&
+           Usermanagement::UserDataBase::Exists() && Usermanagement::UserDataBase::Instance().GetUserCount() != 0;
+  };
+  hooks.storeUserLanguage = [](uint8_t language) {
+    if (Usermanagement::User* user = Usermanagement::UserDataBase::Instance().GetCurrentUser())
+      user->language = language;
+  };
+  return hooks;
+}
+
+void LanguageChangeCommand::Do() {
+  const bool perUser = m_hooks.usesUserLanguages && m_hooks.usesUserLanguages();
+  const bool changed = m_hooks.change && m_hooks.change(m_language, perUser);
+  if (perUser && m_hooks.storeUserLanguage) m_hooks.storeUserLanguage(m_language);
+  if (m_reload && changed && m_hooks.rebuildScreen) m_hooks.rebuildScreen();
+  KPN_LOG(kq::Logger::Log::Info, "Event") << "<LanguageChanged> " << int(m_language) << "\n";
+}
+
+void PostLanguageChange(uint8_t language, bool reload, LanguageChangeHooks hooks) {
+  CGUICommandPtr command = std::make_shared<LanguageChangeCommand>(language, reload, std::move(hooks));
+  Utility::WorkQueue::Instance().Post([command] { QueueCommand(command); });
+}
+
+}  // namespace Controls
+}  // namespace KPN

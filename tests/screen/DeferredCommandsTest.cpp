@@ -1,0 +1,81 @@
+// A language change posted from a worker thread: it runs only after the
+// GUI thread has drained its work queue and then run the kit's commands;
+// a change to the language in use rebuilds nothing; the change is logged.
+#include "platform/guikit/CGUICommandHandler.h"
+#include "screen/items/DeferredCommands.h"
+#include "utility/Log.h"
+#include "utility/WorkQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace KPN::Controls;
+
+namespace {
+
+class DeferredCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CGUICommandHandler::Instance().Clear();
+    kq::Logger::OutputPolicy::Dynamic::SetSink([this](const std::string& line) { lines.push_back(line); });
+    KPN::Utility::LogLine::SetReportingLevel(kq::Logger::Log::Info);
+  }
+  void TearDown() override {
+    kq::Logger::OutputPolicy::Dynamic::Close();
+    CGUICommandHandler::Instance().Clear();
+  }
+  LanguageChangeHooks Hooks() {
+    LanguageChangeHooks hooks;
+    hooks.change = [this](uint8_t language, bool remember) {
+      calls.push_back("change " + std::to_string(language) + (remember ? " remembered" : ""));
+      const bool changed = language != current;
+      current = language;
+      return changed;
+    };
+    hooks.rebuildScreen = [this] { calls.push_back("rebuild"); };
+    hooks.usesUserLanguages = [this] { return perUser; };
+    hooks.storeUserLanguage = [this](uint8_t language) { calls.push_back("user " + std::to_string(language)); };
+    return hooks;
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& line : lines)
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> calls, lines;
+  uint8_t current = 0;
+  bool perUser = false;
+};
+
+}  // namespace
+
+TEST_F(DeferredCommands, LanguageChangeFromAWorkerRunsAfterQueueAndCommandHandler) {
+  std::thread worker([this] { PostLanguageChange(3, true, Hooks()); });
+  worker.join();
+  EXPECT_TRUE(calls.empty());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_TRUE(calls.empty());  // the command waits for the handler's pass
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(calls, (std::vector<std::string>{"change 3", "rebuild"}));
+  EXPECT_TRUE(Logged("<LanguageChanged> 3"));
+
+  // The same language again: nothing is rebuilt, the change still logged.
+  calls.clear();
+  lines.clear();
+  PostLanguageChange(3, true, Hooks());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(calls, (std::vector<std::string>{"change 3"}));
+  EXPECT_TRUE(Logged("<LanguageChanged> 3"));
+}
+
+TEST_F(DeferredCommands, PerUserLanguagesAreRememberedForTheUser) {
+  perUser = true;
+  PostLanguageChange(2, false, Hooks());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(calls, (std::vector<std::string>{"change 2 remembered", "user 2"}));
+}
