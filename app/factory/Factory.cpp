@@ -27,6 +27,7 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
+#include "app/factory/ProcessSpecialFunctions.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "project/config/ConfigAbs.h"
 #include "project/format/DisplayableValue.h"
@@ -179,6 +180,9 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
         return std::unique_ptr<KPN::Controls::Keyboard>(KPN::Controls::CreateKeyboardById(
             id, inputType, dataType, owner, &project, host, rect, nullptr, value).release());
     });
+    // A physical key runs its keyboard function through the process's
+    // special functions.
+    KPN::Controls::Keyboard::SetSpecialFunctions(ProcessSpecialFunctions());
     ConfigAbs* config = project.GetConfiguration();
     KPN::Controls::Keyboard::SetPositionStore(
         [config](std::uint32_t id, std::uint16_t& x, std::uint16_t& y) { return config && config->GetKeyboardPos(id, x, y); },
