@@ -150,6 +150,10 @@ class Manager {
   void ExecuteKeyboardStep(uint16_t id, uint8_t kind);
   void StoreKeyboard(uint16_t id, uint8_t kind, Screen* keyboard);
   void EraseQueued(Key key);
+  // Reads a screen from its file now under the parent, without caching.
+  using DeserializerMaker =
+      std::function<std::unique_ptr<KPN::DeSer::ScreenDeserializer>(KPN::Utility::FileStream& stream)>;
+  Screen* ReadUncached(uint16_t id, CGUICompositeObject* parent, const DeserializerMaker& make);
 
   ScreenHostAbs* m_host = nullptr;
   KPN::DeSer::ScreenEnvironmentAbs* m_environment = nullptr;
