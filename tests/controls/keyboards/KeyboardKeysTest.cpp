@@ -258,3 +258,34 @@ TEST(KeyboardKeys, PhysicalKeysBecomeKeyboardFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardFactory, OneTypedKeyboardPerDataType) {
+  for (uint8_t code = 2; code <= 13; ++code) {
+    auto keyboard = KPN::Controls::CreateKeyboardByDataType(code, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0,
+                                                            nullptr, nullptr);
+    ASSERT_TRUE(keyboard) << int(code);
+    EXPECT_EQ(code, keyboard->GetDataKind());
+    EXPECT_EQ(code == 13, !keyboard->GetEditValue()->IsNumeric()) << int(code);
+  }
+  EXPECT_FALSE(KPN::Controls::CreateKeyboardByDataType(14, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr,
+                                                       nullptr));
+  // Without a value the kind is 3.
+  auto plain = KPN::Controls::CreateKeyboardForValue(nullptr, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(3, plain->GetDataKind());
+}
+
+TEST(KeyboardFactory, BehaviourIdsFromTheInputType) {
+  struct Case {
+    uint16_t id;
+    uint8_t inputType;
+    uint16_t behaviour;
+  };
+  const std::vector<Case> cases = {{100, 5, 5}, {100, 3, 65200}, {100, 22, 65009}, {100, 19, 65001},
+                                   {65010, 3, 65010}};
+  for (const Case& c : cases) EXPECT_EQ(c.behaviour, Keyboard::MapKeyboardId(c.id, c.inputType)) << c.id << "/" << int(c.inputType);
+}
+
+}  // namespace
