@@ -179,6 +179,10 @@ void Keyboard::EndPopup(bool store, bool accepted) {
       m_target->CancelEditing();
     m_target->ShowOwnValue();
   }
+  // A closed keyboard waits in the cache while its field's screen may go:
+  // it keeps no pointer to the field or its value.
+  m_target = nullptr;
+  m_source = nullptr;
 }
 
 void Keyboard::Cancel() { EndPopup(true, false); }
