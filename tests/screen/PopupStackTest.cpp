@@ -202,6 +202,13 @@ TEST_F(PopupStackTest, TheTopDialogIsFoundUnderAKeyboard) {
   EXPECT_EQ(20, manager->GetTopDialog()->GetScreenNumber());
   manager->CloseAllPopups();
   EXPECT_FALSE(manager->HasPopups());
+  // Two entries down it is not the top dialog.
+  manager->OpenPopupScreen(nullptr, 20, 5, 0, 1, false, false, 0, 0, 0xFFFF);
+  Open(65001, field);
+  Open(65002, field);
+  EXPECT_EQ(3, manager->GetPopupCount());
+  EXPECT_EQ(nullptr, manager->GetTopDialog());
+  manager->CloseAllPopups();
 }
 
 namespace {
