@@ -186,8 +186,9 @@ void TypedKeyboardBase::UpdateLimits() {
   Value* low = m_lowLimit->GetValue();
   Value* high = m_highLimit->GetValue();
   if (m_editValue->IsBool() || WideOf(m_dataType) == Wide::Bool) {
-    low->Set(static_cast<unsigned int>(m_limitsSwapped ? 1 : 0));
-    high->Set(static_cast<unsigned int>(m_limitsSwapped ? 0 : 1));
+    // Both values of a bit are always allowed.
+    low->Set(static_cast<unsigned int>(0));
+    high->Set(static_cast<unsigned int>(1));
     return;
   }
   Limits limits{};
@@ -203,7 +204,9 @@ void TypedKeyboardBase::UpdateLimits() {
       low->Set(limits.lowD), high->Set(limits.highD);
       break;
   }
-  if (m_limitsSwapped) std::swap(m_lowLimit, m_highLimit);
+  // The edit value holds the tag's own units, so the tag's lower and upper
+  // limit are compared as they are, also under a conversion of negative
+  // factor (which only exchanges what the two limits look like).
 }
 
 void TypedKeyboardBase::ReloadFromSource() {
@@ -504,6 +507,8 @@ bool TypedKeyboardBase::IsNegativeZero(const std::string& text) const {
 
 void TypedKeyboardBase::ClampStep() {
   if (!m_lowLimit || !ChecksLimits()) return;
+  // A limit taken from another tag may have changed meanwhile.
+  UpdateLimits();
   const Value* low = m_lowLimit->GetValue();
   const Value* high = m_highLimit->GetValue();
   switch (WideOf(m_dataType)) {
@@ -525,6 +530,7 @@ void TypedKeyboardBase::ClampStep() {
 
 bool TypedKeyboardBase::ClampToLimits() {
   if (!m_lowLimit || !ChecksLimits()) return true;
+  UpdateLimits();
   // The limits are compared in the units of the input.
   const Value* low = m_lowLimit->GetValue();
   const Value* high = m_highLimit->GetValue();

@@ -289,3 +289,41 @@ TEST(KeyboardFactory, BehaviourIdsFromTheInputType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardLimits, ALimitFromAnotherTagIsReadWhenConfirming) {
+  auto* value = new NumericValue<int>(7);
+  NumericValue<int> upper(50);
+  value->GetLimits()[NumericValueBase<int>::UpperLimit].SetReference(&upper);
+  Bound bound(std::unique_ptr<Value>(value), 0, 0);
+  auto keyboard = Open(65001, bound);
+  for (const char* key : {"6", "0"}) keyboard->InputChar(key);
+  upper.Set(70);
+  EXPECT_TRUE(keyboard->Confirm(true));
+  EXPECT_EQ(60, bound.value->GetInt32());
+}
+
+TEST(KeyboardLimits, ANegativeFactorComparesInTheTagsUnits) {
+  // Shown negated: the tag's 0..100 shows as -100..0.
+  Bound bound(Number<int>(7, 0, 100), 0, 0);
+  UnitConversion negate;
+  negate.kind = UnitConversion::KindScaleThenOffset;
+  negate.multiplier = -1;
+  bound.table.AddEntry(negate);
+  bound.table.AddGroup(
+      std::make_unique<ConversionGroup>(nullptr, 0, ConversionGroup::NotSwitchable, std::vector<uint16_t>{0}));
+  bound.formatter->SetConversion(&bound.table, 0, 0);
+  auto keyboard = Open(65002, bound);
+  EXPECT_TRUE(keyboard->AreLimitsSwapped());
+  for (const char* key : {"SIGN", "5", "0"}) Press(*keyboard, key);
+  EXPECT_TRUE(keyboard->Confirm(true));
+  EXPECT_EQ(50, bound.value->GetInt32());
+  keyboard->Attach(bound.formatter.get(), nullptr, nullptr, CGUIRect());  // opened again
+  for (const char* key : {"5", "0"}) Press(*keyboard, key);  // the tag's -50
+  EXPECT_EQ("50", keyboard->GetEditText());
+  EXPECT_FALSE(keyboard->Confirm(true));
+  EXPECT_EQ(50, bound.value->GetInt32());
+}
+
+}  // namespace
