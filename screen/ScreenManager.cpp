@@ -85,6 +85,12 @@ ScreenManager::ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t
 
 ScreenManager::~ScreenManager() {
   if (m_animation) m_animation->Detach();
+  // The help screen is this manager's own.
+  if (m_helpScreen) {
+    RemoveObject(m_helpScreen->GetComposite());
+    delete m_helpScreen;
+    m_helpScreen = nullptr;
+  }
   // The cached screens are the resource manager's; this object only lends
   // them its children list.
   while (GetNumberOfChildren() != 0) RemoveObject(GetChild(GetNumberOfChildren() - 1));

@@ -134,6 +134,15 @@ class ScreenManager : public CGUICompositeObject,
   void CloseTopDialog();
   // Closes from the top down; stops at an entry that does not leave.
   void CloseAllPopups();
+  // The help screen: one at a time above everything, for the owner that
+  // asked for it (owner id 0: none).
+  // The help of the screen of the index, else of the active screen.
+  void ShowHelpScreen(uint16_t screenIndex, uint32_t ownerId);
+  // Nothing for id 0xFFFF or owner id 0.
+  void ShowHelpScreenById(uint16_t id, uint32_t ownerId);
+  void CloseHelpScreen();
+  Screen* GetHelpScreen() const { return m_helpScreen; }
+  uint32_t GetHelpOwner() const { return m_helpOwner; }
   // Writes the "PopUp" line when the pop-up state changed since the last.
   void LogPopupState();
   Screen* GetSlideInScreen() const { return nullptr; }
@@ -182,7 +191,8 @@ class ScreenManager : public CGUICompositeObject,
   struct PopupState {
     uint16_t count = 0;
     uint16_t topId = 0;
-    bool operator==(const PopupState& o) const { return count == o.count && topId == o.topId; }
+    uint16_t helpId = 0;
+    bool operator==(const PopupState& o) const { return count == o.count && topId == o.topId && helpId == o.helpId; }
   };
   void ShowPopup(Popup* popup, bool framed);
   // The pop-ups opened during a transition, in their order.
@@ -194,6 +204,9 @@ class ScreenManager : public CGUICompositeObject,
   std::vector<std::pair<Popup*, bool>> m_deferredPopups;
   std::set<uint16_t> m_closingDialogs;
   PopupState m_loggedPopupState;
+  void LoadHelpScreen(uint16_t id, uint32_t ownerId);
+  Screen* m_helpScreen = nullptr;
+  uint32_t m_helpOwner = 0;
   bool m_popupStateLogged = false;
 
   ScreenManagerEnvironmentAbs& m_environment;

@@ -49,6 +49,9 @@ class ScreenManagerEnvironmentAbs {
   virtual void CommitTagSubscriptions() = 0;
   virtual void LockInput() = 0;
   virtual void UnlockInput() = 0;
+  // The help screen the project's screen information gives the screen of
+  // the index; 0xFFFF: none (the active screen's own is taken).
+  virtual uint16_t GetHelpScreenOf(uint16_t screenIndex) const { return (void)screenIndex, uint16_t(0xFFFF); }
   // fromTable: the keyboard and placement of the project's table entry of
   // the index (keyboard id 0xFFFF: none); otherwise the given keyboard id
   // with the project's keyboard defaults.

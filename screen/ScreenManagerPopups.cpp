@@ -240,14 +240,63 @@ void ScreenManager::CloseAllPopups() {
   }
 }
 
+void ScreenManager::ShowHelpScreen(uint16_t screenIndex, uint32_t ownerId) {
+  uint16_t id = m_environment.GetHelpScreenOf(screenIndex);
+  if (id == kNoScreen)
+    if (ScreenContainer* active = dynamic_cast<ScreenContainer*>(m_current)) id = active->GetHelpScreenId();
+  if (id == kNoScreen) return;
+  LoadHelpScreen(id, ownerId);
+}
+
+void ScreenManager::ShowHelpScreenById(uint16_t id, uint32_t ownerId) {
+  if (id == kNoScreen || ownerId == 0) return;
+  LoadHelpScreen(id, ownerId);
+}
+
+void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
+  CloseHelpScreen();
+  // Help screens are the screens of kind 33.
+  m_helpScreen = m_resources.LoadScreenWithParent(id, this, 33);
+  if (m_helpScreen) {
+    m_helpOwner = ownerId;
+    CGUICompositeObject* composite = m_helpScreen->GetComposite();
+    composite->SetInvisible(false);
+    BringToFront(composite);
+    if (ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen)) help->UpdateShown();
+    if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(composite);
+  }
+  m_environment.CommitTagSubscriptions();
+}
+
+void ScreenManager::CloseHelpScreen() {
+  if (!m_helpScreen) return;
+  Screen* help = m_helpScreen;
+  m_helpScreen = nullptr;
+  if (ScreenContainer* container = dynamic_cast<ScreenContainer*>(help))
+    if (m_environment.IsValidScriptIndex(container->GetLeaveScript()))
+      m_environment.RunEventScript(container->GetLeaveScript());
+  if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(help->GetComposite());
+  RemoveObject(help->GetComposite());
+  delete help;
+  m_helpOwner = 0;
+  m_environment.CommitTagSubscriptions();
+}
+
 void ScreenManager::LogPopupState() {
   if (!KPN::Utility::IsLogEnabled(Log::Test, kPopupChannel)) return;
   PopupState state;
   state.count = GetPopupCount();
   state.topId = m_popups.empty() ? 0 : m_popups.back()->GetScreenNumber();
+  state.helpId = m_helpScreen ? m_helpScreen->GetScreenId() : 0;
   if (m_popupStateLogged && state == m_loggedPopupState) return;
   std::ostringstream line;
-  line << "HS OFF | MS OFF | ";
+  if (ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen))
+    line << "HS ON " << help->GetName() << "(" << state.helpId << ") | ";
+  else if (m_helpScreen)
+    line << "HS ON (" << state.helpId << ") | ";
+  else
+    line << "HS OFF | ";
+  line << "MS OFF | ";
   if (m_popups.empty()) line << "PU OFF | ";
   for (Popup* popup : m_popups) {
     line << (popup->IsDialog() ? "MD" : popup->IsKeyboard() ? "KB" : "") << " ON " << popup->GetName() << "("

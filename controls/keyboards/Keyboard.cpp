@@ -6,6 +6,7 @@
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "project/format/DisplayableValue.h"
 #include "project/format/ValueFormatter.h"
+#include "project/values/Value.h"
 #include "utility/Utf8Text.h"
 #include "sf/SpecialFunctionsAbs.h"
 
@@ -97,7 +98,40 @@ Keyboard::Keyboard(CGUICompositeObject* parent, ProjectAbs* environment, ScreenC
       Positions().run)));
 }
 
-Keyboard::~Keyboard() { CloseKeyboard(); }
+Keyboard::~Keyboard() {
+  CloseKeyboard();
+  // The stored layouts' objects are not children: they go with the keyboard.
+  for (auto& layout : m_layouts)
+    for (CGUIObject* object : layout.second)
+      if (object->GetParent() != this) delete object;
+}
+
+void Keyboard::StoreLayout() {
+  std::vector<CGUIObject*>& stored = m_layouts[GetScreenNumber()];
+  stored.clear();
+  while (GetNumberOfChildren() != 0) {
+    CGUIObject* child = GetChild(0);
+    RemoveObject(child);
+    stored.push_back(child);
+  }
+}
+
+void Keyboard::DiscardLayout() {
+  const auto found = m_layouts.find(GetScreenNumber());
+  if (found != m_layouts.end()) {
+    for (CGUIObject* object : found->second)
+      if (object->GetParent() != this) delete object;
+    m_layouts.erase(found);
+  }
+  DeleteAllControls();
+}
+
+bool Keyboard::ShowLayout(uint16_t layoutId) {
+  const auto found = m_layouts.find(layoutId);
+  if (found == m_layouts.end()) return false;
+  for (CGUIObject* object : found->second) AddObject(object);
+  return true;
+}
 
 void Keyboard::CloseKeyboard() {
   if (m_closed) return;
@@ -145,6 +179,10 @@ void Keyboard::EndPopup(bool store, bool accepted) {
       m_target->CancelEditing();
     m_target->ShowOwnValue();
   }
+  // A closed keyboard waits in the cache while its field's screen may go:
+  // it keeps no pointer to the field or its value.
+  m_target = nullptr;
+  m_source = nullptr;
 }
 
 void Keyboard::Cancel() { EndPopup(true, false); }
@@ -171,9 +209,8 @@ std::string Keyboard::GetShownText(bool masked, const std::string& text) const {
 }
 
 void Keyboard::AddLeadingZero(std::string& text) const {
-  if (!m_source || !m_source->HasValue()) return;
-  const Value* value = m_source->GetValue();
-  (void)value;
+  // Only numbers: a text may well begin with a point.
+  if (!m_source || !m_source->HasValue() || !m_source->GetValue()->IsNumeric()) return;
   if (text.compare(0, 1, ".") == 0)
     text.insert(0, "0");
   else if (text.compare(0, 2, "-.") == 0)

@@ -169,6 +169,19 @@ class Keyboard : public PopupContainer {
   void SetFunctionParameter(uint32_t functionId, uint32_t parameter) { m_parameters[functionId] = parameter; }
   bool GetFunctionParameter(uint32_t functionId, uint32_t& parameter) const;
 
+  // Key layouts (capitals, alternate characters): each a keyboard screen
+  // of its own id; only the current layout's children are children of the
+  // keyboard, the others wait in the layout store. The keyboard's id is
+  // the current layout's.
+  // Moves the current layout's children into the store.
+  void StoreLayout();
+  // The stored children of the layout become the keyboard's again; false
+  // when the layout was never stored.
+  bool ShowLayout(uint16_t layoutId);
+  bool HasLayout(uint16_t layoutId) const { return m_layouts.count(layoutId) != 0; }
+  // Deletes the current layout (stored or shown) and every control.
+  void DiscardLayout();
+
   // Options of the request that opened it, and its result handler.
   void SetKeyboardOptions(uint8_t a, uint8_t b) { m_optionA = a, m_optionB = b; }
   void SetNotSystemKeyboard(bool on) { m_notSystem = on; }
@@ -221,6 +234,7 @@ class Keyboard : public PopupContainer {
   KeyboardTargetAbs* m_target;
   std::unordered_multimap<uint16_t, CGUIObject*> m_functionChildren;
   std::map<uint32_t, uint32_t> m_parameters;
+  std::unordered_map<uint16_t, std::vector<CGUIObject*>> m_layouts;
   bool m_inline;
   bool m_open = false;
   bool m_fixedMask = false;

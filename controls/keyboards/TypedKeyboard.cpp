@@ -1,5 +1,6 @@
 #include "controls/keyboards/TypedKeyboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -185,8 +186,9 @@ void TypedKeyboardBase::UpdateLimits() {
   Value* low = m_lowLimit->GetValue();
   Value* high = m_highLimit->GetValue();
   if (m_editValue->IsBool() || WideOf(m_dataType) == Wide::Bool) {
-    low->Set(static_cast<unsigned int>(m_limitsSwapped ? 1 : 0));
-    high->Set(static_cast<unsigned int>(m_limitsSwapped ? 0 : 1));
+    // Both values of a bit are always allowed.
+    low->Set(static_cast<unsigned int>(0));
+    high->Set(static_cast<unsigned int>(1));
     return;
   }
   Limits limits{};
@@ -202,7 +204,9 @@ void TypedKeyboardBase::UpdateLimits() {
       low->Set(limits.lowD), high->Set(limits.highD);
       break;
   }
-  if (m_limitsSwapped) std::swap(m_lowLimit, m_highLimit);
+  // The edit value holds the tag's own units, so the tag's lower and upper
+  // limit are compared as they are, also under a conversion of negative
+  // factor (which only exchanges what the two limits look like).
 }
 
 void TypedKeyboardBase::ReloadFromSource() {
@@ -226,6 +230,7 @@ void TypedKeyboardBase::ReloadFromSource() {
 
 void TypedKeyboardBase::Commit(const std::string& text) {
   m_edit->SetText(text);
+  m_cursor = uint32_t(text.size());
   if (m_textInput || !IsNumericEdit())
     m_input = text;
   else
@@ -240,6 +245,24 @@ void TypedKeyboardBase::Commit(const std::string& text) {
 }
 
 void TypedKeyboardBase::SetEditText(const std::string& text) { Commit(text); }
+
+void TypedKeyboardBase::SetCursor(uint32_t offset) {
+  m_cursor = std::min<uint32_t>(offset, uint32_t(m_input.size()));
+}
+
+uint32_t TypedKeyboardBase::NextCharPosition() const {
+  if (m_cursor >= m_input.size()) return m_cursor;
+  const std::size_t chars = KPN::Utility::Utf8CharCount(m_input.data(), m_cursor);
+  const char* next = KPN::Utility::Utf8Advance(m_input.data(), m_input.size(), chars + 1);
+  return next ? uint32_t(next - m_input.data()) : uint32_t(m_input.size());
+}
+
+uint32_t TypedKeyboardBase::PrevCharPosition() const {
+  if (m_cursor == 0) return 0;
+  const std::size_t chars = KPN::Utility::Utf8CharCount(m_input.data(), std::min<std::size_t>(m_cursor, m_input.size()));
+  const char* previous = KPN::Utility::Utf8Advance(m_input.data(), m_input.size(), chars - 1);
+  return previous ? uint32_t(previous - m_input.data()) : 0;
+}
 
 void TypedKeyboardBase::NotifyEditValue() {
   if (Value* value = m_edit->GetValue()) value->Refresh();
@@ -281,11 +304,17 @@ void TypedKeyboardBase::InputChar(const std::string& c) {
   std::string text = m_input;
   if (m_firstKeyReplaces) text = m_signPending ? "-" : "";
   if (!IsNumericEdit()) {
-    if (!FitsMaxLength(text + c)) return;
-    text += c;
+    if (m_firstKeyReplaces) m_cursor = 0;
+    // Typed at the cursor; a cursor beyond the text types nothing.
+    if (m_cursor > text.size()) return;
+    std::string typed = text;
+    typed.insert(m_cursor, c);
+    if (!FitsMaxLength(typed)) return;
     m_firstKeyReplaces = false;
     m_signPending = false;
-    Commit(text);
+    const uint32_t cursor = m_cursor + uint32_t(c.size());
+    Commit(typed);
+    m_cursor = cursor;
     return;
   }
   const uint8_t f = Format();
@@ -326,6 +355,18 @@ void TypedKeyboardBase::InputChar(const std::string& c) {
 void TypedKeyboardBase::Backspace() {
   if (!TakesCharacters() && IsNumericEdit()) {
     Clear();
+    return;
+  }
+  if (!IsNumericEdit()) {
+    // The character before the cursor goes.
+    if (m_input.empty() || m_cursor == 0) return;
+    const uint32_t cursor = std::min<uint32_t>(m_cursor, uint32_t(m_input.size()));
+    const std::string text = cursor == m_input.size() ? KPN::Utility::Utf8RemoveLast(m_input)
+                                                      : KPN::Utility::Utf8RemoveBefore(m_input, cursor);
+    const uint32_t removed = uint32_t(m_input.size() - text.size());
+    m_firstKeyReplaces = false;
+    Commit(text);
+    m_cursor = cursor - removed;
     return;
   }
   std::string text = m_input;
@@ -466,6 +507,8 @@ bool TypedKeyboardBase::IsNegativeZero(const std::string& text) const {
 
 void TypedKeyboardBase::ClampStep() {
   if (!m_lowLimit || !ChecksLimits()) return;
+  // A limit taken from another tag may have changed meanwhile.
+  UpdateLimits();
   const Value* low = m_lowLimit->GetValue();
   const Value* high = m_highLimit->GetValue();
   switch (WideOf(m_dataType)) {
@@ -487,6 +530,7 @@ void TypedKeyboardBase::ClampStep() {
 
 bool TypedKeyboardBase::ClampToLimits() {
   if (!m_lowLimit || !ChecksLimits()) return true;
+  UpdateLimits();
   // The limits are compared in the units of the input.
   const Value* low = m_lowLimit->GetValue();
   const Value* high = m_highLimit->GetValue();

@@ -59,6 +59,12 @@ class TypedKeyboardBase : public Keyboard {
   bool IsTimeInput() const override;
   bool TranslateKey(char32_t character, KeyFunction& out) const override;
   void ResetForReuse() override;
+  // Text keyboards have a cursor: a byte position in the UTF-8 input.
+  bool HasCursor() const override { return !IsNumericEdit(); }
+  uint32_t GetCursor() const override { return m_cursor; }
+  void SetCursor(uint32_t offset) override;
+  uint32_t NextCharPosition() const override;
+  uint32_t PrevCharPosition() const override;
 
   // The text the input key shows (the input with its unit), and the edit
   // value itself.
@@ -99,6 +105,7 @@ class TypedKeyboardBase : public Keyboard {
   bool m_signPending = false;
   bool m_textInput = false;
   bool m_limitsSwapped = false;
+  uint32_t m_cursor = 0;
 };
 
 template <class T>

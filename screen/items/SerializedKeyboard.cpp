@@ -31,6 +31,21 @@ SerializedKeyboard::SerializedKeyboard(CGUICompositeObject* owner, ScreenEnviron
       m_dataType(dataType),
       m_maker(maker ? std::move(maker) : DefaultKeyboardMaker()) {}
 
+SerializedKeyboard::SerializedKeyboard(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment,
+                                       Utility::FileStream& stream, uint16_t keyboardId, Controls::Keyboard& existing,
+                                       const SerializedItemFactory& factory)
+    : ScreenDeserializer(owner, environment, stream, keyboardId, -1, Context(65535, 0), factory),
+      m_value(nullptr),
+      m_dataType(existing.GetDataKind()),
+      m_maker(DefaultKeyboardMaker()),
+      m_existing(&existing) {
+  m_screen.reset(&existing);
+}
+
+SerializedKeyboard::~SerializedKeyboard() {
+  if (m_existing) m_screen.release();
+}
+
 Controls::Keyboard* SerializedKeyboard::GetKeyboard() const { return dynamic_cast<Controls::Keyboard*>(GetScreen()); }
 
 bool SerializedKeyboard::BuildWithoutFile() {

@@ -35,6 +35,11 @@ class SerializedKeyboard : public ScreenDeserializer {
   SerializedKeyboard(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment, Utility::FileStream& stream,
                      uint16_t keyboardId, uint8_t dataType, DisplayableValue* value,
                      const SerializedItemFactory& factory, KeyboardMaker maker);
+  // Reads the keyboard's keys into an open keyboard (a layout switch); the
+  // deserializer never owns or deletes it.
+  SerializedKeyboard(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment, Utility::FileStream& stream,
+                     uint16_t keyboardId, Controls::Keyboard& existing, const SerializedItemFactory& factory);
+  ~SerializedKeyboard() override;
   // A system keyboard without a file: the container with no keys.
   bool BuildWithoutFile();
   Controls::Keyboard* GetKeyboard() const;
@@ -46,6 +51,7 @@ class SerializedKeyboard : public ScreenDeserializer {
   DisplayableValue* m_value;
   uint8_t m_dataType;
   KeyboardMaker m_maker;
+  Controls::Keyboard* m_existing = nullptr;
 };
 
 // Reads a dialog: a pop-up screen from its own screen file, made as a file

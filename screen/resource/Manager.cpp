@@ -310,28 +310,71 @@ KPN::Controls::Keyboard* Manager::GetKeyboard(uint16_t id, DisplayableValue* val
   return m_keyboardLoader->LoadNow(id, kind, value);
 }
 
-bool Manager::ReplaceKeyboard(uint16_t, KPN::Controls::Keyboard&) { return false; }
+bool Manager::ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open) {
+  if (KPN::Controls::Keyboard::IsNoKeyboard(id) || !m_environment || !m_host) return false;
+  const uint16_t previous = open.GetScreenNumber();
+  if (previous == id) return true;
+  open.StoreLayout();
+  open.SetScreenNumber(id);
+  if (open.ShowLayout(id)) return true;
+  // A layout not shown before is read from its file into the open keyboard,
+  // which keeps its target and its input.
+  const std::string path = m_environment->GetKeyboardFilePath(id);
+  KPN::Utility::FileStream stream;
+  bool read = stream.Open(path, KPN::Utility::FileStream::ModeRead);
+  if (read) {
+    KPN::DeSer::SerializedKeyboard deserializer(m_host->GetGuiObject(), *m_environment, stream, id, open, *m_factory);
+    read = ScreenLoader::Run(deserializer, false);
+    stream.Close();
+  }
+  if (!read) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    // Whatever was read goes; the previous layout comes back.
+    open.DiscardLayout();
+    open.SetScreenNumber(previous);
+    open.ShowLayout(previous);
+    return false;
+  }
+  return true;
+}
 
-KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host) {
-  if (!m_environment || !m_host) return nullptr;
+Manager::Screen* Manager::ReadUncached(uint16_t id, CGUICompositeObject* parent, const DeserializerMaker& make) {
+  if (!m_environment || !parent) return nullptr;
   const std::string path = m_environment->GetScreenFilePath(id);
   KPN::Utility::FileStream stream;
-  if (!stream.Open(path, KPN::Utility::FileStream::ModeRead)) {
+  std::unique_ptr<KPN::DeSer::ScreenDeserializer> deserializer;
+  bool read = stream.Open(path, KPN::Utility::FileStream::ModeRead);
+  if (read) {
+    deserializer = make(stream);
+    read = ScreenLoader::Run(*deserializer, false) && deserializer->GetScreen();
+    stream.Close();
+  }
+  if (!read) {
     SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
     return nullptr;
   }
-  KPN::DeSer::SerializedManagedScreen deserializer(m_host->GetGuiObject(), *m_environment, stream, id, host,
-                                                  *m_factory);
-  const bool read = ScreenLoader::Run(deserializer, false);
-  stream.Close();
-  auto* popup = dynamic_cast<KPN::Controls::PopupContainer*>(deserializer.GetScreen());
-  if (!read || !popup) {
-    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
-    return nullptr;
-  }
-  deserializer.TakeScreen().release();
-  m_host->GetGuiObject()->AddObject(popup);
-  return popup;
+  Screen* screen = deserializer->TakeScreen().release();
+  parent->AddObject(screen->GetComposite());
+  return screen;
+}
+
+KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host) {
+  if (!m_host) return nullptr;
+  CGUICompositeObject* owner = m_host->GetGuiObject();
+  Screen* popup = ReadUncached(id, owner, [&](KPN::Utility::FileStream& stream) {
+    return std::unique_ptr<KPN::DeSer::ScreenDeserializer>(
+        new KPN::DeSer::SerializedManagedScreen(owner, *m_environment, stream, id, host, *m_factory));
+  });
+  return dynamic_cast<KPN::Controls::PopupContainer*>(popup);
+}
+
+Manager::Screen* Manager::LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind) {
+  return ReadUncached(id, parent, [&](KPN::Utility::FileStream& stream) {
+    KPN::DeSer::PrefetchSettings noPrefetch;
+    noPrefetch.on = false;
+    return std::unique_ptr<KPN::DeSer::ScreenDeserializer>(new KPN::DeSer::SerializedScreen(
+        parent, *m_environment, stream, id, expectedKind, {0xFFFF, 0}, *m_factory, noPrefetch));
+  });
 }
 
 void Manager::AbortKeyboardLoad() {

@@ -99,6 +99,10 @@ class Manager {
   // A dialog read from its screen file now, not cached; a child of the
   // host's GUI object. Null (the file message raised) when it cannot be read.
   KPN::Controls::PopupContainer* LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host);
+  // A screen read from its file now under the parent, not cached (help
+  // and slide-in screens); expectedKind -1 takes any kind. Null (the file
+  // message raised) when it cannot be read.
+  Screen* LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind = -1);
   // Drops a keyboard load in progress with what it built.
   void AbortKeyboardLoad();
   // How keyboard files become keyboards (before Setup); by behaviour id
@@ -146,6 +150,10 @@ class Manager {
   void ExecuteKeyboardStep(uint16_t id, uint8_t kind);
   void StoreKeyboard(uint16_t id, uint8_t kind, Screen* keyboard);
   void EraseQueued(Key key);
+  // Reads a screen from its file now under the parent, without caching.
+  using DeserializerMaker =
+      std::function<std::unique_ptr<KPN::DeSer::ScreenDeserializer>(KPN::Utility::FileStream& stream)>;
+  Screen* ReadUncached(uint16_t id, CGUICompositeObject* parent, const DeserializerMaker& make);
 
   ScreenHostAbs* m_host = nullptr;
   KPN::DeSer::ScreenEnvironmentAbs* m_environment = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/guikit/CGUITimer.h"
 #include "project/format/DisplayableValue.h"
 #include "project/values/NumericValue.h"
+#include "project/values/StringValue.h"
 #include "screen/ScreenManager.h"
 #include "utility/Log.h"
 #include "screen/resource/Manager.h"
@@ -201,6 +202,13 @@ TEST_F(PopupStackTest, TheTopDialogIsFoundUnderAKeyboard) {
   EXPECT_EQ(20, manager->GetTopDialog()->GetScreenNumber());
   manager->CloseAllPopups();
   EXPECT_FALSE(manager->HasPopups());
+  // Two entries down it is not the top dialog.
+  manager->OpenPopupScreen(nullptr, 20, 5, 0, 1, false, false, 0, 0, 0xFFFF);
+  Open(65001, field);
+  Open(65002, field);
+  EXPECT_EQ(3, manager->GetPopupCount());
+  EXPECT_EQ(nullptr, manager->GetTopDialog());
+  manager->CloseAllPopups();
 }
 
 namespace {
@@ -316,4 +324,73 @@ TEST_F(PopupStackTest, PhysicalKeysTypeConfirmAndCancel) {
     EXPECT_FALSE(manager->HasPopups());
     EXPECT_EQ(c.written, value.GetInt32());
   }
+}
+
+TEST_F(PopupStackTest, HelpScreensAreScreensOfKind33) {
+  Fixtures::ScreenSpec help;
+  help.kind = 33;
+  help.name = "help";
+  help.left = 200, help.top = 100, help.right = 600, help.bottom = 380;
+  env.WriteScreen(30, Fixtures::BuildScreenFile(help));
+  std::vector<std::string> lines;
+  kq::Logger::OutputPolicy::Dynamic::SetSink([&lines](const std::string& line) {
+    if (line.find("HS ") != std::string::npos) lines.push_back(line);
+  });
+  const auto level = KPN::Utility::LogLine::GetReportingLevel();
+  KPN::Utility::LogLine::SetReportingLevel(kq::Logger::Log::Test);
+
+  manager->ShowHelpScreenById(30, 0);  // without an owner nothing opens
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+  manager->ShowHelpScreenById(30, 77);
+  ASSERT_NE(nullptr, manager->GetHelpScreen());
+  EXPECT_EQ(77u, manager->GetHelpOwner());
+  EXPECT_FALSE(manager->GetHelpScreen()->GetComposite()->IsInvisible());
+  manager->LogPopupState();
+  // A screen of another kind is no help screen.
+  manager->ShowHelpScreenById(20, 77);
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+  EXPECT_EQ(0u, manager->GetHelpOwner());
+  ASSERT_FALSE(messages.Texts().empty());
+  EXPECT_NE(std::string::npos, messages.Texts().back().find("screen20"));
+  manager->ShowHelpScreenById(30, 78);
+  manager->CloseHelpScreen();
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+  manager->LogPopupState();
+
+  KPN::Utility::LogLine::SetReportingLevel(level);
+  kq::Logger::OutputPolicy::Dynamic::Close();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_NE(std::string::npos, lines[0].find("HS ON (30) | MS OFF | PU OFF | \n")) << lines[0];
+  EXPECT_NE(std::string::npos, lines[1].find("HS OFF | MS OFF | PU OFF | \n"));
+}
+
+TEST_F(PopupStackTest, SwitchingTheLayoutKeepsTargetAndInput) {
+  // Layout 65203 has two keys, 65204 three; 65299 has no file.
+  for (uint16_t id : {65203, 65204}) {
+    Fixtures::ScreenSpec layout;
+    layout.kind = 3;
+    layout.right = 300, layout.bottom = 200;
+    for (int i = 0; i < (id == 65203 ? 2 : 3); ++i) layout.items.push_back(Item(2, uint32_t(i)));
+    Fixtures::WriteBytes(env.GetKeyboardFilePath(id), Fixtures::BuildScreenFile(layout));
+  }
+  StringValue text(16, DataModel::StrEncoding::Utf8);
+  Field field(&text);
+  Open(65203, field);
+  Keyboard* keyboard = manager->GetTopKeyboard();
+  ASSERT_NE(nullptr, keyboard);
+  EXPECT_EQ(2u, keyboard->GetNumberOfChildren());
+  keyboard->InputChar("a");
+  manager->SwitchKeyboard(65204);
+  EXPECT_EQ(keyboard, manager->GetTopKeyboard());
+  EXPECT_EQ(65204, keyboard->GetScreenNumber());
+  EXPECT_EQ(3u, keyboard->GetNumberOfChildren());
+  keyboard->InputChar("B");
+  manager->SwitchKeyboard(65203);  // shown from the store, not read again
+  EXPECT_EQ(2u, keyboard->GetNumberOfChildren());
+  manager->SwitchKeyboard(65299);  // no file: the layout stays
+  EXPECT_EQ(65203, keyboard->GetScreenNumber());
+  EXPECT_EQ(2u, keyboard->GetNumberOfChildren());
+  EXPECT_EQ("aB", keyboard->GetEditText());
+  manager->CloseKeyboard(false, 1155, 0xFFFF);
+  EXPECT_EQ("aB", text.GetText());
 }

@@ -258,3 +258,72 @@ TEST(KeyboardKeys, PhysicalKeysBecomeKeyboardFunctions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardFactory, OneTypedKeyboardPerDataType) {
+  for (uint8_t code = 2; code <= 13; ++code) {
+    auto keyboard = KPN::Controls::CreateKeyboardByDataType(code, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0,
+                                                            nullptr, nullptr);
+    ASSERT_TRUE(keyboard) << int(code);
+    EXPECT_EQ(code, keyboard->GetDataKind());
+    EXPECT_EQ(code == 13, !keyboard->GetEditValue()->IsNumeric()) << int(code);
+  }
+  EXPECT_FALSE(KPN::Controls::CreateKeyboardByDataType(14, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr,
+                                                       nullptr));
+  // Without a value the kind is 3.
+  auto plain = KPN::Controls::CreateKeyboardForValue(nullptr, nullptr, nullptr, nullptr, CGUIRect(), 65001, 0, nullptr);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(3, plain->GetDataKind());
+}
+
+TEST(KeyboardFactory, BehaviourIdsFromTheInputType) {
+  struct Case {
+    uint16_t id;
+    uint8_t inputType;
+    uint16_t behaviour;
+  };
+  const std::vector<Case> cases = {{100, 5, 5}, {100, 3, 65200}, {100, 22, 65009}, {100, 19, 65001},
+                                   {65010, 3, 65010}};
+  for (const Case& c : cases) EXPECT_EQ(c.behaviour, Keyboard::MapKeyboardId(c.id, c.inputType)) << c.id << "/" << int(c.inputType);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyboardLimits, ALimitFromAnotherTagIsReadWhenConfirming) {
+  auto* value = new NumericValue<int>(7);
+  NumericValue<int> upper(50);
+  value->GetLimits()[NumericValueBase<int>::UpperLimit].SetReference(&upper);
+  Bound bound(std::unique_ptr<Value>(value), 0, 0);
+  auto keyboard = Open(65001, bound);
+  for (const char* key : {"6", "0"}) keyboard->InputChar(key);
+  upper.Set(70);
+  EXPECT_TRUE(keyboard->Confirm(true));
+  EXPECT_EQ(60, bound.value->GetInt32());
+}
+
+TEST(KeyboardLimits, ANegativeFactorComparesInTheTagsUnits) {
+  // Shown negated: the tag's 0..100 shows as -100..0.
+  Bound bound(Number<int>(7, 0, 100), 0, 0);
+  UnitConversion negate;
+  negate.kind = UnitConversion::KindScaleThenOffset;
+  negate.multiplier = -1;
+  bound.table.AddEntry(negate);
+  bound.table.AddGroup(
+      std::make_unique<ConversionGroup>(nullptr, 0, ConversionGroup::NotSwitchable, std::vector<uint16_t>{0}));
+  bound.formatter->SetConversion(&bound.table, 0, 0);
+  auto keyboard = Open(65002, bound);
+  EXPECT_TRUE(keyboard->AreLimitsSwapped());
+  for (const char* key : {"SIGN", "5", "0"}) Press(*keyboard, key);
+  EXPECT_TRUE(keyboard->Confirm(true));
+  EXPECT_EQ(50, bound.value->GetInt32());
+  keyboard->Attach(bound.formatter.get(), nullptr, nullptr, CGUIRect());  // opened again
+  for (const char* key : {"5", "0"}) Press(*keyboard, key);  // the tag's -50
+  EXPECT_EQ("50", keyboard->GetEditText());
+  EXPECT_FALSE(keyboard->Confirm(true));
+  EXPECT_EQ(50, bound.value->GetInt32());
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// kdx with real clicks and keys (xdotool) on a private virtual display: two
+// value fields on integer tags shown with two decimals open their keyboard
+// 65009 next to the field; typed digits and the point go into the keyboard,
+// Return writes the value to the simulated PLC, a value above the limit is
+// replaced by the limit and keeps the keyboard open, Escape closes it
+// without a write.
+#include "AppTestSupport.h"
+#include "KdxPlc.h"
+#include "KdxProcess.h"
+
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
+#include "tests/fixtures/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Picture = Fixtures::VirtualDisplay::Picture;
+using Fixtures::Bytes;
+using Fixtures::ItemSpec;
+
+const int kWidth = 800, kHeight = 480;
+const uint32_t kWhite = 0xFFFFFF, kGreen = 0x00C000;
+
+struct Box {
+    int left, top, right, bottom;
+    int X() const { return (left + right) / 2; }
+    int Y() const { return (top + bottom) / 2; }
+};
+const Box kFieldA{40, 100, 200, 160}, kFieldB{40, 300, 200, 360};
+// The keyboard is 200 x 150 and opens right of the field that opened it.
+Box KeyboardNextTo(const Box& field) { return {field.right, field.top, field.right + 200, field.top + 150}; }
+
+Bytes Style(uint32_t background) {
+    struct Fixtures::TextStyleRecord style;
+    style.backgroundColor = 0xFF000000u | background;
+    style.fontSize = 20;
+    style.alignment = 0x05;
+    const auto bytes = style.Bytes();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+ItemSpec Field(uint32_t index, const Box& box, uint32_t tag) {
+    ItemSpec item;
+    item.typeId = 1005;
+    item.index = index;
+    item.left = int16_t(box.left), item.top = int16_t(box.top);
+    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
+    item.frameKind = 4;
+    item.touch = 1;
+    item.record = Fixtures::ValueFieldRecord(tag, 0, 0, 0, 0);  // input settings 0, conversion group 0
+    item.appearance = {Style(kWhite), Style(kWhite), Style(kWhite)};
+    return item;
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+double Share(const Picture& p, const Box& b, uint32_t colour) {
+    int n = 0, all = 0;
+    for (int y = b.top + 10; y < b.bottom - 10; ++y)
+        for (int x = b.left + 10; x < b.right - 10; ++x, ++all)
+            if (Near(p.At(x, y), colour)) ++n;
+    return all ? double(n) / all : 0.0;
+}
+
+class KdxKeyboard : public ::testing::Test, protected AppTest::KdxDirs {
+protected:
+    KdxKeyboard() : AppTest::KdxDirs("kaveno-keyboard"), plc(work) {}
+    void SetUp() override {
+        if (!Fixtures::VirtualDisplay::Available() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "Xvfb or xdotool missing";
+        display.reset(new Fixtures::VirtualDisplay);
+        ASSERT_TRUE(display->Ok()) << "no virtual display";
+        logPath = work + "/kdx.log";
+        WriteProject();
+    }
+    void TearDown() override {
+        AppTest::EndProcess(process);
+        display.reset();
+    }
+
+    void WriteProject() {
+        Fixtures::ProjectWriter writer = plc.Project("keyboard", {"Value.Amount=0", "Value.Level=0"});
+        Fixtures::TagSpec wide = Fixtures::SpecOf(Fixtures::CodeInt32);
+        wide.limits.none = false;
+        wide.limits.upper = wide.limits.upperDisplay = Fixtures::Limit::Value(100000);
+        wide.limits.lower = wide.limits.lowerDisplay = Fixtures::Limit::Value(0);
+        const uint32_t amount = writer.AddCommTag(0, "Amount", wide);
+        Fixtures::TagSpec narrow = wide;
+        narrow.limits.upper = narrow.limits.upperDisplay = Fixtures::Limit::Value(100);
+        const uint32_t level = writer.AddCommTag(0, "Level", narrow);
+        // Both shown with two decimals; input settings 0 name keyboard 65009.
+        writer.AddConversionEntry(0, 1, 1, 0, "", 2);
+        writer.AddConversionGroup({0});
+        writer.AddFontStyle(65009, 0x00, 0);
+
+        Fixtures::ScreenSpec screen;
+        screen.kind = 5;
+        screen.name = "Fields";
+        screen.items.push_back(Field(1, kFieldA, amount));
+        screen.items.push_back(Field(2, kFieldB, level));
+
+        // The keyboard screen: a green area the size of the keyboard.
+        Fixtures::ScreenSpec keyboard;
+        keyboard.kind = 22;
+        keyboard.left = 0, keyboard.top = 0, keyboard.right = 200, keyboard.bottom = 150;
+        keyboard.name = "Numbers";
+        ItemSpec area;
+        area.typeId = 3;
+        area.index = 1;
+        area.left = 0, area.top = 0, area.right = 200, area.bottom = 150;
+        area.record = Fixtures::ShapeRecord(0xFF000000u | kGreen, 0xFF000000u | kGreen, 1);
+        keyboard.items.push_back(area);
+
+        writer.AddScreenFile(1, "Fields_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        writer.AddScreenFile(65009, "Numbers_65009.kvs", Fixtures::BuildScreenFile(keyboard), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
+
+    void Start() {
+        std::vector<std::string> shown = env;
+        shown.push_back("DISPLAY=" + display->Name());
+        shown.push_back("SDL_VIDEODRIVER=x11");
+        process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath},
+                                              work, shown));
+    }
+
+    int Xdotool(const std::string& args) {
+        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+    void Click(const Box& b) {
+        ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(b.X()) + " " + std::to_string(b.Y()) + " click 1"));
+    }
+    void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
+
+    std::string Log() const { return AppTest::ReadFile(logPath); }
+    bool PlcGets(const std::string& address, long value, int timeoutMs = 20000) {
+        return AppTest::WaitFor(timeoutMs, [&] { return plc.LastWrite(address) == value; });
+    }
+    bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
+        Picture last;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            last = display->Capture(0, 0, kWidth, kHeight);
+            if (check(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        const std::string path = ::testing::TempDir() + "KdxKeyboard-" + name + ".png";
+        if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
+        return false;
+    }
+    bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
+        return Watch(name, timeoutMs, [&](const Picture& p) { return (Share(p, b, colour) > 0.9) == shown; });
+    }
+
+    std::unique_ptr<Fixtures::VirtualDisplay> display;
+    std::unique_ptr<AppTest::KdxProcess> process;
+    AppTest::PlcFiles plc;
+    std::string logPath;
+};
+
+}  // namespace
+
+TEST_F(KdxKeyboard, TypedValuesAreWrittenWithinTheirLimits) {
+    Start();
+    ASSERT_TRUE(Shows("start", kFieldA, kWhite, true, 60000)) << process->Stderr() << Log();
+    ASSERT_TRUE(Shows("no-keyboard", KeyboardNextTo(kFieldA), kGreen, false));
+
+    // 12.5 on a value with two decimals is the integer 1250.
+    Click(kFieldA);
+    ASSERT_TRUE(Shows("keyboard-a", KeyboardNextTo(kFieldA), kGreen)) << Log();
+    Type("1 2 period 5 Return");
+    EXPECT_TRUE(PlcGets("Amount", 1250)) << plc.Record() << Log();
+    EXPECT_TRUE(Shows("closed-a", KeyboardNextTo(kFieldA), kGreen, false));
+
+    // Above the limit of 100: the limit is shown and the keyboard stays; the
+    // next Return writes it.
+    Click(kFieldB);
+    ASSERT_TRUE(Shows("keyboard-b", KeyboardNextTo(kFieldB), kGreen)) << Log();
+    Type("1 5 0 Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Shows("still-open", KeyboardNextTo(kFieldB), kGreen));
+    EXPECT_NE(100, plc.LastWrite("Level"));
+    Type("Return");
+    EXPECT_TRUE(PlcGets("Level", 100)) << plc.Record() << Log();
+    EXPECT_TRUE(Shows("closed-b", KeyboardNextTo(kFieldB), kGreen, false));
+
+    // Escape closes without a write.
+    Click(kFieldA);
+    ASSERT_TRUE(Shows("keyboard-again", KeyboardNextTo(kFieldA), kGreen)) << Log();
+    Type("7 Escape");
+    EXPECT_TRUE(Shows("escaped", KeyboardNextTo(kFieldA), kGreen, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(1250, plc.LastWrite("Amount")) << plc.Record();
+}
