@@ -28,6 +28,7 @@ RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs*
         c.backlight = environment->GetTouchService();
         c.windowFrame = environment->GetWindowFrameValue();
         c.backlightLevel = environment->FindSystemValue(25);
+        c.text = environment->GetDataDirectory();
     }
     c.scripts = &ScriptManagerAbs::Installed();
     c.userLog = UL::UserLogger::Instance();

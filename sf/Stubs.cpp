@@ -3,8 +3,6 @@
 
 namespace SF {
 
-bool SaveHistoryInFile::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
-bool SaveAsBMP::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool PrintoutScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool PrintReport::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
 bool PrintParamList::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const { return false; }
