@@ -98,6 +98,7 @@ TEST_F(TableTest, PlcPathRunsThePlcTableFirstAndCompletesOnce)
         {"refused caller still completes", false, true, 0x01, false, 0, 0, 1, false},
         {"unknown id still completes", false, false, 0x04, false, 0, 0, 1, false},
         {"a function that takes it over", true, false, 0x00, true, 1, 0, 0, false},
+        {"a command-table function that takes it over", false, true, 0x04, true, 0, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +106,7 @@ TEST_F(TableTest, PlcPathRunsThePlcTableFirstAndCompletesOnce)
         SF::Completion kept;
         SF::SpecialFunctions table(SF::CallerMasks{{0x0802, c.mask}});
         if (c.inPlcTable) table.RegisterPlcCommand(0x0802, Recorder{&plc, false, c.takesOver ? &kept : nullptr});
-        if (c.inCommands) table.Register(0x0802, Recorder{&commands});
+        if (c.inCommands) table.Register(0x0802, Recorder{&commands, true, c.takesOver ? &kept : nullptr});
         int completions = 0;
         EXPECT_EQ(c.result, table.ExecuteFromPlc(0x0802, P(3), P(4), 1, [&completions] { ++completions; }));
         EXPECT_EQ(c.plcCalls, plc.size());
