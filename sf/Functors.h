@@ -97,6 +97,14 @@ struct CallDll {
     ProjectAbs* environment;
 };
 
+// Steps a tag by 1 or 10 (0x0691 down 1, 0x0692 down 10, 0x0693 up 1,
+// 0x0694 up 10) within its limits, in the unit shown.
+struct IncDecTag {
+    explicit IncDecTag(ProjectAbs* environment) : environment(environment) {}
+    KAVENO_SF_BODY;
+    ProjectAbs* environment;
+};
+
 // ---------------------------------------------------------------- system, clock, backlight
 struct Reboot {
     KAVENO_SF_BODY;

@@ -167,9 +167,10 @@ void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {Id(0x048A), Id(0x048B), Id(0x0488), Id(0x0489), Id(0x0480), Id(0x0485), Id(0x0484), Id(0x041B),
                       Id(0x0483), Id(0x048F), Id(0x04AB), Id(0x041C), Id(0x0420), Id(0x04A8), Id(0x04AA), Id(0x04A7),
-                      Id(0x04A9), Id(0x04AC), IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B), IdRange(0x0691, 0x0694),
-                      Id(0x0680), Id(0x062D), Id(0x0608)},
+                      Id(0x04A9), Id(0x04AC), IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B)},
                   NotBuilt());
+    RegisterUnder(c, {IdRange(0x0691, 0x0694)}, IncDecTag(c.environment));
+    RegisterUnder(c, {Id(0x0680), Id(0x062D), Id(0x0608)}, NotBuilt());
 }
 
 void RegisterKeyboardFunctions(RegistrationContext& c)
