@@ -8,29 +8,7 @@
 #include <cstdint>
 #include <string>
 
-class ConfigAbs;
-class ConversionTable;
-class ProjectAbs;
-class ScreenManagerAbs;
-class ScriptManagerAbs;
-class Value;
-namespace Alarm {
-class ServiceAbs;
-}
-namespace KPN {
-namespace Print {
-class PrinterAbs;
-}
-namespace Touch {
-class Touchscreen;
-}
-} // namespace KPN
-namespace UL {
-class UserLogger;
-}
-namespace Wnd {
-class Window;
-}
+#include "sf/Services.h"
 
 #define KAVENO_SF_BODY                                                                                       \
     bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,          \

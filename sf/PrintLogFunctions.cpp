@@ -58,21 +58,33 @@ bool FlushLog::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*
     return true;
 }
 
+namespace {
+
+// The tag named by the number, with the log to write it to; false without either.
+bool TagToLog(const Param& first, UL::UserLogger*& log, Value*& value)
+{
+    log = UL::UserLogger::Instance();
+    value = GetInternalValue(first.GetNumber());
+    return log && value;
+}
+
+} // namespace
+
 bool ValueTagLog::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                              Completion&) const
 {
-    UL::UserLogger* log = UL::UserLogger::Instance();
-    Value* value = GetInternalValue(first.GetNumber());
-    if (log && value) log->LogTagValue(*value);
+    UL::UserLogger* log;
+    Value* value;
+    if (TagToLog(first, log, value)) log->LogTagValue(*value);
     return true;
 }
 
 bool StringTagLog::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                               Completion&) const
 {
-    UL::UserLogger* log = UL::UserLogger::Instance();
-    Value* value = GetInternalValue(first.GetNumber());
-    if (log && value) log->LogStringTagValue(*value);
+    UL::UserLogger* log;
+    Value* value;
+    if (TagToLog(first, log, value)) log->LogStringTagValue(*value);
     return true;
 }
 
