@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/keyboards/Keyboard.h"
+#include "controls/keyboards/PopupContainer.h"
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -78,14 +80,22 @@ ScreenManager::ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t
       m_startPending(startScreenId >= 0 && startScreenId < kNoScreen),
       m_startId(startScreenId) {
   g_instance = this;
+  KPN::Controls::Keyboard::SetKeyboardHost(this);
 }
 
 ScreenManager::~ScreenManager() {
   if (m_animation) m_animation->Detach();
+  // The help screen is this manager's own.
+  if (m_helpScreen) {
+    RemoveObject(m_helpScreen->GetComposite());
+    delete m_helpScreen;
+    m_helpScreen = nullptr;
+  }
   // The cached screens are the resource manager's; this object only lends
   // them its children list.
   while (GetNumberOfChildren() != 0) RemoveObject(GetChild(GetNumberOfChildren() - 1));
   if (g_instance == this) g_instance = nullptr;
+  KPN::Controls::Keyboard::SetKeyboardHost(nullptr);
 }
 
 ScreenManager* ScreenManager::Instance() { return g_instance; }
@@ -141,6 +151,7 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
     if (!keepTimers) m_environment.ResetInactivityTimers();
     return true;
   }
+  CloseAllPopups();
   m_resources.OnScreenChanged(screen, m_current);
   SetIntValue(138, oldId);
   SetIntValue(147, id);
@@ -314,6 +325,7 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
     });
   }
   m_requestedId = kNoScreen;
+  ShowDeferredPopups();
   InvalidateArea();
 }
 
@@ -359,7 +371,10 @@ void ScreenManager::CompleteScreenChangeTiming() {
   m_marks.clear();
 }
 
-KPN::Controls::ScreenContainer* ScreenManager::GetForemostScreen() { return AsContainer(m_current); }
+KPN::Controls::ScreenContainer* ScreenManager::GetForemostScreen() {
+  if (!m_popups.empty()) return m_popups.back();
+  return AsContainer(m_current);
+}
 
 std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
   std::vector<uint16_t> ids;
@@ -380,6 +395,7 @@ eC_Bool ScreenManager::DoDraw() {
 
 eC_Bool ScreenManager::DoPostDraw() {
   if (!m_previous) CompleteScreenChangeTiming();
+  LogPopupState();
   return false;
 }
 

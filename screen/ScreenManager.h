@@ -2,27 +2,37 @@
 // holding every loaded screen as a child (all but the current one hidden).
 // It changes the current screen by id with an optional slide or push
 // transition, runs the screens' enter and leave scripts, writes the screen
-// system values and times each change. Pop-ups, keyboards, help and slide-in
-// screens are not built here: their queries answer "none". GUI thread only.
+// system values and times each change. Dialogs and keyboards open above the
+// current screen on one pop-up stack. GUI thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "platform/guikit/CGUIAnimationObserver.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
+#include "controls/keyboards/KeyboardHostAbs.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "screen/ScreenManagerAbs.h"
 #include "screen/resource/ScreenHostAbs.h"
+#include "screen/ScreenManagerEnvironmentAbs.h"
 
 class CGUIAnimationMove;
 class ScreenManagerEnvironmentAbs;
+class DisplayableValue;
 
 namespace KPN {
 namespace Controls {
 class ScreenContainerBuildAbs;
+class ScreenContainer;
+class PopupContainer;
+class Keyboard;
+class KeyboardTargetAbs;
+class Control;
 }
 }  // namespace KPN
 
@@ -34,7 +44,8 @@ class ScreenManager : public CGUICompositeObject,
                       public CGUIAnimationObserver,
                       public ScreenManagerAbs,
                       public Resource::ScreenHostAbs,
-                      public KPN::Controls::ScreenContainerHostAbs {
+                      public KPN::Controls::ScreenContainerHostAbs,
+                      public KPN::Controls::KeyboardHostAbs {
  public:
   using Screen = KPN::Controls::ScreenContainerBuildAbs;
   static constexpr uint16_t kNoScreen = 0xFFFF;
@@ -80,10 +91,58 @@ class ScreenManager : public CGUICompositeObject,
   uint16_t GetScreenTimeoutTarget() const { return m_timeoutTarget; }
   void CompleteScreenChangeTiming();
   ScreenHistory& GetHistory() { return m_history; }
-  // Until pop-ups are built there are none.
-  bool HasPopups() const { return false; }
-  uint16_t GetPopupCount() const { return 0; }
-  Screen* GetTopPopup() const { return nullptr; }
+  // The pop-up stack (dialogs and keyboards, bottom first).
+  using Popup = KPN::Controls::PopupContainer;
+  using Keyboard = KPN::Controls::Keyboard;
+  bool HasPopups() const { return !m_popups.empty(); }
+  bool IsPopupOpen(const KPN::Controls::ScreenContainer* popup) const;
+  uint16_t GetPopupCount() const { return uint16_t(m_popups.size()); }
+  Popup* GetPopupAt(uint16_t index) const { return index < m_popups.size() ? m_popups[index] : nullptr; }
+  Popup* GetTopPopup() const { return m_popups.empty() ? nullptr : m_popups.back(); }
+  // The top entry when it is a keyboard.
+  Keyboard* GetTopKeyboard() const;
+  // The top dialog, also when a keyboard lies on it.
+  Popup* GetTopDialog() const;
+  // A dialog read from its screen file; placement bytes: fixed, explicit,
+  // with the alignment as the placement argument.
+  void OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, uint32_t alignment, uint8_t fixed,
+                       uint8_t explicitPlacement, bool framed, bool replace, uint16_t x, uint16_t y, uint16_t option);
+  // The full form: the keyboard of the id for the target's value, from the
+  // keyboard cache (or read into existing when one is given), placed and
+  // shown on top of the stack.
+  void OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t alignment, uint8_t explicitPlacement,
+                    bool systemKeyboardCheck, uint8_t optionA, uint8_t optionB,
+                    KPN::Controls::KeyboardTargetAbs* target, DisplayableValue* valueFormat, uint32_t value1,
+                    Keyboard* existing, uint8_t keyboardOptionA, uint8_t keyboardOptionB, uint32_t value2);
+  // fromTable: the keyboard id and its placement come from the project's
+  // table entry of the index; otherwise index is the keyboard id and the
+  // project's keyboard defaults place it.
+  void OpenKeyboardFromTable(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* target,
+                             uint32_t value1, uint32_t value2, bool flag);
+  // The same for a control: the keyboard edits the control's keyboard
+  // target.
+  void OpenKeyboardForControl(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* control,
+                              uint32_t value1, uint32_t value2, uint8_t keyboardOptionA, uint8_t keyboardOptionB);
+  // Replaces the top keyboard by the keyboard of the id, keeping its target
+  // and current input.
+  void SwitchKeyboard(uint16_t id);
+  // Key codes: 1051 and 1156 cancel, 1155, 1167 and 1195 accept; script
+  // 0xFFFF for none.
+  void CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) override;
+  void CloseTopDialog();
+  // Closes from the top down; stops at an entry that does not leave.
+  void CloseAllPopups();
+  // The help screen: one at a time above everything, for the owner that
+  // asked for it (owner id 0: none).
+  // The help of the screen of the index, else of the active screen.
+  void ShowHelpScreen(uint16_t screenIndex, uint32_t ownerId);
+  // Nothing for id 0xFFFF or owner id 0.
+  void ShowHelpScreenById(uint16_t id, uint32_t ownerId);
+  void CloseHelpScreen();
+  Screen* GetHelpScreen() const { return m_helpScreen; }
+  uint32_t GetHelpOwner() const { return m_helpOwner; }
+  // Writes the "PopUp" line when the pop-up state changed since the last.
+  void LogPopupState();
   Screen* GetSlideInScreen() const { return nullptr; }
   Screen* GetActiveScreen() { return m_current; }
   Screen* GetTopScreen() { return m_current; }
@@ -95,8 +154,8 @@ class ScreenManager : public CGUICompositeObject,
   bool ShowStartScreen() override;
   bool HasMainScreen() const override { return m_current != nullptr; }
 
-  // KPN::Controls::ScreenContainerHostAbs: no header (slide-in) screen and
-  // no pop-ups yet, so the current screen is the foremost one.
+  // KPN::Controls::ScreenContainerHostAbs: no header (slide-in) screen;
+  // the top pop-up, else the current screen, is the foremost one.
   KPN::Controls::ScreenContainer* GetHeaderScreen() override { return nullptr; }
   KPN::Controls::ScreenContainer* GetForemostScreen() override;
   bool NeedsDrawing(const CGUIObject& object) override { return !object.IsInvisible(); }
@@ -106,6 +165,7 @@ class ScreenManager : public CGUICompositeObject,
   CGUICompositeObject* GetGuiObject() override { return this; }
   uint16_t GetRequestedScreenId() const override { return m_requestedId; }
   std::vector<uint16_t> GetRecentScreens(std::size_t max) const override;
+  bool IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const override;
 
   // Kit object: a white background under the screens; timing ends after
   // the first drawing of a change.
@@ -124,6 +184,28 @@ class ScreenManager : public CGUICompositeObject,
   void Mark(uint32_t phase);
   void WriteScreenNames();
   void SetIntValue(uint32_t id, int32_t value);
+
+  // Pop-ups.
+  struct PopupState {
+    uint16_t count = 0;
+    uint16_t topId = 0;
+    uint16_t helpId = 0;
+    bool operator==(const PopupState& o) const { return count == o.count && topId == o.topId && helpId == o.helpId; }
+  };
+  void ShowPopup(Popup* popup, bool framed);
+  // The pop-ups opened during a transition, in their order.
+  void ShowDeferredPopups();
+  void PrepareStackForPopup();
+  bool RemovePopup(Popup* popup);
+  KPN::Controls::ScreenContainer* TopOrCurrent();
+  std::vector<Popup*> m_popups;
+  std::vector<std::pair<Popup*, bool>> m_deferredPopups;
+  std::set<uint16_t> m_closingDialogs;
+  PopupState m_loggedPopupState;
+  void LoadHelpScreen(uint16_t id, uint32_t ownerId);
+  Screen* m_helpScreen = nullptr;
+  uint32_t m_helpOwner = 0;
+  bool m_popupStateLogged = false;
 
   ScreenManagerEnvironmentAbs& m_environment;
   Resource::Manager& m_resources;

@@ -10,6 +10,15 @@
 
 class Value;
 
+// Which keyboard a request opens and how it is placed: fixed (not movable),
+// alignment 0..9 and whether that alignment is explicit.
+struct KeyboardPlacement {
+  uint16_t keyboardId;
+  uint8_t fixed;
+  uint32_t alignment;
+  uint8_t explicitPlacement;
+};
+
 class ScreenManagerEnvironmentAbs {
  public:
   virtual ~ScreenManagerEnvironmentAbs() = default;
@@ -40,5 +49,14 @@ class ScreenManagerEnvironmentAbs {
   virtual void CommitTagSubscriptions() = 0;
   virtual void LockInput() = 0;
   virtual void UnlockInput() = 0;
+  // The help screen the project's screen information gives the screen of
+  // the index; 0xFFFF: none (the active screen's own is taken).
+  virtual uint16_t GetHelpScreenOf(uint16_t screenIndex) const { return (void)screenIndex, uint16_t(0xFFFF); }
+  // fromTable: the keyboard and placement of the project's table entry of
+  // the index (keyboard id 0xFFFF: none); otherwise the given keyboard id
+  // with the project's keyboard defaults.
+  virtual KeyboardPlacement GetKeyboardPlacement(bool fromTable, uint16_t indexOrId) const {
+    return KeyboardPlacement{fromTable ? uint16_t(0xFFFF) : indexOrId, 0, 0, 0};
+  }
 };
 

@@ -28,6 +28,9 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
+#include "controls/keyboards/TypedKeyboard.h"
+#include "project/config/ConfigAbs.h"
+#include "project/format/DisplayableValue.h"
 #include "screen/items/SerializedItem.h"
 #include "screen/resource/Manager.h"
 
@@ -165,6 +168,27 @@ public:
 
 } // namespace
 
+namespace {
+
+// Keyboards are made for the project and the screen manager, and keep their
+// positions in the project's configuration.
+void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Manager& resources) {
+    ScreenManager* host = &screens;
+    resources.SetKeyboardMaker([&project, host](CGUICompositeObject* owner, const CGUIRect& rect, std::uint16_t id,
+                                                std::uint8_t inputType, std::uint8_t dataType, DisplayableValue* value) {
+        return std::unique_ptr<KPN::Controls::Keyboard>(KPN::Controls::CreateKeyboardById(
+            id, inputType, dataType, owner, &project, host, rect, nullptr, value).release());
+    });
+    ConfigAbs* config = project.GetConfiguration();
+    KPN::Controls::Keyboard::SetPositionStore(
+        [config](std::uint32_t id, std::uint16_t& x, std::uint16_t& y) { return config && config->GetKeyboardPos(id, x, y); },
+        [config](std::uint32_t id, std::uint16_t x, std::uint16_t y) {
+            if (config) config->SetKeyboardPos(id, x, y);
+        });
+}
+
+} // namespace
+
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
     KPN::Controls::ScreenContainerMaker* maker = new KPN::Controls::ScreenContainerMaker(&project, nullptr);
     containerMaker_.reset(maker);
@@ -180,6 +204,7 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     std::unique_ptr<ScreenManager> screens(new ProcessScreenManager(nullptr, eC_FromInt(width), eC_FromInt(height),
                                                                     *screenEnvironment_, resources, startId));
     maker->SetHost(screens.get());
+    InstallKeyboards(project, *screens, resources);
     resources.Setup(*screens, *screenEnvironment_);
     return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }

@@ -70,6 +70,7 @@ public:
 
     void SetConversion(const ConversionTable* table, std::uint16_t conversionIndex, std::uint8_t numberFormat);
     void SetPasswordMode(bool passwordMode, bool fixedMask);
+    bool IsPasswordMode() const { return passwordMode_; }
     void SetDecimalPlaces(std::uint8_t decimalPlaces) { decimalPlaces_ = decimalPlaces; }
     void CopyFormat(const ValueFormatter* other);
     std::unique_ptr<ValueFormatter> Clone() const;

@@ -156,7 +156,7 @@ bool ScreenDeserializer::ReadScreenRecord() {
   m_itemsRemaining = items;
   m_nextItemOffset = 0;
   if (!DeserializeValueTexts(m_stream)) return false;
-  if (m_record.Kind() == 0 && !ReadPrefetchList())
+  if (ReadsPrefetchList() && !ReadPrefetchList())
     SystemMessage::CannotReadFile(m_environment.GetPrefetchFilePath(), SystemMessage::ActionContinue);
   if (!ReadName()) return false;
   m_recordRead = true;

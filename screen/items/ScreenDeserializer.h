@@ -92,10 +92,17 @@ class ScreenDeserializer {
  protected:
   // Reads the screen record and makes the container.
   virtual bool ReadScreenRecord();
+  // Ordinary screens (kind 0) read their prefetch list; pop-ups do not.
+  virtual bool ReadsPrefetchList() const { return m_record.Kind() == 0; }
   bool ReadRecordBytes();
   bool ReadName();
   // False when the prefetch file cannot be read; the screen still loads.
   bool ReadPrefetchList();
+  // The items the record names, read from the first one on.
+  void SetItemsRemaining(uint32_t count) {
+    m_itemsRemaining = count;
+    m_nextItemOffset = 0;
+  }
 
   CGUICompositeObject* m_owner;
   ScreenEnvironmentAbs& m_environment;

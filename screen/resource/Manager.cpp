@@ -8,6 +8,12 @@
 #include "screen/items/SerializedItemFactory.h"
 #include "screen/resource/ScreenHostAbs.h"
 #include "screen/resource/ScreenLoader.h"
+#include "screen/resource/KeyboardLoader.h"
+#include "controls/keyboards/Keyboard.h"
+#include "controls/keyboards/PopupContainer.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/FileStream.h"
+#include "project/format/DisplayableValue.h"
 #include "utility/SystemInfo.h"
 
 namespace Resource {
@@ -38,6 +44,7 @@ Manager::Manager() = default;
 
 Manager::~Manager() {
   m_loader.reset();
+  m_keyboardLoader.reset();
   m_queue.clear();
   for (auto& entry : m_cached) Delete(entry.second);
   m_cached.clear();
@@ -55,10 +62,15 @@ void Manager::Setup(ScreenHostAbs& host, KPN::DeSer::ScreenEnvironmentAbs& envir
   if (m_limit == 0) m_prefetchingOn = m_prefetchingAllowed = false;
   m_prefetchCount = std::min<uint32_t>(static_cast<uint16_t>(m_limit), kDefaultPrefetchCount);
   m_reserve = environment.GetMinimumFreeMemory();
+  m_factory = factory ? factory : &KPN::DeSer::SerializedItemFactory::Default();
   m_loader.reset(new ScreenLoader(
       host, environment, factory ? *factory : KPN::DeSer::SerializedItemFactory::Default(),
       [this](uint16_t id, Screen* screen) { StoreForced(id, screen); },
       [this](uint16_t id) { return FindCached(id); }));
+  m_keyboardLoader.reset(new KeyboardLoader(
+      host, environment, factory ? *factory : KPN::DeSer::SerializedItemFactory::Default(),
+      m_keyboardMaker ? m_keyboardMaker : KPN::DeSer::DefaultKeyboardMaker(),
+      [this](uint16_t id, uint8_t kind, KeyboardLoader::Keyboard* keyboard) { StoreKeyboard(id, kind, keyboard); }));
   m_watchdogLevel = 0;
 }
 
@@ -80,7 +92,7 @@ Manager::Screen* Manager::GetScreen(uint16_t id, bool& fromCache) {
     return cached;
   }
   fromCache = false;
-  m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), id), m_queue.end());
+  EraseQueued({id, kScreenKind});
   return m_loader->ForceLoadScreenNow(id, Prefetch());
 }
 
@@ -146,6 +158,7 @@ void Manager::CancelLoading() {
   ClearLoadQueue();
   ReleaseAll();
   if (m_loader) m_loader->Abort();
+  AbortKeyboardLoad();
   m_executing = false;
 }
 
@@ -162,7 +175,9 @@ void Manager::DeleteReleased() {
   std::vector<Screen*> kept;
   std::vector<Screen*> doomed;
   for (Screen* screen : m_released) {
-    const bool stays = screen == current || (keepRequested && screen->GetScreenId() == requested);
+    // An open keyboard waits for a flush after it closed.
+    const bool stays = screen == current || (keepRequested && screen->GetScreenId() == requested) ||
+                       (m_host && m_host->IsOpenAsPopup(screen));
     (stays ? kept : doomed).push_back(screen);
   }
   m_released.swap(kept);
@@ -201,10 +216,11 @@ void Manager::OnScreenChanged(Screen* newScreen, Screen* oldScreen) {
                    [](const PlanEntry& a, const PlanEntry& b) { return a.priority > b.priority; });
   const std::size_t n = std::min<std::size_t>(m_plan.size(), m_prefetchCount);
   ClearLoadQueue();
-  // Keyboards are planned (so that the cache keeps them) but loaded only
-  // when they are asked for.
-  for (std::size_t i = 0; i < n; ++i)
-    if (m_plan[i].kind == kScreenKind && m_plan[i].id != kNoScreen) m_queue.push_back(m_plan[i].id);
+  for (std::size_t i = 0; i < n; ++i) {
+    const PlanEntry& e = m_plan[i];
+    if (e.kind == kScreenKind ? e.id != kNoScreen : !KPN::Controls::Keyboard::IsNoKeyboard(e.id))
+      m_queue.push_back({e.id, e.kind});
+  }
   m_plan.resize(n);
   std::vector<PlanEntry> keys = m_plan;
   std::sort(keys.begin(), keys.end(),
@@ -222,7 +238,14 @@ void Manager::OnScreenChanged(Screen* newScreen, Screen* oldScreen) {
   }
 }
 
-std::vector<uint16_t> Manager::GetQueuedScreens() const { return std::vector<uint16_t>(m_queue.begin(), m_queue.end()); }
+std::vector<uint16_t> Manager::GetQueuedScreens() const {
+  std::vector<uint16_t> ids;
+  for (const Key& key : m_queue)
+    if (key.second == kScreenKind) ids.push_back(key.first);
+  return ids;
+}
+
+void Manager::EraseQueued(Key key) { m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), key), m_queue.end()); }
 
 void Manager::ExecuteScreenStep(uint16_t id) {
   if (id == kNoScreen) return;
@@ -231,8 +254,12 @@ void Manager::ExecuteScreenStep(uint16_t id) {
 }
 
 bool Manager::ProcessNextLoad() {
-  if (m_executing && m_loader->IsLoading()) {
-    ExecuteScreenStep(m_currentId);
+  const bool screen = m_currentLoad.second == kScreenKind;
+  if (m_executing && (screen ? m_loader->IsLoading() : m_keyboardLoader->IsLoading())) {
+    if (screen)
+      ExecuteScreenStep(m_currentLoad.first);
+    else
+      ExecuteKeyboardStep(m_currentLoad.first, m_currentLoad.second);
     return true;
   }
   m_executing = false;
@@ -240,11 +267,124 @@ bool Manager::ProcessNextLoad() {
     m_environment->SetLoadingIdle(true);
     return false;
   }
-  m_currentId = m_queue.front();
+  m_currentLoad = m_queue.front();
   m_queue.pop_front();
   m_executing = true;
-  ExecuteScreenStep(m_currentId);
+  if (m_currentLoad.second == kScreenKind)
+    ExecuteScreenStep(m_currentLoad.first);
+  else
+    ExecuteKeyboardStep(m_currentLoad.first, m_currentLoad.second);
   return true;
+}
+
+}  // namespace Resource
+
+namespace Resource {
+
+void Manager::ExecuteKeyboardStep(uint16_t id, uint8_t kind) {
+  if (KPN::Controls::Keyboard::IsNoKeyboard(id)) return;
+  if (!m_keyboardLoader->IsLoading() && (IsKeyboardCached(id, kind) || !HasRoom())) return;
+  m_keyboardLoader->Step(id, kind);
+}
+
+void Manager::StoreKeyboard(uint16_t id, uint8_t kind, Screen* keyboard) {
+  const bool full = m_limit >= 0 && m_cached.size() >= static_cast<std::size_t>(m_limit);
+  if (full || !HasRoom()) {
+    Release(keyboard);
+    return;
+  }
+  // A keyboard already stored under the key stays.
+  if (!m_cached.emplace(Key(id, kind), keyboard).second) Release(keyboard);
+}
+
+KPN::Controls::Keyboard* Manager::GetKeyboard(uint16_t id, DisplayableValue* value, bool& fromCache) {
+  fromCache = false;
+  if (KPN::Controls::Keyboard::IsNoKeyboard(id) || !m_keyboardLoader) return nullptr;
+  const uint8_t kind = value ? value->GetKind() : 3;
+  const auto found = m_cached.find({id, kind});
+  if (found != m_cached.end()) {
+    fromCache = true;
+    return dynamic_cast<KPN::Controls::Keyboard*>(found->second);
+  }
+  EraseQueued({id, kind});
+  return m_keyboardLoader->LoadNow(id, kind, value);
+}
+
+bool Manager::ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open) {
+  if (KPN::Controls::Keyboard::IsNoKeyboard(id) || !m_environment || !m_host) return false;
+  const uint16_t previous = open.GetScreenNumber();
+  if (previous == id) return true;
+  open.StoreLayout();
+  open.SetScreenNumber(id);
+  if (open.ShowLayout(id)) return true;
+  // A layout not shown before is read from its file into the open keyboard,
+  // which keeps its target and its input.
+  const std::string path = m_environment->GetKeyboardFilePath(id);
+  KPN::Utility::FileStream stream;
+  bool read = stream.Open(path, KPN::Utility::FileStream::ModeRead);
+  if (read) {
+    KPN::DeSer::SerializedKeyboard deserializer(m_host->GetGuiObject(), *m_environment, stream, id, open, *m_factory);
+    read = ScreenLoader::Run(deserializer, false);
+    stream.Close();
+  }
+  if (!read) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    // Whatever was read goes; the previous layout comes back.
+    open.DiscardLayout();
+    open.SetScreenNumber(previous);
+    open.ShowLayout(previous);
+    return false;
+  }
+  return true;
+}
+
+KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host) {
+  if (!m_environment || !m_host) return nullptr;
+  const std::string path = m_environment->GetScreenFilePath(id);
+  KPN::Utility::FileStream stream;
+  if (!stream.Open(path, KPN::Utility::FileStream::ModeRead)) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  KPN::DeSer::SerializedManagedScreen deserializer(m_host->GetGuiObject(), *m_environment, stream, id, host,
+                                                  *m_factory);
+  const bool read = ScreenLoader::Run(deserializer, false);
+  stream.Close();
+  auto* popup = dynamic_cast<KPN::Controls::PopupContainer*>(deserializer.GetScreen());
+  if (!read || !popup) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  deserializer.TakeScreen().release();
+  m_host->GetGuiObject()->AddObject(popup);
+  return popup;
+}
+
+Manager::Screen* Manager::LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind) {
+  if (!m_environment || !parent) return nullptr;
+  const std::string path = m_environment->GetScreenFilePath(id);
+  KPN::Utility::FileStream stream;
+  if (!stream.Open(path, KPN::Utility::FileStream::ModeRead)) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  KPN::DeSer::PrefetchSettings noPrefetch;
+  noPrefetch.on = false;
+  KPN::DeSer::SerializedScreen deserializer(parent, *m_environment, stream, id, expectedKind, {0xFFFF, 0}, *m_factory,
+                                           noPrefetch);
+  const bool read = ScreenLoader::Run(deserializer, false);
+  stream.Close();
+  if (!read || !deserializer.GetScreen()) {
+    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+    return nullptr;
+  }
+  Screen* screen = deserializer.TakeScreen().release();
+  parent->AddObject(screen->GetComposite());
+  return screen;
+}
+
+void Manager::AbortKeyboardLoad() {
+  if (m_keyboardLoader) m_keyboardLoader->Abort();
 }
 
 }  // namespace Resource

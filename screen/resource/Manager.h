@@ -18,11 +18,22 @@
 #include <vector>
 
 #include "screen/items/ScreenDeserializer.h"
+#include "screen/items/SerializedKeyboard.h"
+
+class DisplayableValue;
+namespace KPN {
+namespace Controls {
+class Keyboard;
+class PopupContainer;
+class ScreenContainerHostAbs;
+}
+}  // namespace KPN
 
 namespace Resource {
 
 class ScreenHostAbs;
 class ScreenLoader;
+class KeyboardLoader;
 
 using MemoryProvider = std::function<uint64_t()>;
 MemoryProvider DefaultMemoryProvider();
@@ -77,6 +88,27 @@ class Manager {
   // From the cache (fromCache true) or loaded now; null when the screen
   // cannot be read.
   Screen* GetScreen(uint16_t id, bool& fromCache);
+  // The keyboard of the id for a value of the formatter's kind (3 without
+  // one): from the keyboard cache (fromCache true) or read now; null when
+  // it cannot be read.
+  KPN::Controls::Keyboard* GetKeyboard(uint16_t id, DisplayableValue* value, bool& fromCache);
+  // Reads the keyboard of the id into the open keyboard's place: the new
+  // layout takes over its target and current input. False when the
+  // keyboard cannot be read.
+  bool ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open);
+  // A dialog read from its screen file now, not cached; a child of the
+  // host's GUI object. Null (the file message raised) when it cannot be read.
+  KPN::Controls::PopupContainer* LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host);
+  // A screen read from its file now under the parent, not cached (help
+  // and slide-in screens); expectedKind -1 takes any kind. Null (the file
+  // message raised) when it cannot be read.
+  Screen* LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind = -1);
+  // Drops a keyboard load in progress with what it built.
+  void AbortKeyboardLoad();
+  // How keyboard files become keyboards (before Setup); by behaviour id
+  // unless set.
+  void SetKeyboardMaker(KPN::DeSer::KeyboardMaker maker) { m_keyboardMaker = std::move(maker); }
+  bool IsKeyboardCached(uint16_t id, uint8_t kind) const { return m_cached.count({id, kind}) != 0; }
   // Plans what to load ahead for the new screen.
   void OnScreenChanged(Screen* newScreen, Screen* oldScreen);
   // One background step; false when there was nothing to do.
@@ -89,6 +121,8 @@ class Manager {
 
   bool IsCached(uint16_t id) const { return m_cached.count({id, kScreenKind}) != 0; }
   std::vector<uint16_t> GetQueuedScreens() const;
+  // The queued loads as {id, kind} (kind 255 a screen).
+  std::vector<std::pair<uint16_t, uint8_t>> GetQueue() const { return {m_queue.begin(), m_queue.end()}; }
   const std::vector<PlanEntry>& GetPlan() const { return m_plan; }
   uint32_t GetPrefetchCount() const { return m_prefetchCount; }
   int GetWatchdogLevel() const { return m_watchdogLevel; }
@@ -113,6 +147,9 @@ class Manager {
   void Delete(Screen* screen);
   Screen* FindCached(uint16_t id) const;
   void ExecuteScreenStep(uint16_t id);
+  void ExecuteKeyboardStep(uint16_t id, uint8_t kind);
+  void StoreKeyboard(uint16_t id, uint8_t kind, Screen* keyboard);
+  void EraseQueued(Key key);
 
   ScreenHostAbs* m_host = nullptr;
   KPN::DeSer::ScreenEnvironmentAbs* m_environment = nullptr;
@@ -120,9 +157,12 @@ class Manager {
   ImageCacheNull m_noImageCache;
   ImageCacheAbs* m_imageCache = &m_noImageCache;
   std::unique_ptr<ScreenLoader> m_loader;
-  std::deque<uint16_t> m_queue;  // screens to load ahead
-  bool m_executing = false;      // a screen taken from the queue is being read
-  uint16_t m_currentId = 0xFFFF;
+  std::unique_ptr<KeyboardLoader> m_keyboardLoader;
+  KPN::DeSer::KeyboardMaker m_keyboardMaker;
+  const KPN::DeSer::SerializedItemFactory* m_factory = nullptr;
+  std::deque<Key> m_queue;       // screens and keyboards to load ahead
+  bool m_executing = false;      // an entry taken from the queue is being read
+  Key m_currentLoad{0xFFFF, 255};
   std::vector<PlanEntry> m_plan;
   std::map<Key, Screen*> m_cached;
   std::vector<Screen*> m_released;

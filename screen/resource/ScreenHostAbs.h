@@ -28,6 +28,10 @@ class ScreenHostAbs {
   // Screen ids from the newest entry back, at most max, up to the first
   // unused entry.
   virtual std::vector<uint16_t> GetRecentScreens(std::size_t max) const = 0;
+  // The object is open on the pop-up stack (a keyboard in use).
+  virtual bool IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const {
+    return (void)object, false;
+  }
 };
 
 }  // namespace Resource

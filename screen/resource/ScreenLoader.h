@@ -38,10 +38,11 @@ class ScreenLoader {
   // Closes the file and deletes the load in progress with its screen.
   void Abort();
 
- private:
-  // Runs one read of the deserializer; a throwing creator counts as a
+  // Runs one read of a deserializer; a throwing creator counts as a
   // failure (logged).
   static bool Run(KPN::DeSer::ScreenDeserializer& deserializer, bool step);
+
+ private:
   void Fail(const std::string& path);
   Screen* Finish(std::unique_ptr<KPN::DeSer::ScreenDeserializer>& deserializer);
 

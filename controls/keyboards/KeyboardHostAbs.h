@@ -1,0 +1,18 @@
+// What a keyboard needs of the screen manager that shows it: closing it with
+// a key code (accept or cancel), as its Enter and Escape keys do.
+#pragma once
+
+#include <cstdint>
+
+namespace KPN {
+namespace Controls {
+
+class KeyboardHostAbs {
+ public:
+  virtual ~KeyboardHostAbs() = default;
+  // Key codes: 1156 cancels, 1155 accepts; script 0xFFFF for none.
+  virtual void CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) = 0;
+};
+
+}  // namespace Controls
+}  // namespace KPN

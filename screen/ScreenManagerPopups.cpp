@@ -1,0 +1,308 @@
+// The pop-up stack of the screen manager: dialogs and keyboards over the
+// current screen, opened, shown, closed and logged.
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "controls/foundation/Control.h"
+#include "controls/keyboards/Keyboard.h"
+#include "controls/keyboards/KeyboardTargetAbs.h"
+#include "controls/keyboards/PopupContainer.h"
+#include "project/format/DisplayableValue.h"
+#include "screen/ScreenManager.h"
+#include "screen/ScreenManagerEnvironmentAbs.h"
+#include "screen/resource/Manager.h"
+#include "utility/Log.h"
+#include "platform/guikit/CGUI.h"
+
+namespace {
+
+namespace Log = kq::Logger::Log;
+const char kPopupChannel[] = "PopUp";
+
+bool IsCancelCode(uint16_t code) { return code == 1051 || code == 1156; }
+bool IsAcceptCode(uint16_t code) { return code == 1155 || code == 1167 || code == 1195; }
+
+}  // namespace
+
+using KPN::Controls::Keyboard;
+using KPN::Controls::PopupContainer;
+using KPN::Controls::ScreenContainer;
+
+bool ScreenManager::IsPopupOpen(const ScreenContainer* popup) const {
+  return std::find(m_popups.begin(), m_popups.end(), popup) != m_popups.end();
+}
+
+bool ScreenManager::IsOpenAsPopup(const KPN::Controls::ScreenContainerBuildAbs* object) const {
+  return IsPopupOpen(dynamic_cast<const ScreenContainer*>(object));
+}
+
+Keyboard* ScreenManager::GetTopKeyboard() const {
+  Popup* top = GetTopPopup();
+  return top && top->IsKeyboard() ? dynamic_cast<Keyboard*>(top) : nullptr;
+}
+
+ScreenManager::Popup* ScreenManager::GetTopDialog() const {
+  const std::size_t n = m_popups.size();
+  if (n == 0) return nullptr;
+  std::size_t at = n - 1;
+  if (n > 1 && !m_popups[at]->IsDialog()) at = n - 2;
+  return m_popups[at]->IsDialog() ? m_popups[at] : nullptr;
+}
+
+ScreenContainer* ScreenManager::TopOrCurrent() {
+  if (!m_popups.empty()) return m_popups.back();
+  return dynamic_cast<ScreenContainer*>(m_current);
+}
+
+void ScreenManager::ShowPopup(Popup* popup, bool framed) {
+  if (m_transitionKind != 0 && m_environment.AreAnimationsOn()) {
+    m_deferredPopups.emplace_back(popup, framed);
+    return;
+  }
+  popup->SetInvisible(false);
+  BringToFront(popup);
+}
+
+void ScreenManager::ShowDeferredPopups() {
+  std::vector<std::pair<Popup*, bool>> deferred;
+  deferred.swap(m_deferredPopups);
+  for (const auto& entry : deferred)
+    if (IsPopupOpen(entry.first)) ShowPopup(entry.first, entry.second);
+}
+
+void ScreenManager::PrepareStackForPopup() {
+  Popup* top = GetTopPopup();
+  if (top && top->IsKeyboard() && top->ClosesOnOtherPopup()) CloseKeyboard(false, 1156, kNoScreen);
+}
+
+bool ScreenManager::RemovePopup(Popup* popup) {
+  const auto found = std::find(m_popups.begin(), m_popups.end(), popup);
+  if (found == m_popups.end()) return false;
+  m_popups.erase(found);
+  if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(popup);
+  // Keyboards stay in the keyboard cache; they outlive the stack.
+  if (!popup->OutlivesStack()) {
+    RemoveObject(popup);
+    delete popup;
+  }
+  if (ScreenContainer* current = dynamic_cast<ScreenContainer*>(m_current)) current->Refresh();
+  return true;
+}
+
+void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, uint32_t alignment, uint8_t fixed,
+                                    uint8_t explicitPlacement, bool framed, bool replace, uint16_t x, uint16_t y,
+                                    uint16_t option) {
+  if (id == kNoScreen) return;
+  Popup* top = GetTopDialog();
+  if (replace && top && top->GetScreenNumber() == id) return;
+  Popup* dialog = m_resources.LoadPopup(id, this);
+  if (!dialog) return;
+  if (replace && top) {
+    if (!owner) owner = top->GetAttachedControl();
+    CloseTopDialog();
+  }
+  if (owner) {
+    dialog->SetAttachedControl(owner);
+    owner->SetState(1);
+  }
+  dialog->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
+  if (x != 0 || y != 0) dialog->SetRelXYPos(eC_Value(uint32_t(x) << 16), eC_Value(uint32_t(y) << 16));
+  dialog->SetHelpScreenId(option);
+  PrepareStackForPopup();
+  if (ScreenContainer* below = TopOrCurrent()) below->SuspendTagUpdates();
+  ShowPopup(dialog, framed);
+  dialog->OnOpened();
+  m_popups.push_back(dialog);
+  dialog->UpdateShown();
+  m_environment.CommitTagSubscriptions();
+  if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(dialog);
+  if (m_environment.IsValidScriptIndex(dialog->GetEnterScript())) m_environment.RunEventScript(dialog->GetEnterScript());
+}
+
+void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t alignment, uint8_t explicitPlacement,
+                                 bool systemKeyboardCheck, uint8_t optionA, uint8_t optionB,
+                                 KPN::Controls::KeyboardTargetAbs* target, DisplayableValue* valueFormat,
+                                 uint32_t value1, Keyboard* existing, uint8_t keyboardOptionA,
+                                 uint8_t keyboardOptionB, uint32_t value2) {
+  (void)value1, (void)value2, (void)optionA, (void)optionB;
+  if (keyboardId == kNoScreen) return;
+  if (target) target->BeginEditing();
+  bool fromCache = false;
+  Keyboard* keyboard = existing;
+  if (!keyboard) keyboard = m_resources.GetKeyboard(keyboardId, valueFormat, fromCache);
+  if (!keyboard) {
+    if (target) target->CancelEditing();
+    return;
+  }
+  keyboard->SetNotSystemKeyboard(systemKeyboardCheck && !Keyboard::IsSystemKeyboardId(keyboardId));
+  PrepareStackForPopup();
+  if (!keyboard->ClosesOnOtherPopup())
+    if (ScreenContainer* below = TopOrCurrent()) below->SuspendTagUpdates();
+  CGUIRect fallback;
+  keyboard->Attach(valueFormat, target, nullptr, fallback);
+  keyboard->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
+  keyboard->SetKeyboardOptions(keyboardOptionA, keyboardOptionB);
+  ShowPopup(keyboard, keyboard->IsFramed());
+  keyboard->OnOpened();
+  m_popups.push_back(keyboard);
+  keyboard->UpdateShown();
+  m_environment.CommitTagSubscriptions();
+  if (keyboard->GetWidth() != 0 && keyboard->GetHeight() != 0)
+    if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(keyboard);
+  if (m_environment.IsValidScriptIndex(keyboard->GetEnterScript())) m_environment.RunEventScript(keyboard->GetEnterScript());
+  if (fromCache) keyboard->ResetForReuse();
+}
+
+void ScreenManager::OpenKeyboardFromTable(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* target,
+                                          uint32_t value1, uint32_t value2, bool flag) {
+  (void)flag;
+  KeyboardPlacement placement = m_environment.GetKeyboardPlacement(fromTable, indexOrId);
+  if (placement.keyboardId == kNoScreen) return;
+  DisplayableValue* value = target ? target->GetKeyboardValue() : nullptr;
+  OpenKeyboard(placement.keyboardId, placement.fixed, placement.alignment, placement.explicitPlacement, true, 0, 0,
+               target, value, value1, nullptr, 0, 0, value2);
+}
+
+void ScreenManager::OpenKeyboardForControl(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* control,
+                                           uint32_t value1, uint32_t value2, uint8_t keyboardOptionA,
+                                           uint8_t keyboardOptionB) {
+  if (!control) return;
+  KeyboardPlacement placement = m_environment.GetKeyboardPlacement(fromTable, indexOrId);
+  if (placement.keyboardId == kNoScreen) return;
+  OpenKeyboard(placement.keyboardId, placement.fixed, placement.alignment, placement.explicitPlacement, true, 0, 0,
+               control, control->GetKeyboardValue(), value1, nullptr, keyboardOptionA, keyboardOptionB, value2);
+}
+
+void ScreenManager::SwitchKeyboard(uint16_t id) {
+  Keyboard* top = GetTopKeyboard();
+  if (id == kNoScreen || !top) return;
+  if (m_resources.ReplaceKeyboard(id, *top)) {
+    top->OnOpened();
+    top->UpdateShown();
+  }
+}
+
+void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) {
+  Keyboard* keyboard = GetTopKeyboard();
+  if (!keyboard || !keyboard->CanClose(wait)) return;
+  if (script != kNoScreen && m_environment.IsValidScriptIndex(script)) m_environment.RunEventScript(script);
+  if (m_environment.IsValidScriptIndex(keyboard->GetLeaveScript())) m_environment.RunEventScript(keyboard->GetLeaveScript());
+  const bool transient = keyboard->ClosesOnOtherPopup();
+  if (IsCancelCode(keyCode)) keyboard->Cancel();
+  else if (IsAcceptCode(keyCode)) keyboard->Accept();
+  // An accept that the keyboard refused (a value outside its limits,
+  // replaced by the limit) leaves it open.
+  if (keyboard->IsOpen() && IsAcceptCode(keyCode)) return;
+  // Any other code ends the editing without a write, so that no closed
+  // keyboard keeps its target.
+  keyboard->EndPopup(true, false);
+  keyboard->OnClosing();
+  keyboard->OnClosed();
+  keyboard->Deactivate();
+  keyboard->SetInvisible(true);
+  m_environment.CommitTagSubscriptions();
+  if (RemovePopup(keyboard) && !transient)
+    if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
+  if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void ScreenManager::CloseTopDialog() {
+  Popup* dialog = GetTopDialog();
+  if (!dialog || m_closingDialogs.count(dialog->GetScreenNumber())) return;
+  const uint16_t id = dialog->GetScreenNumber();
+  m_closingDialogs.insert(id);
+  if (m_environment.IsValidScriptIndex(dialog->GetLeaveScript())) m_environment.RunEventScript(dialog->GetLeaveScript());
+  dialog->OnClosing();
+  dialog->OnClosed();
+  dialog->Deactivate();
+  dialog->SetInvisible(true);
+  if (KPN::Controls::Control* owner = dialog->GetAttachedControl()) owner->SetState(0);
+  m_environment.CommitTagSubscriptions();
+  if (RemovePopup(dialog))
+    if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
+  m_closingDialogs.erase(id);
+}
+
+void ScreenManager::CloseAllPopups() {
+  while (!m_popups.empty()) {
+    Popup* top = m_popups.back();
+    const std::size_t before = m_popups.size();
+    if (top->IsDialog())
+      CloseTopDialog();
+    else if (top->IsKeyboard())
+      CloseKeyboard(false, 1156, kNoScreen);
+    else
+      break;
+    // A pop-up that would not leave would be tried again for ever.
+    if (m_popups.size() == before && !m_popups.empty() && m_popups.back() == top) break;
+  }
+}
+
+void ScreenManager::ShowHelpScreen(uint16_t screenIndex, uint32_t ownerId) {
+  uint16_t id = m_environment.GetHelpScreenOf(screenIndex);
+  if (id == kNoScreen)
+    if (ScreenContainer* active = dynamic_cast<ScreenContainer*>(m_current)) id = active->GetHelpScreenId();
+  if (id == kNoScreen) return;
+  LoadHelpScreen(id, ownerId);
+}
+
+void ScreenManager::ShowHelpScreenById(uint16_t id, uint32_t ownerId) {
+  if (id == kNoScreen || ownerId == 0) return;
+  LoadHelpScreen(id, ownerId);
+}
+
+void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
+  CloseHelpScreen();
+  // Help screens are the screens of kind 33.
+  m_helpScreen = m_resources.LoadScreenWithParent(id, this, 33);
+  if (m_helpScreen) {
+    m_helpOwner = ownerId;
+    CGUICompositeObject* composite = m_helpScreen->GetComposite();
+    composite->SetInvisible(false);
+    BringToFront(composite);
+    if (ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen)) help->UpdateShown();
+    if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(composite);
+  }
+  m_environment.CommitTagSubscriptions();
+}
+
+void ScreenManager::CloseHelpScreen() {
+  if (!m_helpScreen) return;
+  Screen* help = m_helpScreen;
+  m_helpScreen = nullptr;
+  if (ScreenContainer* container = dynamic_cast<ScreenContainer*>(help))
+    if (m_environment.IsValidScriptIndex(container->GetLeaveScript()))
+      m_environment.RunEventScript(container->GetLeaveScript());
+  if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(help->GetComposite());
+  RemoveObject(help->GetComposite());
+  delete help;
+  m_helpOwner = 0;
+  m_environment.CommitTagSubscriptions();
+}
+
+void ScreenManager::LogPopupState() {
+  if (!KPN::Utility::IsLogEnabled(Log::Test, kPopupChannel)) return;
+  PopupState state;
+  state.count = GetPopupCount();
+  state.topId = m_popups.empty() ? 0 : m_popups.back()->GetScreenNumber();
+  state.helpId = m_helpScreen ? m_helpScreen->GetScreenId() : 0;
+  if (m_popupStateLogged && state == m_loggedPopupState) return;
+  std::ostringstream line;
+  if (ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen))
+    line << "HS ON " << help->GetName() << "(" << state.helpId << ") | ";
+  else if (m_helpScreen)
+    line << "HS ON (" << state.helpId << ") | ";
+  else
+    line << "HS OFF | ";
+  line << "MS OFF | ";
+  if (m_popups.empty()) line << "PU OFF | ";
+  for (Popup* popup : m_popups) {
+    line << (popup->IsDialog() ? "MD" : popup->IsKeyboard() ? "KB" : "") << " ON " << popup->GetName() << "("
+         << popup->GetScreenNumber() << ") | ";
+  }
+  m_loggedPopupState = state;
+  m_popupStateLogged = true;
+  KPN_LOG(Log::Test, kPopupChannel) << line.str() << "\n";
+}
