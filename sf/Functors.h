@@ -83,6 +83,42 @@ struct IncDecTag {
     ProjectAbs* environment;
 };
 
+// ---------------------------------------------------------------- keyboards and pop-ups
+// The editing keys of the top keyboard (steps, clear, backspace, sign,
+// space, a typed character, a text or number set, the digits written at once).
+struct KeyboardKey {
+    explicit KeyboardKey(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+// Closes the top keyboard with the key: accept, discard, or accept and run a script.
+struct CloseKeyboard {
+    explicit CloseKeyboard(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+struct CloseDialog {
+    explicit CloseDialog(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+struct CloseHelpScreen {
+    explicit CloseHelpScreen(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+// The caps and AltGr layers of the alphanumeric keyboard.
+struct ChangeLayout {
+    ChangeLayout(ScreenManagerAbs* screens, ProjectAbs* environment) : screens(screens), environment(environment) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+    ProjectAbs* environment;
+};
+// Whether the top keyboard edits a value shown masked.
+bool IsPasswordBeingTyped();
+// Pop-ups are closed through the screen manager on the GUI thread.
+void InstallKeyboardCloser();
+
 // ---------------------------------------------------------------- system, clock, backlight
 struct Reboot {
     KAVENO_SF_BODY;
