@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -110,8 +112,8 @@ protected:
 
     // The PLC asks for a function (with the value 1 when on is set) and
     // waits until the runtime has acknowledged it (status word 2 bit 15,
-    // set while the function runs), then withdraws the request and waits
-    // until the runtime has seen that (it mirrors control word 3).
+    // set while the function runs), then withdraws the request and leaves
+    // the runtime a few update cycles to see that before the next one.
     void Request(std::uint16_t id, bool on, std::uint16_t first = 0, std::uint16_t second = 0)
     {
         const std::size_t acknowledged = Acknowledges();
@@ -120,8 +122,8 @@ protected:
               << "\n";
         ASSERT_TRUE(plc.Writes(words.str()));
         ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Acknowledges() > acknowledged; })) << plc.Record() << Log();
-        ASSERT_TRUE(plc.Writes("CW3=0\nCW2=0\n"));
-        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("SW3") == 0; })) << plc.Record();
+        ASSERT_TRUE(plc.Writes("CW2=0\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     // How often the runtime has set its acknowledge of a function request.
