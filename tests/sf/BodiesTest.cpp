@@ -57,4 +57,23 @@ TEST(BodiesTest, StartSyncCompletesThePlcCommandOnTheGuiThreadAfterTheSync)
     }
 }
 
+TEST(BodiesTest, KeysWithoutAnOpenKeyboardDoNothing)
+{
+    const boost::shared_ptr<SfTest::Messages> messages = SfTest::Messages::Install();
+    SF::Completion none;
+    struct Case {
+        std::uint16_t id;
+        bool answer;
+    };
+    // The keys answer true; setting a text or a number needs a keyboard.
+    for (const Case& k : {Case{0x048A, true}, Case{0x0480, true}, Case{0x04AC, true}, Case{0x0635, true},
+                          Case{0x04A8, false}, Case{0x04A7, false}}) {
+        EXPECT_EQ(k.answer, SF::KeyboardKey(nullptr)(k.id, SF::Param(9, 65u), SF::Param(), nullptr, -1,
+                                                    Caller::Screen, none))
+            << std::hex << k.id;
+    }
+    EXPECT_TRUE(messages->texts.empty());
+    SystemMessage::ClearObservers();
+}
+
 } // namespace
