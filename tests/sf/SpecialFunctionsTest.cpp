@@ -183,4 +183,36 @@ TEST(ParamTest, KindsAndOperands)
     EXPECT_EQ(1.5f, SF::Param(26, bytes).GetFloat());
 }
 
+TEST(ParamTest, WireForm)
+{
+    struct Case {
+        SF::Param param;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {SF::Param(25, 7u), {7, 0, 0, 0, 0, 0}},
+        {SF::Param(0x01020304u, std::string("ab")), {4, 3, 2, 1, 2, 0, 'a', 'b'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> out;
+        ASSERT_TRUE(SF::WriteWire(c.param, out));
+        EXPECT_EQ(c.bytes, out);
+        std::size_t at = 0;
+        SF::Param back;
+        ASSERT_TRUE(SF::ReadWire(out, at, back));
+        EXPECT_EQ(c.param.GetNumber(), back.GetNumber());
+        EXPECT_EQ(c.param.GetText(), back.GetText());
+        EXPECT_EQ(out.size(), at);
+        // Cut short anywhere, it is not read.
+        out.pop_back();
+        at = 0;
+        EXPECT_FALSE(SF::ReadWire(out, at, back));
+    }
+    // A text the length field cannot hold is refused before it is written.
+    std::vector<unsigned char> out;
+    EXPECT_FALSE(SF::WriteWire(SF::Param(1, std::string(65536, 'x')), out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(SF::WriteWire(SF::Param(1, std::string(65535, 'x')), out));
+}
+
 } // namespace
