@@ -200,11 +200,13 @@ bool StartSync::operator()(std::uint16_t, const Param& first, const Param&, Butt
                            Completion& completion) const
 {
     const std::uint8_t slot = static_cast<std::uint8_t>(first.GetNumber() & 0xFF);
-    if (slot >= Tag::CommunicationAccess::SyncSlotCount) return false;
+    Tag::CommunicationAccess::SyncSlot* slots = Tag::CommunicationAccess::Instance().GetSyncSlots();
+    // Beyond the slots nothing starts; the caller completes as usual.
+    if (slot >= Tag::CommunicationAccess::SyncSlotCount || !slots) return false;
     // The caller's completion comes only when the synchronisation has ended.
     PutStatusResetToNotifyQueue notify{StartSyncDone{completion}};
     completion.clear();
-    return Tag::StartSlaveSync(Tag::CommunicationAccess::Instance().GetSyncSlots(), slot, notify);
+    return Tag::StartSlaveSync(slots, slot, notify);
 }
 
 } // namespace SF

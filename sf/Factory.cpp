@@ -28,6 +28,7 @@ RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs*
         c.backlight = environment->GetTouchService();
         c.windowFrame = environment->GetWindowFrameValue();
         c.backlightLevel = environment->FindSystemValue(25);
+        c.text = environment->GetDataDirectory();
     }
     c.scripts = &ScriptManagerAbs::Installed();
     c.userLog = UL::UserLogger::Instance();
@@ -51,22 +52,30 @@ boost::shared_ptr<SpecialFunctions> FactoryAbs::Create(const CallerMasks& masks,
     return table;
 }
 
-boost::shared_ptr<SpecialFunctions> FactoryLocal::CreateTable(const CallerMasks& masks, ProjectAbs* environment,
-                                                              Wnd::Window* window, ScreenManagerAbs* screens)
+namespace {
+
+// A table with its caller masks, filled by the builder of the process kind.
+boost::shared_ptr<SpecialFunctions> BuildTable(const CallerMasks& masks, ProjectAbs* environment, Wnd::Window* window,
+                                               ScreenManagerAbs* screens, void (*build)(RegistrationContext&))
 {
     boost::shared_ptr<SpecialFunctions> table = boost::make_shared<SpecialFunctions>(masks);
     RegistrationContext context = MakeRegistrationContext(*table, environment, window, screens);
-    BuildRuntimeTable(context);
+    build(context);
     return table;
+}
+
+} // namespace
+
+boost::shared_ptr<SpecialFunctions> FactoryLocal::CreateTable(const CallerMasks& masks, ProjectAbs* environment,
+                                                              Wnd::Window* window, ScreenManagerAbs* screens)
+{
+    return BuildTable(masks, environment, window, screens, &BuildRuntimeTable);
 }
 
 boost::shared_ptr<SpecialFunctions> FactoryKVB::CreateTable(const CallerMasks& masks, ProjectAbs* environment,
                                                             Wnd::Window* window, ScreenManagerAbs* screens)
 {
-    boost::shared_ptr<SpecialFunctions> table = boost::make_shared<SpecialFunctions>(masks);
-    RegistrationContext context = MakeRegistrationContext(*table, environment, window, screens);
-    BuildWebTable(context);
-    return table;
+    return BuildTable(masks, environment, window, screens, &BuildWebTable);
 }
 
 } // namespace SF

@@ -13,31 +13,7 @@
 #include <cstdint>
 #include <string>
 
-class ConfigAbs;
-class ConversionTable;
-class GraphBlockManager;
-class ProjectAbs;
-class RecipeManager;
-class ScreenManagerAbs;
-class ScriptManagerAbs;
-class Value;
-namespace Alarm {
-class ServiceAbs;
-}
-namespace KPN {
-namespace Print {
-class PrinterAbs;
-}
-namespace Touch {
-class Touchscreen;
-}
-} // namespace KPN
-namespace UL {
-class UserLogger;
-}
-namespace Wnd {
-class Window;
-}
+#include "sf/Services.h"
 
 namespace SF {
 

@@ -8,29 +8,7 @@
 #include <cstdint>
 #include <string>
 
-class ConfigAbs;
-class ConversionTable;
-class ProjectAbs;
-class ScreenManagerAbs;
-class ScriptManagerAbs;
-class Value;
-namespace Alarm {
-class ServiceAbs;
-}
-namespace KPN {
-namespace Print {
-class PrinterAbs;
-}
-namespace Touch {
-class Touchscreen;
-}
-} // namespace KPN
-namespace UL {
-class UserLogger;
-}
-namespace Wnd {
-class Window;
-}
+#include "sf/Services.h"
 
 #define KAVENO_SF_BODY                                                                                       \
     bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,          \
@@ -96,6 +74,50 @@ struct CallDll {
     KAVENO_SF_BODY;
     ProjectAbs* environment;
 };
+
+// Steps a tag by 1 or 10 (0x0691 down 1, 0x0692 down 10, 0x0693 up 1,
+// 0x0694 up 10) within its limits, in the unit shown.
+struct IncDecTag {
+    explicit IncDecTag(ProjectAbs* environment) : environment(environment) {}
+    KAVENO_SF_BODY;
+    ProjectAbs* environment;
+};
+
+// ---------------------------------------------------------------- keyboards and pop-ups
+// The editing keys of the top keyboard (steps, clear, backspace, sign,
+// space, a typed character, a text or number set, the digits written at once).
+struct KeyboardKey {
+    explicit KeyboardKey(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+// Closes the top keyboard with the key: accept, discard, or accept and run a script.
+struct CloseKeyboard {
+    explicit CloseKeyboard(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+struct CloseDialog {
+    explicit CloseDialog(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+struct CloseHelpScreen {
+    explicit CloseHelpScreen(ScreenManagerAbs* screens) : screens(screens) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+};
+// The caps and AltGr layers of the alphanumeric keyboard.
+struct ChangeLayout {
+    ChangeLayout(ScreenManagerAbs* screens, ProjectAbs* environment) : screens(screens), environment(environment) {}
+    KAVENO_SF_BODY;
+    ScreenManagerAbs* screens;
+    ProjectAbs* environment;
+};
+// Whether the top keyboard edits a value shown masked.
+bool IsPasswordBeingTyped();
+// Pop-ups are closed through the screen manager on the GUI thread.
+void InstallKeyboardCloser();
 
 // ---------------------------------------------------------------- system, clock, backlight
 struct Reboot {

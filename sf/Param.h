@@ -4,6 +4,7 @@
 
 #include <boost/function.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -50,6 +51,36 @@ private:
     std::uint32_t number_ = 0;
     std::string text_;
 };
+
+// The wire form of a parameter in a remote call: the number (4 bytes), the
+// text's length (2 bytes) and its bytes, little-endian. A text longer than
+// the length field can say is refused before anything is written (false).
+inline bool WriteWire(const Param& param, std::vector<unsigned char>& out)
+{
+    const std::string& text = param.GetText();
+    if (text.size() > 0xFFFF) return false;
+    const std::uint32_t n = param.GetNumber();
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(n >> (8 * i)));
+    out.push_back(static_cast<unsigned char>(text.size() & 0xFF));
+    out.push_back(static_cast<unsigned char>(text.size() >> 8));
+    out.insert(out.end(), text.begin(), text.end());
+    return true;
+}
+
+// Reads one parameter at the position and moves past it; false when the
+// bytes end too early.
+inline bool ReadWire(const std::vector<unsigned char>& in, std::size_t& at, Param& param)
+{
+    if (in.size() < at + 6) return false;
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i) n |= std::uint32_t(in[at + i]) << (8 * i);
+    const std::size_t length = std::size_t(in[at + 4]) | std::size_t(in[at + 5]) << 8;
+    if (in.size() < at + 6 + length) return false;
+    param = Param(n, std::string(in.begin() + static_cast<std::ptrdiff_t>(at + 6),
+                                 in.begin() + static_cast<std::ptrdiff_t>(at + 6 + length)));
+    at += 6 + length;
+    return true;
+}
 
 // Called once by whoever finishes a PLC command; a function that finishes
 // later moves it out and calls it itself.

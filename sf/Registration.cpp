@@ -154,7 +154,9 @@ void RegisterBacklightFunctions(RegistrationContext& c)
 void RegisterDialogFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {Id(0x00B4)}, BeepFault());
-    RegisterUnder(c, {Id(0xFFFE), Id(0x00DA), Id(0x00DB), Id(0xFF01)}, NotBuilt());
+    RegisterUnder(c, {Id(0xFFFE)}, CloseHelpScreen(c.screens));
+    RegisterUnder(c, {Id(0x00DA), Id(0x00DB)}, CloseDialog(c.screens));
+    RegisterUnder(c, {Id(0xFF01)}, NotBuilt());
 }
 
 void RegisterWindowFunctions(RegistrationContext& c)
@@ -165,11 +167,17 @@ void RegisterWindowFunctions(RegistrationContext& c)
 
 void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x048A), Id(0x048B), Id(0x0488), Id(0x0489), Id(0x0480), Id(0x0485), Id(0x0484), Id(0x041B),
-                      Id(0x0483), Id(0x048F), Id(0x04AB), Id(0x041C), Id(0x0420), Id(0x04A8), Id(0x04AA), Id(0x04A7),
-                      Id(0x04A9), Id(0x04AC), IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B), IdRange(0x0691, 0x0694),
-                      Id(0x0680), Id(0x062D), Id(0x0608)},
-                  NotBuilt());
+    RegisterUnder(c, {Id(0x048A), Id(0x048B), Id(0x0488), Id(0x0489), Id(0x0480), Id(0x0485)}, KeyboardKey(c.screens));
+    RegisterUnder(c, {Id(0x0484), Id(0x041B), Id(0x0483), Id(0x048F), Id(0x04AB)}, CloseKeyboard(c.screens));
+    RegisterUnder(c, {Id(0x041C), Id(0x0420), Id(0x04A8), Id(0x04AA), Id(0x04A7), Id(0x04A9), Id(0x04AC),
+                      IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B)},
+                  KeyboardKey(c.screens));
+    RegisterUnder(c, {IdRange(0x0691, 0x0694)}, IncDecTag(c.environment));
+    RegisterUnder(c, {Id(0x0680), Id(0x062D), Id(0x0608)}, KeyboardKey(c.screens));
+    // The typed key stays out of the trace while a password is typed, and
+    // the keys close their keyboard through the screen manager.
+    c.table->SetSecretEntryCheck(&IsPasswordBeingTyped);
+    InstallKeyboardCloser();
 }
 
 void RegisterKeyboardFunctions(RegistrationContext& c)
@@ -185,7 +193,8 @@ void RegisterKeyboardFunctions(RegistrationContext& c)
 
 void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0482), Id(0x04A3), Id(0x0481), Id(0x04AE), Id(0x04C4), Id(0x04C6)}, NotBuilt());
+    RegisterUnder(c, {Id(0x0482), Id(0x04A3), Id(0x0481), Id(0x04AE), Id(0x04C4), Id(0x04C6)},
+                  ChangeLayout(c.screens, c.environment));
 }
 
 void RegisterGraphFunctions(RegistrationContext& c)

@@ -38,6 +38,14 @@ bool SpecialFunctions::IsCallerAllowed(std::uint16_t id, std::uint16_t caller) c
 bool SpecialFunctions::Execute(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
                                Caller caller, std::int16_t value)
 {
+    // A function run this way has nobody waiting for its completion.
+    Completion none;
+    return Run(id, first, second, button, caller, value, none);
+}
+
+bool SpecialFunctions::Run(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                           Caller caller, std::int16_t value, Completion& completion)
+{
     const Table::iterator entry = commands_.find(id);
     if (entry == commands_.end()) {
         ReportUnknownFunction(id);
@@ -45,9 +53,7 @@ bool SpecialFunctions::Execute(std::uint16_t id, const Param& first, const Param
     }
     if (!IsCallerAllowed(id, static_cast<std::uint16_t>(caller))) return false;
     if (caller == Caller::Screen) value = -1;
-    // A function run this way has nobody waiting for its completion.
-    Completion none;
-    entry->second(id, first, second, button, value, caller, none);
+    entry->second(id, first, second, button, value, caller, completion);
     Trace(id, first, second);
     return true;
 }
@@ -68,7 +74,10 @@ bool SpecialFunctions::ExecuteFromPlc(std::uint16_t id, const Param& first, cons
     if (entry != plcCommands_.end())
         result = entry->second(id, first, second, nullptr, value, Caller::Plc, copy);
     else
-        result = Execute(id, first, second, nullptr, Caller::Plc, value);
+        // The command table's function gets the PLC's completion too, so
+        // that one that finishes later (a synchronisation) completes the
+        // command only when it is done.
+        result = Run(id, first, second, nullptr, Caller::Plc, value, copy);
     if (copy) copy();
     return result;
 }

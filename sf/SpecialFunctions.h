@@ -55,6 +55,8 @@ public:
     const Table& GetPlcCommands() const { return plcCommands_; }
 
 private:
+    bool Run(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, Caller caller,
+             std::int16_t value, Completion& completion);
     static void ReportUnknownFunction(std::uint16_t id);
     void Trace(std::uint16_t id, const Param& first, const Param& second) const;
 

@@ -4,6 +4,8 @@
 #include "sf/Functors.h"
 
 #include "device/KdxShutdownManager.h"
+
+#include <boost/function.hpp>
 #include "device/Touchscreen.h"
 #include "project/config/ConfigAbs.h"
 #include "project/values/Value.h"
@@ -54,39 +56,44 @@ bool BeepFault::operator()(std::uint16_t, const Param&, const Param&, ButtonBase
     return true;
 }
 
-bool Summertime::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
-                            Completion&) const
+namespace {
+
+// Switches the state kept in the tag; the configuration keeps it for the
+// next start. False without the tag; the log event (0: none) comes only
+// with a change.
+bool Switch(Value* tag, std::int16_t value, const boost::function<void(bool)>& keep, int event)
 {
     if (!tag) return false;
     const bool on = NewSwitchState(tag->AsBool(), value);
     if (on == tag->AsBool()) return true;
     tag->Set(on);
-    if (configuration) configuration->SetSummerTime(on ? 1 : 0);
-    LogUserEvent(11);
+    keep(on);
+    if (event) LogUserEvent(event);
     return true;
+}
+
+} // namespace
+
+bool Summertime::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
+                            Completion&) const
+{
+    ConfigAbs* c = configuration;
+    return Switch(tag, value, [c](bool on) { if (c) c->SetSummerTime(on ? 1 : 0); }, 11);
 }
 
 bool USTimeFormat::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
                               Completion&) const
 {
-    if (!tag) return false;
-    const bool on = NewSwitchState(tag->AsBool(), value);
-    if (on == tag->AsBool()) return true;
-    tag->Set(on);
-    if (configuration) configuration->Set12HourClock(on ? 1 : 0);
-    return true;
+    ConfigAbs* c = configuration;
+    return Switch(tag, value, [c](bool on) { if (c) c->Set12HourClock(on ? 1 : 0); }, 0);
 }
 
 bool WindowFrame::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
                              Completion&) const
 {
-    if (!frame) return false;
-    const bool on = NewSwitchState(frame->AsBool(), value);
-    if (on == frame->AsBool()) return true;
     // The SDL window keeps its decoration; the state is kept for the next start.
-    frame->Set(on);
-    if (configuration) configuration->SetWindowFrameVisible(on);
-    return true;
+    ConfigAbs* c = configuration;
+    return Switch(frame, value, [c](bool on) { if (c) c->SetWindowFrameVisible(on); }, 0);
 }
 
 bool TouchLock::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,

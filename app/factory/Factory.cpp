@@ -17,6 +17,7 @@
 #include "screen/ScreenChangerAbs.h"
 #include "script/EventManager.h"
 #include "sf/Factory.h"
+#include "trend/GraphBlockManager.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "tags/cs/CommunicationSlot.h"
@@ -273,6 +274,12 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
         functionFactory ? functionFactory->Create(*project.GetIdByteMap(), &project, kept.get(), screens.get())
                         : boost::shared_ptr<SF::SpecialFunctions>();
     if (!functions) SystemMessage::OutOfMemory(" Load Special Functions", SystemMessage::ActionShutDown);
+    const std::shared_ptr<SF::SpecialFunctionsAbs> sharedFunctions(functions.get(), [functions](SF::SpecialFunctionsAbs*) {});
+    // A graph block's archive confirmation runs through the same table.
+    if (GraphBlockManager* graphs = project.GetGraphBlockManager())
+        if (Trend::ProjectGraphEnvironment* graphEnvironment =
+                dynamic_cast<Trend::ProjectGraphEnvironment*>(&graphs->GetEnvironment()))
+            graphEnvironment->SetSpecialFunctions(sharedFunctions);
     std::shared_ptr<RuntimeRunnerServices> services =
         std::make_shared<RuntimeRunnerServices>(project, screens, functions);
     RunnerGUIImpl* runner = new RunnerGUIImpl(*kept, *services, IsWebProcess());
@@ -291,7 +298,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     runner->StartInactivityTimers(INT_MAX);
     // The handshake's services reach the runtime while the runner lives.
     std::shared_ptr<HandshakeServices> handshake = handshakeServices;
-    if (handshake) handshake->Bind(&project, std::shared_ptr<SF::SpecialFunctionsAbs>(functions.get(), [functions](SF::SpecialFunctionsAbs*) {}));
+    if (handshake) handshake->Bind(&project, sharedFunctions);
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr, nullptr);
         if (manager) r->RemoveObject(manager);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,6 +31,8 @@ const std::uint16_t PersistentOffOfSecond = 0x0B1B;
 const std::uint16_t QuietOfSecond = 0x0B41;
 const std::uint16_t ExecuteByTags = 0x00D1;
 const std::uint16_t ShutDown = 0x0064;
+const std::uint16_t Reboot = 0x0063;
+const std::uint16_t Restart = 0x0062;
 // Allowed from screens only: the PLC may not run it.
 const std::uint16_t ScreenOnly = 0x0B1A;
 
@@ -74,7 +78,7 @@ protected:
         Fixtures::TagSpec text = Fixtures::SpecOf(Fixtures::CodeString);
         program = writer.AddCommTag(0, "Program", text);
         arguments = writer.AddCommTag(0, "Arguments", text);
-        for (std::uint16_t id : {PersistentOffOfSecond, QuietOfSecond, ExecuteByTags, ShutDown})
+        for (std::uint16_t id : {PersistentOffOfSecond, QuietOfSecond, ExecuteByTags, ShutDown, Reboot, Restart})
             writer.AddIdByte(id, 0x04);
         writer.AddIdByte(ScreenOnly, 0x01);
         // A user action log in the data folder.
@@ -107,18 +111,37 @@ protected:
     }
 
     // The PLC asks for a function (with the value 1 when on is set) and
-    // waits for the runtime's acknowledge (status word 2 bit 15), then
-    // withdraws the request.
+    // waits until the runtime has acknowledged it (status word 2 bit 15,
+    // set while the function runs), then withdraws the request and leaves
+    // the runtime a few update cycles to see that before the next one.
     void Request(std::uint16_t id, bool on, std::uint16_t first = 0, std::uint16_t second = 0)
     {
+        const std::size_t acknowledged = Acknowledges();
         std::ostringstream words;
         words << "CW3=" << id << "\nCW4=" << first << "\nCW5=" << second << "\nCW2=" << (on ? 0xC000 : 0x8000)
               << "\n";
         ASSERT_TRUE(plc.Writes(words.str()));
-        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("SW3") == id && (plc.LastWrite("SW2") & 0x8000); }))
-            << plc.Record() << Log();
+        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Acknowledges() > acknowledged; })) << plc.Record() << Log();
         ASSERT_TRUE(plc.Writes("CW2=0\n"));
-        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return (plc.LastWrite("SW2") & 0x8000) == 0; })) << plc.Record();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // How often the runtime has set its acknowledge of a function request.
+    std::size_t Acknowledges() const
+    {
+        std::istringstream record(plc.Record());
+        std::size_t n = 0;
+        for (std::string line; std::getline(record, line);)
+            if (line.compare(0, 10, "write SW2=") == 0 && (std::stol(line.substr(10)) & 0x8000)) ++n;
+        return n;
+    }
+
+    // A request that ends the runtime: no acknowledge is waited for.
+    void FinalRequest(std::uint16_t id)
+    {
+        std::ostringstream words;
+        words << "CW3=" << id << "\nCW4=0\nCW5=0\nCW2=32768\n";
+        ASSERT_TRUE(plc.Writes(words.str()));
     }
 
     std::string Log() const { return ReadFile(logPath); }
@@ -155,9 +178,7 @@ TEST_F(KdxSpecialFunction, PlcRequestsSwitchCommunicationsStartAProgramAndShutDo
     Request(ExecuteByTags, false, std::uint16_t(program), std::uint16_t(arguments));
     EXPECT_TRUE(AppTest::WaitFor(30000, [&] { return std::ifstream(touched).good(); })) << Log();
     // The shut-down ends the runtime in order.
-    std::ostringstream words;
-    words << "CW3=" << ShutDown << "\nCW4=0\nCW5=0\nCW2=32768\n";
-    ASSERT_TRUE(plc.Writes(words.str()));
+    FinalRequest(ShutDown);
     EXPECT_EQ(0, process->Wait(30000)) << process->Stderr() << Log();
 
     const std::string userLog = UserLog();
@@ -171,6 +192,26 @@ TEST_F(KdxSpecialFunction, PlcRequestsSwitchCommunicationsStartAProgramAndShutDo
     // The next start keeps the second communication off.
     const std::string state = ReadFile(dataDir + "AppState");
     EXPECT_NE(std::string::npos, state.find("Off=2")) << state;
+}
+
+TEST_F(KdxSpecialFunction, RebootAndRestartEndTheRuntimeThroughTheShutdownManager)
+{
+    Start();
+    FinalRequest(Reboot);
+    EXPECT_EQ(0, process->Wait(30000)) << process->Stderr() << Log();
+    // The simulated board records the reboot that the runtime asked for at its end.
+    EXPECT_NE(std::string::npos, ReadFile(deviceDir + "/board.ini").find("RebootCount=1")) << ReadFile(deviceDir + "/board.ini");
+    EXPECT_NE(std::string::npos, UserLog().find("<Boot System>")) << UserLog();
+
+    // A restart needs the restart coordinator beside the program; without
+    // it the runtime still ends in order.
+    plc.Writes("CW2=0\n");
+    Start();
+    FinalRequest(Restart);
+    EXPECT_EQ(0, process->Wait(30000)) << process->Stderr() << Log();
+    EXPECT_NE(std::string::npos, Log().find("restartcoordinator.exe not deployed")) << Log();
+    EXPECT_NE(std::string::npos, UserLog().find("<Restart Runtime>")) << UserLog();
+    EXPECT_EQ(std::string::npos, ReadFile(deviceDir + "/board.ini").find("RebootCount=2"));
 }
 
 } // namespace

@@ -98,6 +98,7 @@ TEST_F(TableTest, PlcPathRunsThePlcTableFirstAndCompletesOnce)
         {"refused caller still completes", false, true, 0x01, false, 0, 0, 1, false},
         {"unknown id still completes", false, false, 0x04, false, 0, 0, 1, false},
         {"a function that takes it over", true, false, 0x00, true, 1, 0, 0, false},
+        {"a command-table function that takes it over", false, true, 0x04, true, 0, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +106,7 @@ TEST_F(TableTest, PlcPathRunsThePlcTableFirstAndCompletesOnce)
         SF::Completion kept;
         SF::SpecialFunctions table(SF::CallerMasks{{0x0802, c.mask}});
         if (c.inPlcTable) table.RegisterPlcCommand(0x0802, Recorder{&plc, false, c.takesOver ? &kept : nullptr});
-        if (c.inCommands) table.Register(0x0802, Recorder{&commands});
+        if (c.inCommands) table.Register(0x0802, Recorder{&commands, true, c.takesOver ? &kept : nullptr});
         int completions = 0;
         EXPECT_EQ(c.result, table.ExecuteFromPlc(0x0802, P(3), P(4), 1, [&completions] { ++completions; }));
         EXPECT_EQ(c.plcCalls, plc.size());
@@ -180,6 +181,38 @@ TEST(ParamTest, KindsAndOperands)
     std::vector<unsigned char> bytes(4);
     std::memcpy(bytes.data(), &f, 4);
     EXPECT_EQ(1.5f, SF::Param(26, bytes).GetFloat());
+}
+
+TEST(ParamTest, WireForm)
+{
+    struct Case {
+        SF::Param param;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {SF::Param(25, 7u), {7, 0, 0, 0, 0, 0}},
+        {SF::Param(0x01020304u, std::string("ab")), {4, 3, 2, 1, 2, 0, 'a', 'b'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> out;
+        ASSERT_TRUE(SF::WriteWire(c.param, out));
+        EXPECT_EQ(c.bytes, out);
+        std::size_t at = 0;
+        SF::Param back;
+        ASSERT_TRUE(SF::ReadWire(out, at, back));
+        EXPECT_EQ(c.param.GetNumber(), back.GetNumber());
+        EXPECT_EQ(c.param.GetText(), back.GetText());
+        EXPECT_EQ(out.size(), at);
+        // Cut short anywhere, it is not read.
+        out.pop_back();
+        at = 0;
+        EXPECT_FALSE(SF::ReadWire(out, at, back));
+    }
+    // A text the length field cannot hold is refused before it is written.
+    std::vector<unsigned char> out;
+    EXPECT_FALSE(SF::WriteWire(SF::Param(1, std::string(65536, 'x')), out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(SF::WriteWire(SF::Param(1, std::string(65535, 'x')), out));
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+// The keys of the runtime's keyboards: they act on the keyboard that is the
+// screen manager's top pop-up, and close it; the dialog and help screen
+// closers; the switch of the alphanumeric keyboard's layers.
+#include "sf/Confirmation.h"
+#include "sf/Functors.h"
+
+#include "controls/keyboards/Keyboard.h"
+#include "project/ProjectAbs.h"
+#include "project/format/ValueFormatter.h"
+#include "project/tables/FontStyleTable.h"
+#include "screen/ScreenManager.h"
+#include "utility/WorkQueue.h"
+
+#include <map>
+
+namespace SF {
+
+namespace {
+
+KPN::Controls::Keyboard* TopKeyboard()
+{
+    ScreenManager* manager = ScreenManager::Instance();
+    return manager ? manager->GetTopKeyboard() : nullptr;
+}
+
+// One character as UTF-8.
+std::string Utf8(std::uint32_t code)
+{
+    std::string out;
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+const std::uint16_t AcceptKey = 0x0483;
+
+// The layer maps of the built-in alphanumeric keyboard.
+std::uint16_t NextLayer(std::uint16_t id, std::uint16_t current)
+{
+    static const std::map<std::uint16_t, std::uint16_t> caps = {
+        {0xFEB0, 0xFEB1}, {0xFEB1, 0xFEB0}, {0xFEB2, 0xFEB3}, {0xFEB3, 0xFEB2}};
+    static const std::map<std::uint16_t, std::uint16_t> altGr = {
+        {0xFEB0, 0xFEB2}, {0xFEB2, 0xFEB0}, {0xFEB1, 0xFEB3}, {0xFEB3, 0xFEB1}};
+    const std::map<std::uint16_t, std::uint16_t>& map = (id == 0x0482 || id == 0x04A3) ? caps : altGr;
+    const auto found = map.find(current);
+    return found == map.end() ? 0xFEB1 : found->second;
+}
+
+} // namespace
+
+bool IsPasswordBeingTyped()
+{
+    KPN::Controls::Keyboard* keyboard = TopKeyboard();
+    ValueFormatter* edit = keyboard && keyboard->HasEditFormatter() ? keyboard->GetEditFormatter() : nullptr;
+    if (!edit) return false;
+    // A password is shown masked.
+    const std::string masked = edit->GetText(false);
+    return masked != edit->GetText(true);
+}
+
+bool KeyboardKey::operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                             Completion&) const
+{
+    KPN::Controls::Keyboard* keyboard = TopKeyboard();
+    if (!keyboard) return id != 0x04A7 && id != 0x04A8 && id != 0x04A9 && id != 0x04AA;
+    switch (id) {
+    case 0x048A: keyboard->Step(true, true, false); break;
+    case 0x048B: keyboard->Step(true, false, false); break;
+    case 0x0488: keyboard->Step(false, true, false); break;
+    case 0x0489: keyboard->Step(false, false, false); break;
+    case 0x068A: keyboard->Step(true, true, true); break;
+    case 0x068B: keyboard->Step(true, false, true); break;
+    case 0x0688: keyboard->Step(false, true, true); break;
+    case 0x0689: keyboard->Step(false, false, true); break;
+    case 0x0480: keyboard->Clear(); break;
+    case 0x0485: keyboard->Backspace(); break;
+    case 0x041C: keyboard->Sign(); break;
+    case 0x0420: keyboard->Space(); break;
+    case 0x04AC: keyboard->InputChar(Utf8(first.GetNumber())); break;
+    case 0x0608: keyboard->SyncBackspace(); break;
+    case 0x062D: keyboard->SyncSign(); break;
+    case 0x0680: keyboard->SyncClear(); break;
+    case 0x04A8:
+    case 0x04AA:
+        keyboard->SetString(first.GetText());
+        if (id == 0x04AA) ClosePopup(AcceptKey, 0xFFFF);
+        break;
+    case 0x04A7:
+    case 0x04A9:
+        keyboard->EnableEditLimitCheck(true);
+        keyboard->SetValue(first.GetFloat());
+        if (id == 0x04A9) ClosePopup(AcceptKey, 0xFFFF);
+        break;
+    default:
+        // The digit keys that write at once.
+        if (id >= 0x0630 && id <= 0x0639) {
+            keyboard->SyncInputChar(std::string(1, char('0' + (id - 0x0630))));
+            break;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool CloseKeyboard::operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                               Completion&) const
+{
+    ClosePopup(id, id == 0x04AB ? static_cast<std::uint16_t>(first.GetNumber()) : 0xFFFF);
+    return true;
+}
+
+bool CloseDialog::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                             Completion&) const
+{
+    KPN::Utility::WorkQueue::Instance().Post([id] {
+        ScreenManager* manager = ScreenManager::Instance();
+        if (!manager) return;
+        if (id == 0x00DB)
+            manager->CloseAllPopups();
+        else
+            manager->CloseTopDialog();
+    });
+    return true;
+}
+
+bool CloseHelpScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                                 Completion&) const
+{
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        if (ScreenManager* manager = ScreenManager::Instance()) manager->CloseHelpScreen();
+    });
+    return true;
+}
+
+bool ChangeLayout::operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                              Completion&) const
+{
+    KPN::Controls::Keyboard* keyboard = TopKeyboard();
+    if (!keyboard) return true;
+    const std::uint16_t current = keyboard->GetKeyboardId();
+    // A project keyboard names its other layer through the style table.
+    std::uint16_t target = NextLayer(id, current);
+    if (current < 65000)
+        target = environment ? environment->GetFontStyleTable().GetFontId(first.GetNumber()) : 0xFFFF;
+    KPN::Utility::WorkQueue::Instance().Post([target] {
+        if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchKeyboard(target);
+    });
+    return true;
+}
+
+void InstallKeyboardCloser()
+{
+    SetPopupCloser([](std::uint16_t key, std::uint16_t script) {
+        KPN::Utility::WorkQueue::Instance().Post([key, script] {
+            if (ScreenManager* manager = ScreenManager::Instance()) manager->CloseKeyboard(false, key, script);
+        });
+    });
+}
+
+} // namespace SF
