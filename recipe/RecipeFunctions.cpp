@@ -56,7 +56,7 @@ const char* RecipeFunction::LogLine(Kind kind) {
     return "";
 }
 
-bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, ButtonBase* button,
+bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                                 std::int16_t, SF::Caller caller, SF::Completion& completion) const {
     if (*LogLine(kind_)) {
         KPN_LOG(kq::Logger::Log::Debug, "SF") << LogLine(kind_);
@@ -87,7 +87,7 @@ bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const 
 }
 
 bool RecipeFunction::ByButtonOrScript(std::uint16_t id, const SF::Param& first, const SF::Param& second,
-                                      ButtonBase* button, SF::Caller caller) const {
+                                      SF::ButtonBase* button, SF::Caller caller) const {
     const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
     if (!definition)
         return false;

@@ -34,13 +34,13 @@ public:
     // definition gives the function.
     RecipeFunction(Kind kind, RecipeManager* manager, const SF::ConfirmationHelper& confirm = {nullptr, nullptr})
         : kind_(kind), manager_(manager), confirm_(confirm) {}
-    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, ButtonBase* button,
+    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                     std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
 
     static const char* LogLine(Kind kind);
 
 private:
-    bool ByButtonOrScript(std::uint16_t id, const SF::Param& first, const SF::Param& second, ButtonBase* button,
+    bool ByButtonOrScript(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                           SF::Caller caller) const;
     bool RenameByNameTag(const SF::Param& first, const SF::Param& second) const;
     bool ByPlc(const SF::Param& second, SF::Completion& completion) const;

@@ -10,9 +10,16 @@
 #include <string>
 #include <vector>
 
+namespace KPN {
+namespace Controls {
 class ButtonBase;
+}
+}  // namespace KPN
 
 namespace SF {
+
+// The button that triggered a call, when a button did.
+using ButtonBase = KPN::Controls::ButtonBase;
 
 // Who runs a function; one bit each, so that a caller mask is their OR.
 enum class Caller : std::uint8_t { Screen = 1, Script = 2, Plc = 4 };

@@ -1,5 +1,5 @@
-// The special functions of the process: one object that the PLC's requests
-// and the key buttons of screens both run.
+// The special functions as key buttons and keyboards of screens reach them:
+// the table of the GUI runner that lives at the moment of the call.
 #pragma once
 
 #include <memory>

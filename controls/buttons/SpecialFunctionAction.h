@@ -24,7 +24,6 @@ struct SpecialFunctionParam {
 
 class SpecialFunctionAction : public Action {
  public:
-  static constexpr int kCallerButton = 1;
   static constexpr int16_t kNoValue = -1;  // 0xFFFF
 
   // functions may be null (nothing runs).

@@ -112,8 +112,9 @@ TEST(EventTimeSlots, CalendarTestsMatchTheirDayThenTheTimePoint)
         }
         EXPECT_EQ(fired, c.fires) << c.name;
         // A calendar miss re-arms; a hit (or a wait for the time) keeps a number.
-        if (!c.fires && c.at.hour == 8)
+        if (!c.fires && c.at.hour == 8) {
             EXPECT_EQ(table.GetState(slot), Armed) << c.name;
+        }
     }
 }
 

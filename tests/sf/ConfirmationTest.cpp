@@ -15,7 +15,7 @@ struct Confirming {
     SF::ConfirmationHelper confirmation;
     std::uint16_t question;
     int* acted;
-    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, ButtonBase* button,
+    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                     std::int16_t, SF::Caller, SF::Completion&) const
     {
         if (confirmation.Ask(question, id, button, first, second)) return true;

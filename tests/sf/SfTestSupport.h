@@ -42,7 +42,7 @@ struct Recorder {
     std::vector<Call>* calls;
     bool answer = true;
     SF::Completion* keep = nullptr;
-    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, ButtonBase*, std::int16_t value,
+    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t value,
                     SF::Caller caller, SF::Completion& completion) const
     {
         calls->push_back(Call{id, first.GetNumber(), value, caller});
