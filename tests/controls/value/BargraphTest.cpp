@@ -6,6 +6,8 @@
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
+#include "render/BlinkManager.h"
+#include "tests/controls/foundation/ControlPixelTest.h"
 #include "tests/controls/foundation/ControlRecords.h"
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -33,8 +35,9 @@ std::unique_ptr<DisplayableValue> Formatter(Value& value) {
 
 // A bargraph of the value at (0, 0) with the given size and no frame.
 struct Graph {
-  Graph(Value& value, const BargraphSpec& spec, int16_t width = 40, int16_t height = 200)
-      : item(0, 0, width, height, 0) {
+  Graph(Value& value, const BargraphSpec& spec, int16_t width = 40, int16_t height = 200, int16_t left = 0,
+        int16_t top = 0)
+      : item(left, top, int16_t(left + width), int16_t(top + height), 0) {
     std::unique_ptr<DisplayableValue> formatter = Formatter(value);
     bar.reset(BargraphFactory::Create(&screen, item.bytes.data(), formatter, TableColors(),
                                       Fixtures::BargraphRecord(spec)));
@@ -288,4 +291,81 @@ TEST(ScalePainter, TicksDivideTheAreaEvenly) {
   EXPECT_EQ(bottom.GetBase(), 90 * kPixel);
   EXPECT_EQ(bottom.GetShortEnd(), 95 * kPixel);
   EXPECT_EQ(bottom.GetLongEnd(), 100 * kPixel);
+}
+
+namespace {
+
+class BargraphPixel : public ControlPixelTest {
+ protected:
+  const RndTest::Rgba blue{0, 0, 255, 255};
+  // A bargraph at (20, 20)-(180, 130): 0..100 from 0, value as given.
+  std::unique_ptr<Graph> Make(Value& value, uint8_t direction, uint8_t scale, uint8_t blink = 0) {
+    BargraphSpec spec;
+    spec.direction = direction, spec.scale = scale, spec.divisions = 4, spec.blink = blink;
+    spec.normal = 0xFF00FF00, spec.above = 0xFFFF0000, spec.below = 0xFF0000FF;
+    return std::unique_ptr<Graph>(new Graph(value, spec, 160, 110, 20, 20));
+  }
+};
+
+}  // namespace
+
+TEST_F(BargraphPixel, EveryDirectionAndScalePositionDrawsBarAndScale) {
+  struct Case {
+    uint8_t direction, scale;
+    int barX, barY, emptyX, emptyY;  // a point in the bar, one beside it
+    int sx1, sy1, sx2, sy2;          // a band holding a stretch of the scale's base line
+  } const cases[] = {
+      {0, 1, 100, 110, 100, 40, 28, 50, 33, 70},   {0, 2, 100, 110, 100, 40, 167, 50, 172, 70},
+      {1, 1, 100, 40, 100, 110, 28, 50, 33, 70},   {1, 2, 100, 40, 100, 110, 167, 50, 172, 70},
+      {2, 1, 50, 100, 150, 100, 60, 28, 90, 33},   {2, 2, 50, 60, 150, 60, 60, 117, 90, 122},
+      {3, 1, 150, 100, 50, 100, 60, 28, 90, 33},   {3, 2, 150, 60, 50, 60, 60, 117, 90, 122},
+      {0, 0, 100, 110, 100, 40, 0, 0, 0, 0},       {2, 0, 50, 60, 150, 60, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.direction) + "/" + std::to_string(c.scale));
+    NumericValue<int> value(50);
+    std::unique_ptr<Graph> g = Make(value, c.direction, c.scale);
+    Draw({g->bar.get()});
+    EXPECT_TRUE(Lit(c.barX, c.barY, green)) << At(c.barX, c.barY);
+    EXPECT_TRUE(Lit(c.emptyX, c.emptyY, white)) << At(c.emptyX, c.emptyY);
+    if (c.scale) {
+      EXPECT_GE(In(c.sx1, c.sy1, c.sx2, c.sy2, black, 90), 20);
+    } else {
+      EXPECT_EQ(In(20, 20, 180, 130, black, 90), 0);
+    }
+  }
+}
+
+TEST_F(BargraphPixel, ZonesColourTheBarAndTheHiddenPhaseTakesOnlyTheBlinkingBar) {
+  KPN::Controls::BlinkManager manager;
+  KPN::Controls::BlinkManager::Install(&manager);
+  struct Case {
+    const char* name;
+    int value;
+    uint8_t blink;
+    RndTest::Rgba colour;
+    bool hidden;
+  } const cases[] = {
+      {"above", 150, 0x00, red, false},      {"normal", 50, 0x00, green, false},
+      {"below", 10, 0x00, blue, false},     {"above blinks", 150, 0x01, red, true},
+      {"normal does not blink", 50, 0x01, green, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NumericValue<int> value(c.value);
+    value.SetUpperDisplayLimit(100);
+    value.SetLowerDisplayLimit(20);
+    std::unique_ptr<Graph> g = Make(value, 0, 1, c.blink);
+    g->bar->UpdateBlinking();
+    EXPECT_EQ(manager.Contains(g->bar.get()), c.hidden);
+    const int y = 125;
+    Draw({g->bar.get()});
+    EXPECT_TRUE(Lit(100, y, c.colour)) << At(100, y);
+    if (!manager.IsHiddenPhase()) manager.DoAnimate(eC_FromInt(1));
+    Draw({g->bar.get()});
+    EXPECT_TRUE(Lit(100, y, c.hidden ? white : c.colour)) << At(100, y);
+    EXPECT_GE(In(28, 50, 33, 70, black, 90), 20) << "the scale stays";
+    manager.DoAnimate(eC_FromInt(1));
+  }
+  KPN::Controls::BlinkManager::Install(nullptr);
 }
