@@ -8,6 +8,7 @@
 
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
+#include "app/factory/ValueControlMakers.h"
 
 class ProjectAbs;
 
@@ -58,6 +59,7 @@ public:
     Value* GetLanguageValue() override;
     std::string GetKeyText(uint16_t keyId, uint32_t character) const override;
     bool IsLoadingIdle() const { return idle_; }
+    KPN::DeSer::ItemControlsAbs& GetItemControls() override { return valueControls_; }
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;
@@ -67,6 +69,7 @@ private:
     KPN::Controls::ScreenContainerMakerAbs& maker_;
     KPN::DeSer::AppearanceLayersAbs& layers_;
     bool idle_ = false;
+    ValueControlMakers valueControls_;
 };
 
 } // namespace Factory

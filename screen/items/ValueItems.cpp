@@ -125,8 +125,18 @@ class ValueGraphicItem : public SerializedItem {
                                   .release();
     const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + Size)};
     ItemControlsAbs& makers = Context().environment.GetItemControls();
-    Controls::Control* control = Slider ? makers.MakeSlider(item, value) : makers.MakeBargraph(item, value);
+    Controls::Control* control = nullptr;
+    try {
+      control = Slider ? makers.MakeSlider(item, value) : makers.MakeBargraph(item, value);
+    } catch (...) {
+      delete value;
+      throw;
+    }
     delete value;  // left here when the maker did not take it
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
     return control;
   }
 };

@@ -1,0 +1,15 @@
+// The makers of the value controls that screen items ask for: the
+// bargraphs of the project's screens.
+#pragma once
+
+#include "screen/items/ItemControlsAbs.h"
+
+namespace Factory {
+
+class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
+ public:
+  // Refuses (logs and throws) a bargraph whose tag is unknown or not numeric.
+  KPN::Controls::Control* MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
+};
+
+}  // namespace Factory
