@@ -64,9 +64,12 @@ class RecordingControls : public KPN::DeSer::ItemControlsAbs {
 class RecordingFunctions : public SF::SpecialFunctionsAbs {
  public:
   void ExecuteWithCompletion(uint16_t, uint16_t, uint16_t, bool, const boost::function<void()>&) override {}
-  bool Execute(uint16_t id, uint32_t p1, uint32_t p2, int caller, int16_t value) override {
-    runs.push_back(std::to_string(id) + "(" + std::to_string(p1) + "," + std::to_string(p2) + ")" +
-                   std::to_string(caller) + "/" + std::to_string(value));
+  // id(number:text,number:text)caller/value, and "b" when the button came along.
+  bool Execute(uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+               SF::Caller caller, int16_t value) override {
+    runs.push_back(std::to_string(id) + "(" + std::to_string(first.GetNumber()) + ":" + first.GetText() + "," +
+                   std::to_string(second.GetNumber()) + ":" + second.GetText() + ")" +
+                   std::to_string(int(caller)) + "/" + std::to_string(value) + (button ? "b" : ""));
     return true;
   }
   std::vector<std::string> runs;
@@ -277,7 +280,8 @@ TEST_F(ScreenItems, KeyButtonsRunTheirFunctionWithBothParameters) {
   Made<Button>(screen, 0)->TriggerAction(false);
   Made<Button>(screen, 0)->TriggerAction(true);
   Made<Button>(screen, 1)->TriggerAction(true);
-  EXPECT_EQ(env.functions.runs, (std::vector<std::string>{"181(7,9)1/-1", "181(9,7)1/-1", "500(70,5)1/-1"}));
+  EXPECT_EQ(env.functions.runs,
+            (std::vector<std::string>{"181(7:,9:)1/-1b", "181(9:,7:)1/-1b", "500(70:seventy,5:)1/-1b"}));
   auto* action = dynamic_cast<SpecialFunctionAction*>(Made<Button>(screen, 1)->GetReleaseAction());
   ASSERT_NE(action, nullptr);
   EXPECT_EQ(action->GetFirst().text, "seventy");
