@@ -56,6 +56,10 @@ void RecipeManager::SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAni
     environment_.loadingAnimation = animation;
 }
 
+void RecipeManager::SetRecipeLoadedNotice(const std::function<void(std::uint16_t)>& notice) {
+    environment_.recipeLoaded = notice;
+}
+
 void RecipeManager::WriteUserLog(int event, const std::string& text) const {
     if (environment_.userLog)
         environment_.userLog(event, text);

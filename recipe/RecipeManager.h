@@ -146,6 +146,7 @@ public:
     // Set by the program once the splash screen and the animation window exist.
     void SetSplashText(const std::function<void(const std::string&)>& show);
     void SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAnimationAbs>& animation);
+    void SetRecipeLoadedNotice(const std::function<void(std::uint16_t)>& notice);
 
     // Definitions, numbered by their position in the project's recipe section.
     void AddRecipe(std::unique_ptr<Recipe::RecipeDefinition> definition);

@@ -30,6 +30,7 @@
 #include "project/tables/ScreenTable.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/WindowCreator.h"
+#include "script/EventManager.h"
 #include "screen/WindowNoGUI.h"
 #include "screen/WindowWin.h"
 #include "sf/Factory.h"
@@ -104,6 +105,11 @@ boost::shared_ptr<RecipeManager> MakeRecipeManager(ProjectAbs& project, Args&&..
     boost::shared_ptr<RecipeManager> manager = boost::make_shared<Manager>(project, std::forward<Args>(args)...);
     manager->SetSplashText([](const std::string& text) { Splash::SetText(text.c_str()); });
     manager->SetLoadingAnimation(std::make_shared<Recipe::LoadingAnimationNull>());
+    // A loaded entry reaches the events of the recipe-read kind in their next cycle.
+    manager->SetRecipeLoadedNotice([&project](std::uint16_t recipe) {
+        if (EventManagerAbs* events = project.GetEventManager())
+            events->Notify(false, EventNotification::RecipeRead, recipe);
+    });
     return manager;
 }
 

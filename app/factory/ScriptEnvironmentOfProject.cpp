@@ -1,6 +1,7 @@
 #include "app/factory/ScriptEnvironmentOfProject.h"
 
 #include "app/factory/Factory.h"
+#include "app/factory/ProcessSpecialFunctions.h"
 
 #include "device/DateTime.h"
 #include "project/ProjectAbs.h"
@@ -14,13 +15,10 @@ namespace Factory {
 
 namespace {
 
-// How the special-function table numbers a script as caller.
-constexpr int kScriptCaller = 2;
-
 }  // namespace
 
 ScriptEnvironmentOfProject::ScriptEnvironmentOfProject(ProjectAbs& project)
-    : project_(project), functions_(std::make_shared<SF::SpecialFunctionsNull>())
+    : project_(project), functions_(ProcessSpecialFunctions())
 {
 }
 
@@ -79,10 +77,12 @@ void ScriptEnvironmentOfProject::CloseAllPopups()
     });
 }
 
-void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string&,
-                                                        uint32_t number2, const std::string&, uint16_t value)
+void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1,
+                                                        uint32_t number2, const std::string& text2, uint16_t value)
 {
-    if (functions_) functions_->Execute(id, number1, number2, kScriptCaller, int16_t(value));
+    if (functions_)
+        functions_->Execute(id, SF::Param(number1, text1), SF::Param(number2, text2), nullptr, SF::Caller::Script,
+                            int16_t(value));
 }
 
 bool ScriptEnvironmentOfProject::IsUsTimeFormat() const { return KPN::Utility::DateTime::GetDefaultUsFormat(); }
@@ -90,6 +90,27 @@ bool ScriptEnvironmentOfProject::IsUsTimeFormat() const { return KPN::Utility::D
 }  // namespace Factory
 
 namespace Factory {
+
+// The recipe commands of scripts run on the GUI thread, as scripts do.
+void ScriptEnvironmentOfProject::LoadRecipeEntry(uint16_t recipe, uint16_t entry)
+{
+    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->LoadRecipeEntry(recipe, entry, true);
+}
+
+void ScriptEnvironmentOfProject::SaveRecipeEntry(uint16_t recipe, uint16_t entry)
+{
+    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->SaveRecipe(recipe, entry, true);
+}
+
+void ScriptEnvironmentOfProject::SaveCurrentRecipeEntry(uint16_t recipe)
+{
+    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->SaveSelectedRecipeEntry(recipe);
+}
+
+void ScriptEnvironmentOfProject::LoadSelectedRecipeEntry(uint16_t recipe)
+{
+    if (RecipeManager* recipes = project_.GetRecipeManager()) recipes->LoadRecipe(recipe, true);
+}
 
 bool ScriptEnvironmentOfProject::TakeRecipeLoaded(uint16_t recipe, bool& loaded)
 {

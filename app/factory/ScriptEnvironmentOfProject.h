@@ -34,6 +34,10 @@ public:
     void ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1, uint32_t number2,
                                 const std::string& text2, uint16_t value) override;
     bool IsUsTimeFormat() const override;
+    void LoadRecipeEntry(uint16_t recipe, uint16_t entry) override;
+    void SaveRecipeEntry(uint16_t recipe, uint16_t entry) override;
+    void SaveCurrentRecipeEntry(uint16_t recipe) override;
+    void LoadSelectedRecipeEntry(uint16_t recipe) override;
     bool TakeRecipeLoaded(uint16_t recipe, bool& loaded) override;
 
     // The special-function table that scripts call (none until it is set).
