@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -200,6 +201,19 @@ TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
     Plant().WriteTo(project, Fixtures::Break::TruncateTags);
     KdxProcess& damaged = Start({"-readonly", "1"});
     EXPECT_EQ(2, damaged.Wait());
+}
+
+// A project file that is there but cannot be opened (here a link to
+// nothing: the suite runs as root, whom no file mode stops) ends the start
+// with 6, and without a display the reason is on stderr.
+TEST_F(KdxLoad, AnUnopenableProjectFileIsNamedOnStderr) {
+    mkdir((project + "appl").c_str(), 0755);
+    const std::string path = project + "appl/plant@.kvp";
+    ASSERT_EQ(0, symlink((project + "appl/gone").c_str(), path.c_str()));
+    KdxProcess& process = Start({"-readonly", "1"});
+    EXPECT_EQ(6, process.Wait());
+    EXPECT_NE(std::string::npos, process.Stderr().find("Can't find or read from file '" + path + "' !"))
+        << process.Stderr();
 }
 
 // A string table or the value maps reaching beyond the end of the project
