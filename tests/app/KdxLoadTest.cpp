@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -207,8 +206,9 @@ TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
 // nothing: the suite runs as root, whom no file mode stops) ends the start
 // with 6, and without a display the reason is on stderr.
 TEST_F(KdxLoad, AnUnopenableProjectFileIsNamedOnStderr) {
-    mkdir((project + "appl").c_str(), 0755);
+    Plant().WriteTo(project);
     const std::string path = project + "appl/plant@.kvp";
+    ASSERT_EQ(0, std::remove(path.c_str()));
     ASSERT_EQ(0, symlink((project + "appl/gone").c_str(), path.c_str()));
     KdxProcess& process = Start({"-readonly", "1"});
     EXPECT_EQ(6, process.Wait());
