@@ -2,6 +2,7 @@
 
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/FatalHandler.h"
 #include "utility/ShowMessageBox.h"
 
 #include <boost/make_shared.hpp>
@@ -54,6 +55,9 @@ void Silence()
     done = true;
     KPN::Utility::SetMessageBoxFunction([](const char*, const char*, KPN::Utility::System::MT::Type) {});
     SystemMessage::RegisterObserver(boost::make_shared<Quiet>());
+    // A fatal message ends the process with code 1000 and no trace of the
+    // input that led there: here it aborts, so that the fuzzer keeps it.
+    KPN::Utility::SetFatalHandler([] { std::abort(); });
 }
 
 }  // namespace FuzzSupport

@@ -13,7 +13,8 @@ namespace FuzzSupport {
 const std::string& ScratchDir();
 // Writes the bytes to ScratchDir() + name and gives the path.
 std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
-// Message boxes and system messages are dropped from now on.
+// Message boxes and system messages are dropped from now on; a fatal
+// message (the process would end with 1000) aborts, as a finding.
 void Silence();
 
 }  // namespace FuzzSupport
