@@ -247,6 +247,11 @@ Seeds AlarmFlash(const std::string&)
     }
     seeds["closed"] = FlashImage(256);
     seeds["erased"] = Bytes(Alarm::KdxFlash::JournalSize, 0xFF);
+    // Found by fuzzing: a journal record reaching past its block made every
+    // read of the history fail.
+    Bytes beyond = {1, 0, 0, 0xFE, 0xFF, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4};
+    beyond.resize(Alarm::KdxFlash::JournalSize, 0xFF);
+    seeds["record-beyond-block"] = beyond;
     return seeds;
 }
 
