@@ -49,14 +49,14 @@ std::size_t Share(std::size_t size, std::size_t offset) { return size > offset ?
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static AlarmTest::DeviceDir* device = new AlarmTest::DeviceDir();
-    static AlarmTest::TagStore* tags = [] {
-        AlarmTest::TagStore* store = new AlarmTest::TagStore(4);
+    // The device folder goes at exit.
+    static const AlarmTest::DeviceDir device;
+    static AlarmTest::TagStore store(4);
+    static AlarmTest::TagStore* const tags = [] {
         for (int k = 0; k < 4; ++k)
-            store->Configure(k, false, true, true, k == 3);
-        return store;
+            store.Configure(k, false, true, true, k == 3);
+        return &store;
     }();
-    (void)device;
     FuzzSupport::Silence();
 
     const std::uint32_t journalArea = Alarm::KdxFlash::JournalAreaSize;
