@@ -466,6 +466,18 @@ void KdxFlash::ClearJournal()
     SetRecordCount(0);
 }
 
+// Only a damaged journal holds a record that reaches past its block (every
+// write is checked before it is journalled): it is skipped, so that the
+// rest is replayed and the history stays readable, where failing every read
+// would end each start.
+bool KdxFlash::FitsItsBlock(const RecordView& record)
+{
+    if (record.length == 0 || record.index >= caches_.size() || !IsOpen(record.index))
+        return false;
+    EnsureCache(record.index);
+    return static_cast<std::uint64_t>(record.offset) + record.length <= caches_[record.index]->bytes.size();
+}
+
 void KdxFlash::Replay()
 {
     if (journal_.size() <= 2)
@@ -477,10 +489,8 @@ void KdxFlash::Replay()
         std::size_t position = 2;
         for (std::uint16_t r = 0; r < count; ++r) {
             const RecordView record = RecordAt(position);
-            if (record.length > 0 && record.index < caches_.size() && IsOpen(record.index)) {
-                EnsureCache(record.index);
+            if (FitsItsBlock(record))
                 CopyToCache(record.index, record.offset, &journal_[position + RecordHeaderSize], record.length);
-            }
             position += RecordHeaderSize + record.length;
         }
         WriteBackDirty();
@@ -492,8 +502,7 @@ void KdxFlash::Replay()
     const RecordView record = RecordAt(2);
     if (record.length == 0)
         return;
-    if (record.index < caches_.size() && IsOpen(record.index)) {
-        EnsureCache(record.index);
+    if (FitsItsBlock(record)) {
         CopyToCache(record.index, record.offset, &journal_[2 + RecordHeaderSize], record.length);
         WriteBack(record.index);
     }

@@ -83,6 +83,7 @@ private:
     void ExtendLastRecord(const RecordView& record, const std::uint8_t* data, std::uint32_t length);
     void ExtendSequential(RecordView record, const Piece& piece);
     void ClearJournal();
+    bool FitsItsBlock(const RecordView& record);
     void Replay();
     void EnterSequentialMode(std::uint32_t index, std::uint32_t offset);
     void LoadCache(std::uint32_t index);

@@ -8,6 +8,7 @@
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/StringFunctions.h"
+#include "utility/Utf8Text.h"
 #include "utility/VersionInfo.h"
 
 namespace {
@@ -46,6 +47,7 @@ int ProgramArguments::Process(const std::vector<std::string>& args) {
   m_commandLine = KPN::Utility::JoinCommandLine(args);
   if (!Parse(args)) return 2;
   SetDefaultProjectDirectory();
+  if (!CheckProjectDirectoryText()) return 2;
   if (!Validate()) return 3;
   return 0;
 }
@@ -70,6 +72,17 @@ void ProgramArguments::SetExecutableNameFromModule() {
 void ProgramArguments::SetDefaultProjectDirectory() {
   if (!m_projectDirectory.empty()) return;
   m_projectDirectory = WithTrailingSlash(DirectoryPart(DirectoryPart(KPN::Utility::GetExecutablePath())));
+}
+
+bool ProgramArguments::CheckProjectDirectoryText() {
+  // Every file call of the runtime takes its path as UTF-8 text: a name
+  // with other bytes would reach the file system changed and the project
+  // would be reported as missing. It is named here for what it is.
+  std::string shown = m_projectDirectory;
+  if (!KPN::Utility::ValidateUtf8(shown, true)) return true;
+  ReportError("The project directory '" + shown +
+              "' is not UTF-8 text; the runtime cannot open files under it. Rename the directory.");
+  return false;
 }
 
 void ProgramArguments::ShowHelp(const std::string& text, const std::string& syntax) {

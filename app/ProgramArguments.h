@@ -45,6 +45,9 @@ class ProgramArguments {
   virtual void SetDefaults();
   virtual void SetExecutableNameFromModule();
   virtual void SetDefaultProjectDirectory();
+  // False, after the error box, when the project directory is not UTF-8
+  // text, the only form of a path that the file calls take.
+  bool CheckProjectDirectoryText();
   virtual void ShowHelp(const std::string& text, const std::string& syntax);
   virtual void ShowVersion(const std::string& text);
   virtual void ShowText(const std::string& text, const std::string& second, const std::string& title);

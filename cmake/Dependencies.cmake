@@ -24,8 +24,27 @@ if(KAVENO_BUILD_BENCH)
 endif()
 
 if(KAVENO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC leaves float-cast-overflow out of "undefined"; a real value too large
+  # for its integer is as undefined as any other case, so it is named here.
+  set(KAVENO_SANITIZERS address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=${KAVENO_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KAVENO_SANITIZERS})
+  # The suites' sanitizer runs read the documented leak suppressions (one
+  # variable: gtest_discover_tests passes no lists).
+  set(KAVENO_SANITIZER_TEST_ENV
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+endif()
+if(KAVENO_BUILD_FUZZ)
+  # Every library is built with the fuzzer's coverage and the sanitizers, so
+  # that a target sees the branches of the code it drives; only the fuzz
+  # programs link the fuzzer's main (tests/fuzz).
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KAVENO_BUILD_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  set(KAVENO_SANITIZERS address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=fuzzer-no-link,${KAVENO_SANITIZERS} -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KAVENO_SANITIZERS})
 endif()
 if(KAVENO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -42,9 +42,15 @@ function(kaveno_tests name)
   # joined into one ("platform-comm"); ctest -L takes a regular expression,
   # so "ctest -L comm" and "ctest -L platform" both select it.
   string(JOIN "-" labels ${KT_LABELS})
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  if(KAVENO_SANITIZER_TEST_ENV)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${KAVENO_SANITIZER_TEST_ENV}")
+  else()
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  endif()
 endfunction()
 
 # kaveno_bench(<name> LIBS <targets...>)

@@ -1,5 +1,10 @@
 #include "platform/drivers/DriverSettings.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -39,6 +44,34 @@ bool Load(boost::property_tree::ptree& tree) {
   return true;
 }
 
+// A writer killed between making its temporary copy and renaming it leaves
+// "board.ini.XXXXXX" behind (six characters of mkstemp's alphabet). Every
+// writer makes and renames its copy under the lock file, so while the lock
+// is held here no such copy is in use: each one is left over and goes.
+// Only names of exactly that form are touched.
+bool IsOurTemporary(const char* name) {
+  static const char prefix[] = "board.ini.";
+  const size_t length = sizeof(prefix) - 1;
+  if (std::strncmp(name, prefix, length) != 0 || std::strlen(name) != length + 6) return false;
+  for (const char* c = name + length; *c; ++c)
+    if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'))) return false;
+  return true;
+}
+
+void RemoveStaleTemporaries(const wince::FileLock& lock) {
+  if (!lock.Held()) return;
+  const std::string dir = wince::DeviceDir();
+  DIR* listing = ::opendir(dir.c_str());
+  if (!listing) return;
+  while (const struct dirent* entry = ::readdir(listing)) {
+    if (!IsOurTemporary(entry->d_name)) continue;
+    const std::string path = dir + "/" + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 std::string SettingsPath() { return wince::DevicePath("board.ini"); }
@@ -66,6 +99,7 @@ void PutSetting(const std::string& key, const std::string& value) {
   // Read, change and write under one lock, so that a writer in another
   // process never replaces the file with a copy that misses this key.
   const wince::FileLock processes(LockPath());
+  RemoveStaleTemporaries(processes);
   boost::property_tree::ptree tree;
   // A file that is not settings was not written here: it stays for the
   // operator to mend rather than being replaced by this one key.

@@ -53,11 +53,14 @@ bool ProjectFile::Open()
     const std::string path = GetProjectFilePath(directory_, visu_);
     if (path.empty())
         return false;
-    if (!stream_->Open(path, KPN::Utility::FileStream::ModeRead))
-        return false;
+    // A file that was found but cannot be read (no permission, a link to
+    // nothing, a failing medium) ends the start like a missing one, and
+    // says so: the operator must learn which file it was.
     std::uint64_t size = 0;
-    if (!stream_->GetContentSize(size))
+    if (!stream_->Open(path, KPN::Utility::FileStream::ModeRead) || !stream_->GetContentSize(size)) {
+        SystemMessage::CannotReadFile(path, SystemMessage::ActionShutDown);
         return false;
+    }
     reader_.reset(new SectionReader(*stream_, size, path));
     return ReadHeader(header_, *stream_);
 }

@@ -177,6 +177,46 @@ TEST_F(FlashHistoryTest, JournalWithAnOverrunningCountIsRefusedAndNotReplayed)
     }
 }
 
+// A journal record that reaches past its block (found by fuzzing: every
+// read of the history failed, and with it each start) is skipped; the
+// records before and after it are replayed.
+TEST_F(FlashHistoryTest, JournalRecordBeyondItsBlockIsSkipped)
+{
+    auto record = [](std::uint32_t offset, std::uint32_t length, std::uint8_t fill) {
+        std::vector<std::uint8_t> bytes = {0, std::uint8_t(offset), std::uint8_t(offset >> 8), std::uint8_t(offset >> 16),
+                                           std::uint8_t(offset >> 24), std::uint8_t(length), std::uint8_t(length >> 8),
+                                           std::uint8_t(length >> 16), std::uint8_t(length >> 24)};
+        bytes.insert(bytes.end(), length, fill);
+        return bytes;
+    };
+    std::vector<std::uint8_t> journal = {3, 0};
+    for (const auto& r : {record(100, 4, 0x11), record(4094, 4, 0x22), record(200, 4, 0x33)})
+        journal.insert(journal.end(), r.begin(), r.end());
+    for (std::uint32_t a = 0; a < Alarm::KdxFlash::JournalAreaCount; ++a) {
+        HwapiMemoryArea* area = nullptr;
+        const HWAPI_Guid guid = Alarm::ParseGuid(Alarm::JournalAreaGuids[a]);
+        ASSERT_EQ(HWAPI_MemoryCreate(&guid, 2, Alarm::KdxFlash::JournalAreaSize, u"KDX_History_Buffer", &area),
+                  HWAPI_Success);
+        std::vector<std::uint8_t> bytes(Alarm::KdxFlash::JournalAreaSize, 0xFF);
+        if (a == 0)
+            std::copy(journal.begin(), journal.end(), bytes.begin());
+        ASSERT_EQ(HWAPI_MemoryWrite(area, 0, bytes.data(), static_cast<std::uint32_t>(bytes.size())), HWAPI_Success);
+        HWAPI_MemoryClose(&area);
+    }
+    Alarm::KdxFlash flash;
+    flash.SetBlockCount(1);
+    const HWAPI_Guid block = Alarm::ParseGuid(Alarm::HistoryAreaGuids[4]);
+    ASSERT_EQ(flash.Create(block, 2, 4096, u"test", 0), HWAPI_Success);
+    std::uint8_t back[4] = {0};
+    ASSERT_EQ(flash.Read(0, 100, back, 4), HWAPI_Success);
+    EXPECT_EQ(back[0], 0x11);
+    ASSERT_EQ(flash.Read(0, 200, back, 4), HWAPI_Success);
+    EXPECT_EQ(back[3], 0x33);
+    ASSERT_EQ(flash.Read(0, 4092, back, 4), HWAPI_Success);
+    EXPECT_EQ(back[3], 0xFF);
+    EXPECT_EQ(flash.GetJournalRecordCount(), 0);
+}
+
 TEST_F(FlashHistoryTest, JournalMergesOverlappingWritesAndBypassesLargeOnes)
 {
     const HWAPI_Guid guid = Alarm::ParseGuid(Alarm::HistoryAreaGuids[4]);

@@ -202,6 +202,20 @@ TEST_F(KdxLoad, RuntimeOpensTheProjectFileWithoutVisualisationName) {
     EXPECT_EQ(2, damaged.Wait());
 }
 
+// A project file that is there but cannot be opened (here a link to
+// nothing: the suite runs as root, whom no file mode stops) ends the start
+// with 6, and without a display the reason is on stderr.
+TEST_F(KdxLoad, AnUnopenableProjectFileIsNamedOnStderr) {
+    Plant().WriteTo(project);
+    const std::string path = project + "appl/plant@.kvp";
+    ASSERT_EQ(0, std::remove(path.c_str()));
+    ASSERT_EQ(0, symlink((project + "appl/gone").c_str(), path.c_str()));
+    KdxProcess& process = Start({"-readonly", "1"});
+    EXPECT_EQ(6, process.Wait());
+    EXPECT_NE(std::string::npos, process.Stderr().find("Can't find or read from file '" + path + "' !"))
+        << process.Stderr();
+}
+
 // A string table or the value maps reaching beyond the end of the project
 // file: the operator is told that the file cannot be read, and the start
 // ends as a failed load, in the runtime and in a serving mode.

@@ -124,6 +124,9 @@ TEST(ProgramArguments, ErrorsShowTheBoxAndStopParsing) {
       {{"kdx", "-visu"}, 2, "No value given for parameter '-visu'. Value format GROUP@VISU"},
       {{"kdx", "-VISU", "plant"}, 2, "Invalid argument '-visu' wrong format."},
       {{"kdx", "-Bogus", "-web"}, 2, "Invalid argument: -bogus"},
+      {{"kdx", "-project", "proj\xff\xfe"}, 2,
+       "The project directory 'proj\xEF\xBF\xBD\xEF\xBF\xBD/' is not UTF-8 text; the runtime cannot open files "
+       "under it. Rename the directory."},
       {{"kdx", "-nogui"}, 3, "Cannot use parameter '-nogui' without '-webdaemon'."},
       {{"kdx", "-web", "8080", "-webdaemon"}, 3,
        "Invalid parameter combination: '-isKVB' used together with '-noGui' or '-webdaemon'."},
@@ -134,6 +137,15 @@ TEST(ProgramArguments, ErrorsShowTheBoxAndStopParsing) {
     EXPECT_EQ(r.result, c.result) << c.message;
     EXPECT_EQ(r.box, c.message + tail);
   }
+}
+
+// A project directory in any script is taken as long as its name is UTF-8.
+TEST(ProgramArguments, AProjectDirectoryInUtf8IsTakenAsWritten) {
+  Args a;
+  const ParseResult r = ProcessArgs(a, {"kdx", "-project", "/srv/Anlage-Gr\xC3\xBC\xC3\x9F" "e"});
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.box, "");
+  EXPECT_EQ(a.GetProjectDirectory(), "/srv/Anlage-Gr\xC3\xBC\xC3\x9F" "e/");
 }
 
 TEST(ProgramArguments, HelpAndVersionGoOn) {

@@ -3,7 +3,7 @@
 // outcome but a crash, a leak or an undefined operation is fine: a refused
 // prefix, a load error naming a section, or a loaded project.
 
-#include "app/project/Project.cpp"
+#include "app/project/Project.h"
 
 #include "platform/comm/kq/Manager.h"
 #include "project/file/ProjectFile.h"

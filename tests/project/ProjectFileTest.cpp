@@ -8,6 +8,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace ProjectTest;
 using Fixtures::Break;
 
@@ -84,6 +87,21 @@ TEST_F(ProjectLoadTest, NoMatchingFileFound)
     ASSERT_EQ(recorder->messages.size(), 1u);
     EXPECT_EQ(recorder->messages[0].id, 5);
     EXPECT_EQ(recorder->messages[0].text, "No matching file found (" + dir.Path() + "appl/*@.kvp) !");
+}
+
+// A project file that is found but cannot be opened ends the start and says
+// which file it was. The suite runs as root, whom no file mode keeps from
+// reading, so the file is a link to nothing: listed, but not openable.
+TEST_F(ProjectLoadTest, AFileThatCannotBeOpenedIsReported)
+{
+    ::mkdir((dir.Path() + "appl").c_str(), 0755);
+    const std::string path = dir.Path() + "appl/plant@.kvp";
+    ASSERT_EQ(0, ::symlink((dir.Path() + "gone.kvp").c_str(), path.c_str()));
+    KPN::DeSer::ProjectFile file(dir.Path(), "");
+    EXPECT_THROW(file.Open(), ShutDownError);
+    ASSERT_EQ(recorder->messages.size(), 1u) << recorder->All();
+    EXPECT_EQ(recorder->messages[0].id, 2);
+    EXPECT_EQ(recorder->messages[0].text, "Can't find or read from file '" + path + "' !");
 }
 
 TEST_F(ProjectLoadTest, MoreThanOneProjectUsesTheFirst)

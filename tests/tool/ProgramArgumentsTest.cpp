@@ -129,6 +129,9 @@ TEST_F(ToolArguments, Errors)
         {{"-dbglogpath"}, "No path given for parameter '-dbgLogPath'"},
         {{"-connerrtimeout"}, "No path given for parameter '-connerrtimeout'"},
         {{"-Bogus"}, "Invalid argument: -bogus"},
+        {{"-project", "proj\xff\xfe"},
+         "The project directory 'proj\xEF\xBF\xBD\xEF\xBF\xBD/' is not UTF-8 text; the runtime cannot open files "
+         "under it. Rename the directory."},
     };
     for (const Case& c : cases) {
         box = Box();

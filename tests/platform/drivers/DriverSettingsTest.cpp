@@ -7,10 +7,14 @@
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,3 +98,57 @@ TEST_F(DriverSettingsTest, UnreadableFileIsLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+} // namespace
+
+// Copies that killed writers left behind go with the next write; names that
+// only look alike stay.
+TEST_F(DriverSettingsTest, AWriteRemovesTheCopiesOfKilledWriters)
+{
+    drivers::PutNumber("Board.Status", 1);
+    const std::string dir = root + "/";
+    const std::vector<std::string> stale = {"board.ini.a1B2c3", "board.ini.ZZZZZZ"};
+    const std::vector<std::string> kept = {"board.ini.bak", "board.ini.a1B2c3d", "board.ini.a1-2c3", "xboard.ini.a1B2c3",
+                                           "board.ini.dir123"};
+    for (const std::string& name : stale)
+        std::ofstream(dir + name) << "[Board]\nStatus=0\n";
+    for (const std::string& name : kept)
+        if (name != "board.ini.dir123")
+            std::ofstream(dir + name) << "x";
+    ASSERT_EQ(0, ::mkdir((dir + "board.ini.dir123").c_str(), 0755));
+
+    drivers::PutNumber("Board.Brightness", 50);
+    for (const std::string& name : stale)
+        EXPECT_FALSE(Exists(dir + name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_TRUE(Exists(dir + name)) << name;
+    EXPECT_EQ(1u, drivers::GetNumber("Board.Status", 0));
+    EXPECT_EQ(50u, drivers::GetNumber("Board.Brightness", 0));
+}
+
+// A killed writer's copy never outlives the next write: after 50 kills at
+// random moments and one more write, only the settings and the lock remain.
+TEST_F(DriverSettingsTest, NoCopiesRemainAfterKilledWriters)
+{
+    drivers::PutNumber("Board.Status", 1);
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        50, [](int round) {
+            static unsigned counter = 0;
+            drivers::PutNumber("Board.Counter", static_cast<uint32_t>(round * 100000 + ++counter));
+        },
+        [](int) {}));
+    drivers::PutNumber("Board.Counter", 1);
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(root.c_str());
+    ASSERT_NE(nullptr, listing);
+    while (const struct dirent* entry = ::readdir(listing))
+        if (entry->d_name[0] != '.')
+            names.push_back(entry->d_name);
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"board.ini", "board.lock"}), names);
+}

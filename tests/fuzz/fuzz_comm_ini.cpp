@@ -1,0 +1,42 @@
+// libFuzzer target for comm.ini: the input is read as the communication
+// settings file, and each section's values go through the simulated PLC's
+// settings reader and its value conversions, as creating its communication
+// does. Every outcome but a crash or an undefined operation is fine.
+#include "platform/comm/KQL/Plexbuild.h"
+#include "platform/comm/kq/Simulation/PlcValue.h"
+#include "platform/comm/kq/Simulation/Settings.h"
+#include "tests/fuzz/support/FuzzFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = FuzzSupport::WriteInput("comm.ini", data, size);
+    KQL::Plexbuild settings;
+    try {
+        settings.Open(path);
+    } catch (const KQL::Exception&) {
+        return 0;
+    }
+    for (unsigned index = 0; index < 8; ++index) {
+        try {
+            const KQL::ConfigFile::CommParameters& parameters = settings.GetParameters(index);
+            settings.GetDateTimeCreator(index);
+            settings.GetCommTypeID(index);
+            kq::CommunicationPropertyBag bag;
+            for (const auto& entry : parameters.settings)
+                bag.Set(entry.first, entry.second);
+            const kq::Simulation::Settings plc = kq::Simulation::Settings::FromBag(bag);
+            for (const auto& value : plc.initial) {
+                value.second.AsReal();
+                value.second.AsInt();
+                value.second.AsUInt();
+                value.second.ToString();
+            }
+        } catch (const KQL::Exception&) {
+        }
+    }
+    return 0;
+}

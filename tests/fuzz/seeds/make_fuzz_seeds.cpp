@@ -1,0 +1,304 @@
+// Writes the seeds of every fuzz target with the fixture writers and the
+// runtime's own writers:
+//   make_fuzz_seeds <dir>      one folder per target, <dir>/<target>/<seed>
+// The plain build replays them (ctest fuzz_replay_<target>); scripts/fuzz
+// starts each run from them. An input that a run found and that was mended
+// becomes a seed here, written by the same writers.
+#include "alarm/Alarm.h"
+#include "alarm/AlarmContainer.h"
+#include "alarm/FlashHistory.h"
+#include "alarm/KdxFlash.h"
+#include "alarm/MemoryGuids.h"
+#include "device/Hwapi.h"
+#include "project/config/AppStateFile.h"
+#include "tests/alarm/AlarmTestSupport.h"
+#include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/Q2QFrameWriter.h"
+#include "tests/fixtures/RecipeFiles.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fuzz/support/UserLogEnvironment.h"
+#include "utility/PathFunctions.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+typedef std::vector<std::uint8_t> Bytes;
+typedef std::map<std::string, Bytes> Seeds;
+
+Bytes FromText(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Prefixed(std::uint8_t first, const Bytes& rest)
+{
+    Bytes bytes(1, first);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    return bytes;
+}
+
+Bytes ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A folder of its own below the output for a writer that writes files.
+std::string WorkDir(const std::string& out, const std::string& name)
+{
+    const std::string dir = out + "/.work/" + name + "/";
+    KPN::Utility::CreatePath(dir);
+    return dir;
+}
+
+Fixtures::ProjectWriter SmallProject()
+{
+    Fixtures::ProjectWriter writer("line4");
+    Fixtures::Communication comm;
+    comm.name = "PLC1";
+    writer.AddCommunication(comm);
+    const std::uint8_t codes[] = {Fixtures::CodeBool, Fixtures::CodeInt16, Fixtures::CodeFloat, Fixtures::CodeString};
+    for (unsigned i = 0; i < 4; ++i) {
+        Fixtures::TagSpec tag;
+        tag.code = codes[i];
+        writer.AddCommTag(0, "Tag" + std::to_string(i), tag);
+    }
+    writer.AddText("Start");
+    writer.AddText("Grüße");
+    return writer;
+}
+
+// The language text file a project writes, as written.
+std::string LanguageFile(const std::string& out)
+{
+    Fixtures::ProjectWriter writer = SmallProject();
+    writer.SetLanguageFile(true);
+    const std::string dir = WorkDir(out, "language");
+    writer.WriteTo(dir);
+    std::ifstream in(dir + "appl/lang/" + writer.LanguageFileName(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Seeds Charset(const std::string&)
+{
+    return {{"utf16", Prefixed(0, FromText("Grüße, Ωμέγα, 東京 \xF0\x9F\x98\x80"))},
+            {"units", Prefixed(1, {0x41, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x00, 0xD8})},
+            {"latin1", Prefixed(2, FromText("Größe 5 °C"))},
+            {"greek", Prefixed(22, FromText("Ωμέγα"))},
+            {"broken", Prefixed(3, {0xC3, 0x28, 0xE2, 0x82, 0xF0, 0x9F, 0x98})}};
+}
+
+Seeds SettingsXml(const std::string& out)
+{
+    return {{"language", FromText(LanguageFile(out))},
+            {"small", FromText("<?xml version=\"1.0\"?>\n<language><standard><s id=\"7\">A</s></standard></language>\n")}};
+}
+
+Seeds TextTable(const std::string& out)
+{
+    std::string fonts = LanguageFile(out);
+    const std::string empty = "<fonts>\n  </fonts>";
+    const std::size_t at = fonts.find(empty);
+    if (at != std::string::npos)
+        fonts.replace(at, empty.size(),
+                      "<fonts>\n    <font id=\"1\" facename=\"DejaVu Sans\" filename=\"DejaVuSans.ttf\" "
+                      "sizefactor=\"100\" regular=\"1\" bold=\"0\" italic=\"0\"/>\n  </fonts>");
+    return {{"language", FromText(LanguageFile(out))}, {"fonts", FromText(fonts)}};
+}
+
+Seeds ScreenFile(const std::string&)
+{
+    Fixtures::ScreenSpec screen;
+    screen.name = "Main";
+    Fixtures::ItemSpec line;
+    line.typeId = 2;
+    line.record = Fixtures::LineRecord(1, 2, 30, 40, 0xFF0000, 2);
+    Fixtures::ItemSpec shape;
+    shape.index = 1;
+    shape.typeId = 3;
+    shape.record = Fixtures::ShapeRecord(0x0000FF, 0x00FF00, 1);
+    screen.items = {line, shape};
+    screen.valueTexts = {Fixtures::ValueTextSpec{5, {Fixtures::ValueRefSpec{}}}};
+    const Bytes file = Fixtures::BuildScreenFile(screen);
+    return {{"screen", file},
+            {"empty", Fixtures::BuildScreenFile(Fixtures::ScreenSpec())},
+            {"cut-item", Fixtures::BreakScreen(file, Fixtures::ScreenBreak::FirstItemTruncated)},
+            {"many-items", Fixtures::BreakScreen(file, Fixtures::ScreenBreak::ItemCountTooLarge)}};
+}
+
+Seeds RecipeElementFile(const std::string&)
+{
+    Fixtures::RecipeElementFileSpec spec;
+    spec.entryCount = 4;
+    spec.maxNameLength = 10;
+    spec.dataLineLength = 40;
+    spec.headerLineLength = 30;
+    spec.elements = {{"plc.valve", 11, 5, 3, 1}, {"speed", 12, 11, 54, 2}, {"", 0xFFFFFFFFu, 255, 255, 3}};
+    return {{"elements", Fixtures::RecipeElementFileBytes(spec)}};
+}
+
+Seeds ProjectFile(const std::string&)
+{
+    return {{"demo", Fixtures::MakeDemoProject().Build()},
+            {"small", SmallProject().Build()},
+            {"cut-tags", SmallProject().Build(Fixtures::Break::TruncateTags)}};
+}
+
+Seeds CommIni(const std::string&)
+{
+    return {{"demo", FromText(Fixtures::MakeDemoProject().CommIni())},
+            {"simulated", FromText("[Communication0]\nName=PLC1\nTypeId=0x00010101\nUpdateCycle=50\n"
+                                   "Value.Level=42\nValue.Speed=-3.5\nValue.Wait=250ms\nValue.Text=abc\n"
+                                   "Missing=A B\nBlockRead.Slow=4000\nAccess.Level=3\n\n"
+                                   "[Communication1]\nName=PLC2\nConnectionLost=true\nErrorKind=2\n"
+                                   "DateTimeEnabled=1\nDateTimeElements=6\n")}};
+}
+
+Seeds Q2QStream(const std::string&)
+{
+    typedef Fixtures::Q2QFrameWriter W;
+    W request;
+    request.U8(7).U16(3).Text("Tag1").U32(0x01000000);
+    const W::Bytes frames = W::Join({W::CompletionByte(5, 1), W::CompletionText(6, 0, "done"),
+                                     W::TagListRequest(7, 1, 0, 10, 11, {1, 2, 3}), W::Callback(0, 12, true),
+                                     request.Frame(3, 8)});
+    W::Bytes resync = W::Header(4, 9, 8, 0x1234);
+    const W::Bytes after = W::CompletionByte(10, 0);
+    resync.insert(resync.end(), 5, 0);
+    resync.insert(resync.end(), after.begin(), after.end());
+    return {{"frames", Bytes(frames.begin(), frames.end())}, {"resync", Bytes(resync.begin(), resync.end())}};
+}
+
+Seeds SettingsFiles(const std::string& out)
+{
+    const std::string dir = WorkDir(out, "appstate");
+    {
+        AppStateFile state;
+        state.SetPath(dir);
+        const Bytes header(656, 0);
+        bool reset = false;
+        state.Load("fuzz", header.data(), reset);
+        state.SetKeyboardPos(1, 10, 20, false);
+        state.SetWindowPos(-5, 7, false);
+        state.SetU16List("General.CurrentConversions", {1, 0, 2}, false);
+        state.Save(true);
+    }
+    return {{"kdx.ini", Prefixed(0, FromText("[Performance]\nScreenCacheMaxCount=12\nOverlapCheck=0\n"
+                                              "[Scheduler]\nStrategy = 1\n[General]\nUseK8StringHandling=true\n"))},
+            {"kdx.ini-unknown", Prefixed(0, FromText("[Performance]\nNoSuchKey=1\n"))},
+            {"AppState", Prefixed(1, ReadAll(dir + "AppState"))}};
+}
+
+// The journal areas and the used start of the history segments, in the
+// layout of the fuzz target: journal (2500 bytes), then the segments.
+Bytes FlashImage(std::uint32_t segmentBytes)
+{
+    Bytes image;
+    auto append = [&image](const char* guidText, std::uint32_t kind, std::uint32_t size, std::uint32_t keep) {
+        const HWAPI_Guid guid = Alarm::ParseGuid(guidText);
+        HwapiMemoryArea* area = nullptr;
+        Bytes bytes(size, 0xFF);
+        if (HWAPI_MemoryOpen(&guid, kind, &area) == HWAPI_Success) {
+            HWAPI_MemoryRead(area, 0, bytes.data(), size);
+            HWAPI_MemoryClose(&area);
+        }
+        image.insert(image.end(), bytes.begin(), bytes.begin() + keep);
+    };
+    for (std::uint32_t a = 0; a < Alarm::KdxFlash::JournalAreaCount; ++a)
+        append(Alarm::JournalAreaGuids[a], 2, Alarm::KdxFlash::JournalAreaSize, Alarm::KdxFlash::JournalAreaSize);
+    append(Alarm::HistoryAreaGuids[0], 0, Alarm::FlashHistory::FlashAreaSize, segmentBytes);
+    return image;
+}
+
+Seeds AlarmFlash(const std::string&)
+{
+    struct NoDelete {
+        void operator()(ValueStoreAbs*) const {}
+    };
+    Seeds seeds;
+    AlarmTest::DeviceDir device;
+    AlarmTest::TagStore tags(4);
+    for (int k = 0; k < 4; ++k)
+        tags.Configure(k, false, true, true, k == 3);
+    {
+        auto flash = boost::make_shared<Alarm::KdxFlash>();
+        Alarm::FlashHistory history(flash, boost::shared_ptr<ValueStoreAbs>(&tags, NoDelete()), AlarmTest::TagStore::Base);
+        history.SetAlarmCount(4);
+        Alarm::AlarmContainer loaded;
+        history.Load(loaded);
+        for (std::uint32_t i = 0; i < 12; ++i) {
+            std::int32_t index = 0;
+            Alarm::AlarmContainer merged;
+            history.Save(Alarm::Alarm(&tags.Alarm(i % 4), 1000 + i, i % 2 ? Alarm::Alarm::KindWent : Alarm::Alarm::KindCame),
+                         Alarm::AlarmContainer(), std::vector<std::int32_t>(4, -1), index, merged);
+        }
+        // While the store is open its journal holds what is not written back.
+        seeds["open-journal"] = FlashImage(256);
+    }
+    seeds["closed"] = FlashImage(256);
+    seeds["erased"] = Bytes(Alarm::KdxFlash::JournalSize, 0xFF);
+    // Found by fuzzing: a journal record reaching past its block made every
+    // read of the history fail.
+    Bytes beyond = {1, 0, 0, 0xFE, 0xFF, 0, 0, 4, 0, 0, 0, 1, 2, 3, 4};
+    beyond.resize(Alarm::KdxFlash::JournalSize, 0xFF);
+    seeds["record-beyond-block"] = beyond;
+    return seeds;
+}
+
+Seeds UserLog(const std::string& out)
+{
+    const std::string root = WorkDir(out, "userlog");
+    FuzzSupport::UserLogEnvironment environment(root);
+    FuzzSupport::WriteLogRecords(environment, {"Start", "Grüße", std::string(300, 'x')});
+    const Bytes whole = ReadAll(root + "log/LINE4_2024-03-05_000.csv");
+    Bytes torn = whole;
+    const std::string tail = "2024-03-05 08:0";
+    for (char c : tail) {
+        torn.push_back(std::uint8_t(c));
+        torn.push_back(0);
+    }
+    return {{"log", whole}, {"torn", torn}, {"header-only", Bytes(whole.begin(), whole.begin() + std::min<std::size_t>(whole.size(), 160))}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_fuzz_seeds <dir>\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    const std::map<std::string, std::function<Seeds(const std::string&)>> targets = {
+        {"charset", Charset},       {"settings_xml", SettingsXml},   {"text_table", TextTable},
+        {"screen_file", ScreenFile}, {"recipe_element_file", RecipeElementFile},
+        {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
+        {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
+    };
+    int written = 0;
+    for (const auto& target : targets) {
+        const std::string dir = out + "/" + target.first + "/";
+        KPN::Utility::CreatePath(dir);
+        for (const auto& seed : target.second(out)) {
+            std::ofstream file(dir + seed.first, std::ios::binary | std::ios::trunc);
+            file.write(reinterpret_cast<const char*>(seed.second.data()), std::streamsize(seed.second.size()));
+            if (!file) {
+                std::fprintf(stderr, "make_fuzz_seeds: cannot write %s%s\n", dir.c_str(), seed.first.c_str());
+                return 1;
+            }
+            ++written;
+        }
+    }
+    std::printf("%d seeds in %s\n", written, out.c_str());
+    return 0;
+}

@@ -1,0 +1,63 @@
+#include "tests/fuzz/support/FuzzFiles.h"
+
+#include "sysmsg/Observer.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/FatalHandler.h"
+#include "utility/ShowMessageBox.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace FuzzSupport {
+
+namespace {
+
+class Quiet : public SystemMessage::Observer {
+public:
+    void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
+};
+
+}  // namespace
+
+const std::string& ScratchDir()
+{
+    static const std::string dir = [] {
+        char pattern[] = "/tmp/kaveno-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made)
+            std::abort();
+        return std::string(made) + "/";
+    }();
+    return dir;
+}
+
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = ScratchDir() + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size)
+        std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    return path;
+}
+
+void Silence()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    KPN::Utility::SetMessageBoxFunction([](const char*, const char*, KPN::Utility::System::MT::Type) {});
+    SystemMessage::RegisterObserver(boost::make_shared<Quiet>());
+    // A fatal message ends the process with code 1000 and no trace of the
+    // input that led there: here it aborts, so that the fuzzer keeps it.
+    KPN::Utility::SetFatalHandler([] { std::abort(); });
+}
+
+}  // namespace FuzzSupport

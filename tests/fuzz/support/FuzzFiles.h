@@ -1,0 +1,20 @@
+// What several fuzz targets share: a private scratch folder for the
+// process, the input written to a file in it, and message boxes and system
+// messages that go nowhere (a fuzz run raises them by the million).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace FuzzSupport {
+
+// The process's own scratch folder, with a trailing slash; made once.
+const std::string& ScratchDir();
+// Writes the bytes to ScratchDir() + name and gives the path.
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
+// Message boxes and system messages are dropped from now on; a fatal
+// message (the process would end with 1000) aborts, as a finding.
+void Silence();
+
+}  // namespace FuzzSupport
