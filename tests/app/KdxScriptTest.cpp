@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -45,7 +46,7 @@ protected:
         display.reset();
     }
 
-    void WriteProject() {
+    virtual void WriteProject() {
         ProjectWriter writer = plc.Project("scripts", {"Value.Sum=0", "Value.Arg=21", "Value.Left=0", "Value.Fresh=3"});
         Communication second;
         second.name = "PLC2";
@@ -111,6 +112,10 @@ protected:
     }
 
     std::string Log() const { return AppTest::ReadFile(logPath); }
+    int Xdotool(const std::string& args) const {
+        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
 
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<AppTest::KdxProcess> process;
@@ -119,7 +124,51 @@ protected:
     std::string logPath;
 };
 
+// A key button on the start screen calls the summing script through the
+// special function that runs a script (a button names it by its index).
+class KdxScriptButton : public KdxScripts {
+protected:
+    void WriteProject() override {
+        ProjectWriter writer = plc.Project("script-button", {"Value.Sum=0"});
+        const uint32_t sum = writer.AddCommTag(0, "Sum", SpecOf(CodeInt32));
+        const uint32_t i = writer.AddTag(SpecOf(CodeIntInt32));
+        const uint32_t done = writer.AddTag(SpecOf(CodeIntUInt8));
+        ScriptSectionWriter scripts;
+        std::vector<AsmLine> code = SumOneToTen(sum, i, done);
+        code.insert(code.end(), {{"", "writenow", {U32(sum)}}, {"", "stop", {}}});
+        scripts.AddScript({"Sum", Assemble(code), {sum}, {}, {}});
+        scripts.AddExternalId(0, 1000);
+        scripts.Install(writer);
+        writer.AddIdByte(0x00B5, 0x01);  // buttons of screens may call scripts
+
+        ScreenSpec screen = DemoScreen(1, sum, 100);
+        ItemSpec key;
+        key.typeId = 2000;
+        key.index = 90;
+        key.left = 300, key.top = 300, key.right = 500, key.bottom = 400;
+        key.touch = 1;
+        key.record = KeyButtonRecord(0x00B5, 1, 1, 0, 0, 0);
+        screen.items.push_back(key);
+        writer.AddScreenFile(1, "Screen_1.kvs", BuildScreenFile(screen));
+        writer.SetPrefetchFile("screens.spf", BuildPrefetchFile({}).bytes);
+        writer.AddLanguageText(0, 100, "<%0>");
+        writer.WriteTo(project);
+    }
+};
+
 } // namespace
+
+TEST_F(KdxScriptButton, AKeyButtonRunsAScript) {
+    Start();
+    ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
+        return Log().find("ScreenChangeTime") != std::string::npos || !process->IsRunning();
+    })) << process->Stderr() << Log();
+    EXPECT_NE(55, plc.LastWrite("Sum"));
+    // The pointer rests before the click, as an operator's finger does.
+    ASSERT_EQ(0, Xdotool("mousemove 400 350 sleep 0.2 click 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Sum") == 55; })) << plc.Record() << Log();
+    EXPECT_EQ(std::string::npos, Log().find("Error in script")) << Log();
+}
 
 TEST_F(KdxScripts, EnterAndLeaveScriptsRunWithTheirTagsAndBlocks) {
     Start();

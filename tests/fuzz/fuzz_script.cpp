@@ -1,7 +1,7 @@
 // libFuzzer target for the script interpreter: the input is taken as one
 // script's byte code and run against a few tags of every type. Every outcome
 // but a crash, a leak or an undefined operation is fine. Seeds come from the
-// assembler: make_script_seeds <corpus dir>.
+// assembler (make_fuzz_seeds).
 
 #include "script/ScriptContext.h"
 #include "script/ScriptEnvironmentAbs.h"

@@ -17,6 +17,7 @@
 #include "tests/fixtures/Q2QFrameWriter.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/ScriptAssembler.h"
 #include "tests/fuzz/support/UserLogEnvironment.h"
 #include "utility/PathFunctions.h"
 
@@ -145,6 +146,14 @@ Seeds RecipeElementFile(const std::string&)
     spec.headerLineLength = 30;
     spec.elements = {{"plc.valve", 11, 5, 3, 1}, {"speed", 12, 11, 54, 2}, {"", 0xFFFFFFFFu, 255, 255, 3}};
     return {{"elements", Fixtures::RecipeElementFileBytes(spec)}};
+}
+
+Seeds Script(const std::string&)
+{
+    Seeds seeds;
+    const std::vector<Bytes> codes = Fixtures::InterpreterSeeds();
+    for (std::size_t i = 0; i < codes.size(); ++i) seeds["seed" + std::to_string(i)] = codes[i];
+    return seeds;
 }
 
 Seeds ProjectFile(const std::string&)
@@ -284,6 +293,7 @@ int main(int argc, char** argv)
         {"screen_file", ScreenFile}, {"recipe_element_file", RecipeElementFile},
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
+        {"script", Script},
     };
     int written = 0;
     for (const auto& target : targets) {
