@@ -11,9 +11,12 @@
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/RecipeSectionWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +68,7 @@ protected:
 
         // The user action log in the work folder's "data/userlog".
         AppTest::AddUserLog(writer, work + "/data/", userLogDir);
+        AddScreens(writer, temp);
         writer.WriteTo(project);
 
         // The project's layout adds "Extra"; the stored data still have the
@@ -85,6 +89,7 @@ protected:
                                     " \tSpelt \t        190\t         22\t", " \tRye   \t        210\t         33\t"});
     }
 
+    virtual void AddScreens(Fixtures::ProjectWriter&, std::uint32_t) {}
     void Start() { AppTest::StartForHandshake(process, *this, logPath); }
 
     std::string Log() const { return ReadFile(logPath); }
@@ -145,6 +150,57 @@ TEST_F(KdxRecipe, StartConvertsTheDataAndThePlcLoadsEntryTwoOfSlotThree) {
 
 // The PLC's function request runs the recipe load command 0x0802 of the
 // special-function table with the slot and entry in its second parameter.
+// An operator's button: the start screen's key button loads entry 2 of
+// Bread (recipe id 103) with a real click on a private display.
+class KdxRecipeButton : public KdxRecipe {
+protected:
+    void SetUp() override {
+        if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb missing";
+        display.reset(new Fixtures::VirtualDisplay);
+        ASSERT_TRUE(display->Ok()) << "no virtual display";
+        KdxRecipe::SetUp();
+    }
+    void TearDown() override {
+        KdxRecipe::TearDown();
+        display.reset();
+    }
+    void AddScreens(Fixtures::ProjectWriter& writer, std::uint32_t) override {
+        writer.AddIdByte(0x0802, 0x01);  // buttons of screens may load entries
+        Fixtures::ScreenSpec screen;
+        screen.name = "Recipes";
+        Fixtures::ItemSpec key;
+        key.typeId = 2000;
+        key.index = 1;
+        key.left = 300, key.top = 300, key.right = 500, key.bottom = 400;
+        key.touch = 1;
+        key.record = Fixtures::KeyButtonRecord(0x0802, 1, 1, 103, 2, 0);
+        screen.items.push_back(key);
+        writer.AddScreenFile(1, "Recipes_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        writer.SetStartScreen(1);
+    }
+    void StartShown() {
+        std::vector<std::string> shown = env;
+        shown.push_back("DISPLAY=" + display->Name());
+        shown.push_back("SDL_VIDEODRIVER=x11");
+        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, shown));
+        ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
+            return Log().find("ScreenChangeTime") != std::string::npos || !process->IsRunning();
+        })) << process->Stderr() << Log();
+    }
+    std::unique_ptr<Fixtures::VirtualDisplay> display;
+};
+
+TEST_F(KdxRecipeButton, AKeyButtonLoadsAnEntry) {
+    StartShown();
+    // The pointer rests before the click, as an operator's finger does.
+    const std::string click = "env DISPLAY=" + display->Name() + " xdotool mousemove 400 350 sleep 0.2 click 1";
+    ASSERT_EQ(0, std::system(click.c_str()));
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("Temp") == 210 && plc.LastWrite("Level") == 33; }))
+        << plc.Record() << Log();
+    EXPECT_NE(std::string::npos, Log().find("[MTSTART]: Recipe_ReadRecipeData_Bread")) << Log();
+    EXPECT_NE(std::string::npos, Log().find("Load recipe entry\n")) << Log();
+}
+
 TEST_F(KdxRecipe, PlcFunctionRequestLoadsAnEntry) {
     Start();
     // Words 3 to 5: the function id, its first and its second parameter
