@@ -8,6 +8,7 @@
 #include "KdxProcess.h"
 
 #include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/EventSectionWriter.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/RecipeSectionWriter.h"
@@ -177,6 +178,11 @@ protected:
         screen.items.push_back(key);
         writer.AddScreenFile(1, "Recipes_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.SetStartScreen(1);
+        // An event on a read of Bread (recipe 3) publishes MQTT message 7.
+        Fixtures::EventSectionWriter events;
+        events.AddEvent(Fixtures::EventSpec{7, 0, 0, {events.AddTrigger(Fixtures::EventTriggerSpec::Mqtt(7))},
+                                            Fixtures::EventSectionWriter::WordRecord(3)});
+        events.AddTo(writer);
     }
     void StartShown() {
         std::vector<std::string> shown = env;
@@ -199,6 +205,10 @@ TEST_F(KdxRecipeButton, AKeyButtonLoadsAnEntry) {
         << plc.Record() << Log();
     EXPECT_NE(std::string::npos, Log().find("[MTSTART]: Recipe_ReadRecipeData_Bread")) << Log();
     EXPECT_NE(std::string::npos, Log().find("Load recipe entry\n")) << Log();
+    // The read reaches the recipe-read event in the next event cycle.
+    EXPECT_TRUE(AppTest::WaitFor(10000, [&] {
+        return Log().find("[MTSTART]: SendMqttMessage_DoExecute_7") != std::string::npos;
+    })) << Log();
 }
 
 TEST_F(KdxRecipe, PlcFunctionRequestLoadsAnEntry) {
