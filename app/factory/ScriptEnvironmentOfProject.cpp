@@ -8,6 +8,10 @@
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeManager.h"
 #include "screen/ScreenManager.h"
+#include "script/EventManager.h"
+#include "script/event/ChangedTagSet.h"
+#include "script/event/EventEnvironmentAbs.h"
+#include "script/event/ScriptTimeCondition.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "utility/WorkQueue.h"
 
@@ -120,6 +124,26 @@ bool ScriptEnvironmentOfProject::TakeRecipeLoaded(uint16_t recipe, bool& loaded)
     loaded = definition->IsLoaded();
     definition->SetLoaded(false);
     return true;
+}
+
+}  // namespace Factory
+
+namespace Factory {
+
+// The tags changed since the last event cycle, as the events see them.
+bool ScriptEnvironmentOfProject::IsTagChanged(const DataModel::DataAbs* data) const
+{
+    return data && ChangedTagSet::Instance().Contains(data);
+}
+
+// A script's time condition runs on its own slot of the events' time-slot
+// table against the runtime clock that the time events read.
+bool ScriptEnvironmentOfProject::TestTimeCondition(const ScriptTimeCondition& c)
+{
+    EventManager* events = dynamic_cast<EventManager*>(project_.GetEventManager());
+    KPN::Utility::DateTime* clock = events ? events->GetEnvironment().GetRuntimeClock() : nullptr;
+    if (!clock) return false;
+    return TestScriptTimeCondition(events->GetTimeSlots(), c, *clock);
 }
 
 }  // namespace Factory

@@ -39,6 +39,8 @@ public:
     void SaveCurrentRecipeEntry(uint16_t recipe) override;
     void LoadSelectedRecipeEntry(uint16_t recipe) override;
     bool TakeRecipeLoaded(uint16_t recipe, bool& loaded) override;
+    bool IsTagChanged(const DataModel::DataAbs* data) const override;
+    bool TestTimeCondition(const ScriptTimeCondition& condition) override;
 
     // The special-function table that scripts call (none until it is set).
     void SetSpecialFunctions(const std::shared_ptr<SF::SpecialFunctionsAbs>& functions) { functions_ = functions; }

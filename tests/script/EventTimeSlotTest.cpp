@@ -1,6 +1,7 @@
 // The time-slot table: time points in their window, crossings, calendar
 // masks, hourly and interval tests, each as a table of evaluations.
 
+#include "script/event/ScriptTimeCondition.h"
 #include "script/event/TimeSlotTable.h"
 
 #include "device/DateTime.h"
@@ -186,6 +187,62 @@ TEST(EventTimeSlots, LinearSecondsCountMonthsOf31DaysFrom1997)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.at.ToLinearSeconds(), c.seconds) << c.at.year << "-" << int(c.at.month) << "-" << int(c.at.day);
+}
+
+// A script's time condition: the operator picks the test; each case is
+// evaluated at two moments on a fresh script slot (armed), 18 December 2026,
+// a Friday (day of week 5), in December (month mask bit 11).
+TEST(ScriptTimeConditions, OperatorsPickTheirTest)
+{
+    const auto at = [](int h, int m, int s) { return KPN::Utility::DateTime(uint8_t(s), uint8_t(m), uint8_t(h), 18, 12, 2026); };
+    const uint32_t eight = at(8, 0, 0).ToLinearSeconds();
+    const auto make = [](uint8_t op) {
+        ScriptTimeCondition c;
+        c.op = op;
+        c.slot = 1;
+        return c;
+    };
+    struct Case {
+        const char* name;
+        ScriptTimeCondition condition;
+        KPN::Utility::DateTime first, second;
+        bool firstFires, secondFires;
+    };
+    std::vector<Case> cases;
+    ScriptTimeCondition c = make(0);
+    c.a = eight - 100, c.b = 100;
+    cases.push_back({"date as linear seconds, crossed", c, at(7, 59, 59), at(8, 0, 1), false, true});
+    c = make(1);
+    c.hour = 8, c.minute = 0, c.second = 0, c.day = 18, c.month = 12, c.year = 2026;
+    cases.push_back({"date from fields, crossed", c, at(7, 59, 59), at(8, 0, 1), false, true});
+    c = make(2);
+    c.count = 2;
+    cases.push_back({"every 2 minutes, not yet after 119 s", c, at(8, 0, 0), at(8, 1, 59), false, false});
+    c = make(21);
+    c.count = 10;
+    cases.push_back({"every 10 seconds", c, at(8, 0, 0), at(8, 0, 10), false, true});
+    c = make(4);
+    c.minute = 30;
+    cases.push_back({"hourly at minute 30", c, at(8, 29, 59), at(8, 30, 0), false, true});
+    c = make(6);
+    c.weekdays = 1u << 5, c.timeOfDay = Tod(8, 0, 0);
+    cases.push_back({"Fridays at 08:00", c, at(7, 59, 59), at(8, 0, 3), false, true});
+    c = make(8);
+    c.day = 1, c.timeOfDay = Tod(8, 0, 0);
+    cases.push_back({"Mondays at 08:00, not today", c, at(8, 0, 0), at(8, 0, 3), false, false});
+    c = make(10);
+    c.day = 18, c.monthMask = 1u << 11, c.timeOfDay = Tod(8, 0, 0);
+    cases.push_back({"the 18th of December", c, at(7, 0, 0), at(8, 0, 3), false, true});
+    c = make(12);
+    c.month = 12, c.day = 17, c.timeOfDay = Tod(8, 0, 0);
+    cases.push_back({"17 December, not today", c, at(8, 0, 0), at(8, 0, 3), false, false});
+    cases.push_back({"an operator without a test", make(99), at(8, 0, 0), at(8, 0, 3), false, false});
+    for (const Case& k : cases) {
+        TimeSlotTable table;
+        table.ResizeForScripts(2);
+        EXPECT_EQ(TestScriptTimeCondition(table, k.condition, k.first), k.firstFires) << k.name;
+        EXPECT_EQ(TestScriptTimeCondition(table, k.condition, k.second), k.secondFires) << k.name;
+    }
 }
 
 }  // namespace
