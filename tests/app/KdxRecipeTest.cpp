@@ -5,6 +5,7 @@
 // runtime writes to the simulated PLC, the debug log and the user log.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
+#include "KdxOnDisplay.h"
 #include "KdxProcess.h"
 
 #include "tests/fixtures/DemoProject.h"
@@ -13,11 +14,9 @@
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/RecipeSectionWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
-#include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,41 @@ namespace {
 
 using AppTest::KdxProcess;
 using AppTest::ReadFile;
+
+// Recipes 0 to 3 (ids 100 to 103); only Bread (slot 3) has files. Their
+// names and folder are texts of the runtime environment.
+void AddBread(Fixtures::ProjectWriter& writer) {
+    std::vector<Fixtures::RecipeRecordSpec> recipes(4);
+    const std::uint32_t folder = 8000;
+    writer.AddHeaderText(folder, "data/");
+    for (std::size_t i = 0; i < recipes.size(); ++i) {
+        recipes[i].id = static_cast<std::uint16_t>(100 + i);
+        recipes[i].nameText = static_cast<std::uint32_t>(8001 + i);
+        writer.AddHeaderText(recipes[i].nameText, i == 3 ? "Bread" : "Unused" + std::to_string(i));
+        recipes[i].folderText = folder;
+    }
+    Fixtures::AddRecipeSection(writer, recipes);
+}
+
+// Bread's files: entries Wheat, Spelt and Rye of Temp and Level.
+void WriteBreadFiles(const std::string& project, std::uint32_t temp, std::uint32_t level) {
+    // The project's layout adds "Extra"; the stored data still have the
+    // version-6 layout of Temp and Level.
+    Fixtures::RecipeElementFileSpec reference;
+    reference.version = 7;
+    reference.entryCount = 3;
+    reference.maxNameLength = 6;
+    reference.elements = {{"Temp", temp, 5, 255, 1}, {"Level", level, 5, 255, 2}, {"Extra", 0xFFFFFFFFu, 5, 255, 3}};
+    reference.dataLineLength = 2 + 7 + 12 + 12;
+    reference.headerLineLength = 2 + 7 + 5 + 6;
+    Fixtures::RecipeElementFileSpec stored = reference;
+    stored.version = 6;
+    stored.elements.pop_back();
+    Fixtures::WriteRecipeFiles(project, "Bread", Fixtures::RecipeElementFileBytes(reference),
+                               Fixtures::RecipeElementFileBytes(stored),
+                               {"*\tBread \tTemp\tLevel\t", " \tWheat \t        180\t         11\t",
+                                " \tSpelt \t        190\t         22\t", " \tRye   \t        210\t         33\t"});
+}
 
 class KdxRecipe : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
@@ -54,43 +88,14 @@ protected:
         const std::uint32_t temp = writer.AddCommTag(0, "Temp", int32, Fixtures::TagRead | Fixtures::TagWrite);
         const std::uint32_t level = writer.AddCommTag(0, "Level", int32, Fixtures::TagRead | Fixtures::TagWrite);
 
-        // Recipes 0 to 3; only Bread (slot 3) has files.
-        std::vector<Fixtures::RecipeRecordSpec> recipes(4);
-        // Their names and folder are texts of the runtime environment.
-        const std::uint32_t folder = 8000;
-        writer.AddHeaderText(folder, "data/");
-        for (std::size_t i = 0; i < recipes.size(); ++i) {
-            recipes[i].id = static_cast<std::uint16_t>(100 + i);
-            recipes[i].nameText = static_cast<std::uint32_t>(8001 + i);
-            writer.AddHeaderText(recipes[i].nameText, i == 3 ? "Bread" : "Unused" + std::to_string(i));
-            recipes[i].folderText = folder;
-        }
-        Fixtures::AddRecipeSection(writer, recipes);
+        AddBread(writer);
 
         // The user action log in the work folder's "data/userlog".
         AppTest::AddUserLog(writer, work + "/data/", userLogDir);
-        AddScreens(writer, temp);
         writer.WriteTo(project);
-
-        // The project's layout adds "Extra"; the stored data still have the
-        // version-6 layout of Temp and Level.
-        Fixtures::RecipeElementFileSpec reference;
-        reference.version = 7;
-        reference.entryCount = 3;
-        reference.maxNameLength = 6;
-        reference.elements = {{"Temp", temp, 5, 255, 1}, {"Level", level, 5, 255, 2}, {"Extra", 0xFFFFFFFFu, 5, 255, 3}};
-        reference.dataLineLength = 2 + 7 + 12 + 12;
-        reference.headerLineLength = 2 + 7 + 5 + 6;
-        Fixtures::RecipeElementFileSpec stored = reference;
-        stored.version = 6;
-        stored.elements.pop_back();
-        Fixtures::WriteRecipeFiles(project, "Bread", Fixtures::RecipeElementFileBytes(reference),
-                                   Fixtures::RecipeElementFileBytes(stored),
-                                   {"*\tBread \tTemp\tLevel\t", " \tWheat \t        180\t         11\t",
-                                    " \tSpelt \t        190\t         22\t", " \tRye   \t        210\t         33\t"});
+        WriteBreadFiles(project, temp, level);
     }
 
-    virtual void AddScreens(Fixtures::ProjectWriter&, std::uint32_t) {}
     void Start() { AppTest::StartForHandshake(process, *this, logPath); }
 
     std::string Log() const { return ReadFile(logPath); }
@@ -153,19 +158,16 @@ TEST_F(KdxRecipe, StartConvertsTheDataAndThePlcLoadsEntryTwoOfSlotThree) {
 // special-function table with the slot and entry in its second parameter.
 // An operator's button: the start screen's key button loads entry 2 of
 // Bread (recipe id 103) with a real click on a private display.
-class KdxRecipeButton : public KdxRecipe {
+class KdxRecipeButton : public AppTest::KdxOnDisplay {
 protected:
-    void SetUp() override {
-        if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb missing";
-        display.reset(new Fixtures::VirtualDisplay);
-        ASSERT_TRUE(display->Ok()) << "no virtual display";
-        KdxRecipe::SetUp();
-    }
-    void TearDown() override {
-        KdxRecipe::TearDown();
-        display.reset();
-    }
-    void AddScreens(Fixtures::ProjectWriter& writer, std::uint32_t) override {
+    KdxRecipeButton() : AppTest::KdxOnDisplay("KdxRecipeButton") {}
+    void WriteProject() override {
+        Fixtures::ProjectWriter writer = plc.Project("demo", {"Value.Temp=0", "Value.Level=0"});
+        const std::uint32_t temp = writer.AddCommTag(0, "Temp", Fixtures::SpecOf(Fixtures::CodeInt32),
+                                                     Fixtures::TagRead | Fixtures::TagWrite);
+        const std::uint32_t level = writer.AddCommTag(0, "Level", Fixtures::SpecOf(Fixtures::CodeInt32),
+                                                      Fixtures::TagRead | Fixtures::TagWrite);
+        AddBread(writer);
         writer.AddIdByte(0x0802, 0x01);  // buttons of screens may load entries
         Fixtures::ScreenSpec screen;
         screen.name = "Recipes";
@@ -183,32 +185,21 @@ protected:
         events.AddEvent(Fixtures::EventSpec{7, 0, 0, {events.AddTrigger(Fixtures::EventTriggerSpec::Mqtt(7))},
                                             Fixtures::EventSectionWriter::WordRecord(3)});
         events.AddTo(writer);
+        writer.WriteTo(project);
+        WriteBreadFiles(project, temp, level);
     }
-    void StartShown() {
-        std::vector<std::string> shown = env;
-        shown.push_back("DISPLAY=" + display->Name());
-        shown.push_back("SDL_VIDEODRIVER=x11");
-        process.reset(new KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath}, work, shown));
-        ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
-            return Log().find("ScreenChangeTime") != std::string::npos || !process->IsRunning();
-        })) << process->Stderr() << Log();
-    }
-    std::unique_ptr<Fixtures::VirtualDisplay> display;
 };
 
 TEST_F(KdxRecipeButton, AKeyButtonLoadsAnEntry) {
-    StartShown();
-    // The pointer rests before the click, as an operator's finger does.
-    const std::string click = "env DISPLAY=" + display->Name() + " xdotool mousemove 400 350 sleep 0.2 click 1";
-    ASSERT_EQ(0, std::system(click.c_str()));
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ClickAt(400, 350);
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("Temp") == 210 && plc.LastWrite("Level") == 33; }))
         << plc.Record() << Log();
     EXPECT_NE(std::string::npos, Log().find("[MTSTART]: Recipe_ReadRecipeData_Bread")) << Log();
     EXPECT_NE(std::string::npos, Log().find("Load recipe entry\n")) << Log();
     // The read reaches the recipe-read event in the next event cycle.
-    EXPECT_TRUE(AppTest::WaitFor(10000, [&] {
-        return Log().find("[MTSTART]: SendMqttMessage_DoExecute_7") != std::string::npos;
-    })) << Log();
+    EXPECT_TRUE(Logged("[MTSTART]: SendMqttMessage_DoExecute_7", 10000)) << Log();
 }
 
 TEST_F(KdxRecipe, PlcFunctionRequestLoadsAnEntry) {

@@ -7,9 +7,7 @@
 // for its keyboard; the key button runs its special function; the clock
 // ticks; the change-screen button switches screens and its twin on the
 // target screen shows itself selected.
-#include "AppTestSupport.h"
-#include "KdxPlc.h"
-#include "KdxProcess.h"
+#include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -26,6 +24,8 @@
 
 namespace {
 
+using AppTest::Box;
+using AppTest::Near;
 using Picture = Fixtures::VirtualDisplay::Picture;
 using Fixtures::Bytes;
 using Fixtures::ItemSpec;
@@ -35,11 +35,6 @@ const uint32_t kGrey = 0x808080, kGreen = 0x00C000, kRed = 0xC00000, kBlue = 0x0
                kWhite = 0xFFFFFF;
 const uint32_t kKeyText = 70, kClockPattern = 71;
 
-struct Box {
-    int left, top, right, bottom;
-    int X() const { return (left + right) / 2; }
-    int Y() const { return (top + bottom) / 2; }
-};
 const Box kChange{20, 20, 180, 80}, kBit{200, 20, 360, 80}, kShift{380, 20, 540, 80}, kSet{560, 20, 720, 80},
     kIndicator{20, 100, 180, 160}, kField{200, 100, 360, 160}, kKey{380, 100, 540, 160}, kClock{560, 100, 760, 160},
     kLocked{20, 180, 180, 240}, kBack{200, 20, 360, 80}, kTextKey{200, 180, 360, 240};
@@ -70,14 +65,6 @@ ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, uint8_t
     return item;
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 // The share of the box's inner pixels (away from frame and text) near the colour.
 double Share(const Picture& p, const Box& b, uint32_t colour) {
     int n = 0, all = 0;
@@ -87,23 +74,11 @@ double Share(const Picture& p, const Box& b, uint32_t colour) {
     return all ? double(n) / all : 0.0;
 }
 
-class KdxScreenItems : public ::testing::Test, protected AppTest::KdxDirs {
+class KdxScreenItems : public AppTest::KdxOnDisplay {
 protected:
-    KdxScreenItems() : AppTest::KdxDirs("kaveno-items"), plc(work) {}
-    void SetUp() override {
-        if (!Fixtures::VirtualDisplay::Available() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "Xvfb or xdotool missing";
-        display.reset(new Fixtures::VirtualDisplay);
-        ASSERT_TRUE(display->Ok()) << "no virtual display";
-        logPath = work + "/kdx.log";
-        WriteProject();
-    }
-    void TearDown() override {
-        AppTest::EndProcess(process);
-        display.reset();
-    }
+    KdxScreenItems() : AppTest::KdxOnDisplay("KdxScreenItems") {}
 
-    void WriteProject() {
+    void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("items", {"Value.Bits=0", "Value.Shift=0", "Value.Target=0",
                                                                "Value.State=0", "Value.Level=0", "Value.Lock=0"});
         const uint32_t bits = writer.AddCommTag(0, "Bits", Fixtures::SpecOf(Fixtures::CodeUInt16));
@@ -164,54 +139,9 @@ protected:
         writer.WriteTo(project);
     }
 
-    void Start() {
-        std::vector<std::string> shown = env;
-        shown.push_back("DISPLAY=" + display->Name());
-        shown.push_back("SDL_VIDEODRIVER=x11");
-        process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath},
-                                              work, shown));
-    }
-
-    int Xdotool(const std::string& args) {
-        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
-    // The runtime drops a mouse move that follows the last one within 50 ms
-    // and takes a press where the last move it kept went: the pointer
-    // rests before it is pressed, as an operator's finger does.
-    void Press(const Box& b) { ASSERT_EQ(0, Xdotool("mousemove " + Xy(b) + " sleep 0.2 mousedown 1")); }
-    void Release() { ASSERT_EQ(0, Xdotool("mouseup 1")); }
-    void Click(const Box& b) { ASSERT_EQ(0, Xdotool("mousemove " + Xy(b) + " sleep 0.2 click 1")); }
-    static std::string Xy(const Box& b) { return std::to_string(b.X()) + " " + std::to_string(b.Y()); }
-
-    std::string Log() const { return AppTest::ReadFile(logPath); }
-    bool Logged(const std::string& text, int timeoutMs = 20000) {
-        return AppTest::WaitFor(timeoutMs, [&] { return Log().find(text) != std::string::npos; });
-    }
-    bool PlcGets(const std::string& address, long value, int timeoutMs = 20000) {
-        return AppTest::WaitFor(timeoutMs, [&] { return plc.LastWrite(address) == value; });
-    }
-
-    bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
-        Picture last;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            last = display->Capture(0, 0, kWidth, kHeight);
-            if (check(last)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < end);
-        const std::string path = ::testing::TempDir() + "KdxScreenItems-" + name + ".png";
-        if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
-        return false;
-    }
     bool Shows(const std::string& name, const Box& b, uint32_t colour, int timeoutMs = 20000) {
         return Watch(name, timeoutMs, [&](const Picture& p) { return Share(p, b, colour) > 0.9; });
     }
-
-    std::unique_ptr<Fixtures::VirtualDisplay> display;
-    std::unique_ptr<AppTest::KdxProcess> process;
-    AppTest::PlcFiles plc;
-    std::string logPath;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 // Both PLCs see the script blocks begin and end.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
+#include "KdxOnDisplay.h"
 #include "KdxProcess.h"
 
 #include "tests/fixtures/DemoScreens.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -46,7 +46,7 @@ protected:
         display.reset();
     }
 
-    virtual void WriteProject() {
+    void WriteProject() {
         ProjectWriter writer = plc.Project("scripts", {"Value.Sum=0", "Value.Arg=21", "Value.Left=0", "Value.Fresh=3"});
         Communication second;
         second.name = "PLC2";
@@ -112,10 +112,6 @@ protected:
     }
 
     std::string Log() const { return AppTest::ReadFile(logPath); }
-    int Xdotool(const std::string& args) const {
-        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
 
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<AppTest::KdxProcess> process;
@@ -126,8 +122,9 @@ protected:
 
 // A key button on the start screen calls the summing script through the
 // special function that runs a script (a button names it by its index).
-class KdxScriptButton : public KdxScripts {
+class KdxScriptButton : public AppTest::KdxOnDisplay {
 protected:
+    KdxScriptButton() : AppTest::KdxOnDisplay("KdxScriptButton") {}
     void WriteProject() override {
         ProjectWriter writer = plc.Project("script-button", {"Value.Sum=0"});
         const uint32_t sum = writer.AddCommTag(0, "Sum", SpecOf(CodeInt32));
@@ -160,13 +157,10 @@ protected:
 
 TEST_F(KdxScriptButton, AKeyButtonRunsAScript) {
     Start();
-    ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
-        return Log().find("ScreenChangeTime") != std::string::npos || !process->IsRunning();
-    })) << process->Stderr() << Log();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
     EXPECT_NE(55, plc.LastWrite("Sum"));
-    // The pointer rests before the click, as an operator's finger does.
-    ASSERT_EQ(0, Xdotool("mousemove 400 350 sleep 0.2 click 1"));
-    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Sum") == 55; })) << plc.Record() << Log();
+    ClickAt(400, 350);
+    EXPECT_TRUE(PlcGets("Sum", 55)) << plc.Record() << Log();
     EXPECT_EQ(std::string::npos, Log().find("Error in script")) << Log();
 }
 
