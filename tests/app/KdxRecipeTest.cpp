@@ -14,6 +14,7 @@
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/RecipeSectionWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/ScriptAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,9 @@ TEST_F(KdxRecipe, StartConvertsTheDataAndThePlcLoadsEntryTwoOfSlotThree) {
 class KdxRecipeButton : public AppTest::KdxOnDisplay {
 protected:
     KdxRecipeButton() : AppTest::KdxOnDisplay("KdxRecipeButton") {}
+    // scripted: the start screen's enter script loads entry 1 of Bread by
+    // its recipe command, then entry 2 through the special function.
+    bool scripted = false;
     void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("demo", {"Value.Temp=0", "Value.Level=0"});
         const std::uint32_t temp = writer.AddCommTag(0, "Temp", Fixtures::SpecOf(Fixtures::CodeInt32),
@@ -168,7 +172,8 @@ protected:
         const std::uint32_t level = writer.AddCommTag(0, "Level", Fixtures::SpecOf(Fixtures::CodeInt32),
                                                       Fixtures::TagRead | Fixtures::TagWrite);
         AddBread(writer);
-        writer.AddIdByte(0x0802, 0x01);  // buttons of screens may load entries
+        // Buttons of screens (and scripts) may load entries.
+        writer.AddIdByte(0x0802, scripted ? 0x03 : 0x01);
         Fixtures::ScreenSpec screen;
         screen.name = "Recipes";
         Fixtures::ItemSpec key;
@@ -178,6 +183,19 @@ protected:
         key.touch = 1;
         key.record = Fixtures::KeyButtonRecord(0x0802, 1, 1, 103, 2, 0);
         screen.items.push_back(key);
+        if (scripted) {
+            using namespace Fixtures;
+            const std::vector<std::uint8_t> recipeId = {103, 0, 0, 0}, entry = {2, 0, 0, 0};
+            ScriptSectionWriter scripts;
+            scripts.AddScript({"Bake",
+                               Assemble({{"", "cmd", {U8(3), U8(1), U16(3), U16(1)}},
+                                         {"", "specfunc", {U16(0x0802), U8(0), U8(1), U16(4), Raw(recipeId), U8(1),
+                                                           U16(4), Raw(entry)}},
+                                         {"", "stop", {}}}),
+                               {}, {}, {}});
+            scripts.Install(writer);
+            screen.enterScript = 0;
+        }
         writer.AddScreenFile(1, "Recipes_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.SetStartScreen(1);
         // An event on a read of Bread (recipe 3) publishes MQTT message 7.
@@ -200,6 +218,19 @@ TEST_F(KdxRecipeButton, AKeyButtonLoadsAnEntry) {
     EXPECT_NE(std::string::npos, Log().find("Load recipe entry\n")) << Log();
     // The read reaches the recipe-read event in the next event cycle.
     EXPECT_TRUE(Logged("[MTSTART]: SendMqttMessage_DoExecute_7", 10000)) << Log();
+}
+
+class KdxRecipeScript : public KdxRecipeButton {
+protected:
+    KdxRecipeScript() { scripted = true; }
+};
+
+TEST_F(KdxRecipeScript, AScriptLoadsEntriesByItsRecipeCommandAndBySpecialFunction) {
+    Start();
+    ASSERT_TRUE(AppTest::WaitFor(60000, [&] { return plc.LastWrite("Temp") == 210 && plc.LastWrite("Level") == 33; }))
+        << plc.Record() << Log();
+    EXPECT_NE(std::string::npos, plc.Record().find("Temp=190")) << plc.Record();
+    EXPECT_EQ(std::string::npos, Log().find("Error in script")) << Log();
 }
 
 TEST_F(KdxRecipe, PlcFunctionRequestLoadsAnEntry) {
