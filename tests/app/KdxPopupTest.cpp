@@ -3,6 +3,7 @@
 // itself as the dialog's owner, and a change-screen button in the dialog
 // back to the screen shown closes the dialog again.
 #include "AppTestSupport.h"
+#include "KdxPicture.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
 
@@ -28,24 +29,13 @@ using Fixtures::ItemSpec;
 const int kWidth = 800, kHeight = 480;
 const uint32_t kWhite = 0xFFFFFF, kGreen = 0x00C000, kGrey = 0x808080, kBlue = 0x2040C0;
 
-struct Box {
-    int left, top, right, bottom;
-    int X() const { return (left + right) / 2; }
-    int Y() const { return (top + bottom) / 2; }
-};
+using AppTest::Box;
 const Box kOpen{40, 100, 200, 160};
 // The dialog is 200 x 100 and its record puts it at (400, 200); its close
 // button sits in its lower part.
 const Box kDialog{400, 200, 600, 300}, kDialogUpper{400, 200, 600, 240}, kClose{450, 250, 550, 290};
 
-Bytes Style(uint32_t background) {
-    struct Fixtures::TextStyleRecord style;
-    style.backgroundColor = 0xFF000000u | background;
-    style.fontSize = 20;
-    style.alignment = 0x05;
-    const auto bytes = style.Bytes();
-    return Bytes(bytes.begin(), bytes.end());
-}
+Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
 
 ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::vector<Bytes> looks) {
     ItemSpec item;
@@ -61,21 +51,6 @@ ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::ve
     return item;
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
-double Share(const Picture& p, const Box& b, uint32_t colour) {
-    int n = 0, all = 0;
-    for (int y = b.top + 8; y < b.bottom - 8; ++y)
-        for (int x = b.left + 8; x < b.right - 8; ++x, ++all)
-            if (Near(p.At(x, y), colour)) ++n;
-    return all ? double(n) / all : 0.0;
-}
 
 class KdxPopup : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
@@ -136,7 +111,7 @@ protected:
         return false;
     }
     bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
-        return Watch(name, timeoutMs, [&](const Picture& p) { return (Share(p, b, colour) > 0.85) == shown; });
+        return Watch(name, timeoutMs, [&](const Picture& p) { return (AppTest::Share(p, b, colour) > 0.85) == shown; });
     }
 
     std::unique_ptr<Fixtures::VirtualDisplay> display;
@@ -197,7 +172,7 @@ TEST_F(KdxPopup, SlideInScreenEntersFromItsEdgeShadesTheScreenAndHidesOnATouchBe
     Click(kSlideButton);
     ASSERT_TRUE(Shows("slide", kSlide, kGreen)) << Log();
     // The screen beside it is shaded, no longer white.
-    EXPECT_TRUE(Watch("shaded", 20000, [&](const Picture& p) { return Share(p, kBeside, kWhite) < 0.1; })) << Log();
+    EXPECT_TRUE(Watch("shaded", 20000, [&](const Picture& p) { return AppTest::Share(p, kBeside, kWhite) < 0.1; })) << Log();
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Log().find("MS ON Side(30)") != std::string::npos; })) << Log();
 
     // A touch beside the slide-in screen hides it and the shade.
