@@ -152,6 +152,7 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
     return true;
   }
   CloseAllPopups();
+  HideSlideInScreen(false);
   m_resources.OnScreenChanged(screen, m_current);
   SetIntValue(138, oldId);
   SetIntValue(147, id);

@@ -145,7 +145,21 @@ class ScreenManager : public CGUICompositeObject,
   uint32_t GetHelpOwner() const { return m_helpOwner; }
   // Writes the "PopUp" line when the pop-up state changed since the last.
   void LogPopupState();
-  Screen* GetSlideInScreen() const { return nullptr; }
+  // The slide-in screen: one at a time over the current screen, entering
+  // from an edge (direction 0 left, 1 right, 2 top, 3 bottom); overlay moves
+  // it over the screen, otherwise it pushes the screen aside. Behind it a
+  // touch area as large as the current screen hides it when touched, and
+  // shades the screen when dim is set.
+  void ShowSlideInScreen(Screen* screen, uint8_t direction, bool overlay, bool dim, KPN::Controls::Control* owner);
+  // Reads the screen of the id for this showing only: it is deleted again
+  // when it hides.
+  void ShowSlideInScreenById(uint16_t id, uint8_t direction, bool overlay, bool dim, KPN::Controls::Control* owner);
+  void HideSlideInScreen(bool animated);
+  Screen* GetSlideInScreen() const { return m_slideIn.shown ? m_slideIn.screen : nullptr; }
+  int32_t GetSlideInKind() const { return m_slideIn.kind; }
+  bool IsSlideInDimmed() const { return m_slideIn.dimmed; }
+  // The touch area behind the slide-in screen (null when none is shown).
+  KPN::Controls::Control* GetSlideInTouchArea() const { return m_slideIn.dimming; }
   Screen* GetActiveScreen() { return m_current; }
   Screen* GetTopScreen() { return m_current; }
   int32_t GetTransitionKind() const { return m_transitionKind; }
@@ -192,7 +206,10 @@ class ScreenManager : public CGUICompositeObject,
     uint16_t count = 0;
     uint16_t topId = 0;
     uint16_t helpId = 0;
-    bool operator==(const PopupState& o) const { return count == o.count && topId == o.topId && helpId == o.helpId; }
+    uint16_t slideId = 0;
+    bool operator==(const PopupState& o) const {
+      return count == o.count && topId == o.topId && helpId == o.helpId && slideId == o.slideId;
+    }
   };
   void ShowPopup(Popup* popup, bool framed);
   // The pop-ups opened during a transition, in their order.
@@ -208,6 +225,17 @@ class ScreenManager : public CGUICompositeObject,
   Screen* m_helpScreen = nullptr;
   uint32_t m_helpOwner = 0;
   bool m_popupStateLogged = false;
+  struct SlideIn {
+    Screen* screen = nullptr;
+    Screen* covered = nullptr;
+    int32_t kind = 0;
+    KPN::Controls::Control* dimming = nullptr;
+    KPN::Controls::Control* owner = nullptr;
+    bool shown = false;
+    bool dimmed = false;
+    bool ownedHere = false;
+  };
+  SlideIn m_slideIn;
 
   ScreenManagerEnvironmentAbs& m_environment;
   Resource::Manager& m_resources;

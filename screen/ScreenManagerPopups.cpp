@@ -5,13 +5,19 @@
 #include <sstream>
 #include <thread>
 
+#include "controls/buttons/Button.h"
 #include "controls/foundation/Control.h"
+#include "controls/foundation/ControlRecord.h"
+#include "controls/foundation/Layer.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "project/format/DisplayableValue.h"
 #include "screen/ScreenManager.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
+#include "render/DrawRenderer.h"
+#include "screen/items/ItemSupport.h"
+#include "screen/items/ScreenActions.h"
 #include "screen/resource/Manager.h"
 #include "utility/Log.h"
 #include "platform/guikit/CGUI.h"
@@ -288,6 +294,8 @@ void ScreenManager::LogPopupState() {
   state.count = GetPopupCount();
   state.topId = m_popups.empty() ? 0 : m_popups.back()->GetScreenNumber();
   state.helpId = m_helpScreen ? m_helpScreen->GetScreenId() : 0;
+  Screen* slide = GetSlideInScreen();
+  state.slideId = slide ? slide->GetScreenId() : 0;
   if (m_popupStateLogged && state == m_loggedPopupState) return;
   std::ostringstream line;
   if (ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen))
@@ -296,7 +304,12 @@ void ScreenManager::LogPopupState() {
     line << "HS ON (" << state.helpId << ") | ";
   else
     line << "HS OFF | ";
-  line << "MS OFF | ";
+  if (ScreenContainer* shown = dynamic_cast<ScreenContainer*>(slide))
+    line << "MS ON " << shown->GetName() << "(" << state.slideId << ") | ";
+  else if (slide)
+    line << "MS ON (" << state.slideId << ") | ";
+  else
+    line << "MS OFF | ";
   if (m_popups.empty()) line << "PU OFF | ";
   for (Popup* popup : m_popups) {
     line << (popup->IsDialog() ? "MD" : popup->IsKeyboard() ? "KB" : "") << " ON " << popup->GetName() << "("
@@ -305,4 +318,116 @@ void ScreenManager::LogPopupState() {
   m_loggedPopupState = state;
   m_popupStateLogged = true;
   KPN_LOG(Log::Test, kPopupChannel) << line.str() << "\n";
+}
+
+namespace {
+
+// Half-transparent black over the screen under a dimming slide-in screen.
+class ShadeLayer : public KPN::Controls::Layer {
+ public:
+  explicit ShadeLayer(KPN::Controls::Control* owner) : Layer(owner, nullptr, KindBackground) {}
+  bool Draw() override {
+    const KPN::Controls::Control* owner = GetOwner();
+    if (!owner || !owner->GetKitObject()) return false;
+    const CGUIRect r = owner->GetKitObject()->GetAbsRect();
+    DrawRenderer::FillRect(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), kShade);
+    return true;
+  }
+  bool IsTransparent() const override { return true; }
+  static const GUIColor_t kShade = 0x80000000u;
+};
+
+// Overlay slides in over the screen (kinds 1 to 4 for left, right, top and
+// bottom), otherwise it pushes (10, 9, 12, 11); other directions keep the
+// kind given.
+int32_t SlideInKind(uint8_t direction, bool overlay, int32_t current) {
+  static const int32_t kOverlay[] = {1, 2, 3, 4}, kPush[] = {10, 9, 12, 11};
+  if (direction > 3) return current;
+  return overlay ? kOverlay[direction] : kPush[direction];
+}
+
+}  // namespace
+
+void ScreenManager::ShowSlideInScreenById(uint16_t id, uint8_t direction, bool overlay, bool dim,
+                                          KPN::Controls::Control* owner) {
+  if (id == kNoScreen || !m_current) return;
+  Screen* screen = m_resources.LoadScreenWithParent(id, m_current->GetComposite());
+  if (!screen) return;
+  screen->GetComposite()->SetInvisible(true);
+  ShowSlideInScreen(screen, direction, overlay, dim, owner);
+  if (m_slideIn.screen == screen) m_slideIn.ownedHere = true;
+}
+
+void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool overlay, bool dim,
+                                      KPN::Controls::Control* owner) {
+  if (!screen || !m_current) return;
+  if (m_slideIn.shown) HideSlideInScreen(false);
+  CloseAllPopups();
+  CGUICompositeObject* composite = screen->GetComposite();
+  CGUICompositeObject* covered = m_current->GetComposite();
+  composite->SetInvisible(false);
+  ScreenContainer* container = dynamic_cast<ScreenContainer*>(screen);
+  if (container) {
+    container->SetShowFlag(true);
+    container->ActivateControls();
+    container->RefreshValues();
+  }
+  m_environment.CommitTagSubscriptions();
+  const int32_t kind = SlideInKind(direction, overlay, m_transitionKind);
+
+  // The touch area behind the slide-in screen, as large as the screen it
+  // covers: a touch beside the slide-in screen hides it.
+  const KPN::Controls::ControlRecord record(
+      {0, 0, int16_t(covered->GetWidth() >> 16), int16_t(covered->GetHeight() >> 16)}, 0, 1);
+  auto* area = new KPN::Controls::Button(dynamic_cast<ScreenContainer*>(m_current), record.Data(), nullptr,
+                                         KPN::DeSer::FrameSettingsOf(*m_current));
+  area->SetReleaseAction(new KPN::Controls::HideSlideInAction);
+  if (dim) area->AddLayer(new ShadeLayer(area));
+  covered->AddObject(area);
+  // The slide-in screen stands at the edge it enters from, above the area.
+  const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
+  switch (kind) {
+    case 1: case 10: composite->SetRelXPos(0); break;
+    case 2: case 9: composite->SetRelXPos(covered->GetWidth() - w); break;
+    case 3: case 12: composite->SetRelYPos(0); break;
+    case 4: case 11: composite->SetRelYPos(covered->GetHeight() - h); break;
+    default: break;
+  }
+  if (composite->GetParent() != covered) covered->AddObject(composite);
+  covered->BringToFront(composite);
+
+  m_slideIn = SlideIn();
+  m_slideIn.screen = screen;
+  m_slideIn.covered = m_current;
+  m_slideIn.kind = kind;
+  m_slideIn.dimming = area;
+  m_slideIn.owner = owner;
+  m_slideIn.shown = true;
+  m_slideIn.dimmed = dim;
+  if (owner) owner->SetState(1);
+  InvalidateArea();
+}
+
+void ScreenManager::HideSlideInScreen(bool animated) {
+  // The slide-in screen leaves at once, also when asked to move.
+  (void)animated;
+  if (!m_slideIn.shown) return;
+  SlideIn slide = m_slideIn;
+  m_slideIn = SlideIn();
+  CGUICompositeObject* covered = slide.covered ? slide.covered->GetComposite() : nullptr;
+  slide.screen->Deactivate();
+  CGUICompositeObject* composite = slide.screen->GetComposite();
+  composite->SetInvisible(true);
+  if (slide.owner) slide.owner->SetState(0);
+  if (covered && slide.dimming) {
+    CGUIObject* area = slide.dimming->GetKitObject();
+    covered->RemoveObject(area);
+    delete area;
+  }
+  if (slide.ownedHere) {
+    if (covered) covered->RemoveObject(composite);
+    delete slide.screen;
+  }
+  m_environment.CommitTagSubscriptions();
+  InvalidateArea();
 }

@@ -81,6 +81,21 @@ void ScriptEnvironmentOfProject::CloseAllPopups()
     });
 }
 
+void ScriptEnvironmentOfProject::ShowSlideScreen(uint16_t screenId, uint8_t direction, bool overlay, bool dim)
+{
+    KPN::Utility::WorkQueue::Instance().Post([screenId, direction, overlay, dim] {
+        if (ScreenManager* screens = ScreenManager::Instance())
+            screens->ShowSlideInScreenById(screenId, direction, overlay, dim, nullptr);
+    });
+}
+
+void ScriptEnvironmentOfProject::CloseSlideScreen()
+{
+    KPN::Utility::WorkQueue::Instance().Post([] {
+        if (ScreenManager* screens = ScreenManager::Instance()) screens->HideSlideInScreen(true);
+    });
+}
+
 void ScriptEnvironmentOfProject::ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1,
                                                         uint32_t number2, const std::string& text2, uint16_t value)
 {

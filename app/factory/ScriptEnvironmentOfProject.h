@@ -31,6 +31,8 @@ public:
     void OpenPopupScreen(uint16_t screenId, uint16_t x, uint16_t y, bool d, bool e, bool f) override;
     void CloseTopPopup() override;
     void CloseAllPopups() override;
+    void ShowSlideScreen(uint16_t screenId, uint8_t direction, bool overlay, bool dim) override;
+    void CloseSlideScreen() override;
     void ExecuteSpecialFunction(uint16_t id, uint32_t number1, const std::string& text1, uint32_t number2,
                                 const std::string& text2, uint16_t value) override;
     bool IsUsTimeFormat() const override;

@@ -168,8 +168,8 @@ class HelpButtonItem : public SerializedItem {
   }
 };
 
-// The slide-in button: its screen and the showing belong to the slide-in
-// part of the screen manager; the button reads its record and shows.
+// The slide-in button: its release shows the slide-in screen of its record
+// through the screen manager.
 class SlideInButtonItem : public SerializedItem {
  public:
   explicit SlideInButtonItem(const ItemContext& context) : SerializedItem(context, 2) {}
@@ -178,6 +178,8 @@ class SlideInButtonItem : public SerializedItem {
     auto* button = new Button(&Context().screen, Context().header.Data(), nullptr, FrameSettingsOf(Context().screen));
     DeserializeAttachments(stream, *button);
     BindHeaderTags(Context(), *button);
+    button->SetReleaseAction(
+        new Controls::ShowSlideInAction(U16At(record.bytes, 0), record.bytes[2], record.bytes[3], button));
     AddToParent(Context(), button);
     return button;
   }

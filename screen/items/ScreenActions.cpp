@@ -27,9 +27,8 @@ class HelpScreenCommand : public CGUICommand {
   HelpScreenCommand(uint16_t id, uintptr_t first, void* second) : m_id(id), m_first(first), m_second(second) {}
   void Do() override {
     if (m_id == kNoScreen) return;
-    // Help screens are shown by the pop-up part of the screen manager.
-    KPN_LOG(Log::Info, kPopUpChannel) << "Help screen " << m_id << " requested\n";
-    (void)m_first, (void)m_second;
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->ShowHelpScreen(m_id, uint32_t(m_first));
+    (void)m_second;
   }
 
  private:
@@ -44,15 +43,43 @@ class OpenScreenCommand : public CGUICommand {
       : m_object(object), m_id(id), m_parameters(parameters) {}
   void Do() override {
     if (m_id == kNoScreen) return;
-    // Opening it belongs to the pop-up part of the screen manager.
-    KPN_LOG(Log::Info, kPopUpChannel) << "Pop-up screen " << m_id << " requested\n";
-    (void)m_object;
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!manager) return;
+    // Bytes: placement argument, fixed, explicit, framed, replace; words: x, y
+    // and the dialog's help screen id.
+    const std::array<uint8_t, 5>& b = m_parameters.bytes;
+    const std::array<uint16_t, 3>& w = m_parameters.words;
+    manager->OpenPopupScreen(m_object, m_id, b[0], b[1], b[2], b[3] != 0, b[4] != 0, w[0], w[1], w[2]);
   }
 
  private:
   Control* m_object;
   uint16_t m_id;
   OpenScreenCommandAction::Parameters m_parameters;
+};
+
+class SlideInCommand : public CGUICommand {
+ public:
+  // show false: hides the slide-in screen.
+  SlideInCommand(bool show, uint16_t id, uint8_t direction, uint8_t options, Control* owner)
+      : m_show(show), m_id(id), m_direction(direction), m_options(options), m_owner(owner) {}
+  void Do() override {
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!manager) return;
+    if (!m_show) {
+      manager->HideSlideInScreen(true);
+      return;
+    }
+    if (m_id == kNoScreen) return;
+    manager->ShowSlideInScreenById(m_id, m_direction, (m_options & 1) == 0, (m_options & 2) != 0, m_owner);
+  }
+
+ private:
+  bool m_show;
+  uint16_t m_id;
+  uint8_t m_direction;
+  uint8_t m_options;
+  Control* m_owner;
 };
 
 class KeyboardCommand : public CGUICommand {
@@ -76,8 +103,10 @@ bool ChangeScreenCommand::Run(ScreenManager* manager, uint32_t screenId, uint8_t
   if (!manager) return false;
   const int32_t current = manager->GetCurrentScreenId();
   if (current >= 0 && uint32_t(current) == screenId) {
-    // The screen shown: its pop-ups close, nothing is recorded.
+    // The screen shown: its pop-ups and slide-in screen close, nothing is
+    // recorded.
     if (manager->HasPopups()) manager->CloseAllPopups();
+    manager->HideSlideInScreen(false);
     return true;
   }
   ScreenManager::ScreenHistory& history = manager->GetHistory();
@@ -201,6 +230,14 @@ CommandAction::CommandAction(uint16_t helpScreenId, uintptr_t first, void* secon
 
 void OpenScreenCommandAction::Execute(int32_t, int32_t) {
   QueueCommand(std::make_shared<OpenScreenCommand>(m_object, m_screenId, m_parameters));
+}
+
+void ShowSlideInAction::Execute(int32_t, int32_t) {
+  QueueCommand(std::make_shared<SlideInCommand>(true, m_screenId, m_direction, m_options, m_owner));
+}
+
+void HideSlideInAction::Execute(int32_t, int32_t) {
+  QueueCommand(std::make_shared<SlideInCommand>(false, kNoScreen, 0, 0, nullptr));
 }
 
 }  // namespace Controls

@@ -193,5 +193,26 @@ class OpenScreenCommandAction : public Action {
   Parameters m_parameters;
 };
 
+// Shows a slide-in screen: options bit 0 clear slides it over the screen,
+// bit 1 shades the screen below.
+class ShowSlideInAction : public Action {
+ public:
+  ShowSlideInAction(uint16_t screenId, uint8_t direction, uint8_t options, Control* owner)
+      : m_screenId(screenId), m_direction(direction), m_options(options), m_owner(owner) {}
+  void Execute(int32_t, int32_t) override;
+
+ private:
+  uint16_t m_screenId;
+  uint8_t m_direction;
+  uint8_t m_options;
+  Control* m_owner;
+};
+
+// Hides the slide-in screen (animated).
+class HideSlideInAction : public Action {
+ public:
+  void Execute(int32_t, int32_t) override;
+};
+
 }  // namespace Controls
 }  // namespace KPN

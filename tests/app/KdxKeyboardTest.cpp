@@ -5,6 +5,7 @@
 // replaced by the limit and keeps the keyboard open, Escape closes it
 // without a write.
 #include "AppTestSupport.h"
+#include "KdxPicture.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
 
@@ -30,23 +31,12 @@ using Fixtures::ItemSpec;
 const int kWidth = 800, kHeight = 480;
 const uint32_t kWhite = 0xFFFFFF, kGreen = 0x00C000;
 
-struct Box {
-    int left, top, right, bottom;
-    int X() const { return (left + right) / 2; }
-    int Y() const { return (top + bottom) / 2; }
-};
+using AppTest::Box;
 const Box kFieldA{40, 100, 200, 160}, kFieldB{40, 300, 200, 360};
 // The keyboard is 200 x 150 and opens right of the field that opened it.
 Box KeyboardNextTo(const Box& field) { return {field.right, field.top, field.right + 200, field.top + 150}; }
 
-Bytes Style(uint32_t background) {
-    struct Fixtures::TextStyleRecord style;
-    style.backgroundColor = 0xFF000000u | background;
-    style.fontSize = 20;
-    style.alignment = 0x05;
-    const auto bytes = style.Bytes();
-    return Bytes(bytes.begin(), bytes.end());
-}
+Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
 
 ItemSpec Field(uint32_t index, const Box& box, uint32_t tag) {
     ItemSpec item;
@@ -61,21 +51,7 @@ ItemSpec Field(uint32_t index, const Box& box, uint32_t tag) {
     return item;
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
-double Share(const Picture& p, const Box& b, uint32_t colour) {
-    int n = 0, all = 0;
-    for (int y = b.top + 10; y < b.bottom - 10; ++y)
-        for (int x = b.left + 10; x < b.right - 10; ++x, ++all)
-            if (Near(p.At(x, y), colour)) ++n;
-    return all ? double(n) / all : 0.0;
-}
+using AppTest::Share;
 
 class KdxKeyboard : public ::testing::Test, protected AppTest::KdxDirs {
 protected:

@@ -15,7 +15,9 @@
 #include "project/format/DisplayableValue.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
+#include "platform/guikit/CGUICommandHandler.h"
 #include "screen/ScreenManager.h"
+#include "screen/items/ScreenActions.h"
 #include "utility/Log.h"
 #include "screen/resource/Manager.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -393,4 +395,98 @@ TEST_F(PopupStackTest, SwitchingTheLayoutKeepsTargetAndInput) {
   EXPECT_EQ("aB", keyboard->GetEditText());
   manager->CloseKeyboard(false, 1155, 0xFFFF);
   EXPECT_EQ("aB", text.GetText());
+}
+
+// The pop-up button's queued command opens its dialog with the record's
+// parameters once the kit runs its commands; a help command for no screen
+// does nothing.
+TEST_F(PopupStackTest, QueuedScreenCommandsReachTheStack) {
+  struct Case {
+    uint16_t id;
+    KPN::Controls::OpenScreenCommandAction::Parameters parameters;
+    uint16_t count;
+    int x, y;
+    uint16_t help;
+  };
+  const Case cases[] = {
+      {20, {{400, 200, 7}, {5, 0, 1, 0, 0}}, 1, 400, 200, 7},
+      {21, {{0, 0, 0xFFFF}, {5, 0, 1, 0, 0}}, 1, 300, 190, 0xFFFF},  // centred
+      {0xFFFF, {{400, 200, 7}, {5, 0, 1, 0, 0}}, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    CGUICommandHandler::Instance().Clear();
+    KPN::Controls::OpenScreenCommandAction(nullptr, c.id, c.parameters).Execute(0, 0);
+    EXPECT_FALSE(manager->HasPopups());
+    CGUICommandHandler::Instance().Process();
+    ASSERT_EQ(c.count, manager->GetPopupCount());
+    if (c.count) {
+      ScreenManager::Popup* dialog = manager->GetTopDialog();
+      EXPECT_EQ(c.id, dialog->GetScreenNumber());
+      EXPECT_EQ(c.x, dialog->GetRelXPos() >> 16);
+      EXPECT_EQ(c.y, dialog->GetRelYPos() >> 16);
+      EXPECT_EQ(c.help, dialog->GetHelpScreenId());
+    }
+    manager->CloseAllPopups();
+  }
+  KPN::Controls::CommandAction(0xFFFF, 0, nullptr).Execute(0, 0);
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
+}
+
+// The slide-in screen: the kind by direction and overlay, its place at the
+// edge it enters from, the touch area behind it (shading only when dimmed),
+// one at a time, and hidden by a touch beside it or a screen change.
+TEST_F(PopupStackTest, SlideInScreenStandsAtItsEdgeAndHides) {
+  Fixtures::ScreenSpec side;
+  side.kind = 34;
+  side.left = 0, side.top = 0, side.right = 200, side.bottom = 100;
+  side.name = "side";
+  env.WriteScreen(30, Fixtures::BuildScreenFile(side));
+  struct Case {
+    uint8_t direction;
+    bool overlay, dim;
+    int32_t kind;
+    int x, y;
+  };
+  // x and y -1: at the right or bottom edge of the screen it covers (shown
+  // end to end; the test screens here have no size of their own).
+  const Case cases[] = {
+      {0, true, false, 1, 0, 0},   {1, true, true, 2, -1, 0},   {2, true, false, 3, 0, 0},
+      {3, true, false, 4, 0, -1},  {0, false, false, 10, 0, 0}, {1, false, true, 9, -1, 0},
+      {2, false, false, 12, 0, 0}, {3, false, false, 11, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.direction) * 10 + c.overlay);
+    manager->OpenPopupScreen(nullptr, 20, 5, 0, 1, false, false, 0, 0, 0xFFFF);
+    manager->ShowSlideInScreenById(30, c.direction, c.overlay, c.dim, nullptr);
+    ScreenManager::Screen* shown = manager->GetSlideInScreen();
+    ASSERT_NE(nullptr, shown);
+    EXPECT_FALSE(manager->HasPopups());
+    EXPECT_EQ(c.kind, manager->GetSlideInKind());
+    EXPECT_EQ(c.dim, manager->IsSlideInDimmed());
+    if (c.x >= 0) {
+      EXPECT_EQ(c.x, shown->GetComposite()->GetRelXPos() >> 16);
+    }
+    if (c.y >= 0) {
+      EXPECT_EQ(c.y, shown->GetComposite()->GetRelYPos() >> 16);
+    }
+    ASSERT_NE(nullptr, manager->GetSlideInTouchArea());
+    // A second one replaces the first.
+    manager->ShowSlideInScreenById(30, c.direction, c.overlay, c.dim, nullptr);
+    EXPECT_NE(nullptr, manager->GetSlideInScreen());
+    // A touch beside it hides it once the kit runs its commands.
+    CGUICommandHandler::Instance().Clear();
+    CGUIObject* area = manager->GetSlideInTouchArea()->GetKitObject();
+    area->DoButtonDown(10 << 16, 10 << 16);
+    area->DoClick(10 << 16, 10 << 16);
+    EXPECT_NE(nullptr, manager->GetSlideInScreen());
+    CGUICommandHandler::Instance().Process();
+    EXPECT_EQ(nullptr, manager->GetSlideInScreen());
+    EXPECT_EQ(nullptr, manager->GetSlideInTouchArea());
+  }
+  // Hiding with none shown does nothing; an unknown screen shows nothing.
+  manager->HideSlideInScreen(true);
+  manager->ShowSlideInScreenById(0xFFFF, 0, true, false, nullptr);
+  EXPECT_EQ(nullptr, manager->GetSlideInScreen());
 }

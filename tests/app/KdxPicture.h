@@ -1,0 +1,48 @@
+// What the kdx end-to-end tests read off a captured screen: boxes on it, the
+// share of a box's pixels near a colour, and the text style records that
+// colour their items.
+#pragma once
+
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
+#include "tests/fixtures/VirtualDisplay.h"
+
+#include <cstdint>
+
+namespace AppTest {
+
+struct Box {
+    int left, top, right, bottom;
+    int X() const { return (left + right) / 2; }
+    int Y() const { return (top + bottom) / 2; }
+};
+
+inline bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || d < -tolerance) return false;
+    }
+    return true;
+}
+
+// The share of the pixels inside the box, margin pixels in from its edges,
+// near the colour.
+inline double Share(const Fixtures::VirtualDisplay::Picture& p, const Box& b, uint32_t colour, int margin = 10) {
+    int n = 0, all = 0;
+    for (int y = b.top + margin; y < b.bottom - margin; ++y)
+        for (int x = b.left + margin; x < b.right - margin; ++x, ++all)
+            if (Near(p.At(x, y), colour)) ++n;
+    return all ? double(n) / all : 0.0;
+}
+
+// A centred 20-point text style on an opaque background.
+inline Fixtures::Bytes BackgroundStyle(uint32_t background) {
+    struct Fixtures::TextStyleRecord style;
+    style.backgroundColor = 0xFF000000u | background;
+    style.fontSize = 20;
+    style.alignment = 0x05;
+    const auto bytes = style.Bytes();
+    return Fixtures::Bytes(bytes.begin(), bytes.end());
+}
+
+}  // namespace AppTest

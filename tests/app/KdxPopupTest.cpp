@@ -1,0 +1,182 @@
+// kdx with real clicks (xdotool) on a private virtual display: a pop-up
+// button opens its dialog where its record places it, the button shows
+// itself as the dialog's owner, and a change-screen button in the dialog
+// back to the screen shown closes the dialog again.
+#include "AppTestSupport.h"
+#include "KdxPicture.h"
+#include "KdxPlc.h"
+#include "KdxProcess.h"
+
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
+#include "tests/fixtures/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using Picture = Fixtures::VirtualDisplay::Picture;
+using Fixtures::Bytes;
+using Fixtures::ItemSpec;
+
+const int kWidth = 800, kHeight = 480;
+const uint32_t kWhite = 0xFFFFFF, kGreen = 0x00C000, kGrey = 0x808080, kBlue = 0x2040C0;
+
+using AppTest::Box;
+const Box kOpen{40, 100, 200, 160};
+// The dialog is 200 x 100 and its record puts it at (400, 200); its close
+// button sits in its lower part.
+const Box kDialog{400, 200, 600, 300}, kDialogUpper{400, 200, 600, 240}, kClose{450, 250, 550, 290};
+
+Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
+
+ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::vector<Bytes> looks) {
+    ItemSpec item;
+    item.typeId = type;
+    item.index = index;
+    item.left = int16_t(box.left), item.top = int16_t(box.top);
+    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
+    item.frameKind = 4;
+    item.touch = 1;
+    item.appearanceKind = 0;
+    item.record = std::move(record);
+    item.appearance = std::move(looks);
+    return item;
+}
+
+
+class KdxPopup : public ::testing::Test, protected AppTest::KdxDirs {
+protected:
+    KdxPopup() : AppTest::KdxDirs("kaveno-popup"), plc(work) {}
+    void SetUp() override {
+        if (!Fixtures::VirtualDisplay::Available() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "Xvfb or xdotool missing";
+        display.reset(new Fixtures::VirtualDisplay);
+        ASSERT_TRUE(display->Ok()) << "no virtual display";
+        logPath = work + "/kdx.log";
+    }
+    void TearDown() override {
+        AppTest::EndProcess(process);
+        display.reset();
+    }
+
+    Fixtures::ProjectWriter Writer() { return plc.Project("popup", {}); }
+    static Fixtures::ScreenSpec Area(const std::string& name, uint8_t kind, const Box& box, uint32_t colour) {
+        Fixtures::ScreenSpec screen;
+        screen.kind = kind;
+        screen.left = 0, screen.top = 0;
+        screen.right = int16_t(box.right - box.left), screen.bottom = int16_t(box.bottom - box.top);
+        screen.name = name;
+        ItemSpec area;
+        area.typeId = 3;
+        area.index = 1;
+        area.left = 0, area.top = 0, area.right = screen.right, area.bottom = screen.bottom;
+        area.record = Fixtures::ShapeRecord(0xFF000000u | colour, 0xFF000000u | colour, 1);
+        screen.items.push_back(area);
+        return screen;
+    }
+
+    void Start() {
+        std::vector<std::string> shown = env;
+        shown.push_back("DISPLAY=" + display->Name());
+        shown.push_back("SDL_VIDEODRIVER=x11");
+        process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath},
+                                              work, shown));
+    }
+    int Xdotool(const std::string& args) {
+        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+    void Click(const Box& b) {
+        ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(b.X()) + " " + std::to_string(b.Y()) + " click 1"));
+    }
+    std::string Log() const { return AppTest::ReadFile(logPath); }
+    bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
+        Picture last;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        do {
+            last = display->Capture(0, 0, kWidth, kHeight);
+            if (check(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < end);
+        const std::string path = ::testing::TempDir() + "KdxPopup-" + name + ".png";
+        if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
+        return false;
+    }
+    bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
+        return Watch(name, timeoutMs, [&](const Picture& p) { return (AppTest::Share(p, b, colour) > 0.85) == shown; });
+    }
+
+    std::unique_ptr<Fixtures::VirtualDisplay> display;
+    std::unique_ptr<AppTest::KdxProcess> process;
+    AppTest::PlcFiles plc;
+    std::string logPath;
+};
+
+}  // namespace
+
+TEST_F(KdxPopup, PopupButtonOpensItsDialogWhereItsRecordPutsIt) {
+    Fixtures::ProjectWriter writer = Writer();
+    Fixtures::ScreenSpec screen;
+    screen.kind = 5;
+    screen.name = "Main";
+    screen.items.push_back(
+        At(1025, 1, kOpen, Fixtures::PopupButtonRecord(20, 0, 0, 400, 200, 0xFFFF), {Style(kGrey), Style(kBlue)}));
+    Fixtures::ScreenSpec dialog = Area("Dialog", 5, kDialog, kGreen);
+    const Box closeInDialog{kClose.left - kDialog.left, kClose.top - kDialog.top, kClose.right - kDialog.left,
+                            kClose.bottom - kDialog.top};
+    dialog.items.push_back(At(1000, 2, closeInDialog, Fixtures::ScreenButtonRecord(1), {Style(kGrey), Style(kGrey)}));
+    writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+    writer.AddScreenFile(20, "Dialog_20.kvs", Fixtures::BuildScreenFile(dialog), 0, 0);
+    writer.SetStartScreen(1);
+    writer.WriteTo(project);
+    Start();
+
+    ASSERT_TRUE(Shows("button", kOpen, kGrey)) << Log();
+    EXPECT_TRUE(Shows("no-dialog", kDialogUpper, kWhite));
+    Click(kOpen);
+    ASSERT_TRUE(Shows("dialog", kDialogUpper, kGreen)) << Log();
+    // The button that opened the dialog owns it and shows its state 1.
+    EXPECT_TRUE(Shows("owner", kOpen, kBlue)) << Log();
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Log().find("MD ON Dialog(20)") != std::string::npos; })) << Log();
+
+    // Back to the screen shown: its pop-ups close.
+    Click(kClose);
+    EXPECT_TRUE(Shows("closed", kDialogUpper, kWhite)) << Log();
+}
+
+TEST_F(KdxPopup, SlideInScreenEntersFromItsEdgeShadesTheScreenAndHidesOnATouchBeside) {
+    const Box kSlideButton{40, 100, 200, 160}, kSlide{600, 0, 800, 480}, kBeside{300, 300, 500, 400};
+    Fixtures::ProjectWriter writer = Writer();
+    Fixtures::ScreenSpec screen;
+    screen.kind = 5;
+    screen.name = "Main";
+    // Direction 1 (from the right), options: overlay, dim.
+    screen.items.push_back(
+        At(1019, 1, kSlideButton, Fixtures::SlideInButtonRecord(30, 1, 0x02), {Style(kGrey), Style(kBlue)}));
+    writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+    writer.AddScreenFile(30, "Side_30.kvs", Fixtures::BuildScreenFile(Area("Side", 34, kSlide, kGreen)), 0, 0);
+    writer.SetStartScreen(1);
+    writer.WriteTo(project);
+    Start();
+
+    ASSERT_TRUE(Shows("button", kSlideButton, kGrey)) << Log();
+    EXPECT_TRUE(Shows("no-slide", kSlide, kWhite));
+    Click(kSlideButton);
+    ASSERT_TRUE(Shows("slide", kSlide, kGreen)) << Log();
+    // The screen beside it is shaded, no longer white.
+    EXPECT_TRUE(Watch("shaded", 20000, [&](const Picture& p) { return AppTest::Share(p, kBeside, kWhite) < 0.1; })) << Log();
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Log().find("MS ON Side(30)") != std::string::npos; })) << Log();
+
+    // A touch beside the slide-in screen hides it and the shade.
+    Click(kBeside);
+    EXPECT_TRUE(Shows("hidden", kSlide, kWhite)) << Log();
+    EXPECT_TRUE(Shows("unshaded", kBeside, kWhite)) << Log();
+}
