@@ -4,10 +4,7 @@
 // Return writes the value to the simulated PLC, a value above the limit is
 // replaced by the limit and keeps the keyboard open, Escape closes it
 // without a write.
-#include "AppTestSupport.h"
-#include "KdxPicture.h"
-#include "KdxPlc.h"
-#include "KdxProcess.h"
+#include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -28,7 +25,6 @@ using Picture = Fixtures::VirtualDisplay::Picture;
 using Fixtures::Bytes;
 using Fixtures::ItemSpec;
 
-const int kWidth = 800, kHeight = 480;
 const uint32_t kWhite = 0xFFFFFF, kGreen = 0x00C000;
 
 using AppTest::Box;
@@ -53,23 +49,11 @@ ItemSpec Field(uint32_t index, const Box& box, uint32_t tag) {
 
 using AppTest::Share;
 
-class KdxKeyboard : public ::testing::Test, protected AppTest::KdxDirs {
+class KdxKeyboard : public AppTest::KdxOnDisplay {
 protected:
-    KdxKeyboard() : AppTest::KdxDirs("kaveno-keyboard"), plc(work) {}
-    void SetUp() override {
-        if (!Fixtures::VirtualDisplay::Available() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "Xvfb or xdotool missing";
-        display.reset(new Fixtures::VirtualDisplay);
-        ASSERT_TRUE(display->Ok()) << "no virtual display";
-        logPath = work + "/kdx.log";
-        WriteProject();
-    }
-    void TearDown() override {
-        AppTest::EndProcess(process);
-        display.reset();
-    }
+    KdxKeyboard() : AppTest::KdxOnDisplay("KdxKeyboard") {}
 
-    void WriteProject() {
+    void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("keyboard", {"Value.Amount=0", "Value.Level=0"});
         Fixtures::TagSpec wide = Fixtures::SpecOf(Fixtures::CodeInt32);
         wide.limits.none = false;
@@ -108,47 +92,11 @@ protected:
         writer.WriteTo(project);
     }
 
-    void Start() {
-        std::vector<std::string> shown = env;
-        shown.push_back("DISPLAY=" + display->Name());
-        shown.push_back("SDL_VIDEODRIVER=x11");
-        process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath},
-                                              work, shown));
-    }
-
-    int Xdotool(const std::string& args) {
-        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
-    void Click(const Box& b) {
-        ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(b.X()) + " " + std::to_string(b.Y()) + " click 1"));
-    }
     void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
 
-    std::string Log() const { return AppTest::ReadFile(logPath); }
-    bool PlcGets(const std::string& address, long value, int timeoutMs = 20000) {
-        return AppTest::WaitFor(timeoutMs, [&] { return plc.LastWrite(address) == value; });
-    }
-    bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
-        Picture last;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            last = display->Capture(0, 0, kWidth, kHeight);
-            if (check(last)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < end);
-        const std::string path = ::testing::TempDir() + "KdxKeyboard-" + name + ".png";
-        if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
-        return false;
-    }
     bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
         return Watch(name, timeoutMs, [&](const Picture& p) { return (Share(p, b, colour) > 0.9) == shown; });
     }
-
-    std::unique_ptr<Fixtures::VirtualDisplay> display;
-    std::unique_ptr<AppTest::KdxProcess> process;
-    AppTest::PlcFiles plc;
-    std::string logPath;
 };
 
 }  // namespace

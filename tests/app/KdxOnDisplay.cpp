@@ -6,14 +6,6 @@
 
 namespace AppTest {
 
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
 KdxOnDisplay::KdxOnDisplay(const std::string& prefix, bool clicks)
     : KdxDirs(prefix), plc(work), prefix_(prefix), clicks_(clicks) {}
 

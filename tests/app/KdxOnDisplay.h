@@ -5,6 +5,7 @@
 // the PLC, the debug log and the display.
 
 #include "AppTestSupport.h"
+#include "KdxPicture.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
 
@@ -19,16 +20,6 @@
 #include <vector>
 
 namespace AppTest {
-
-// A rectangle of the display in pixels.
-struct Box {
-    int left, top, right, bottom;
-    int X() const { return (left + right) / 2; }
-    int Y() const { return (top + bottom) / 2; }
-};
-
-// Colours equal channel by channel within the tolerance.
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 40);
 
 class KdxOnDisplay : public ::testing::Test, protected KdxDirs {
 protected:

@@ -2,10 +2,7 @@
 // button opens its dialog where its record places it, the button shows
 // itself as the dialog's owner, and a change-screen button in the dialog
 // back to the screen shown closes the dialog again.
-#include "AppTestSupport.h"
-#include "KdxPicture.h"
-#include "KdxPlc.h"
-#include "KdxProcess.h"
+#include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -26,7 +23,6 @@ using Picture = Fixtures::VirtualDisplay::Picture;
 using Fixtures::Bytes;
 using Fixtures::ItemSpec;
 
-const int kWidth = 800, kHeight = 480;
 const uint32_t kWhite = 0xFFFFFF, kGreen = 0x00C000, kGrey = 0x808080, kBlue = 0x2040C0;
 
 using AppTest::Box;
@@ -52,20 +48,11 @@ ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::ve
 }
 
 
-class KdxPopup : public ::testing::Test, protected AppTest::KdxDirs {
+// Each test writes its own project.
+class KdxPopup : public AppTest::KdxOnDisplay {
 protected:
-    KdxPopup() : AppTest::KdxDirs("kaveno-popup"), plc(work) {}
-    void SetUp() override {
-        if (!Fixtures::VirtualDisplay::Available() || std::system("command -v xdotool >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "Xvfb or xdotool missing";
-        display.reset(new Fixtures::VirtualDisplay);
-        ASSERT_TRUE(display->Ok()) << "no virtual display";
-        logPath = work + "/kdx.log";
-    }
-    void TearDown() override {
-        AppTest::EndProcess(process);
-        display.reset();
-    }
+    KdxPopup() : AppTest::KdxOnDisplay("KdxPopup") {}
+    void WriteProject() override {}
 
     Fixtures::ProjectWriter Writer() { return plc.Project("popup", {}); }
     static Fixtures::ScreenSpec Area(const std::string& name, uint8_t kind, const Box& box, uint32_t colour) {
@@ -83,41 +70,9 @@ protected:
         return screen;
     }
 
-    void Start() {
-        std::vector<std::string> shown = env;
-        shown.push_back("DISPLAY=" + display->Name());
-        shown.push_back("SDL_VIDEODRIVER=x11");
-        process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath},
-                                              work, shown));
-    }
-    int Xdotool(const std::string& args) {
-        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
-    void Click(const Box& b) {
-        ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(b.X()) + " " + std::to_string(b.Y()) + " click 1"));
-    }
-    std::string Log() const { return AppTest::ReadFile(logPath); }
-    bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
-        Picture last;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            last = display->Capture(0, 0, kWidth, kHeight);
-            if (check(last)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < end);
-        const std::string path = ::testing::TempDir() + "KdxPopup-" + name + ".png";
-        if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
-        return false;
-    }
     bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
         return Watch(name, timeoutMs, [&](const Picture& p) { return (AppTest::Share(p, b, colour) > 0.85) == shown; });
     }
-
-    std::unique_ptr<Fixtures::VirtualDisplay> display;
-    std::unique_ptr<AppTest::KdxProcess> process;
-    AppTest::PlcFiles plc;
-    std::string logPath;
 };
 
 }  // namespace

@@ -65,8 +65,9 @@ ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, uint8_t
     return item;
 }
 
-// The share of the box's inner pixels (away from frame and text) near the colour.
-double Share(const Picture& p, const Box& b, uint32_t colour) {
+// The share of a band under the box's top edge (away from frame and text) near
+// the colour.
+double TopBandShare(const Picture& p, const Box& b, uint32_t colour) {
     int n = 0, all = 0;
     for (int y = b.top + 6; y < b.top + 14; ++y)
         for (int x = b.left + 8; x < b.right - 8; ++x, ++all)
@@ -140,7 +141,7 @@ protected:
     }
 
     bool Shows(const std::string& name, const Box& b, uint32_t colour, int timeoutMs = 20000) {
-        return Watch(name, timeoutMs, [&](const Picture& p) { return Share(p, b, colour) > 0.9; });
+        return Watch(name, timeoutMs, [&](const Picture& p) { return TopBandShare(p, b, colour) > 0.9; });
     }
 };
 
