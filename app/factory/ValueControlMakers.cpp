@@ -4,6 +4,7 @@
 
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
 #include "controls/value/Bargraph.h"
+#include "controls/value/Slider.h"
 #include "project/format/DisplayableValue.h"
 #include "screen/items/ItemSupport.h"
 #include "screen/items/ScreenRecords.h"
@@ -26,6 +27,15 @@ KPN::Controls::Control* ValueControlMakers::MakeBargraph(const KPN::DeSer::ItemR
   }
   bar->UpdateBlinking();
   return bar;
+}
+
+KPN::Controls::Control* ValueControlMakers::MakeSlider(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) {
+  std::unique_ptr<DisplayableValue> formatter(value);
+  value = nullptr;
+  KPN::Controls::SliderBase* slider = KPN::Controls::CreateSliderByDataType(
+      &item.screen, item.header.Data(), formatter, KPN::DeSer::FrameSettingsOf(item.screen), item.record);
+  if (!slider) value = formatter.release();  // the creator frees it
+  return slider;
 }
 
 }  // namespace Factory

@@ -1,5 +1,5 @@
 // The makers of the value controls that screen items ask for: the
-// bargraphs of the project's screens.
+// bargraphs and sliders of the project's screens.
 #pragma once
 
 #include "screen/items/ItemControlsAbs.h"
@@ -10,6 +10,8 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
  public:
   // Refuses (logs and throws) a bargraph whose tag is unknown or not numeric.
   KPN::Controls::Control* MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
+  // No slider (null) for a value that is not numeric.
+  KPN::Controls::Control* MakeSlider(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
 };
 
 }  // namespace Factory

@@ -6,6 +6,7 @@
 
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/Layer.h"
+#include "controls/value/NumericTypes.h"
 #include "project/file/ByteFields.h"
 #include "project/format/DisplayableValue.h"
 #include "project/values/NumericValueBase.h"
@@ -337,18 +338,9 @@ BargraphBase* Create(ScreenContainerAbs* owner, const uint8_t* header, std::uniq
     throw std::logic_error("BargraphFactory: Invalid scale position value");
   std::vector<uint8_t> full(record);
   full.resize(std::max(full.size(), BargraphBase::kRecordSize), 0);
-  switch (code) {
-    case 3: return Build<signed char>(owner, header, formatter, frameSettings, full);
-    case 4: return Build<short>(owner, header, formatter, frameSettings, full);
-    case 5: return Build<int>(owner, header, formatter, frameSettings, full);
-    case 6: return Build<int64_t>(owner, header, formatter, frameSettings, full);
-    case 7: return Build<unsigned char>(owner, header, formatter, frameSettings, full);
-    case 8: return Build<unsigned short>(owner, header, formatter, frameSettings, full);
-    case 9: return Build<unsigned int>(owner, header, formatter, frameSettings, full);
-    case 10: return Build<uint64_t>(owner, header, formatter, frameSettings, full);
-    case 11: return Build<float>(owner, header, formatter, frameSettings, full);
-    default: return Build<double>(owner, header, formatter, frameSettings, full);
-  }
+  return ForNumericType<BargraphBase*>(code, [&](auto type) {
+    return Build<typename decltype(type)::type>(owner, header, formatter, frameSettings, full);
+  });
 }
 
 }  // namespace BargraphFactory

@@ -27,11 +27,14 @@ void CGUIRange::SetMinMax(int minimum, int maximum) {
 }
 
 float CGUIRange::GetFraction() const {
-    return m_max == m_min ? 0.0f : static_cast<float>(m_value - m_min) / static_cast<float>(m_max - m_min);
+    const float f =
+        m_max == m_min ? 0.0f : static_cast<float>(m_value - m_min) / static_cast<float>(m_max - m_min);
+    return m_reversed ? 1.0f - f : f;
 }
 
 bool CGUIRange::SetFraction(float fraction) {
     if (fraction < 0) fraction = 0;
     if (fraction > 1) fraction = 1;
+    if (m_reversed) fraction = 1 - fraction;
     return SetValue(m_min + static_cast<int>(fraction * static_cast<float>(m_max - m_min) + 0.5f));
 }

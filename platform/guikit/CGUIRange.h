@@ -18,6 +18,9 @@ public:
     int GetStepSize() const { return m_step; }
     void SetPageSize(int page) { m_page = page > 0 ? page : 0; }
     int GetPageSize() const { return m_page; }
+    // Reversed: the minimum lies at the far end (fraction 1).
+    void SetReversed(bool on) { m_reversed = on; }
+    bool IsReversed() const { return m_reversed; }
     // Position of the value as a fraction 0..1 of the range.
     float GetFraction() const;
     bool SetFraction(float fraction);
@@ -26,5 +29,6 @@ public:
 
 private:
     int m_min, m_max, m_value, m_step, m_page = 0;
+    bool m_reversed = false;
     std::function<void(int)> m_onChange;
 };

@@ -1,6 +1,8 @@
 // kdx on a private virtual display with a generated project whose start
-// screen holds bargraphs: the PLC changes their tags and the bars follow,
-// coloured by the zone of the value against the tag's limits.
+// screen holds bargraphs and sliders: the PLC changes their tags and the
+// bars and thumbs follow, the bars coloured by the zone of the value against
+// the tag's limits; real drags and taps (xdotool) on the sliders write their
+// tags on release, or at every drag step where the item asks for it.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -33,6 +36,9 @@ struct Box {
     int Across(double share) const { return left + int(share * (right - left)); }
 };
 const Box kLevel{60, 60, 120, 360}, kSpeed{200, 60, 600, 140};
+// Horizontal sliders 220 wide with a 20-pixel thumb: 200 pixels of travel.
+const Box kSet{200, 180, 420, 220}, kStep{200, 240, 420, 280}, kWide{200, 320, 420, 360};
+const uint32_t kThumb = 0xC0C0C0;
 
 ItemSpec Bargraph(uint32_t index, const Box& box, const Fixtures::BargraphSpec& spec) {
     ItemSpec item;
@@ -42,6 +48,19 @@ ItemSpec Bargraph(uint32_t index, const Box& box, const Fixtures::BargraphSpec& 
     item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
     item.frameKind = 0;
     item.record = Fixtures::BargraphRecord(spec);
+    return item;
+}
+
+ItemSpec Slider(uint32_t index, const Box& box, uint32_t tag, uint64_t maximum, bool everyStep) {
+    ItemSpec item;
+    item.typeId = 1016;
+    item.index = index;
+    item.left = int16_t(box.left), item.top = int16_t(box.top);
+    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
+    item.touch = everyStep ? 0x81 : 0x01;  // operable, bit 7: write at every drag step
+    Fixtures::SliderSpec spec;
+    spec.tag = tag, spec.orientation = 2, spec.maximum = maximum, spec.flags = 0x04;  // white background
+    item.record = Fixtures::SliderRecord(spec);
     return item;
 }
 
@@ -69,7 +88,8 @@ protected:
     }
 
     void WriteProject() {
-        Fixtures::ProjectWriter writer = plc.Project("value", {"Value.Level=50", "Value.Speed=0"});
+        Fixtures::ProjectWriter writer = plc.Project("value", {"Value.Level=50", "Value.Speed=0", "Value.Set=0",
+                                                                   "Value.Step=0", "Value.Wide=1234"});
         Fixtures::TagSpec level = Fixtures::SpecOf(Fixtures::CodeInt32);
         level.limits.none = false;
         level.limits.upper = Fixtures::Limit::Value(1000);
@@ -78,6 +98,10 @@ protected:
         level.limits.lower = Fixtures::Limit::Value(-1000);
         const uint32_t levelTag = writer.AddCommTag(0, "Level", level);
         const uint32_t speedTag = writer.AddCommTag(0, "Speed", Fixtures::SpecOf(Fixtures::CodeInt16));
+
+        const uint32_t setTag = writer.AddCommTag(0, "Set", Fixtures::SpecOf(Fixtures::CodeInt16));
+        const uint32_t stepTag = writer.AddCommTag(0, "Step", Fixtures::SpecOf(Fixtures::CodeInt16));
+        const uint32_t wideTag = writer.AddCommTag(0, "Wide", Fixtures::SpecOf(Fixtures::CodeUInt32));
 
         Fixtures::BargraphSpec upwards;
         upwards.tag = levelTag;
@@ -93,6 +117,9 @@ protected:
         one.name = "Bars";
         one.items.push_back(Bargraph(1, kLevel, upwards));
         one.items.push_back(Bargraph(2, kSpeed, across));
+        one.items.push_back(Slider(3, kSet, setTag, 100, false));
+        one.items.push_back(Slider(4, kStep, stepTag, 100, true));
+        one.items.push_back(Slider(5, kWide, wideTag, 1000000, false));
         writer.AddScreenFile(1, "Bars_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
@@ -106,6 +133,27 @@ protected:
                                               work, shown));
     }
     std::string Log() const { return AppTest::ReadFile(logPath); }
+
+    int Xdotool(const std::string& args) {
+        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+    int WritesOf(const std::string& address) const {
+        const std::string text = plc.Record(), prefix = "write " + address + "=";
+        int count = 0;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            if (at == 0 || text[at - 1] == '\n') ++count;
+        return count;
+    }
+    // Takes the thumb at the slider's left end and moves it 50, 100 and 150
+    // pixels to the right, resting between the moves as a finger does.
+    void DragThumb(const Box& b) {
+        const std::string y = " " + std::to_string(b.Y());
+        std::string moves = "mousemove " + std::to_string(b.left + 10) + y + " sleep 0.3 mousedown 1 sleep 0.3";
+        for (int step = 1; step <= 3; ++step)
+            moves += " mousemove " + std::to_string(b.left + 10 + 50 * step) + y + " sleep 0.3";
+        ASSERT_EQ(0, Xdotool(moves));
+    }
 
     // Waits until every point shows its colour; keeps a screenshot if not.
     bool Shows(const std::string& name, const std::vector<std::pair<std::pair<int, int>, uint32_t>>& points,
@@ -155,4 +203,37 @@ TEST_F(KdxValueControls, PlcChangesMoveTheBarsAndTheirZoneColours) {
     for (int yy = kSpeed.bottom - 14; yy < kSpeed.bottom; ++yy)
         if (Near(p.At(kSpeed.X() + 7, yy), kBlack, 60)) ++dark;
     EXPECT_GE(dark, 1) << "no scale base line";
+}
+
+TEST_F(KdxValueControls, SliderDragsWriteOnReleaseOrAtEveryStepAndATapCommitsThePosition) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(Shows("thumbs", {{{kSet.left + 10, kSet.Y()}, kThumb}, {{kStep.left + 10, kStep.Y()}, kThumb},
+                                 {{kWide.left + 10, kWide.Y()}, kThumb}},
+                      60000))
+        << process->Stderr() << Log();
+    // The PLC moves a thumb: 50 of 0..100 is half the travel.
+    ASSERT_TRUE(plc.Writes("Set=50\n"));
+    EXPECT_TRUE(Shows("set-50", {{{kSet.left + 110, kSet.Y()}, kThumb}, {{kSet.left + 10, kSet.Y()}, kWhite}}));
+    ASSERT_TRUE(plc.Writes("Set=0\n"));
+    ASSERT_TRUE(Shows("set-0", {{{kSet.left + 10, kSet.Y()}, kThumb}}));
+
+    // Without header bit 7 the drag writes nothing until the release.
+    DragThumb(kSet);
+    EXPECT_TRUE(Shows("set-dragged", {{{kSet.left + 160, kSet.Y()}, kThumb}}));
+    EXPECT_EQ(WritesOf("Set"), 0) << plc.Record();
+    ASSERT_EQ(0, Xdotool("mouseup 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Set") == 75; })) << plc.Record();
+    EXPECT_EQ(WritesOf("Set"), 1) << plc.Record();
+
+    // With it every drag step writes.
+    DragThumb(kStep);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Step") == 75; })) << plc.Record();
+    EXPECT_GE(WritesOf("Step"), 3) << plc.Record();
+    ASSERT_EQ(0, Xdotool("mouseup 1"));
+
+    // A tap on the thumb commits its position: 1234 becomes a multiple of 50.
+    ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(kWide.left + 10) + " " + std::to_string(kWide.Y()) +
+                         " sleep 0.3 click 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Wide") == 1250; })) << plc.Record();
 }

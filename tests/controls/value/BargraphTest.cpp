@@ -11,6 +11,7 @@
 #include "tests/controls/foundation/ControlRecords.h"
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/controls/value/ValueFormatterFor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,6 @@ using Fixtures::BargraphSpec;
 namespace {
 
 const eC_Value kPixel = 0x10000;
-
-std::unique_ptr<DisplayableValue> Formatter(Value& value) {
-  return std::unique_ptr<DisplayableValue>(
-      new DisplayableValue(&value, 0, nullptr, ValueFormatter::NoConversion, 0));
-}
 
 // A bargraph of the value at (0, 0) with the given size and no frame.
 struct Graph {

@@ -88,6 +88,16 @@ TEST_F(GuiKitControls, RangeClampsToBoundsAndSteps) {
     EXPECT_FLOAT_EQ(range.GetFraction(), 1.0f);
 }
 
+TEST(GuiKitRange, AReversedRangeHasItsMinimumAtTheFarEnd) {
+    CGUIRange range(0, 20000, 5000, 1);
+    range.SetReversed(true);
+    EXPECT_FLOAT_EQ(range.GetFraction(), 0.75f);
+    range.SetFraction(1.0f);
+    EXPECT_EQ(range.GetValue(), 0);
+    range.SetFraction(0.25f);
+    EXPECT_EQ(range.GetValue(), 15000);
+}
+
 TEST_F(GuiKitControls, SliderFollowsPressAndDrag) {
     CGUISlider* slider = new CGUISlider(gui.get(), Px(0), Px(0), Px(110), Px(10), 0, 0, 100, 1);
     // Knob 10 wide: the track is 100 pixels for 0..100.
