@@ -3,9 +3,7 @@
 // bars and thumbs follow, the bars coloured by the zone of the value against
 // the tag's limits; real drags and taps (xdotool) on the sliders write their
 // tags on release, or at every drag step where the item asks for it.
-#include "AppTestSupport.h"
-#include "KdxPlc.h"
-#include "KdxProcess.h"
+#include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -22,6 +20,7 @@
 namespace {
 
 using Picture = Fixtures::VirtualDisplay::Picture;
+using AppTest::Near;
 using Fixtures::ItemSpec;
 
 const int kWidth = 800, kHeight = 480;
@@ -64,30 +63,11 @@ ItemSpec Slider(uint32_t index, const Box& box, uint32_t tag, uint64_t maximum, 
     return item;
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance) return false;
-    }
-    return true;
-}
-
-class KdxValueControls : public ::testing::Test, protected AppTest::KdxDirs {
+class KdxValueControls : public AppTest::KdxOnDisplay {
 protected:
-    KdxValueControls() : AppTest::KdxDirs("kaveno-value"), plc(work) {}
-    void SetUp() override {
-        if (!Fixtures::VirtualDisplay::Available()) GTEST_SKIP() << "Xvfb missing";
-        display.reset(new Fixtures::VirtualDisplay);
-        ASSERT_TRUE(display->Ok()) << "no virtual display";
-        logPath = work + "/kdx.log";
-        WriteProject();
-    }
-    void TearDown() override {
-        AppTest::EndProcess(process);
-        display.reset();
-    }
+    KdxValueControls() : AppTest::KdxOnDisplay("KdxValueControls") {}
 
-    void WriteProject() {
+    void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("value", {"Value.Level=50", "Value.Speed=0", "Value.Set=0",
                                                                    "Value.Step=0", "Value.Wide=1234"});
         Fixtures::TagSpec level = Fixtures::SpecOf(Fixtures::CodeInt32);
@@ -125,19 +105,6 @@ protected:
         writer.WriteTo(project);
     }
 
-    void Start() {
-        std::vector<std::string> shown = env;
-        shown.push_back("DISPLAY=" + display->Name());
-        shown.push_back("SDL_VIDEODRIVER=x11");
-        process.reset(new AppTest::KdxProcess({"-project", project, "-debug", "Debug4", "-dbglogpath", logPath},
-                                              work, shown));
-    }
-    std::string Log() const { return AppTest::ReadFile(logPath); }
-
-    int Xdotool(const std::string& args) {
-        const std::string command = "env DISPLAY=" + display->Name() + " xdotool " + args + " >/dev/null 2>&1";
-        return std::system(command.c_str());
-    }
     int WritesOf(const std::string& address) const {
         const std::string text = plc.Record(), prefix = "write " + address + "=";
         int count = 0;
@@ -158,24 +125,12 @@ protected:
     // Waits until every point shows its colour; keeps a screenshot if not.
     bool Shows(const std::string& name, const std::vector<std::pair<std::pair<int, int>, uint32_t>>& points,
                int timeoutMs = 20000) {
-        Picture last;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        do {
-            last = display->Capture(0, 0, kWidth, kHeight);
-            bool all = true;
-            for (const auto& p : points) all = all && Near(last.At(p.first.first, p.first.second), p.second);
-            if (all) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < end);
-        const std::string path = ::testing::TempDir() + "KdxValueControls-" + name + ".png";
-        if (Fixtures::SavePng(last, path)) ADD_FAILURE() << "screenshot kept: " << path;
-        return false;
+        return Watch(name, timeoutMs, [&](const Picture& picture) {
+            for (const auto& p : points)
+                if (!Near(picture.At(p.first.first, p.first.second), p.second)) return false;
+            return true;
+        });
     }
-
-    std::unique_ptr<Fixtures::VirtualDisplay> display;
-    std::unique_ptr<AppTest::KdxProcess> process;
-    AppTest::PlcFiles plc;
-    std::string logPath;
 };
 
 }  // namespace
