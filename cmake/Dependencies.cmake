@@ -33,6 +33,15 @@ if(KAVENO_SANITIZE)
   # variable: gtest_discover_tests passes no lists).
   set(KAVENO_SANITIZER_TEST_ENV
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+  # Every program of this build keeps its shared objects loaded: a no-op
+  # dlclose() is linked in and exported, so the GL driver's frames keep
+  # their module names at the exit leak check and meet the Mesa lines of
+  # lsan.supp. Linked, not preloaded: ASan must come first in the library
+  # list, and a preload would also reach the shells and Xvfb the suites run.
+  add_library(kaveno_keep_modules_loaded OBJECT ${PROJECT_SOURCE_DIR}/tests/support/KeepModulesLoaded.c)
+  set(is_program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+  link_libraries("$<${is_program}:kaveno_keep_modules_loaded>")
+  add_link_options("$<${is_program}:LINKER:--export-dynamic-symbol=dlclose>")
 endif()
 if(KAVENO_BUILD_FUZZ)
   # Every library is built with the fuzzer's coverage and the sanitizers, so

@@ -15,7 +15,7 @@ using KPN::Controls::PositionMemory;
 
 namespace {
 
-constexpr eC_Value Px(int v) { return eC_Value(v) << 16; }
+eC_Value Px(int v) { return eC_FromInt(v); }
 
 class TestPopup : public PopupContainer {
  public:
