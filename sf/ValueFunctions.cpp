@@ -18,33 +18,21 @@ namespace SF {
 namespace {
 
 // The two limits of a numeric value, as doubles or as 64-bit numbers.
-class LimitReader : public ValueVisitor {
+class LimitReader : public NumericValueVisitor<LimitReader> {
 public:
     long double lower = 0, upper = 0;
     bool numeric = false;
 
-    void Visit(StringValue&) override {}
-    void Visit(BitValue&) override {}
+    using NumericValueVisitor<LimitReader>::Visit;
     void Visit(NumericValue<bool>&) override
     {
         lower = 0;
         upper = 1;
         numeric = true;
     }
-    void Visit(NumericValueBase<double>& v) override { Read(v); }
-    void Visit(NumericValueBase<float>& v) override { Read(v); }
-    void Visit(NumericValueBase<std::int64_t>& v) override { Read(v); }
-    void Visit(NumericValueBase<std::uint64_t>& v) override { Read(v); }
-    void Visit(NumericValueBase<int>& v) override { Read(v); }
-    void Visit(NumericValueBase<unsigned int>& v) override { Read(v); }
-    void Visit(NumericValueBase<short>& v) override { Read(v); }
-    void Visit(NumericValueBase<unsigned short>& v) override { Read(v); }
-    void Visit(NumericValueBase<signed char>& v) override { Read(v); }
-    void Visit(NumericValueBase<unsigned char>& v) override { Read(v); }
 
-private:
     template <class T>
-    void Read(NumericValueBase<T>& v)
+    void Numeric(NumericValueBase<T>& v)
     {
         lower = static_cast<long double>(v.GetLowerLimit());
         upper = static_cast<long double>(v.GetUpperLimit());

@@ -12,29 +12,14 @@ namespace {
 
 // The four limits of a numeric value read in type C, and their tags.
 template <class C>
-class LimitReader : public ValueVisitor {
+class LimitReader : public NumericValueVisitor<LimitReader<C>> {
  public:
   C limits[4] = {};
   Value* tags[4] = {};
   bool numeric = false;
 
-  void Visit(StringValue&) override {}
-  void Visit(BitValue&) override {}
-  void Visit(NumericValue<bool>&) override {}
-  void Visit(NumericValueBase<double>& v) override { Read(v); }
-  void Visit(NumericValueBase<float>& v) override { Read(v); }
-  void Visit(NumericValueBase<std::int64_t>& v) override { Read(v); }
-  void Visit(NumericValueBase<std::uint64_t>& v) override { Read(v); }
-  void Visit(NumericValueBase<int>& v) override { Read(v); }
-  void Visit(NumericValueBase<unsigned int>& v) override { Read(v); }
-  void Visit(NumericValueBase<short>& v) override { Read(v); }
-  void Visit(NumericValueBase<unsigned short>& v) override { Read(v); }
-  void Visit(NumericValueBase<signed char>& v) override { Read(v); }
-  void Visit(NumericValueBase<unsigned char>& v) override { Read(v); }
-
- private:
   template <class T>
-  void Read(NumericValueBase<T>& value) {
+  void Numeric(NumericValueBase<T>& value) {
     numeric = true;
     const auto* cells = value.GetLimits();
     for (int i = 0; i < 4; ++i) {

@@ -41,6 +41,30 @@ public:
     virtual void Visit(NumericValueBase<unsigned char>& value) = 0;
 };
 
+// A visitor that takes every numeric type through one template of the
+// derived class, `Numeric(NumericValueBase<T>&)`; strings, bits and bools
+// are passed over unless the derived class visits them itself.
+template <class Derived>
+class NumericValueVisitor : public ValueVisitor {
+public:
+    void Visit(StringValue&) override {}
+    void Visit(BitValue&) override {}
+    void Visit(NumericValue<bool>&) override {}
+    void Visit(NumericValueBase<double>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<float>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<std::int64_t>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<std::uint64_t>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<int>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<unsigned int>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<short>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<unsigned short>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<signed char>& v) override { Self().Numeric(v); }
+    void Visit(NumericValueBase<unsigned char>& v) override { Self().Numeric(v); }
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
 class Value {
 public:
     enum Flags : std::uint8_t {
