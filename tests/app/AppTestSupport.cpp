@@ -20,13 +20,21 @@ std::string MakeTempDir(const char* prefix) {
     return buffer.data();
 }
 
+namespace {
+std::string processDeviceDir;
+void RemoveProcessDeviceDir() { RemoveTree(processDeviceDir); }
+}  // namespace
+
 const std::string& DeviceDir() {
-    static const std::string dir = [] {
-        std::string d = MakeTempDir("kaveno-app-dev-");
-        setenv("KAVENO_DEVICE_DIR", d.c_str(), 1);
-        return d;
+    static const bool made = [] {
+        processDeviceDir = MakeTempDir("kaveno-app-dev-");
+        setenv("KAVENO_DEVICE_DIR", processDeviceDir.c_str(), 1);
+        // Every test binary makes one; without this the temp folder fills over many runs.
+        std::atexit(RemoveProcessDeviceDir);
+        return true;
     }();
-    return dir;
+    (void)made;
+    return processDeviceDir;
 }
 
 void RemoveTree(const std::string& path) {
