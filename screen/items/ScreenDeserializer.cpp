@@ -131,6 +131,21 @@ bool ScreenDeserializer::ReadRecordBytes() {
 }
 
 bool ScreenDeserializer::ReadScreenRecord() {
+  if (!BeginRecord()) return false;
+  Controls::ScreenContainerBuildAbs& screen = *m_screen;
+  screen.SetPropertyA(m_record.U16(ScreenRecord::kPropertyA));
+  screen.SetOptionWord(m_record.U32(ScreenRecord::kOptionWord));
+  screen.SetEnterScript(m_record.U16(ScreenRecord::kEnterScript));
+  screen.SetLeaveScript(m_record.U16(ScreenRecord::kLeaveScript));
+  screen.SetPropertyB(m_record.U16(ScreenRecord::kPropertyB));
+  screen.SetInactivityTimeout(m_record.U16(ScreenRecord::kInactivityTimeout));
+  screen.SetSecondTimeout(m_record.U16(ScreenRecord::kSecondTimeout));
+  screen.SetHelpScreenId(m_record.U16(ScreenRecord::kHelpScreen));
+  screen.SetFlagBit((m_record.U8(ScreenRecord::kFlag) & 1) != 0);
+  return FinishRecord();
+}
+
+bool ScreenDeserializer::BeginRecord() {
   if (!ReadRecordBytes()) return false;
   if (m_expectedKind != -1 && m_expectedKind != m_record.Kind()) return false;
   // The item list must hold at least a header per item.
@@ -143,18 +158,11 @@ bool ScreenDeserializer::ReadScreenRecord() {
                                                             parent);
     if (!m_screen) return false;
   }
-  Controls::ScreenContainerBuildAbs& screen = *m_screen;
-  screen.SetPropertyA(m_record.U16(ScreenRecord::kPropertyA));
-  screen.SetOptionWord(m_record.U32(ScreenRecord::kOptionWord));
-  screen.SetEnterScript(m_record.U16(ScreenRecord::kEnterScript));
-  screen.SetLeaveScript(m_record.U16(ScreenRecord::kLeaveScript));
-  screen.SetPropertyB(m_record.U16(ScreenRecord::kPropertyB));
-  screen.SetInactivityTimeout(m_record.U16(ScreenRecord::kInactivityTimeout));
-  screen.SetSecondTimeout(m_record.U16(ScreenRecord::kSecondTimeout));
-  screen.SetHelpScreenId(m_record.U16(ScreenRecord::kHelpScreen));
-  screen.SetFlagBit((m_record.U8(ScreenRecord::kFlag) & 1) != 0);
-  m_itemsRemaining = items;
-  m_nextItemOffset = 0;
+  return true;
+}
+
+bool ScreenDeserializer::FinishRecord() {
+  SetItemsRemaining(m_record.ItemCount());
   if (!DeserializeValueTexts(m_stream)) return false;
   if (ReadsPrefetchList() && !ReadPrefetchList())
     SystemMessage::CannotReadFile(m_environment.GetPrefetchFilePath(), SystemMessage::ActionContinue);
@@ -295,6 +303,28 @@ void ScreenDeserializer::ConsumeChildSlot() {
     }
     while (!m_containers.empty() && m_containers.back().remaining == 0) m_containers.pop_back();
   }
+}
+
+}  // namespace DeSer
+}  // namespace KPN
+
+namespace KPN {
+namespace DeSer {
+
+SerializedSubScreen::SerializedSubScreen(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment,
+                                         Utility::FileStream& stream, uint16_t screenId, Context context,
+                                         const SerializedItemFactory& factory)
+    : ScreenDeserializer(owner, environment, stream, screenId, kKind, context, factory) {}
+
+bool SerializedSubScreen::ReadScreenRecord() {
+  if (!BeginRecord()) return false;
+  // A sub-screen lives inside the screen that shows it: scripts, time-outs
+  // and the screen's own properties are that screen's.
+  Controls::ScreenContainerBuildAbs& screen = *m_screen;
+  screen.SetOptionWord(m_record.U32(ScreenRecord::kOptionWord));
+  screen.SetHelpScreenId(m_record.U16(ScreenRecord::kHelpScreen));
+  screen.SetFlagBit((m_record.U8(ScreenRecord::kFlag) & 1) != 0);
+  return FinishRecord();
 }
 
 }  // namespace DeSer

@@ -92,6 +92,12 @@ class ScreenDeserializer {
  protected:
   // Reads the screen record and makes the container.
   virtual bool ReadScreenRecord();
+  // The record read and checked (kind, item list), the container made when
+  // there is none yet.
+  bool BeginRecord();
+  // The item count, the value texts, the prefetch list where the screen
+  // reads one, and the name.
+  bool FinishRecord();
   // Ordinary screens (kind 0) read their prefetch list; pop-ups do not.
   virtual bool ReadsPrefetchList() const { return m_record.Kind() == 0; }
   bool ReadRecordBytes();
@@ -141,6 +147,20 @@ namespace DeSer {
 class SerializedScreen : public ScreenDeserializer {
  public:
   using ScreenDeserializer::ScreenDeserializer;
+};
+
+// The reader of sub-screens: screens of kind 34 read under the object that
+// shows them (slide-in screens, the screens of pop-up buttons). Other kinds
+// fail; no prefetch list is read.
+class SerializedSubScreen : public ScreenDeserializer {
+ public:
+  static constexpr int kKind = 34;
+  SerializedSubScreen(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment, Utility::FileStream& stream,
+                      uint16_t screenId, Context context, const SerializedItemFactory& factory);
+
+ protected:
+  bool ReadScreenRecord() override;
+  bool ReadsPrefetchList() const override { return false; }
 };
 
 }  // namespace DeSer

@@ -370,6 +370,9 @@ KPN::Controls::PopupContainer* Manager::LoadPopup(uint16_t id, KPN::Controls::Sc
 
 Manager::Screen* Manager::LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind) {
   return ReadUncached(id, parent, [&](KPN::Utility::FileStream& stream) {
+    if (expectedKind == KPN::DeSer::SerializedSubScreen::kKind)
+      return std::unique_ptr<KPN::DeSer::ScreenDeserializer>(
+          new KPN::DeSer::SerializedSubScreen(parent, *m_environment, stream, id, {0xFFFF, 0}, *m_factory));
     KPN::DeSer::PrefetchSettings noPrefetch;
     noPrefetch.on = false;
     return std::unique_ptr<KPN::DeSer::ScreenDeserializer>(new KPN::DeSer::SerializedScreen(

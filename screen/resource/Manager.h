@@ -99,10 +99,12 @@ class Manager {
   // A dialog read from its screen file now, not cached; a child of the
   // host's GUI object. Null (the file message raised) when it cannot be read.
   KPN::Controls::PopupContainer* LoadPopup(uint16_t id, KPN::Controls::ScreenContainerHostAbs* host);
-  // A screen read from its file now under the parent, not cached (help
-  // and slide-in screens); expectedKind -1 takes any kind. Null (the file
-  // message raised) when it cannot be read.
-  Screen* LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind = -1);
+  // A screen read from its file now under the parent, not cached. By
+  // default a sub-screen (kind 34: slide-in screens, the screens of pop-up
+  // buttons); another expected kind reads an ordinary screen of that kind
+  // (33: the help screen; -1: any). Null (the file message raised) when it
+  // cannot be read.
+  Screen* LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind = 34);
   // Drops a keyboard load in progress with what it built.
   void AbortKeyboardLoad();
   // How keyboard files become keyboards (before Setup); by behaviour id

@@ -288,3 +288,35 @@ TEST_F(ResourceManagerTest, ACreatorErrorInABackgroundLoadResetsTheLoader) {
   EXPECT_FALSE(manager->IsCached(2));
   EXPECT_EQ(2, env.maker.alive);
 }
+
+TEST_F(ResourceManagerTest, ScreensWithAParentAreSubScreensReadNowAndNeverCached) {
+  CatchMessages messages;
+  ScreenSpec s;
+  s.items = {Item(2), Item(2)};
+  s.kind = 34;
+  env.WriteScreen(30, Fixtures::BuildScreenFile(s));
+  s.kind = 0;
+  env.WriteScreen(31, Fixtures::BuildScreenFile(s));
+  s.kind = 33;
+  env.WriteScreen(32, Fixtures::BuildScreenFile(s));
+  Start();
+  CGUICompositeObject parent(nullptr, 0, 0, 0, 0);
+
+  auto* sub = static_cast<TestContainer*>(manager->LoadScreenWithParent(30, &parent));
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ(2u, sub->controls.size());
+  EXPECT_EQ(1u, parent.GetNumberOfChildren());
+  EXPECT_FALSE(manager->IsCached(30));
+  // An ordinary screen is no sub-screen.
+  EXPECT_EQ(nullptr, manager->LoadScreenWithParent(31, &parent));
+  ASSERT_EQ(1u, messages.Texts().size());
+  EXPECT_EQ("Can't find or read from file '" + env.GetScreenFilePath(31) + "' !", messages.Texts().back());
+  // The help screen is read by its own kind.
+  auto* help = static_cast<TestContainer*>(manager->LoadScreenWithParent(32, &parent, 33));
+  ASSERT_NE(nullptr, help);
+  EXPECT_EQ(2u, parent.GetNumberOfChildren());
+  for (TestContainer* screen : {sub, help}) {
+    parent.RemoveObject(screen->GetComposite());
+    delete screen;
+  }
+}

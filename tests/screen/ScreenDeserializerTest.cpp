@@ -344,3 +344,49 @@ TEST(ScreenDeserializer, TheDefaultTableFailsUnknownTypes) {
   EXPECT_FALSE(KPN::DeSer::SerializedItemFactory::Default().Knows(1018));
   EXPECT_FALSE(KPN::DeSer::SerializedItemFactory::Default().Knows(1026));
 }
+
+TEST(ScreenDeserializer, SubScreensTakeKind34AndOnlyTheirOwnProperties) {
+  struct Case {
+    uint8_t kind;
+    bool loads;
+  } cases[] = {{34, true}, {0, false}, {33, false}};
+  for (const Case& c : cases) {
+    TestEnvironment env;
+    ScreenSpec s;
+    s.kind = c.kind;
+    s.optionWord = 0x55;
+    s.flag = true;
+    s.helpScreen = 9;
+    s.enterScript = 5;
+    s.leaveScript = 6;
+    s.inactivityMinutes = 3;
+    s.propertyA = 11;
+    s.name = "Side";
+    s.valueTexts.resize(1);
+    s.items = {Item(2, 1), Item(2, 2)};
+    env.WriteScreen(4, Fixtures::BuildScreenFile(s));
+    CGUICompositeObject owner(nullptr, 0, 0, 0, 0);
+    KPN::Utility::FileStream stream;
+    ASSERT_TRUE(stream.Open(env.GetScreenFilePath(4), KPN::Utility::FileStream::ModeRead));
+    KPN::DeSer::SerializedSubScreen reader(&owner, env, stream, 4, {0xFFFF, 0}, TestFactory());
+    ASSERT_EQ(c.loads, reader.Load()) << int(c.kind);
+    if (!c.loads) {
+      EXPECT_EQ(0, env.maker.made);
+      continue;
+    }
+    auto& screen = *static_cast<TestContainer*>(reader.GetScreen());
+    EXPECT_EQ(34, screen.kind);
+    EXPECT_EQ(0x55u, screen.optionWord);
+    EXPECT_TRUE(screen.flag);
+    EXPECT_EQ(9, screen.helpScreen);
+    EXPECT_EQ("Side", screen.name);
+    EXPECT_EQ(1u, screen.valueTexts.size());
+    EXPECT_EQ(2u, screen.controls.size());
+    // Scripts, time-outs and properties are the showing screen's.
+    EXPECT_EQ(0, screen.enterScript);
+    EXPECT_EQ(0, screen.leaveScript);
+    EXPECT_EQ(0, screen.inactivity);
+    EXPECT_EQ(0, screen.propertyA);
+    EXPECT_TRUE(screen.prefetch.empty());
+  }
+}
