@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
@@ -131,6 +132,9 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
   m_requestedId = id;
   InputLockScope changeLock(m_environment);
   m_resources.FlushCaches();
+  // What controls register while a screen is built belongs to that screen.
+  KPN::Controls::ScrollableViewRegistry::ClearNavigationButtons();
+  KPN::Controls::ScrollableViewRegistry::ClearViews();
 
   const int32_t oldId = m_currentId;
   m_currentId = id;

@@ -3,6 +3,9 @@
 // and the language; scripts, external programs and library functions.
 #include "sf/Functors.h"
 
+#include "controls/foundation/ScrollableViewAbs.h"
+#include "controls/foundation/Control.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 #include "device/ExternalFunctionCall.h"
 #include "device/GuiRequestList.h"
 #include "platform/wince/Process.h"
@@ -45,11 +48,24 @@ bool PreviousScreen::operator()(std::uint16_t, const Param&, const Param&, Butto
     return true;
 }
 
-bool SubScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
-                           Completion&) const
+bool SubScreen::operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                           Caller, Completion&) const
 {
-    // No screen holds a sub-screen container yet: there is none to switch.
-    return false;
+    // The view is looked for on the main screen, never on a pop-up.
+    ScreenManager* manager = ScreenManager::Instance();
+    auto* screen = manager ? dynamic_cast<KPN::Controls::ScreenContainer*>(manager->GetCurrentScreen()) : nullptr;
+    auto* view = screen ? dynamic_cast<KPN::Controls::ScrollableViewAbs*>(
+                              screen->FindScrollableView(static_cast<std::int32_t>(first.GetNumber())))
+                        : nullptr;
+    if (!view) return false;
+    switch (id) {
+    case 0x1200: return view->NextPage();
+    case 0x1201: return view->PreviousPage();
+    case 0x1202: return view->GoToPage(static_cast<std::uint16_t>(second.GetNumber()));
+    case 0x1203: return view->FirstPage(false);
+    case 0x1204: return view->LastPage();
+    default: return false;
+    }
 }
 
 bool ChangeLanguage::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
