@@ -9,7 +9,9 @@
 #include "controls/buttons/UserDialogRequest.h"
 #include "controls/buttons/ValueActions.h"
 #include "controls/fields/ClockDisplay.h"
+#include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/StyleRecords.h"
+#include "controls/keyboards/Keyboard.h"
 #include "project/file/ByteFields.h"
 #include "project/format/DisplayableValue.h"
 #include "render/RunnerGUIImpl.h"
@@ -28,6 +30,8 @@ namespace {
 const uint8_t kTextButtonBit = 0x20;  // header byte 23
 const uint16_t kLanguageKey = 612;     // shows whether its language is in use
 const uint16_t kDateTimeKeyboard = 65006;
+const uint16_t kScreenKey = 65281;
+const uint8_t kSnapParentBackBit = 0x02;  // record byte 13, keyboards only
 
 class ClockItem : public SerializedItem {
  public:
@@ -91,11 +95,14 @@ class KeyButtonItem : public SerializedItem {
     uint32_t stateTag = kNoTag;
     int32_t mask = Controls::TagValueBinding::kNoMask;
     Controls::FormattedValueSource* source = nullptr;
-    Value* language = id == kLanguageKey ? Context().environment.GetLanguageValue() : nullptr;
-    if (language) {
+    // A keyboard's keys show no state of their own.
+    auto* keyboard = dynamic_cast<Controls::Keyboard*>(&Context().screen);
+    Value* direct = keyboard ? nullptr : DirectStateValue(id, first);
+    const bool language = direct && id == kLanguageKey;
+    if (direct) {
       source = new Controls::FormattedValueSource(std::unique_ptr<DisplayableValue>(
-          new DisplayableValue(language, 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode)));
-    } else if (KeyStateTag(id, first, second, stateTag, mask)) {
+          new DisplayableValue(direct, 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode)));
+    } else if (!keyboard && KeyStateTag(id, first, second, stateTag, mask)) {
       source = MakeValueSource(Context(), stateTag, 0, false, 0, kPlainDisplayMode);
       if (source && !source->GetTag()) {
         delete source;
@@ -122,6 +129,12 @@ class KeyButtonItem : public SerializedItem {
     BindHeaderTags(Context(), *button);
 
     SF::SpecialFunctionsAbs* functions = Context().environment.GetSpecialFunctions();
+    if (keyboard) {
+      button->SetSnapParentBack((record.bytes[13] & kSnapParentBackBit) != 0);
+      SetKeyboardKeyActions(*keyboard, *button, functions, id, p1, p2);
+      AddToParent(Context(), button);
+      return button;
+    }
     if (id == 182 || id == 232) {
       const uint16_t runs = uint16_t(id - 1);
       button->SetPressAction(new Controls::SpecialFunctionAction(functions, runs, p1, p2, button));
@@ -142,6 +155,10 @@ class KeyButtonItem : public SerializedItem {
     } else if (!TakesNoFunction(id)) {
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
     }
+    if (IsPageNavigation(id)) Controls::ScrollableViewRegistry::RegisterNavigationButton(first, button, id);
+    ItemControlsAbs& controls = Context().environment.GetItemControls();
+    if ((id >= 3072 && id <= 3074) || id == 3090) controls.RegisterGraphButton(first, second, *button, id);
+    if ((id >= 3591 && id <= 3593) || id == 3596) controls.BindParameterListButton(first, *button, id);
     if (language) {
       button->SetValueHandler(new Controls::CompareStateAction(*button, uint8_t(first & 0xFF)));
       button->OnValueChanged();
@@ -154,6 +171,55 @@ class KeyButtonItem : public SerializedItem {
   }
 
  private:
+  // Keys of a keyboard file: the keyboard finds its display and value keys
+  // by id; the others run their special function.
+  static void SetKeyboardKeyActions(Controls::Keyboard& keyboard, Controls::Button& button,
+                                    SF::SpecialFunctionsAbs* functions, uint16_t id,
+                                    const Controls::SpecialFunctionParam& p1,
+                                    const Controls::SpecialFunctionParam& p2) {
+    auto function = [&] { return new Controls::SpecialFunctionAction(functions, id, p1, p2, &button); };
+    switch (id) {
+      case 1183: case 1184: case 2064: case 2065: case 2066: case 2082:
+        keyboard.RegisterFunctionChild(id, &button);
+        return;
+      case 1185:
+        keyboard.RegisterFunctionChild(id, &button);
+        button.SetPressAction(function());
+        button.SetReleaseAction(function());
+        return;
+      case 1186:
+        button.SetPressAction(function());
+        button.SetReleaseAction(function());
+        return;
+      case 1195:
+        keyboard.SetFunctionParameter(id, p1.number & 0xFFFF);
+        button.SetReleaseAction(function());
+        return;
+      case kScreenKey:
+        // A key that leads to another screen: kept under the keyboard's id.
+        keyboard.RegisterFunctionChild(id, &button);
+        keyboard.SetFunctionParameter(id, keyboard.GetKeyboardId());
+        button.SetPressAction(function());
+        button.SetReleaseAction(function());
+        return;
+      default:
+        button.SetReleaseAction(function());
+        return;
+    }
+  }
+  // The value a key shows that is no system tag: the language in use, a
+  // shared value of the runtime, a value of the trend recorder.
+  Value* DirectStateValue(uint16_t id, uint32_t first) const {
+    ScreenEnvironmentAbs& environment = Context().environment;
+    switch (id) {
+      case kLanguageKey: return environment.GetLanguageValue();
+      case 13: case 14: case 20: case 137: case 220: case 4096: return environment.GetSharedValue(id);
+      case 3099: return environment.GetItemControls().FindTrendValue(uint16_t(first & 0xFFFF));
+      default: return nullptr;
+    }
+  }
+  // Next, previous, first and last page: the view shows and hides them.
+  static bool IsPageNavigation(uint16_t id) { return id == 4608 || id == 4609 || id == 4611 || id == 4612; }
   static bool IsUserDialog(uint16_t id) {
     return id == 1280 || (id >= 1282 && id <= 1286) || id == 1288 || id == 1334;
   }

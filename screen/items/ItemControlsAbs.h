@@ -4,7 +4,9 @@
 // view, page, linked text list). The creators read the items' records
 // completely and hand them here; each answers the new control, or null when
 // it makes none (the item is then skipped; a container's children go to
-// the screen). ItemControlsNull makes none until those controls exist.
+// the screen). Key buttons register here with the controls that give their
+// state. ItemControlsNull makes and binds nothing until those controls
+// exist.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,11 @@
 
 class CGUICompositeObject;
 class DisplayableValue;
+class Value;
 
 namespace KPN {
 namespace Controls {
+class Button;
 class Control;
 class ScreenContainerBuildAbs;
 }  // namespace Controls
@@ -67,6 +71,20 @@ class ItemControlsAbs {
   virtual Controls::Control* MakeLinkedTextList(const ItemRecord&, const Controls::VisualProperties&) {
     return nullptr;
   }
+
+  // Key buttons whose state a control of another subsystem gives. The trend
+  // graph of the id gives the button its value handler, now or when that
+  // graph is made (keys 3072 to 3074 and 3090, second: the key's second
+  // parameter).
+  virtual void RegisterGraphButton(uint32_t /*graphId*/, uint32_t /*second*/, Controls::Button& /*button*/,
+                                   uint16_t /*functionId*/) {}
+  // The parameter list of the id binds the button to one of its state
+  // values (keys 3591 to 3593 and 3596), now or when the list is
+  // registered.
+  virtual void BindParameterListButton(uint32_t /*listId*/, Controls::Button& /*button*/, uint16_t /*functionId*/) {}
+  // The value the trend recorder keeps for the id (key 3099); null when it
+  // has none.
+  virtual Value* FindTrendValue(uint16_t /*id*/) { return nullptr; }
 };
 
 class ItemControlsNull : public ItemControlsAbs {};

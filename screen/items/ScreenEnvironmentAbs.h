@@ -60,6 +60,9 @@ class ScreenEnvironmentAbs {
   virtual std::string GetKeyText(uint16_t, uint32_t) const { return std::string(); }
   // The value of the language in use; null without one.
   virtual Value* GetLanguageValue() { return nullptr; }
+  // The runtime's shared value that the key of the special function shows
+  // (13, 14, 20, 137, 220 and 4096); null when the runtime holds none.
+  virtual Value* GetSharedValue(uint16_t /*functionId*/) { return nullptr; }
   // What key buttons run; null: they run nothing.
   virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() { return nullptr; }
   // What the user-management keys ask; the process's service unless given.

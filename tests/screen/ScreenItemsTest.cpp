@@ -11,13 +11,16 @@
 #include "controls/buttons/ValueActions.h"
 #include "controls/fields/ValueDisplay.h"
 #include "controls/foundation/MultiStateIndicator.h"
+#include "controls/keyboards/Keyboard.h"
 #include "project/file/SectionReader.h"
 #include "project/tables/FontStyleTable.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
 #include "screen/items/ContainerItems.h"
+#include "controls/foundation/ScrollableViewAbs.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ScreenActions.h"
+#include "screen/items/SerializedKeyboard.h"
 #include "controls/buttons/ValueActions.h"
 #include "screen/items/ValueItems.h"
 #include "sf/SpecialFunctionsAbs.h"
@@ -58,7 +61,18 @@ class RecordingControls : public KPN::DeSer::ItemControlsAbs {
     calls.push_back(line);
     return nullptr;
   }
+  void RegisterGraphButton(uint32_t graph, uint32_t second, Button& button, uint16_t id) override {
+    calls.push_back("graph " + std::to_string(graph) + "/" + std::to_string(second) + " " + std::to_string(id));
+    buttons.push_back(&button);
+  }
+  void BindParameterListButton(uint32_t list, Button& button, uint16_t id) override {
+    calls.push_back("list " + std::to_string(list) + " " + std::to_string(id));
+    buttons.push_back(&button);
+  }
+  Value* FindTrendValue(uint16_t id) override { return id == 4 ? trendValue : nullptr; }
   std::vector<std::string> calls;
+  std::vector<Button*> buttons;
+  Value* trendValue = nullptr;
 };
 
 class RecordingFunctions : public SF::SpecialFunctionsAbs {
@@ -104,6 +118,8 @@ class ItemsEnvironment : public TestEnvironment {
   SF::SpecialFunctionsAbs* GetSpecialFunctions() override { return &functions; }
   const FontStyleTable* GetInputSettings() const override { return &settings; }
   std::string GetProjectText(uint32_t id) const override { return id == 70 ? "seventy" : std::string(); }
+  Value* GetSharedValue(uint16_t id) override { return id == 14 ? shared : nullptr; }
+  Value* shared = nullptr;
   RecordingControls controls;
   RecordingFunctions functions;
   FontStyleTable settings;
@@ -422,4 +438,83 @@ TEST_F(ScreenItems, DateTimeKeysEditTheirClockComponent) {
   EXPECT_EQ(styled->GetRequest().keyboardId, 65012);  // input settings entry 1
   // The button shows the component in a value of its own.
   EXPECT_NE(BoundValue(*Made<Button>(screen, 0)), nullptr);
+}
+
+TEST_F(ScreenItems, KeyButtonsRegisterWithTheControlsThatGiveTheirState) {
+  NumericValue<int> shared{1}, trend{2};
+  env.shared = &shared;
+  env.controls.trendValue = &trend;
+  // Three states each.
+  auto key = [](uint16_t id, uint32_t first, uint32_t second) {
+    return Fixtures::KeyButtonRecord(id, 1, 1, first, second, 3, 0);
+  };
+  TestContainer* screen =
+      Load({Item(2000, 1, key(3073, 6, 2)), Item(2000, 2, key(3591, 8, 0)), Item(2000, 3, key(14, 0, 0)),
+            Item(2000, 4, key(3099, 4, 0)), Item(2000, 5, key(3099, 5, 0)), Item(2000, 6, key(4609, 3, 0)),
+            Item(2000, 7, key(13, 0, 0))});
+  ASSERT_EQ(screen->controls.size(), 7u);
+  EXPECT_EQ(env.controls.calls, (std::vector<std::string>{"graph 6/2 3073", "list 8 3591"}));
+  EXPECT_EQ(env.controls.buttons, (std::vector<Button*>{Made<Button>(screen, 0), Made<Button>(screen, 1)}));
+  // The shared value and the trend value select the state; keys without
+  // their value show none.
+  for (std::size_t i : {2u, 3u})
+    EXPECT_NE(dynamic_cast<TagValueBinding*>(Made<Button>(screen, i)->GetValueHandler()), nullptr) << i;
+  EXPECT_EQ(BoundValue(*Made<Button>(screen, 2)), &shared);
+  EXPECT_EQ(BoundValue(*Made<Button>(screen, 3)), &trend);
+  EXPECT_EQ(Made<Button>(screen, 4)->GetValueHandler(), nullptr);
+  EXPECT_EQ(Made<Button>(screen, 6)->GetValueHandler(), nullptr);
+  // A previous-page key waits for its view.
+  EXPECT_EQ(KPN::Controls::ScrollableViewRegistry::WaitingButtonCount(), 1u);
+  KPN::Controls::ScrollableViewRegistry::ClearNavigationButtons();
+}
+
+TEST_F(ScreenItems, KeysOfAKeyboardFileAreFoundByTheKeyboardAndRunTheirFunction) {
+  auto key = [](uint16_t id, uint32_t first, uint8_t flags = 0) {
+    return Fixtures::KeyButtonRecord(id, 1, 1, first, 0, 2, flags);
+  };
+  ScreenSpec s;
+  s.kind = 3;
+  s.items = {Item(2000, 1, key(1183, 0)), Item(2000, 2, key(1185, 0)),     Item(2000, 3, key(1195, 0x10037)),
+             Item(2000, 4, key(65281, 9)), Item(2000, 5, key(2070, 0, 0x02)), Item(2000, 6, key(612, 0)),
+             Item(2000, 7, key(1186, 0))};
+  env.WriteScreen(100, Fixtures::BuildScreenFile(s));
+  KPN::Utility::FileStream file;
+  ASSERT_TRUE(file.Open(env.GetScreenFilePath(100), KPN::Utility::FileStream::ModeRead));
+  KPN::DeSer::SerializedKeyboard keyboardReader(&owner, env, file, 100, 3, nullptr,
+                                                KPN::DeSer::SerializedItemFactory::Default(), nullptr);
+  ASSERT_TRUE(keyboardReader.Load());
+  Keyboard* keyboard = keyboardReader.GetKeyboard();
+  ASSERT_NE(keyboard, nullptr);
+  std::vector<Button*> keys;
+  keyboard->GetControlsByType().ForEach([&](Control& c) {
+    if (auto* b = dynamic_cast<Button*>(&c)) keys.push_back(b);
+  });
+  ASSERT_EQ(keys.size(), 7u);
+  auto byFunction = [&](uint16_t id) -> Button* {
+    for (Button* b : keys) {
+      auto* action = dynamic_cast<SpecialFunctionAction*>(b->GetReleaseAction());
+      if (action && action->GetId() == id) return b;
+    }
+    return nullptr;
+  };
+  // Display keys: found by the keyboard, no action of their own.
+  ASSERT_EQ(keyboard->GetFunctionChildren(1183).size(), 1u);
+  EXPECT_EQ(dynamic_cast<Button*>(keyboard->GetFunctionChildren(1183)[0])->GetReleaseAction(), nullptr);
+  // The input key is found and acts on press and release.
+  ASSERT_EQ(keyboard->GetFunctionChildren(1185).size(), 1u);
+  EXPECT_NE(dynamic_cast<Button*>(keyboard->GetFunctionChildren(1185)[0])->GetPressAction(), nullptr);
+  uint32_t value = 0;
+  ASSERT_TRUE(keyboard->GetFunctionParameter(1195, value));
+  EXPECT_EQ(value, 0x37u);
+  ASSERT_EQ(keyboard->GetFunctionChildren(65281).size(), 1u);
+  ASSERT_TRUE(keyboard->GetFunctionParameter(65281, value));
+  EXPECT_EQ(value, 100u);
+  ASSERT_NE(byFunction(2070), nullptr);
+  EXPECT_TRUE(byFunction(2070)->GetSnapParentBack());
+  ASSERT_NE(byFunction(1186), nullptr);
+  EXPECT_NE(byFunction(1186)->GetPressAction(), nullptr);
+  // No state display on a keyboard, not even the language key's.
+  ASSERT_NE(byFunction(612), nullptr);
+  EXPECT_EQ(byFunction(612)->GetValueHandler(), nullptr);
+  EXPECT_FALSE(byFunction(1186)->GetSnapParentBack());
 }
