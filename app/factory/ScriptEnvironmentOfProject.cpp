@@ -8,6 +8,7 @@
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeManager.h"
 #include "screen/ScreenManager.h"
+#include "screen/items/DeferredCommands.h"
 #include "script/EventManager.h"
 #include "script/event/ChangedTagSet.h"
 #include "script/event/EventEnvironmentAbs.h"
@@ -67,19 +68,9 @@ void ScriptEnvironmentOfProject::OpenPopupScreen(uint16_t screenId, uint16_t x, 
         screens->OpenPopupScreen(nullptr, screenId, 5, d ? 1 : 0, 1, f, e, x, y, 0xFFFF);
 }
 
-void ScriptEnvironmentOfProject::CloseTopPopup()
-{
-    KPN::Utility::WorkQueue::Instance().Post([] {
-        if (ScreenManager* screens = ScreenManager::Instance()) screens->CloseTopDialog();
-    });
-}
+void ScriptEnvironmentOfProject::CloseTopPopup() { KPN::Controls::PostPopupClose(false); }
 
-void ScriptEnvironmentOfProject::CloseAllPopups()
-{
-    KPN::Utility::WorkQueue::Instance().Post([] {
-        if (ScreenManager* screens = ScreenManager::Instance()) screens->CloseAllPopups();
-    });
-}
+void ScriptEnvironmentOfProject::CloseAllPopups() { KPN::Controls::PostPopupClose(true); }
 
 void ScriptEnvironmentOfProject::ShowSlideScreen(uint16_t screenId, uint8_t direction, bool overlay, bool dim)
 {

@@ -46,9 +46,39 @@ void LanguageChangeCommand::Do() {
   KPN_LOG(kq::Logger::Log::Info, "Event") << "<LanguageChanged> " << int(m_language) << "\n";
 }
 
-void PostLanguageChange(uint8_t language, bool reload, LanguageChangeHooks hooks) {
-  CGUICommandPtr command = std::make_shared<LanguageChangeCommand>(language, reload, std::move(hooks));
+namespace {
+
+// The work item hands the command to the kit when the queue is drained.
+void Post(CGUICommandPtr command) {
   Utility::WorkQueue::Instance().Post([command] { QueueCommand(command); });
+}
+
+}  // namespace
+
+void PostLanguageChange(uint8_t language, bool reload, LanguageChangeHooks hooks) {
+  Post(std::make_shared<LanguageChangeCommand>(language, reload, std::move(hooks)));
+}
+
+void PostFunctionCall(std::function<void()> function) {
+  Post(std::make_shared<FunctionCallCommand>(std::move(function)));
+}
+
+void PostKeyboardLayoutSwitch(uint16_t layoutId) {
+  PostFunctionCall([layoutId] {
+    if (layoutId == ScreenManager::kNoScreen) return;
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchKeyboard(layoutId);
+  });
+}
+
+void PostPopupClose(bool all) {
+  PostFunctionCall([all] {
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!manager) return;
+    if (all)
+      manager->CloseAllPopups();
+    else
+      manager->CloseTopDialog();
+  });
 }
 
 }  // namespace Controls

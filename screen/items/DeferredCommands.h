@@ -2,7 +2,8 @@
 // on a worker thread): posted to the GUI work queue from any thread, its
 // work item then hands a kit command to the command handler, which runs it
 // on a later pass of the GUI thread, outside every event handler. Here: the
-// language change, which rebuilds the screen shown.
+// language change, which rebuilds the screen shown; a function call; the
+// keyboard layout switch; the closing of pop-ups.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,24 @@ class LanguageChangeCommand : public CGUICommand {
 // From any thread.
 void PostLanguageChange(uint8_t language, bool reload,
                         LanguageChangeHooks hooks = LanguageChangeHooks::Runtime());
+
+// A kit command that calls its function; an empty function throws
+// std::bad_function_call on the GUI thread.
+class FunctionCallCommand : public CGUICommand {
+ public:
+  explicit FunctionCallCommand(std::function<void()> function) : m_function(std::move(function)) {}
+  void Do() override { m_function(); }
+
+ private:
+  std::function<void()> m_function;
+};
+
+// From any thread: the function runs as a kit command.
+void PostFunctionCall(std::function<void()> function);
+// From any thread: the open keyboard switches to the layout (0xFFFF: none).
+void PostKeyboardLayoutSwitch(uint16_t layoutId);
+// From any thread: every pop-up closes, or the top dialog only.
+void PostPopupClose(bool all);
 
 }  // namespace Controls
 }  // namespace KPN

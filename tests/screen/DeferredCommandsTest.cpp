@@ -79,3 +79,18 @@ TEST_F(DeferredCommands, PerUserLanguagesAreRememberedForTheUser) {
   CGUICommandHandler::Instance().Process();
   EXPECT_EQ(calls, (std::vector<std::string>{"change 2 remembered", "user 2"}));
 }
+
+TEST_F(DeferredCommands, AFunctionCallFromAWorkerRunsAfterQueueAndCommandHandler) {
+  std::thread worker([this] { PostFunctionCall([this] { calls.push_back("called"); }); });
+  worker.join();
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_TRUE(calls.empty());
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(calls, (std::vector<std::string>{"called"}));
+  // An empty function fails on the GUI thread, where the handler reports it.
+  PostFunctionCall(std::function<void()>());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  CGUICommandHandler::Instance().Process();
+  EXPECT_NE(std::string::npos, CGUICommandHandler::Instance().GetLastError().find("bad_function_call"))
+      << CGUICommandHandler::Instance().GetLastError();
+}
