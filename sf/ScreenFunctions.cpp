@@ -4,7 +4,6 @@
 #include "sf/Functors.h"
 
 #include "controls/foundation/ScrollableViewAbs.h"
-#include "controls/foundation/Control.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "device/ExternalFunctionCall.h"
 #include "device/GuiRequestList.h"
@@ -54,9 +53,8 @@ bool SubScreen::operator()(std::uint16_t id, const Param& first, const Param& se
     // The view is looked for on the main screen, never on a pop-up.
     ScreenManager* manager = ScreenManager::Instance();
     auto* screen = manager ? dynamic_cast<KPN::Controls::ScreenContainer*>(manager->GetCurrentScreen()) : nullptr;
-    auto* view = screen ? dynamic_cast<KPN::Controls::ScrollableViewAbs*>(
-                              screen->FindScrollableView(static_cast<std::int32_t>(first.GetNumber())))
-                        : nullptr;
+    KPN::Controls::ScrollableViewAbs* view =
+        screen ? KPN::Controls::FindScrollableView(*screen, first.GetNumber()) : nullptr;
     if (!view) return false;
     switch (id) {
     case 0x1200: return view->NextPage();

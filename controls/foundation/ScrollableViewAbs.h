@@ -15,11 +15,16 @@ class CGUIObject;
 namespace KPN {
 namespace Controls {
 
+class ScreenContainer;
+
 class ScrollableViewAbs {
  public:
   // Navigation kinds: the special-function id minus 0x1200.
   enum NavigationKind { kNext = 0, kPrevious = 1, kFirst = 3, kLast = 4 };
   virtual ~ScrollableViewAbs() = default;
+  // The number page functions and navigation keys name the view by (its
+  // record's address number).
+  virtual uint32_t GetAddress() const = 0;
   // Each answers whether the view turned (false at the boundary, for a
   // hidden or missing page, and without pages).
   virtual bool NextPage() = 0;
@@ -32,6 +37,10 @@ class ScrollableViewAbs {
   // Tells the linked buttons where the view stands now.
   virtual void NotifyAtFirst() = 0;
 };
+
+// The scrollable view with the address among the screen's own controls;
+// null when it has none.
+ScrollableViewAbs* FindScrollableView(const ScreenContainer& screen, uint32_t address);
 
 class ScrollableViewRegistry {
  public:

@@ -1,5 +1,10 @@
 #include "controls/foundation/ScrollableViewAbs.h"
 
+#include <vector>
+
+#include "controls/foundation/Control.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+
 namespace KPN {
 namespace Controls {
 
@@ -10,6 +15,15 @@ const std::size_t kKinds = 5;  // 0x1200 to 0x1204; 0x1202 (go to page) waits fo
 bool IsLinkedKind(uint32_t kind) { return kind < kKinds && kind != 2; }
 
 }  // namespace
+
+ScrollableViewAbs* FindScrollableView(const ScreenContainer& screen, uint32_t address) {
+  std::vector<Control*> views;
+  screen.CollectScrollableViews(views);
+  for (Control* control : views)
+    if (auto* view = dynamic_cast<ScrollableViewAbs*>(control))
+      if (view->GetAddress() == address) return view;
+  return nullptr;
+}
 
 std::map<uint32_t, ScrollableViewAbs*>& ScrollableViewRegistry::Views() {
   static std::map<uint32_t, ScrollableViewAbs*> views;
