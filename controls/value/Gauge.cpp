@@ -16,6 +16,7 @@
 #include "controls/foundation/StyleRecords.h"
 #include "controls/foundation/Text.h"
 #include "controls/foundation/TextLayer.h"
+#include "controls/value/NumericTypes.h"
 #include "platform/guikit/CFntWrap.h"
 #include "platform/guikit/eC_Trig.h"
 #include "platform/guikit/eC_String.h"
@@ -88,20 +89,11 @@ GaugeBase* GaugeBase::Create(uint8_t kind, ScreenContainerAbs* owner, const uint
   if ((kind != 1 && kind != 2) || record.size() < (kind == 1 ? kKind1Size : kKind2Size)) return nullptr;
   const Value* shown = Lookup(DeSer::U32At(record.data(), 0));
   if (!shown) return nullptr;
-  switch (shown->GetDataType()) {
-    case 2: return kind == 1 ? Make<signed char>(owner, header, record, kind, context) : nullptr;
-    case 3: return Make<signed char>(owner, header, record, kind, context);
-    case 4: return Make<short>(owner, header, record, kind, context);
-    case 5: return Make<int>(owner, header, record, kind, context);
-    case 6: return Make<int64_t>(owner, header, record, kind, context);
-    case 7: return Make<unsigned char>(owner, header, record, kind, context);
-    case 8: return Make<unsigned short>(owner, header, record, kind, context);
-    case 9: return Make<unsigned int>(owner, header, record, kind, context);
-    case 10: return Make<uint64_t>(owner, header, record, kind, context);
-    case 11: return Make<float>(owner, header, record, kind, context);
-    case 12: return Make<double>(owner, header, record, kind, context);
-    default: return nullptr;
-  }
+  const int code = shown->GetDataType();
+  // A bool tag shows on the signed 8-bit class, in kind 1 only.
+  if (code == 2) return kind == 1 ? Make<signed char>(owner, header, record, kind, context) : nullptr;
+  return ForNumericType<GaugeBase*>(
+      code, [&](auto type) { return Make<typename decltype(type)::type>(owner, header, record, kind, context); });
 }
 
 GaugeBase::GaugeBase(ScreenContainerAbs* owner, const uint8_t* header, const std::vector<uint8_t>& record,
@@ -320,7 +312,9 @@ void GaugeBase::ApplyLimits() {
 }
 
 bool GaugeBase::CheckConversion() {
-  const bool changed = m_probe && m_probe->IsConversionChanged();
+  const ValueFormatter* field =
+      m_valueField ? static_cast<FormattedValueSource*>(m_valueField->GetValueSource())->GetFormatter() : nullptr;
+  const bool changed = (m_probe && m_probe->IsConversionChanged()) || (field && field->IsConversionChanged());
   if (changed) OnConversionChanged();
   return changed;
 }

@@ -102,6 +102,10 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   // it did; answers whether it did.
   bool CheckConversion();
   void OnConversionChanged();
+  // Shown values refreshed (a unit switch): the scale is chosen again.
+  void OnShownValueChanged() override { OnConversionChanged(); }
+  // Shown again: laid out again when the unit changed meanwhile.
+  void OnScreenActivated() override { CheckConversion(); }
   // Lays everything out again (size, unit system, limits).
   void Layout();
   // The reaction to a change of a subscribed tag.
