@@ -350,3 +350,37 @@ TEST_F(GaugePixel, RangeArcsScaleLineAndTicksLieOnTheirRings) {
   EXPECT_TRUE(LitAt(*d.gauge, 70, g.tickRadius / 65536.0 - 6, white)) << "no tick between";
   EXPECT_TRUE(LitAt(*d.gauge, 90, 30, white)) << "nothing inside the rings";
 }
+
+TEST_F(GaugePixel, TheImageNeedleTurnsItsUprightImageToTheValue) {
+  // A red bar 8 by 40 drawn pointing up.
+  CGUIImageData bar;
+  bar.width = 8, bar.height = 40;
+  for (int i = 0; i < bar.width * bar.height; ++i) bar.rgba.insert(bar.rgba.end(), {255, 0, 0, 255});
+  const ImageResource_t image = 7;
+  ASSERT_TRUE(Kit().LoadImg(image, bar));
+  for (int v : {0, 50, 100}) {
+    SCOPED_TRACE(v);
+    NumericValue<int> value(v);
+    GaugeSpec spec = HalfDial();
+    spec.needleKind = 4, spec.needleWidth = 8, spec.needleTail = 0;
+    spec.hubDiameter = 0;
+    TestScreen screen;
+    ControlRecords::Item item(20, 10, 180, 140, 0);
+    TestScreen::Register(kShownId, &value);
+    spec.tag = kShownId;
+    const Fixtures::Bytes bytes = Fixtures::GaugeRecord(spec);
+    GaugeBase::Context context;
+    context.needleImage = image;
+    std::unique_ptr<GaugeBase> gauge(GaugeBase::Create(
+        1, &screen, item.bytes.data(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + GaugeBase::kKind1Size),
+        std::move(context)));
+    ASSERT_TRUE(gauge);
+    gauge->AddScaleRange(bytes.data() + GaugeBase::kKind1Size);
+    gauge->Build();
+    ASSERT_FALSE(gauge->LayoutFailed());
+    DrawGauge(*gauge);
+    const double r = gauge->Geometry().needleLength / 65536.0, angle = 180.0 * v / 100;
+    EXPECT_TRUE(LitAt(*gauge, angle, r * 0.7, red)) << "along the needle";
+    EXPECT_FALSE(LitAt(*gauge, angle + 90, r * 0.7, red)) << "not beside it";
+  }
+}
