@@ -105,8 +105,8 @@ GaugeBase::GaugeBase(ScreenContainerAbs* owner, const uint8_t* header, const std
       m_context(std::move(context)) {
   ScreenControl::SetRectFromRecord(*this, header);
   const uint8_t* r = m_record.data();
-  ConvertTextStyle(m_labelStyle, r + 48);
-  ConvertTextStyle(m_valueStyle, r + 116);
+  ConvertTextStyle(m_labelStyle, r + 48, m_context.runner);
+  ConvertTextStyle(m_valueStyle, r + 116, m_context.runner);
   m_direction = r[16];
   GaugeGeometry& g = m_geo;
   g.gap = eC_FromInt(DeSer::U16At(r, 148) / 2);

@@ -25,6 +25,7 @@
 #include "project/format/DisplayableValue.h"
 
 class ConversionTable;
+class RunnerGUI;
 class Value;
 
 namespace KPN {
@@ -73,6 +74,7 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
     // The value field's formatter (record byte 112 is 1); taken over.
     std::unique_ptr<DisplayableValue> valueFormatter;
     ImageResource_t needleImage = 0;  // the kit image of the image needle
+    RunnerGUI* runner = nullptr;      // resolves the fonts; null: the process's
   };
 
   // The gauge of the kind (1 or 2) for the data type of the tag at record

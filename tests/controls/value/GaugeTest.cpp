@@ -16,10 +16,20 @@
 #include "tests/controls/foundation/ControlRecords.h"
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
+#include "platform/guikit/CFntWrapFreeTypeGL.h"
+#include "platform/guikit/CGUIResourceManager.h"
+#include "render/FontTable.h"
+#include "render/ResourcePackageBuiltIn.h"
+#include "render/RunnerGUIServices.h"
+#include "tests/fixtures/FakeRunnerGUI.h"
+#include "tests/fixtures/ProjectWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -383,4 +393,68 @@ TEST_F(GaugePixel, TheImageNeedleTurnsItsUprightImageToTheValue) {
     EXPECT_TRUE(LitAt(*gauge, angle, r * 0.7, red)) << "along the needle";
     EXPECT_FALSE(LitAt(*gauge, angle + 90, r * 0.7, red)) << "not beside it";
   }
+}
+
+namespace {
+class Services : public Ux::RunnerGUIServices {
+ public:
+  std::string GetProjectPath() override { return path; }
+  std::string path;
+};
+}  // namespace
+
+TEST_F(GaugePixel, LabelsStandBesideTheirTicksOutsideTheScale) {
+  const std::string file = ResourcePackageBuiltIn::FindDefaultFontFile();
+  if (file.empty()) GTEST_SKIP() << "no TrueType font on this system";
+  // The project's only font face, "Arial.ttf", stands in for every index.
+  CGUIResourceManager::Instance().Reset();
+  Fixtures::TempDir dir;
+  Services services;
+  services.path = dir.Path();
+  std::filesystem::create_directories(dir.Path() + "appl/fonts");
+  std::ifstream in(file, std::ios::binary);
+  std::ofstream(dir.Path() + "appl/fonts/Arial.ttf", std::ios::binary) << in.rdbuf();
+  Kit();
+  std::unique_ptr<CFntWrapFreeTypeGL> fonts(new CFntWrapFreeTypeGL);
+  std::unique_ptr<FontTable> table(new FontTable(&services, false));
+  Fixtures::FakeRunner runner;
+  runner.table = table.get();
+
+  NumericValue<int> value(0);
+  GaugeSpec spec = HalfDial(0, 100, 50, 50);
+  struct Fixtures::TextStyleRecord style;
+  style.fontSize = 14, style.textColor = 0xFF000000, style.flags = 0x04;  // no background
+  const auto bytes = style.Bytes();
+  spec.labelStyle.assign(bytes.begin(), bytes.end());
+  spec.labels = true, spec.labelsOutside = true, spec.labelOffset = 2;
+  spec.ticks[0] = {true, 6, 1, 0xFF0000FF};
+  spec.needleKind = 9;
+  TestScreen screen;
+  ControlRecords::Item item(10, 10, 190, 140, 0);
+  TestScreen::Register(kShownId, &value);
+  spec.tag = kShownId;
+  const Fixtures::Bytes record = Fixtures::GaugeRecord(spec);
+  GaugeBase::Context context;
+  context.runner = &runner;
+  std::unique_ptr<GaugeBase> gauge(GaugeBase::Create(
+      1, &screen, item.bytes.data(), std::vector<uint8_t>(record.begin(), record.begin() + GaugeBase::kKind1Size),
+      std::move(context)));
+  ASSERT_TRUE(gauge);
+  gauge->AddScaleRange(record.data() + GaugeBase::kKind1Size);
+  gauge->Build();
+  ASSERT_FALSE(gauge->LayoutFailed());
+  EXPECT_EQ(gauge->GetLabelTexts(), (std::vector<std::string>{"0", "50", "100"}));
+  DrawGauge(*gauge);
+  // Each label's box holds dark text pixels, beyond the tick ring.
+  for (StaticText* label : gauge->GetLabels()) {
+    const CGUIRect r = label->GetAbsRect();
+    const int x1 = eC_Floor(r.GetX1()), y1 = eC_Floor(r.GetY1()), x2 = eC_Floor(r.GetX2()), y2 = eC_Floor(r.GetY2());
+    SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " " + std::to_string(x2) + "," + std::to_string(y2));
+    EXPECT_GT(In(x1, y1, x2 + 1, y2 + 1, black, 90), 5);
+  }
+  EXPECT_GT(gauge->Geometry().labelRadius, gauge->Geometry().tickRadius);
+  gauge.reset();
+  table.reset();
+  fonts.reset();
+  CGUIResourceManager::Instance().Reset();
 }
