@@ -598,10 +598,7 @@ void GaugeBase::OnTagChanged(DataModel::DataAbs* data) {
 
 template <class T>
 double Gauge<T>::Read(const Source& source) const {
-  if (!source.tag) return static_cast<Arith>(source.constant);
-  if (std::is_floating_point<T>::value) return static_cast<Arith>(source.tag->AsDouble());
-  if (std::is_unsigned<T>::value) return static_cast<Arith>(source.tag->AsUInt64());
-  return static_cast<Arith>(source.tag->AsInt64());
+  return static_cast<Arith>(source.tag ? NumberAs<T>(*source.tag) : source.constant);
 }
 
 template <class T>

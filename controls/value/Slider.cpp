@@ -214,10 +214,7 @@ void SliderBase::ShowTagValue() {
 
 template <class T>
 double Slider<T>::Source::Read() const {
-  if (!tag) return constant;
-  if (std::is_floating_point<T>::value) return tag->AsDouble();
-  if (std::is_unsigned<T>::value) return static_cast<double>(tag->AsUInt64());
-  return static_cast<double>(tag->AsInt64());
+  return tag ? NumberAs<T>(*tag) : constant;
 }
 
 template <class T>
