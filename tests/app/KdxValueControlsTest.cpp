@@ -40,8 +40,8 @@ struct Box {
 const Box kLevel{60, 60, 120, 360}, kSpeed{200, 60, 600, 140};
 // Horizontal sliders 220 wide with a 20-pixel thumb: 200 pixels of travel.
 const Box kSet{200, 180, 420, 220}, kStep{200, 240, 420, 280}, kWide{200, 320, 420, 360};
-// Press mode 3: only a double tap takes the thumb.
-const Box kTwice{200, 400, 420, 440};
+// Press mode 3: only a double tap takes the thumb; mode 2: only a hold.
+const Box kTwice{200, 400, 420, 440}, kHeld{200, 445, 420, 475};
 const uint32_t kThumb = 0xC0C0C0;
 // Half dials (start 0, sweep 180) 160 pixels square: radius 75 round a
 // centre 80 pixels right of and about 115 below the top left corner.
@@ -104,7 +104,7 @@ protected:
 
     void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("value", {"Value.Level=50", "Value.Speed=0", "Value.Set=0",
-                                                                   "Value.Step=0", "Value.Wide=1234", "Value.Gauge=0", "Value.Dial=25", "Value.Twice=1234"});
+                                                                   "Value.Step=0", "Value.Wide=1234", "Value.Gauge=0", "Value.Dial=25", "Value.Twice=1234", "Value.Held=1234"});
         Fixtures::TagSpec level = Fixtures::SpecOf(Fixtures::CodeInt32);
         level.limits.none = false;
         level.limits.upper = Fixtures::Limit::Value(1000);
@@ -120,6 +120,7 @@ protected:
         const uint32_t gaugeTag = writer.AddCommTag(0, "Gauge", Fixtures::SpecOf(Fixtures::CodeInt16));
         const uint32_t dialTag = writer.AddCommTag(0, "Dial", Fixtures::SpecOf(Fixtures::CodeFloat));
         const uint32_t twiceTag = writer.AddCommTag(0, "Twice", Fixtures::SpecOf(Fixtures::CodeUInt32));
+        const uint32_t heldTag = writer.AddCommTag(0, "Held", Fixtures::SpecOf(Fixtures::CodeUInt32));
 
         Fixtures::BargraphSpec upwards;
         upwards.tag = levelTag;
@@ -143,6 +144,9 @@ protected:
         ItemSpec twice = Slider(8, kTwice, twiceTag, 1000000, false);
         twice.touch = 0x03;
         one.items.push_back(twice);
+        ItemSpec held = Slider(9, kHeld, heldTag, 1000000, false);
+        held.touch = 0x02;
+        one.items.push_back(held);
         writer.AddScreenFile(1, "Bars_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
@@ -263,14 +267,22 @@ TEST_F(KdxValueControls, GaugeNeedlesFollowTheirTags) {
     EXPECT_TRUE(Shows("gauge-pinned", {{OnNeedle(kGauge, 180), kNeedle}, {OnNeedle(kGauge, 90), kWhite}}));
 }
 
-TEST_F(KdxValueControls, ASliderInDoubleTapModeTakesTheThumbOnlyOnADoubleTap) {
+TEST_F(KdxValueControls, SlidersInPressModesTakeTheThumbOnlyOnADoubleTapOrAHold) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     Start();
-    ASSERT_TRUE(Shows("twice", {{{kTwice.left + 10, kTwice.Y()}, kThumb}}, 60000)) << process->Stderr() << Log();
-    const std::string at = std::to_string(kTwice.left + 10) + " " + std::to_string(kTwice.Y());
+    ASSERT_TRUE(Shows("modes", {{{kTwice.left + 10, kTwice.Y()}, kThumb}, {{kHeld.left + 10, kHeld.Y()}, kThumb}},
+                      60000))
+        << process->Stderr() << Log();
+    const std::string twice = std::to_string(kTwice.left + 10) + " " + std::to_string(kTwice.Y());
+    const std::string held = std::to_string(kHeld.left + 10) + " " + std::to_string(kHeld.Y());
     // One tap writes nothing; a double tap commits the quantised position.
-    ASSERT_EQ(0, Xdotool("mousemove " + at + " sleep 0.3 click 1 sleep 1.5"));
+    ASSERT_EQ(0, Xdotool("mousemove " + twice + " sleep 0.3 click 1 sleep 0.2 mousemove " + held +
+                         " sleep 0.3 click 1 sleep 1.5"));
     EXPECT_EQ(WritesOf("Twice"), 0) << plc.Record();
-    ASSERT_EQ(0, Xdotool("click --repeat 2 --delay 120 1"));
+    EXPECT_EQ(WritesOf("Held"), 0) << plc.Record();
+    ASSERT_EQ(0, Xdotool("mousemove " + twice + " sleep 0.3 click --repeat 2 --delay 120 1"));
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Twice") == 1250; })) << plc.Record();
+    // A press held past the hold time takes the thumb; its release commits.
+    ASSERT_EQ(0, Xdotool("mousemove " + held + " sleep 0.3 mousedown 1 sleep 1.6 mouseup 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Held") == 1250; })) << plc.Record();
 }
