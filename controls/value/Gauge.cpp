@@ -330,9 +330,10 @@ void GaugeBase::OnConversionChanged() {
 std::pair<eC_Value, eC_Value> GaugeBase::Measure(const VisualProperties& style, const std::string& text) {
   if (CFntWrap* fonts = CFntWrap::Instance()) {
     fonts->SetFont(static_cast<FontResource_t>(style.GetFont()));
-    return {fonts->GetTextWidth(eC_String(text)), fonts->GetLineHeight()};
+    const eC_Value height = fonts->GetLineHeight();
+    if (height > 0) return {fonts->GetTextWidth(eC_String(text)), height};
   }
-  // Without fonts: a character is 0.6 of the font size wide.
+  // Without a font: a character is 0.6 of the font size wide.
   const int size = style.bytes[VisualProperties::kFontSize] | (style.bytes[VisualProperties::kFontSize + 1] << 8);
   return {eC_FromFloat(0.6f * size * float(text.size())), eC_FromInt(size)};
 }

@@ -4,6 +4,8 @@
 // the reaction to tag changes, and the drawn parts on llvmpipe pixels.
 #include "controls/value/Gauge.h"
 
+#include "controls/fields/ValueDisplay.h"
+
 #include "controls/foundation/BasicObjects.h"
 #include "controls/foundation/Text.h"
 #include "controls/foundation/TextLayer.h"
@@ -285,6 +287,39 @@ TEST_F(GaugeTest, TheFirstRangeOfAnAlternativeWinsAndAUnitSwitchKeepsSubscriptio
   EXPECT_EQ(d.screen.pairs.size(), subscribed);
   d.gauge.reset();
   EXPECT_TRUE(d.screen.pairs.empty()) << "every subscription ends with the gauge";
+}
+
+TEST_F(GaugeTest, TheValueFieldShowsTheTagBelowTheCentre) {
+  NumericValue<int> value(42);
+  TestScreen screen;
+  ControlRecords::Item item(0, 0, 200, 150, 0);
+  TestScreen::Register(kShownId, &value);
+  GaugeSpec spec = HalfDial();
+  spec.tag = kShownId, spec.valueField = true, spec.valuePosition = 1, spec.hubDiameter = 10;
+  struct Fixtures::TextStyleRecord style;
+  style.fontSize = 12;
+  const auto bytes = style.Bytes();
+  spec.valueStyle.assign(bytes.begin(), bytes.end());
+  const Fixtures::Bytes record = Fixtures::GaugeRecord(spec);
+  GaugeBase::Context context;
+  context.valueFormatter.reset(new DisplayableValue(&value, 0, nullptr, ValueFormatter::NoConversion, 0));
+  std::unique_ptr<GaugeBase> gauge(GaugeBase::Create(
+      1, &screen, item.bytes.data(), std::vector<uint8_t>(record.begin(), record.begin() + GaugeBase::kKind1Size),
+      std::move(context)));
+  ASSERT_TRUE(gauge);
+  gauge->AddScaleRange(record.data() + GaugeBase::kKind1Size);
+  gauge->Build();
+  ASSERT_FALSE(gauge->LayoutFailed());
+  ValueDisplayBase* field = gauge->GetValueField();
+  ASSERT_TRUE(field);
+  EXPECT_FALSE(field->IsInvisible());
+  const GaugeGeometry& g = gauge->Geometry();
+  EXPECT_EQ(field->GetRelYPos(), (g.centreY + 5 * kOne) & ~0xFFFF) << "the gap of half the hub below the centre";
+  EXPECT_GT(field->GetWidth(), 0);
+  EXPECT_EQ(field->GetParent(), gauge.get());
+  const std::size_t subscribed = screen.pairs.size();
+  gauge.reset();
+  EXPECT_TRUE(screen.pairs.empty()) << subscribed;
 }
 
 // ------------------------------------------------------------ pixels
