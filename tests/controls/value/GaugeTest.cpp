@@ -153,6 +153,35 @@ TEST_F(GaugeTest, TheNeedleFollowsTheValueAndStopsAtTheNearerEnd) {
   EXPECT_NEAR(Degrees(c.gauge->ComputeNeedleAngle()), 135, 0.1);
 }
 
+TEST_F(GaugeTest, RangeArcsHideWhereTheLimitsLeaveThemEmpty) {
+  struct Case {
+    int low, high;
+    int64_t minimum, maximum;
+    bool lowShown, normalShown, highShown;
+  } const cases[] = {
+      {20, 70, 0, 100, true, true, true},     {-10, 70, 0, 100, false, true, true},
+      {20, 150, 0, 100, true, true, false},   {50, 50, 0, 100, true, false, true},
+      {20, 70, 50, 50, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.low) + ".." + std::to_string(c.high));
+    NumericValue<int> value(60);
+    value.SetLowerDisplayLimit(c.low);
+    value.SetUpperDisplayLimit(c.high);
+    GaugeSpec spec = HalfDial(c.minimum, c.maximum);
+    spec.low = spec.normal = spec.high = true, spec.rangeWidth = 4;
+    Dial d(&value, spec);
+    GaugeArc* const* arcs = d.gauge->GetRangeArcs();
+    EXPECT_EQ(!arcs[0]->IsInvisible(), c.lowShown);
+    EXPECT_EQ(!arcs[1]->IsInvisible(), c.normalShown);
+    EXPECT_EQ(!arcs[2]->IsInvisible(), c.highShown);
+    if (c.minimum == c.maximum) {
+      EXPECT_EQ(d.gauge->ComputeNeedleAngle(), 0) << "no range: the needle stands where the sweep begins";
+      EXPECT_FALSE(d.gauge->GetNeedle()->IsInvisible());
+    }
+  }
+}
+
 TEST_F(GaugeTest, TicksAndLabelsStartAtTheFirstMultipleOfTheInterval) {
   struct Case {
     int64_t minimum, maximum;
