@@ -3,11 +3,12 @@
 // bars and thumbs follow, the bars coloured by the zone of the value against
 // the tag's limits; real drags and taps (xdotool) on the sliders write their
 // tags on release, or at every drag step where the item asks for it; the
-// needles of gauges of both kinds follow their tags.
+// needles of gauges of both kinds follow their tags, labels in their scale.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,15 @@ ItemSpec Gauge(uint32_t index, const Box& box, uint32_t tag, uint8_t kind, uint8
         spec.ranges[0] = Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, lo, hi, 0, 10);
     }
     spec.ticks[0] = {true, 6, 1, 0xFF000000u};
+    if (kind == 1) {
+        // Labels every 50 inside the ticks, which take no room from the radius.
+        struct Fixtures::TextStyleRecord style;
+        style.fontSize = 14, style.textColor = 0xFF000000u, style.flags = 0x04;  // no background
+        const auto bytes = style.Bytes();
+        spec.labelStyle.assign(bytes.begin(), bytes.end());
+        spec.labels = true;
+        spec.ranges[0] = Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, 0, 100, 50, 10);
+    }
     item.record = Fixtures::GaugeRecord(spec);
     return item;
 }
@@ -259,6 +269,14 @@ TEST_F(KdxValueControls, GaugeNeedlesFollowTheirTags) {
     ASSERT_TRUE(Shows("gauges-start", {{OnNeedle(kGauge, 0), kNeedle}, {OnNeedle(kDial, 135), kNeedle},
                                        {OnNeedle(kGauge, 90), kWhite}}, 60000))
         << process->Stderr() << Log();
+    // The label 50 stands inside the scale at the top.
+    EXPECT_TRUE(Watch("gauge-label", 20000, [&](const Picture& picture) {
+        const int cx = kGauge.left + 80, cy = kGauge.top + 115;
+        for (int y = cy - 62; y < cy - 45; ++y)
+            for (int x = cx - 15; x < cx + 8; ++x)
+                if (Near(picture.At(x, y), kBlack, 90)) return true;
+        return false;
+    }));
     ASSERT_TRUE(plc.Writes("Gauge=50\nDial=75\n"));
     EXPECT_TRUE(Shows("gauges-moved", {{OnNeedle(kGauge, 90), kNeedle}, {OnNeedle(kGauge, 0), kWhite},
                                        {OnNeedle(kDial, 45), kNeedle}, {OnNeedle(kDial, 135), kWhite}}));
