@@ -198,6 +198,17 @@ TEST_F(GaugeTest, TicksAndLabelsStartAtTheFirstMultipleOfTheInterval) {
   }
 }
 
+TEST_F(GaugeTest, AClosedCircleDrawsNoStepAtTheMaximumOnTopOfTheFirst) {
+  NumericValue<int> value(0);
+  GaugeSpec spec = HalfDial(0, 100);
+  spec.sweep = 360;
+  Dial full(&value, spec);
+  EXPECT_EQ(full.gauge->ComputeSteps(1000, 25).count, 4u);
+  spec.sweep = 359;
+  Dial open(&value, spec);
+  EXPECT_EQ(open.gauge->ComputeSteps(1000, 25).count, 5u);
+}
+
 TEST_F(GaugeTest, TooManyTicksOrLabelsShowTheirNoticeAtWidthAndAFifthOfIt) {
   NumericValue<int> value(0);
   GaugeSpec spec = HalfDial(0, 1000, 10, 1);  // 1001 ticks, 101 labels
