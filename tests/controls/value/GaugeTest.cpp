@@ -50,14 +50,12 @@ int64_t Signed(int64_t v) { return v; }
 // A gauge of the value registered under kShownId, at (0, 0) with the size.
 struct Dial {
   Dial(Value* value, GaugeSpec spec, int16_t width = 200, int16_t height = 150, int16_t left = 0,
-       int16_t top = 0, const ConversionTable* table = nullptr)
+       int16_t top = 0, GaugeBase::Context context = GaugeBase::Context())
       : item(left, top, int16_t(left + width), int16_t(top + height), 0) {
     TestScreen::Register(kShownId, value);
     spec.tag = kShownId;
     const Fixtures::Bytes bytes = Fixtures::GaugeRecord(spec);
     const std::size_t size = spec.kind == 2 ? GaugeBase::kKind2Size : GaugeBase::kKind1Size;
-    GaugeBase::Context context;
-    context.conversions = table;
     gauge.reset(GaugeBase::Create(spec.kind, &screen, item.bytes.data(),
                                   std::vector<uint8_t>(bytes.begin(), bytes.begin() + size), std::move(context)));
     if (!gauge) return;
@@ -312,7 +310,9 @@ TEST_F(GaugeTest, TheFirstRangeOfAnAlternativeWinsAndAUnitSwitchKeepsSubscriptio
   spec.ranges = {GaugeScaleRecord(0, 0x03, 0, kMinId, kMaxId, 0),
                  GaugeScaleRecord(0, 0x00, 0, 0, 5, 0),  // a second range of alternative 0
                  GaugeScaleRecord(1, 0x00, 0, Signed(-50), 50, 0)};
-  Dial d(&value, spec, 200, 150, 0, 0, &table);
+  GaugeBase::Context context;
+  context.conversions = &table;
+  Dial d(&value, spec, 200, 150, 0, 0, std::move(context));
   ASSERT_TRUE(d.gauge);
   EXPECT_EQ(d.gauge->MaximumNumber(), 100);
   const std::size_t subscribed = d.screen.pairs.size();
@@ -331,24 +331,18 @@ TEST_F(GaugeTest, TheFirstRangeOfAnAlternativeWinsAndAUnitSwitchKeepsSubscriptio
 
 TEST_F(GaugeTest, TheValueFieldShowsTheTagBelowTheCentre) {
   NumericValue<int> value(42);
-  TestScreen screen;
-  ControlRecords::Item item(0, 0, 200, 150, 0);
-  TestScreen::Register(kShownId, &value);
   GaugeSpec spec = HalfDial();
-  spec.tag = kShownId, spec.valueField = true, spec.valuePosition = 1, spec.hubDiameter = 10;
+  spec.valueField = true, spec.valuePosition = 1, spec.hubDiameter = 10;
   struct Fixtures::TextStyleRecord style;
   style.fontSize = 12;
   const auto bytes = style.Bytes();
   spec.valueStyle.assign(bytes.begin(), bytes.end());
-  const Fixtures::Bytes record = Fixtures::GaugeRecord(spec);
   GaugeBase::Context context;
   context.valueFormatter.reset(new DisplayableValue(&value, 0, nullptr, ValueFormatter::NoConversion, 0));
-  std::unique_ptr<GaugeBase> gauge(GaugeBase::Create(
-      1, &screen, item.bytes.data(), std::vector<uint8_t>(record.begin(), record.begin() + GaugeBase::kKind1Size),
-      std::move(context)));
+  Dial d(&value, spec, 200, 150, 0, 0, std::move(context));
+  std::unique_ptr<GaugeBase>& gauge = d.gauge;
+  TestScreen& screen = d.screen;
   ASSERT_TRUE(gauge);
-  gauge->AddScaleRange(record.data() + GaugeBase::kKind1Size);
-  gauge->Build();
   ASSERT_FALSE(gauge->LayoutFailed());
   ValueDisplayBase* field = gauge->GetValueField();
   ASSERT_TRUE(field);
@@ -449,19 +443,11 @@ TEST_F(GaugePixel, TheImageNeedleTurnsItsUprightImageToTheValue) {
     GaugeSpec spec = HalfDial();
     spec.needleKind = 4, spec.needleWidth = 8, spec.needleTail = 0;
     spec.hubDiameter = 0;
-    TestScreen screen;
-    ControlRecords::Item item(20, 10, 180, 140, 0);
-    TestScreen::Register(kShownId, &value);
-    spec.tag = kShownId;
-    const Fixtures::Bytes bytes = Fixtures::GaugeRecord(spec);
     GaugeBase::Context context;
     context.needleImage = image;
-    std::unique_ptr<GaugeBase> gauge(GaugeBase::Create(
-        1, &screen, item.bytes.data(), std::vector<uint8_t>(bytes.begin(), bytes.begin() + GaugeBase::kKind1Size),
-        std::move(context)));
+    Dial d(&value, spec, 160, 130, 20, 10, std::move(context));
+    GaugeBase* gauge = d.gauge.get();
     ASSERT_TRUE(gauge);
-    gauge->AddScaleRange(bytes.data() + GaugeBase::kKind1Size);
-    gauge->Build();
     ASSERT_FALSE(gauge->LayoutFailed());
     DrawGauge(*gauge);
     const double r = gauge->Geometry().needleLength / 65536.0, angle = 180.0 * v / 100;
@@ -504,19 +490,11 @@ TEST_F(GaugePixel, LabelsStandBesideTheirTicksOutsideTheScale) {
   spec.labels = true, spec.labelsOutside = true, spec.labelOffset = 2;
   spec.ticks[0] = {true, 6, 1, 0xFF0000FF};
   spec.needleKind = 9;
-  TestScreen screen;
-  ControlRecords::Item item(10, 10, 190, 140, 0);
-  TestScreen::Register(kShownId, &value);
-  spec.tag = kShownId;
-  const Fixtures::Bytes record = Fixtures::GaugeRecord(spec);
   GaugeBase::Context context;
   context.runner = &runner;
-  std::unique_ptr<GaugeBase> gauge(GaugeBase::Create(
-      1, &screen, item.bytes.data(), std::vector<uint8_t>(record.begin(), record.begin() + GaugeBase::kKind1Size),
-      std::move(context)));
+  Dial d(&value, spec, 180, 130, 10, 10, std::move(context));
+  std::unique_ptr<GaugeBase>& gauge = d.gauge;
   ASSERT_TRUE(gauge);
-  gauge->AddScaleRange(record.data() + GaugeBase::kKind1Size);
-  gauge->Build();
   ASSERT_FALSE(gauge->LayoutFailed());
   EXPECT_EQ(gauge->GetLabelTexts(), (std::vector<std::string>{"0", "50", "100"}));
   DrawGauge(*gauge);
