@@ -10,6 +10,7 @@
 #include "project/format/DisplayableValue.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
+#include "screen/items/SerializedItem.h"
 #include "screen/items/ItemSupport.h"
 #include "screen/items/ScreenRecords.h"
 #include "utility/Exception.h"
@@ -67,6 +68,11 @@ KPN::Controls::Control* ValueControlMakers::MakeGauge(const KPN::DeSer::ItemReco
     KPN_LOG(kq::Logger::Log::Error, "SerializedItems") << text << "\n";
     throw KPN::Utility::Exception(text);
   }
+  // Kind 2 draws its background as the screen draws appearance records.
+  if (const uint8_t* appearance = gauge->GetAppearanceRecord())
+    if (environment_)
+      if (KPN::Controls::Layer* layer = environment_->GetAppearanceLayers().MakeFrameLayer(*gauge, appearance))
+        gauge->AddLayer(layer);
   for (const std::vector<uint8_t>& scale : scales)
     if (scale.size() >= KPN::Controls::GaugeScaleRange::kSize) gauge->AddScaleRange(scale.data());
   gauge->Build();

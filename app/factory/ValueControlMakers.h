@@ -14,8 +14,9 @@ namespace Factory {
 
 class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
  public:
-  // environment: where the unit conversions come from (none when null).
-  explicit ValueControlMakers(const KPN::DeSer::ScreenEnvironmentAbs* environment = nullptr)
+  // environment: where the unit conversions and appearance layers come from
+  // (none when null).
+  explicit ValueControlMakers(KPN::DeSer::ScreenEnvironmentAbs* environment = nullptr)
       : environment_(environment) {}
 
   // Refuses (logs and throws) a bargraph whose tag is unknown or not numeric.
@@ -28,7 +29,7 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
                                     const std::vector<std::vector<uint8_t>>& scales) override;
 
  private:
-  const KPN::DeSer::ScreenEnvironmentAbs* environment_;
+  KPN::DeSer::ScreenEnvironmentAbs* environment_;
 };
 
 }  // namespace Factory

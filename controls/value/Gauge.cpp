@@ -11,7 +11,6 @@
 #include "controls/foundation/BackgroundLayer.h"
 #include "controls/foundation/BasicObjects.h"
 #include "controls/foundation/FrameLayer.h"
-#include "controls/foundation/FrameProperties.h"
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/foundation/Text.h"
@@ -139,15 +138,10 @@ void GaugeBase::CreateLayers(const uint8_t* header) {
   try {
     Layer* frame = CreateFrameLayer(this, m_context.frameSettings, header[kFrameKindOffset], 0).release();
     if (frame) SetFrameLayer(frame);
-    GUIColor_t colour = DeSer::U32At(m_record.data(), 172);
-    if (m_kind == 2) {
-      // The background's fill colour of the appearance record.
-      FrameProperties appearance;
-      ConvertFrameStyle(appearance, m_record.data() + 172);
-      colour = DeSer::U32At(appearance.bytes.data(), 10);
-    }
-    auto* background = new BackgroundLayer(this, frame, colour, kAlternativeColour, false);
-    AddLayer(background);
+    // Kind 2 takes its background from its appearance record, which the
+    // screen's appearance layers read (AddAppearanceLayer).
+    if (m_kind == 1)
+      AddLayer(new BackgroundLayer(this, frame, DeSer::U32At(m_record.data(), 172), kAlternativeColour, false));
     if (frame) AddFrameLayer(frame);
   } catch (const std::exception&) {
     m_layoutFailed = true;

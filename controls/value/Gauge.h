@@ -84,6 +84,8 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
                            const std::vector<uint8_t>& record, Context context);
   ~GaugeBase() override;
 
+  // The 36-byte appearance record of gauge kind 2 (record offset 172).
+  const uint8_t* GetAppearanceRecord() const { return m_kind == 2 ? m_record.data() + 172 : nullptr; }
   // The first range of an alternative wins.
   void AddScaleRange(const uint8_t* bytes);
   // Layers, parts and layout; after the scale ranges are in.
