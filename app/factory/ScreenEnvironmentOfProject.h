@@ -69,7 +69,7 @@ private:
     KPN::Controls::ScreenContainerMakerAbs& maker_;
     KPN::DeSer::AppearanceLayersAbs& layers_;
     bool idle_ = false;
-    ValueControlMakers valueControls_;
+    ValueControlMakers valueControls_{this};
 };
 
 } // namespace Factory

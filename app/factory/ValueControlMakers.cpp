@@ -4,8 +4,13 @@
 
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
 #include "controls/value/Bargraph.h"
+#include "controls/value/Gauge.h"
 #include "controls/value/Slider.h"
+#include "project/file/ByteFields.h"
 #include "project/format/DisplayableValue.h"
+#include "render/RunnerGUIImpl.h"
+#include "screen/items/ScreenEnvironmentAbs.h"
+#include "screen/items/SerializedItem.h"
 #include "screen/items/ItemSupport.h"
 #include "screen/items/ScreenRecords.h"
 #include "utility/Exception.h"
@@ -36,6 +41,42 @@ KPN::Controls::Control* ValueControlMakers::MakeSlider(const KPN::DeSer::ItemRec
       &item.screen, item.header.Data(), formatter, KPN::DeSer::FrameSettingsOf(item.screen), item.record);
   if (!slider) value = formatter.release();  // the creator frees it
   return slider;
+}
+
+KPN::Controls::Control* ValueControlMakers::MakeGauge(const KPN::DeSer::ItemRecord& item, uint8_t kind,
+                                                      const std::vector<std::vector<uint8_t>>& scales) {
+  using KPN::Controls::GaugeBase;
+  const std::vector<uint8_t>& r = item.record;
+  GaugeBase::Context context;
+  context.conversions = environment_ ? environment_->GetUnitConversionTable() : nullptr;
+  context.frameSettings = KPN::DeSer::FrameSettingsOf(item.screen);
+  if (r.size() >= GaugeBase::kKind1Size) {
+    if (r[112] == 1) {
+      // Unit display of byte 114: none, value and unit, unit over value, unit only.
+      static const uint8_t modes[4] = {0, 4, 2, 1};
+      const uint8_t mode = r[114] < 4 ? modes[r[114]] : 4;
+      context.valueFormatter.reset(new DisplayableValue(KPN::DeSer::U32At(r.data(), 0), 0, context.conversions,
+                                                        KPN::DeSer::U16At(r.data(), 6), mode));
+    }
+    if (r[156] == 4)
+      if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance())
+        context.needleImage = runner->GetImage(KPN::DeSer::U32At(r.data(), 164), true);
+  }
+  GaugeBase* gauge = GaugeBase::Create(kind, &item.screen, item.header.Data(), r, std::move(context));
+  if (!gauge) {
+    const char* text = "SerializedGauge::Deserialize: Unsupported data type";
+    KPN_LOG(kq::Logger::Log::Error, "SerializedItems") << text << "\n";
+    throw KPN::Utility::Exception(text);
+  }
+  // Kind 2 draws its background as the screen draws appearance records.
+  if (const uint8_t* appearance = gauge->GetAppearanceRecord())
+    if (environment_)
+      if (KPN::Controls::Layer* layer = environment_->GetAppearanceLayers().MakeFrameLayer(*gauge, appearance))
+        gauge->AddLayer(layer);
+  for (const std::vector<uint8_t>& scale : scales)
+    if (scale.size() >= KPN::Controls::GaugeScaleRange::kSize) gauge->AddScaleRange(scale.data());
+  gauge->Build();
+  return gauge;
 }
 
 }  // namespace Factory

@@ -1,8 +1,11 @@
 // Picks the C++ type of a numeric data type code (3 to 12) for the value
-// controls that are built once per value type.
+// controls that are built once per value type, and reads values as it.
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+
+#include "project/values/Value.h"
 
 namespace KPN {
 namespace Controls {
@@ -28,6 +31,15 @@ R ForNumericType(int code, Make&& make) {
     case 12: return make(NumericType<double>());
     default: return R();
   }
+}
+
+// A tag's value as a number the way the controls of type T read it: as
+// double, unsigned or signed 64-bit.
+template <class T>
+double NumberAs(const Value& value) {
+  if (std::is_floating_point<T>::value) return value.AsDouble();
+  if (std::is_unsigned<T>::value) return static_cast<double>(value.AsUInt64());
+  return static_cast<double>(value.AsInt64());
 }
 
 }  // namespace Controls

@@ -42,6 +42,14 @@ SliderBase::SliderBase(ScreenContainerAbs* owner, const uint8_t* header, ValueSo
   auto* formatted = dynamic_cast<FormattedValueSource*>(source);
   if (formatted && formatted->GetFormatter()) m_edit = formatted->GetFormatter()->Clone();
   m_range.SetReversed(m_orientation == BottomUp || m_orientation == RightToLeft);
+  // The thumb is a button of the item with the record's frame kind that
+  // takes no touches of its own.
+  uint8_t thumb[kRecordSize] = {};
+  std::copy(header, header + kRecordSize, thumb);
+  thumb[kTouchModeOffset] = 1;
+  thumb[kFrameKindOffset] = record[13];
+  m_thumbButton.reset(new Button(owner, thumb, nullptr, frameSettings, true));
+  m_thumbButton->SetHitTestable(false);
 }
 
 SliderBase::~SliderBase() = default;
@@ -101,17 +109,51 @@ eC_Bool SliderBase::DoDraw() {
     const uint32_t fill = m_thumbPressed ? 0xFFA0A0A0u : kThumbColour;
     DrawRenderer::FillRect(x + t.GetX1() + 0x10000, y + t.GetY1() + 0x10000, x + t.GetX2() - 0x10000,
                            y + t.GetY2() - 0x10000, fill);
+    if (m_thumbButton) {
+      m_thumbButton->SetRelXPos(x + t.GetX1());
+      m_thumbButton->SetRelYPos(y + t.GetY1());
+      m_thumbButton->SetWidth(t.GetX2() - t.GetX1());
+      m_thumbButton->SetHeight(t.GetY2() - t.GetY1());
+      m_thumbButton->SetPressPending(m_thumbPressed);
+      m_thumbButton->DrawLayers();
+    }
   }
   return true;
 }
 
-eC_Bool SliderBase::DoButtonDown(const eC_Value& x, const eC_Value& y) {
+bool SliderBase::HitsThumb(const eC_Value& x, const eC_Value& y) const {
   const CGUIRect r = GetAbsRect();
-  const eC_Value tx = r.GetX1() + m_thumb.GetX1(), ty = r.GetY1() + m_thumb.GetY1();
-  if (x < tx || y < ty || x >= r.GetX1() + m_thumb.GetX2() || y >= r.GetY1() + m_thumb.GetY2()) return false;
-  m_grabX = x - tx, m_grabY = y - ty;
+  return x >= r.GetX1() + m_thumb.GetX1() && y >= r.GetY1() + m_thumb.GetY1() && x < r.GetX1() + m_thumb.GetX2() &&
+         y < r.GetY1() + m_thumb.GetY2();
+}
+
+void SliderBase::PressThumb(const eC_Value& x, const eC_Value& y, bool grab) {
+  const CGUIRect r = GetAbsRect();
+  m_grabX = grab ? x - r.GetX1() - m_thumb.GetX1() : 0;
+  m_grabY = grab ? y - r.GetY1() - m_thumb.GetY1() : 0;
   m_thumbPressed = true;
   InvalidateArea();
+}
+
+eC_Bool SliderBase::DoButtonDown(const eC_Value& x, const eC_Value& y) {
+  if (IsLongClickMode() || IsDoubleClickMode() || !HitsThumb(x, y)) return false;
+  PressThumb(x, y, true);
+  return true;
+}
+
+eC_Bool SliderBase::DoLongClick(const eC_Value& x, const eC_Value& y) {
+  if (!IsLongClickMode()) return false;
+  SetLongClickArmed(true);
+  if (!HitsThumb(x, y)) return false;
+  PressThumb(x, y, true);
+  return true;
+}
+
+eC_Bool SliderBase::DoDoubleClick(const eC_Value& x, const eC_Value& y) {
+  if (IsLongClickMode() || !HitsThumb(x, y)) return false;
+  // The double tap arms the release that commits.
+  if (IsDoubleClickMode()) SetDoubleClickArmed(true);
+  PressThumb(x, y, false);
   return true;
 }
 
@@ -148,13 +190,19 @@ void SliderBase::Release() {
 }
 
 eC_Bool SliderBase::DoClick(const eC_Value&, const eC_Value&) {
+  if ((IsDoubleClickMode() && !IsDoubleClickArmed()) || (IsLongClickMode() && !IsLongClickArmed())) return false;
   if (!m_thumbPressed) return false;
   Release();
+  // The next release needs its own hold or double tap.
+  SetLongClickArmed(false);
+  SetDoubleClickArmed(false);
   return true;
 }
 
 eC_Bool SliderBase::DoButtonUp(const eC_Value&, const eC_Value&) {
   if (m_thumbPressed) Release();
+  SetLongClickArmed(false);
+  SetDoubleClickArmed(false);
   return false;
 }
 
@@ -166,10 +214,7 @@ void SliderBase::ShowTagValue() {
 
 template <class T>
 double Slider<T>::Source::Read() const {
-  if (!tag) return constant;
-  if (std::is_floating_point<T>::value) return tag->AsDouble();
-  if (std::is_unsigned<T>::value) return static_cast<double>(tag->AsUInt64());
-  return static_cast<double>(tag->AsInt64());
+  return tag ? NumberAs<T>(*tag) : constant;
 }
 
 template <class T>

@@ -47,6 +47,9 @@ class SliderBase : public ButtonBase {
   bool IsHorizontal() const { return m_horizontal; }
   bool IsThumbPressed() const { return m_thumbPressed; }
   bool WritesWhileDragging() const { return m_writeWhileDragging; }
+  // The button whose frame kind (record byte 13) the thumb shows; its
+  // rectangle is the thumb's on screen while it draws.
+  const Button* GetThumbButton() const { return m_thumbButton.get(); }
   ValueFormatter* GetEditFormatter() const { return m_edit.get(); }
   // The knob's travel in whole pixels.
   double Travel() const;
@@ -56,7 +59,12 @@ class SliderBase : public ButtonBase {
   void SetHeight(const eC_Value& height) override;
 
   eC_Bool DoDraw() override;
+  // The thumb is taken by a plain press, or in press mode 2 (header byte
+  // 23) only after a hold and in mode 3 only by a double tap; a release
+  // commits in those modes only when the hold or double tap came first.
   eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;
+  eC_Bool DoLongClick(const eC_Value& x, const eC_Value& y) override;
+  eC_Bool DoDoubleClick(const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoClick(const eC_Value& x = -1, const eC_Value& y = -1) override;
   eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override;
@@ -75,6 +83,9 @@ class SliderBase : public ButtonBase {
  private:
   CGUIRect KnobRect() const;
   void Release();
+  bool HitsThumb(const eC_Value& x, const eC_Value& y) const;
+  // Presses the thumb; grab: keep where in the thumb the pointer took it.
+  void PressThumb(const eC_Value& x, const eC_Value& y, bool grab);
 
   CGUIRange m_range;
   uint8_t m_orientation;
@@ -87,6 +98,7 @@ class SliderBase : public ButtonBase {
   bool m_thumbPressed = false;
   CGUIRect m_thumb;
   eC_Value m_grabX = 0, m_grabY = 0;
+  std::unique_ptr<Button> m_thumbButton;
 };
 
 template <class T>

@@ -158,7 +158,12 @@ class GaugeItem : public SerializedItem {
     std::vector<std::vector<uint8_t>> scales(count, std::vector<uint8_t>(kScaleSize, 0));
     for (auto& scale : scales) stream.Read(scale.data(), kScaleSize);
     const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + size)};
-    return Context().environment.GetItemControls().MakeGauge(item, kind, scales);
+    Controls::Control* control = Context().environment.GetItemControls().MakeGauge(item, kind, scales);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 

@@ -2,16 +2,20 @@
 // screen holds bargraphs and sliders: the PLC changes their tags and the
 // bars and thumbs follow, the bars coloured by the zone of the value against
 // the tag's limits; real drags and taps (xdotool) on the sliders write their
-// tags on release, or at every drag step where the item asks for it.
+// tags on release, or at every drag step where the item asks for it; the
+// needles of gauges of both kinds follow their tags, labels in their scale.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -37,7 +41,48 @@ struct Box {
 const Box kLevel{60, 60, 120, 360}, kSpeed{200, 60, 600, 140};
 // Horizontal sliders 220 wide with a 20-pixel thumb: 200 pixels of travel.
 const Box kSet{200, 180, 420, 220}, kStep{200, 240, 420, 280}, kWide{200, 320, 420, 360};
+// Press mode 3: only a double tap takes the thumb; mode 2: only a hold.
+const Box kTwice{200, 400, 420, 440}, kHeld{200, 445, 420, 475};
 const uint32_t kThumb = 0xC0C0C0;
+// Half dials (start 0, sweep 180) 160 pixels square: radius 75 round a
+// centre 80 pixels right of and about 115 below the top left corner.
+const Box kGauge{620, 40, 780, 200}, kDial{620, 260, 780, 420};
+const uint32_t kNeedle = 0xE00000;
+
+ItemSpec Gauge(uint32_t index, const Box& box, uint32_t tag, uint8_t kind, uint8_t direction, uint8_t needle) {
+    ItemSpec item;
+    item.typeId = 1017;
+    item.index = index;
+    item.left = int16_t(box.left), item.top = int16_t(box.top);
+    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
+    item.frameKind = 5;  // no frame
+    item.appearanceKind = kind;
+    Fixtures::GaugeSpec spec;
+    spec.kind = kind, spec.tag = tag;
+    spec.start = 0, spec.sweep = 180, spec.direction = direction;
+    spec.needleKind = needle, spec.needleWidth = 8, spec.needleColour = 0xFF000000u | kNeedle;
+    spec.hubDiameter = 8;
+    spec.scaleWidth = 2;
+    spec.ranges.push_back(Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, 0, 100, 0, 10));
+    if (kind == 2) {
+        double minimum = 0, maximum = 100;
+        uint64_t lo, hi;
+        std::memcpy(&lo, &minimum, 8), std::memcpy(&hi, &maximum, 8);
+        spec.ranges[0] = Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, lo, hi, 0, 10);
+    }
+    spec.ticks[0] = {true, 6, 1, 0xFF000000u};
+    if (kind == 1) {
+        // Labels every 50 inside the ticks, which take no room from the radius.
+        struct Fixtures::TextStyleRecord style;
+        style.fontSize = 14, style.textColor = 0xFF000000u, style.flags = 0x04;  // no background
+        const auto bytes = style.Bytes();
+        spec.labelStyle.assign(bytes.begin(), bytes.end());
+        spec.labels = true;
+        spec.ranges[0] = Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, 0, 100, 50, 10);
+    }
+    item.record = Fixtures::GaugeRecord(spec);
+    return item;
+}
 
 ItemSpec Bargraph(uint32_t index, const Box& box, const Fixtures::BargraphSpec& spec) {
     ItemSpec item;
@@ -69,7 +114,7 @@ protected:
 
     void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("value", {"Value.Level=50", "Value.Speed=0", "Value.Set=0",
-                                                                   "Value.Step=0", "Value.Wide=1234"});
+                                                                   "Value.Step=0", "Value.Wide=1234", "Value.Gauge=0", "Value.Dial=25", "Value.Twice=1234", "Value.Held=1234"});
         Fixtures::TagSpec level = Fixtures::SpecOf(Fixtures::CodeInt32);
         level.limits.none = false;
         level.limits.upper = Fixtures::Limit::Value(1000);
@@ -82,6 +127,10 @@ protected:
         const uint32_t setTag = writer.AddCommTag(0, "Set", Fixtures::SpecOf(Fixtures::CodeInt16));
         const uint32_t stepTag = writer.AddCommTag(0, "Step", Fixtures::SpecOf(Fixtures::CodeInt16));
         const uint32_t wideTag = writer.AddCommTag(0, "Wide", Fixtures::SpecOf(Fixtures::CodeUInt32));
+        const uint32_t gaugeTag = writer.AddCommTag(0, "Gauge", Fixtures::SpecOf(Fixtures::CodeInt16));
+        const uint32_t dialTag = writer.AddCommTag(0, "Dial", Fixtures::SpecOf(Fixtures::CodeFloat));
+        const uint32_t twiceTag = writer.AddCommTag(0, "Twice", Fixtures::SpecOf(Fixtures::CodeUInt32));
+        const uint32_t heldTag = writer.AddCommTag(0, "Held", Fixtures::SpecOf(Fixtures::CodeUInt32));
 
         Fixtures::BargraphSpec upwards;
         upwards.tag = levelTag;
@@ -100,6 +149,14 @@ protected:
         one.items.push_back(Slider(3, kSet, setTag, 100, false));
         one.items.push_back(Slider(4, kStep, stepTag, 100, true));
         one.items.push_back(Slider(5, kWide, wideTag, 1000000, false));
+        one.items.push_back(Gauge(6, kGauge, gaugeTag, 1, 1, 2));
+        one.items.push_back(Gauge(7, kDial, dialTag, 2, 0, 0));
+        ItemSpec twice = Slider(8, kTwice, twiceTag, 1000000, false);
+        twice.touch = 0x03;
+        one.items.push_back(twice);
+        ItemSpec held = Slider(9, kHeld, heldTag, 1000000, false);
+        held.touch = 0x02;
+        one.items.push_back(held);
         writer.AddScreenFile(1, "Bars_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
@@ -175,7 +232,10 @@ TEST_F(KdxValueControls, SliderDragsWriteOnReleaseOrAtEveryStepAndATapCommitsThe
 
     // Without header bit 7 the drag writes nothing until the release.
     DragThumb(kSet);
-    EXPECT_TRUE(Shows("set-dragged", {{{kSet.left + 160, kSet.Y()}, kThumb}}));
+    // The held thumb shows its pressed frame where the drag left it.
+    EXPECT_TRUE(Watch("set-dragged", 20000, [&](const Picture& picture) {
+        return !Near(picture.At(kSet.left + 160, kSet.Y()), kWhite) && Near(picture.At(kSet.left + 10, kSet.Y()), kWhite);
+    }));
     EXPECT_EQ(WritesOf("Set"), 0) << plc.Record();
     ASSERT_EQ(0, Xdotool("mouseup 1"));
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Set") == 75; })) << plc.Record();
@@ -191,4 +251,56 @@ TEST_F(KdxValueControls, SliderDragsWriteOnReleaseOrAtEveryStepAndATapCommitsThe
     ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(kWide.left + 10) + " " + std::to_string(kWide.Y()) +
                          " sleep 0.3 click 1"));
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Wide") == 1250; })) << plc.Record();
+}
+
+namespace {
+// The point 35 pixels from a half dial's centre at the angle (degrees,
+// counter-clockwise from 3 o'clock).
+std::pair<int, int> OnNeedle(const Box& b, double degrees) {
+    const double a = degrees * std::acos(-1.0) / 180;
+    return {int(b.left + 80 + 35 * std::cos(a)), int(b.top + 115 - 35 * std::sin(a))};
+}
+}  // namespace
+
+TEST_F(KdxValueControls, GaugeNeedlesFollowTheirTags) {
+    Start();
+    // Kind 1 grows counter-clockwise from 3 o'clock; kind 2 (direction 0)
+    // clockwise from 9 o'clock: 25 of 0..100 at 135 degrees.
+    ASSERT_TRUE(Shows("gauges-start", {{OnNeedle(kGauge, 0), kNeedle}, {OnNeedle(kDial, 135), kNeedle},
+                                       {OnNeedle(kGauge, 90), kWhite}}, 60000))
+        << process->Stderr() << Log();
+    // The label 50 stands inside the scale at the top.
+    EXPECT_TRUE(Watch("gauge-label", 20000, [&](const Picture& picture) {
+        const int cx = kGauge.left + 80, cy = kGauge.top + 115;
+        for (int y = cy - 62; y < cy - 45; ++y)
+            for (int x = cx - 15; x < cx + 8; ++x)
+                if (Near(picture.At(x, y), kBlack, 90)) return true;
+        return false;
+    }));
+    ASSERT_TRUE(plc.Writes("Gauge=50\nDial=75\n"));
+    EXPECT_TRUE(Shows("gauges-moved", {{OnNeedle(kGauge, 90), kNeedle}, {OnNeedle(kGauge, 0), kWhite},
+                                       {OnNeedle(kDial, 45), kNeedle}, {OnNeedle(kDial, 135), kWhite}}));
+    // Beyond the maximum the needle stops at the end.
+    ASSERT_TRUE(plc.Writes("Gauge=500\n"));
+    EXPECT_TRUE(Shows("gauge-pinned", {{OnNeedle(kGauge, 180), kNeedle}, {OnNeedle(kGauge, 90), kWhite}}));
+}
+
+TEST_F(KdxValueControls, SlidersInPressModesTakeTheThumbOnlyOnADoubleTapOrAHold) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(Shows("modes", {{{kTwice.left + 10, kTwice.Y()}, kThumb}, {{kHeld.left + 10, kHeld.Y()}, kThumb}},
+                      60000))
+        << process->Stderr() << Log();
+    const std::string twice = std::to_string(kTwice.left + 10) + " " + std::to_string(kTwice.Y());
+    const std::string held = std::to_string(kHeld.left + 10) + " " + std::to_string(kHeld.Y());
+    // One tap writes nothing; a double tap commits the quantised position.
+    ASSERT_EQ(0, Xdotool("mousemove " + twice + " sleep 0.3 click 1 sleep 0.2 mousemove " + held +
+                         " sleep 0.3 click 1 sleep 1.5"));
+    EXPECT_EQ(WritesOf("Twice"), 0) << plc.Record();
+    EXPECT_EQ(WritesOf("Held"), 0) << plc.Record();
+    ASSERT_EQ(0, Xdotool("mousemove " + twice + " sleep 0.3 click --repeat 2 --delay 120 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Twice") == 1250; })) << plc.Record();
+    // A press held past the hold time takes the thumb; its release commits.
+    ASSERT_EQ(0, Xdotool("mousemove " + held + " sleep 0.3 mousedown 1 sleep 1.6 mouseup 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Held") == 1250; })) << plc.Record();
 }

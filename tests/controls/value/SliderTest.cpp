@@ -3,6 +3,8 @@
 // thumb with the tag written on release or at every drag step.
 #include "controls/value/Slider.h"
 
+#include "controls/foundation/FrameLayer.h"
+
 #include "project/format/DisplayableValue.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
@@ -29,9 +31,10 @@ const eC_Value kPixel = 0x10000;
 // A slider of the value at (0, 0), 40 wide and 220 high (vertical) or
 // 220 wide and 40 high, no frame, thumb 20: a knob travel of 200 pixels.
 struct Track {
-  Track(Value& value, const SliderSpec& spec, bool writeWhileDragging = false)
+  // pressMode: the low bits of header byte 23 (2 hold, 3 double tap).
+  Track(Value& value, const SliderSpec& spec, bool writeWhileDragging = false, uint8_t pressMode = 0)
       : item(0, 0, spec.orientation < 2 ? 40 : 220, spec.orientation < 2 ? 220 : 40, 0,
-             writeWhileDragging ? 0x80 : 0) {
+             uint8_t((writeWhileDragging ? 0x80 : 0) | pressMode)) {
     std::unique_ptr<DisplayableValue> formatter = Formatter(value);
     slider.reset(CreateSliderByDataType(&screen, item.bytes.data(), formatter, TableColors(),
                                         Fixtures::SliderRecord(spec)));
@@ -177,4 +180,57 @@ TEST(SliderInput, ATapCommitsTheQuantisedPositionAndTheThumbFollowsTheTag) {
   t.slider->OnTagChanged(tag.GetData());
   EXPECT_EQ(t.slider->GetThumbRect().GetX1(), 200 * kPixel);
   EXPECT_FALSE(t.slider->DoButtonDown(kPixel, 20 * kPixel));
+}
+
+TEST(SliderInput, PressModesTakeTheThumbOnlyAfterAHoldOrADoubleTap) {
+  // A plain press, a hold (mode 2) or a double tap (mode 3) takes the thumb;
+  // each release commits only what its mode took.
+  struct Case {
+    uint8_t mode;
+    bool pressTakes, holdTakes, doubleTapTakes;
+  } const cases[] = {{1, true, false, true}, {2, false, true, false}, {3, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.mode));
+    NumericValue<unsigned> tag(1234);
+    SliderSpec spec;
+    spec.orientation = 2, spec.maximum = 1000000;
+    Track t(tag, spec, false, c.mode);
+    const eC_Value x = 10 * kPixel, y = 20 * kPixel;  // on the thumb
+    EXPECT_EQ(bool(t.slider->DoButtonDown(x, y)), c.pressTakes);
+    if (!c.pressTakes) {
+      EXPECT_FALSE(t.slider->DoClick(x, y)) << "a tap alone commits nothing";
+      EXPECT_EQ(tag.GetValue(), 1234u);
+    } else {
+      t.slider->DoButtonUp(x, y);
+    }
+    EXPECT_EQ(bool(t.slider->DoLongClick(x, y)), c.holdTakes);
+    if (c.holdTakes) {
+      EXPECT_TRUE(t.slider->DoClick(x, y));
+      EXPECT_EQ(tag.GetValue(), 1250u);
+      EXPECT_FALSE(t.slider->DoClick(x, y)) << "the next tap needs its own hold";
+      tag.Set(1234u);
+    }
+    EXPECT_EQ(bool(t.slider->DoDoubleClick(x, y)), c.doubleTapTakes);
+    if (c.doubleTapTakes) {
+      EXPECT_TRUE(t.slider->DoClick(x, y));
+      EXPECT_EQ(tag.GetValue(), 1250u);
+    }
+  }
+}
+
+TEST(SliderInput, TheThumbTakesTheRecordsFrameKind) {
+  for (uint8_t kind : {0, 1, 3}) {
+    NumericValue<short> tag(0);
+    SliderSpec spec;
+    spec.orientation = 2, spec.thumbFrame = kind;
+    Track t(tag, spec);
+    ASSERT_TRUE(t.slider->GetThumbButton());
+    const uint8_t header[104] = {};
+    Button plain(nullptr, header, nullptr, TableColors(), true);
+    // The thumb's frame is the one a button of that kind gets.
+    std::unique_ptr<Layer> expected = CreateFrameLayer(&plain, TableColors(), kind, 1);
+    ASSERT_TRUE(t.slider->GetThumbButton()->GetFrameLayer());
+    EXPECT_EQ(typeid(*t.slider->GetThumbButton()->GetFrameLayer()), typeid(*expected)) << int(kind);
+    EXPECT_FALSE(t.slider->GetThumbButton()->IsOperable() && t.slider->GetThumbButton()->IsHitTestable());
+  }
 }
