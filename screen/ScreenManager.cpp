@@ -1,5 +1,7 @@
 #include "screen/ScreenManager.h"
 
+#include "controls/scroll/ScrollableView.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -131,6 +133,7 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
   m_requestedId = id;
   InputLockScope changeLock(m_environment);
   m_resources.FlushCaches();
+  KPN::Controls::ScrollableView::ClearNavigationButtons();
 
   const int32_t oldId = m_currentId;
   m_currentId = id;

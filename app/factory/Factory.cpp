@@ -28,6 +28,7 @@
 
 #include "app/Application.h"
 #include "app/factory/ScreenEnvironmentOfProject.h"
+#include "app/factory/ScreenImageWiring.h"
 #include "app/factory/ScriptEnvironmentOfProject.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptTagAccess.h"
@@ -236,6 +237,8 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     maker->SetHost(screens.get());
     InstallKeyboards(project, *screens, resources);
     resources.Setup(*screens, *screenEnvironment_);
+    WireScreenImages(project, resources, width, height, screenEnvironment_->GetMinimumFreeMemory());
+    WireScrollPositions();
     return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }
 
