@@ -54,6 +54,10 @@ public:
     void SetTargetPositionCenter(const eC_Value& centre) { m_targetCentre = centre; }
     eC_Value GetTargetPositionCenter() const { return m_targetCentre; }
     void SetOnlyScrollToDirectChildren(bool on) { m_directChildren = on; }
+    // The axes the content scrolls along.
+    void SetScrollAxes(bool vertical, bool horizontal) { m_vertical = vertical, m_horizontal = horizontal; }
+    bool ScrollsVertically() const { return m_vertical; }
+    bool ScrollsHorizontally() const { return m_horizontal; }
     // The child of the content the view would snap to now; null without target.
     CGUIObject* GetSnapTarget() const;
     // Brings a child of the content to the view's start.
