@@ -23,11 +23,22 @@ const uint32_t kFlickPeriodMs = 20;
 eC_Value Mul(eC_Value a, eC_Value b) { return static_cast<eC_Value>((int64_t(a) * b) >> 16); }
 }  // namespace
 
-ImageControl::ImageControl(ScreenContainerAbs* owner, const uint8_t* header, uint32_t itemWord, ProjectAbs* environment)
-    : ScreenControl(nullptr, owner, header, (itemWord & 1) != 0, false, false), m_environment(environment) {
+std::string ProjectImageState::GetImageFilePath(uint32_t objectIndex) {
+  std::string path;
+  return m_environment.GetTemporaryImageName(path, objectIndex);
+}
+
+uint32_t ProjectImageState::GetImageId(uint32_t objectIndex) { return m_environment.GetImageState(objectIndex); }
+
+void ProjectImageState::SetImageId(uint32_t objectIndex, uint32_t imageId) {
+  m_environment.StoreImageState(objectIndex, imageId);
+}
+
+ImageControl::ImageControl(ScreenContainerAbs* owner, const uint8_t* header, uint32_t itemWord, ImageStateAbs* state)
+    : ScreenControl(nullptr, owner, header, (itemWord & 1) != 0, false, false), m_environment(state) {
   SetTypeId(kTypeId);
   SetIndex(static_cast<int32_t>(DeSer::U32At(header, kIndexOffset)));
-  if (m_environment) m_environment->GetTemporaryImageName(m_imagePath, static_cast<uint32_t>(GetIndex()));
+  if (m_environment) m_imagePath = m_environment->GetImageFilePath(static_cast<uint32_t>(GetIndex()));
   if (!IsOperable()) SetHitTestable(false);
   Touch::GestureManager::Instance().Register(this);
 }
@@ -143,7 +154,7 @@ void ImageControl::DoAnimate(const eC_Value&) {
 
 void ImageControl::OnScreenActivated() {
   const uint32_t index = static_cast<uint32_t>(GetIndex());
-  const uint32_t remembered = (m_rememberImage && m_environment) ? m_environment->GetImageState(index) : 0;
+  const uint32_t remembered = (m_rememberImage && m_environment) ? m_environment->GetImageId(index) : 0;
   if (remembered != 0 && m_picture) {
     m_registeredId = remembered;
     m_picture->SetImage(remembered, true);
@@ -155,7 +166,7 @@ void ImageControl::OnScreenActivated() {
 void ImageControl::OnScreenLeft() {
   const uint32_t index = static_cast<uint32_t>(GetIndex());
   if (m_rememberImage && m_environment) {
-    if (m_registered) m_environment->StoreImageState(index, m_registeredId);
+    if (m_registered) m_environment->SetImageId(index, m_registeredId);
   } else if (m_registered && m_picture) {
     m_picture->SetImage(m_projectImageId, false);
   }

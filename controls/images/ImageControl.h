@@ -21,15 +21,38 @@ namespace Controls {
 class ImageLayer;
 class Layer;
 
+// Where an image control keeps what outlives its screen: its own image file
+// and the image id it showed last, by object index.
+class ImageStateAbs {
+ public:
+  virtual ~ImageStateAbs() = default;
+  virtual std::string GetImageFilePath(uint32_t objectIndex) = 0;
+  virtual uint32_t GetImageId(uint32_t objectIndex) = 0;
+  virtual void SetImageId(uint32_t objectIndex, uint32_t imageId) = 0;
+};
+
+// The runtime environment's temporary image files and image state map.
+class ProjectImageState : public ImageStateAbs {
+ public:
+  explicit ProjectImageState(ProjectAbs& environment) : m_environment(environment) {}
+  std::string GetImageFilePath(uint32_t objectIndex) override;
+  uint32_t GetImageId(uint32_t objectIndex) override;
+  void SetImageId(uint32_t objectIndex, uint32_t imageId) override;
+  const ProjectAbs* Of() const { return &m_environment; }
+
+ private:
+  ProjectAbs& m_environment;
+};
+
 class ImageControl : public ScreenControl, public Touch::GestureTargetAbs, public CGUIAnimatable {
  public:
   static constexpr uint16_t kTypeId = 8;
   enum FlickDirection : uint8_t { FlickUp = 1, FlickRight = 2, FlickDown = 3, FlickLeft = 4 };
 
   // header: the control property record; itemWord: bit 0 of its first byte
-  // makes the image operable. environment: where the control's own image
-  // file and its remembered image live (may be null).
-  ImageControl(ScreenContainerAbs* owner, const uint8_t* header, uint32_t itemWord, ProjectAbs* environment);
+  // makes the image operable. state: where the control's own image file
+  // and its remembered image live (may be null: nothing is kept).
+  ImageControl(ScreenContainerAbs* owner, const uint8_t* header, uint32_t itemWord, ImageStateAbs* state);
   ~ImageControl() override;
 
   // The finishing step: the picture layer of the frame properties (an
@@ -78,7 +101,7 @@ class ImageControl : public ScreenControl, public Touch::GestureTargetAbs, publi
 
  private:
   std::unique_ptr<Layer> m_picture;
-  ProjectAbs* m_environment;
+  ImageStateAbs* m_environment;
   std::string m_folder;
   std::string m_imagePath;
   uint32_t m_registeredId = 0;

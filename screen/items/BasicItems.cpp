@@ -157,8 +157,11 @@ class ImageItem : public BasicItem {
     Controls::FrameProperties picture;
     ReadFrameStyle(picture, stream);
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    ProjectAbs* environment = runner ? runner->GetRuntimeEnvironment() : nullptr;
+    static std::unique_ptr<Controls::ProjectImageState> state;
+    if (environment && (!state || state->Of() != environment)) state.reset(new Controls::ProjectImageState(*environment));
     auto* object = new Controls::ImageControl(&Context().screen, Context().header.Data(), U32At(word.bytes, 0),
-                                              runner ? runner->GetRuntimeEnvironment() : nullptr);
+                                              environment ? state.get() : nullptr);
     object->MakePictureLayer(picture);
     return Finish(object, false);
   }
