@@ -134,3 +134,41 @@ TEST_F(KdxScrollView, DragsTurnThePagesTheNextButtonHidesAtTheEndAndThePageIsKep
     EXPECT_TRUE(Watch("next-hidden-again", 20000,
                       [&](const Picture& p) { return !Near(p.At(kNext.X(), kNext.top + 8), kOrange); }));
 }
+
+namespace {
+
+// A start screen twice as high as the display: red above, blue below.
+class KdxTallScreen : public AppTest::KdxOnDisplay {
+protected:
+    KdxTallScreen() : AppTest::KdxOnDisplay("KdxTallScreen") {}
+
+    void WriteProject() override {
+        Fixtures::ProjectWriter writer = plc.Project("tall", {});
+        Fixtures::ScreenSpec tall;
+        tall.kind = 5;
+        tall.name = "Tall";
+        tall.bottom = 960;
+        tall.items.push_back(Item(3, 1, Box{0, 0, 800, 480}, Fixtures::ShapeRecord(0xFF000000u | kRed, 0xFF000000u | kRed, 0)));
+        tall.items.push_back(Item(3, 2, Box{0, 480, 800, 960}, Fixtures::ShapeRecord(0xFF000000u | kBlue, 0xFF000000u | kBlue, 0)));
+        writer.AddScreenFile(1, "Tall_1.kvs", Fixtures::BuildScreenFile(tall), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
+};
+
+}  // namespace
+
+TEST_F(KdxTallScreen, AScreenHigherThanTheDisplayScrollsByFinger) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(Watch("top", 60000, [](const Picture& p) { return Near(p.At(400, 240), kRed); }))
+        << process->Stderr() << Log();
+    // Drag up by 300 pixels: the lower part comes into view.
+    std::string moves = "mousemove 400 400 sleep 0.3 mousedown 1 sleep 0.2";
+    for (int y = 370; y >= 100; y -= 30) moves += " mousemove 400 " + std::to_string(y) + " sleep 0.05";
+    moves += " sleep 0.3 mouseup 1";
+    ASSERT_EQ(0, Xdotool(moves));
+    EXPECT_TRUE(Watch("scrolled", 20000, [](const Picture& p) {
+        return Near(p.At(400, 100), kRed) && Near(p.At(400, 400), kBlue);
+    })) << Log();
+}
