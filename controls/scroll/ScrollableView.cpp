@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "controls/buttons/ValueActions.h"
+#include "controls/scroll/ScrollTags.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "device/GuiRequestList.h"
@@ -13,7 +13,6 @@
 #include "project/values/Value.h"
 #include "render/DrawRenderer.h"
 #include "render/RunnerGUIImpl.h"
-#include "tags/store/ValueManager.h"
 
 namespace KPN {
 namespace Controls {
@@ -56,12 +55,6 @@ bool Intersects(const CGUIRect& a, const CGUIRect& b) {
   return a.GetX1() < b.GetX2() && b.GetX1() < a.GetX2() && a.GetY1() < b.GetY2() && b.GetY1() < a.GetY2();
 }
 
-Value* TagOf(uint32_t id) {
-  if (id == Control::kNoTag) return nullptr;
-  ValueManager* store = ValueManager::Instance();
-  return store ? store->GetValue(id) : nullptr;
-}
-
 void SetHidden(std::vector<CGUIObject*>& buttons, bool hide) {
   for (CGUIObject* b : buttons) b->SetInvisible(hide);
 }
@@ -90,8 +83,8 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_settle(*this) {
   SetTypeId(kTypeId);
   SetIndex(static_cast<int32_t>(DeSer::U32At(header, 8)));
-  m_rangeTag = TagOf(DeSer::U32At(record, 8));
-  m_positionTag = TagOf(DeSer::U32At(record, 12));
+  m_rangeTag = FindScrollTag(DeSer::U32At(record, 8));
+  m_positionTag = FindScrollTag(DeSer::U32At(record, 12));
   SubscribeTag(m_positionTag);
   if (m_touchMode == 1 || m_touchMode == 2) SetKineticScrolling(m_vertical, !m_vertical);
   if (m_touchMode == 1) SetBounceBackFactor(kBounce);
@@ -619,15 +612,13 @@ void ScrollableView::PublishPosition() {
   const eC_Value filler = m_filler ? Extent(*m_filler) : 0;
   const int64_t range = static_cast<int64_t>(m_totalExtent - ViewExtent() + filler) >> 16;
   const int64_t position = GetAxisPosition();
-  if (m_positionTag->AsInt64() != position) {
-    m_positionTag->Set(position);
-    WriteToCommunication(*m_positionTag);
-  }
+  // Written whenever they differ from what this view wrote last, so that the
+  // PLC learns them also when the tag happens to hold them already.
+  if (!m_hasPublished || position != m_published) WriteScrollTag(m_positionTag, position, true);
+  if (!m_hasPublished || range != m_publishedRange) WriteScrollTag(m_rangeTag, range, true);
   m_published = position;
-  if (m_rangeTag->AsInt64() != range) {
-    m_rangeTag->Set(range);
-    WriteToCommunication(*m_rangeTag);
-  }
+  m_publishedRange = range;
+  m_hasPublished = true;
 }
 
 void ScrollableView::SavePosition() {

@@ -195,6 +195,8 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   Value* m_rangeTag = nullptr;
   Value* m_positionTag = nullptr;
   int64_t m_published = -1;
+  int64_t m_publishedRange = -1;
+  bool m_hasPublished = false;
   bool m_keepOffsetRequested = false;
   bool m_laidOut = false;
   static bool s_requestsHandled;

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
-#include "controls/buttons/ValueActions.h"
+#include "controls/scroll/ScrollTags.h"
 #include "project/values/Value.h"
-#include "tags/store/ValueManager.h"
 
 namespace KPN {
 namespace Controls {
-
-namespace {
-Value* TagOf(uint32_t id) {
-  if (id == Control::kNoTag) return nullptr;
-  ValueManager* store = ValueManager::Instance();
-  return store ? store->GetValue(id) : nullptr;
-}
-}  // namespace
 
 TouchScrollView::TouchScrollView(CGUICompositeObject* parent, ScreenContainerAbs* owner, const CGUIRect& rect,
                                  bool paging, bool verticalOption, uint32_t horizontalTag, uint32_t verticalTag)
@@ -23,8 +14,8 @@ TouchScrollView::TouchScrollView(CGUICompositeObject* parent, ScreenContainerAbs
       Control(this, owner, true, false, false),
       m_verticalOption(verticalOption),
       m_paging(paging) {
-  m_horizontalTag = TagOf(horizontalTag);
-  m_verticalTag = TagOf(verticalTag);
+  m_horizontalTag = FindScrollTag(horizontalTag);
+  m_verticalTag = FindScrollTag(verticalTag);
   // Positions go to the tags only when both exist.
   if (!m_horizontalTag || !m_verticalTag) m_horizontalTag = m_verticalTag = nullptr;
   SubscribeTag(m_verticalTag);
@@ -140,14 +131,8 @@ void TouchScrollView::WriteScrollToTags() {
   if (!bar) return;
   const int64_t position = bar->GetValue() - bar->GetRange().GetMinimum();
   const int64_t range = bar->GetRange().GetMaximum() - bar->GetRange().GetMinimum();
-  if (m_verticalTag->AsInt64() != position) {
-    m_verticalTag->Set(position);
-    WriteToCommunication(*m_verticalTag);
-  }
-  if (m_horizontalTag->AsInt64() != range) {
-    m_horizontalTag->Set(range);
-    WriteToCommunication(*m_horizontalTag);
-  }
+  WriteScrollTag(m_verticalTag, position);
+  WriteScrollTag(m_horizontalTag, range);
 }
 
 void TouchScrollView::ApplyScrollFromTag() {
