@@ -31,7 +31,7 @@ const uint32_t kViewIndex = 7;
 const uint16_t kFlags = 0x0001 | 0x0010 | 0x0040 | 0x0080 | 0x0100;
 
 Bytes Style(uint32_t background) {
-    Fixtures::TextStyleRecord style;
+    struct Fixtures::TextStyleRecord style;
     style.backgroundColor = 0xFF000000u | background;
     style.fontSize = 20;
     style.alignment = 0x05;

@@ -73,6 +73,9 @@ class ScrollableViewTest : public ::testing::Test {
   }
 
   uint32_t now = 1000;
+  // Tags outlive the view that watches them.
+  NumericValue<bool> hide{true};
+  NumericValue<int64_t> range{-1}, position{-1};
   TestScreen screen;
   std::unique_ptr<ScrollableView> view;
   std::vector<FilledPanel*> pages;
@@ -116,7 +119,6 @@ TEST_F(ScrollableViewTest, PreviousPageFirstReturnsToTheStartOfAPageScrolledPast
 }
 
 TEST_F(ScrollableViewTest, HiddenPagesAreLeftOutAndCannotBeReached) {
-  NumericValue<bool> hide(true);
   TestScreen::Register(40, &hide);
   Make(kHorizontalSnap, 0);
   AddPage(Item(0, 0, 400, 200));
@@ -173,7 +175,6 @@ TEST_F(ScrollableViewTest, ADestroyedViewLeavesTheRegistry) {
 }
 
 TEST_F(ScrollableViewTest, PositionAndRangeGoToTheirTagsAsSixtyFourBitIntegers) {
-  NumericValue<int64_t> range(-1), position(-1);
   TestScreen::Register(50, &range);
   TestScreen::Register(51, &position);
   ScrollableView& v = Make(kHorizontalSnap, 3, 7, 50, 51);
@@ -190,7 +191,6 @@ TEST_F(ScrollableViewTest, PositionAndRangeGoToTheirTagsAsSixtyFourBitIntegers) 
 }
 
 TEST_F(ScrollableViewTest, PositionsAreKeptAmongTheVisiblePages) {
-  NumericValue<bool> hide(true);
   TestScreen::Register(40, &hide);
   Make(kHorizontalSnap | ScrollableView::AlwaysRemember, 0);
   AddPage(Item(0, 0, 400, 200).Visibility({{40, true}}));

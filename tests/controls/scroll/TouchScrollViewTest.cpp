@@ -43,6 +43,8 @@ class TouchScrollViewTest : public ::testing::Test {
     return view;
   }
   uint32_t now = 1000;
+  // Tags outlive the views that watch them.
+  NumericValue<int64_t> range{-1}, position{-1}, lone{5};
   TestScreen screen;
   ClickCounter parent;
 };
@@ -104,7 +106,6 @@ TEST_F(TouchScrollViewTest, PagingByAThirdStopsAtTheEnds) {
 }
 
 TEST_F(TouchScrollViewTest, ThePositionFollowsAndFeedsItsTags) {
-  NumericValue<int64_t> range(-1), position(-1);
   TestScreen::Register(60, &range);
   TestScreen::Register(61, &position);
   TouchScrollView* view = Make(false, 60, 61);
@@ -116,7 +117,6 @@ TEST_F(TouchScrollViewTest, ThePositionFollowsAndFeedsItsTags) {
   view->OnTagChanged(position.GetData());
   EXPECT_EQ(view->GetScrollPosY(), eC_FromInt(120));
   // Without both tags nothing is written.
-  NumericValue<int64_t> lone(5);
   TestScreen::Register(62, &lone);
   TouchScrollView* other = Make(false, 0xFFFFFFFF, 62);
   other->DoDrag(0, -eC_FromInt(40), 0, 0);
