@@ -316,18 +316,14 @@ bool ImageLayer::Zoom(const eC_Value& centreX, const eC_Value& centreY, const eC
   return true;
 }
 
-bool ImageLayer::StartZoomIn(const eC_Value& x, const eC_Value& y) {
-  m_targetX = x;
-  m_targetY = y;
-  m_animKind = ZoomingIn;
-  StartAnimation(kZoomPeriodMs);
-  return true;
-}
+bool ImageLayer::StartZoomIn(const eC_Value& x, const eC_Value& y) { return StartZoom(ZoomingIn, x, y); }
 
-bool ImageLayer::StartZoomOut(const eC_Value& x, const eC_Value& y) {
+bool ImageLayer::StartZoomOut(const eC_Value& x, const eC_Value& y) { return StartZoom(ZoomingOut, x, y); }
+
+bool ImageLayer::StartZoom(uint8_t kind, const eC_Value& x, const eC_Value& y) {
   m_targetX = x;
   m_targetY = y;
-  m_animKind = ZoomingOut;
+  m_animKind = kind;
   StartAnimation(kZoomPeriodMs);
   return true;
 }

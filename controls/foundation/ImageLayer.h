@@ -96,6 +96,7 @@ class ImageLayer : public Layer {
 
  private:
   void Fit();
+  bool StartZoom(uint8_t kind, const eC_Value& x, const eC_Value& y);
   void UpdatePanLimits();
   CGUIRect LayerRect() const;
   CGUIRect DestinationRect(const CGUIRect& rect) const;

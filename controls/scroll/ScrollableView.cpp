@@ -367,27 +367,22 @@ void ScrollableView::NotifyBoth(bool hide) {
   SetHidden(m_next, hide);
 }
 
-void ScrollableView::NotifyAtFirst() {
-  if (m_linkMode != 2) return;
-  SetHidden(m_first, true);
-  SetHidden(m_previous, true);
-  m_atFirst = true;
-  if (m_atLast) {
-    SetHidden(m_last, false);
-    SetHidden(m_next, false);
-    m_atLast = false;
-  }
-}
+void ScrollableView::NotifyAtFirst() { NotifyAtEnd(m_first, m_previous, m_atFirst, m_last, m_next, m_atLast); }
 
-void ScrollableView::NotifyAtLast() {
+void ScrollableView::NotifyAtLast() { NotifyAtEnd(m_last, m_next, m_atLast, m_first, m_previous, m_atFirst); }
+
+void ScrollableView::NotifyAtEnd(std::vector<CGUIObject*>& edge, std::vector<CGUIObject*>& step, bool& atEdge,
+                                 std::vector<CGUIObject*>& otherEdge, std::vector<CGUIObject*>& otherStep,
+                                 bool& atOther) {
   if (m_linkMode != 2) return;
-  SetHidden(m_last, true);
-  SetHidden(m_next, true);
-  m_atLast = true;
-  if (m_atFirst) {
-    SetHidden(m_first, false);
-    SetHidden(m_previous, false);
-    m_atFirst = false;
+  // The buttons towards this end hide; those towards the other end show again.
+  SetHidden(edge, true);
+  SetHidden(step, true);
+  atEdge = true;
+  if (atOther) {
+    SetHidden(otherEdge, false);
+    SetHidden(otherStep, false);
+    atOther = false;
   }
 }
 

@@ -154,6 +154,8 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   void NotifyBoth(bool hide);
   void NotifyAtFirst();
   void NotifyAtLast();
+  void NotifyAtEnd(std::vector<CGUIObject*>& edge, std::vector<CGUIObject*>& step, bool& atEdge,
+                   std::vector<CGUIObject*>& otherEdge, std::vector<CGUIObject*>& otherStep, bool& atOther);
   void SendBoundary();
   void EvaluatePageConditions(bool all, const DataModel::DataAbs* changed);
   void QueueRequest(int kind, uint8_t flag, bool keepOffset);

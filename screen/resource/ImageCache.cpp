@@ -171,11 +171,6 @@ uint64_t ImageCache::CapacityBytes() const {
   return kit ? kit->GetCapacity() : 0;
 }
 
-bool ImageCache::SetCapacity(uint32_t bytes) {
-  CGUIImageCache* kit = CGUIImageCache::GetInstance();
-  return kit && kit->Resize(bytes);
-}
-
 void ImageCache::Shrink() {
   CGUIImageCache* kit = CGUIImageCache::GetInstance();
   if (!kit) return;

@@ -71,7 +71,6 @@ class ImageCache : public ImageCacheAbs {
   // False when the free memory is below the reserve.
   static bool ComputeCacheSize(uint64_t freeMemory, uint64_t reserve, uint64_t screenBytes, uint32_t& size);
 
-  bool SetCapacity(uint32_t bytes);
   bool IsActive() const { return m_active; }
   bool IsPrefetching() const { return m_prefetching; }
   uint32_t GetCacheSize() const { return m_cacheSize; }
