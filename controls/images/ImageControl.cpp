@@ -9,6 +9,8 @@
 #include "platform/guikit/CGUITimer.h"
 #include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
+#include "project/values/StringValue.h"
+#include "project/values/ValueText.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileFunctions.h"
 
@@ -44,6 +46,7 @@ ImageControl::ImageControl(ScreenContainerAbs* owner, const uint8_t* header, uin
 }
 
 ImageControl::~ImageControl() {
+  if (m_fileName) UnsubscribeTag(m_fileName.get());
   Touch::GestureManager::Instance().Unregister(this);
   StopAnimation();
   if (m_picture) m_picture->ReleaseResources();
@@ -85,6 +88,24 @@ bool ImageControl::LoadChosenFile(const std::string& name) {
   if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
     return false;
   return LoadImageFile(Utility::EnsureTrailingSlash(m_folder) + name);
+}
+
+Value* ImageControl::GetFileNameValue() {
+  if (m_fileName) {
+    UnsubscribeTag(m_fileName.get());
+    m_fileName->Set(std::string());
+  } else {
+    m_fileName.reset(MakeLocalStringValue(255, DataModel::StrEncoding::Utf8).release());
+  }
+  SubscribeTag(m_fileName.get());
+  return m_fileName.get();
+}
+
+void ImageControl::OnTagChanged(DataModel::DataAbs* data) {
+  // The picture's own tags (an animation's condition) come through here.
+  if (m_picture) m_picture->OnTagChanged(data);
+  if (m_fileName && Concerns(m_fileName.get(), data)) LoadChosenFile(m_fileName->ToString());
+  ScreenControl::OnTagChanged(data);
 }
 
 eC_Bool ImageControl::DoDraw() {

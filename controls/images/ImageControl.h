@@ -14,6 +14,7 @@
 #include "platform/guikit/CGUIAnimatable.h"
 
 class ProjectAbs;
+class Value;
 
 namespace KPN {
 namespace Controls {
@@ -66,6 +67,9 @@ class ImageControl : public ScreenControl, public Touch::GestureTargetAbs, publi
   // A chosen file name: loaded from the folder. Names that reach outside
   // it ('/', '\' or "..") are refused.
   bool LoadChosenFile(const std::string& name);
+  // The value the image selection writes the chosen file name into (made
+  // on the first call, emptied on later ones); its change loads the file.
+  Value* GetFileNameValue();
 
   // Gestures
   void Zoom(const eC_Value& x, const eC_Value& y, const eC_Value& factor);
@@ -88,6 +92,7 @@ class ImageControl : public ScreenControl, public Touch::GestureTargetAbs, publi
   void DoAnimate(const eC_Value& times) override;
 
   // Control: a shown screen takes the remembered image, a left one keeps it.
+  void OnTagChanged(DataModel::DataAbs* data) override;
   void OnScreenActivated() override;
   void OnScreenLeft() override;
   void OnGeometryChanged() override;
@@ -101,6 +106,7 @@ class ImageControl : public ScreenControl, public Touch::GestureTargetAbs, publi
 
  private:
   std::unique_ptr<Layer> m_picture;
+  std::unique_ptr<Value> m_fileName;
   ImageStateAbs* m_environment;
   std::string m_folder;
   std::string m_imagePath;

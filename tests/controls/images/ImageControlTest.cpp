@@ -11,6 +11,7 @@
 #include "controls/foundation/ImageLayer.h"
 #include "platform/guikit/CGUIResourceManager.h"
 #include "platform/guikit/CGUITimer.h"
+#include "project/values/Value.h"
 #include "tests/fixtures/ImageFiles.h"
 #include "tests/fixtures/ScreenWriter.h"
 
@@ -169,4 +170,20 @@ TEST_F(ImageControlTest, TheImageIsKeptAcrossAScreenChange) {
   EXPECT_EQ(again->GetRegisteredImageId(), id);
   Draw({again.get()});
   EXPECT_TRUE(Lit(50, 50, green)) << At(50, 50);
+}
+
+TEST_F(ImageControlTest, AChosenFileNameLoadsTheFileFromTheFolder) {
+  auto control = Make(true);
+  Write("chosen.png", Fixtures::PngImage(80, 80, Fixtures::Plain(0x0000FF)));
+  control->SetFolder(dir.string());
+  Value* name = control->GetFileNameValue();
+  ASSERT_NE(name, nullptr);
+  name->Set(std::string("chosen.png"));
+  control->OnTagChanged(name->GetData());
+  EXPECT_NE(control->GetRegisteredImageId(), 0u);
+  Draw({control.get()});
+  EXPECT_TRUE(Lit(50, 50, blue)) << At(50, 50);
+  // Asked again, the value is emptied.
+  EXPECT_EQ(control->GetFileNameValue(), name);
+  EXPECT_EQ(name->ToString(), "");
 }
