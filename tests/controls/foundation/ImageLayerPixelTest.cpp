@@ -13,6 +13,8 @@
 #include "platform/guikit/CGUIResourceManager.h"
 #include "platform/guikit/CGUITimer.h"
 #include "project/tables/AnimatedImage.h"
+#include "project/values/BoolValue.h"
+#include "TestScreen.h"
 #include "tests/fixtures/FakeRunnerGUI.h"
 #include "tests/fixtures/ImageFiles.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -381,4 +383,42 @@ TEST_F(MemoryCheck, NotEnoughMemoryAndUnreadablePictures) {
     EXPECT_FALSE(other.CheckImageMemory(bad)) << bad;
     EXPECT_EQ(other.GetCheckState(), ImageLayer::CheckUnsupported) << bad;
   }
+}
+
+TEST_F(ImageLayerPixelTest, AnAnimationRunsWhileItsConditionTagEqualsTheRunPolarity) {
+  uint32_t now = 1000;
+  CGUITimer::Instance().SetClock([&now] { return now; });
+  Animations runner;
+  for (int i = 0; i < 2; ++i)
+    runner.frames.push_back(File("c" + std::to_string(i) + ".png", Fixtures::PngImage(20, 20, Fixtures::Plain(0x808080))));
+  AnimatedImage animation;
+  animation.frames = {0, 1};
+  animation.frameCount = 2;
+  animation.durations = {100, 100};
+  runner.byFirst[runner.frames[0]] = animation;
+  AnimationLayer::SetRunner(&runner);
+  NumericValue<bool> run(false);
+  TestScreen::Register(70, &run);
+  FrameProperties p = Picture(runner.frames[0], 1);
+  p.bytes[ImageLayer::kKindBits] = 1 | AnimationLayer::RunPolarity;  // runs while the tag is 1
+  ControlRecords::Put32(&p.bytes[AnimationLayer::kConditionTag], 70);
+  Item item(10, 10, 90, 90);
+  ScreenControl control(nullptr, nullptr, item.Data(), false, false, false);
+  auto* layer = new AnimationLayer(&control, nullptr, p, 0);
+  control.AddLayer(layer);
+  Draw({&control});
+  EXPECT_FALSE(layer->IsAnimating());
+  run.Set(1.0);
+  layer->OnTagChanged(run.GetData());
+  EXPECT_TRUE(layer->IsAnimating());
+  now += 100;
+  CGUITimer::Instance().Process();
+  EXPECT_EQ(layer->GetCurrentFrame(), 1);
+  run.Set(0.0);
+  layer->OnTagChanged(run.GetData());
+  EXPECT_FALSE(layer->IsAnimating());
+  EXPECT_EQ(layer->GetCurrentFrame(), 0);
+  control.UnsubscribeTag(&run);
+  AnimationLayer::SetRunner(nullptr);
+  CGUITimer::Instance().SetClock(nullptr);
 }

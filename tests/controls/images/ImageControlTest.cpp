@@ -146,6 +146,18 @@ TEST_F(ImageControlTest, DragsPanDoubleClicksZoomAndFlicksDecay) {
   EXPECT_FALSE(picture->IsPannable());
 }
 
+TEST_F(ImageControlTest, APinchZoomsUntilItEnds) {
+  auto control = Make(true);
+  ASSERT_TRUE(control->LoadImageFile(Write("p.png", Fixtures::PngImage(80, 80, Fixtures::Plain(0xFF0000)))));
+  Draw({control.get()});
+  control->Zoom(eC_FromInt(50), eC_FromInt(50), 0x8000);
+  EXPECT_TRUE(control->GetPictureLayer()->IsPannable());
+  // While the pinch lasts a drag does not pan.
+  EXPECT_FALSE(control->DoDrag(eC_FromInt(10), 0, 0, 0));
+  control->ZoomEnd();
+  EXPECT_TRUE(control->DoDrag(eC_FromInt(10), 0, 0, 0));
+}
+
 TEST_F(ImageControlTest, ANonOperableImageIgnoresTouches) {
   auto control = Make(false);
   ASSERT_TRUE(control->LoadImageFile(Write("a.png", Fixtures::PngImage(80, 80, Fixtures::Plain(0xFF0000)))));
