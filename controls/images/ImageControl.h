@@ -39,7 +39,6 @@ class ProjectImageState : public ImageStateAbs {
   std::string GetImageFilePath(uint32_t objectIndex) override;
   uint32_t GetImageId(uint32_t objectIndex) override;
   void SetImageId(uint32_t objectIndex, uint32_t imageId) override;
-  const ProjectAbs* Of() const { return &m_environment; }
 
  private:
   ProjectAbs& m_environment;

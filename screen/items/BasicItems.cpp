@@ -1,7 +1,7 @@
 #include "screen/items/BasicItems.h"
 
 #include "controls/images/ImageControl.h"
-#include "render/RunnerGUIImpl.h"
+#include "screen/items/ScreenEnvironmentAbs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -156,12 +156,8 @@ class ImageItem : public BasicItem {
     ClearedRecord<4> word(stream);
     Controls::FrameProperties picture;
     ReadFrameStyle(picture, stream);
-    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
-    ProjectAbs* environment = runner ? runner->GetRuntimeEnvironment() : nullptr;
-    static std::unique_ptr<Controls::ProjectImageState> state;
-    if (environment && (!state || state->Of() != environment)) state.reset(new Controls::ProjectImageState(*environment));
     auto* object = new Controls::ImageControl(&Context().screen, Context().header.Data(), U32At(word.bytes, 0),
-                                              environment ? state.get() : nullptr);
+                                              Context().environment.GetImageState());
     object->MakePictureLayer(picture);
     return Finish(object, false);
   }
