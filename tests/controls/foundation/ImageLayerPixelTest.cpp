@@ -45,6 +45,18 @@ CGUIRect Rect(int x1, int y1, int x2, int y2) {
   return CGUIRect(eC_FromInt(x1), eC_FromInt(y1), eC_FromInt(x2), eC_FromInt(y2));
 }
 
+class Animations : public Fixtures::FakeRunner {
+ public:
+  const AnimatedImage* FindAnimatedImage(ImageResource_t id) const override {
+    auto it = byFirst.find(id);
+    return it == byFirst.end() ? nullptr : &it->second;
+  }
+  ImageResource_t GetImage(uint32_t index, bool) override { return frames.at(index); }
+  std::map<ImageResource_t, AnimatedImage> byFirst;
+  std::vector<ImageResource_t> frames;
+};
+
+
 // A screen control that draws one picture layer.
 class PictureControl : public ScreenControl {
  public:
@@ -71,6 +83,21 @@ class ImageLayerPixelTest : public ControlPixelTest {
     const std::string path = (dir / name).string();
     Fixtures::WriteBytes(path, bytes);
     return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(path));
+  }
+  // An animation of plain frames with their times; the layer finds it
+  // through the runner.
+  void Play(Animations& runner, const std::string& name, const std::vector<uint32_t>& colours,
+            const std::vector<uint32_t>& durations) {
+    AnimatedImage animation;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      runner.frames.push_back(
+          File(name + std::to_string(i) + ".png", Fixtures::PngImage(20, 20, Fixtures::Plain(colours[i]))));
+      animation.frames.push_back(static_cast<uint32_t>(i));
+    }
+    animation.frameCount = static_cast<uint32_t>(colours.size());
+    animation.durations = durations;
+    runner.byFirst[runner.frames[0]] = animation;
+    AnimationLayer::SetRunner(&runner);
   }
   const Rgba blue{0, 0, 255, 255};
   boost::filesystem::path dir;
@@ -204,34 +231,12 @@ TEST_F(ImageLayerPixelTest, TheZoomInAnimationTakesFourStepsOfFortyMilliseconds)
   CGUITimer::Instance().SetClock(nullptr);
 }
 
-namespace {
-
-class Animations : public Fixtures::FakeRunner {
- public:
-  const AnimatedImage* FindAnimatedImage(ImageResource_t id) const override {
-    auto it = byFirst.find(id);
-    return it == byFirst.end() ? nullptr : &it->second;
-  }
-  ImageResource_t GetImage(uint32_t index, bool) override { return frames.at(index); }
-  std::map<ImageResource_t, AnimatedImage> byFirst;
-  std::vector<ImageResource_t> frames;
-};
-
-}  // namespace
 
 TEST_F(ImageLayerPixelTest, AnimationFramesWithTheirTimesRepeatAndPause) {
   uint32_t now = 1000;
   CGUITimer::Instance().SetClock([&now] { return now; });
   Animations runner;
-  const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF};
-  for (int i = 0; i < 3; ++i)
-    runner.frames.push_back(File("f" + std::to_string(i) + ".png", Fixtures::PngImage(20, 20, Fixtures::Plain(colours[i]))));
-  AnimatedImage animation;
-  animation.frames = {0, 1, 2};
-  animation.frameCount = 3;
-  animation.durations = {10, 100, 200};  // 10 plays as 50
-  runner.byFirst[runner.frames[0]] = animation;
-  AnimationLayer::SetRunner(&runner);
+  Play(runner, "f", {0xFF0000, 0x00FF00, 0x0000FF}, {10, 100, 200});  // 10 plays as 50
 
   FrameProperties p = Picture(runner.frames[0], 1);
   p.bytes[ImageLayer::kKindBits] = 1;  // an animation, no pause
@@ -269,14 +274,7 @@ TEST_F(ImageLayerPixelTest, APausedAnimationKeepsItsFrameAndTheTimeLeft) {
   uint32_t now = 1000;
   CGUITimer::Instance().SetClock([&now] { return now; });
   Animations runner;
-  for (int i = 0; i < 2; ++i)
-    runner.frames.push_back(File("p" + std::to_string(i) + ".png", Fixtures::PngImage(20, 20, Fixtures::Plain(0x808080))));
-  AnimatedImage animation;
-  animation.frames = {0, 1};
-  animation.frameCount = 2;
-  animation.durations = {300, 300};
-  runner.byFirst[runner.frames[0]] = animation;
-  AnimationLayer::SetRunner(&runner);
+  Play(runner, "p", {0x808080, 0x808080}, {300, 300});
   FrameProperties p = Picture(runner.frames[0], 1);
   p.bytes[ImageLayer::kKindBits] = 1 | AnimationLayer::Pause;
   Item item(10, 10, 90, 90);
@@ -389,14 +387,7 @@ TEST_F(ImageLayerPixelTest, AnAnimationRunsWhileItsConditionTagEqualsTheRunPolar
   uint32_t now = 1000;
   CGUITimer::Instance().SetClock([&now] { return now; });
   Animations runner;
-  for (int i = 0; i < 2; ++i)
-    runner.frames.push_back(File("c" + std::to_string(i) + ".png", Fixtures::PngImage(20, 20, Fixtures::Plain(0x808080))));
-  AnimatedImage animation;
-  animation.frames = {0, 1};
-  animation.frameCount = 2;
-  animation.durations = {100, 100};
-  runner.byFirst[runner.frames[0]] = animation;
-  AnimationLayer::SetRunner(&runner);
+  Play(runner, "c", {0x808080, 0x808080}, {100, 100});
   NumericValue<bool> run(false);
   TestScreen::Register(70, &run);
   FrameProperties p = Picture(runner.frames[0], 1);
