@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/SplashScreen.h"
 #include "controls/foundation/ImageServices.h"
 #include "controls/scroll/ScrollableView.h"
 #include "project/ProjectAbs.h"
@@ -48,6 +49,7 @@ void WireScreenImages(ProjectAbs& project, Resource::Manager& resources, int dis
     return runner ? runner->GetImage(i, false) : 0;
   };
   images.prefetchDisabled = project.IsNoImagePrefetch() != 0;
+  images.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
   resources.SetupImages(images);
   static std::unique_ptr<ResourceImageServices> services;
   services.reset(new ResourceImageServices(resources, freeMemoryReserve));
