@@ -572,10 +572,14 @@ void ScrollableView::Relayout(bool keepOffset) {
     const eC_Value start = (m_vertical ? anchor->GetRelYPos() : anchor->GetRelXPos());
     offset = -start;  // how far the view's start lies inside the page
   }
+  // The content is laid out from its start; without an anchor page the
+  // view stays at the same scroll position.
+  const eC_Value previousX = GetScrollPosX(), previousY = GetScrollPosY();
   RebuildPages();
   SetScrollBarPolicies(m_showScrollBar && m_vertical ? 0 : 2, m_showScrollBar && !m_vertical ? 0 : 2);
   ClearSnapTarget();
   if (m_pageCount > 0 && m_uniformPages) ConfigurePaging(true);
+  if (!anchor) ScrollTo(previousX, previousY, false);
   if (anchor && anchor->GetParent() == GetContainer()) {
     const eC_Value target = (m_vertical ? anchor->GetRelYPos() : anchor->GetRelXPos()) + offset;
     ScrollTo(m_vertical ? 0 : eC_FromInt(eC_ToInt(target)), m_vertical ? eC_FromInt(eC_ToInt(target)) : 0, false);
