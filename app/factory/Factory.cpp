@@ -28,6 +28,8 @@
 
 #include "app/Application.h"
 #include "app/factory/ScreenEnvironmentOfProject.h"
+#include "app/factory/ScreenImageWiring.h"
+#include "controls/scroll/ScrollableScreen.h"
 #include "app/factory/ScriptEnvironmentOfProject.h"
 #include "script/ScriptManager.h"
 #include "script/ScriptTagAccess.h"
@@ -220,13 +222,14 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
 } // namespace
 
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
-    KPN::Controls::ScreenContainerMaker* maker = new KPN::Controls::ScreenContainerMaker(&project, nullptr);
+    int width = 0, height = 0;
+    Application::GetDisplaySize(project, width, height);
+    // Screens larger than the display scroll by finger.
+    KPN::Controls::ScrollableScreenMaker* maker = new KPN::Controls::ScrollableScreenMaker(&project, nullptr, width, height);
     containerMaker_.reset(maker);
     // The items' appearance layers are made by the controls that read them.
     if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayers);
     screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
-    int width = 0, height = 0;
-    Application::GetDisplaySize(project, width, height);
     const uint32_t start = project.GetStartValue();
     const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
     Resource::Manager::DestroyInstance();
@@ -236,6 +239,8 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     maker->SetHost(screens.get());
     InstallKeyboards(project, *screens, resources);
     resources.Setup(*screens, *screenEnvironment_);
+    WireScreenImages(project, resources, width, height, screenEnvironment_->GetMinimumFreeMemory());
+    WireScrollPositions();
     return std::unique_ptr<ScreenManagerAbs>(screens.release());
 }
 

@@ -1,5 +1,7 @@
 #include "app/factory/RuntimeRunnerServices.h"
 
+#include "controls/scroll/ScrollableView.h"
+
 #include "app/project/Project.h"
 #include "app/project/SysKeyText.h"
 #include "device/GestureManager.h"
@@ -137,6 +139,16 @@ void RuntimeRunnerServices::InstallGuiRequestHandlers() {
         if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->GetClock().SetToNow();
         return true;
     });
+    // Scrollable views: their current page and their relayout.
+    requests->SetHandler(List::kScrollContent, [](intptr_t a, intptr_t) {
+        KPN::Controls::ScrollableView::HandleRequest(List::kScrollContent, a);
+        return true;
+    });
+    requests->SetHandler(List::kLayout, [](intptr_t a, intptr_t) {
+        KPN::Controls::ScrollableView::HandleRequest(List::kLayout, a);
+        return true;
+    });
+    KPN::Controls::ScrollableView::SetRequestsHandled(true);
 }
 
 void RuntimeRunnerServices::LoadDefaultPrinterDefinition() {
@@ -166,6 +178,9 @@ void RuntimeRunnerServices::StopServices() {
     if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) {
         requests->SetHandler(KPN::Utility::GuiRequestList::kLanguage, KPN::Utility::GuiRequestList::Handler());
         requests->SetHandler(KPN::Utility::GuiRequestList::kDateTimeNow, KPN::Utility::GuiRequestList::Handler());
+        requests->SetHandler(KPN::Utility::GuiRequestList::kScrollContent, KPN::Utility::GuiRequestList::Handler());
+        requests->SetHandler(KPN::Utility::GuiRequestList::kLayout, KPN::Utility::GuiRequestList::Handler());
+        KPN::Controls::ScrollableView::SetRequestsHandled(false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "app/factory/ValueControlMakers.h"
+#include "controls/images/ImageControl.h"
 
 class ProjectAbs;
 
@@ -22,7 +23,7 @@ public:
 
     ScreenEnvironmentOfProject(ProjectAbs& project, KPN::Controls::ScreenContainerMakerAbs& maker,
                                KPN::DeSer::AppearanceLayersAbs& layers)
-        : project_(project), maker_(maker), layers_(layers) {}
+        : project_(project), maker_(maker), layers_(layers), imageState_(project) {}
 
     // The screen manager's side.
     uint32_t GetDisplayWidth() const override;
@@ -60,6 +61,7 @@ public:
     std::string GetKeyText(uint16_t keyId, uint32_t character) const override;
     bool IsLoadingIdle() const { return idle_; }
     KPN::DeSer::ItemControlsAbs& GetItemControls() override { return valueControls_; }
+    KPN::Controls::ImageStateAbs* GetImageState() override { return &imageState_; }
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;
@@ -70,6 +72,7 @@ private:
     KPN::DeSer::AppearanceLayersAbs& layers_;
     bool idle_ = false;
     ValueControlMakers valueControls_{this};
+    KPN::Controls::ProjectImageState imageState_;
 };
 
 } // namespace Factory

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "controls/scroll/FilledPanel.h"
+#include "controls/scroll/ScrollableView.h"
 #include "controls/value/Bargraph.h"
 #include "controls/value/Gauge.h"
 #include "controls/value/Slider.h"
@@ -77,6 +79,22 @@ KPN::Controls::Control* ValueControlMakers::MakeGauge(const KPN::DeSer::ItemReco
     if (scale.size() >= KPN::Controls::GaugeScaleRange::kSize) gauge->AddScaleRange(scale.data());
   gauge->Build();
   return gauge;
+}
+
+KPN::Controls::Control* ValueControlMakers::MakeScrollView(const KPN::DeSer::ItemRecord& item,
+                                                           CGUICompositeObject*& inner) {
+  auto* view = new KPN::Controls::ScrollableView(nullptr, &item.screen, item.header.Data(), item.record.data());
+  view->UpdateScrollBars();
+  inner = view;
+  return view;
+}
+
+KPN::Controls::Control* ValueControlMakers::MakePage(const KPN::DeSer::ItemRecord& item, CGUICompositeObject*& inner) {
+  const uint8_t* r = item.record.data();
+  const uint32_t colour = uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
+  auto* panel = new KPN::Controls::FilledPanel(nullptr, &item.screen, item.header.Data(), colour);
+  inner = panel;
+  return panel;
 }
 
 }  // namespace Factory

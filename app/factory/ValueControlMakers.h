@@ -23,6 +23,9 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   KPN::Controls::Control* MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
   // No slider (null) for a value that is not numeric.
   KPN::Controls::Control* MakeSlider(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
+  // Scrollable views and their pages (filled panels); children go into them.
+  KPN::Controls::Control* MakeScrollView(const KPN::DeSer::ItemRecord& item, CGUICompositeObject*& inner) override;
+  KPN::Controls::Control* MakePage(const KPN::DeSer::ItemRecord& item, CGUICompositeObject*& inner) override;
   // Refuses (logs and throws) a gauge whose tag is unknown or of a type its
   // kind does not show.
   KPN::Controls::Control* MakeGauge(const KPN::DeSer::ItemRecord& item, uint8_t kind,

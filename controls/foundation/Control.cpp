@@ -238,6 +238,16 @@ bool Control::ApplyVisibilityConditions(const DataModel::DataAbs* data, bool for
   return changed;
 }
 
+bool Control::VisibilityConditionConcerns(const DataModel::DataAbs* data) const {
+  return std::any_of(m_visibilityConditions.begin(), m_visibilityConditions.end(),
+                     [data](const VisibilityCondition& c) { return Concerns(c.tag, data); });
+}
+
+bool Control::VisibilityConditionHolds() const {
+  return std::any_of(m_visibilityConditions.begin(), m_visibilityConditions.end(),
+                     [](const VisibilityCondition& c) { return c.tag && Holds(c.tag, c.activeWhenSet); });
+}
+
 // ---- geometry ----
 
 bool Control::ApplyGeometryTags(const DataModel::DataAbs* data, bool forced) {

@@ -171,6 +171,11 @@ class Control : public UpdateObserver {
   // whether it changed anything.
   virtual bool ApplyStateConditions(const DataModel::DataAbs* data, bool forced);
   virtual bool ApplyVisibilityConditions(const DataModel::DataAbs* data, bool forced);
+  // The visibility conditions as a list of pages sees them: whether there
+  // are any, whether one watches the data, whether one holds now.
+  bool HasVisibilityConditions() const { return !m_visibilityConditions.empty(); }
+  bool VisibilityConditionConcerns(const DataModel::DataAbs* data) const;
+  bool VisibilityConditionHolds() const;
   virtual bool ApplyGeometryTags(const DataModel::DataAbs* data, bool forced);
   virtual void UpdateBlinking();
 

@@ -77,11 +77,19 @@ void CGUITouchScrollView::UpdateScrollBars() {
     }
 }
 
+eC_Value CGUITouchScrollView::Overscroll(bool vertical) const {
+    const eC_Value size = vertical ? GetHeight() : GetWidth();
+    return static_cast<eC_Value>((static_cast<int64_t>(size) * m_bounce) >> 16);
+}
+
 void CGUITouchScrollView::Apply(eC_Value x, eC_Value y) {
     const eC_Value maxX = m_horizontal ? eC_Max(0, GetContentWidth() - GetWidth()) : 0;
     const eC_Value maxY = m_vertical ? eC_Max(0, GetContentHeight() - GetHeight()) : 0;
-    x = eC_Max(0, eC_Min(x, maxX));
-    y = eC_Max(0, eC_Min(y, maxY));
+    // While a finger pulls, the content may go past its ends by the bounce part.
+    const eC_Value overX = m_pulling ? Overscroll(false) : 0;
+    const eC_Value overY = m_pulling ? Overscroll(true) : 0;
+    x = eC_Max(-overX, eC_Min(x, maxX + overX));
+    y = eC_Max(-overY, eC_Min(y, maxY + overY));
     const eC_Value dx = x - m_scrollX, dy = y - m_scrollY;
     if (dx == 0 && dy == 0) return;
     m_scrollX = x;
@@ -101,8 +109,10 @@ void CGUITouchScrollView::ScrollTo(const eC_Value& x, const eC_Value& y, bool an
         Apply(x, y);
         return;
     }
-    m_targetX = x;
-    m_targetY = y;
+    const eC_Value maxX = m_horizontal ? eC_Max(0, GetContentWidth() - GetWidth()) : 0;
+    const eC_Value maxY = m_vertical ? eC_Max(0, GetContentHeight() - GetHeight()) : 0;
+    m_targetX = eC_Max(0, eC_Min(x, maxX));
+    m_targetY = eC_Max(0, eC_Min(y, maxY));
     m_gliding = true;
     StartAnimation(20);
 }
@@ -118,17 +128,65 @@ eC_Bool CGUITouchScrollView::DoDrag(const eC_Value& dx, const eC_Value& dy, cons
     if (!m_enabled) return false;
     m_speedX = m_horizontal ? -dx : 0;
     m_speedY = m_vertical ? -dy : 0;
+    m_pulling = true;
     Apply(m_scrollX + m_speedX, m_scrollY + m_speedY);
+    m_pulling = false;
     return true;
 }
 
 eC_Bool CGUITouchScrollView::DoDragEnd(const eC_Value&, const eC_Value&) {
     if (!m_enabled) return false;
+    if (!m_kineticH) m_speedX = 0;
+    if (!m_kineticV) m_speedY = 0;
+    if (m_targetDirection != 0) {
+        // The movement ends with the target child at the view's start.
+        const bool vertical = m_targetDirection == 2;
+        const float carry = m_inertia > 1.0f ? m_inertia : 1.0f;
+        const eC_Value speed = vertical ? m_speedY : m_speedX;
+        const eC_Value position = (vertical ? m_scrollY : m_scrollX) + eC_FromFloat(eC_ToFloat(speed) * carry);
+        if (CGUIObject* target = TargetNear(position)) {
+            ScrollToObject(target, true);
+            return true;
+        }
+    }
     if (eC_Abs(m_speedX) >= eC_FromInt(3) || eC_Abs(m_speedY) >= eC_FromInt(3)) {
         m_gliding = false;
         StartAnimation(20);
+    } else {
+        // Back inside the content after a pull past its ends.
+        ScrollTo(m_scrollX, m_scrollY, false);
     }
     return true;
+}
+
+CGUIObject* CGUITouchScrollView::TargetNear(eC_Value position) const {
+    if (!m_container || m_targetDirection == 0) return nullptr;
+    const bool vertical = m_targetDirection == 2;
+    const eC_Value scroll = vertical ? m_scrollY : m_scrollX;
+    CGUIObject* best = nullptr;
+    eC_Value bestStart = 0;
+    for (unsigned i = 0; i < m_container->GetNumberOfChildren(); ++i) {
+        CGUIObject* c = m_container->GetChild(i);
+        if (c->IsInvisible() || c->IsDisabled()) continue;
+        const eC_Value start = (vertical ? c->GetRelYPos() : c->GetRelXPos()) + scroll;
+        // The last child that starts before the resting point plus the centre.
+        if (start <= position + m_targetCentre && (!best || start > bestStart)) {
+            best = c;
+            bestStart = start;
+        }
+    }
+    return best;
+}
+
+CGUIObject* CGUITouchScrollView::GetSnapTarget() const {
+    return TargetNear(m_targetDirection == 2 ? m_scrollY : m_scrollX);
+}
+
+void CGUITouchScrollView::ScrollToObject(CGUIObject* child, bool animated) {
+    if (!child || !m_container) return;
+    const eC_Value x = m_horizontal ? child->GetRelXPos() + m_scrollX : m_scrollX;
+    const eC_Value y = m_vertical ? child->GetRelYPos() + m_scrollY : m_scrollY;
+    ScrollTo(x, y, animated);
 }
 
 void CGUITouchScrollView::DoAnimate(const eC_Value&) {

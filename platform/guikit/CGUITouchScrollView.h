@@ -1,7 +1,9 @@
 // A composite that scrolls its content by finger: dragging moves the
 // children, a release with speed keeps them moving until the inertia stops
 // them; scroll bars (by policy) show the position. Scrolling is vertical,
-// horizontal or both.
+// horizontal or both. Kinetic movement can be switched off per axis, and a
+// snap target makes the movement end with a child of the content at the
+// view's start.
 #pragma once
 
 #include "platform/guikit/CGUICompositeObject.h"
@@ -35,6 +37,32 @@ public:
     float GetScrollingInertia() const { return m_inertia; }
     eC_Value GetKineticSpeedX() const { return m_speedX; }
     eC_Value GetKineticSpeedY() const { return m_speedY; }
+    void SetKineticSpeed(const eC_Value& x, const eC_Value& y) { m_speedX = x, m_speedY = y; }
+    // Whether a release with speed keeps the content moving, per axis.
+    void SetKineticScrolling(bool vertical, bool horizontal) { m_kineticV = vertical, m_kineticH = horizontal; }
+    bool IsKineticVertical() const { return m_kineticV; }
+    bool IsKineticHorizontal() const { return m_kineticH; }
+    // How far the content may be pulled past its ends, as a part of the
+    // view's size (16.16); it springs back on release.
+    void SetBounceBackFactor(const eC_Value& factor) { m_bounce = factor; }
+    eC_Value GetBounceBackFactor() const { return m_bounce; }
+    // Snap target: direction 0 none, 1 horizontal, 2 vertical; a child is
+    // taken as target when its start lies within the centre distance of
+    // where the movement would end.
+    void SetTargetDirection(int direction) { m_targetDirection = direction; }
+    int GetTargetDirection() const { return m_targetDirection; }
+    void SetTargetPositionCenter(const eC_Value& centre) { m_targetCentre = centre; }
+    eC_Value GetTargetPositionCenter() const { return m_targetCentre; }
+    void SetOnlyScrollToDirectChildren(bool on) { m_directChildren = on; }
+    // The axes the content scrolls along.
+    void SetScrollAxes(bool vertical, bool horizontal) { m_vertical = vertical, m_horizontal = horizontal; }
+    bool ScrollsVertically() const { return m_vertical; }
+    bool ScrollsHorizontally() const { return m_horizontal; }
+    // The child of the content the view would snap to now; null without target.
+    CGUIObject* GetSnapTarget() const;
+    // Brings a child of the content to the view's start.
+    void ScrollToObject(CGUIObject* child, bool animated);
+    bool IsGliding() const { return m_gliding && IsAnimating(); }
     bool IsMoving() const { return IsAnimating(); }
 
     CGUIScrollBar* GetVerticalScrollBar() const { return m_vBar; }
@@ -47,6 +75,9 @@ public:
 
 private:
     void Apply(eC_Value x, eC_Value y);
+    // Where along the snap axis the content would come to rest.
+    CGUIObject* TargetNear(eC_Value position) const;
+    eC_Value Overscroll(bool vertical) const;
 
     CGUICompositeObject* m_container;
     CGUIScrollBar* m_vBar;
@@ -58,4 +89,10 @@ private:
     eC_Value m_speedX = 0, m_speedY = 0;
     eC_Value m_targetX = 0, m_targetY = 0;
     bool m_gliding = false;
+    bool m_kineticV = true, m_kineticH = true;
+    eC_Value m_bounce = 0;
+    int m_targetDirection = 0;
+    eC_Value m_targetCentre = 0;
+    bool m_directChildren = false;
+    bool m_pulling = false;
 };

@@ -1,5 +1,6 @@
 // An animated project image: the project image indexes of its frames, the
-// first being the record's own image, and how many frames it has.
+// first being the record's own image, how many frames it has and how long
+// each frame shows (ms).
 #pragma once
 
 #include <cstdint>
@@ -8,4 +9,5 @@
 struct AnimatedImage {
     std::vector<uint32_t> frames;
     uint32_t frameCount = 0;
+    std::vector<uint32_t> durations;
 };

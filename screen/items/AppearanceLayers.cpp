@@ -1,6 +1,8 @@
 #include "screen/items/AppearanceLayers.h"
 
+#include "controls/foundation/AnimationLayer.h"
 #include "controls/foundation/BackgroundLayer.h"
+#include "controls/foundation/ImageLayer.h"
 #include "controls/foundation/Control.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/foundation/TextLayer.h"
@@ -8,12 +10,6 @@
 
 namespace KPN {
 namespace DeSer {
-
-namespace {
-// The picture layer's background colour and its blink colour.
-const std::size_t kPictureBackground = 10;
-const std::size_t kPictureBlinkColour = 14;
-}  // namespace
 
 Controls::Layer* AppearanceLayers::MakeTextBackgroundLayer(Controls::Control& control, const uint8_t* textStyle) {
   Controls::VisualProperties properties;
@@ -40,9 +36,14 @@ Controls::Layer* AppearanceLayers::MakeBackgroundLayer(Controls::Control& contro
 Controls::Layer* AppearanceLayers::MakeFrameLayer(Controls::Control& control, const uint8_t* frame) {
   Controls::FrameProperties properties;
   Controls::ConvertFrameStyle(properties, frame);
-  return new Controls::BackgroundLayer(&control, control.GetFrameLayer(),
-                                       U32At(properties.bytes.data(), kPictureBackground),
-                                       U32At(properties.bytes.data(), kPictureBlinkColour), false);
+  return MakePictureLayer(control, properties);
+}
+
+Controls::Layer* AppearanceLayers::MakePictureLayer(Controls::Control& control,
+                                                    const Controls::FrameProperties& properties) {
+  if (properties.bytes[Controls::ImageLayer::kKindBits] & 1)
+    return new Controls::AnimationLayer(&control, control.GetFrameLayer(), properties, 0);
+  return new Controls::ImageLayer(&control, control.GetFrameLayer(), properties, 0);
 }
 
 }  // namespace DeSer

@@ -1,10 +1,10 @@
 // The layers of appearance records over the controls' layer classes: a
 // text style record gives a background and a text layer, a background
-// record a background layer. A frame record gives the picture layer's
-// background (its colour and blink colour); the picture itself is the
-// image layer's, which draws nothing yet.
+// record a background layer, a frame record a picture layer: an image
+// layer, or an animation layer when bit 0 of its byte 24 is set.
 #pragma once
 
+#include "controls/foundation/FrameProperties.h"
 #include "screen/items/SerializedItem.h"
 
 namespace KPN {
@@ -17,6 +17,8 @@ class AppearanceLayers : public AppearanceLayersAbs {
   Controls::Layer* MakeBackgroundLayer(Controls::Control& control, uint32_t firstColour, uint32_t secondColour,
                                        bool blink) override;
   Controls::Layer* MakeFrameLayer(Controls::Control& control, const uint8_t* frame) override;
+  // The picture layer of converted frame properties.
+  static Controls::Layer* MakePictureLayer(Controls::Control& control, const Controls::FrameProperties& properties);
 };
 
 }  // namespace DeSer

@@ -1,5 +1,8 @@
 #include "screen/items/BasicItems.h"
 
+#include "controls/images/ImageControl.h"
+#include "screen/items/ScreenEnvironmentAbs.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -144,6 +147,22 @@ class StaticTextItem : public BasicItem {
   }
 };
 
+// Image (type 8): a word whose first byte's bit 0 makes it operable, then
+// the frame record of its picture.
+class ImageItem : public BasicItem {
+ public:
+  using BasicItem::BasicItem;
+  Controls::Control* Deserialize(Utility::FileStream& stream) override {
+    ClearedRecord<4> word(stream);
+    Controls::FrameProperties picture;
+    ReadFrameStyle(picture, stream);
+    auto* object = new Controls::ImageControl(&Context().screen, Context().header.Data(), U32At(word.bytes, 0),
+                                              Context().environment.GetImageState());
+    object->MakePictureLayer(picture);
+    return Finish(object, false);
+  }
+};
+
 template <class Item>
 SerializedItemFactory::Row RowOf(uint16_t typeId) {
   return SerializedItemFactory::Row{
@@ -180,6 +199,7 @@ void AddBasicItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) {
   rows[5] = RowOf<EllipseItem>(5);
   rows[6] = RowOf<PolygonItem>(6);
   rows[7] = RowOf<StaticTextItem>(7);
+  rows[8] = RowOf<ImageItem>(8);
 }
 
 }  // namespace DeSer

@@ -10,6 +10,7 @@
 #include "controls/buttons/ValueActions.h"
 #include "controls/fields/ClockDisplay.h"
 #include "controls/foundation/ScrollableViewAbs.h"
+#include "controls/scroll/ScrollableView.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/keyboards/Keyboard.h"
 #include "project/file/ByteFields.h"
@@ -63,6 +64,14 @@ class ContainerItem : public SerializedItem {
     ItemControlsAbs& makers = Context().environment.GetItemControls();
     Controls::Control* control = Page ? makers.MakePage(item, inner) : makers.MakeScrollView(item, inner);
     if (children != 0) Context().deserializer.PushContainer(children, inner);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+      // Bytes 12..15 are the view's position tag: once the screen is
+      // complete the view takes its first scroll position from it.
+      if (auto* view = dynamic_cast<Controls::ScrollableView*>(control))
+        Context().deserializer.AddDeferredAction([view] { view->ApplyPositionTag(); });
+    }
     return control;
   }
 };
@@ -166,6 +175,9 @@ class KeyButtonItem : public SerializedItem {
       button->SetValueHandler(new Controls::TagValueBinding(*button, mask));
       button->OnValueChanged();
     }
+    // Page-turning buttons are shown and hidden by their view.
+    if (id >= Controls::ScrollableView::kNextPage && id <= Controls::ScrollableView::kLastPage)
+      Controls::ScrollableView::RegisterNavigationButton(first, button, id);
     AddToParent(Context(), button);
     return button;
   }

@@ -13,6 +13,7 @@ class FontStyleTable;
 
 namespace KPN {
 namespace Controls {
+class ImageStateAbs;
 class ScreenContainerMakerAbs;
 }
 }  // namespace KPN
@@ -67,6 +68,9 @@ class ScreenEnvironmentAbs {
   virtual SF::SpecialFunctionsAbs* GetSpecialFunctions() { return nullptr; }
   // What the user-management keys ask; the process's service unless given.
   virtual Usermanagement::UserDialogsAbs& GetUserDialogs();
+  // Where image objects keep their own files and last images; null: they
+  // keep nothing.
+  virtual Controls::ImageStateAbs* GetImageState() { return nullptr; }
 };
 
 }  // namespace DeSer

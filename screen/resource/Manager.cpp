@@ -9,6 +9,9 @@
 #include "screen/resource/ScreenHostAbs.h"
 #include "screen/resource/ScreenLoader.h"
 #include "screen/resource/KeyboardLoader.h"
+#include "screen/resource/ImageCache.h"
+#include "platform/guikit/CGUIImageCache.h"
+#include "platform/guikit/CGUIResourceManager.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "sysmsg/SystemMessage.h"
@@ -43,6 +46,8 @@ void Manager::DestroyInstance() { TheInstance().reset(); }
 Manager::Manager() = default;
 
 Manager::~Manager() {
+  m_imageCache = &m_noImageCache;
+  m_images.reset();
   m_loader.reset();
   m_keyboardLoader.reset();
   m_queue.clear();
@@ -382,6 +387,50 @@ Manager::Screen* Manager::LoadScreenWithParent(uint16_t id, CGUICompositeObject*
 
 void Manager::AbortKeyboardLoad() {
   if (m_keyboardLoader) m_keyboardLoader->Abort();
+}
+
+}  // namespace Resource
+
+namespace Resource {
+
+void Manager::SetupImages(const ImageCacheEnvironment& environment) {
+  ImageCacheEnvironment own = environment;
+  if (!own.memory) own.memory = m_memory ? m_memory : DefaultMemoryProvider();
+  const uint32_t minimum = m_environment ? m_environment->GetMinimumFreeMemory() : 0;
+  m_imageCache = &m_noImageCache;
+  m_images.reset(new ImageCache(std::move(own), minimum));
+  m_imageCache = m_images.get();
+  m_images->Initialise();
+}
+
+bool Manager::RequestImage(ImageResource_t id) {
+  if (m_images) return m_images->GetRequester().RequestImage(id);
+  return CGUIResourceManager::Instance().RequestImageAccess(id);
+}
+
+void Manager::FreeImage(ImageResource_t id) {
+  if (m_images)
+    m_images->GetRequester().FreeImage(id);
+  else
+    CGUIResourceManager::Instance().FreeImage(id);
+}
+
+ImageResource_t Manager::RegisterImageFile(const std::string& path) {
+  return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(path), false);
+}
+
+ImageResource_t Manager::RegisterCachedImageFile(const std::string& path) {
+  return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(path), m_images && m_images->IsActive());
+}
+
+uint32_t Manager::ImageCacheCapacity() const {
+  const CGUIImageCache* kit = CGUIImageCache::GetInstance();
+  return kit ? kit->GetCapacity() : 0;
+}
+
+bool Manager::SetImageCacheSize(uint32_t bytes) {
+  CGUIImageCache* kit = CGUIImageCache::GetInstance();
+  return kit && kit->Resize(bytes);
 }
 
 }  // namespace Resource

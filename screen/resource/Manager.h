@@ -14,10 +14,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "screen/items/ScreenDeserializer.h"
+#include "platform/guikit/GUITypes.h"
 #include "screen/items/SerializedKeyboard.h"
 
 class DisplayableValue;
@@ -33,6 +35,8 @@ namespace Resource {
 
 class ScreenHostAbs;
 class ScreenLoader;
+class ImageCache;
+struct ImageCacheEnvironment;
 class KeyboardLoader;
 
 using MemoryProvider = std::function<uint64_t()>;
@@ -132,6 +136,21 @@ class Manager {
   bool IsPrefetchingOn() const { return m_prefetchingOn; }
   std::size_t ReleasedCount() const { return m_released.size(); }
 
+  // Images. SetupImages makes the image cache, which then takes part in the
+  // memory budget, and initialises it. Without one, requests go to the kit
+  // alone.
+  void SetupImages(const ImageCacheEnvironment& environment);
+  ImageCache* GetImageCache() const { return m_images.get(); }
+  bool RequestImage(ImageResource_t id);
+  void FreeImage(ImageResource_t id);
+  // Registers a file as a dynamic kit image; the cached form lets the kit
+  // cache keep it while the cache is active.
+  ImageResource_t RegisterImageFile(const std::string& path);
+  ImageResource_t RegisterCachedImageFile(const std::string& path);
+  // The kit cache's capacity (0 without one) and its resize.
+  uint32_t ImageCacheCapacity() const;
+  bool SetImageCacheSize(uint32_t bytes);
+
  private:
   using Key = std::pair<uint16_t, uint8_t>;
 
@@ -180,6 +199,7 @@ class Manager {
   bool m_prefetchingOn = true;
   bool m_prefetchingAllowed = true;
   bool m_cachingAllowed = true;
+  std::unique_ptr<ImageCache> m_images;
 };
 
 }  // namespace Resource

@@ -71,7 +71,7 @@ TEST_F(SystemWindowTest, LoadingTwiceAddsASecondLayer) {
 
   const AnimationLayer* layer = display->GetLayer(1);
   ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(&layer->GetOwner(), display);
+  EXPECT_EQ(layer->GetInterface(), display);
   EXPECT_EQ(layer->GetFrames(), (std::vector<ImageResource_t>{31, 32, 33}));
   EXPECT_EQ(layer->GetProperties().bytes, FrameProperties().bytes);
 }

@@ -7,6 +7,8 @@
 #include "platform/logger/OutputPolicy.h"
 #include "utility/Log.h"
 #include "screen/resource/Manager.h"
+#include "screen/resource/ImageCache.h"
+#include "platform/guikit/CGUIImageCache.h"
 #include "tests/screen/ScreenTestSupport.h"
 
 using namespace ScreenTest;
@@ -319,4 +321,33 @@ TEST_F(ResourceManagerTest, ScreensWithAParentAreSubScreensReadNowAndNeverCached
     parent.RemoveObject(screen->GetComposite());
     delete screen;
   }
+}
+
+TEST_F(ResourceManagerTest, HardLowMemoryShrinksTheImageCacheAndRecoveryGivesItBack) {
+  for (uint16_t id = 1; id <= 3; ++id) WriteScreen(id, 1);
+  env.minimumFree = 0x400000;
+  Start();
+  Resource::ImageCacheEnvironment images;
+  images.displayWidth = 100, images.displayHeight = 100;  // 40,000 bytes a screen
+  images.prefetchDisabled = true;
+  memory = env.minimumFree + 0x100000 + 200 * 40000 + 1;  // more than 200 screens above the reserve
+  manager->SetupImages(images);
+  ASSERT_NE(CGUIImageCache::GetInstance(), nullptr);
+  EXPECT_EQ(manager->ImageCacheCapacity(), 80u * 40000);
+  ASSERT_NE(nullptr, Get(1));
+  // Hard low memory (the cache's room counts as taken): 2 MB are left to it.
+  memory = env.minimumFree + 0x80000;
+  ASSERT_NE(nullptr, Get(2));
+  memory = env.minimumFree - 1;
+  host.current = nullptr;
+  ASSERT_NE(nullptr, Get(3));
+  EXPECT_EQ(manager->ImageCacheCapacity(), Resource::ImageCache::kShrunkSize);
+  EXPECT_FALSE(manager->GetImageCache()->IsActive());
+  memory = uint64_t(1) << 30;
+  manager->FlushCaches();
+  ASSERT_NE(nullptr, Get(1));
+  EXPECT_EQ(manager->ImageCacheCapacity(), 80u * 40000);
+  EXPECT_TRUE(manager->GetImageCache()->IsActive());
+  manager.reset();
+  CGUIImageCache::DeleteInstance();
 }
