@@ -1,6 +1,7 @@
 #include "sf/Registration.h"
 
 #include "sf/Functors.h"
+#include "sf/RemoteFunctions.h"
 
 #include <array>
 #include <mutex>
@@ -66,7 +67,7 @@ void BuildWebTable(RegistrationContext& context)
 {
     // The panel's own functions (screenshots, system, PLC clock, backlight,
     // window, PLC recipe commands, printing, log viewer, communications,
-    // media and clients) would be forwarded to the runtime or refused there.
+    // media and clients) are forwarded to the runtime or refused here.
     static const Step panel[] = {Step::SaveScreen, Step::System, Step::DateTime, Step::Backlight, Step::Window,
                                  Step::PlcRecipe, Step::Print, Step::ShowLog, Step::Communication, Step::Webcam,
                                  Step::Video, Step::Image, Step::Html, Step::Client};
@@ -75,6 +76,7 @@ void BuildWebTable(RegistrationContext& context)
         for (Step s : panel) skip = skip || static_cast<std::size_t>(s) == i;
         if (!skip) RunStep(i, context);
     }
+    RegisterPanelFunctionsForWeb(context);
 }
 
 void RegisterUnder(RegistrationContext& c, std::initializer_list<IdRange> ids, const Function& function)
