@@ -30,24 +30,10 @@ const Box kKeyboard{200, 100, 400, 250};
 const Box kWriteClock{40, 300, 180, 360}, kReadClock{200, 300, 340, 360}, kWriteClockOfFive{360, 300, 500, 360},
     kSelect{520, 300, 660, 360}, kReveal{680, 300, 790, 360}, kFrame{40, 380, 180, 440};
 
-ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::vector<Bytes> looks) {
-    ItemSpec item;
-    item.typeId = type;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;
-    item.touch = 1;
-    item.appearanceKind = 0;
-    item.record = std::move(record);
-    item.appearance = std::move(looks);
-    return item;
-}
-
 Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
 
 ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t first, std::vector<Bytes> looks) {
-    return At(2000, index, box, Fixtures::KeyButtonRecord(function, 1, 1, first, 0, uint8_t(looks.size())), looks);
+    return AppTest::ItemAt(2000, index, box, Fixtures::KeyButtonRecord(function, 1, 1, first, 0, uint8_t(looks.size())), looks);
 }
 
 int ThisYear() {
@@ -83,7 +69,7 @@ protected:
         // The text field of the tag (tag id, input settings 0).
         Bytes text(12, 0);
         for (int i = 0; i < 4; ++i) text[i] = uint8_t(name >> (8 * i));
-        screen.items.push_back(At(1010, index++, kField, text, {Style(kOrange), Style(kOrange)}));
+        screen.items.push_back(AppTest::ItemAt(1010, index++, kField, text, {Style(kOrange), Style(kOrange)}));
         screen.items.push_back(Key(index++, kWriteClock, 0x0097, 0, {Style(kGrey)}));
         screen.items.push_back(Key(index++, kReadClock, 0x0096, 0, {Style(kGrey)}));
         screen.items.push_back(Key(index++, kWriteClockOfFive, 0x0097, 5, {Style(kGrey)}));
@@ -92,16 +78,7 @@ protected:
         screen.items.push_back(Key(index++, kFrame, 0x00A4, 0, {Style(kGrey)}));
 
         // The keyboard screen: a green area the size of the keyboard.
-        Fixtures::ScreenSpec keyboard;
-        keyboard.kind = 22;
-        keyboard.left = 0, keyboard.top = 0, keyboard.right = 200, keyboard.bottom = 150;
-        keyboard.name = "Letters";
-        ItemSpec area;
-        area.typeId = 3;
-        area.index = 1;
-        area.left = 0, area.top = 0, area.right = 200, area.bottom = 150;
-        area.record = Fixtures::ShapeRecord(0xFF000000u | kGreen, 0xFF000000u | kGreen, 1);
-        keyboard.items.push_back(area);
+        const Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Letters", 22, 200, 150, kGreen);
 
         writer.AddScreenFile(1, "Keys_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.AddScreenFile(65200, "Letters_65200.kvs", Fixtures::BuildScreenFile(keyboard), 0, 0);
