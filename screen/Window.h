@@ -26,6 +26,9 @@ public:
     virtual int GetHeight() const = 0;
     virtual uint8_t GetStateFlag() const = 0;
     virtual std::string GetCaption() const = 0;
+    // Shows or hides the window's frame; a window without one ignores it.
+    virtual void SetFrameVisible(bool on) { (void)on; }
+    virtual bool IsFrameVisible() const { return false; }
 };
 
 } // namespace Wnd

@@ -38,6 +38,10 @@ void WindowWin::Close() { WindowState::Instance().Shutdown(); }
 
 void WindowWin::MoveTo(int x, int y) { GUIWindowTable::Instance().MoveWindow(m_handle, x, y); }
 
+void WindowWin::SetFrameVisible(bool on) { GUIWindowTable::Instance().SetFrame(m_handle, on); }
+
+bool WindowWin::IsFrameVisible() const { return GUIWindowTable::Instance().HasFrame(m_handle); }
+
 int WindowWin::GetLeft() const {
     WindowInfo info;
     return GUIWindowTable::Instance().GetInfo(m_handle, info) ? info.x : 0;

@@ -31,6 +31,8 @@ public:
     int GetHeight() const override { return m_height; }
     uint8_t GetStateFlag() const override { return m_stateFlag; }
     std::string GetCaption() const override { return std::string(); }
+    void SetFrameVisible(bool on) override;
+    bool IsFrameVisible() const override;
 
 private:
     int m_width, m_height;

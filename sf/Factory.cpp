@@ -4,6 +4,7 @@
 #include "project/ProjectAbs.h"
 #include "script/ScriptManagerAbs.h"
 #include "sf/Registration.h"
+#include "sf/RpcClient.h"
 #include "sysmsg/userlog/UserLogger.h"
 
 #include <boost/make_shared.hpp>
@@ -36,13 +37,17 @@ RegistrationContext MakeRegistrationContext(SpecialFunctions& table, ProjectAbs*
     return c;
 }
 
-ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client) : rpcClient_(client) { Register(); }
+ModuleKDXDaemon::ModuleKDXDaemon(const boost::shared_ptr<Q2Q::RpcClient>& client)
+    : rpcClient_(client), handler_(boost::make_shared<detail::RpcServiceHandler>(client))
+{
+    Register();
+}
 
 ModuleKDXDaemon::~ModuleKDXDaemon() = default;
 
-void ModuleKDXDaemon::Register() {
-    service_.Bind(rpcClient_, ServiceId, boost::make_shared<detail::RpcServiceHandler>());
-}
+void ModuleKDXDaemon::Register() { service_.Bind(rpcClient_, ServiceId, handler_); }
+
+void ModuleKDXDaemon::SetTable(const boost::shared_ptr<SpecialFunctions>& table) { handler_->SetTable(table); }
 
 boost::shared_ptr<SpecialFunctions> FactoryAbs::Create(const CallerMasks& masks, ProjectAbs* environment,
                                                        Wnd::Window* window, ScreenManagerAbs* screens)
@@ -75,7 +80,11 @@ boost::shared_ptr<SpecialFunctions> FactoryLocal::CreateTable(const CallerMasks&
 boost::shared_ptr<SpecialFunctions> FactoryKVB::CreateTable(const CallerMasks& masks, ProjectAbs* environment,
                                                             Wnd::Window* window, ScreenManagerAbs* screens)
 {
-    return BuildTable(masks, environment, window, screens, &BuildWebTable);
+    boost::shared_ptr<SpecialFunctions> table = boost::make_shared<SpecialFunctions>(masks);
+    RegistrationContext context = MakeRegistrationContext(*table, environment, window, screens);
+    context.remote = boost::make_shared<RpcClient>(rpcClient_);
+    BuildWebTable(context);
+    return table;
 }
 
 } // namespace SF

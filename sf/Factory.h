@@ -9,6 +9,7 @@
 #include "rpc/ServiceRegistration.h"
 #include "sf/SpecialFunctions.h"
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,8 @@
 #include "sf/Services.h"
 
 namespace SF {
+
+class RpcClient;
 
 const unsigned char ServiceId = 3;
 
@@ -40,6 +43,8 @@ struct RegistrationContext {
     Value* windowFrame = nullptr;
     UL::UserLogger* userLog = nullptr;
     PendingConfirmation* pending = nullptr;
+    // A web process's link to the runtime that runs the panel's functions.
+    boost::shared_ptr<RpcClient> remote;
 };
 
 // Fills the context for a table from the runtime environment facade.
@@ -57,10 +62,22 @@ class ModuleKDX : public ModuleAbs {};
 class ModuleKVB : public ModuleAbs {};
 
 namespace detail {
-// Serves the web processes' special-function calls.
-class RpcServiceHandler : public Q2Q::ServiceHandlerAbs {
+// Serves the web processes' special-function calls: each request is read on
+// the RPC thread and run by the process's table on the GUI thread, with the
+// system messages it raises collected for the reply instead of shown here.
+class RpcServiceHandler : public Q2Q::ServiceHandlerAbs, public boost::enable_shared_from_this<RpcServiceHandler> {
 public:
-    bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override { return true; }
+    explicit RpcServiceHandler(const boost::shared_ptr<Q2Q::RpcClient>& client);
+    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override;
+    // GUI thread; null before the table exists.
+    void SetTable(const boost::shared_ptr<SpecialFunctions>& table);
+    // GUI thread: runs one request and answers the connection.
+    void Execute(int connection, std::uint32_t token, std::uint16_t id, const Param& first, const Param& second,
+                 Caller caller, std::int16_t value);
+
+private:
+    boost::shared_ptr<Q2Q::RpcClient> client_;
+    boost::shared_ptr<SpecialFunctions> table_;
 };
 } // namespace detail
 
@@ -70,9 +87,11 @@ public:
     ~ModuleKDXDaemon() override;
     // Binds service id 3 (done by the constructor).
     void Register();
+    void SetTable(const boost::shared_ptr<SpecialFunctions>& table) override;
 
 private:
     boost::shared_ptr<Q2Q::RpcClient> rpcClient_;
+    boost::shared_ptr<detail::RpcServiceHandler> handler_;
     Q2Q::ServiceRegistration service_;
 };
 
@@ -110,8 +129,8 @@ public:
 };
 
 // A web visualisation process: the functions that act on the client's own
-// screens; those that act on the panel are left out until they can be
-// forwarded to the runtime.
+// screens run here; those that act on the panel go to the runtime process
+// or are refused here.
 class FactoryKVB : public FactoryAbs {
 public:
     FactoryKVB(const boost::shared_ptr<ModuleAbs>& module, const boost::shared_ptr<Q2Q::RpcClient>& client)

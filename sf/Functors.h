@@ -75,6 +75,13 @@ struct CallDll {
     ProjectAbs* environment;
 };
 
+// Put the operator on the field of a tag on the active screen: 0x00CA its
+// text field, 0x00CB its numeric field. The field opens its keyboard; a
+// second call closes it again.
+struct SelectTag {
+    KAVENO_SF_BODY;
+};
+
 // Steps a tag by 1 or 10 (0x0691 down 1, 0x0692 down 10, 0x0693 up 1,
 // 0x0694 up 10) within its limits, in the unit shown.
 struct IncDecTag {
@@ -114,6 +121,34 @@ struct ChangeLayout {
     ScreenManagerAbs* screens;
     ProjectAbs* environment;
 };
+// Moves the top keyboard's text cursor: 0x04C9 back, 0x04CA on, 0x04CB to
+// the start, 0x04CC to the end.
+struct DisplayCursorNavigation {
+    KAVENO_SF_BODY;
+};
+// Steps through the entry selection list of the top pop-up (0x0490 back,
+// 0x0491 on, 0x0492 a page up, 0x0493 a page down); false while the pop-up
+// has no such list.
+struct ScrollNavigation {
+    KAVENO_SF_BODY;
+};
+// Shows or masks the password typed on the top keyboard, and flips the
+// pressing button between its first two states.
+struct RevealPassword {
+    KAVENO_SF_BODY;
+};
+// Opens another keyboard for the value the top keyboard edits: a built-in
+// numeric (0x0101-0x0109) or alphanumeric one (0x01C8), or the project's
+// keyboard of the first parameter (0x017A).
+struct NumericKeyboard {
+    KAVENO_SF_BODY;
+};
+struct AlphaNumericKeyboard {
+    KAVENO_SF_BODY;
+};
+struct UserDefinedKeyboard {
+    KAVENO_SF_BODY;
+};
 // Whether the top keyboard edits a value shown masked.
 bool IsPasswordBeingTyped();
 // Pop-ups are closed through the screen manager on the GUI thread.
@@ -151,6 +186,18 @@ struct WindowFrame {
     Wnd::Window* window;
     ConfigAbs* configuration;
     Value* frame;
+};
+// Exchange the date and time with the PLC of a communication (the first
+// parameter's low byte): 0x0097 writes the local clock, 0x0096 sets it.
+struct WritePLCDateTime {
+    explicit WritePLCDateTime(ProjectAbs* environment) : environment(environment) {}
+    KAVENO_SF_BODY;
+    ProjectAbs* environment;
+};
+struct ReadPLCDateTime {
+    explicit ReadPLCDateTime(ProjectAbs* environment) : environment(environment) {}
+    KAVENO_SF_BODY;
+    ProjectAbs* environment;
 };
 struct TouchLock {
     explicit TouchLock(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}

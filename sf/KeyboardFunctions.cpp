@@ -4,11 +4,15 @@
 #include "sf/Confirmation.h"
 #include "sf/Functors.h"
 
+#include "controls/buttons/Button.h"
 #include "controls/keyboards/Keyboard.h"
 #include "project/ProjectAbs.h"
 #include "project/format/ValueFormatter.h"
 #include "project/tables/FontStyleTable.h"
+#include "project/format/DisplayableValue.h"
+#include "project/values/Value.h"
 #include "screen/ScreenManager.h"
+#include "sysmsg/SystemMessage.h"
 #include "utility/WorkQueue.h"
 
 #include <map>
@@ -159,6 +163,112 @@ bool ChangeLayout::operator()(std::uint16_t id, const Param& first, const Param&
         if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchKeyboard(target);
     });
     return true;
+}
+
+bool DisplayCursorNavigation::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t,
+                                         Caller, Completion&) const
+{
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!manager || !manager->GetTopPopup()) return false;
+    KPN::Controls::Keyboard* keyboard = manager->GetTopKeyboard();
+    if (!keyboard || !keyboard->HasCursor()) return true;
+    const std::uint32_t current = keyboard->GetCursor();
+    std::uint32_t next = current;
+    switch (id) {
+    case 0x04C9: next = keyboard->PrevCharPosition(); break;
+    case 0x04CA: next = keyboard->NextCharPosition(); break;
+    case 0x04CB: next = 0; break;
+    case 0x04CC: next = 0xFFFF; break;
+    default: return true;
+    }
+    if (next == current) return true;
+    keyboard->SetCursor(next);
+    // Typing now edits at the cursor instead of replacing the text.
+    keyboard->SetFirstKeyReplaces(false);
+    keyboard->NotifyEditValue();
+    return true;
+}
+
+bool ScrollNavigation::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                                  Completion&) const
+{
+    ScreenManager* manager = ScreenManager::Instance();
+    KPN::Controls::PopupContainer* popup = manager ? manager->GetTopPopup() : nullptr;
+    if (!popup || id < 0x0490 || id > 0x0493) return false;
+    // No pop-up of this runtime carries an entry selection list yet: the
+    // keyboards say so, the dialogs have none to step through.
+    return false;
+}
+
+bool RevealPassword::operator()(std::uint16_t, const Param&, const Param&, ButtonBase* button, std::int16_t, Caller,
+                                Completion&) const
+{
+    if (KPN::Controls::Keyboard* keyboard = TopKeyboard()) keyboard->ToggleMasked();
+    if (button && button->GetStateCount() > 1) button->SetState(button->GetState() != 0 ? 0 : 1);
+    return true;
+}
+
+namespace {
+
+enum class WantedValue { Numeric, Text, Any };
+
+// Replaces the top keyboard by the keyboard of the id for the value it
+// edits, after checking that the value suits it.
+bool OpenKeyboardForEditedValue(std::uint16_t keyboardId, WantedValue wanted, const char* refusal)
+{
+    KPN::Controls::Keyboard* keyboard = TopKeyboard();
+    if (!keyboard || !keyboard->GetTarget()) {
+        SystemMessage::Error("No value selected to perform action", SystemMessage::ActionContinue);
+        return false;
+    }
+    const DisplayableValue* format = keyboard->GetSourceFormatter();
+    const Value* value = format ? format->GetValue() : nullptr;
+    const bool suits = value && (wanted == WantedValue::Any || (wanted == WantedValue::Numeric && value->IsNumeric()) ||
+                                 (wanted == WantedValue::Text && value->IsString()));
+    if (!suits) {
+        SystemMessage::Error(refusal, SystemMessage::ActionContinue);
+        return false;
+    }
+    // The keyboard that runs this function is replaced after its key press.
+    KPN::Utility::WorkQueue::Instance().Post([keyboardId] {
+        if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchKeyboard(keyboardId);
+    });
+    return true;
+}
+
+void ReportUndefinedFunction() { SystemMessage::Error("Undefined function ID", SystemMessage::ActionContinue); }
+
+} // namespace
+
+bool NumericKeyboard::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                                 Completion&) const
+{
+    static const std::map<std::uint16_t, std::uint16_t> keyboards = {
+        {0x0101, 0xFDE9}, {0x0107, 0xFDE9}, {0x0102, 0xFDEA}, {0x0105, 0xFDED}, {0x0106, 0xFDEE}, {0x0109, 0xFDF1}};
+    const auto found = keyboards.find(id);
+    if (found == keyboards.end()) {
+        ReportUndefinedFunction();
+        return false;
+    }
+    return OpenKeyboardForEditedValue(found->second, WantedValue::Numeric,
+                                      "Selected value needs to be numeric to perform action");
+}
+
+bool AlphaNumericKeyboard::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                                      Completion&) const
+{
+    if (id != 0x01C8) {
+        ReportUndefinedFunction();
+        return false;
+    }
+    return OpenKeyboardForEditedValue(0xFEB3, WantedValue::Text, "Selected value needs to be a string to perform action");
+}
+
+bool UserDefinedKeyboard::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                                     Caller, Completion&) const
+{
+    return OpenKeyboardForEditedValue(static_cast<std::uint16_t>(first.GetNumber()), WantedValue::Any,
+                                      "Selected value needs to be a string to perform action");
 }
 
 void InstallKeyboardCloser()

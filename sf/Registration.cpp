@@ -1,6 +1,7 @@
 #include "sf/Registration.h"
 
 #include "sf/Functors.h"
+#include "sf/RemoteFunctions.h"
 
 #include <array>
 #include <mutex>
@@ -66,7 +67,7 @@ void BuildWebTable(RegistrationContext& context)
 {
     // The panel's own functions (screenshots, system, PLC clock, backlight,
     // window, PLC recipe commands, printing, log viewer, communications,
-    // media and clients) would be forwarded to the runtime or refused there.
+    // media and clients) are forwarded to the runtime or refused here.
     static const Step panel[] = {Step::SaveScreen, Step::System, Step::DateTime, Step::Backlight, Step::Window,
                                  Step::PlcRecipe, Step::Print, Step::ShowLog, Step::Communication, Step::Webcam,
                                  Step::Video, Step::Image, Step::Html, Step::Client};
@@ -75,6 +76,7 @@ void BuildWebTable(RegistrationContext& context)
         for (Step s : panel) skip = skip || static_cast<std::size_t>(s) == i;
         if (!skip) RunStep(i, context);
     }
+    RegisterPanelFunctionsForWeb(context);
 }
 
 void RegisterUnder(RegistrationContext& c, std::initializer_list<IdRange> ids, const Function& function)
@@ -116,7 +118,7 @@ void RegisterScriptFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x00C6)}, NotBuilt());
     RegisterUnder(c, {Id(0x00D5)}, CallDll(c.environment));
     RegisterUnder(c, {Id(0x00C5), Id(0x00D1)}, ExternalExecute());
-    RegisterUnder(c, {Id(0x00CA), Id(0x00CB)}, NotBuilt());
+    RegisterUnder(c, {Id(0x00CA), Id(0x00CB)}, SelectTag());
 }
 
 void RegisterSystemFunctions(RegistrationContext& c)
@@ -134,7 +136,8 @@ void RegisterClockFunctions(RegistrationContext& c)
 
 void RegisterDateTimeFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0096), Id(0x0097)}, NotBuilt());
+    RegisterUnder(c, {Id(0x0096)}, ReadPLCDateTime(c.environment));
+    RegisterUnder(c, {Id(0x0097)}, WritePLCDateTime(c.environment));
     RegisterUnder(c, {Id(0x0066)}, Summertime(GetInternalValue(0x1000010), c.configuration));
     RegisterUnder(c, {Id(0x0065)}, USTimeFormat(GetInternalValue(0x1000011), c.configuration));
 }
@@ -156,7 +159,7 @@ void RegisterDialogFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x00B4)}, BeepFault());
     RegisterUnder(c, {Id(0xFFFE)}, CloseHelpScreen(c.screens));
     RegisterUnder(c, {Id(0x00DA), Id(0x00DB)}, CloseDialog(c.screens));
-    RegisterUnder(c, {Id(0xFF01)}, NotBuilt());
+    RegisterUnder(c, {Id(0xFF01)}, RevealPassword());
 }
 
 void RegisterWindowFunctions(RegistrationContext& c)
@@ -182,13 +185,15 @@ void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 
 void RegisterKeyboardFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x04A2), Id(0x04A1), Id(0x0491), Id(0x0490), Id(0x0493), Id(0x0492)}, NotBuilt());
+    RegisterUnder(c, {Id(0x04A2), Id(0x04A1)}, NotBuilt());
+    RegisterUnder(c, {Id(0x0491), Id(0x0490), Id(0x0493), Id(0x0492)}, ScrollNavigation());
     RegisterUnder(c, {Id(0x048D), Id(0x04C2)}, AnswerCancel(c.table, c.scripts));
     RegisterUnder(c, {Id(0x048E), Id(0x04C1)}, AnswerOK(c.table, c.scripts));
     RegisterUnder(c, {Id(0x04AF), Id(0x04C0)}, AnswerYes(c.table, c.scripts));
-    RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109), Id(0x01C8), Id(0x017A),
-                      IdRange(0x04C9, 0x04CC)},
-                  NotBuilt());
+    RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109)}, NumericKeyboard());
+    RegisterUnder(c, {Id(0x01C8)}, AlphaNumericKeyboard());
+    RegisterUnder(c, {Id(0x017A)}, UserDefinedKeyboard());
+    RegisterUnder(c, {IdRange(0x04C9, 0x04CC)}, DisplayCursorNavigation());
 }
 
 void RegisterKeyboardLayoutFunctions(RegistrationContext& c)

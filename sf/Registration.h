@@ -31,7 +31,8 @@ void SetRuntimeStep(Step step, const StepFunction& function);
 // Runs the 31 steps in their order.
 void BuildRuntimeTable(RegistrationContext& context);
 // The web process's table: the steps whose functions act on the client's
-// own screens; the steps of panel functions register nothing.
+// own screens; the panel's functions go to the runtime process or are
+// refused with their names.
 void BuildWebTable(RegistrationContext& context);
 
 // The body of a function whose subsystem brings it: does nothing, answers false.

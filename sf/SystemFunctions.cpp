@@ -4,6 +4,13 @@
 #include "sf/Functors.h"
 
 #include "device/KdxShutdownManager.h"
+#include "project/ProjectAbs.h"
+#include "screen/Window.h"
+#include "utility/Log.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/cs/ServiceAbs.h"
+#include "tags/module/ControlStatusOfService.h"
+#include "tags/module/Services.h"
 
 #include <boost/function.hpp>
 #include "device/Touchscreen.h"
@@ -91,9 +98,57 @@ bool USTimeFormat::operator()(std::uint16_t, const Param&, const Param&, ButtonB
 bool WindowFrame::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t value, Caller,
                              Completion&) const
 {
-    // The SDL window keeps its decoration; the state is kept for the next start.
+    // The window shows the new state at once; the configuration keeps it
+    // for the next start.
     ConfigAbs* c = configuration;
-    return Switch(frame, value, [c](bool on) { if (c) c->SetWindowFrameVisible(on); }, 0);
+    Wnd::Window* w = window;
+    return Switch(frame, value,
+                  [c, w](bool on) {
+                      if (w) w->SetFrameVisible(on);
+                      if (c) c->SetWindowFrameVisible(on);
+                      KPN_LOG(kq::Logger::Log::Info, "SpecialFunction")
+                          << "Window frame " << (on ? "on" : "off") << " (the window "
+                          << (w && w->IsFrameVisible() ? "has" : "has no") << " frame)\n";
+                  },
+                  0);
+}
+
+namespace {
+
+// The control/status service, which exchanges the date and time words of
+// each communication; null in a process without one.
+Tag::CS::ServiceAbs* PlcClock(ProjectAbs* environment)
+{
+    Tag::Services* tags = environment ? environment->GetTagModule() : nullptr;
+    const boost::shared_ptr<Tag::ControlStatusOfService> status =
+        tags ? boost::dynamic_pointer_cast<Tag::ControlStatusOfService>(tags->GetControlStatusService())
+             : boost::shared_ptr<Tag::ControlStatusOfService>();
+    return status ? status->GetService().get() : nullptr;
+}
+
+} // namespace
+
+bool WritePLCDateTime::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                                  Completion&) const
+{
+    const unsigned number = first.GetNumber() & 0xFF;
+    Tag::CS::ServiceAbs* clock = PlcClock(environment);
+    if (clock && clock->WriteDateTime(number)) return true;
+    SystemMessage::Error("Unable to write local DateTime to PLC with communication number " + std::to_string(number),
+                         SystemMessage::ActionContinue);
+    return false;
+}
+
+bool ReadPLCDateTime::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
+                                 Completion&) const
+{
+    const unsigned number = first.GetNumber() & 0xFF;
+    Tag::CS::ServiceAbs* clock = PlcClock(environment);
+    if (clock && clock->ReadDateTime(number)) return true;
+    SystemMessage::Error("Unable to read DateTime from PLC with communication number " + std::to_string(number) +
+                             " or setting the local clock failed",
+                         SystemMessage::ActionContinue);
+    return false;
 }
 
 bool TouchLock::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,

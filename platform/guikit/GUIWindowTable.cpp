@@ -110,6 +110,20 @@ bool GUIWindowTable::GetInfo(HWND hwnd, WindowInfo& info) const {
     return true;
 }
 
+bool GUIWindowTable::SetFrame(HWND hwnd, bool on) {
+    if (!IsWindow(hwnd)) return false;
+    const DWORD frame = WS_CAPTION | WS_BORDER;
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+    SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(on ? (style | frame) : (style & ~frame)));
+    if (SDL_Window* window = GetSDLWindow(hwnd)) SDL_SetWindowBordered(window, on ? SDL_TRUE : SDL_FALSE);
+    return true;
+}
+
+bool GUIWindowTable::HasFrame(HWND hwnd) const {
+    if (SDL_Window* window = GetSDLWindow(hwnd)) return (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) == 0;
+    return (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & WS_CAPTION) == WS_CAPTION;
+}
+
 SDL_Window* GUIWindowTable::GetSDLWindow(HWND hwnd) const { return GUIDisplay::Instance().GetSDLWindow(hwnd); }
 
 HWND GUIWindowTable::FindBySDLWindowId(uint32_t id) const { return GUIDisplay::Instance().FindWindow(id); }

@@ -43,6 +43,11 @@ public:
     SDL_Window* GetSDLWindow(HWND hwnd) const;
     HWND FindBySDLWindowId(uint32_t id) const;
     bool SetFocus(HWND hwnd);
+    // The window's frame (caption and border) on or off; an SDL window
+    // shows it as its decoration. False for an unknown window.
+    bool SetFrame(HWND hwnd, bool on);
+    // Whether the window has its frame.
+    bool HasFrame(HWND hwnd) const;
 
     // The procedure of every window made here.
     static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "tags/cs/Status.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/Value.h"
 #include "tags/cs/Exception.h"
 #include "utility/Log.h"
@@ -40,9 +41,21 @@ Status::Status(const std::vector<Value*>& values) : values_(values)
     for (Value* value : values_) {
         data_.push_back(value != nullptr ? value->GetData() : nullptr);
     }
+    HoldWords();
     if (!values_.empty() && values_[0] != nullptr) {
         Value& word = *values_[0];
         word.Set(static_cast<unsigned short>(word.GetUInt16() | 0x0001));
+    }
+}
+
+void Status::HoldWords()
+{
+    // Set again before every change and transfer: another user of a word's
+    // data object may have released it in between.
+    for (DataModel::DataAbs* data : data_) {
+        if (data != nullptr) {
+            data->SetRestrictedAccess(true);
+        }
     }
 }
 
@@ -69,12 +82,14 @@ std::uint16_t Status::Get(std::size_t index) const
 void Status::Store(std::size_t index, std::uint16_t word)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    HoldWords();
     GetWord(index).Set(static_cast<unsigned short>(word));
 }
 
 void Status::StoreBits(std::size_t index, std::uint16_t mask, bool on)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    HoldWords();
     Value& word = GetWord(index);
     const std::uint16_t old = word.GetUInt16();
     word.Set(static_cast<unsigned short>(on ? old | mask : old & ~mask));
@@ -83,6 +98,7 @@ void Status::StoreBits(std::size_t index, std::uint16_t mask, bool on)
 bool Status::StoreBitField(std::size_t index, unsigned first, unsigned last, std::uint16_t number)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    HoldWords();
     return SetBitField(GetWord(index), first, last, number);
 }
 
@@ -134,6 +150,7 @@ bool Status::SendLocked()
     if (!proxy_ || data_.empty()) {
         return true;
     }
+    HoldWords();
     const bool ok = proxy_.PriorityWriteSync(data_);
     if (!ok) {
         KPN_LOG(kq::Logger::Log::Warning, "tag") << "ControlStatus: writing the status words failed\n";

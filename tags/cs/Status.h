@@ -3,6 +3,9 @@
 // the PLC. Every read-modify-write of a word, and every transfer of the
 // words to the PLC, runs under the list's own lock, so the GUI thread, the
 // communication threads and the date/time loop never lose each other's bits.
+// The words are the runtime's own: values read back from the PLC never
+// replace them (a cyclic read would otherwise undo an acknowledge or an
+// echo that has not travelled yet).
 
 #include "platform/comm/kq/CommunicationProxy.h"
 #include "platform/comm/kq/Core/DataList.h"
@@ -67,6 +70,8 @@ public:
 
 private:
     bool SendLocked();
+    // Keeps reads from the PLC off the words' data objects.
+    void HoldWords();
 
     std::vector<Value*> values_;
     kq::Core::DataList data_;

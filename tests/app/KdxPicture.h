@@ -8,6 +8,9 @@
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace AppTest {
 
@@ -43,6 +46,40 @@ inline Fixtures::Bytes BackgroundStyle(uint32_t background) {
     style.alignment = 0x05;
     const auto bytes = style.Bytes();
     return Fixtures::Bytes(bytes.begin(), bytes.end());
+}
+
+// An operable item in the box: a 3D frame, touch on, one appearance record
+// per state.
+inline Fixtures::ItemSpec ItemAt(uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record,
+                                 std::vector<Fixtures::Bytes> looks) {
+    Fixtures::ItemSpec item;
+    item.typeId = type;
+    item.index = index;
+    item.left = int16_t(box.left), item.top = int16_t(box.top);
+    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
+    item.frameKind = 4;
+    item.touch = 1;
+    item.appearanceKind = 0;
+    item.record = std::move(record);
+    item.appearance = std::move(looks);
+    return item;
+}
+
+// A screen of the kind and size filled by one rectangle of the colour (a
+// keyboard or a dialog that a picture check can find).
+inline Fixtures::ScreenSpec FilledScreen(const std::string& name, uint8_t kind, int16_t width, int16_t height,
+                                         uint32_t colour) {
+    Fixtures::ScreenSpec screen;
+    screen.kind = kind;
+    screen.left = 0, screen.top = 0, screen.right = width, screen.bottom = height;
+    screen.name = name;
+    Fixtures::ItemSpec area;
+    area.typeId = 3;
+    area.index = 1;
+    area.left = 0, area.top = 0, area.right = width, area.bottom = height;
+    area.record = Fixtures::ShapeRecord(0xFF000000u | colour, 0xFF000000u | colour, 1);
+    screen.items.push_back(area);
+    return screen;
 }
 
 }  // namespace AppTest

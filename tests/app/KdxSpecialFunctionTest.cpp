@@ -13,9 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -110,30 +108,26 @@ protected:
         ASSERT_TRUE(process->IsRunning()) << process->Stderr() << Log();
     }
 
-    // The PLC asks for a function (with the value 1 when on is set) and
-    // waits until the runtime has acknowledged it (status word 2 bit 15,
-    // set while the function runs), then withdraws the request and leaves
-    // the runtime a few update cycles to see that before the next one.
+    // The PLC asks for a function (with the value 1 when on is set) as a PLC
+    // program does: it waits until the runtime has acknowledged it (status
+    // word 2 bit 15, set while the function runs), withdraws the request and
+    // waits until the acknowledge is gone before it asks for the next one.
     void Request(std::uint16_t id, bool on, std::uint16_t first = 0, std::uint16_t second = 0)
     {
-        const std::size_t acknowledged = Acknowledges();
         std::ostringstream words;
         words << "CW3=" << id << "\nCW4=" << first << "\nCW5=" << second << "\nCW2=" << (on ? 0xC000 : 0x8000)
               << "\n";
         ASSERT_TRUE(plc.Writes(words.str()));
-        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Acknowledges() > acknowledged; })) << plc.Record() << Log();
+        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Acknowledged(); })) << plc.Record() << Log();
         ASSERT_TRUE(plc.Writes("CW2=0\n"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !Acknowledged(); })) << plc.Record() << Log();
     }
 
-    // How often the runtime has set its acknowledge of a function request.
-    std::size_t Acknowledges() const
+    // The runtime's function acknowledge as the PLC holds it.
+    bool Acknowledged() const
     {
-        std::istringstream record(plc.Record());
-        std::size_t n = 0;
-        for (std::string line; std::getline(record, line);)
-            if (line.compare(0, 10, "write SW2=") == 0 && (std::stol(line.substr(10)) & 0x8000)) ++n;
-        return n;
+        const long word = plc.LastWrite("SW2");
+        return word >= 0 && (word & 0x8000) != 0;
     }
 
     // A request that ends the runtime: no acknowledge is waited for.
@@ -176,6 +170,10 @@ TEST_F(KdxSpecialFunction, PlcRequestsSwitchCommunicationsStartAProgramAndShutDo
         << ReadFile(secondRecord);
     // The program and its argument come from the PLC's text tags.
     Request(ExecuteByTags, false, std::uint16_t(program), std::uint16_t(arguments));
+    // The request's words come back as their echo in status words 3 to 5.
+    EXPECT_EQ(long(ExecuteByTags), plc.LastWrite("SW3")) << plc.Record();
+    EXPECT_EQ(long(std::uint16_t(program)), plc.LastWrite("SW4")) << plc.Record();
+    EXPECT_EQ(long(std::uint16_t(arguments)), plc.LastWrite("SW5")) << plc.Record();
     EXPECT_TRUE(AppTest::WaitFor(30000, [&] { return std::ifstream(touched).good(); })) << Log();
     // The shut-down ends the runtime in order.
     FinalRequest(ShutDown);

@@ -76,4 +76,44 @@ TEST(BodiesTest, KeysWithoutAnOpenKeyboardDoNothing)
     SystemMessage::ClearObservers();
 }
 
+TEST(BodiesTest, FunctionsWithoutTheirTargetAnswerAndReportAsTheyShould)
+{
+    const boost::shared_ptr<SfTest::Messages> messages = SfTest::Messages::Install();
+    SF::Completion none;
+    struct Case {
+        std::uint16_t id;
+        std::uint32_t first;
+        bool answer;
+        const char* message;  // null: none
+    };
+    // No keyboard, no screen and no control/status service.
+    const Case cases[] = {
+        {0x04CC, 0, false, nullptr},
+        {0x0491, 0, false, nullptr},
+        {0xFF01, 0, true, nullptr},
+        {0x0101, 0, false, "No value selected to perform action"},
+        {0x0103, 0, false, "Undefined function ID"},
+        {0x01C8, 0, false, "No value selected to perform action"},
+        {0x017A, 400, false, "No value selected to perform action"},
+        {0x00CA, 7, false, nullptr},
+        {0x0097, 0x0103, false, "Unable to write local DateTime to PLC with communication number 3"},
+        {0x0096, 2, false, "Unable to read DateTime from PLC with communication number 2 or setting the local clock failed"},
+    };
+    const SF::Function bodies[] = {SF::DisplayCursorNavigation(), SF::ScrollNavigation(), SF::RevealPassword(),
+                                   SF::NumericKeyboard(),         SF::NumericKeyboard(),  SF::AlphaNumericKeyboard(),
+                                   SF::UserDefinedKeyboard(),     SF::SelectTag(),        SF::WritePLCDateTime(nullptr),
+                                   SF::ReadPLCDateTime(nullptr)};
+    for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& k = cases[i];
+        messages->texts.clear();
+        EXPECT_EQ(k.answer, bodies[i](k.id, SF::Param(9, k.first), SF::Param(), nullptr, -1, Caller::Screen, none))
+            << std::hex << k.id;
+        if (k.message)
+            EXPECT_EQ(std::vector<std::string>{k.message}, messages->texts) << std::hex << k.id;
+        else
+            EXPECT_TRUE(messages->texts.empty()) << std::hex << k.id;
+    }
+    SystemMessage::ClearObservers();
+}
+
 } // namespace

@@ -62,8 +62,10 @@ protected:
         TagsFixture::TearDown();
     }
 
+    // statusReadBack: the status words are subscribed as well, as the
+    // project loader does, so the PLC's copy is read back every cycle.
     void Build(unsigned controlCount = 6, unsigned statusCount = 7, unsigned dateTimeCount = 0,
-               unsigned communications = 1)
+               unsigned communications = 1, bool statusReadBack = false)
     {
         std::vector<std::string> sections(communications, "UpdateCycle=5\n");
         LoadCommunications(sections);
@@ -79,6 +81,9 @@ protected:
             kq::Core::DataList data;
             for (Value* v : control)
                 if (v->GetCommunicationIndex() == c) data.push_back(v->GetData());
+            if (statusReadBack)
+                for (Value* v : status)
+                    if (v->GetCommunicationIndex() == c) data.push_back(v->GetData());
             proxies.back().Subscribe(data, {}, boost::function<void(bool)>());
         }
         service.reset(new Tag::CS::ServiceKDX(&services));
@@ -212,6 +217,31 @@ TEST_F(CsHandshakeTest, FunctionExecutionEchoesItsWords)
     EXPECT_EQ(PlcStatus(3), 0x1234);
     EXPECT_EQ(PlcStatus(4), 11);
     EXPECT_EQ(PlcStatus(5), 22);
+}
+
+// The status words are the runtime's own: what the PLC reads back, or an
+// older copy a cyclic read brings in between, never replaces an echo that
+// waits for the next transfer or an acknowledge the PLC has to see.
+TEST_F(CsHandshakeTest, StatusWordsReadBackFromThePlcKeepTheRuntimesBits)
+{
+    Build(6, 7, 0, 1, true);
+    PlcWrites(3, 0x1234);
+    PlcWrites(4, 11);
+    PlcWrites(5, 22);
+    PlcWrites(2, 0xC000);
+    ASSERT_EQ(PlcStatus(2) & 0x8000, 0x8000);
+    // An older copy of word 2 comes in; many read cycles pass.
+    Plc()->SetValue("s0_2", kq::Simulation::PlcValue::FromInt(0));
+    for (int i = 0; i < 10; ++i) Settle();
+    // Any transfer while the request is held carries the acknowledge.
+    service->SetStatusWord1(7);
+    EXPECT_EQ(PlcStatus(2) & 0x8000, 0x8000);
+    PlcWrites(2, 0);
+    EXPECT_EQ(PlcStatus(2) & 0xC000, 0x4000);
+    EXPECT_EQ(PlcStatus(3), 0x1234);
+    EXPECT_EQ(PlcStatus(4), 11);
+    EXPECT_EQ(PlcStatus(5), 22);
+    EXPECT_EQ(PlcStatus(1), 7);
 }
 
 TEST_F(CsHandshakeTest, RefreshAndSyncRequestsClearWhenTheCommunicationAnswers)
