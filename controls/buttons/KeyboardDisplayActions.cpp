@@ -129,7 +129,9 @@ void KeyboardDisplayTextAction::Execute(int32_t, int32_t) {
 void KeyboardCursorAction::Execute(int32_t, int32_t) {
   if (!m_key || !m_formatter || !m_key->GetKitObject() || m_key->GetKitObject()->IsInvisible()) return;
   TextLayer* layer = TopTextLayer(*m_key);
+  // The keyboard on top; a host that keeps no stack leaves the key's own.
   Keyboard* keyboard = Keyboard::TopKeyboard();
+  if (!keyboard) keyboard = dynamic_cast<Keyboard*>(m_key->GetOwner());
   if (!keyboard || !layer || keyboard->IsTextMasked()) return;
   unsigned index = 0, line = 0;
   if (!layer->PlaceCursorAt(m_key->GetTouchX(), m_key->GetTouchY(), index, line)) return;

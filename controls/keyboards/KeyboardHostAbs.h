@@ -15,8 +15,9 @@ class KeyboardHostAbs {
   virtual ~KeyboardHostAbs() = default;
   // Key codes: 1156 cancels, 1155 accepts; script 0xFFFF for none.
   virtual void CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) = 0;
-  // The top entry of the pop-up stack when it is a keyboard, else null.
-  virtual Keyboard* GetTopKeyboard() const = 0;
+  // The top entry of the pop-up stack when it is a keyboard, else null (a
+  // host without a stack of its own knows none).
+  virtual Keyboard* GetTopKeyboard() const { return nullptr; }
 };
 
 }  // namespace Controls

@@ -54,7 +54,8 @@ class DisplayKeys : public GuiKitFixture {
   TextButton* Key(uint16_t id, int left) {
     // editable: the text object can tell which character a point is on.
     ControlRecords::Item item(left, 10, left + 80, 30, 0, 1);
-    auto* key = new TextButton(&screen, item.bytes.data(), nullptr, TableColors(), false);
+    ScreenContainerAbs* owner = keysOnKeyboard ? static_cast<ScreenContainerAbs*>(keyboard.get()) : &screen;
+    auto* key = new TextButton(owner, item.bytes.data(), nullptr, TableColors(), false);
     gui->AddObject(key);
     VisualProperties text;
     text.bytes[VisualProperties::kTextMode] = 3;  // a text object from the start
@@ -96,6 +97,7 @@ class DisplayKeys : public GuiKitFixture {
   std::vector<uint16_t> ids;
   TextButton *low = nullptr, *high = nullptr, *input = nullptr;
   bool editable = true;
+  bool keysOnKeyboard = false;  // the keys are the keyboard's controls
 };
 
 NumericValue<int>* Limited(int v, int lower, int upper) {
@@ -211,4 +213,18 @@ TEST_F(DisplayKeys, KeysLetGoOfAKeyboardThatGoes) {
   EXPECT_EQ(nullptr, input->GetReleaseAction());
   // The keys outlive it and still take a change of their own.
   Deliver();
+}
+
+TEST_F(DisplayKeys, AHostWithoutAStackLeavesTheTouchToTheKeysOwnKeyboard) {
+  keysOnKeyboard = true;
+  Open(65203, new StringValue(32, DataModel::StrEncoding::Utf8));
+  host.top = nullptr;
+  keyboard->SetString("abc");
+  Deliver();
+  keyboard->SetCursorPosition(0);
+  Click(278, 20);
+  EXPECT_EQ(3u, keyboard->GetCursorPosition());
+  // The keys go before their keyboard.
+  for (TextButton* key : keys) delete key;
+  keys.clear();
 }
