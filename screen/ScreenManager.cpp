@@ -278,6 +278,7 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
 }
 
 void ScreenManager::OnAnimationFinished(CGUIAnimation* animation) {
+  if (animation == m_slideAnimation.get() && m_slideAnimating) return OnSlideMoveFinished();
   if (animation != m_animation.get() || !m_transitionTarget) return;
   // The animation stays alive until the next one: it is still running the
   // call that tells this end.

@@ -33,6 +33,8 @@ class PopupContainer;
 class Keyboard;
 class KeyboardTargetAbs;
 class Control;
+class ModalShade;
+class PopupFrame;
 }
 }  // namespace KPN
 
@@ -93,6 +95,10 @@ class ScreenManager : public CGUICompositeObject,
   uint16_t GetScreenTimeoutTarget() const { return m_timeoutTarget; }
   void CompleteScreenChangeTiming();
   ScreenHistory& GetHistory() { return m_history; }
+  // One screen read from a file for the caller, who owns it: nothing is
+  // shown or cached. expectedKind -1 takes any kind; null when the file
+  // does not open or read.
+  Screen* LoadScreenFile(const std::string& path, uint16_t id, int32_t expectedKind);
   // The pop-up stack (dialogs and keyboards, bottom first).
   using Popup = KPN::Controls::PopupContainer;
   using Keyboard = KPN::Controls::Keyboard;
@@ -158,8 +164,12 @@ class ScreenManager : public CGUICompositeObject,
   Screen* GetSlideInScreen() const { return m_slideIn.shown ? m_slideIn.screen : nullptr; }
   int32_t GetSlideInKind() const { return m_slideIn.kind; }
   bool IsSlideInDimmed() const { return m_slideIn.dimmed; }
+  bool IsSlideInMoving() const { return m_slideAnimating; }
   // The touch area behind the slide-in screen (null when none is shown).
   KPN::Controls::Control* GetSlideInTouchArea() const { return m_slideIn.dimming; }
+  // Null until a dialog or a framed pop-up was first shown.
+  KPN::Controls::ModalShade* GetModalShade() const { return m_modalShade.get(); }
+  KPN::Controls::PopupFrame* GetPopupFrame() const { return m_popupFrame.get(); }
   Screen* GetActiveScreen() { return m_current; }
   Screen* GetTopScreen() { return m_current; }
   int32_t GetTransitionKind() const { return m_transitionKind; }
@@ -236,6 +246,25 @@ class ScreenManager : public CGUICompositeObject,
     bool ownedHere = false;
   };
   SlideIn m_slideIn;
+  // The shade below the top dialog and the frame around the control a
+  // framed pop-up belongs to; made on first use.
+  std::shared_ptr<KPN::Controls::ModalShade> m_modalShade;
+  std::shared_ptr<KPN::Controls::PopupFrame> m_popupFrame;
+  // The slide-in screen moves in from its edge and back out on the kit
+  // timer; a hide completes when it is out.
+  std::unique_ptr<CGUIAnimationMove> m_slideAnimation;
+  bool m_slideAnimating = false;
+  bool m_slideLeaving = false;
+  SlideIn m_leavingSlide;
+  eC_Value m_slideToX = 0, m_slideToY = 0;
+  void StartSlideMove(CGUIObject* object, eC_Value x, eC_Value y);
+  void CompleteSlideInHide(const SlideIn& slide);
+  // Ends a running slide-in move at once (a new show, a screen change).
+  void FinishSlideMove();
+  void OnSlideMoveFinished();
+  KPN::Controls::PopupFrame& Frame();
+  void ShowFrameOfTop();
+  void UpdateModalShade();
 
   ScreenManagerEnvironmentAbs& m_environment;
   Resource::Manager& m_resources;

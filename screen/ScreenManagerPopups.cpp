@@ -12,6 +12,7 @@
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "controls/keyboards/PopupContainer.h"
+#include "controls/keyboards/PopupOverlays.h"
 #include "project/format/DisplayableValue.h"
 #include "screen/ScreenManager.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -21,6 +22,7 @@
 #include "screen/resource/Manager.h"
 #include "utility/Log.h"
 #include "platform/guikit/CGUI.h"
+#include "platform/guikit/CGUIAnimationMove.h"
 
 namespace {
 
@@ -35,6 +37,10 @@ bool IsAcceptCode(uint16_t code) { return code == 1155 || code == 1167 || code =
 using KPN::Controls::Keyboard;
 using KPN::Controls::PopupContainer;
 using KPN::Controls::ScreenContainer;
+
+ScreenManager::Screen* ScreenManager::LoadScreenFile(const std::string& path, uint16_t id, int32_t expectedKind) {
+  return m_resources.LoadScreenFile(path, id, expectedKind);
+}
 
 bool ScreenManager::IsPopupOpen(const ScreenContainer* popup) const {
   return std::find(m_popups.begin(), m_popups.end(), popup) != m_popups.end();
@@ -62,13 +68,46 @@ ScreenContainer* ScreenManager::TopOrCurrent() {
   return dynamic_cast<ScreenContainer*>(m_current);
 }
 
+KPN::Controls::PopupFrame& ScreenManager::Frame() {
+  if (!m_popupFrame) m_popupFrame = std::make_shared<KPN::Controls::PopupFrame>(this);
+  return *m_popupFrame;
+}
+
+void ScreenManager::ShowFrameOfTop() {
+  Popup* top = GetTopPopup();
+  if (top && top->IsFramed()) {
+    Frame().Show(top->GetAnchorRect());
+    BringToFront(top);
+  } else if (m_popupFrame) {
+    m_popupFrame->Hide();
+  }
+}
+
+void ScreenManager::UpdateModalShade() {
+  // The shade lies under the topmost dialog, with a hole where the control
+  // that opened it stands; what lies above that dialog stays above it.
+  std::size_t at = m_popups.size();
+  while (at > 0 && !m_popups[at - 1]->IsDialog()) --at;
+  if (at == 0) {
+    if (m_modalShade) m_modalShade->Hide();
+    return;
+  }
+  if (!m_modalShade) m_modalShade = std::make_shared<KPN::Controls::ModalShade>(this, GetWidth(), GetHeight());
+  m_modalShade->Show(m_popups[at - 1]->GetAnchorRect());
+  if (m_popupFrame && !m_popupFrame->IsInvisible()) BringToFront(m_popupFrame.get());
+  for (std::size_t i = at - 1; i < m_popups.size(); ++i) BringToFront(m_popups[i]);
+  if (m_helpScreen) BringToFront(m_helpScreen->GetComposite());
+}
+
 void ScreenManager::ShowPopup(Popup* popup, bool framed) {
   if (m_transitionKind != 0 && m_environment.AreAnimationsOn()) {
     m_deferredPopups.emplace_back(popup, framed);
     return;
   }
+  if (framed) Frame().Show(popup->GetAnchorRect());
   popup->SetInvisible(false);
   BringToFront(popup);
+  if (popup->IsDialog()) UpdateModalShade();
 }
 
 void ScreenManager::ShowDeferredPopups() {
@@ -80,7 +119,10 @@ void ScreenManager::ShowDeferredPopups() {
 
 void ScreenManager::PrepareStackForPopup() {
   Popup* top = GetTopPopup();
-  if (top && top->IsKeyboard() && top->ClosesOnOtherPopup()) CloseKeyboard(false, 1156, kNoScreen);
+  if (top && top->IsKeyboard() && top->ClosesOnOtherPopup())
+    CloseKeyboard(false, 1156, kNoScreen);
+  else if (top && top->IsFramed() && m_popupFrame)
+    m_popupFrame->Hide();
 }
 
 bool ScreenManager::RemovePopup(Popup* popup) {
@@ -113,6 +155,11 @@ void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, 
     dialog->SetAttachedControl(owner);
     owner->SetState(1);
   }
+  // The control that opened the dialog: a framed dialog's frame goes
+  // around it and the shade leaves it uncovered.
+  CGUIObject* ownerObject = owner ? owner->GetKitObject() : nullptr;
+  dialog->SetAnchorRect(ownerObject ? ownerObject->GetAbsRect() : CGUIRect());
+  dialog->SetFramed(framed);
   dialog->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
   if (x != 0 || y != 0) dialog->SetRelXYPos(eC_Value(uint32_t(x) << 16), eC_Value(uint32_t(y) << 16));
   dialog->SetHelpScreenId(option);
@@ -121,6 +168,9 @@ void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, 
   ShowPopup(dialog, framed);
   dialog->OnOpened();
   m_popups.push_back(dialog);
+  // On the stack now: the shade goes under it (unless it waits for the
+  // end of a transition).
+  if (!dialog->IsInvisible()) UpdateModalShade();
   dialog->UpdateShown();
   m_environment.CommitTagSubscriptions();
   if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(dialog);
@@ -201,6 +251,7 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
   // An accept that the keyboard refused (a value outside its limits,
   // replaced by the limit) leaves it open.
   if (keyboard->IsOpen() && IsAcceptCode(keyCode)) return;
+  if (keyboard->IsFramed() && m_popupFrame) m_popupFrame->Hide();
   // Any other code ends the editing without a write, so that no closed
   // keyboard keeps its target.
   keyboard->EndPopup(true, false);
@@ -211,6 +262,8 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
   m_environment.CommitTagSubscriptions();
   if (RemovePopup(keyboard) && !transient)
     if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
+  ShowFrameOfTop();
+  UpdateModalShade();
   if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -219,6 +272,7 @@ void ScreenManager::CloseTopDialog() {
   if (!dialog || m_closingDialogs.count(dialog->GetScreenNumber())) return;
   const uint16_t id = dialog->GetScreenNumber();
   m_closingDialogs.insert(id);
+  if (dialog->IsFramed() && m_popupFrame) m_popupFrame->Hide();
   if (m_environment.IsValidScriptIndex(dialog->GetLeaveScript())) m_environment.RunEventScript(dialog->GetLeaveScript());
   dialog->OnClosing();
   dialog->OnClosed();
@@ -228,6 +282,8 @@ void ScreenManager::CloseTopDialog() {
   m_environment.CommitTagSubscriptions();
   if (RemovePopup(dialog))
     if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
+  ShowFrameOfTop();
+  UpdateModalShade();
   m_closingDialogs.erase(id);
 }
 
@@ -289,7 +345,8 @@ void ScreenManager::CloseHelpScreen() {
 }
 
 void ScreenManager::LogPopupState() {
-  if (!KPN::Utility::IsLogEnabled(Log::Test, kPopupChannel)) return;
+  // A slide-in screen on its way is reported where it stops.
+  if (m_slideAnimating || !KPN::Utility::IsLogEnabled(Log::Test, kPopupChannel)) return;
   PopupState state;
   state.count = GetPopupCount();
   state.topId = m_popups.empty() ? 0 : m_popups.back()->GetScreenNumber();
@@ -340,6 +397,20 @@ class ShadeLayer : public KPN::Controls::Layer {
 // Overlay slides in over the screen (kinds 1 to 4 for left, right, top and
 // bottom), otherwise it pushes (10, 9, 12, 11); other directions keep the
 // kind given.
+// Where a slide-in screen of the kind stands before it enters and after it
+// leaves: just beyond the edge it enters from.
+void SlideOutPosition(int32_t kind, const CGUIObject& covered, const CGUIObject& screen, eC_Value& x, eC_Value& y) {
+  switch (kind) {
+    case 1: case 10: x = -screen.GetWidth(); break;
+    case 2: case 9: x = covered.GetWidth(); break;
+    case 3: case 12: y = -screen.GetHeight(); break;
+    case 4: case 11: y = covered.GetHeight(); break;
+    default: break;
+  }
+}
+
+const uint32_t kSlideInMs = 300;
+
 int32_t SlideInKind(uint8_t direction, bool overlay, int32_t current) {
   static const int32_t kOverlay[] = {1, 2, 3, 4}, kPush[] = {10, 9, 12, 11};
   if (direction > 3) return current;
@@ -361,6 +432,7 @@ void ScreenManager::ShowSlideInScreenById(uint16_t id, uint8_t direction, bool o
 void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool overlay, bool dim,
                                       KPN::Controls::Control* owner) {
   if (!screen || !m_current) return;
+  FinishSlideMove();
   if (m_slideIn.shown) HideSlideInScreen(false);
   CloseAllPopups();
   CGUICompositeObject* composite = screen->GetComposite();
@@ -384,7 +456,7 @@ void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool ov
   area->SetReleaseAction(new KPN::Controls::HideSlideInAction);
   if (dim) area->AddLayer(new ShadeLayer(area));
   covered->AddObject(area);
-  // The slide-in screen stands at the edge it enters from, above the area.
+  // The slide-in screen stops at the edge it enters from, above the area.
   const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
   switch (kind) {
     case 1: case 10: composite->SetRelXPos(0); break;
@@ -405,25 +477,85 @@ void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool ov
   m_slideIn.shown = true;
   m_slideIn.dimmed = dim;
   if (owner) owner->SetState(1);
+  if (m_environment.AreAnimationsOn()) {
+    // From beyond its edge to where it stops.
+    const eC_Value toX = composite->GetRelXPos(), toY = composite->GetRelYPos();
+    eC_Value fromX = toX, fromY = toY;
+    SlideOutPosition(kind, *covered, *composite, fromX, fromY);
+    composite->SetRelXYPos(fromX, fromY);
+    StartSlideMove(composite, toX, toY);
+  }
+  InvalidateArea();
+}
+
+void ScreenManager::StartSlideMove(CGUIObject* object, eC_Value x, eC_Value y) {
+  if (m_slideAnimation) m_slideAnimation->Detach();
+  m_slideToX = x, m_slideToY = y;
+  m_slideAnimation.reset(new CGUIAnimationMove(object, x, y, kSlideInMs));
+  m_slideAnimation->SetObserver(this);
+  m_slideAnimating = true;
+  m_slideAnimation->StartMove();
+}
+
+void ScreenManager::FinishSlideMove() {
+  if (!m_slideAnimating) return;
+  m_slideAnimating = false;
+  CGUIObject* moved = m_slideAnimation ? m_slideAnimation->GetObject() : nullptr;
+  if (m_slideAnimation) m_slideAnimation->Detach();
+  if (moved) moved->SetRelXYPos(m_slideToX, m_slideToY);
+  if (m_slideLeaving) {
+    m_slideLeaving = false;
+    const SlideIn slide = m_leavingSlide;
+    m_leavingSlide = SlideIn();
+    CompleteSlideInHide(slide);
+  }
+}
+
+void ScreenManager::OnSlideMoveFinished() {
+  m_slideAnimating = false;
+  if (m_slideLeaving) {
+    m_slideLeaving = false;
+    const SlideIn slide = m_leavingSlide;
+    m_leavingSlide = SlideIn();
+    CompleteSlideInHide(slide);
+    ShowDeferredPopups();
+  }
   InvalidateArea();
 }
 
 void ScreenManager::HideSlideInScreen(bool animated) {
-  // The slide-in screen leaves at once, also when asked to move.
-  (void)animated;
+  FinishSlideMove();
   if (!m_slideIn.shown) return;
   SlideIn slide = m_slideIn;
   m_slideIn = SlideIn();
   CGUICompositeObject* covered = slide.covered ? slide.covered->GetComposite() : nullptr;
-  slide.screen->Deactivate();
-  CGUICompositeObject* composite = slide.screen->GetComposite();
-  composite->SetInvisible(true);
   if (slide.owner) slide.owner->SetState(0);
   if (covered && slide.dimming) {
     CGUIObject* area = slide.dimming->GetKitObject();
     covered->RemoveObject(area);
     delete area;
   }
+  slide.dimming = nullptr;
+  CGUICompositeObject* composite = slide.screen->GetComposite();
+  if (animated && covered && m_environment.AreAnimationsOn()) {
+    // Back out over the edge it came from; the hide completes there.
+    eC_Value outX = composite->GetRelXPos(), outY = composite->GetRelYPos();
+    SlideOutPosition(slide.kind, *covered, *composite, outX, outY);
+    m_leavingSlide = slide;
+    m_slideLeaving = true;
+    StartSlideMove(composite, outX, outY);
+    InvalidateArea();
+    return;
+  }
+  CompleteSlideInHide(slide);
+}
+
+void ScreenManager::CompleteSlideInHide(const SlideIn& slide) {
+  if (!slide.screen) return;
+  CGUICompositeObject* covered = slide.covered ? slide.covered->GetComposite() : nullptr;
+  slide.screen->Deactivate();
+  CGUICompositeObject* composite = slide.screen->GetComposite();
+  composite->SetInvisible(true);
   if (slide.ownedHere) {
     if (covered) covered->RemoveObject(composite);
     delete slide.screen;

@@ -38,6 +38,7 @@
 #include "screen/ScreenManager.h"
 #include "app/factory/ProcessSpecialFunctions.h"
 #include "controls/keyboards/TypedKeyboard.h"
+#include "controls/buttons/KeyboardDisplayActions.h"
 #include "project/config/ConfigAbs.h"
 #include "project/format/DisplayableValue.h"
 #include "screen/items/AppearanceLayers.h"
@@ -211,6 +212,8 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
     // A physical key runs its keyboard function through the process's
     // special functions.
     KPN::Controls::Keyboard::SetSpecialFunctions(ProcessSpecialFunctions());
+    // The limit and input keys of keyboard screens show the keyboard's values.
+    KPN::Controls::Keyboard::SetDisplayKeyBinder(&KPN::Controls::KeyboardDisplayKeyBinder::Instance());
     ConfigAbs* config = project.GetConfiguration();
     KPN::Controls::Keyboard::SetPositionStore(
         [config](std::uint32_t id, std::uint16_t& x, std::uint16_t& y) { return config && config->GetKeyboardPos(id, x, y); },

@@ -295,6 +295,9 @@ class ValueControl : public Control {
   void RestoreValueSource();
   void SubscribeValueSource();
   void UnsubscribeValueSource();
+  // Puts the source in place as it is: nothing is subscribed, released or
+  // kept for restoring (a key that shows a formatter of its keyboard).
+  void SetValueSourceDirect(ValueSourceAbs* source, bool owns) { m_source = source, m_ownsSource = owns; }
 
  private:
   void ReleaseSource(ValueSourceAbs* source);

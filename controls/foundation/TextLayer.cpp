@@ -192,5 +192,27 @@ bool TextLayer::Draw() {
   return true;
 }
 
+bool TextLayer::PlaceCursorAt(const eC_Value& x, const eC_Value& y, unsigned& index, unsigned& line) {
+  const CGUIObject* kit = GetOwner() ? GetOwner()->GetKitObject() : nullptr;
+  if (!m_text || !kit) return false;
+  index = 0;
+  line = 0;
+  if (m_text->GetEditRange(x - kit->GetAbsXPos(), y - kit->GetAbsYPos(), index, line)) m_text->SetCursorPosition(index);
+  return true;
+}
+
+bool TextLayer::SetCursorPosition(unsigned index, unsigned line) {
+  (void)line;  // the keys edit one line
+  if (!m_text) return false;
+  m_text->SetCursorPosition(index);
+  return true;
+}
+
+void TextLayer::SetEditFlag(bool on) {
+  if (m_text) m_text->SetEditFlag(on);
+}
+
+std::string TextLayer::GetText() const { return m_text ? m_text->GetText().ToUTF8() : std::string(); }
+
 }  // namespace Controls
 }  // namespace KPN

@@ -44,6 +44,16 @@ class TextLayer : public Layer {
   // Null until the layer needed it.
   Text* GetTextObject() const { return m_text.get(); }
 
+  // The text cursor of a key that edits (keyboard input keys); positions
+  // count characters. PlaceCursorAt takes an absolute point (16.16) and
+  // gives the character index and line under it (0 when the text object
+  // cannot tell); false without text object or owner.
+  bool PlaceCursorAt(const eC_Value& x, const eC_Value& y, unsigned& index, unsigned& line);
+  bool SetCursorPosition(unsigned index, unsigned line);
+  void SetEditFlag(bool on);
+  // The text shown, UTF-8; empty without text object.
+  std::string GetText() const;
+
  private:
   void CreateTextObject();
   void ApplyRecord();

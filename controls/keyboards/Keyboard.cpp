@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/keyboards/DisplayKeyBinderAbs.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "project/format/DisplayableValue.h"
@@ -23,6 +24,11 @@ std::shared_ptr<SF::SpecialFunctionsAbs>& Functions() {
 KeyboardHostAbs*& Host() {
   static KeyboardHostAbs* host = nullptr;
   return host;
+}
+
+DisplayKeyBinderAbs*& Binder() {
+  static DisplayKeyBinderAbs* binder = nullptr;
+  return binder;
 }
 
 struct PositionStore {
@@ -54,6 +60,18 @@ void Keyboard::SetSpecialFunctions(std::shared_ptr<SF::SpecialFunctionsAbs> func
 }
 
 void Keyboard::SetKeyboardHost(KeyboardHostAbs* host) { Host() = host; }
+
+Keyboard* Keyboard::TopKeyboard() { return Host() ? Host()->GetTopKeyboard() : nullptr; }
+
+void Keyboard::SetDisplayKeyBinder(DisplayKeyBinderAbs* binder) { Binder() = binder; }
+
+void Keyboard::BindKeys() {
+  if (Binder()) Binder()->BindKeys(*this);
+}
+
+void Keyboard::UnbindKeys(bool forGood) {
+  if (Binder()) Binder()->UnbindKeys(*this, forGood);
+}
 
 bool Keyboard::RunKeyFunction(const KeyFunction& function) {
   switch (function.id) {
@@ -123,6 +141,9 @@ void Keyboard::DiscardLayout() {
       if (object->GetParent() != this) delete object;
     m_layouts.erase(found);
   }
+  // The registered children go with the controls.
+  UnbindKeys(true);
+  m_functionChildren.clear();
   DeleteAllControls();
 }
 
@@ -245,12 +266,12 @@ uint16_t Keyboard::MapKeyboardId(uint16_t id, uint8_t kind) {
 
 uint16_t Keyboard::GetEffectiveKeyboardId() const { return MapKeyboardId(GetScreenNumber(), GetInputType()); }
 
-void Keyboard::RegisterFunctionChild(uint16_t functionId, CGUIObject* child) {
-  m_functionChildren.emplace(functionId, child);
+void Keyboard::RegisterFunctionChild(uint16_t functionId, Control* child) {
+  if (child) m_functionChildren.emplace(functionId, child);
 }
 
-std::vector<CGUIObject*> Keyboard::GetFunctionChildren(uint16_t functionId) const {
-  std::vector<CGUIObject*> out;
+std::vector<Control*> Keyboard::GetFunctionChildren(uint16_t functionId) const {
+  std::vector<Control*> out;
   const auto range = m_functionChildren.equal_range(functionId);
   for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
   return out;

@@ -26,6 +26,8 @@ namespace Controls {
 
 class KeyboardTargetAbs;
 class KeyboardHostAbs;
+class DisplayKeyBinderAbs;
+class Control;
 
 // Receives a keyboard's results (dialog keyboards).
 class KeyboardResultAbs {
@@ -118,6 +120,8 @@ class Keyboard : public PopupContainer {
   virtual void SetEditText(const std::string& text) = 0;
   ValueFormatter* GetLowLimitFormatter() const { return m_lowLimit.get(); }
   ValueFormatter* GetHighLimitFormatter() const { return m_highLimit.get(); }
+  // The text being typed as the input key shows it (null: no input).
+  virtual ValueFormatter* GetInputFormatter() const { return nullptr; }
   DisplayableValue* GetSourceFormatter() const { return m_source; }
   KeyboardTargetAbs* GetTarget() const { return m_target; }
 
@@ -163,9 +167,20 @@ class Keyboard : public PopupContainer {
   // The data type code of the keyboard's edit value (3 when none).
   virtual uint8_t GetDataKind() const { return 3; }
 
-  // Children that carry a special-function id, and their parameters.
-  void RegisterFunctionChild(uint16_t functionId, CGUIObject* child);
-  std::vector<CGUIObject*> GetFunctionChildren(uint16_t functionId) const;
+  // Children that carry a special-function id (the display keys, the
+  // information texts), and their parameters.
+  void RegisterFunctionChild(uint16_t functionId, Control* child);
+  std::vector<Control*> GetFunctionChildren(uint16_t functionId) const;
+  // The display keys follow the keyboard's formatters from each opening
+  // on (through the process's binder; nothing without one).
+  void BindKeys();
+  void UnbindKeys(bool forGood);
+  static void SetDisplayKeyBinder(DisplayKeyBinderAbs* binder);
+  bool AreKeysBound() const { return m_keysBound; }
+  void SetKeysBound(bool on) { m_keysBound = on; }
+  // The password mode the input key was last bound with.
+  bool GetBoundPasswordMode() const { return m_boundPassword; }
+  void SetBoundPasswordMode(bool on) { m_boundPassword = on; }
   void SetFunctionParameter(uint32_t functionId, uint32_t parameter) { m_parameters[functionId] = parameter; }
   bool GetFunctionParameter(uint32_t functionId, uint32_t& parameter) const;
 
@@ -211,6 +226,8 @@ class Keyboard : public PopupContainer {
   // positions of the run).
   static void SetSpecialFunctions(std::shared_ptr<SF::SpecialFunctionsAbs> functions);
   static void SetKeyboardHost(KeyboardHostAbs* host);
+  // The host's keyboard on top of its pop-up stack (null without host).
+  static Keyboard* TopKeyboard();
   // A key function the process's special functions did not run, done by
   // the keyboard itself: typing, Backspace, sign, space, Enter and Escape.
   // False for other functions.
@@ -232,7 +249,7 @@ class Keyboard : public PopupContainer {
  private:
   DisplayableValue* m_source;
   KeyboardTargetAbs* m_target;
-  std::unordered_multimap<uint16_t, CGUIObject*> m_functionChildren;
+  std::unordered_multimap<uint16_t, Control*> m_functionChildren;
   std::map<uint32_t, uint32_t> m_parameters;
   std::unordered_map<uint16_t, std::vector<CGUIObject*>> m_layouts;
   bool m_inline;
@@ -240,6 +257,8 @@ class Keyboard : public PopupContainer {
   bool m_fixedMask = false;
   bool m_notSystem = false;
   bool m_closed = false;
+  bool m_keysBound = false;
+  bool m_boundPassword = false;
   uint8_t m_optionA = 0;
   uint8_t m_optionB = 0;
 };

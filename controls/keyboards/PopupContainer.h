@@ -55,6 +55,9 @@ class PopupContainer : public ScreenContainer {
 
   bool IsMovable() const override { return m_movable; }
   void SetMovable(bool on) { m_movable = on; }
+  // Shown with the pop-up frame around the control it belongs to.
+  bool IsFramed() const override { return m_framed; }
+  void SetFramed(bool on) { m_framed = on; }
 
   bool IsAnchored() const { return m_anchored; }
   void SetAnchored(bool on) { m_anchored = on; }
@@ -111,6 +114,7 @@ class PopupContainer : public ScreenContainer {
   uintptr_t m_openerValue = 0;
   bool m_anchored = false;
   bool m_movable = true;
+  bool m_framed = false;
   bool m_explicitPlacement = false;
   bool m_restored = false;
   bool m_optionC;

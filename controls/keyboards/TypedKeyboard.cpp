@@ -140,9 +140,16 @@ TypedKeyboardBase::TypedKeyboardBase(CGUICompositeObject* parent, ProjectAbs* en
   }
   const uint16_t id = GetEffectiveKeyboardId();
   m_textInput = id == kTextNumber || id == kSystemTextNumber;
+  m_inputValue = MakeWideValue(Wide::Text);
+  m_inputFormatter.reset(
+      new ValueFormatter(m_inputValue.get(), NumberFormat::Decimal, nullptr, ValueFormatter::NoConversion, 0));
 }
 
-TypedKeyboardBase::~TypedKeyboardBase() { CloseKeyboard(); }
+TypedKeyboardBase::~TypedKeyboardBase() {
+  // The keys let go of the formatters before they go.
+  UnbindKeys(true);
+  CloseKeyboard();
+}
 
 bool TypedKeyboardBase::IsNumericEdit() const { return m_editValue->IsNumeric(); }
 uint8_t TypedKeyboardBase::Format() const { return m_edit->GetNumberFormat(); }
@@ -176,6 +183,7 @@ void TypedKeyboardBase::Attach(DisplayableValue* source, KeyboardTargetAbs* targ
     ReloadFromSource();
     if (IsInline() && target) target->ShowEditFormatter(m_edit.get());
   }
+  BindKeys();
 }
 
 void TypedKeyboardBase::UpdateLimits() {
@@ -266,6 +274,8 @@ uint32_t TypedKeyboardBase::PrevCharPosition() const {
 
 void TypedKeyboardBase::NotifyEditValue() {
   if (Value* value = m_edit->GetValue()) value->Refresh();
+  // A changed text tells the input key.
+  m_inputValue->Set(m_display);
 }
 
 bool TypedKeyboardBase::EnableEditLimitCheck(bool on) { return m_editValue->EnableLimitCheck(on); }
@@ -407,6 +417,7 @@ void TypedKeyboardBase::Sign() {
     m_input = m_signPending ? "-0" : "0";
     ApplyFixedPoint(m_input);
     m_display = m_input;
+    NotifyEditValue();
     return;
   }
   std::string text = m_input;

@@ -48,6 +48,7 @@ class TypedKeyboardBase : public Keyboard {
   void SyncInputChar(const std::string& character) override;
   void ReloadFromSource() override;
   void NotifyEditValue() override;
+  ValueFormatter* GetInputFormatter() const override { return m_inputFormatter.get(); }
   bool HasEditFormatter() const override { return m_edit != nullptr; }
   ValueFormatter* GetEditFormatter() const override { return m_edit.get(); }
   bool EnableEditLimitCheck(bool on) override;
@@ -100,6 +101,10 @@ class TypedKeyboardBase : public Keyboard {
   uint8_t m_dataType;
   std::unique_ptr<Value> m_editValue;
   std::unique_ptr<ValueFormatter> m_edit;
+  // The shown input as a text value whose observers (the input key) hear
+  // each change.
+  std::unique_ptr<Value> m_inputValue;
+  std::unique_ptr<ValueFormatter> m_inputFormatter;
   std::string m_input;
   std::string m_display;
   bool m_signPending = false;

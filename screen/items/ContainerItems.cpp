@@ -161,6 +161,14 @@ class KeyButtonItem : public SerializedItem {
     } else if (IsUserScreenDialog(id)) {
       button->SetReleaseAction(new Usermanagement::DialogRequest(Context().environment.GetUserDialogs(), id,
                                                                  int16_t(first & 0xFFFF), button, 0xFFFF));
+    } else if (auto* keyboard = KeyboardOf(Context(), id)) {
+      // The display keys and information texts of a keyboard screen: the
+      // keyboard fills them; the input key also runs its function.
+      keyboard->RegisterFunctionChild(id, button);
+      if (id == Controls::Keyboard::kInputKey) {
+        button->SetPressAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
+        button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
+      }
     } else if (!TakesNoFunction(id)) {
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
     }
@@ -242,6 +250,11 @@ class KeyButtonItem : public SerializedItem {
   // (800) and the trend graph keys.
   // Their actions belong to controls of their own; the button gets none of
   // them here.
+  // The keyboard whose screen this key is on, for the keys it fills itself.
+  static Controls::Keyboard* KeyboardOf(const ItemContext& context, uint16_t id) {
+    const bool filled = id == 1183 || id == 1184 || id == 1185 || id == 2064 || id == 2065 || id == 2066 || id == 2082;
+    return filled ? dynamic_cast<Controls::Keyboard*>(&context.screen) : nullptr;
+  }
   static bool TakesNoFunction(uint16_t id) {
     return id == 800 || (id >= 3072 && id <= 3074);
   }

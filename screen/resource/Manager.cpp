@@ -346,20 +346,35 @@ bool Manager::ReplaceKeyboard(uint16_t id, KPN::Controls::Keyboard& open) {
 Manager::Screen* Manager::ReadUncached(uint16_t id, CGUICompositeObject* parent, const DeserializerMaker& make) {
   if (!m_environment || !parent) return nullptr;
   const std::string path = m_environment->GetScreenFilePath(id);
+  Screen* screen = ReadFile(path, parent, make);
+  if (!screen) SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
+  return screen;
+}
+
+Manager::Screen* Manager::ReadFile(const std::string& path, CGUICompositeObject* parent,
+                                   const DeserializerMaker& make) {
   KPN::Utility::FileStream stream;
-  std::unique_ptr<KPN::DeSer::ScreenDeserializer> deserializer;
-  bool read = stream.Open(path, KPN::Utility::FileStream::ModeRead);
-  if (read) {
-    deserializer = make(stream);
-    read = ScreenLoader::Run(*deserializer, false) && deserializer->GetScreen();
-    stream.Close();
-  }
-  if (!read) {
-    SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
-    return nullptr;
-  }
+  if (!stream.Open(path, KPN::Utility::FileStream::ModeRead)) return nullptr;
+  std::unique_ptr<KPN::DeSer::ScreenDeserializer> deserializer = make(stream);
+  const bool read = ScreenLoader::Run(*deserializer, false) && deserializer->GetScreen();
+  stream.Close();
+  if (!read) return nullptr;
   Screen* screen = deserializer->TakeScreen().release();
-  parent->AddObject(screen->GetComposite());
+  if (parent) parent->AddObject(screen->GetComposite());
+  return screen;
+}
+
+Manager::Screen* Manager::LoadScreenFile(const std::string& path, uint16_t id, int expectedKind) {
+  if (!m_environment || !m_host) return nullptr;
+  CGUICompositeObject* owner = m_host->GetGuiObject();
+  Screen* screen = ReadFile(path, nullptr, [&](KPN::Utility::FileStream& stream) {
+    KPN::DeSer::PrefetchSettings noPrefetch;
+    noPrefetch.on = false;
+    return std::unique_ptr<KPN::DeSer::ScreenDeserializer>(new KPN::DeSer::SerializedScreen(
+        owner, *m_environment, stream, id, expectedKind, {0xFFFF, 0}, *m_factory, noPrefetch));
+  });
+  // Built under the host for its settings; the caller places it.
+  if (screen && screen->GetComposite()->GetParent()) screen->GetComposite()->GetParent()->RemoveObject(screen->GetComposite());
   return screen;
 }
 

@@ -109,6 +109,9 @@ class Manager {
   // (33: the help screen; -1: any). Null (the file message raised) when it
   // cannot be read.
   Screen* LoadScreenWithParent(uint16_t id, CGUICompositeObject* parent, int expectedKind = 34);
+  // One screen read from the file now, neither shown, parented nor cached
+  // (the caller owns it); null when the file does not open or read.
+  Screen* LoadScreenFile(const std::string& path, uint16_t id, int expectedKind);
   // Drops a keyboard load in progress with what it built.
   void AbortKeyboardLoad();
   // How keyboard files become keyboards (before Setup); by behaviour id
@@ -175,6 +178,8 @@ class Manager {
   using DeserializerMaker =
       std::function<std::unique_ptr<KPN::DeSer::ScreenDeserializer>(KPN::Utility::FileStream& stream)>;
   Screen* ReadUncached(uint16_t id, CGUICompositeObject* parent, const DeserializerMaker& make);
+  // The same from a path, quietly; parent may be null.
+  Screen* ReadFile(const std::string& path, CGUICompositeObject* parent, const DeserializerMaker& make);
 
   ScreenHostAbs* m_host = nullptr;
   KPN::DeSer::ScreenEnvironmentAbs* m_environment = nullptr;

@@ -73,25 +73,32 @@ protected:
     bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
         return Watch(name, timeoutMs, [&](const Picture& p) { return (AppTest::Share(p, b, colour) > 0.85) == shown; });
     }
+
+    // A screen with a pop-up button (flags of its record) that opens the
+    // green dialog 20 at (400, 200), whose button goes back to the screen.
+    void WriteDialogProject(uint8_t flags) {
+        Fixtures::ProjectWriter writer = Writer();
+        Fixtures::ScreenSpec screen;
+        screen.kind = 5;
+        screen.name = "Main";
+        screen.items.push_back(At(1025, 1, kOpen, Fixtures::PopupButtonRecord(20, 0, flags, 400, 200, 0xFFFF),
+                                  {Style(kGrey), Style(kBlue)}));
+        Fixtures::ScreenSpec dialog = Area("Dialog", 5, kDialog, kGreen);
+        const Box closeInDialog{kClose.left - kDialog.left, kClose.top - kDialog.top, kClose.right - kDialog.left,
+                                kClose.bottom - kDialog.top};
+        dialog.items.push_back(
+            At(1000, 2, closeInDialog, Fixtures::ScreenButtonRecord(1), {Style(kGrey), Style(kGrey)}));
+        writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        writer.AddScreenFile(20, "Dialog_20.kvs", Fixtures::BuildScreenFile(dialog), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
 };
 
 }  // namespace
 
 TEST_F(KdxPopup, PopupButtonOpensItsDialogWhereItsRecordPutsIt) {
-    Fixtures::ProjectWriter writer = Writer();
-    Fixtures::ScreenSpec screen;
-    screen.kind = 5;
-    screen.name = "Main";
-    screen.items.push_back(
-        At(1025, 1, kOpen, Fixtures::PopupButtonRecord(20, 0, 0, 400, 200, 0xFFFF), {Style(kGrey), Style(kBlue)}));
-    Fixtures::ScreenSpec dialog = Area("Dialog", 5, kDialog, kGreen);
-    const Box closeInDialog{kClose.left - kDialog.left, kClose.top - kDialog.top, kClose.right - kDialog.left,
-                            kClose.bottom - kDialog.top};
-    dialog.items.push_back(At(1000, 2, closeInDialog, Fixtures::ScreenButtonRecord(1), {Style(kGrey), Style(kGrey)}));
-    writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
-    writer.AddScreenFile(20, "Dialog_20.kvs", Fixtures::BuildScreenFile(dialog), 0, 0);
-    writer.SetStartScreen(1);
-    writer.WriteTo(project);
+    WriteDialogProject(0);
     Start();
 
     ASSERT_TRUE(Shows("button", kOpen, kGrey)) << Log();
@@ -134,4 +141,30 @@ TEST_F(KdxPopup, SlideInScreenEntersFromItsEdgeShadesTheScreenAndHidesOnATouchBe
     Click(kBeside);
     EXPECT_TRUE(Shows("hidden", kSlide, kWhite)) << Log();
     EXPECT_TRUE(Shows("unshaded", kBeside, kWhite)) << Log();
+}
+
+TEST_F(KdxPopup, AFramedDialogFramesItsButtonAndShadesTheScreenAroundIt) {
+    const Box kBeside{60, 350, 300, 450};
+    // The band just outside the button's top edge, where the frame stands.
+    const Box kFrameTop{kOpen.left - 3, kOpen.top - 3, kOpen.right + 3, kOpen.top};
+    const uint32_t kShaded = 0x808080, kBlack = 0x000000;
+    WriteDialogProject(0x04);  // flags bit 2: framed
+    Start();
+
+    ASSERT_TRUE(Shows("button", kOpen, kGrey)) << Log();
+    EXPECT_TRUE(Watch("no-frame", 20000, [&](const Picture& p) { return AppTest::Share(p, kFrameTop, kWhite, 0) > 0.9; }));
+    Click(kOpen);
+    ASSERT_TRUE(Shows("dialog", kDialogUpper, kGreen)) << Log();
+    // The screen around is shaded, the button that opened the dialog is not
+    // and wears the frame.
+    EXPECT_TRUE(Shows("shaded", kBeside, kShaded)) << Log();
+    EXPECT_TRUE(Shows("owner-unshaded", kOpen, kBlue)) << Log();
+    EXPECT_TRUE(Watch("frame", 20000, [&](const Picture& p) { return AppTest::Share(p, kFrameTop, kBlack, 0) > 0.9; }))
+        << Log();
+
+    Click(kClose);
+    EXPECT_TRUE(Shows("closed", kDialogUpper, kWhite)) << Log();
+    EXPECT_TRUE(Shows("unshaded", kBeside, kWhite)) << Log();
+    EXPECT_TRUE(Watch("frame-gone", 20000, [&](const Picture& p) { return AppTest::Share(p, kFrameTop, kWhite, 0) > 0.9; }))
+        << Log();
 }

@@ -438,6 +438,7 @@ TEST_F(PopupStackTest, QueuedScreenCommandsReachTheStack) {
 // edge it enters from, the touch area behind it (shading only when dimmed),
 // one at a time, and hidden by a touch beside it or a screen change.
 TEST_F(PopupStackTest, SlideInScreenStandsAtItsEdgeAndHides) {
+  menv.animations = false;  // where it stops; the move has its own test
   Fixtures::ScreenSpec side;
   side.kind = 34;
   side.left = 0, side.top = 0, side.right = 200, side.bottom = 100;
