@@ -13,8 +13,6 @@
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
 
-#include <openssl/crypto.h>
-
 #include <exception>
 
 namespace Usermanagement {
@@ -32,12 +30,6 @@ const uint16_t kForcedPasswordRequest = 0x53C;
 bool IsAcceptKey(uint16_t key) { return key == kEnter || key == kOk || key == kEnterAndScript; }
 bool IsDiscardKey(uint16_t key) { return key == kClose || key == kEscape; }
 
-void WipeText(std::string& text)
-{
-    if (!text.empty()) OPENSSL_cleanse(&text[0], text.size());
-    text.clear();
-}
-
 // The dialog's user operation; false when it was refused (the operation
 // raised its message). followUp: a further dialog was queued.
 bool PerformDialogOperation(uint16_t kind, std::string& typed, uint16_t& key, uint16_t script, bool& followUp)
@@ -49,7 +41,7 @@ bool PerformDialogOperation(uint16_t kind, std::string& typed, uint16_t& key, ui
     case kLoginKeyboard: {
         // The keyboard's text is the password of the dialog's user.
         service.password.swap(typed);
-        WipeText(typed);
+        Wipe(typed);
         if (!service.LoginFromDialog()) return false;
         if (IsPasswordChangeRequired(users.GetCurrentUser())) {
             // The script of the accepting key waits for the password change.
@@ -140,7 +132,7 @@ void CloseKeyboardOrUserDialog(ScreenManager& manager, uint16_t key, uint16_t sc
         // Right or wrong, what was typed does not stay in the keyboard.
         keyboard->Clear();
         const bool done = PerformDialogOperation(kind, typed, key, script, followUp);
-        WipeText(typed);
+        Wipe(typed);
         if (!done) return;
     } else if (IsDiscardKey(key) && kind == kForcedPasswordDialog && UserDataBase::Exists() &&
                IsPasswordChangeRequired(UserDataBase::Instance().GetCurrentUser())) {

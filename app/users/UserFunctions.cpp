@@ -19,8 +19,6 @@
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
 
-#include <openssl/crypto.h>
-
 namespace Usermanagement {
 
 namespace {
@@ -52,12 +50,6 @@ bool TagText(uint32_t tagId, std::string& text)
     if (!value || !value->IsString()) return false;
     text = static_cast<StringValue*>(value)->GetText();
     return true;
-}
-
-void WipeText(std::string& text)
-{
-    if (!text.empty()) OPENSSL_cleanse(&text[0], text.size());
-    text.clear();
 }
 
 User* CurrentUser() { return UserDataBase::Instance().GetCurrentUser(); }
@@ -132,7 +124,7 @@ bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF
         std::string name, password;
         if (!TagText(first.GetNumber(), name) || !TagText(second.GetNumber(), password)) return false;
         const bool accepted = service.CheckLogin(name, password);
-        WipeText(password);
+        Wipe(password);
         if (accepted && IsPasswordChangeRequired(CurrentUser())) {
             service.SelectUser(name);
             KPN::Utility::WorkQueue::Instance().Post(
