@@ -5,6 +5,7 @@
 // other user in (current-group and rights tags shown by indicators,
 // "<User Login>" in the user action log); the logout key and the group's
 // logout time log out to the logout screen. No password reaches the log.
+#include "KdxItems.h"
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
@@ -31,28 +32,16 @@ const Box kBob{20, 20, 200, 80}, kAnn{20, 100, 200, 160}, kLogout{20, 180, 200, 
 const char kWrong[] = "Authentication failed: Username and/or password wrong";
 const char kTooMany[] = "Too many failed login attempts, the account is locked";
 
-ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, uint8_t kind, std::vector<Bytes> looks) {
-    ItemSpec item;
-    item.typeId = type;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;
-    item.touch = 1;
-    item.appearanceKind = kind;
-    item.record = std::move(record);
-    item.appearance = std::move(looks);
-    return item;
-}
+using AppTest::ItemAt;
 
 ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t textId) {
-    return At(2000, index, box, Fixtures::KeyButtonRecord(function, 0, 1, textId, 0, 0), 0, {});
+    return ItemAt(2000, index, box, Fixtures::KeyButtonRecord(function, 0, 1, textId, 0, 0), 0, {});
 }
 
 ItemSpec Indicator(uint32_t index, const Box& box, uint32_t tag, std::vector<uint32_t> colours) {
     std::vector<Bytes> looks;
     for (uint32_t c : colours) looks.push_back(Fixtures::BackgroundRecord(0xFF000000u | c, 0, false));
-    return At(1003, index, box, Fixtures::IndicatorRecord(tag, true, uint16_t(colours.size())), 1, looks);
+    return ItemAt(1003, index, box, Fixtures::IndicatorRecord(tag, true, uint16_t(colours.size())), 1, looks);
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {
@@ -125,7 +114,7 @@ protected:
         Fixtures::ScreenSpec out;
         out.kind = 5;
         out.name = "LoggedOut";
-        ItemSpec area = At(3, 1, kWholeScreen, Fixtures::ShapeRecord(0xFF000000u | kYellow, 0xFF000000u | kYellow, 1),
+        ItemSpec area = ItemAt(3, 1, kWholeScreen, Fixtures::ShapeRecord(0xFF000000u | kYellow, 0xFF000000u | kYellow, 1),
                            0, {});
         area.touch = 0;
         out.items.push_back(area);
@@ -138,7 +127,7 @@ protected:
         keyboard.kind = 14;
         keyboard.left = 0, keyboard.top = 0, keyboard.right = 200, keyboard.bottom = 150;
         keyboard.name = "Login";
-        ItemSpec green = At(3, 1, {0, 0, 200, 150}, Fixtures::ShapeRecord(0xFF000000u | kGreen, 0xFF000000u | kGreen, 1),
+        ItemSpec green = ItemAt(3, 1, {0, 0, 200, 150}, Fixtures::ShapeRecord(0xFF000000u | kGreen, 0xFF000000u | kGreen, 1),
                             0, {});
         green.touch = 0;
         keyboard.items.push_back(green);
@@ -151,17 +140,9 @@ protected:
         AppTest::AddUserLog(writer, work + "/data/", userLogDir);
         writer.WriteTo(project);
 
+        // Name, password, encoding, flags, language, failed logins, ageing day, group.
         Fixtures::PwmWriter pwm;
-        Fixtures::PwmUserSpec b;
-        b.name = "Bob";
-        b.password = "Bolt4";
-        b.group = 0;
-        pwm.users.push_back(b);
-        Fixtures::PwmUserSpec a;
-        a.name = "Ann";
-        a.password = "Secret9";
-        a.group = 1;
-        pwm.users.push_back(a);
+        pwm.users = {{"Bob", "Bolt4", 1, 0, 0, 0, 0, 0, {}}, {"Ann", "Secret9", 1, 0, 0, 0, 0, 1, {}}};
         std::filesystem::create_directories(project + "data");
         pwm.WriteTo(project + "data/login.pwm");
     }
