@@ -158,9 +158,17 @@ bool GroupTable::MayActOnGroup(const User* acting, const Group* target, uint8_t 
 {
     if (rights == 0)
         return true;
-    if (!acting || !acting->group || !target || (GetRights(*acting->group) & rights) == 0)
+    if (!acting || !acting->group || !target)
         return false;
-    const uint16_t from = acting->group->id, to = target->id;
+    return MayGroupActOn(acting->group->id, target->id, rights);
+}
+
+bool GroupTable::MayGroupActOn(uint16_t from, uint16_t to, uint8_t rights) const
+{
+    if (rights == 0)
+        return true;
+    if (from >= groups_.size() || (GetRights(*groups_[from]) & rights) == 0)
+        return false;
     return from < actOn_.size() && to < actOn_[from].size() && actOn_[from][to] != 0;
 }
 

@@ -64,6 +64,8 @@ public:
 
     bool MayActOnGroup(const User* acting, const Group* target, uint8_t rights) const;
     bool MayActOnAnyGroup(const User* acting, uint8_t rights) const;
+    // The same by group ids: the acting group's rights and its act-on row.
+    bool MayGroupActOn(uint16_t acting, uint16_t target, uint8_t rights) const;
     // Seconds; 0 without a logged-in group or parameter.
     uint32_t GetLogoutTime() const;
     // Reads the group's logout time tag from the PLC; false for a constant.

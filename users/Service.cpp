@@ -24,13 +24,6 @@ std::unique_ptr<Service>& Slot()
     return service;
 }
 
-void Wipe(std::string& text)
-{
-    if (!text.empty())
-        OPENSSL_cleanse(&text[0], text.size());
-    text.clear();
-}
-
 // "%1" replaced by the name, or the name appended when there is no "%1".
 std::string WithName(const std::string& text, const std::string& name)
 {
@@ -39,6 +32,13 @@ std::string WithName(const std::string& text, const std::string& name)
 }
 
 } // namespace
+
+void Wipe(std::string& text)
+{
+    if (!text.empty())
+        OPENSSL_cleanse(&text[0], text.size());
+    text.clear();
+}
 
 Service& Service::Instance()
 {

@@ -88,6 +88,9 @@ private:
     friend class LoginChecker;
 };
 
+// Overwrites a password's bytes, then empties it.
+void Wipe(std::string& text);
+
 // Title of the change-password dialog; null (message 43) for one's own
 // password with nobody logged in.
 const std::string* PrepareChangePasswordTitle(const std::string& name, bool own);

@@ -240,11 +240,8 @@ bool UserDataBase::WriteDynamicPasswords()
 
 void UserDataBase::WipeNewPasswords()
 {
-    for (std::string* text : {&newPassword, &confirmation}) {
-        if (!text->empty())
-            OPENSSL_cleanse(&(*text)[0], text->size());
-        text->clear();
-    }
+    Wipe(newPassword);
+    Wipe(confirmation);
 }
 
 const std::string& UserDataBase::DialogText(int which)

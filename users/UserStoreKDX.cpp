@@ -37,11 +37,7 @@ uint32_t Today(UserDataBase& users) { return users.GetEnvironment() ? users.GetE
 // Erases a typed password when the operation is done with it.
 struct WipeOnExit {
     std::string& text;
-    ~WipeOnExit()
-    {
-        if (!text.empty())
-            OPENSSL_cleanse(&text[0], text.size());
-    }
+    ~WipeOnExit() { Wipe(text); }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/factory/EventEnvironmentRuntime.h"
 #include "app/factory/RuntimeRunnerServices.h"
 #include "app/users/UserEnvironment.h"
+#include "app/users/UserFunctions.h"
 #include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
@@ -119,6 +120,8 @@ std::shared_ptr<HandshakeServices> Base::KeepHandshakeServices(const boost::func
 
 boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::ModuleAbs*()>& make) {
     if (!sfModule) sfModule.reset(make());
+    // The runtime's tables take the user functions.
+    if (!IsWebProcess()) Usermanagement::InstallUserFunctions();
     return sfModule;
 }
 

@@ -19,6 +19,7 @@
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
+#include "users/GroupTable.h"
 #include "users/Service.h"
 #include "utility/WorkQueue.h"
 
@@ -43,6 +44,10 @@ void RuntimeInactivityActions::PostLogout() {
         if (Usermanagement::Service::Exists() && Usermanagement::Service::Instance().IsInitialised())
             Usermanagement::Service::Instance().Logout(false, true);
     });
+}
+
+uint32_t RuntimeInactivityActions::GetLogoutSeconds() {
+    return Usermanagement::GroupTable::Exists() ? Usermanagement::GroupTable::Instance().GetLogoutTime() : 0;
 }
 
 void RuntimeInactivityActions::PostTouchLock() {

@@ -27,7 +27,9 @@ public:
     void PostScreenSaverStart() override {}
     void PostScreenSaverStop() override {}
     void PostTouchLock() override;
-    uint32_t GetLogoutSeconds() override { return 0; }
+    // The logged-in group's logout time: input restarts the logout timer
+    // with it (0 while nobody is logged in: no logout timer).
+    uint32_t GetLogoutSeconds() override;
     bool HasScreenSaver() override { return false; }
 };
 

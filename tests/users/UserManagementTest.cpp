@@ -1,7 +1,9 @@
 // User management on a generated project section and user data file: the
 // password blocks, login with bad-login counting and lock-out, ageing,
 // the rights tags, creation checks, the user data file's bytes.
+#include "tests/users/UsersFixture.h"
 #include "users/EnvironmentAbs.h"
+#include "users/GroupSource.h"
 #include "users/GroupTable.h"
 #include "users/LoginChecker.h"
 #include "users/NameList.h"
@@ -33,131 +35,18 @@
 namespace {
 
 using namespace Usermanagement;
+using UsersTest::Users;
+using UsersTest::Write;
+using UsersTest::kUserTag;
+using UsersTest::kGroupTag;
+using UsersTest::kRightsTag;
+using UsersTest::kDynamicTag;
 
 std::vector<uint8_t> Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-void Write(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Records the numbers of the messages raised.
-class Messages : public SystemMessage::Observer {
-public:
-    std::vector<int> ids;
-    void Notify(SystemMessage::ID id, const std::string&, SystemMessage::Level, SystemMessage::Action) override
-    {
-        ids.push_back(id);
-    }
-};
-
-class TestEnvironment : public EnvironmentAbs {
-public:
-    std::string dir;
-    uint32_t today = 10000;
-    std::map<uint32_t, std::string> texts;
-    int32_t logoutMs = -1;
-    std::vector<uint16_t> screens;
-    std::string GetProjectText(uint32_t id) override { return texts[id]; }
-    std::string GetBuiltInText(int32_t) override { return std::string(); }
-    std::string GetProjectFilePath() override { return dir + "appl/plant.kvp"; }
-    std::string GetProjectFolder() override { return dir; }
-    std::string GetStorageFolder() override { return dir + "store/"; }
-    std::string GetProjectName() override { return "plant"; }
-    uint32_t Today() override { return today; }
-    uint8_t GetCurrentLanguage() override { return 0; }
-    uint8_t GetDefaultLanguage() override { return 0; }
-    void ChangeLanguage(uint8_t) override {}
-    void SetLogoutTimeout(int32_t ms) override { logoutMs = ms; }
-    void ResetInactivityTimers() override {}
-    bool ReadTagSync(Value*) override { return true; }
-    bool WriteTagSync(Value*) override { return true; }
-    void ChangeScreen(uint16_t screen) override { screens.push_back(screen); }
-    void RunScript(int16_t) override {}
-    bool ServesWebProcesses() override { return false; }
-    int32_t GetListSortMode() override { return 1; }
-};
-
-// Tag ids of the test project's user tags.
-constexpr uint32_t kUserTag = 0, kGroupTag = 1, kRightsTag = 2, kDynamicTag = 34;
-
-class Users : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        env.dir = tmp.Path();
-        ::mkdir((env.dir + "appl").c_str(), 0700);
-        ::mkdir((env.dir + "data").c_str(), 0700);
-        ::mkdir((env.dir + "store").c_str(), 0700);
-        env.texts = {{1, "Admin"}, {2, "Operator"}, {3, "Guest"}};
-        ValueManager* values = ValueManager::Instance();
-        values->AddBucket(0, 40);
-        values->SetValue(kUserTag, KPN::Utility::OptionalOwner<Value>::Own(new StringValue(40, DataModel::StrEncoding::Type(0))));
-        values->SetValue(kGroupTag, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<unsigned int>(0)));
-        for (uint32_t i = 0; i < 32; ++i)
-            values->SetValue(kRightsTag + i, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<bool>(false)));
-        values->SetValue(kDynamicTag, KPN::Utility::OptionalOwner<Value>::Own(new StringValue(40, DataModel::StrEncoding::Type(0))));
-        messages.reset(new Messages);
-        SystemMessage::RegisterObserver(messages);
-        PasswordCipher::SetTexts(PasswordTexts());
-
-        section.currentUserTag = kUserTag;
-        section.currentGroupTag = kGroupTag;
-        section.loggedOutGroup = 99;
-        section.logoutScreen = 7;
-        section.minPasswordLength = 3;
-        for (uint32_t i = 0; i < 32; ++i)
-            section.rightsTags.push_back(kRightsTag + i);
-        section.polarity = 0;
-        Fixtures::UserGroupSpec admin;
-        admin.id = 0; admin.number = 10; admin.nameTextId = 1; admin.rights = 0x1F;
-        admin.actsOn = {0, 1, 2};
-        admin.rightsWords = {0xFFFFFFFEu};
-        admin.parameterFlags[0] = 1; admin.parameterValues[0] = 300;
-        Fixtures::UserGroupSpec oper;
-        oper.id = 1; oper.number = 20; oper.nameTextId = 2;
-        oper.parameterFlags[1] = 1; oper.parameterValues[1] = 30;
-        oper.parameterFlags[2] = 1; oper.parameterValues[2] = 3;
-        oper.rightsWords = {0xFFFFFFFFu};
-        Fixtures::UserGroupSpec guest;
-        guest.id = 2; guest.number = 30; guest.nameTextId = 3;
-        guest.parameterFlags[3] = 1;
-        section.groups = {admin, oper, guest};
-        section.dynamicPasswords = {{2, kDynamicTag}};
-
-        pwm.users = {{"boss", "secret", 1, 0, 0, 0, 500, 0, {}},
-                     {"anna", "anna1", 1, 0, 0, 0, 0, 1, {"old1"}},
-                     {"dyn", "", 1, 0x0001, 0, 0, 500, 1, {}},
-                     {"newbie", "start", 1, 0, 0, 0, 0, 2, {}}};
-    }
-    void TearDown() override
-    {
-        Service::Shutdown();
-        UserDataFile::Instance().Reset();
-        SystemMessage::ClearObservers();
-        ValueManager::Destroy();
-    }
-    void Start()
-    {
-        Write(env.GetProjectFilePath(), section.BuildStandalone());
-        pwm.WriteTo(env.dir + "data/plant.pwm");
-        ASSERT_TRUE(StartUserManagement(env));
-        messages->ids.clear();
-    }
-    Value* Tag(uint32_t id) { return ValueManager::Instance()->GetValue(id); }
-    std::string Stored() { return env.dir + "store/plant.pwm"; }
-
-    Fixtures::TempDir tmp;
-    TestEnvironment env;
-    boost::shared_ptr<Messages> messages;
-    Fixtures::UserSectionWriter section;
-    Fixtures::PwmWriter pwm;
-};
 
 TEST(PasswordBlock, EqualsOpenSslBlowfishOnLittleEndianWords)
 {
@@ -367,3 +256,26 @@ TEST(NameListSort, FoldsCaseAndPutsPrefixesFirst)
 }
 
 } // namespace
+
+TEST_F(Users, TheGroupChoiceListShowsTheGroupsTheLoggedInUserMayActOn)
+{
+    Start();
+    GroupSourceOfService source;
+    EXPECT_EQ(3u, source.GetGroupCount());
+    EXPECT_EQ("Operator", source.GetGroupName(1));
+    EXPECT_EQ("", source.GetGroupName(3));
+    EXPECT_EQ(-1, source.GetLoggedInGroup());
+    EXPECT_EQ(0, GroupChoiceDialog(source, GroupTable::kCreate, 0).GetRowCount());
+    ASSERT_TRUE(Service::Instance().CheckLogin("boss", "secret"));
+    EXPECT_EQ(0, source.GetLoggedInGroup());
+    UserDataBase::Instance().selectedGroup = "Guest";
+    GroupChoiceDialog dialog(source, GroupTable::kCreate, 0);
+    ASSERT_EQ(3, dialog.GetRowCount());
+    EXPECT_EQ("Admin", dialog.GetItemText(0, 1));
+    EXPECT_EQ("*", dialog.GetItemText(1, 0));
+    EXPECT_EQ("Guest", dialog.GetItemText(1, 1));
+    // A group without rights acts on nobody; no right asked lists every group.
+    EXPECT_FALSE(source.MayActOnGroup(1, 0, GroupTable::kCreate));
+    EXPECT_TRUE(source.MayActOnGroup(1, 0, 0));
+    EXPECT_FALSE(source.MayActOnGroup(7, 0, GroupTable::kCreate));
+}

@@ -1,0 +1,37 @@
+// The user-management special functions of buttons, scripts and PLC
+// commands: login and logout, the login and password keyboards, locking,
+// unlocking and deleting users, the user dialogs and the refresh of a
+// group's logout time. They are the users step of the runtime's table.
+#pragma once
+
+#include "sf/Param.h"
+
+#include <cstdint>
+
+namespace SF {
+struct RegistrationContext;
+}
+
+namespace Usermanagement {
+
+class UserFunction {
+public:
+    enum Kind {
+        Logout, LoginAsUser, LoginUserVar, ShowUsers, SelectUser, ShowGroups, SelectGroup, ShowMember,
+        ShowUserGroups, LockUser, LockUnlockUser, MarkGroupInScrollList, UnlockUserX, DeleteUserX, DeleteUserVar,
+        ChangePasswordUserX, RefreshAutoLogoutTime, DialogWrapper
+    };
+
+    explicit UserFunction(Kind kind) : kind_(kind) {}
+    bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+                    std::int16_t value, SF::Caller caller, SF::Completion& completion) const;
+
+private:
+    Kind kind_;
+};
+
+void RegisterUserFunctions(SF::RegistrationContext& c);
+// Every runtime table built from now on takes these functions.
+void InstallUserFunctions();
+
+} // namespace Usermanagement
