@@ -52,6 +52,13 @@ class RecordingModel : public Rnd::NullModel {
     for (uint16_t i = 0; i < count; ++i) line += " " + Px(points[i].x) + "," + Px(points[i].y);
     calls.push_back(line + " " + Colour() + " w" + Px(width));
   }
+  void DrawConvexPolygon(const Rnd::Rect&, const Rnd::FxPoint* points, uint32_t count, const Rnd::Fixed&,
+                         uint32_t fill, uint32_t) override {
+    std::string line = "polygon";
+    for (uint32_t i = 0; i < count; ++i) line += " " + Px(points[i].x) + "," + Px(points[i].y);
+    colour = fill;
+    calls.push_back(line + " " + Colour());
+  }
   void GetTextSize(const Rnd::Text& text, Rnd::Fixed& w, Rnd::Fixed& h) override {
     w = Rnd::Fx::FromInt(6 * static_cast<int>(text.GetLength()));
     h = Rnd::Fx::FromInt(10);
