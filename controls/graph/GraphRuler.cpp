@@ -191,44 +191,35 @@ bool GraphRuler::ReleaseRuler() {
   return true;
 }
 
+void GraphRuler::SnapInside(double edge, int towardsOlder) {
+  const GraphScaleState& x = m_xAxis->State();
+  const int64_t count = Count();
+  int32_t g = NearestIndex(edge);
+  if (g == -1 || g >= count) {
+    m_time = edge;
+    m_index = NearestIndex(m_time);
+    PublishTime();
+    g = m_index;
+  }
+  if (g == -1 || g >= count) return;
+  const double p0 = Position(g);
+  const int64_t next = int64_t(g) + towardsOlder;
+  const double p1 = next >= 0 && next < count ? Position(static_cast<int32_t>(next)) : p0;
+  // The next sample back into the range when the edge's own lies outside.
+  const bool beyond = towardsOlder > 0 ? p0 > x.rangeMax : p0 < x.rangeMin;
+  const bool nextInside = towardsOlder > 0 ? p1 >= x.rangeMin : p1 <= x.rangeMax;
+  if (p0 >= x.rangeMin && p0 <= x.rangeMax) m_time = p0;
+  else if (beyond && nextInside) m_time = p1;
+  m_index = NearestIndex(m_time);
+  PublishTime();
+}
+
 void GraphRuler::PrepareRuler() {
   if (!m_enabled) return;
   const GraphScaleState& x = m_xAxis->State();
-  const uint32_t count = Count();
   m_index = NearestIndex(m_time);
-  if (m_time > x.rangeMax) {
-    int32_t g = NearestIndex(x.rangeMax);
-    if (g == -1 || uint32_t(g) >= count) {
-      m_time = x.rangeMax;
-      m_index = NearestIndex(m_time);
-      PublishTime();
-      g = m_index;
-    }
-    if (g != -1 && uint32_t(g) < count) {
-      const double p0 = Position(g);
-      const double p1 = uint32_t(g) + 1 < count ? Position(g + 1) : p0;
-      if (p0 >= x.rangeMin && p0 <= x.rangeMax) m_time = p0;
-      else if (p0 > x.rangeMax && p1 >= x.rangeMin) m_time = p1;
-      m_index = NearestIndex(m_time);
-      PublishTime();
-    }
-  } else if (m_time < x.rangeMin) {
-    int32_t g = NearestIndex(x.rangeMin);
-    if (g == -1 || uint32_t(g) >= count) {
-      m_time = x.rangeMin;
-      m_index = NearestIndex(m_time);
-      PublishTime();
-      g = m_index;
-    }
-    if (g != -1 && uint32_t(g) < count) {
-      const double p0 = Position(g);
-      const double p1 = g > 0 ? Position(g - 1) : p0;
-      if (p0 >= x.rangeMin && p0 <= x.rangeMax) m_time = p0;
-      else if (p0 < x.rangeMin && p1 <= x.rangeMax) m_time = p1;
-      m_index = NearestIndex(m_time);
-      PublishTime();
-    }
-  }
+  if (m_time > x.rangeMax) SnapInside(x.rangeMax, 1);
+  else if (m_time < x.rangeMin) SnapInside(x.rangeMin, -1);
   if (m_snapPending) {
     if (m_index != -1) m_time = Position(m_index);
     PublishTime();

@@ -85,6 +85,9 @@ class GraphRuler : public UpdateObserver, public GraphElement, public GraphTouch
   double Position(int32_t i) const;
   uint32_t Count() const;
   void KeepVisible();
+  // Puts a ruler that lies beyond the edge of the X range on the sample at
+  // that edge (towardsOlder: +1 at the newer end, -1 at the older one).
+  void SnapInside(double edge, int towardsOlder);
 
   bool m_enabled = false;
   bool m_bandMode = false;

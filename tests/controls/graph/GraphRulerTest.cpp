@@ -195,3 +195,16 @@ TEST_F(GraphRulerTest, EnableTagSwitchesTheRuler) {
   };
   EXPECT_EQ(rec.Calls(), expected);
 }
+
+TEST_F(GraphRulerTest, ARulerLeftOutsideTheRangeComesBackOnItsEdgeSample) {
+  auto ruler = Make(RulerRecord());
+  ruler->PrepareRuler();  // 17000
+  axis->ScrollToOldest(true);  // 11000 .. 15000
+  ruler->PrepareRuler();
+  EXPECT_EQ(ruler->GetTime(), 15000.0);
+  EXPECT_EQ(ruler->GetIndex(), 5);
+  axis->GetScale().MoveStartTo(15500);  // 15500 .. 19500: 15000 is before it
+  ruler->PrepareRuler();
+  EXPECT_EQ(ruler->GetTime(), 16000.0);
+  EXPECT_EQ(ruler->GetIndex(), 4);
+}
