@@ -28,23 +28,20 @@ class ArraySeries : public ArraySeriesBase {
  public:
   using ArraySeriesBase::ArraySeriesBase;
   void GetRange1(double& min, double& max) const override {
-    if (const NumericValueBase<T>* v = Numeric()) {
-      min = static_cast<double>(v->GetLowerDisplayLimit());
-      max = static_cast<double>(v->GetUpperDisplayLimit());
-    } else {
-      GraphDataSeries::GetRange1(min, max);
-    }
+    Limits(min, max, &NumericValueBase<T>::GetLowerDisplayLimit, &NumericValueBase<T>::GetUpperDisplayLimit);
   }
   void GetRange2(double& min, double& max) const override {
-    if (const NumericValueBase<T>* v = Numeric()) {
-      min = static_cast<double>(v->GetLowerLimit());
-      max = static_cast<double>(v->GetUpperLimit());
-    } else {
-      GraphDataSeries::GetRange1(min, max);
-    }
+    Limits(min, max, &NumericValueBase<T>::GetLowerLimit, &NumericValueBase<T>::GetUpperLimit);
   }
 
  private:
+  using Limit = T (NumericValueBase<T>::*)() const;
+  void Limits(double& min, double& max, Limit low, Limit high) const {
+    const NumericValueBase<T>* v = Numeric();
+    if (!v) return GraphDataSeries::GetRange1(min, max);
+    min = static_cast<double>((v->*low)());
+    max = static_cast<double>((v->*high)());
+  }
   const NumericValueBase<T>* Numeric() const {
     return capacity_ > 0 ? dynamic_cast<const NumericValueBase<T>*>(First()) : nullptr;
   }

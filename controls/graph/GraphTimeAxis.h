@@ -8,12 +8,6 @@
 
 #include <string>
 
-namespace Trend {
-struct Milliseconds;
-template <class T>
-class ConstDynamic;
-}  // namespace Trend
-
 namespace KPN {
 namespace Controls {
 
