@@ -270,3 +270,44 @@ TEST_F(GraphAxisTest, PlotWithTwoValueAxesAndATimeAxis) {
   };
   EXPECT_EQ(rec.Calls(), expected);
 }
+
+TEST_F(GraphAxisTest, SampleAndTimeAxesZoomOnlyWhereItMakesSense) {
+  FakeSeries samples({4, 3, 2, 1, 0});
+  GraphAxisFields f = Horizontal(0, 10);
+  f.sampleAxis = true;
+  GraphSampleAxis x(Setup(f), &samples, 1, 0xFFFFFFFFu);
+  x.GetScale().Relayout(CGUIRect(0, 0, 100 * kPx, 20 * kPx));
+  ASSERT_EQ(x.State().tickStepValue, 1.0);
+  x.Zoom(Half(), 0, 0);  // ticks would come closer than one sample
+  EXPECT_EQ(x.State().rangeMax, 10.0);
+  x.Zoom(2 * 0x10000, 0, 0);
+  EXPECT_EQ(x.State().rangeMax, 20.0);
+
+  f.leftSide = true;  // a vertical sample axis never zooms
+  GraphSampleAxis y(Setup(f), &samples, 1, 0xFFFFFFFFu);
+  y.Zoom(2 * 0x10000, 0, 0);
+  EXPECT_EQ(y.State().rangeMax, 10.0);
+}
+
+TEST_F(GraphAxisTest, HorizontalLabelsAreCentredOnTheirTicks) {
+  TestRender::ScopedRecording rec;
+  GraphAxisFields f = Horizontal(0, 20);
+  f.flags = GraphAxisFields::kLabels;
+  GraphXValueAxis x(Setup(f));
+  GraphRects rects;
+  rects.absContent = CGUIRect(0, 0, 140 * kPx, 60 * kPx);
+  rects.absPlot = CGUIRect(20 * kPx, 0, 120 * kPx, 40 * kPx);
+  // The first layout measures the labels, the second spaces them by it.
+  x.GetScale().Relayout(rects.absPlot);
+  EXPECT_EQ(x.State().tickStepValue, 2.0);
+  x.GetScale().Relayout(rects.absPlot);
+  ASSERT_TRUE(x.Draw(0, 0, rects));
+  // 100 px for 20 units and 18 px per label with padding: five labels fit,
+  // so the interval is 10.
+  const std::vector<std::string> expected = {
+      "text 17,50 \"0\" FF000000",
+      "text 64,50 \"10\" FF000000",
+      "text 114,50 \"20\" FF000000",
+  };
+  EXPECT_EQ(rec.Calls(), expected);
+}
