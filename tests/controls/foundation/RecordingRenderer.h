@@ -59,6 +59,11 @@ class RecordingModel : public Rnd::NullModel {
     colour = fill;
     calls.push_back(line + " " + Colour());
   }
+  void BlitImageExt(Rnd::ImageId id, int32_t, int32_t, int32_t, int32_t, const Rnd::Fixed& x, const Rnd::Fixed& y,
+                    const Rnd::Fixed&, const Rnd::Fixed&, uint8_t alpha, const Rnd::Fixed&, const Rnd::Fixed&,
+                    const Rnd::Fixed&) override {
+    calls.push_back("blit " + std::to_string(id) + " " + Px(x) + "," + Px(y) + " alpha " + std::to_string(alpha));
+  }
   void GetTextSize(const Rnd::Text& text, Rnd::Fixed& w, Rnd::Fixed& h) override {
     w = Rnd::Fx::FromInt(6 * static_cast<int>(text.GetLength()));
     h = Rnd::Fx::FromInt(10);
