@@ -42,6 +42,13 @@ public:
     // throws Exception "Invalid time tag" for a dynamic id that is no
     // numeric tag.
     ConstDynamic(ValueStoreAbs& store, const unsigned char* record, bool dynamic);
+    // A constant number of seconds.
+    static ConstDynamic Seconds(std::int64_t seconds)
+    {
+        ConstDynamic c;
+        c.seconds_ = seconds;
+        return c;
+    }
     std::int64_t GetMilliseconds() const;
     bool IsDynamic() const { return dynamic_; }
     Value* GetValue() const { return value_; }

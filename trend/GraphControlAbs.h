@@ -16,6 +16,9 @@ public:
     virtual void SetAutoScale(bool on) = 0;
     virtual void Invalidate() = 0;
     virtual void AppendCurveNames(std::vector<std::string>& names) const = 0;
+    // Takes the time range from the data again and redraws; a control that
+    // keeps no time range only redraws.
+    virtual void RefreshTimeRange() { Invalidate(); }
 };
 
 typedef std::vector<GraphControlAbs*> GraphControlList;

@@ -21,13 +21,14 @@ void GraphDataSeries::GetRange2(double& min, double& max) const { GraphDataSerie
 
 std::uint32_t GraphDataSeries::Newest() const
 {
-    if (!viewer_) return block_.GetNewestIndex();
-    const std::uint32_t w = block_.GetViewerWritePosition();
+    if (!viewer_) return block_->GetNewestIndex();
+    const std::uint32_t w = block_->GetViewerWritePosition();
     return (w == 0 ? capacity_ : w) - 1;
 }
 
 std::uint32_t GraphDataSeries::ToSlot(std::uint32_t i) const
 {
+    if (!block_) return i;
     const std::int64_t slot = std::int64_t(Newest()) - std::int64_t(i);
     return std::uint32_t(slot < 0 ? slot + capacity_ : slot);
 }
@@ -90,9 +91,9 @@ void TagSeries::GetRange1(double& min, double& max) const
 
 void TagSeries::GetRange2(double& min, double& max) const { GetRange1(min, max); }
 
-std::uint32_t TagSeries::GetCount() const { return viewer_ ? block_.GetViewerCount() : block_.GetCount(); }
+std::uint32_t TagSeries::GetCount() const { return viewer_ ? block_->GetViewerCount() : block_->GetCount(); }
 
-bool TagSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_.IsMarked(ToSlot(i)); }
+bool TagSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_->IsMarked(ToSlot(i)); }
 
 void TagSeries::SetSlotValue(std::uint32_t slot, double x)
 {
@@ -127,11 +128,11 @@ double TimeStampSeries::GetValue(std::uint32_t i) const
 {
     if (i >= GetCount()) return 0.0;
     const std::uint32_t slot = ToSlot(i);
-    return double(std::int64_t(viewer_ ? block_.GetViewerTime(slot) : block_.GetTime(slot)));
+    return double(std::int64_t(viewer_ ? block_->GetViewerTime(slot) : block_->GetTime(slot)));
 }
 
-std::uint32_t TimeStampSeries::GetCount() const { return viewer_ ? block_.GetViewerCount() : block_.GetCount(); }
+std::uint32_t TimeStampSeries::GetCount() const { return viewer_ ? block_->GetViewerCount() : block_->GetCount(); }
 
-bool TimeStampSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_.IsMarked(ToSlot(i)); }
+bool TimeStampSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_->IsMarked(ToSlot(i)); }
 
 }  // namespace Trend

@@ -15,6 +15,14 @@ namespace Trend {
 class GraphBlock;
 class SharedColumnAbs;
 
+// What displays a series: array and index series show at most its number
+// of points.
+class GraphViewAbs {
+public:
+    virtual ~GraphViewAbs() = default;
+    virtual std::uint32_t GetPointCount() const = 0;
+};
+
 class GraphDataSeries {
 public:
     virtual ~GraphDataSeries() = default;
@@ -27,17 +35,25 @@ public:
     std::uint32_t GetCapacity() const { return capacity_; }
     virtual bool IsMarked(std::uint32_t i) const = 0;
     virtual bool IsTimeSeries() const = 0;
-    bool IsValueSeries() const { return !IsTimeSeries(); }
+    virtual bool IsValueSeries() const { return !IsTimeSeries(); }
     virtual std::uint32_t GetNameReference() const { return 0xFFFFFFFFu; }
+    // The ring slot of a block's series; series without a block answer the
+    // index unchanged.
     std::uint32_t ToSlot(std::uint32_t i) const;
+    // The view that displays the series, or null.
+    void BindView(const GraphViewAbs* view) { view_ = view; }
+    const GraphViewAbs* GetView() const { return view_; }
 
 protected:
+    // A series of no graph block (array and index series).
+    explicit GraphDataSeries(std::uint32_t capacity) : capacity_(capacity) {}
     GraphDataSeries(std::uint32_t capacity, GraphBlock& block, bool viewer)
-        : capacity_(capacity), block_(block), viewer_(viewer) {}
+        : capacity_(capacity), block_(&block), viewer_(viewer) {}
     std::uint32_t Newest() const;
     std::uint32_t capacity_;
-    GraphBlock& block_;
-    bool viewer_;
+    GraphBlock* block_ = nullptr;
+    bool viewer_ = false;
+    const GraphViewAbs* view_ = nullptr;
 };
 
 class TagSeries : public GraphDataSeries {
