@@ -1,0 +1,19 @@
+// The system message display of a runtime with a GUI runner: binds the view
+// model to the project (settings, tags, alarm list, user log, fonts,
+// shutdown), puts the runner's message observers in place of the start-up
+// ones, and gives special function 198 (the message list) its body.
+#pragma once
+
+class ProjectAbs;
+class RunnerGUIImpl;
+
+namespace Factory {
+
+// Before the special-function table is built.
+void RegisterSystemMessageFunctions();
+// Once the runner exists: the view model on the runner, the observers.
+void InstallSystemMessageView(ProjectAbs& project, RunnerGUIImpl& runner);
+// Before the runner goes.
+void RemoveSystemMessageView();
+
+}  // namespace Factory
