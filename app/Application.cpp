@@ -61,6 +61,8 @@
 #include "users/UserManagement.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
+#include "controls/windows/RuntimeDataDirectory.h"
+#include "platform/wince/DeviceDir.h"
 #include "utility/PathFunctions.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
@@ -502,6 +504,10 @@ int Application::Boot() {
     // 20. The process's own temporary folder, for the files it makes while it runs.
     tempDataFolder_.reset(new KPN::Utility::TempDataFolder(true));
     if (!tempDataFolder_->path.empty()) KPN::Utility::CreatePath(tempDataFolder_->path);
+    // The runtime's own data directory under the device folder; a boot
+    // again replaces it.
+    runtimeDataDirectory_.reset(new KPN::Controls::RuntimeDataDirectory(programArguments_->IsSimulation(),
+                                                                        wince::DevicePath("runtime")));
 
     // 21. Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();

@@ -289,7 +289,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     // runner lends it that place, it does not own it.
     ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
     if (manager) runner->AddObject(manager);
-    InstallSystemMessageView(project, *runner);
+    InstallRuntimeWindows(project, *runner);
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {
@@ -305,7 +305,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr, nullptr);
         if (manager) r->RemoveObject(manager);
-        RemoveSystemMessageView();
+        RemoveRuntimeWindows();
         delete r;
     });
 }

@@ -4,8 +4,10 @@
 #include "alarm/ServiceAbs.h"
 #include "app/project/Project.h"
 #include "controls/windows/SystemMessageViewModel.h"
+#include "platform/nativewin/NativeWindows.h"
 #include "render/RunnerGUIImpl.h"
 #include "render/TextRenderer.h"
+#include "screen/Window.h"
 #include "screen/WindowState.h"
 #include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"
@@ -103,7 +105,9 @@ void RegisterSystemMessageFunctions() {
     });
 }
 
-void InstallSystemMessageView(ProjectAbs& project, RunnerGUIImpl& runner) {
+void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner) {
+    nativewin::InstallForGuiWindow(reinterpret_cast<std::uintptr_t>(runner.GetWindow().GetHandle()),
+                                   eC_ToInt(runner.GetWidth()), eC_ToInt(runner.GetHeight()));
     g_environment.reset(new ProjectViewEnvironment(project));
     SystemMessage::ViewModel& model = SystemMessage::ViewModel::Instance();
     model.SetEnvironment(g_environment.get());
@@ -114,7 +118,7 @@ void InstallSystemMessageView(ProjectAbs& project, RunnerGUIImpl& runner) {
     SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToLogger>());
 }
 
-void RemoveSystemMessageView() {
+void RemoveRuntimeWindows() {
     SystemMessage::ViewModel::Destroy();
     g_environment.reset();
 }

@@ -1,4 +1,4 @@
-// The system message display of a runtime with a GUI runner: binds the view
+// The runtime's own windows of a process with a GUI runner. Binds the view
 // model to the project (settings, tags, alarm list, user log, fonts,
 // shutdown), puts the runner's message observers in place of the start-up
 // ones, and gives special function 198 (the message list) its body.
@@ -11,9 +11,10 @@ namespace Factory {
 
 // Before the special-function table is built.
 void RegisterSystemMessageFunctions();
-// Once the runner exists: the view model on the runner, the observers.
-void InstallSystemMessageView(ProjectAbs& project, RunnerGUIImpl& runner);
+// Once the runner exists: native child windows over the runner's window,
+// the view model on the runner, the observers.
+void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner);
 // Before the runner goes.
-void RemoveSystemMessageView();
+void RemoveRuntimeWindows();
 
 }  // namespace Factory
