@@ -62,6 +62,7 @@
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
 #include "controls/windows/RuntimeDataDirectory.h"
+#include "controls/windows/SystemMessageViewModel.h"
 #include "platform/wince/DeviceDir.h"
 #include "utility/PathFunctions.h"
 #include "utility/Process.h"
@@ -264,6 +265,9 @@ void Application::RegisterSystemMessageObserver() {
     hooks.refreshSplashScreen = &Splash::Repaint;
     // The shell's start-up overlay must not hide what follows a fatal box.
     hooks.removeShellOverlay = &RemoveShellOverlay;
+    // The messages of the start-up phase become alarm-list entries where
+    // the project's settings ask for it, once the runner's view takes over.
+    hooks.addAlarmForMessage = [](uint16_t id) { SystemMessage::ViewModel::Instance().PostAlarm(id); };
     SystemMessage::ObserverOS::SetHooks(hooks);
     operatorObserver_ = boost::make_shared<SystemMessage::ObserverOS>();
     SystemMessage::RegisterObserver(operatorObserver_);
