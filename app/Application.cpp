@@ -63,6 +63,7 @@
 #include "utility/Log.h"
 #include "controls/windows/RuntimeDataDirectory.h"
 #include "controls/windows/SystemMessageViewModel.h"
+#include "app/factory/SystemMessageView.h"
 #include "platform/wince/DeviceDir.h"
 #include "utility/PathFunctions.h"
 #include "utility/Process.h"
@@ -383,6 +384,7 @@ void Application::StartProjectServices() {
 }
 
 void Application::CreateGui() {
+    Factory::RouteSystemMessagesToView();
     ScreenManagerAbs* screens = GetScreenManager();
     if (screens && screens->HasPendingStartScreen()) screens->ShowStartScreen();
 }

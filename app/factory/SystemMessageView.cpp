@@ -112,6 +112,9 @@ void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner) {
     SystemMessage::ViewModel& model = SystemMessage::ViewModel::Instance();
     model.SetEnvironment(g_environment.get());
     model.Init(&runner, 0, 12, 0);
+}
+
+void RouteSystemMessagesToView() {
     // From now on the runner shows the messages; the debug log keeps them.
     SystemMessage::ClearObservers();
     SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToViewRouter>());

@@ -12,8 +12,11 @@ namespace Factory {
 // Before the special-function table is built.
 void RegisterSystemMessageFunctions();
 // Once the runner exists: native child windows over the runner's window,
-// the view model on the runner, the observers.
+// the view model on the runner.
 void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner);
+// Once the runtime's GUI is up: the view takes the messages over from the
+// start-up observers (the test tool keeps its boot error log instead).
+void RouteSystemMessagesToView();
 // Before the runner goes.
 void RemoveRuntimeWindows();
 
