@@ -32,6 +32,7 @@ std::unique_ptr<Text> MakeCentredText(CGUIObject* owner, const std::string& text
     object->SetFont(font);
     object->SetAlignment(CGUIText::ALIGN_VCENTER, CGUIText::ALIGN_HCENTER);
     object->SetColours(0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000);
+    object->UpdateLayout();
     return object;
 }
 

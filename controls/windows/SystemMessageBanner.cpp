@@ -25,6 +25,7 @@ SystemMessageBanner::SystemMessageBanner(ViewModel& model, const QueuedSystemMes
     textObject_ = KPN::Controls::MakeCentredText(
         this, text_, CGUIRect::FromSize(four, four, GetWidth() - eight, GetHeight() - eight), model_.GetFont());
     textObject_->SetSingleLine(false);
+    textObject_->UpdateLayout();
     Show();
 }
 

@@ -94,6 +94,7 @@ SystemMessageFatalWindow::SystemMessageFatalWindow(ViewModel& model, CGUIComposi
     const FontResource_t font = model_.GetFont();
     message_ = KPN::Controls::MakeCentredText(this, text_, CGUIRect::FromSize(0, 2 * ht, GetWidth(), 4 * ht), font);
     message_->SetSingleLine(false);
+    message_->UpdateLayout();
     caption_ = KPN::Controls::MakeCentredText(this, "Fatal Error", CGUIRect::FromSize(0, 0, GetWidth(), 2 * ht), font);
     ViewModel* owner = &model_;
     ok_ = new RuntimeWindowButton(this, (GetWidth() - eC_FromInt(50)) / 2, height - eC_FromInt(35), eC_FromInt(50),

@@ -19,10 +19,11 @@ namespace {
 using AppTest::Box;
 using Picture = Fixtures::VirtualDisplay::Picture;
 
-const uint32_t kRed = 0xFF0000, kListGrey = 0xA0A0A0, kWhite = 0xFFFFFF, kGrey = 0x808080;
+const uint32_t kRed = 0xFF0000, kListGrey = 0xA0A0A0;
 // The band is 48 pixels high in the middle of the 480 rows; its ends carry
 // no text.
 const Box kBandEnd{8, 222, 120, 258};
+const Box kBandMiddle{250, 226, 550, 254};
 const Box kListKey{20, 20, 180, 70};
 // The list window (5, 80)-(795, 400): its strip between table and buttons,
 // its first row, and its close button.
@@ -73,6 +74,10 @@ TEST_F(KdxSystemMessage, ALostConnectionShowsItsErrorInTheRedBandAndTheListKeeps
     Start();
     ASSERT_TRUE(WaitForFirstScreen()) << Log();
     ASSERT_TRUE(Shows("band", kBandEnd, kRed)) << Log();
+    // Its text in black across the middle of the band.
+    EXPECT_TRUE(Watch("band-text", 30000, [&](const Picture& p) {
+        return AppTest::Share(p, kBandMiddle, kRed, 0) > 0.5 && AppTest::Share(p, kBandMiddle, 0x000000, 0) > 0.02;
+    })) << Log();
     EXPECT_TRUE(Logged("Communication disturbed")) << Log();
 
     Click(kListKey);
@@ -83,6 +88,4 @@ TEST_F(KdxSystemMessage, ALostConnectionShowsItsErrorInTheRedBandAndTheListKeeps
     Click(kListClose);
     EXPECT_TRUE(Watch("closed", 30000, [&](const Picture& p) { return AppTest::Share(p, kListStrip, kListGrey, 0) < 0.1; }))
         << Log();
-    (void)kWhite;
-    (void)kGrey;
 }
