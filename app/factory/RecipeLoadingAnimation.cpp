@@ -4,6 +4,7 @@
 #include "render/DrawRenderer.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/Window.h"
+#include "utility/Log.h"
 
 namespace Factory {
 
@@ -17,8 +18,13 @@ void RecipeLoadingAnimation::Start() {
     window_.reset(new KPN::Controls::LoadingAnimWindow(reinterpret_cast<std::uintptr_t>(runner->GetWindow().GetHandle()),
                                                        static_cast<int>(DrawRenderer::GetScreenWidth()),
                                                        static_cast<int>(DrawRenderer::GetScreenHeight())));
+    KPN_LOG(kq::Logger::Log::Info, "Recipe") << "Loading animation shown\n";
 }
 
-void RecipeLoadingAnimation::Stop() { window_.reset(); }
+void RecipeLoadingAnimation::Stop() {
+    if (!window_) return;
+    window_.reset();
+    KPN_LOG(kq::Logger::Log::Info, "Recipe") << "Loading animation hidden\n";
+}
 
 }  // namespace Factory
