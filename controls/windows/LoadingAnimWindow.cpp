@@ -56,7 +56,12 @@ void LoadingAnimWindow::Run() {
                  kBackground);
         current_ = current;
         if (observer_) observer_(current);
-        if (commands_.TimedPop(stepMs_) == kStop) break;
+        // A wake that finds no command (a signal left over from a command
+        // taken without waiting) is no step.
+        int command = 0;
+        while ((command = commands_.TimedPop(stepMs_)) == 0) {
+        }
+        if (command == kStop) break;
         previous = current;
         current = (current + 1) % kBoxes;
     }
