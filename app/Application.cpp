@@ -61,6 +61,10 @@
 #include "users/UserManagement.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
+#include "controls/windows/RuntimeDataDirectory.h"
+#include "controls/windows/SystemMessageViewModel.h"
+#include "app/factory/SystemMessageView.h"
+#include "platform/wince/DeviceDir.h"
 #include "utility/PathFunctions.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
@@ -262,6 +266,9 @@ void Application::RegisterSystemMessageObserver() {
     hooks.refreshSplashScreen = &Splash::Repaint;
     // The shell's start-up overlay must not hide what follows a fatal box.
     hooks.removeShellOverlay = &RemoveShellOverlay;
+    // The messages of the start-up phase become alarm-list entries where
+    // the project's settings ask for it, once the runner's view takes over.
+    hooks.addAlarmForMessage = [](uint16_t id) { SystemMessage::ViewModel::Instance().PostAlarm(id); };
     SystemMessage::ObserverOS::SetHooks(hooks);
     operatorObserver_ = boost::make_shared<SystemMessage::ObserverOS>();
     SystemMessage::RegisterObserver(operatorObserver_);
@@ -377,6 +384,7 @@ void Application::StartProjectServices() {
 }
 
 void Application::CreateGui() {
+    Factory::RouteSystemMessagesToView();
     ScreenManagerAbs* screens = GetScreenManager();
     if (screens && screens->HasPendingStartScreen()) screens->ShowStartScreen();
 }
@@ -502,6 +510,10 @@ int Application::Boot() {
     // 20. The process's own temporary folder, for the files it makes while it runs.
     tempDataFolder_.reset(new KPN::Utility::TempDataFolder(true));
     if (!tempDataFolder_->path.empty()) KPN::Utility::CreatePath(tempDataFolder_->path);
+    // The runtime's own data directory under the device folder; a boot
+    // again replaces it.
+    runtimeDataDirectory_.reset(new KPN::Controls::RuntimeDataDirectory(programArguments_->IsSimulation(),
+                                                                        wince::DevicePath("runtime")));
 
     // 21. Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();

@@ -53,6 +53,9 @@ namespace Utility {
 class LoggerSetup;
 struct TempDataFolder;
 }
+namespace Controls {
+class RuntimeDataDirectory;
+}
 } // namespace KPN
 namespace Factory {
 class TouchHost;
@@ -168,6 +171,7 @@ protected:
     std::unique_ptr<RemoteControlTarget> remoteControlTarget_;
     // The process's temporary folder, made after the project is read.
     std::unique_ptr<KPN::Utility::TempDataFolder> tempDataFolder_;
+    std::unique_ptr<KPN::Controls::RuntimeDataDirectory> runtimeDataDirectory_;
     // The tag services until the tag module offers them.
     std::unique_ptr<KPN::DeSer::TagServicesAbs> tagServices_;
 };

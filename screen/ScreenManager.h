@@ -148,6 +148,9 @@ class ScreenManager : public CGUICompositeObject,
   void ShowHelpScreenById(uint16_t id, uint32_t ownerId);
   void CloseHelpScreen();
   Screen* GetHelpScreen() const { return m_helpScreen; }
+  // The index of the screen whose help is being shown (0xFFFF: none known);
+  // the help screen's controls read it while it loads.
+  uint16_t GetHelpScreenIndex() const { return m_helpIndex; }
   uint32_t GetHelpOwner() const { return m_helpOwner; }
   // Writes the "PopUp" line when the pop-up state changed since the last.
   void LogPopupState();
@@ -234,6 +237,7 @@ class ScreenManager : public CGUICompositeObject,
   void LoadHelpScreen(uint16_t id, uint32_t ownerId);
   Screen* m_helpScreen = nullptr;
   uint32_t m_helpOwner = 0;
+  uint16_t m_helpIndex = 0xFFFF;
   bool m_popupStateLogged = false;
   struct SlideIn {
     Screen* screen = nullptr;

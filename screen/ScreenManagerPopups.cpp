@@ -307,6 +307,7 @@ void ScreenManager::ShowHelpScreen(uint16_t screenIndex, uint32_t ownerId) {
   if (id == kNoScreen)
     if (ScreenContainer* active = dynamic_cast<ScreenContainer*>(m_current)) id = active->GetHelpScreenId();
   if (id == kNoScreen) return;
+  m_helpIndex = screenIndex;
   LoadHelpScreen(id, ownerId);
 }
 

@@ -20,6 +20,12 @@ public:
         uint8_t flags = 0;    // bit 0: enter the message into the alarm list
         uint8_t severity = 0; // 2 -> alarm severity 0, 1 -> 1, other -> 2
         uint16_t reserved = 0;
+        // The first field names the tag written when the message is raised
+        // (0xFFFFFFFF: none); flag bit 1 is the value written, bit 2 keeps
+        // the shown message in the history.
+        uint32_t TagId() const { return static_cast<uint32_t>(unused); }
+        bool TagValue() const { return (flags & 2) != 0; }
+        bool KeptInHistory() const { return (flags & 4) != 0; }
     };
 
     // Reads count 8-byte records at offset, after a 16-bit value and two
@@ -34,6 +40,8 @@ public:
     // The alarm severity (0 error, 1 warning, 2 message); 2 for an unknown id.
     int AlarmSeverity(int32_t id) const;
     uint16_t GetValue() const { return value_; }
+    // The banner's display time in seconds (the value read with the records).
+    uint16_t GetDisplayTime() const { return value_; }
 
 private:
     std::vector<Record> records_;

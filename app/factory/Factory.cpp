@@ -4,6 +4,7 @@
 #include "app/core/Module.h"
 #include "app/factory/HandshakeServices.h"
 #include "app/factory/ProcessWindowBindings.h"
+#include "app/factory/SystemMessageView.h"
 #include "app/factory/RuntimeMainLoopServices.h"
 #include "app/factory/EventEnvironmentRuntime.h"
 #include "app/factory/RuntimeRunnerServices.h"
@@ -280,6 +281,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     runnerScreens_ = screens;
     // The special functions with the project's caller masks; the runner
     // gives them out to buttons, scripts and the PLC's requests.
+    RegisterSystemMessageFunctions();
     const boost::shared_ptr<SF::FactoryAbs> functionFactory = CreateSpecialFunctionFactory();
     boost::shared_ptr<SF::SpecialFunctions> functions =
         functionFactory ? functionFactory->Create(*project.GetIdByteMap(), &project, kept.get(), screens.get())
@@ -298,6 +300,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     // runner lends it that place, it does not own it.
     ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
     if (manager) runner->AddObject(manager);
+    InstallRuntimeWindows(project, *runner);
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {
@@ -313,6 +316,7 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr, nullptr);
         if (manager) r->RemoveObject(manager);
+        RemoveRuntimeWindows();
         delete r;
     });
 }

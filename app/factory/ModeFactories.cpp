@@ -7,6 +7,7 @@
 #include "app/config/Configuration.h"
 #include "app/factory/DeviceHosts.h"
 #include "app/factory/HandshakeServices.h"
+#include "app/factory/RecipeLoadingAnimation.h"
 #include "device/PrinterCE.h"
 #include "device/PrinterNull.h"
 #include "device/TouchFactory.h"
@@ -96,15 +97,15 @@ HandshakeServices* MakeHandshakeServices() {
                                  std::make_shared<SF::SpecialFunctionsNull>());
 }
 
-// The recipe manager shows its start-up check on the splash screen; no
-// loading animation window exists yet. The special-function tables built
-// from now on take the recipe functions.
+// The recipe manager shows its start-up check on the splash screen and its
+// operations' busy indicator in the loading animation window. The
+// special-function tables built from now on take the recipe functions.
 template <class Manager, class... Args>
 boost::shared_ptr<RecipeManager> MakeRecipeManager(ProjectAbs& project, Args&&... args) {
     Recipe::InstallRecipeFunctions();
     boost::shared_ptr<RecipeManager> manager = boost::make_shared<Manager>(project, std::forward<Args>(args)...);
     manager->SetSplashText([](const std::string& text) { Splash::SetText(text.c_str()); });
-    manager->SetLoadingAnimation(std::make_shared<Recipe::LoadingAnimationNull>());
+    manager->SetLoadingAnimation(std::make_shared<RecipeLoadingAnimation>());
     // A loaded entry reaches the events of the recipe-read kind in their next cycle.
     manager->SetRecipeLoadedNotice([&project](std::uint16_t recipe) {
         if (EventManagerAbs* events = project.GetEventManager())

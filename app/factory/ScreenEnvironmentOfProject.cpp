@@ -1,4 +1,6 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
+
+#include "controls/windows/SystemMessageViewModel.h"
 #include "app/factory/ProcessSpecialFunctions.h"
 #include "app/project/SysKeyText.h"
 
@@ -116,5 +118,7 @@ std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t char
     std::string text;
     return KPN::SysKeyText::GetKeyText(text, keyId, character);
 }
+
+void ScreenEnvironmentOfProject::OnScreenChanged(uint16_t) { SystemMessage::ViewModel::Instance().OnScreenChanged(); }
 
 }  // namespace Factory

@@ -1,17 +1,22 @@
 #include "app/project/LoadSteps.h"
 
 #include "app/factory/FactoryAbs.h"
+#include "app/project/Project.h"
 #include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "device/Trace.h"
 #include "project/ProjectAbs.h"
+#include "project/file/ByteFields.h"
+#include "project/file/SectionReader.h"
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/ProjectLoad.h"
 #include "recipe/RecipeManager.h"
 #include "script/EventManager.h"
+#include "sysmsg/SettingsTable.h"
 #include "script/ScriptManagerAbs.h"
 #include "trend/GraphBlockManager.h"
 #include "users/UserManagement.h"
+#include "utility/Log.h"
 #include "web/WebServerInstance.h"
 
 namespace App {
@@ -71,6 +76,18 @@ bool ReadRecipes(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const s
     return !recipes || recipes->Deserialize(reader, header);
 }
 
+// The per-message settings of the system messages: the section's offset at
+// header byte 352, its record count at 356.
+bool ReadMessageSettings(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    Project* facade = dynamic_cast<Project*>(&project);
+    SystemMessage::SettingsTable* settings = facade ? &facade->GetMessageSettings() : nullptr;
+    const std::uint16_t count = KPN::DeSer::U16At(header, 356);
+    if (settings && count != 0 && !settings->Read(reader.Stream(), KPN::DeSer::U32At(header, 352), count)) {
+        KPN_LOG(kq::Logger::Log::Warning, "Application") << "The system message settings are incomplete.\n";
+    }
+    return true;
+}
+
 }  // namespace
 
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
@@ -94,7 +111,7 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     const boost::function<bool(ProjectAbs&, KPN::DeSer::SectionReader&, const std::uint8_t*)> next = hooks.readProjectTables;
     hooks.readProjectTables = [next](ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
         return ReadScripts(project, reader, header) && (!next || next(project, reader, header)) &&
-               ReadRecipes(project, reader, header);
+               ReadRecipes(project, reader, header) && ReadMessageSettings(project, reader, header);
     };
 }
 

@@ -6,6 +6,7 @@
 #include "device/DateTime.h"
 #include "project/tables/AnimatedImage.h"
 #include "render/RendererModules.h"
+#include "sysmsg/SettingsTable.h"
 #include "tags/store/TagNameTable.h"
 
 #include <map>
@@ -307,6 +308,9 @@ class Project : public ProjectAbs {
   std::vector<uint64_t>& GetTrendRecords() override { return m_trendRecords; }
   Rnd::FrameSettings& GetTableColors() override { return m_tableColors; }
   const Rnd::FrameSettings& GetTableColors() const override { return m_tableColors; }
+  // The per-message settings of the system messages (header 352/356), read
+  // with the project tables.
+  SystemMessage::SettingsTable& GetMessageSettings() { return m_messageSettings; }
 
   TagNameTable& GetTagNameTable() override { return m_tagNames; }
   const TagNameTable& GetTagNameTable() const override { return m_tagNames; }
@@ -389,6 +393,7 @@ class Project : public ProjectAbs {
   };
   std::unique_ptr<Value> m_stateValues[kStateValueCount];
   Rnd::FrameSettings m_tableColors;
+  SystemMessage::SettingsTable m_messageSettings;
   TagNameTable m_tagNames;
   std::vector<uint64_t> m_trendRecords;
   std::vector<std::string> m_imageFileNames;

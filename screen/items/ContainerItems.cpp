@@ -11,11 +11,15 @@
 #include "controls/fields/ClockDisplay.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/ScrollableView.h"
+#include "controls/windows/HelpScreen.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/keyboards/Keyboard.h"
 #include "project/file/ByteFields.h"
 #include "project/format/DisplayableValue.h"
 #include "render/RunnerGUIImpl.h"
+#include "project/ProjectAbs.h"
+#include "project/tables/ProjectTables.h"
+#include "screen/ScreenManager.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ItemSupport.h"
 #include "screen/items/ScreenActions.h"
@@ -86,6 +90,30 @@ class LinkedListItem : public SerializedItem {
     ReadTextStyle(text, stream);
     const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + 6)};
     return Context().environment.GetItemControls().MakeLinkedTextList(item, text);
+  }
+};
+
+// The help screen control: its 4-byte help record, then its text style.
+// The screen whose help it shows is the one the screen manager opens the
+// help for; no alarm list hands over an alarm yet.
+class HelpScreenItem : public SerializedItem {
+ public:
+  explicit HelpScreenItem(const ItemContext& context) : SerializedItem(context, 0) {}
+  Controls::Control* Deserialize(Utility::FileStream& stream) override {
+    ClearedRecord<4> help(stream);
+    Controls::VisualProperties text;
+    ReadTextStyle(text, stream);
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+    ScreenManager* manager = ScreenManager::Instance();
+    const ScreenInfo* info =
+        project && manager ? project->GetProjectTables().screenInfo.At(manager->GetHelpScreenIndex()) : nullptr;
+    auto* control = new Controls::HelpScreen(&Context().screen, Context().header.Data(), FrameSettingsOf(Context().screen),
+                                             text, help.bytes, info, nullptr, runner);
+    DeserializeAttachments(stream, *control);
+    BindHeaderTags(Context(), *control);
+    AddToParent(Context(), control);
+    return control;
   }
 };
 
@@ -298,6 +326,7 @@ void AddContainerItemRows(std::map<uint16_t, SerializedItemFactory::Row>& rows) 
   rows[1020] = ItemRow<ContainerItem<16, 6, false>>(1020, true);
   rows[1024] = ItemRow<ContainerItem<8, 4, true>>(1024, true);
   rows[1027] = ItemRow<LinkedListItem>(1027);
+  rows[1013] = ItemRow<HelpScreenItem>(1013);
   rows[2000] = ItemRow<KeyButtonItem>(2000);
 }
 

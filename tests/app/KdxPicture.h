@@ -38,6 +38,23 @@ inline double Share(const Fixtures::VirtualDisplay::Picture& p, const Box& b, ui
     return all ? double(n) / all : 0.0;
 }
 
+// A screen item at a box with a 3D frame: its record and its appearance
+// records of the kind given.
+inline Fixtures::ItemSpec ItemAt(uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record, uint8_t kind,
+                                 std::vector<Fixtures::Bytes> looks, uint8_t touch = 1) {
+    Fixtures::ItemSpec item;
+    item.typeId = type;
+    item.index = index;
+    item.left = int16_t(box.left), item.top = int16_t(box.top);
+    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
+    item.frameKind = 4;
+    item.touch = touch;
+    item.appearanceKind = kind;
+    item.record = std::move(record);
+    item.appearance = std::move(looks);
+    return item;
+}
+
 // A centred 20-point text style on an opaque background.
 inline Fixtures::Bytes BackgroundStyle(uint32_t background) {
     struct Fixtures::TextStyleRecord style;
@@ -52,17 +69,7 @@ inline Fixtures::Bytes BackgroundStyle(uint32_t background) {
 // per state.
 inline Fixtures::ItemSpec ItemAt(uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record,
                                  std::vector<Fixtures::Bytes> looks) {
-    Fixtures::ItemSpec item;
-    item.typeId = type;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;
-    item.touch = 1;
-    item.appearanceKind = 0;
-    item.record = std::move(record);
-    item.appearance = std::move(looks);
-    return item;
+    return ItemAt(type, index, box, std::move(record), 0, std::move(looks));
 }
 
 // A screen of the kind and size filled by one rectangle of the colour (a

@@ -34,17 +34,7 @@ const Box kDialog{400, 200, 600, 300}, kDialogUpper{400, 200, 600, 240}, kClose{
 Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
 
 ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::vector<Bytes> looks) {
-    ItemSpec item;
-    item.typeId = type;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;
-    item.touch = 1;
-    item.appearanceKind = 0;
-    item.record = std::move(record);
-    item.appearance = std::move(looks);
-    return item;
+    return AppTest::ItemAt(type, index, box, std::move(record), 0, std::move(looks));
 }
 
 

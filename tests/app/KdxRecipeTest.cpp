@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +219,30 @@ TEST_F(KdxRecipeButton, AKeyButtonLoadsAnEntry) {
     EXPECT_NE(std::string::npos, Log().find("Load recipe entry\n")) << Log();
     // The read reaches the recipe-read event in the next event cycle.
     EXPECT_TRUE(Logged("[MTSTART]: SendMqttMessage_DoExecute_7", 10000)) << Log();
+}
+
+// With the project's setting for it, a recipe load shows the loading
+// animation while it runs.
+class KdxRecipeAnimation : public KdxRecipeButton {
+protected:
+    void WriteProject() override {
+        KdxRecipeButton::WriteProject();
+        std::ofstream(project + "appl/kdx.ini") << "[General]\nShowProgressAnimationAtRecipe=true\n";
+    }
+};
+
+TEST_F(KdxRecipeAnimation, ARecipeLoadShowsTheLoadingAnimationWhileItRuns) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ClickAt(400, 350);
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("Temp") == 210 && plc.LastWrite("Level") == 33; }))
+        << plc.Record() << Log();
+    ASSERT_TRUE(Logged("Loading animation hidden")) << Log();
+    const std::string log = Log();
+    const std::size_t shown = log.find("Loading animation shown"), start = log.find("[MTSTART]: Recipe_ReadRecipeData_Bread");
+    ASSERT_NE(std::string::npos, shown) << log;
+    EXPECT_LT(shown, start) << log;
+    EXPECT_LT(log.find("[MTSTOP]: Recipe_ReadRecipeData_Bread"), log.find("Loading animation hidden")) << log;
 }
 
 class KdxRecipeScript : public KdxRecipeButton {

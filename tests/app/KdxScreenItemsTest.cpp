@@ -52,17 +52,7 @@ Bytes Style(uint32_t background, uint32_t reference = 0, uint8_t textMode = 0) {
 
 ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, uint8_t kind, std::vector<Bytes> looks,
             uint8_t touch = 1) {
-    ItemSpec item;
-    item.typeId = type;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;  // a 3D frame
-    item.touch = touch;
-    item.appearanceKind = kind;
-    item.record = std::move(record);
-    item.appearance = std::move(looks);
-    return item;
+    return AppTest::ItemAt(type, index, box, std::move(record), kind, std::move(looks), touch);
 }
 
 // The share of a band under the box's top edge (away from frame and text) near

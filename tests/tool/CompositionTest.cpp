@@ -67,7 +67,6 @@ const std::set<std::string> NotBuiltYet = {
     "user management of web processes",
     "trend graph controls",
     "screens and their controls",
-    "runtime windows",
     "web server, web visualisation and MQTT",
 };
 

@@ -1,0 +1,129 @@
+#include "app/factory/SystemMessageView.h"
+
+#include "alarm/Alarm.h"
+#include "alarm/ServiceAbs.h"
+#include "app/project/Project.h"
+#include "controls/windows/SystemMessageViewModel.h"
+#include "platform/nativewin/NativeWindows.h"
+#include "render/RunnerGUIImpl.h"
+#include "render/TextRenderer.h"
+#include "screen/Window.h"
+#include "screen/WindowState.h"
+#include "sf/Registration.h"
+#include "sysmsg/SystemMessage.h"
+#include "sysmsg/SystemMessageToLogger.h"
+#include "sysmsg/userlog/UserLogger.h"
+#include "tags/comm/CommunicationAccess.h"
+#include "tags/store/ValueManager.h"
+#include "utility/WorkQueue.h"
+
+#include <boost/make_shared.hpp>
+
+#include <memory>
+
+namespace Factory {
+
+namespace {
+
+constexpr std::uint16_t kOpenMessageList = 198;
+
+class ProjectViewEnvironment : public SystemMessage::ViewEnvironmentAbs {
+public:
+    explicit ProjectViewEnvironment(ProjectAbs& project) : project_(project) {}
+
+    const SystemMessage::SettingsTable* GetSettings() const override {
+        const Project* facade = dynamic_cast<const Project*>(&project_);
+        return facade ? &const_cast<Project*>(facade)->GetMessageSettings() : nullptr;
+    }
+
+    void WriteTag(uint32_t tagId, bool value) override {
+        ValueManager* store = ValueManager::Instance();
+        Value* tag = store ? store->GetValue(tagId) : nullptr;
+        if (!tag) return;
+        tag->Set(value);
+        // The raising thread may be a communication's own: the transfer
+        // runs on the GUI thread.
+        KPN::Utility::WorkQueue::Instance().Post(
+            [tag] { Tag::CommunicationAccess::Instance().WriteTagSyncAndNotify(tag); });
+    }
+
+    void PostAlarm(uint16_t number, uint32_t severity) override {
+        ProjectAbs* project = &project_;
+        KPN::Utility::WorkQueue::Instance().Post([project, number, severity] {
+            Alarm::ServiceAbs* alarms = project->GetAlarmService();
+            RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+            if (!alarms || !runner) return;
+            Alarm::Alarm entry = Alarm::Alarm::MakeSystemEntry(severity, number, runner->GetClock().ToLinearSeconds());
+            entry.SetFlags(static_cast<std::uint8_t>(entry.GetFlags() | Alarm::Alarm::FlagKeptInHistory));
+            alarms->AppendEntry(entry);
+        });
+    }
+
+    void LogSystemMessage(uint16_t id, const std::string& text) override {
+        if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogSystemMessage(id, text);
+    }
+
+    FontResource_t GetFont(const SystemMessage::FontRequest& font) override {
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        if (!runner) return FNT_DEFAULT;
+        FontDescription description;
+        description.fontIndex = font.index < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(font.index);
+        description.italic = font.styleBit1;
+        description.bold = font.styleBit0;
+        description.size = font.size;
+        return runner->GetFontId(description);
+    }
+
+    int GetLineHeight(FontResource_t font) override {
+        return Rnd::TextRenderer::Instance() ? (Rnd::TextRenderer::GetFontHeight(font) + 0xFFFF) >> 16 : 0;
+    }
+
+    void Shutdown() override {
+        const std::function<void()> shutdown = Wnd::WindowState::Instance().shutdown;
+        if (shutdown) shutdown();
+    }
+
+private:
+    ProjectAbs& project_;
+};
+
+std::unique_ptr<ProjectViewEnvironment> g_environment;
+
+bool OpenMessageList(std::uint16_t, const SF::Param&, const SF::Param&, SF::ButtonBase*, std::int16_t, SF::Caller,
+                     SF::Completion&) {
+    return SystemMessage::ViewModel::Instance().OpenList();
+}
+
+}  // namespace
+
+void RegisterSystemMessageFunctions() {
+    SF::SetRuntimeStep(SF::Step::Script, [](SF::RegistrationContext& context) {
+        // The first registration of an id wins: the list comes before the
+        // step's own place holder of it.
+        SF::RegisterUnder(context, {SF::Id(kOpenMessageList)}, &OpenMessageList);
+        SF::RegisterScriptFunctions(context);
+    });
+}
+
+void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner) {
+    nativewin::InstallForGuiWindow(reinterpret_cast<std::uintptr_t>(runner.GetWindow().GetHandle()),
+                                   eC_ToInt(runner.GetWidth()), eC_ToInt(runner.GetHeight()));
+    g_environment.reset(new ProjectViewEnvironment(project));
+    SystemMessage::ViewModel& model = SystemMessage::ViewModel::Instance();
+    model.SetEnvironment(g_environment.get());
+    model.Init(&runner, 0, 12, 0);
+}
+
+void RouteSystemMessagesToView() {
+    // From now on the runner shows the messages; the debug log keeps them.
+    SystemMessage::ClearObservers();
+    SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToViewRouter>());
+    SystemMessage::RegisterObserver(boost::make_shared<SystemMessage::SystemMessageToLogger>());
+}
+
+void RemoveRuntimeWindows() {
+    SystemMessage::ViewModel::Destroy();
+    g_environment.reset();
+}
+
+}  // namespace Factory

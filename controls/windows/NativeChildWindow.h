@@ -1,0 +1,53 @@
+// A native window that lies over the GUI window at a control's rectangle
+// (video players, HTML viewers, the loading animation): registers its
+// window class (a taken name gets an "x" more, three tries in all),
+// creates the window with its background, keeps it inside the parent's
+// client area and destroys window and class again. Without a window every
+// operation does nothing.
+#pragma once
+
+#include "platform/guikit/CGUIRect.h"
+#include "platform/nativewin/NativeWindows.h"
+
+#include <cstdint>
+#include <string>
+
+namespace KPN {
+namespace Controls {
+
+class NativeChildWindow {
+public:
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    // rect: 16.16, in the parent's client coordinates.
+    NativeChildWindow(std::uintptr_t parent, const CGUIRect& rect, const std::string& windowName,
+                      const std::string& className, uint32_t background);
+    ~NativeChildWindow();
+    NativeChildWindow(const NativeChildWindow&) = delete;
+    NativeChildWindow& operator=(const NativeChildWindow&) = delete;
+
+    nativewin::Handle GetHandle() const { return handle_; }
+    const std::string& GetClassName() const { return className_; }
+    void Redraw();
+    void BringToTop();
+    void Show(bool visible);
+    void SetRect(const CGUIRect& rect, bool moveOnly);
+    void Place(bool moveOnly);
+    void Destroy();
+
+    // The window's place in screen coordinates for a rectangle of the
+    // parent's client area.
+    static Placement ComputePlacement(const nativewin::ParentFrame& frame, const CGUIRect& rect);
+
+private:
+    nativewin::Handle handle_ = 0;
+    std::uintptr_t parent_;
+    CGUIRect rect_;
+    std::string windowName_;
+    std::string className_;
+};
+
+}  // namespace Controls
+}  // namespace KPN

@@ -1,0 +1,98 @@
+// The two modal windows of the system message display: the fatal window of
+// a message that shuts the runtime down ("Fatal Error", the text, "OK"),
+// and the list window of the shown messages kept in the history, where the
+// operator confirms rows; confirmed rows leave the history when the window
+// closes. GUI thread only.
+#pragma once
+
+#include "controls/windows/SystemMessageViewModel.h"
+#include "platform/guikit/CGUICompositeObject.h"
+#include "platform/guikit/CGUITableModel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CGUIObject;
+class CGUITableView;
+
+namespace KPN {
+namespace Controls {
+class Text;
+class RuntimeWindowButton;
+}  // namespace Controls
+}  // namespace KPN
+
+namespace SystemMessage {
+
+// Gives the input focus back, when the window goes, to the object that had
+// it when the window came.
+class FocusKeeper {
+public:
+    FocusKeeper();
+    virtual ~FocusKeeper();
+
+private:
+    CGUIObject* focus_;
+};
+
+class SystemMessageFatalWindow : public FocusKeeper, public CGUICompositeObject {
+public:
+    SystemMessageFatalWindow(ViewModel& model, CGUICompositeObject* parent, uint16_t id, const std::string& text);
+    ~SystemMessageFatalWindow() override;
+
+    eC_Bool DoDraw() override;
+    eC_Bool DoPostDraw() override;
+
+    uint16_t GetId() const { return id_; }
+    const std::string& GetText() const { return text_; }
+    int GetLineHeight() const { return lineHeight_; }
+    KPN::Controls::RuntimeWindowButton* GetOkButton() const { return ok_; }
+
+private:
+    ViewModel& model_;
+    uint16_t id_;
+    std::string text_;
+    int lineHeight_;
+    std::unique_ptr<KPN::Controls::Text> caption_;
+    std::unique_ptr<KPN::Controls::Text> message_;
+    KPN::Controls::RuntimeWindowButton* ok_ = nullptr;
+};
+
+class SystemMessageListWindow : public FocusKeeper, public CGUICompositeObject {
+public:
+    SystemMessageListWindow(ViewModel& model, CGUICompositeObject* parent);
+    ~SystemMessageListWindow() override;
+
+    void InsertRow(const std::string& text, uint32_t level, bool atTop);
+    void RemoveLastRow();
+    // Confirms one row: it is hidden, and leaves the history at Close.
+    void ConfirmRow(unsigned row);
+    void ConfirmAll();
+    // Removes the confirmed entries from the history and deletes the window.
+    void Close();
+
+    eC_Bool DoDraw() override;
+    eC_Bool DoPostDraw() override;
+    eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& absX, const eC_Value& absY) override;
+
+    unsigned GetRowCount() const { return table_.GetRowCount(); }
+    bool IsRowConfirmed(unsigned row) const;
+    uint32_t GetRowLevel(unsigned row) const { return row < levels_.size() ? levels_[row] : 0; }
+    std::string GetRowText(unsigned row);
+    CGUITableView* GetTableView() const { return view_; }
+    KPN::Controls::RuntimeWindowButton* GetCloseButton() const { return close_; }
+    KPN::Controls::RuntimeWindowButton* GetConfirmAllButton() const { return confirmAll_; }
+
+private:
+    ViewModel& model_;
+    CGUITableModel table_;
+    CGUITableView* view_ = nullptr;
+    std::vector<uint32_t> levels_;
+    KPN::Controls::RuntimeWindowButton* close_ = nullptr;
+    KPN::Controls::RuntimeWindowButton* confirmAll_ = nullptr;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace SystemMessage

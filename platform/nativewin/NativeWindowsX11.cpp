@@ -1,0 +1,102 @@
+#include "platform/nativewin/NativeWindows.h"
+
+#ifdef KAVENO_HAVE_X11
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace nativewin {
+
+namespace {
+
+// Every window also exists as a child of the GUI window on a connection of
+// its own; the base's lock serialises every call on that connection.
+class X11WindowSystem : public WindowSystem {
+public:
+    X11WindowSystem(Display* display, ::Window parent) : display_(display), parent_(parent) {}
+    ~X11WindowSystem() override { XCloseDisplay(display_); }
+
+protected:
+    void OnCreated(Window& window) override {
+        const int w = window.rect.Width() > 0 ? window.rect.Width() : 1;
+        const int h = window.rect.Height() > 0 ? window.rect.Height() : 1;
+        const unsigned long background = window.pixels.empty() ? 0 : window.pixels[0] & 0xFFFFFF;
+        window.native = XCreateSimpleWindow(display_, parent_, window.rect.left, window.rect.top,
+                                            static_cast<unsigned>(w), static_cast<unsigned>(h), 0, 0, background);
+        XFlush(display_);
+    }
+    void OnDestroyed(Window& window) override {
+        if (window.native) XDestroyWindow(display_, window.native);
+        XFlush(display_);
+    }
+    void OnChanged(Window& window) override {
+        if (!window.native) return;
+        // X11 has no window of no size: an empty one is unmapped instead.
+        const bool empty = window.rect.Width() <= 0 || window.rect.Height() <= 0;
+        if (!empty)
+            XMoveResizeWindow(display_, window.native, window.rect.left, window.rect.top,
+                              static_cast<unsigned>(window.rect.Width()), static_cast<unsigned>(window.rect.Height()));
+        if (window.visible && !empty) {
+            XMapRaised(display_, window.native);
+            Paint(window, Rect{0, 0, window.rect.Width(), window.rect.Height()});
+        } else {
+            XUnmapWindow(display_, window.native);
+        }
+        XFlush(display_);
+    }
+    void OnPainted(Window& window, const Rect& rect) override {
+        if (window.native && window.visible) Paint(window, rect);
+        XFlush(display_);
+    }
+
+private:
+    void Paint(Window& window, const Rect& rect) {
+        const int w = rect.Width(), h = rect.Height();
+        if (w <= 0 || h <= 0) return;
+        const int screen = DefaultScreen(display_);
+        char* data = static_cast<char*>(std::malloc(static_cast<std::size_t>(w) * h * 4));
+        if (!data) return;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(data + static_cast<std::size_t>(y) * w * 4,
+                        &window.pixels[static_cast<std::size_t>(rect.top + y) * window.rect.Width() + rect.left],
+                        static_cast<std::size_t>(w) * 4);
+        XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), 24, ZPixmap, 0, data,
+                                     static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+        if (!image) {
+            std::free(data);
+            return;
+        }
+        GC gc = XCreateGC(display_, window.native, 0, nullptr);
+        XPutImage(display_, window.native, gc, image, 0, 0, rect.left, rect.top, static_cast<unsigned>(w),
+                  static_cast<unsigned>(h));
+        XFreeGC(display_, gc);
+        XDestroyImage(image);
+    }
+
+    Display* display_;
+    ::Window parent_;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> MakeX11WindowSystem(unsigned long parentWindow, const std::string& displayName) {
+    if (!parentWindow) return nullptr;
+    Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+    if (!display) return nullptr;
+    return std::unique_ptr<WindowSystem>(new X11WindowSystem(display, parentWindow));
+}
+
+}  // namespace nativewin
+
+#else
+
+namespace nativewin {
+
+std::unique_ptr<WindowSystem> MakeX11WindowSystem(unsigned long, const std::string&) { return nullptr; }
+
+}  // namespace nativewin
+
+#endif

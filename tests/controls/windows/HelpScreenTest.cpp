@@ -1,0 +1,147 @@
+// The help screen control: what each kind shows, the missing information
+// message, the touch that closes the help, and the marker of a help image.
+#include "controls/windows/HelpScreen.h"
+#include "sf/SpecialFunctionsAbs.h"
+#include "sysmsg/Observer.h"
+#include "sysmsg/SystemMessage.h"
+#include "tests/fixtures/FakeRunnerGUI.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+using KPN::Controls::HelpScreen;
+
+class Functions : public SF::SpecialFunctionsAbs {
+public:
+    bool Execute(std::uint16_t id, const SF::Param&, const SF::Param&, SF::ButtonBase*, SF::Caller caller,
+                 std::int16_t) override {
+        run.emplace_back(id, caller);
+        return true;
+    }
+    void ExecuteWithCompletion(std::uint16_t, std::uint16_t, std::uint16_t, bool,
+                               const boost::function<void()>&) override {}
+    std::vector<std::pair<std::uint16_t, SF::Caller>> run;
+};
+
+class Runner : public Fixtures::FakeRunner {
+public:
+    const std::string* GetTextOfTable2(uint32_t id) override {
+        auto it = help.find(id);
+        return it == help.end() ? nullptr : &it->second;
+    }
+    SF::SpecialFunctionsAbs* GetSpecialFunctions() override { return &functions; }
+    std::map<uint32_t, std::string> help;
+    Functions functions;
+};
+
+class Messages : public SystemMessage::Observer {
+public:
+    void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
+        texts.push_back(text);
+    }
+    std::vector<std::string> texts;
+};
+
+class HelpScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SystemMessage::ClearObservers();
+        SystemMessage::RegisterObserver(messages);
+        runner.help = {{11, "First help"}, {12, "Second help"}};
+        info.wordA = 11;
+        info.wordB = 12;
+        // A 200 x 100 control at (10, 20).
+        header.fill(0);
+        Put16(14, 10), Put16(16, 20), Put16(18, 210), Put16(20, 120);
+    }
+    void TearDown() override { SystemMessage::ClearObservers(); }
+    void Put16(std::size_t at, int v) {
+        header[at] = uint8_t(v & 0xFF);
+        header[at + 1] = uint8_t((v >> 8) & 0xFF);
+    }
+    std::unique_ptr<HelpScreen> Make(uint16_t kind, const ScreenInfo* entry, const std::string* alarm = nullptr,
+                                     uint8_t shrink = 0) {
+        const uint8_t record[4] = {uint8_t(kind), uint8_t(kind >> 8), 0, shrink};
+        return std::unique_ptr<HelpScreen>(
+            new HelpScreen(nullptr, header.data(), frames, text, record, entry, alarm, &runner));
+    }
+
+    boost::shared_ptr<Messages> messages = boost::make_shared<Messages>();
+    Runner runner;
+    ScreenInfo info;
+    std::array<uint8_t, 104> header;
+    KPN::Controls::TableColors frames;
+    KPN::Controls::VisualProperties text;
+};
+
+TEST_F(HelpScreenTest, TheTextKindsShowTheScreensTextsOrTheAlarmsText) {
+    EXPECT_EQ("First help", Make(0, &info)->GetHelpText());
+    EXPECT_EQ("Second help", Make(1, &info)->GetHelpText());
+    const std::string alarm = "Pump 3 overheated";
+    std::unique_ptr<HelpScreen> alarmHelp = Make(3, nullptr, &alarm);
+    EXPECT_FALSE(alarmHelp->IsInvalid());
+    EXPECT_EQ(alarm, alarmHelp->GetHelpText());
+    // The alarm's text is drawn as the screens' texts are.
+    EXPECT_TRUE(alarmHelp->DoDraw());
+    EXPECT_TRUE(messages->texts.empty());
+}
+
+TEST_F(HelpScreenTest, MissingInformationIsReportedOnceAndDrawsNothing) {
+    struct Case {
+        uint16_t kind;
+        bool withInfo, withAlarm, invalid;
+    } cases[] = {{0, false, false, true}, {1, false, true, true}, {2, false, false, true},
+                 {3, true, false, true},  {3, false, true, false}, {4, false, false, false},
+                 {5, false, false, false}};
+    const std::string alarm = "alarm";
+    for (const Case& c : cases) {
+        messages->texts.clear();
+        std::unique_ptr<HelpScreen> help = Make(c.kind, c.withInfo ? &info : nullptr, c.withAlarm ? &alarm : nullptr);
+        EXPECT_EQ(c.invalid, help->IsInvalid()) << c.kind;
+        EXPECT_EQ(c.invalid ? std::vector<std::string>{"No valid information for help screen found!"}
+                            : std::vector<std::string>{},
+                  messages->texts)
+            << c.kind;
+        if (c.invalid) {
+            EXPECT_FALSE(help->DoDraw());
+        }
+    }
+}
+
+TEST_F(HelpScreenTest, ATouchClosesTheHelpThroughItsSpecialFunction) {
+    std::unique_ptr<HelpScreen> help = Make(0, &info);
+    EXPECT_FALSE(help->HasScrollBar());
+    EXPECT_TRUE(help->DoClick(eC_FromInt(50), eC_FromInt(50)));
+    ASSERT_EQ(1u, runner.functions.run.size());
+    EXPECT_EQ(HelpScreen::kCloseHelp, runner.functions.run[0].first);
+    EXPECT_EQ(SF::Caller::Screen, runner.functions.run[0].second);
+}
+
+TEST_F(HelpScreenTest, TheMarkerOfAScaledImageScalesWithIt) {
+    // Reference 400 x 200, the content is about 200 x 100: half size.
+    info.wordD = 3;
+    info.byteG = 1;
+    info.byteH = 1;
+    info.byteI = 1;
+    info.x = eC_FromInt(400), info.y = eC_FromInt(200);
+    info.rect[0] = eC_FromInt(100), info.rect[1] = eC_FromInt(50), info.rect[2] = eC_FromInt(40),
+    info.rect[3] = eC_FromInt(20);
+    std::unique_ptr<HelpScreen> help = Make(2, &info);
+    const CGUIRect content = help->GetContentRect();
+    const CGUIRect marker = help->GetMarkerRect();
+    const int left = 10 + eC_ToInt(content.GetX1()), top = 20 + eC_ToInt(content.GetY1());
+    const int width = eC_ToInt(content.GetX2() - content.GetX1());
+    EXPECT_NEAR(left + 100 * width / 400, eC_ToInt(marker.GetX1()), 1);
+    EXPECT_NEAR(top + 25, eC_ToInt(marker.GetY1()), 1);
+    EXPECT_NEAR(40 * width / 400, eC_ToInt(marker.GetX2() - marker.GetX1()), 1);
+    info.byteH = 0;
+    EXPECT_EQ(CGUIRect(), Make(2, &info)->GetMarkerRect());
+}
+
+}  // namespace
