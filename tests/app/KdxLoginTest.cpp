@@ -5,7 +5,7 @@
 // other user in (current-group and rights tags shown by indicators,
 // "<User Login>" in the user action log); the logout key and the group's
 // logout time log out to the logout screen. No password reaches the log.
-#include "KdxItems.h"
+#include "KdxPicture.h"
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
