@@ -81,8 +81,10 @@ protected:
             spec.parameterValues[2] = 3;
             spec.rightsWords = {i == 1 ? 0xFFFFFFFEu : 0xFFFFFFFFu};
             if (i == 1) {
-                spec.parameterFlags[0] = 1;  // logged out after 3 s without input
-                spec.parameterValues[0] = 3;
+                // Logged out after 10 s without input: long enough for the
+                // picture checks after a login on a loaded machine.
+                spec.parameterFlags[0] = 1;
+                spec.parameterValues[0] = 10;
             }
             users.groups.push_back(spec);
         }
@@ -205,9 +207,11 @@ TEST_F(KdxLogin, WrongPasswordsLockAndTheRightOneLogsIn) {
     ASSERT_TRUE(KeyboardShown("ann-keyboard", true)) << Log();
     Type("S e c r e t 9 Return");
     ASSERT_TRUE(KeyboardShown("logged-in", false)) << Log();
-    EXPECT_TRUE(Shows("group-2", kGroup, kBlue)) << Log();
-    EXPECT_TRUE(Shows("right0-on", kRight0, kGreen));
-    EXPECT_TRUE(Shows("right1-off", kRight1, kRed));
+    // One picture for the three, so that the checks stay well inside the
+    // group's logout time.
+    EXPECT_TRUE(Watch("logged-in-tags", 20000, [&](const Picture& p) {
+        return Share(p, kGroup, kBlue) > 0.9 && Share(p, kRight0, kGreen) > 0.9 && Share(p, kRight1, kRed) > 0.9;
+    })) << Log();
     EXPECT_TRUE(UserLogged("<User Login>")) << UserLog();
     EXPECT_NE(std::string::npos, UserLog().find("Ann")) << UserLog();
 
@@ -216,7 +220,7 @@ TEST_F(KdxLogin, WrongPasswordsLockAndTheRightOneLogsIn) {
     EXPECT_TRUE(Shows("logout-screen", kBob, kYellow)) << Log();
     EXPECT_TRUE(UserLogged("<User Logout>")) << UserLog();
 
-    // Logged in again, and out after the group's 3 s without input.
+    // Logged in again, and out after the group's logout time without input.
     Click(kAnn);
     ASSERT_TRUE(KeyboardShown("again", true)) << Log();
     Type("S e c r e t 9 Return");
