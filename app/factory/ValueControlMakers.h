@@ -12,6 +12,8 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   KPN::Controls::Control* MakeBargraph(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
   // No slider (null) for a value that is not numeric.
   KPN::Controls::Control* MakeSlider(const KPN::DeSer::ItemRecord& item, DisplayableValue*& value) override;
+  // List boxes in list mode (ListControlMakers.cpp).
+  KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
 };
 
 }  // namespace Factory
