@@ -5,15 +5,30 @@
 #include "controls/lists/ListBox.h"
 #include "controls/lists/ListPositions.h"
 #include "screen/items/ItemSupport.h"
+#include "screen/ScreenManager.h"
 #include "screen/items/ScreenRecords.h"
 
 namespace Factory {
 
 namespace {
 
-// The lists' remembered positions outlive their screens.
+// The lists' remembered positions outlive their screens. A change to a new
+// screen remembers the positions of the screen left; a step back to the
+// previous screen restores them.
+class ScreenListPositions : public KPN::Controls::ListPositions {
+ public:
+  bool GetRemember() const override {
+    ScreenManager* manager = ScreenManager::Instance();
+    return manager && manager->GetHistory().savePositions;
+  }
+  bool GetRestore() const override {
+    ScreenManager* manager = ScreenManager::Instance();
+    return manager && manager->GetHistory().restorePositions;
+  }
+};
+
 KPN::Controls::ListPositions& Positions() {
-  static KPN::Controls::ListPositions positions;
+  static ScreenListPositions positions;
   return positions;
 }
 

@@ -20,8 +20,11 @@ class ListPositions {
     auto it = m_entries.find(key);
     return it == m_entries.end() ? nullptr : &it->second;
   }
-  bool GetRemember() const { return m_remember; }
-  bool GetRestore() const { return m_restore; }
+  virtual ~ListPositions() = default;
+  // Whether positions are written when a list's screen is left, and taken
+  // back when it is shown; the screen changes may decide them instead.
+  virtual bool GetRemember() const { return m_remember; }
+  virtual bool GetRestore() const { return m_restore; }
   void SetRemember(bool on) { m_remember = on; }
   void SetRestore(bool on) { m_restore = on; }
 
