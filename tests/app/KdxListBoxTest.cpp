@@ -62,13 +62,8 @@ protected:
                    Near(p.At(kBlankX, RowY(r) + kRow), kWhite);
         });
     }
-    int WritesOf(const std::string& address) const {
-        const std::string text = plc.Record(), prefix = "write " + address + "=";
-        int count = 0;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            if (at == 0 || text[at - 1] == '\n') ++count;
-        return count;
-    }
+    // Whether the PLC saw a write of the index after that much of its record.
+    bool IndexWrittenAfter(std::size_t seen) const { return plc.Record().find("write Index=", seen) != std::string::npos; }
     std::string Move(int x, int y) { return " mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1"; }
 };
 
@@ -91,7 +86,7 @@ TEST_F(KdxListBox, ShowsItsEntriesATapSelectsAndADragOnlyScrolls) {
     ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(kBlankX) + " " + std::to_string(RowY(4)) + " sleep 0.3 click 1"));
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Index") == 4; })) << plc.Record();
     EXPECT_TRUE(SelectedAt("selected-4", 4));
-    const int writes = WritesOf("Index");
+    const std::size_t seen = plc.Record().size();
 
     // A slow 30-pixel drag upwards: the first step leaves the drag
     // threshold, the last two are too short for a flick.
@@ -104,7 +99,7 @@ TEST_F(KdxListBox, ShowsItsEntriesATapSelectsAndADragOnlyScrolls) {
         return Near(q.At(kBlankX, RowY(4) - 30), kBlack) && Near(q.At(kBlankX, RowY(4) - 30 - kRow), kWhite) &&
                Near(q.At(kBlankX, RowY(4)), kWhite);
     }));
-    EXPECT_EQ(WritesOf("Index"), writes) << plc.Record();
+    EXPECT_FALSE(IndexWrittenAfter(seen)) << plc.Record();
 
     // A tap then selects the item under the finger: 115 pixels down the
     // view lie 145 pixels down the list moved up by 30, item 7.
@@ -137,5 +132,5 @@ TEST_F(KdxListBox, AFlickScrollsOnByItselfAndStops) {
         before = now;
         return same;
     }));
-    EXPECT_EQ(WritesOf("Index"), 0) << plc.Record();
+    EXPECT_FALSE(IndexWrittenAfter(0)) << plc.Record();
 }
