@@ -31,6 +31,9 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   KPN::Controls::Control* MakeGauge(const KPN::DeSer::ItemRecord& item, uint8_t kind,
                                     const std::vector<std::vector<uint8_t>>& scales) override;
 
+  // List boxes in list mode (ListControlMakers.cpp).
+  KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "controls/foundation/Control.h"
 #include "controls/foundation/StyleRecords.h"
 #include "project/file/ByteFields.h"
 #include "screen/items/ItemControlsAbs.h"
@@ -110,7 +111,7 @@ class ListBoxItem : public RecordItem {
       throw Utility::Exception(text);
     }
     const bool dropDown = (record[12] & 1) != 0;
-    const bool selectedOwn = U16At(record.data(), 14) == 2;
+    const bool selectedOwn = record[14] == 2;  // byte 15 is the item height
     ListBoxSets sets;
     sets.texts.resize(4);
     if (content == 5) sets.frames.resize(4);
@@ -145,7 +146,12 @@ class ListBoxItem : public RecordItem {
         sets.values.push_back(double(int32_t(U32At(at, 0))));
       }
     }
-    return Makers().MakeListBox(Record(std::move(record)), sets);
+    Controls::Control* control = Makers().MakeListBox(Record(std::move(record)), sets);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 

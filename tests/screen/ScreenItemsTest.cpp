@@ -399,6 +399,8 @@ TEST_F(ScreenItems, ListBoxReadsTheAppearanceSetsItsFlagsName) {
   const std::vector<Case> cases = {
       {"drop-down, own selected, frames, doubles", 3, 2, 5, {1, 2, 3, 4}, {7, -2}, "listbox 1 2 3 4 v7 v-2"},
       {"plain: the selected set copies the normal", 0, 1, 0, {5}, {}, "listbox 5 0 5 0"},
+      // Byte 15 is the item height: draw mode 2 with a height still reads its own set.
+      {"own selected with an item height", 0, 0x1802, 0, {5, 6}, {}, "listbox 5 0 6 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,304 @@
+#include "controls/lists/ListBox.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "controls/buttons/ValueActions.h"
+#include "controls/foundation/FrameLayer.h"
+#include "controls/foundation/Layer.h"
+#include "controls/foundation/Text.h"
+#include "controls/lists/ListBoxHelper.h"
+#include "project/file/ByteFields.h"
+#include "project/values/Value.h"
+#include "render/DrawRenderer.h"
+#include "render/RunnerGUIImpl.h"
+#include "render/TextRenderer.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+
+namespace KPN {
+namespace Controls {
+
+namespace {
+
+const char* const kOutOfRange = "Selected index tag in listbox is out of range";
+const uint32_t kArrowFill = 0xFFC0C0C0u;
+const eC_Value kOnePixel = eC_FromInt(1);
+
+bool Transparent(uint32_t colour) { return (colour >> 24) == 0; }
+
+// The list box's item source: the entries it was finished with.
+class ListBoxItemSource : public ListBoxItemProvider {
+ public:
+  ListBoxItemSource(ListBox& list, int32_t count) : m_list(list), m_count(count) {}
+  void BeginDraw() override {}
+  void DrawItem(int32_t index, bool selected, const CGUIRect& row) override { m_list.DrawEntry(index, selected, row); }
+  void DrawArrow(bool up, const CGUIRect& area) override { m_list.DrawArrowRow(up, area); }
+  int32_t GetItemCount() const override { return m_count; }
+
+ private:
+  ListBox& m_list;
+  int32_t m_count;
+};
+
+}  // namespace
+
+// A row's text: the row's rectangle as a kit object of its own, which the
+// text is laid out in, made on first use and kept.
+struct ListBox::RowText {
+  RowText() : area(nullptr, 0, 0, 0, 0), text(&area, std::string(), nullptr, 0, 0, 0, false) {}
+  CGUIObject area;
+  Text text;
+};
+
+ListBoxRecord ListBoxRecord::Parse(const std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> b(bytes);
+  b.resize(std::max(b.size(), kSize), 0);
+  ListBoxRecord r;
+  r.indexTag = int32_t(DeSer::U32At(b.data(), 0));
+  r.valueTag = int32_t(DeSer::U32At(b.data(), 4));
+  r.background = DeSer::U32At(b.data(), 8);
+  r.flags = b[12];
+  r.dropDownRows = b[13];
+  r.drawMode = b[14];
+  r.itemHeight = b[15];
+  r.initialIndex = DeSer::U16At(b.data(), 16);
+  r.count = DeSer::U16At(b.data(), 18);
+  return r;
+}
+
+ListBox::ListBox(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frameSettings,
+                 const ListBoxRecord& record, const std::vector<VisualProperties>& styles, ListPositions* positions)
+    : ScreenControl(nullptr, owner, header, true, false, false),
+      m_record(record),
+      m_styles(styles),
+      m_positions(positions) {
+  m_styles.resize(4);
+  if (Layer* frame = CreateFrameLayer(this, frameSettings, header ? header[kFrameKindOffset] : 0, 0).release()) {
+    SetFrameLayer(frame);
+    AddFrameLayer(frame);
+    m_frameWidth = frame->GetBorderWidth() & ~0xFFFF;
+  }
+  m_list = CGUIRect(m_frameWidth, m_frameWidth, GetWidth() - m_frameWidth, GetHeight() - m_frameWidth);
+  if (m_record.itemHeight != 0) {
+    m_itemHeightPixels = m_record.itemHeight;
+  } else {
+    const int64_t size = int64_t(m_styles[0].GetFontSize()) << 16;
+    m_itemHeightPixels = int32_t((size * 5 / 4) >> 16);
+  }
+  // A height of 0 (no height and a font size of 0) is taken as one pixel.
+  m_itemHeightPixels = std::max(1, m_itemHeightPixels);
+  ValueManager* store = ValueManager::Instance();
+  if (store && m_record.indexTag != -1) m_indexTag = store->GetValue(uint32_t(m_record.indexTag));
+  if (store && m_record.valueTag != -1) m_valueTag = store->GetValue(uint32_t(m_record.valueTag));
+  SubscribeTag(m_indexTag);
+  SetDisabled(false);
+}
+
+ListBox::~ListBox() {
+  StopAnimation();
+  UnsubscribeTag(m_indexTag);
+  m_helper.reset();
+}
+
+std::string ListBox::NumberText(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+void ListBox::AddEntry(double value) {
+  m_values.push_back(value);
+  if (m_record.flags & ListBoxRecord::kNumbers) {
+    m_texts.push_back(NumberText(value));
+    return;
+  }
+  RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+  const std::string* text = runner ? runner->GetText(uint32_t(int32_t(value))) : nullptr;
+  m_texts.push_back(text ? *text : std::string());
+}
+
+void ListBox::FinishEntries() {
+  auto* source = new ListBoxItemSource(*this, int32_t(m_texts.size()));
+  const eC_Value width = std::max<eC_Value>(0, m_list.GetWidth());
+  const eC_Value height = std::max<eC_Value>(0, m_list.GetHeight());
+  m_helper.reset(new ListBoxHelper(*this, *this, *this, m_positions, m_frameWidth, width, height,
+                                   eC_FromInt(m_itemHeightPixels), source, false));
+  if (m_indexTag) {
+    SelectIndexChecked(m_indexTag->GetInt64(), true);
+  } else {
+    m_helper->SetSelectedIndex(m_record.initialIndex);
+    PublishSelection();
+  }
+}
+
+const std::string& ListBox::GetEntryText(int32_t index) const {
+  return index >= 0 && std::size_t(index) < m_texts.size() ? m_texts[std::size_t(index)] : m_emptyText;
+}
+
+void ListBox::PublishSelection(bool toIndexTag) {
+  if (!m_helper) return;
+  const int32_t selected = m_helper->GetSelectedIndex();
+  if (m_indexTag && toIndexTag) {
+    m_indexTag->Set(int64_t(selected));
+    WriteToCommunication(*m_indexTag);
+  }
+  if (m_valueTag) {
+    if (m_record.flags & ListBoxRecord::kNumbers) {
+      const bool inRange = selected >= 0 && std::size_t(selected) < m_values.size();
+      m_valueTag->Set(inRange ? m_values[std::size_t(selected)] : 0.0);
+    } else {
+      m_valueTag->Set(GetEntryText(selected));
+    }
+    WriteToCommunication(*m_valueTag);
+  }
+}
+
+bool ListBox::SelectIndexChecked(int64_t index, bool fromIndexTag) {
+  if (!m_helper || index < 0 || index >= int64_t(m_texts.size())) {
+    SystemMessage::Error(kOutOfRange, SystemMessage::ActionContinue);
+    return false;
+  }
+  m_helper->SelectItem(int32_t(index));
+  // A selection taken from the index tag is not written back: before the
+  // tag is first read that would overwrite the PLC's value.
+  PublishSelection(!fromIndexTag);
+  InvalidateArea();
+  return true;
+}
+
+void ListBox::OnTagChanged(DataModel::DataAbs* data) {
+  // The list box's own write comes back as a change: that is no new choice.
+  if (m_indexTag && m_helper && Concerns(m_indexTag, data) &&
+      m_indexTag->GetInt64() != int64_t(m_helper->GetSelectedIndex()))
+    SelectIndexChecked(m_indexTag->GetInt64(), true);
+  ScreenControl::OnTagChanged(data);
+}
+
+void ListBox::OnScreenActivated() {
+  if (!m_helper) return;
+  if (m_indexTag) {
+    SelectIndexChecked(m_indexTag->GetInt64(), true);
+  } else {
+    m_helper->SetSelectedIndex(m_helper->GetSelectedIndex());
+    PublishSelection();
+  }
+}
+
+void ListBox::OnScreenLeft() {
+  if (m_helper && !m_indexTag) m_helper->SavePosition();
+}
+
+ListBox::RowText& ListBox::RowFor(const CGUIRect& row) {
+  if (m_nextRowText >= m_rowTexts.size()) m_rowTexts.emplace_back(new RowText());
+  RowText& r = *m_rowTexts[m_nextRowText++];
+  r.area.SetRelXPos(row.GetX1());
+  r.area.SetRelYPos(row.GetY1());
+  r.area.SetWidth(row.GetWidth());
+  r.area.SetHeight(row.GetHeight());
+  return r;
+}
+
+void ListBox::DrawEntry(int32_t index, bool selected, const CGUIRect& row) {
+  const VisualProperties& style = m_styles[selected ? 2 : 0];
+  const VisualProperties& normal = m_styles[0];
+  uint32_t background = style.GetBackgroundColor();
+  uint32_t colour = style.GetTextColor();
+  if (selected && m_record.drawMode == 1) {
+    // Inverse video; a transparent background gives the text's opaque inverse.
+    background = style.GetTextColor();
+    colour = Transparent(style.GetBackgroundColor()) ? (0xFF000000u | ~style.GetTextColor())
+                                                     : style.GetBackgroundColor();
+  }
+  if (!Transparent(background))
+    DrawRenderer::FillRect(row.GetX1(), row.GetY1(), row.GetX2(), row.GetY2(), ApplyAlpha(background));
+  if (selected && m_record.drawMode == 0) {
+    const uint32_t line = ApplyAlpha(normal.GetTextColor());
+    DrawRenderer::FillRect(row.GetX1(), row.GetY1(), row.GetX2(), row.GetY1() + kOnePixel, line);
+    DrawRenderer::FillRect(row.GetX1(), row.GetY2() - kOnePixel, row.GetX2(), row.GetY2(), line);
+  }
+  RowText& r = RowFor(row);
+  r.text.SetFont(static_cast<FontResource_t>(style.GetFont()));
+  r.text.SetAlignment(style.GetVerticalAlignment(), style.GetHorizontalAlignment());
+  r.text.SetText(GetEntryText(index));
+  const uint32_t shown = ApplyAlpha(colour);
+  r.text.SetColours(shown, shown, shown, shown);
+  PlaceTextObject(r.text, row, style, 0);
+  r.text.SetRelayoutNeeded();
+  r.text.DrawObject();
+}
+
+void ListBox::DrawArrowRow(bool up, const CGUIRect& area) {
+  const VisualProperties& normal = m_styles[0];
+  const uint32_t fill = Transparent(normal.GetBackgroundColor()) ? kArrowFill : normal.GetBackgroundColor();
+  const uint32_t ink = ApplyAlpha(normal.GetTextColor());
+  DrawRenderer::FillRect(area.GetX1(), area.GetY1(), area.GetX2(), area.GetY2(), ApplyAlpha(fill));
+  const eC_Value lineY = up ? area.GetY2() - kOnePixel : area.GetY1();
+  DrawRenderer::FillRect(area.GetX1(), lineY, area.GetX2(), lineY + kOnePixel, ink);
+  // A triangle 8 pixels wide and 4 high, centred: one line per pixel row.
+  const int32_t cx = (area.GetX1() + area.GetX2()) / 2 >> 16;
+  const int32_t top = ((area.GetY1() + area.GetY2()) / 2 >> 16) - 2;
+  for (int32_t i = 0; i < 4; ++i) {
+    const int32_t half = up ? i + 1 : 4 - i;
+    const eC_Value y = eC_FromInt(top + i);
+    DrawRenderer::FillRect(eC_FromInt(cx - half), y, eC_FromInt(cx + half), y + kOnePixel, ink);
+  }
+}
+
+eC_Bool ListBox::DoDraw() {
+  if (IsInvisible()) return false;
+  const CGUIRect abs = GetAbsRect();
+  const CGUIRect list(abs.GetX1() + m_list.GetX1(), abs.GetY1() + m_list.GetY1(), abs.GetX1() + m_list.GetX2(),
+                      abs.GetY1() + m_list.GetY2());
+  uint32_t fill = m_record.background;
+  if (IsDisabled() && IsConditionStyleColour()) fill = GetConditionValue();
+  if (!Transparent(fill)) DrawRenderer::FillRect(list.GetX1(), list.GetY1(), list.GetX2(), list.GetY2(), ApplyAlpha(fill));
+  if (m_helper) {
+    Rnd::Rect previous;
+    DrawRenderer::IntersectCliprect(list, previous);
+    m_nextRowText = 0;
+    m_helper->Draw();
+    DrawRenderer::SetCliprect(previous);
+  }
+  DrawLayers();
+  return true;
+}
+
+bool ListBox::Touchable() const { return m_helper && !IsDisabled(); }
+
+eC_Bool ListBox::DoButtonDown(const eC_Value& x, const eC_Value& y) {
+  if (Touchable()) m_helper->DoButtonDown(x, y);
+  return Touchable();
+}
+
+eC_Bool ListBox::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Value& x, const eC_Value& y) {
+  (void)x;
+  return Touchable() && m_helper->DoDrag(dy, y);
+}
+
+// The kit sends a click or a button-up for a release, never both: a click
+// ends the motion as a button-up does.
+eC_Bool ListBox::DoClick(const eC_Value& x, const eC_Value& y) {
+  if (!Touchable()) return false;
+  const bool selected = m_helper->DoClick(x, y);
+  m_helper->DoButtonUp(x, y);
+  if (selected && m_helper->GetPreviousIndex() != -1) PublishSelection();
+  return true;
+}
+
+eC_Bool ListBox::DoButtonUp(const eC_Value& x, const eC_Value& y) {
+  return Touchable() && m_helper->DoButtonUp(x, y);
+}
+
+eC_Bool ListBox::DoDoubleClick(const eC_Value&, const eC_Value& y) {
+  if (!Touchable()) return false;
+  if (m_helper->SelectAtOrStepArrow(y) && m_helper->GetPreviousIndex() != -1) PublishSelection();
+  return true;
+}
+
+void ListBox::DoAnimate(const eC_Value&) {
+  if (m_helper) m_helper->Animate();
+}
+
+}  // namespace Controls
+}  // namespace KPN

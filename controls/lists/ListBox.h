@@ -1,0 +1,110 @@
+// The list box (screen object type 1022): a fixed list of entries, numbers
+// or project texts, of which the operator picks one. The selected index is
+// bound to an optional index tag that the list box both follows and writes;
+// the selected entry goes to an optional value tag as a number or a text.
+// Selection, scrolling and touch handling are the list engine's. This is
+// the plain list presentation.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/foundation/ScreenControl.h"
+#include "controls/foundation/TableColors.h"
+#include "controls/foundation/VisualProperties.h"
+#include "platform/guikit/CGUIAnimatable.h"
+
+class Value;
+
+namespace KPN {
+namespace Controls {
+
+class ListBoxHelper;
+class ListPositions;
+class TextObject;
+
+// The 20-byte list box record.
+struct ListBoxRecord {
+  static constexpr std::size_t kSize = 20;
+  static constexpr uint8_t kDropDown = 0x01, kNumbers = 0x02, kNoDropDownFrame = 0x08;
+  int32_t indexTag = -1;
+  int32_t valueTag = -1;
+  uint32_t background = 0;
+  uint8_t flags = 0;
+  uint8_t dropDownRows = 0;
+  uint8_t drawMode = 0;
+  uint8_t itemHeight = 0;
+  uint16_t initialIndex = 0;
+  uint16_t count = 0;
+  // Missing bytes read as 0.
+  static ListBoxRecord Parse(const std::vector<uint8_t>& bytes);
+};
+
+class ListBox : public ScreenControl, public CGUIAnimatable {
+ public:
+  // header: the control property record; styles: normal, drop-down closed,
+  // selected, drop-down open (text styles). positions may be null.
+  ListBox(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frameSettings,
+          const ListBoxRecord& record, const std::vector<VisualProperties>& styles, ListPositions* positions);
+  ~ListBox() override;
+
+  void AddEntry(double value);
+  // Builds the list engine over the entries and takes the first selection.
+  void FinishEntries();
+  // Writes the selection to the index tag (unless the selection came from
+  // it) and the entry to the value tag.
+  void PublishSelection(bool toIndexTag = true);
+  // An index outside the entries raises a system message and changes
+  // nothing. fromIndexTag: the index tag's own value, not written back.
+  bool SelectIndexChecked(int64_t index, bool fromIndexTag = false);
+
+  // How a number entry reads: a standard stream's default formatting.
+  static std::string NumberText(double value);
+  // The entry's text, empty for an index out of range.
+  const std::string& GetEntryText(int32_t index) const;
+  std::size_t GetEntryCount() const { return m_texts.size(); }
+  int32_t GetItemHeightPixels() const { return m_itemHeightPixels; }
+  ListBoxHelper* GetHelper() const { return m_helper.get(); }
+  const CGUIRect& GetListRect() const { return m_list; }
+
+  // Draws one entry into an absolute row rectangle in its look.
+  void DrawEntry(int32_t index, bool selected, const CGUIRect& row);
+  void DrawArrowRow(bool up, const CGUIRect& area);
+
+  eC_Bool DoDraw() override;
+  eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;
+  eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& x, const eC_Value& y) override;
+  eC_Bool DoClick(const eC_Value& x = -1, const eC_Value& y = -1) override;
+  eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override;
+  eC_Bool DoDoubleClick(const eC_Value& x, const eC_Value& y) override;
+  void DoAnimate(const eC_Value& times = eC_FromInt(1)) override;
+
+  void OnTagChanged(DataModel::DataAbs* data) override;
+  void OnScreenActivated() override;
+  void OnScreenLeft() override;
+
+ private:
+  struct RowText;
+  RowText& RowFor(const CGUIRect& row);
+  bool Touchable() const;
+
+  ListBoxRecord m_record;
+  std::vector<VisualProperties> m_styles;
+  ListPositions* m_positions;
+  CGUIRect m_list;
+  eC_Value m_frameWidth = 0;
+  int32_t m_itemHeightPixels = 1;
+  std::vector<std::string> m_texts;
+  std::vector<double> m_values;
+  const std::string m_emptyText;
+  Value* m_indexTag = nullptr;
+  Value* m_valueTag = nullptr;
+  std::unique_ptr<ListBoxHelper> m_helper;
+  std::vector<std::unique_ptr<RowText>> m_rowTexts;
+  std::size_t m_nextRowText = 0;
+};
+
+}  // namespace Controls
+}  // namespace KPN
