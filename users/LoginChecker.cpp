@@ -87,6 +87,7 @@ bool LoginChecker::LogIn(User& user, bool notify)
     service.SetCurrentUserText(user.name);
     if (Value* group = service.GetCurrentGroupTag())
         group->Set(static_cast<unsigned short>(user.group ? user.group->number : 0));
+    service.WriteUserTags();
     if (user.ageingDay == 0) {
         user.ageingDay = env ? env->Today() : 0;
         if (!AgeingStart(user, notify)) {

@@ -147,6 +147,7 @@ bool Service::Logout(bool noScreenChange, bool automatic)
         return false;
     if (currentGroupTag_)
         currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
+    WriteUserTags();
     if (logoutScreen_ != 0xFFFF && !noScreenChange && environment_)
         environment_->ChangeScreen(logoutScreen_);
     if (UL::UserLogger* log = UL::UserLogger::Instance()) {
@@ -156,6 +157,16 @@ bool Service::Logout(bool noScreenChange, bool automatic)
             log->LogUserLogout();
     }
     return true;
+}
+
+void Service::WriteUserTags()
+{
+    if (!environment_)
+        return;
+    if (currentGroupTag_)
+        environment_->WriteTagSync(currentGroupTag_);
+    if (currentUserTag_)
+        environment_->WriteTagSync(currentUserTag_);
 }
 
 const std::string& Service::SetLoginDialogTexts(const std::string& name)
@@ -196,12 +207,7 @@ void Service::Shutdown()
     Service& service = *Slot();
     service.userLanguage_ = false;
     service.Logout(true, true);
-    if (service.environment_) {
-        if (service.currentGroupTag_)
-            service.environment_->WriteTagSync(service.currentGroupTag_);
-        if (service.currentUserTag_)
-            service.environment_->WriteTagSync(service.currentUserTag_);
-    }
+    service.WriteUserTags();
     if (UserDataBase::Exists()) {
         UserDataBase::Instance().DestroyUsers();
         UserDataBase::Destroy();

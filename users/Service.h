@@ -58,6 +58,10 @@ public:
     uint32_t GetLoggedOutGroup() const { return loggedOutGroup_; }
     uint16_t GetLogoutScreen() const { return logoutScreen_; }
     bool HasUserLanguage() const { return userLanguage_; }
+    // Sends the current-group and current-user tags to the PLC. They are
+    // set here whenever somebody logs in or out; without the write the
+    // next read from the PLC would put back the old state.
+    void WriteUserTags();
 
     // Dialog values.
     std::string userName;

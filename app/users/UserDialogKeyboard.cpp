@@ -171,6 +171,9 @@ void InstallUserDialogCloser()
     });
     static UserDialogKeyboardHost host;
     KPN::Controls::Keyboard::SetKeyboardHost(&host);
+    // The dialogs that buttons and functions request are shown as keyboards
+    // over the dialog text.
+    UserDialogsOfService::SetOpener(&PostOpenDialogKeyboard);
 }
 
 } // namespace Usermanagement

@@ -66,7 +66,8 @@ void PostOpenDialogKeyboard(uint16_t keyboardId, bool fromTable);
 // when it fails; it never writes a tag, and its entries are cleared after.
 void CloseKeyboardOrUserDialog(ScreenManager& manager, uint16_t key, uint16_t script);
 // The popup closer of the special-function keys and the keyboards' own
-// closing keys, over the one above. The screen manager must exist: it is
+// closing keys, over the one above, and the opener of the dialogs that
+// buttons and functions request. The screen manager must exist: it is
 // the keyboards' host until then.
 void InstallUserDialogCloser();
 

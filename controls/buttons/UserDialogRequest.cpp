@@ -12,6 +12,13 @@ namespace {
 
 using Prep = UserDialogsAbs::Preparation;
 const int16_t kOtherDialogs = -536;
+// Ids from here up are the runtime's built-in dialogs, never table indexes.
+const uint16_t kFirstBuiltInId = 65000;
+
+UserDialogsOfService::Opener& InstalledOpener() {
+  static UserDialogsOfService::Opener opener = nullptr;
+  return opener;
+}
 
 struct Row {
   uint16_t id;           // the first id of the pair; id + 0x20 is the owner form
@@ -119,14 +126,20 @@ bool UserDialogsOfService::Prepare(Preparation preparation) {
   return false;
 }
 
-// User management keeps no screen id for these dialogs yet: they open the
-// general dialog screen.
-int16_t UserDialogsOfService::GetConfiguredScreenId() const { return kOtherDialogs; }
+// The project names no screen of its own for the password change that the
+// runtime asks for: it is the built-in change-password dialog.
+int16_t UserDialogsOfService::GetConfiguredScreenId() const { return kChangePasswordDialog; }
 
-int16_t UserDialogsOfService::GetStoredScreenId() const { return kOtherDialogs; }
+int16_t UserDialogsOfService::GetStoredScreenId() const { return kChangePasswordDialog; }
+
+void UserDialogsOfService::SetOpener(Opener opener) { InstalledOpener() = opener; }
 
 void UserDialogsOfService::OpenDialog(int16_t screenId, void*, bool ownerFlag) {
-  // The built-in dialog screens belong to the runtime windows.
+  const uint16_t id = uint16_t(screenId);
+  if (Opener opener = InstalledOpener()) {
+    opener(id, ownerFlag && id < kFirstBuiltInId);
+    return;
+  }
   KPN_LOG(kq::Logger::Log::Info, "PopUp") << "User dialog " << screenId << " requested"
                                           << (ownerFlag ? " for its owner" : "") << "\n";
 }

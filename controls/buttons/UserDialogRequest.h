@@ -68,6 +68,15 @@ class UserDialogsOfService : public UserDialogsAbs {
   int16_t GetStoredScreenId() const override;
   void OpenDialog(int16_t screenId, void* owner, bool ownerFlag) override;
 
+  // How the process shows a dialog screen: the keyboard of the id, or of
+  // the keyboard table's entry of that index when fromTable is set. The
+  // runtime installs it with its keyboards; until then requests are only
+  // logged.
+  using Opener = void (*)(uint16_t screenId, bool fromTable);
+  static void SetOpener(Opener opener);
+  // The built-in dialog that makes the current user change the password.
+  static constexpr int16_t kChangePasswordDialog = int16_t(0xFE67);
+
  private:
   uint16_t m_extra = 0xFFFF;
 };

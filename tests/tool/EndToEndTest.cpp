@@ -4,6 +4,7 @@
 // a PNG. Skipped where Xvfb or xdotool is missing.
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/UserSectionWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -562,4 +563,34 @@ TEST_F(EndToEnd, LoadStartsRemoteControl)
     munmap(view, RemoteControl::kStatusWords * 4);
     TestSupport::UnlinkRemoteControlObjects();
     setenv("KAVENO_DEVICE_DIR", previous.c_str(), 1);
+}
+
+// A project with users, groups and a delivered user data file: the tool
+// loads it without complaint, nobody is logged in, and the tags test as
+// before.
+TEST_F(EndToEnd, AProjectWithUsersLoadsNoneAndRuns)
+{
+    project = dir + "/project";
+    Fixtures::ProjectWriter writer = Fixtures::MakeDemoProject();
+    Fixtures::UserSectionWriter users;
+    Fixtures::UserGroupSpec group;
+    group.id = 0;
+    group.number = 1;
+    group.nameTextId = writer.AddText("Operators");
+    users.groups.push_back(group);
+    writer.SetUserSections(users);
+    writer.WriteTo(project);
+    Fixtures::PwmWriter pwm;
+    pwm.users = {{"Ann", "Secret9", 1, 0, 0, 0, 0, 0, {}}};
+    mkdir((project + "/data").c_str(), 0755);
+    const std::string delivered = project + "/data/demo.pwm";
+    pwm.WriteTo(delivered);
+
+    Start();
+    RunAndSaveAllTags();
+    const std::string log = ReadFile(dir + "/tagprobe.log");
+    EXPECT_EQ(std::string::npos, log.find("The users and groups of the project cannot be read")) << log;
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
 }

@@ -114,6 +114,25 @@ TEST_F(Users, RightLoginSetsTheUserTagsAndLogoutClearsThem)
     EXPECT_EQ(std::vector<uint16_t>{7}, env.screens);
 }
 
+TEST_F(Users, LoginAndLogoutSendTheUserTagsToThePlc)
+{
+    Start();
+    Service& service = Service::Instance();
+    const std::vector<Value*> groupThenUser{Tag(kGroupTag), Tag(kUserTag)};
+    env.written.clear();
+    EXPECT_FALSE(service.CheckLogin("boss", "wrong"));
+    EXPECT_TRUE(env.written.empty());
+    ASSERT_TRUE(service.CheckLogin("boss", "secret"));
+    EXPECT_EQ(groupThenUser, env.written);
+    env.written.clear();
+    ASSERT_TRUE(service.Logout(false, false));
+    EXPECT_EQ(groupThenUser, env.written);
+    // Nobody logged in: a logout changes nothing and writes nothing.
+    env.written.clear();
+    ASSERT_TRUE(service.Logout(false, false));
+    EXPECT_TRUE(env.written.empty());
+}
+
 TEST_F(Users, EmptyPasswordAndEmptyDynamicTagNeverLogIn)
 {
     Start();

@@ -67,7 +67,13 @@ public:
     void SetLogoutTimeout(int32_t ms) override { logoutMs = ms; }
     void ResetInactivityTimers() override {}
     bool ReadTagSync(Value*) override { return true; }
-    bool WriteTagSync(Value*) override { return true; }
+    // The values written to the PLC, in order.
+    std::vector<Value*> written;
+    bool WriteTagSync(Value* value) override
+    {
+        written.push_back(value);
+        return true;
+    }
     void ChangeScreen(uint16_t screen) override { screens.push_back(screen); }
     void RunScript(int16_t) override {}
     bool ServesWebProcesses() override { return false; }

@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using Usermanagement::DialogRequest;
@@ -96,4 +97,23 @@ TEST(UserDialogRequest, ScreenIdDialogsTakeTheConfiguredScreenAndTheExtraValue) 
   EXPECT_EQ(dialogs.extra, 77);
   EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"-300 owner"}));
   EXPECT_EQ(DialogRequest::ScreenIdOf(0x53C, dialogs), -301);
+}
+
+namespace {
+std::vector<std::pair<uint16_t, bool>> g_shown;
+void RecordShown(uint16_t id, bool fromTable) { g_shown.emplace_back(id, fromTable); }
+}  // namespace
+
+TEST(UserDialogRequest, TheServiceShowsBuiltInDialogsByIdAndProjectScreensFromTheTable) {
+  Usermanagement::UserDialogsOfService dialogs;
+  Usermanagement::UserDialogsOfService::SetOpener(&RecordShown);
+  g_shown.clear();
+  dialogs.OpenDialog(-432, nullptr, false);  // the login dialog
+  dialogs.OpenDialog(dialogs.GetConfiguredScreenId(), nullptr, true);
+  dialogs.OpenDialog(12, nullptr, true);  // a keyboard table entry of the project
+  dialogs.OpenDialog(12, nullptr, false);
+  Usermanagement::UserDialogsOfService::SetOpener(nullptr);
+  dialogs.OpenDialog(-432, nullptr, false);  // nothing to show it with
+  const std::vector<std::pair<uint16_t, bool>> expected{{0xFE50, false}, {0xFE67, false}, {12, true}, {12, false}};
+  EXPECT_EQ(expected, g_shown);
 }
