@@ -6,6 +6,7 @@
 #include "device/KdxShutdownManager.h"
 #include "project/ProjectAbs.h"
 #include "screen/Window.h"
+#include "screen/items/DeferredCommands.h"
 #include "utility/Log.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/cs/ServiceAbs.h"
@@ -50,9 +51,10 @@ bool RestartKDX::operator()(std::uint16_t, const Param& first, const Param&, But
 bool ShutDown::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
                           Completion&) const
 {
-    // Logs the end and waits for the writer before the runtime goes.
+    // Logs the end and waits for the writer before the runtime goes; the
+    // screens go on the GUI thread, outside the handler that may run this.
     if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(false);
-    KdxShutdownManager::Instance().ShutDown();
+    KPN::Controls::PostShutdownNotice();
     return true;
 }
 
@@ -154,7 +156,11 @@ bool ReadPLCDateTime::operator()(std::uint16_t, const Param& first, const Param&
 bool TouchLock::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
                            Completion&) const
 {
-    return backlight && backlight->Lock();
+    // The lock opens its window over the screens: done on the GUI thread
+    // once the handler that runs this has returned.
+    if (!backlight) return false;
+    KPN::Controls::PostTouchLock();
+    return true;
 }
 
 bool BacklightOff::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,

@@ -16,6 +16,7 @@
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManagerAbs.h"
+#include "screen/items/DeferredCommands.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
@@ -50,15 +51,7 @@ uint32_t RuntimeInactivityActions::GetLogoutSeconds() {
     return Usermanagement::GroupTable::Exists() ? Usermanagement::GroupTable::Instance().GetLogoutTime() : 0;
 }
 
-void RuntimeInactivityActions::PostTouchLock() {
-    // The facade is reached through the runner when the work runs: a lock
-    // that comes after the runner has gone finds nothing to lock.
-    KPN::Utility::WorkQueue::Instance().Post([] {
-        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
-        ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
-        if (KPN::Touch::Touchscreen* touch = project ? project->GetTouchService() : nullptr) touch->Lock();
-    });
-}
+void RuntimeInactivityActions::PostTouchLock() { KPN::Controls::PostTouchLock(); }
 
 RuntimeRunnerServices::RuntimeRunnerServices(ProjectAbs& project, const boost::shared_ptr<ScreenManagerAbs>& screens,
                                              const boost::shared_ptr<SF::SpecialFunctions>& functions)

@@ -1,5 +1,9 @@
 #include "screen/items/DeferredCommands.h"
 
+#include "controls/keyboards/KeyboardTargetAbs.h"
+#include "device/KdxShutdownManager.h"
+#include "device/Touchscreen.h"
+#include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/ScreenActions.h"
@@ -79,6 +83,57 @@ void PostPopupClose(bool all) {
     else
       manager->CloseTopDialog();
   });
+}
+
+KeyboardRequestCommand::KeyboardRequestCommand(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB,
+                                               uint16_t inputId, bool styleFlag, Opener open)
+    : m_valueA(valueA),
+      m_source(source),
+      m_valueB(valueB),
+      m_inputId(inputId),
+      m_styleFlag(styleFlag),
+      m_open(std::move(open)) {}
+
+void KeyboardRequestCommand::Do() {
+  // An input settings entry without a keyboard is refused by the opening
+  // itself; a plain id of 0xFFFF names none.
+  if (!m_styleFlag && m_inputId == ScreenManager::kNoScreen) return;
+  if (m_open) {
+    m_open(m_styleFlag, m_inputId, m_source, m_valueA, m_valueB);
+    return;
+  }
+  if (ScreenManager* manager = ScreenManager::Instance())
+    manager->OpenKeyboardFromTable(m_styleFlag, m_inputId, m_source, m_valueA, m_valueB, m_styleFlag);
+}
+
+void PostKeyboardRequest(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId,
+                         bool styleFlag, KeyboardRequestCommand::Opener open) {
+  Post(std::make_shared<KeyboardRequestCommand>(valueA, source, valueB, inputId, styleFlag, std::move(open)));
+}
+
+void TouchLockCommand::Do() {
+  if (m_lock) {
+    m_lock();
+    return;
+  }
+  // Reached through the runner when the command runs: a lock that comes
+  // after the runner has gone finds nothing to lock.
+  RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+  ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+  if (Touch::Touchscreen* touch = project ? project->GetTouchService() : nullptr) touch->Lock();
+}
+
+void PostTouchLock(std::function<void()> lock) { Post(std::make_shared<TouchLockCommand>(std::move(lock))); }
+
+void ShutdownNoticeCommand::Do() {
+  if (m_shutDown)
+    m_shutDown();
+  else
+    KdxShutdownManager::Instance().ShutDown();
+}
+
+void PostShutdownNotice(std::function<void()> shutDown) {
+  Post(std::make_shared<ShutdownNoticeCommand>(std::move(shutDown)));
 }
 
 }  // namespace Controls

@@ -3,7 +3,8 @@
 // work item then hands a kit command to the command handler, which runs it
 // on a later pass of the GUI thread, outside every event handler. Here: the
 // language change, which rebuilds the screen shown; a function call; the
-// keyboard layout switch; the closing of pop-ups.
+// keyboard layout switch; the closing of pop-ups; a keyboard request; the
+// touch lock; the shutdown notice.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 namespace KPN {
 namespace Controls {
+
+class KeyboardTargetAbs;
 
 // What a language change does; by default the GUI runner changes the
 // language (remember: store it as the language to start with) and the
@@ -59,6 +62,61 @@ void PostFunctionCall(std::function<void()> function);
 void PostKeyboardLayoutSwitch(uint16_t layoutId);
 // From any thread: every pop-up closes, or the top dialog only.
 void PostPopupClose(bool all);
+
+// A keyboard asked for by a function that runs inside a handler or on a
+// worker: with the style flag the input id names an input settings entry
+// (no keyboard there: nothing opens), without it the keyboard id itself
+// (0xFFFF: none). The source, when set, answers the value to edit.
+class KeyboardRequestCommand : public CGUICommand {
+ public:
+  // fromTable, input id, source, value A, value B.
+  using Opener = std::function<void(bool, uint16_t, KeyboardTargetAbs*, uint32_t, uint32_t)>;
+  KeyboardRequestCommand(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId,
+                         bool styleFlag, Opener open = Opener());
+  void Do() override;
+
+ private:
+  uint32_t m_valueA;
+  KeyboardTargetAbs* m_source;
+  uint32_t m_valueB;
+  uint16_t m_inputId;
+  bool m_styleFlag;
+  Opener m_open;  // empty: the screen manager's keyboard opening
+};
+
+// From any thread.
+void PostKeyboardRequest(uint32_t valueA, KeyboardTargetAbs* source, uint32_t valueB, uint16_t inputId,
+                         bool styleFlag, KeyboardRequestCommand::Opener open = KeyboardRequestCommand::Opener());
+
+// Locks the touchscreen; the lock opens the lock window over the screens,
+// which must not happen while a button of them handles its release.
+class TouchLockCommand : public CGUICommand {
+ public:
+  explicit TouchLockCommand(std::function<void()> lock = std::function<void()>()) : m_lock(std::move(lock)) {}
+  void Do() override;
+
+ private:
+  std::function<void()> m_lock;  // empty: the runtime's touch service
+};
+
+// From any thread.
+void PostTouchLock(std::function<void()> lock = std::function<void()>());
+
+// The runtime goes down: the splash says so and the application quits,
+// which drops the screens and stops the GUI model. Asked for from a
+// function that may run on a worker or inside a handler of those screens.
+class ShutdownNoticeCommand : public CGUICommand {
+ public:
+  explicit ShutdownNoticeCommand(std::function<void()> shutDown = std::function<void()>())
+      : m_shutDown(std::move(shutDown)) {}
+  void Do() override;
+
+ private:
+  std::function<void()> m_shutDown;  // empty: the shutdown manager's sequence
+};
+
+// From any thread.
+void PostShutdownNotice(std::function<void()> shutDown = std::function<void()>());
 
 }  // namespace Controls
 }  // namespace KPN

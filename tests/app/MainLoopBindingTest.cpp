@@ -13,6 +13,7 @@
 #include "device/GuiRequestList.h"
 #include "device/Touchscreen.h"
 #include "platform/drivers/DriverSettings.h"
+#include "platform/guikit/CGUICommandHandler.h"
 #include "platform/guikit/CGUIResourceManager.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "project/tags/TagRuntimeData.h"
@@ -229,6 +230,7 @@ TEST_F(MainLoopBinding, TouchLockTimeoutLocksTheTouchScreen) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (drivers::GetNumber("Touch.LockCount", 0) == before && std::chrono::steady_clock::now() < end) {
             KPN::Utility::WorkQueue::Instance().ProcessPending();
+            CGUICommandHandler::Instance().Process();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(drivers::GetNumber("Touch.LockCount", 0), before + 1);

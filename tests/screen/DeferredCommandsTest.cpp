@@ -94,3 +94,56 @@ TEST_F(DeferredCommands, AFunctionCallFromAWorkerRunsAfterQueueAndCommandHandler
   EXPECT_NE(std::string::npos, CGUICommandHandler::Instance().GetLastError().find("bad_function_call"))
       << CGUICommandHandler::Instance().GetLastError();
 }
+
+TEST_F(DeferredCommands, KeyboardRequestFromAWorkerOpensOnlyAfterQueueAndCommandHandler) {
+  const KeyboardRequestCommand::Opener open = [this](bool fromTable, uint16_t id, KeyboardTargetAbs* source,
+                                                     uint32_t a, uint32_t b) {
+    calls.push_back(std::string(fromTable ? "entry " : "keyboard ") + std::to_string(id) + " " + std::to_string(a) +
+                    " " + std::to_string(b) + (source ? " source" : ""));
+  };
+  std::thread worker([&] { PostKeyboardRequest(11, nullptr, 22, 5, true, open); });
+  worker.join();
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_TRUE(calls.empty());
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(calls, (std::vector<std::string>{"entry 5 11 22"}));
+}
+
+TEST_F(DeferredCommands, KeyboardRequestNamesAnEntryOrAKeyboard) {
+  struct Case {
+    uint16_t inputId;
+    bool styleFlag;
+    const char* expected;  // "" when nothing opens
+  };
+  const Case cases[] = {
+      {7, false, "keyboard 7"},
+      {0xFFFF, false, ""},     // no keyboard named
+      {0xFFFF, true, "entry 65535"},  // the entry lookup itself refuses what it does not know
+      {0, true, "entry 0"},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    PostKeyboardRequest(1, nullptr, 2, c.inputId, c.styleFlag,
+                        [this](bool fromTable, uint16_t id, KeyboardTargetAbs*, uint32_t, uint32_t) {
+                          calls.push_back(std::string(fromTable ? "entry " : "keyboard ") + std::to_string(id));
+                        });
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    CGUICommandHandler::Instance().Process();
+    const std::vector<std::string> expected =
+        *c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{};
+    EXPECT_EQ(calls, expected) << c.inputId << " " << c.styleFlag;
+  }
+}
+
+TEST_F(DeferredCommands, TouchLockAndShutdownNoticeRunOnTheGuiPassInPostingOrder) {
+  std::thread worker([this] {
+    PostTouchLock([this] { calls.push_back("lock"); });
+    PostShutdownNotice([this] { calls.push_back("shut down"); });
+  });
+  worker.join();
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_TRUE(calls.empty());
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(calls, (std::vector<std::string>{"lock", "shut down"}));
+}
+
