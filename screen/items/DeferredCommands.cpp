@@ -1,5 +1,6 @@
 #include "screen/items/DeferredCommands.h"
 
+#include "controls/windows/ImageOverlay.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/ScreenActions.h"
@@ -79,6 +80,25 @@ void PostPopupClose(bool all) {
     else
       manager->CloseTopDialog();
   });
+}
+
+void ObjectCommand::Do() {
+  m_overlays.Show(m_imageNumber, CGUIRect(), true);
+  if (m_carried) QueueCommand(m_carried);
+  ImageOverlays* overlays = &m_overlays;
+  const uint16_t imageNumber = m_imageNumber;
+  QueueCommand(std::make_shared<FunctionCallCommand>([overlays, imageNumber] { overlays->Release(imageNumber); }));
+}
+
+void PostObjectCommand(ImageOverlays& overlays, const CGUICommandPtr& command, uint16_t imageNumber) {
+  QueueCommand(std::make_shared<ObjectCommand>(overlays, command, imageNumber));
+}
+
+void PostObjectCommand(const CGUICommandPtr& command, uint16_t imageNumber) {
+  if (ScreenManager* manager = ScreenManager::Instance())
+    PostObjectCommand(manager->GetImageOverlays(), command, imageNumber);
+  else if (command)
+    QueueCommand(command);
 }
 
 }  // namespace Controls

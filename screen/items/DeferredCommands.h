@@ -11,6 +11,8 @@
 
 #include "platform/guikit/CGUICommand.h"
 
+class CGUIRect;
+
 namespace KPN {
 namespace Controls {
 
@@ -59,6 +61,30 @@ void PostFunctionCall(std::function<void()> function);
 void PostKeyboardLayoutSwitch(uint16_t layoutId);
 // From any thread: every pop-up closes, or the top dialog only.
 void PostPopupClose(bool all);
+
+class ImageOverlays;
+
+// Runs a command under a busy image: shows the modal overlay of the image
+// number over the whole window, then queues the carried command and after
+// it the release of the overlay, so the image stays up until the work is
+// done.
+class ObjectCommand : public CGUICommand {
+ public:
+  ObjectCommand(ImageOverlays& overlays, CGUICommandPtr carried, uint16_t imageNumber)
+      : m_overlays(overlays), m_carried(std::move(carried)), m_imageNumber(imageNumber) {}
+  void Do() override;
+
+ private:
+  ImageOverlays& m_overlays;
+  CGUICommandPtr m_carried;
+  uint16_t m_imageNumber;
+};
+
+// GUI thread: queues the command under the screen manager's overlay of the
+// image number; without a screen manager the command is queued alone.
+void PostObjectCommand(const CGUICommandPtr& command, uint16_t imageNumber);
+// The same over the given overlays (tests, other parents).
+void PostObjectCommand(ImageOverlays& overlays, const CGUICommandPtr& command, uint16_t imageNumber);
 
 }  // namespace Controls
 }  // namespace KPN
