@@ -3,15 +3,14 @@
 // work item then hands a kit command to the command handler, which runs it
 // on a later pass of the GUI thread, outside every event handler. Here: the
 // language change, which rebuilds the screen shown; a function call; the
-// keyboard layout switch; the closing of pop-ups.
+// keyboard layout switch; the closing of pop-ups; a command run under the
+// busy image.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
 #include "platform/guikit/CGUICommand.h"
-
-class CGUIRect;
 
 namespace KPN {
 namespace Controls {
