@@ -16,6 +16,7 @@
 #include "platform/guikit/CGUIAnimationObserver.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
+#include "controls/windows/ImageOverlay.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "screen/ScreenManagerAbs.h"
 #include "screen/resource/ScreenHostAbs.h"
@@ -207,6 +208,14 @@ class ScreenManager : public CGUICompositeObject,
 
   void OnAnimationFinished(CGUIAnimation* animation) override;
 
+  // The busy images over everything while deferred commands run: one
+  // overlay per system image number, counted; the last release removes it.
+  void ShowImageOverlay(uint16_t imageNumber, const CGUIRect& rect, bool modal) {
+    m_imageOverlays.Show(imageNumber, rect, modal);
+  }
+  void ReleaseImageOverlay(uint16_t imageNumber) { m_imageOverlays.Release(imageNumber); }
+  KPN::Controls::ImageOverlays& GetImageOverlays() { return m_imageOverlays; }
+
  private:
   void FinishScreenChange(bool withoutScripts);
   void StartTransition(Screen* newScreen, CGUIObject* other, int32_t duration);
@@ -294,4 +303,7 @@ class ScreenManager : public CGUICompositeObject,
   std::vector<TimingMark> m_marks;
   std::string m_screenName;
   uint32_t m_timingStart = 0;
+  // Last, so that the overlays go before the children list is emptied.
+  KPN::Controls::ImageOverlays m_imageOverlays{
+      this, [this](uint16_t imageNumber) { return m_environment.GetSystemImage(imageNumber); }};
 };

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/guikit/GUITypes.h"
+
 class Value;
 
 // Which keyboard a request opens and how it is placed: fixed (not movable),
@@ -58,5 +60,7 @@ class ScreenManagerEnvironmentAbs {
   virtual KeyboardPlacement GetKeyboardPlacement(bool fromTable, uint16_t indexOrId) const {
     return KeyboardPlacement{fromTable ? uint16_t(0xFFFF) : indexOrId, 0, 0, 0};
   }
+  // The kit image of the project's system image number; 0: none.
+  virtual ImageResource_t GetSystemImage(uint16_t imageNumber) const { return (void)imageNumber, ImageResource_t(0); }
 };
 

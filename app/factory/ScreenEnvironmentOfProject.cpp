@@ -44,6 +44,11 @@ bool ScreenEnvironmentOfProject::HasScreen(uint16_t screenId) const {
     return project_.GetScreenTable().GetResourceList(screenId, count, offset);
 }
 
+ImageResource_t ScreenEnvironmentOfProject::GetSystemImage(uint16_t imageNumber) const {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    return runner ? runner->GetImage(project_.GetSystemImageId(imageNumber), true) : 0;
+}
+
 void ScreenEnvironmentOfProject::SetScreenTimer(uint32_t milliseconds) {
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
     if (InactivityTimers* timers = runner ? runner->GetInactivityTimers() : nullptr)

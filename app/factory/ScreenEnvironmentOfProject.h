@@ -66,6 +66,8 @@ public:
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;
+    // The project's system image table names the image; the runner loads it.
+    ImageResource_t GetSystemImage(uint16_t imageNumber) const override;
 
 private:
     ProjectAbs& project_;

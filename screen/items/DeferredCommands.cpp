@@ -1,6 +1,7 @@
 #include "screen/items/DeferredCommands.h"
 
 #include "controls/keyboards/KeyboardTargetAbs.h"
+#include "controls/windows/ImageOverlay.h"
 #include "device/KdxShutdownManager.h"
 #include "device/Touchscreen.h"
 #include "project/ProjectAbs.h"
@@ -134,6 +135,25 @@ void ShutdownNoticeCommand::Do() {
 
 void PostShutdownNotice(std::function<void()> shutDown) {
   Post(std::make_shared<ShutdownNoticeCommand>(std::move(shutDown)));
+}
+
+void ObjectCommand::Do() {
+  m_overlays.Show(m_imageNumber, CGUIRect(), true);
+  if (m_carried) QueueCommand(m_carried);
+  ImageOverlays* overlays = &m_overlays;
+  const uint16_t imageNumber = m_imageNumber;
+  QueueCommand(std::make_shared<FunctionCallCommand>([overlays, imageNumber] { overlays->Release(imageNumber); }));
+}
+
+void PostObjectCommand(ImageOverlays& overlays, const CGUICommandPtr& command, uint16_t imageNumber) {
+  QueueCommand(std::make_shared<ObjectCommand>(overlays, command, imageNumber));
+}
+
+void PostObjectCommand(const CGUICommandPtr& command, uint16_t imageNumber) {
+  if (ScreenManager* manager = ScreenManager::Instance())
+    PostObjectCommand(manager->GetImageOverlays(), command, imageNumber);
+  else if (command)
+    QueueCommand(command);
 }
 
 }  // namespace Controls

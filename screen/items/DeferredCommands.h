@@ -4,7 +4,7 @@
 // on a later pass of the GUI thread, outside every event handler. Here: the
 // language change, which rebuilds the screen shown; a function call; the
 // keyboard layout switch; the closing of pop-ups; a keyboard request; the
-// touch lock; the shutdown notice.
+// touch lock; the shutdown notice; a command run under the busy image.
 #pragma once
 
 #include <cstdint>
@@ -117,6 +117,30 @@ class ShutdownNoticeCommand : public CGUICommand {
 
 // From any thread.
 void PostShutdownNotice(std::function<void()> shutDown = std::function<void()>());
+
+class ImageOverlays;
+
+// Runs a command under a busy image: shows the modal overlay of the image
+// number over the whole window, then queues the carried command and after
+// it the release of the overlay, so the image stays up until the work is
+// done.
+class ObjectCommand : public CGUICommand {
+ public:
+  ObjectCommand(ImageOverlays& overlays, CGUICommandPtr carried, uint16_t imageNumber)
+      : m_overlays(overlays), m_carried(std::move(carried)), m_imageNumber(imageNumber) {}
+  void Do() override;
+
+ private:
+  ImageOverlays& m_overlays;
+  CGUICommandPtr m_carried;
+  uint16_t m_imageNumber;
+};
+
+// GUI thread: queues the command under the screen manager's overlay of the
+// image number; without a screen manager the command is queued alone.
+void PostObjectCommand(const CGUICommandPtr& command, uint16_t imageNumber);
+// The same over the given overlays (tests, other parents).
+void PostObjectCommand(ImageOverlays& overlays, const CGUICommandPtr& command, uint16_t imageNumber);
 
 }  // namespace Controls
 }  // namespace KPN

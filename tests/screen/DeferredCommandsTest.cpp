@@ -1,6 +1,8 @@
 // A language change posted from a worker thread: it runs only after the
 // GUI thread has drained its work queue and then run the kit's commands;
 // a change to the language in use rebuilds nothing; the change is logged.
+#include "controls/windows/ImageOverlay.h"
+#include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGUICommandHandler.h"
 #include "screen/items/DeferredCommands.h"
 #include "utility/Log.h"
@@ -147,3 +149,23 @@ TEST_F(DeferredCommands, TouchLockAndShutdownNoticeRunOnTheGuiPassInPostingOrder
   EXPECT_EQ(calls, (std::vector<std::string>{"lock", "shut down"}));
 }
 
+TEST_F(DeferredCommands, ACommandRunsUnderTheBusyImageWhichGoesAfterIt) {
+  CGUI gui(0, 0, eC_FromInt(800), eC_FromInt(480));
+  ImageOverlays overlays(&gui, [](uint16_t) { return ImageResource_t(0); });
+  std::vector<uint32_t> usersDuringRun;
+  bool modalDuringRun = false;
+  auto carried = std::make_shared<FunctionCallCommand>([&] {
+    usersDuringRun.push_back(overlays.GetUseCount(5));
+    modalDuringRun = gui.GetModal() == overlays.Find(5);
+  });
+  PostObjectCommand(overlays, carried, 5);
+  PostObjectCommand(overlays, carried, 5);
+  CGUICommandHandler::Instance().Process();  // both show the one overlay
+  EXPECT_EQ(overlays.GetUseCount(5), 2u);
+  CGUICommandHandler::Instance().Process();  // the carried commands, then the releases
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(usersDuringRun, (std::vector<uint32_t>{2, 1}));
+  EXPECT_TRUE(modalDuringRun);
+  EXPECT_EQ(overlays.Find(5), nullptr);
+  EXPECT_EQ(gui.GetModal(), nullptr);
+}
