@@ -196,8 +196,8 @@ void Deserializer::RegisterSlavesWithMasters()
     if (gateways_->Pairs().empty())
         return;
     std::map<std::uint32_t, const TagEntry*> simple;
-    for (const auto& item : sets_->simple)
-        simple.emplace(item.second.definition.tagId, &item.second);
+    for (const TagEntry& entry : sets_->simple)
+        simple.emplace(entry.definition.tagId, &entry);
     for (const auto& pair : gateways_->Pairs()) {
         const auto master = simple.find(pair.first);
         const auto slave = simple.find(pair.second);
@@ -232,8 +232,8 @@ void Deserializer::SetUpSubscriptions()
         if (!project_.GetBitTagFlag())
             project_.SetBitTagFlag(e.definition.DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04));
     };
-    for (const auto& item : sets_->simple)
-        visit(item.second);
+    for (const TagEntry& e : sets_->simple)
+        visit(e);
     for (const auto& item : sets_->arrays)
         for (const TagEntry& e : item.second.elements)
             visit(e);

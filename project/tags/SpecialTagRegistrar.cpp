@@ -29,10 +29,10 @@ bool SpecialTagRegistrar::IsDateTimeTag(const TagCommRecord& record) const
 void SpecialTagRegistrar::RegisterAll()
 {
     std::vector<const TagCommRecord*> taken;
-    sets_.simple.RemoveIf([&](const TagSets::SimpleSet::value_type& item) {
-        if (!item.second.definition.f2 || !IsDateTimeTag(*item.second.record))
+    sets_.simple.RemoveIf([&](const TagEntry& entry) {
+        if (!entry.definition.f2 || !IsDateTimeTag(*entry.record))
             return false;
-        taken.push_back(item.second.record);
+        taken.push_back(entry.record);
         return true;
     });
     for (const TagCommRecord* record : taken)

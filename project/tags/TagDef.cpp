@@ -2,6 +2,7 @@
 
 #include "project/values/ValueStoreAbs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace KPN {
@@ -84,21 +85,31 @@ std::unique_ptr<TagDef<T>> TagDef<T>::FromRecord(std::uint32_t tagId, const std:
 template <class T>
 void TagDef<T>::ResetLimits()
 {
-    auto* limits = value_->GetLimits();
-    limits[NumericValueBase<T>::UpperLimit].SetConstant(KPN::Values::RangeMax<T>());
-    limits[NumericValueBase<T>::UpperDisplayLimit].SetConstant(KPN::Values::RangeMax<T>());
-    limits[NumericValueBase<T>::LowerDisplayLimit].SetConstant(KPN::Values::RangeMin<T>());
-    limits[NumericValueBase<T>::LowerLimit].SetConstant(KPN::Values::RangeMin<T>());
+    value_->ResetLimits();
 }
 
 template <class T>
 void TagDef<T>::ApplyLimits(ValueStoreAbs& store)
 {
-    auto* limits = value_->GetLimits();
-    MakeLimit(store, limits[NumericValueBase<T>::UpperLimit], words_[0], options_ & UpperIsReference);
-    MakeLimit(store, limits[NumericValueBase<T>::UpperDisplayLimit], words_[1], options_ & UpperDisplayIsReference);
-    MakeLimit(store, limits[NumericValueBase<T>::LowerDisplayLimit], words_[2], options_ & LowerDisplayIsReference);
-    MakeLimit(store, limits[NumericValueBase<T>::LowerLimit], words_[3], options_ & LowerIsReference);
+    // The cells are made apart and stored at once, so that limits equal to
+    // the whole range stay shared; the cells made before a bad reference
+    // are stored all the same.
+    using Limit = typename NumericValueBase<T>::Limit;
+    const Limit* current = static_cast<const NumericValueBase<T>*>(value_)->GetLimits();
+    Limit limits[NumericValueBase<T>::LimitCount];
+    std::copy(current, current + NumericValueBase<T>::LimitCount, limits);
+    try {
+        MakeLimit(store, limits[NumericValueBase<T>::UpperLimit], words_[0], options_ & UpperIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::UpperDisplayLimit], words_[1],
+                  options_ & UpperDisplayIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::LowerDisplayLimit], words_[2],
+                  options_ & LowerDisplayIsReference);
+        MakeLimit(store, limits[NumericValueBase<T>::LowerLimit], words_[3], options_ & LowerIsReference);
+    } catch (...) {
+        value_->SetLimits(limits);
+        throw;
+    }
+    value_->SetLimits(limits);
 }
 
 template <class T>

@@ -82,8 +82,7 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
 
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
-    for (auto& item : sets.simple) {
-        TagEntry& entry = item.second;
+    for (TagEntry& entry : sets.simple) {
         const AddressBag bag = GetTagAddressProperties(context_, *entry.record);
         if (!bag)
             continue;

@@ -40,8 +40,7 @@ std::string TagSetPrinter::Text(const TagSets& sets)
     Line("Simple tags:");
     Line(Underline);
     indent_ += "   ";
-    for (const auto& item : sets.simple) {
-        const TagEntry& e = item.second;
+    for (const TagEntry& e : sets.simple) {
         out_ << indent_ << names_.Get(e.record->NameTextId()) << ": ";
         WriteEntry(e);
         out_ << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";

@@ -157,7 +157,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             SetCommIndex(e, record);
             for (const auto& m : modifiers_)
                 m->ModifySimple(e);
-            sets.simple.emplace(&record, e);
+            sets.simple.push_back(e);
         }
     }
     // Placeholders for the member descriptions without a tag.

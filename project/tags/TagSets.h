@@ -70,16 +70,16 @@ struct RecordHash {
     }
 };
 
-// The simple tags in container order, each under its record's address (a
-// key may occur more than once). Nothing looks a simple tag up by its
+// The simple tags in container order (a record may occur more than once;
+// each entry holds its record). Nothing looks a simple tag up by its
 // record: a flat sequence serves every reader.
 class SimpleTagSet {
 public:
-    using value_type = std::pair<const TagCommRecord*, TagEntry>;
+    using value_type = TagEntry;
     using iterator = std::vector<value_type>::iterator;
     using const_iterator = std::vector<value_type>::const_iterator;
 
-    void emplace(const TagCommRecord* record, const TagEntry& entry) { entries_.emplace_back(record, entry); }
+    void push_back(const TagEntry& entry) { entries_.push_back(entry); }
     void reserve(std::size_t count) { entries_.reserve(count); }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

@@ -3,6 +3,7 @@
 #include "project/values/DecimalText.h"
 #include "project/values/ValueChangeLogAbs.h"
 
+#include <algorithm>
 #include <locale>
 #include <ostream>
 #include <sstream>
@@ -38,19 +39,82 @@ T AddWrapping(T c, Wide<T> step)
 }  // namespace
 
 template <class T>
-NumericValueBase<T>::NumericValueBase()
+const typename NumericValueBase<T>::Limit* NumericValueBase<T>::FullRange()
 {
-    limits_[UpperLimit].SetConstant(KPN::Values::RangeMax<T>());
-    limits_[UpperDisplayLimit].SetConstant(KPN::Values::RangeMax<T>());
-    limits_[LowerDisplayLimit].SetConstant(KPN::Values::RangeMin<T>());
-    limits_[LowerLimit].SetConstant(KPN::Values::RangeMin<T>());
+    static const Limit* const cells = [] {
+        static Limit block[LimitCount];
+        block[UpperLimit].SetConstant(KPN::Values::RangeMax<T>());
+        block[UpperDisplayLimit].SetConstant(KPN::Values::RangeMax<T>());
+        block[LowerDisplayLimit].SetConstant(KPN::Values::RangeMin<T>());
+        block[LowerLimit].SetConstant(KPN::Values::RangeMin<T>());
+        return block;
+    }();
+    return cells;
 }
 
 template <class T>
-NumericValueBase<T>::NumericValueBase(const Limit* limits)
+bool NumericValueBase<T>::IsFullRange(const Limit* limits)
 {
-    for (int i = 0; i < LimitCount; ++i)
-        limits_[i] = limits[i];
+    const Limit* full = FullRange();
+    for (int i = 0; i < LimitCount; ++i) {
+        const Limit& a = limits[i];
+        const Limit& b = full[i];
+        if (a.isReference != b.isReference || a.reference != b.reference || !(a.constant == b.constant))
+            return false;
+    }
+    return true;
+}
+
+template <class T>
+NumericValueBase<T>::NumericValueBase() : limits_(FullRange())
+{
+}
+
+template <class T>
+NumericValueBase<T>::NumericValueBase(const Limit* limits) : limits_(FullRange())
+{
+    SetLimits(limits);
+}
+
+template <class T>
+NumericValueBase<T>::~NumericValueBase()
+{
+    const Limit* cells = limits_.load(std::memory_order_acquire);
+    if (cells != FullRange())
+        delete[] cells;
+}
+
+template <class T>
+typename NumericValueBase<T>::Limit* NumericValueBase<T>::GetLimits()
+{
+    const Limit* current = limits_.load(std::memory_order_acquire);
+    if (current != FullRange())
+        return const_cast<Limit*>(current);
+    Limit* own = new Limit[LimitCount];
+    std::copy(current, current + LimitCount, own);
+    if (limits_.compare_exchange_strong(current, own, std::memory_order_acq_rel))
+        return own;
+    // Another thread made the copy first: use that one.
+    delete[] own;
+    return const_cast<Limit*>(current);
+}
+
+template <class T>
+void NumericValueBase<T>::SetLimits(const Limit* limits)
+{
+    // A value that shares the full-range block keeps sharing it; a copy of
+    // its own, once made, stays (a reader may hold its cells).
+    if (limits_.load(std::memory_order_acquire) == FullRange() && IsFullRange(limits))
+        return;
+    Limit* cells = GetLimits();
+    if (cells != limits)
+        std::copy(limits, limits + LimitCount, cells);
+}
+
+template <class T>
+void NumericValueBase<T>::ResetLimits()
+{
+    SetLimits(FullRange());
 }
 
 template <class T>

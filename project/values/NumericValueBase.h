@@ -7,6 +7,7 @@
 #include "project/values/SaturatingCast.h"
 #include "project/values/Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -57,18 +58,26 @@ public:
     // Limits cover the whole range of T.
     NumericValueBase();
     explicit NumericValueBase(const Limit* limits);
+    ~NumericValueBase() override;
 
-    virtual void SetLowerLimit(T v) { limits_[LowerLimit].constant = v; }
-    virtual void SetUpperLimit(T v) { limits_[UpperLimit].constant = v; }
-    virtual void SetLowerDisplayLimit(T v) { limits_[LowerDisplayLimit].constant = v; }
-    virtual void SetUpperDisplayLimit(T v) { limits_[UpperDisplayLimit].constant = v; }
+    virtual void SetLowerLimit(T v) { GetLimits()[LowerLimit].constant = v; }
+    virtual void SetUpperLimit(T v) { GetLimits()[UpperLimit].constant = v; }
+    virtual void SetLowerDisplayLimit(T v) { GetLimits()[LowerDisplayLimit].constant = v; }
+    virtual void SetUpperDisplayLimit(T v) { GetLimits()[UpperDisplayLimit].constant = v; }
     virtual T GetValue() const { return LoadValue(); }
-    virtual Limit* GetLimits() { return limits_; }
-    virtual const Limit* GetLimits() const { return limits_; }
-    virtual T GetLowerLimit() const { return limits_[LowerLimit].Get(); }
-    virtual T GetUpperLimit() const { return limits_[UpperLimit].Get(); }
-    virtual T GetLowerDisplayLimit() const { return limits_[LowerDisplayLimit].Get(); }
-    virtual T GetUpperDisplayLimit() const { return limits_[UpperDisplayLimit].Get(); }
+    // The four cells, writable: a value that still shares the full-range
+    // block gets its own copy first.
+    virtual Limit* GetLimits();
+    virtual const Limit* GetLimits() const { return limits_.load(std::memory_order_acquire); }
+    virtual T GetLowerLimit() const { return GetLimits()[LowerLimit].Get(); }
+    virtual T GetUpperLimit() const { return GetLimits()[UpperLimit].Get(); }
+    virtual T GetLowerDisplayLimit() const { return GetLimits()[LowerDisplayLimit].Get(); }
+    virtual T GetUpperDisplayLimit() const { return GetLimits()[UpperDisplayLimit].Get(); }
+    // Replaces all four cells; cells that cover the whole range of T share
+    // one block with every other such value instead of a copy of their own.
+    void SetLimits(const Limit* limits);
+    // Back to the whole range of T.
+    void ResetLimits();
     // Stores without limit check and without log; true when the datum changed.
     virtual bool StoreValue(const T& v) = 0;
     virtual T LoadValue() const = 0;
@@ -124,7 +133,14 @@ protected:
     void LogChange(T oldValue, T newValue);
 
 private:
-    Limit limits_[LimitCount];
+    // The block of four cells that covers the whole range of T, shared.
+    static const Limit* FullRange();
+    static bool IsFullRange(const Limit* limits);
+
+    // Most values keep the whole range of their type: they point at the
+    // shared block and own none. Atomic, so that two threads that ask for
+    // writable cells at once end up with one copy.
+    std::atomic<const Limit*> limits_;
 };
 
 extern template class NumericValueBase<signed char>;

@@ -110,8 +110,8 @@ void CommunicationsStarter::AddTagsOfSets()
         else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
             slaves_.emplace_back(value, e.masterCommIndex);
     };
-    for (const auto& item : sets_->simple)
-        add(item.second);
+    for (const TagEntry& e : sets_->simple)
+        add(e);
     for (const auto& item : sets_->arrays)
         for (const TagEntry& e : item.second.elements)
             add(e);

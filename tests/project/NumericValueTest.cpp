@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -199,6 +200,42 @@ TEST(NumericValue, LimitReferencingAnotherValue)
     EXPECT_TRUE(numeric->IsInternal());
     EXPECT_EQ(51, numeric->GetValue());
     EXPECT_EQ(0, numeric->GetInitialValue());
+}
+
+// Values that keep the whole range of their type share their limits: a
+// limit written on one, through any path, must reach no other value.
+TEST(NumericValue, LimitsOfOneValueNeverReachAnother)
+{
+    using Base = NumericValueBase<short>;
+    NumericValue<short> a(0), b(0), c(0);
+    a.SetUpperLimit(10);
+    b.GetLimits()[Base::LowerLimit].SetConstant(-5);
+    const Base& fresh = c;
+    EXPECT_EQ(10, a.GetUpperLimit());
+    EXPECT_EQ(-32768, a.GetLowerLimit());
+    EXPECT_EQ(-5, b.GetLowerLimit());
+    EXPECT_EQ(32767, b.GetUpperLimit());
+    EXPECT_EQ(32767, fresh.GetLimits()[Base::UpperLimit].constant);
+    EXPECT_EQ(-32768, fresh.GetLimits()[Base::LowerLimit].constant);
+
+    // Stored cells replace all four; a later reset gives the whole range back.
+    Base::Limit cells[Base::LimitCount];
+    std::copy(fresh.GetLimits(), fresh.GetLimits() + Base::LimitCount, cells);
+    cells[Base::UpperDisplayLimit].SetConstant(100);
+    c.SetLimits(cells);
+    EXPECT_EQ(100, c.GetUpperDisplayLimit());
+    a.ResetLimits();
+    EXPECT_EQ(32767, a.GetUpperLimit());
+    EXPECT_EQ(100, c.GetUpperDisplayLimit());
+
+    // A clone of a full-range value is independent of its source.
+    auto clone = NumericValue<short>(0).Clone();
+    auto* copy = dynamic_cast<NumericValue<short>*>(clone.get());
+    ASSERT_NE(nullptr, copy);
+    copy->SetLowerLimit(7);
+    EXPECT_EQ(7, copy->GetLowerLimit());
+    EXPECT_EQ(-32768, NumericValue<short>(0).GetLowerLimit());
+    EXPECT_EQ(32767, b.GetUpperLimit());
 }
 
 TEST(NumericValue, IncrementAndDecrement)

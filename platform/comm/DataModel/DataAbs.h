@@ -82,8 +82,10 @@ private:
     void Notify(void (ObserverAbs::*operation)(DataAbs*));
 
     std::vector<Entry> m_Observers;
-    std::atomic<std::uint32_t> m_Restricted;
     mutable std::recursive_mutex m_Lock;
+    // Last, so that a small datum of a derived class fills the padding
+    // behind it.
+    std::atomic<std::uint32_t> m_Restricted;
 };
 
 } // namespace DataModel
