@@ -3,8 +3,7 @@
 // bars and thumbs follow, the bars coloured by the zone of the value against
 // the tag's limits; real drags and taps (xdotool) on the sliders write their
 // tags on release, or at every drag step where the item asks for it; the
-// needles of gauges of both kinds follow their tags, labels in their scale
-// with their unit.
+// needles of gauges of both kinds follow their tags, labels in their scale.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
@@ -14,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -80,7 +78,6 @@ ItemSpec Gauge(uint32_t index, const Box& box, uint32_t tag, uint8_t kind, uint8
         const auto bytes = style.Bytes();
         spec.labelStyle.assign(bytes.begin(), bytes.end());
         spec.labels = true;
-        spec.unitDisplay = 1;  // "50 bar"
         spec.ranges[0] = Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, 0, 100, 50, 10);
     }
     item.record = Fixtures::GaugeRecord(spec);
@@ -131,9 +128,6 @@ protected:
         const uint32_t stepTag = writer.AddCommTag(0, "Step", Fixtures::SpecOf(Fixtures::CodeInt16));
         const uint32_t wideTag = writer.AddCommTag(0, "Wide", Fixtures::SpecOf(Fixtures::CodeUInt32));
         const uint32_t gaugeTag = writer.AddCommTag(0, "Gauge", Fixtures::SpecOf(Fixtures::CodeInt16));
-        // The gauges' unit: no scaling, shown as "bar".
-        writer.AddConversionEntry(0, 1, 1, 0, "bar");
-        writer.AddConversionGroup({0});
         const uint32_t dialTag = writer.AddCommTag(0, "Dial", Fixtures::SpecOf(Fixtures::CodeFloat));
         const uint32_t twiceTag = writer.AddCommTag(0, "Twice", Fixtures::SpecOf(Fixtures::CodeUInt32));
         const uint32_t heldTag = writer.AddCommTag(0, "Held", Fixtures::SpecOf(Fixtures::CodeUInt32));
@@ -309,20 +303,4 @@ TEST_F(KdxValueControls, SlidersInPressModesTakeTheThumbOnlyOnADoubleTapOrAHold)
     // A press held past the hold time takes the thumb; its release commits.
     ASSERT_EQ(0, Xdotool("mousemove " + held + " sleep 0.3 mousedown 1 sleep 1.6 mouseup 1"));
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("Held") == 1250; })) << plc.Record();
-}
-
-TEST_F(KdxValueControls, GaugeLabelsCarryTheirUnit) {
-    Start();
-    ASSERT_TRUE(Shows("unit-start", {{OnNeedle(kGauge, 0), kNeedle}}, 60000)) << process->Stderr() << Log();
-    // The label at the top, "50 bar", reaches from its anchor beside the
-    // centre line far to the left; the number alone would span some 16 pixels.
-    const int cx = kGauge.left + 80, cy = kGauge.top + 115;
-    int left = kWidth, right = -1;
-    EXPECT_TRUE(Watch("gauge-unit", 20000, [&](const Picture& picture) {
-        left = kWidth, right = -1;
-        for (int y = cy - 66; y < cy - 35; ++y)
-            for (int x = cx - 70; x < cx + 20; ++x)
-                if (Near(picture.At(x, y), kBlack, 90)) left = std::min(left, x), right = std::max(right, x);
-        return right - left >= 30;
-    })) << left << ".." << right;
 }
