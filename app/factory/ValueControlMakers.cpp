@@ -54,9 +54,7 @@ KPN::Controls::Control* ValueControlMakers::MakeGauge(const KPN::DeSer::ItemReco
   context.frameSettings = KPN::DeSer::FrameSettingsOf(item.screen);
   if (r.size() >= GaugeBase::kKind1Size) {
     if (r[112] == 1) {
-      // Unit display of byte 114: none, value and unit, unit over value, unit only.
-      static const uint8_t modes[4] = {0, 4, 2, 1};
-      const uint8_t mode = r[114] < 4 ? modes[r[114]] : 4;
+      const uint8_t mode = GaugeBase::UnitDisplayMode(r[114]);
       context.valueFormatter.reset(new DisplayableValue(KPN::DeSer::U32At(r.data(), 0), 0, context.conversions,
                                                         KPN::DeSer::U16At(r.data(), 6), mode));
     }

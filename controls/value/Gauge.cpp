@@ -22,7 +22,9 @@
 #include "project/file/ByteFields.h"
 #include "project/format/DisplayableValue.h"
 #include "project/format/UnitConversion.h"
+#include "project/values/NumericValue.h"
 #include "project/values/NumericValueBase.h"
+#include "project/values/StringValue.h"
 #include "tags/store/ValueManager.h"
 #include "utility/Log.h"
 
@@ -70,6 +72,11 @@ void SetKitRect(CGUIObject& object, eC_Value x, eC_Value y, eC_Value w, eC_Value
 }  // namespace
 
 float GaugeScaleRange::FloatAt(std::size_t at) const { return F32At(bytes.data(), at); }
+
+uint8_t GaugeBase::UnitDisplayMode(uint8_t recordByte) {
+  static const uint8_t modes[4] = {0, 4, 2, 1};
+  return recordByte < 4 ? modes[recordByte] : 4;
+}
 
 // ------------------------------------------------------------ creation
 
@@ -121,7 +128,10 @@ GaugeBase::GaugeBase(ScreenContainerAbs* owner, const uint8_t* header, const std
   g.labelsInside = r[81] != 1;
   g.labelsShown = r[80] == 1;
   for (int k = 0; k < 3; ++k)
-    if (r[84 + 8 * k] == 1) g.maxTickLength = std::max(g.maxTickLength, eC_FromInt(r[85 + 8 * k]));
+    if (r[84 + 8 * k] == 1) {
+      g.maxTickLength = std::max(g.maxTickLength, eC_FromInt(r[85 + 8 * k]));
+      m_tickMarginWidth = std::max(m_tickMarginWidth, eC_FromInt(r[86 + 8 * k]));
+    }
   CreateLayers(header);
 }
 
@@ -159,12 +169,27 @@ void GaugeBase::AddScaleRange(const uint8_t* bytes) {
 void GaugeBase::Build() {
   const uint8_t* r = m_record.data();
   m_probe.reset(new DisplayableValue(DeSer::U32At(r, 0), 13, m_context.conversions, DeSer::U16At(r, 6), 0));
+  CreateConverters();
   BindValue();
   SelectScaleRange();
   ApplyScaleRange();
   m_geo.SetScaleAngles(F32At(r, 8), F32At(r, 12), r[16]);
   CreateParts();
   Layout();
+}
+
+void GaugeBase::CreateConverters() {
+  const uint16_t index = DeSer::U16At(m_record.data(), 6);
+  auto make = [&](Value* working, uint8_t format, uint8_t unitMode) {
+    return std::unique_ptr<DisplayableValue>(new DisplayableValue(boost::movelib::unique_ptr<Value>(working), format,
+                                                                  m_context.conversions, index, unitMode));
+  };
+  m_textToValue = make(NewWorkingValue(), 0, 0);
+  m_rawToText = make(NewWorkingValue(), 13, 0);
+  m_rawToText->raw = true;
+  m_intervalConverter = make(new NumericValue<float>(0.0f), 0, 0);
+  // Holds the finished number text; the formatter adds the unit.
+  m_labelFormatter = make(new StringValue(255, DataModel::StrEncoding::Utf8), 0, UnitDisplayMode(m_record[114]));
 }
 
 void GaugeBase::BindValue() {
@@ -185,7 +210,7 @@ void GaugeBase::CreateParts() {
     const uint8_t* set = r + 84 + 8 * k;
     if (set[0] != 1) continue;
     auto* line = new GaugeTickPolyline(this, DeSer::U32At(set, 4), eC_FromInt(set[2]));
-    m_tickSets.push_back({line, eC_FromInt(set[1]), m_current.TickInterval(k)});
+    m_tickSets.push_back({line, eC_FromInt(set[1]), ConvertInterval(m_current.TickInterval(k))});
   }
   GaugeNeedle::Style style;
   style.kind = r[156];
@@ -239,9 +264,43 @@ void GaugeBase::SelectScaleRange() {
 
 void GaugeBase::ApplyScaleRange() {
   for (std::size_t i = 0, k = 0; k < 3; ++k)
-    if (m_record[84 + 8 * k] == 1 && i < m_tickSets.size()) m_tickSets[i++].interval = m_current.TickInterval(int(k));
-  m_labelInterval = m_current.LabelInterval();
+    if (m_record[84 + 8 * k] == 1 && i < m_tickSets.size())
+      m_tickSets[i++].interval = ConvertInterval(m_current.TickInterval(int(k)));
+  m_labelInterval = ConvertInterval(m_current.LabelInterval());
   ApplyLimits();
+  if (m_rawToText) {
+    const uint8_t decimals = m_current.Decimals();
+    m_rawToText->SetDecimalPlaces(IsIntegerType() ? decimals
+                                                  : std::max(decimals, m_textToValue->GetDecimalPlaces()));
+  }
+}
+
+double GaugeBase::ConvertInterval(float interval) const {
+  const uint8_t flags = m_current.GetFlags();
+  if ((flags & GaugeScaleRange::ConvertedUnit) || !(flags & GaugeScaleRange::DisplayDecimals) || !m_intervalConverter)
+    return interval;
+  // Written with the display format's decimals: read back through the
+  // unit conversion.
+  const double scaled = double(interval) * std::pow(10.0, m_intervalConverter->GetDecimalPlaces());
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9g", scaled);
+  m_intervalConverter->SetText(text);
+  return m_intervalConverter->GetValue()->AsDouble();
+}
+
+double GaugeBase::ReadRaw(const Source& source) const {
+  const double number = Read(source);
+  const uint8_t flags = m_current.GetFlags();
+  if (!(flags & GaugeScaleRange::ConvertedUnit) || !m_rawToText || !std::isfinite(number)) return number;
+  // The constant is in the display unit: formatted without conversion and
+  // parsed back with it, as operator input would be.
+  double display = number;
+  if ((flags & GaugeScaleRange::DisplayDecimals) && IsIntegerType())
+    display *= std::pow(10.0, m_textToValue->GetDecimalPlaces());
+  m_rawToText->GetValue()->Set(display);
+  const std::string text = m_rawToText->GetText();
+  m_textToValue->SetText(text);
+  return m_textToValue->GetValue()->AsDouble();
 }
 
 void GaugeBase::ReleaseSource(Source& source) {
@@ -322,14 +381,26 @@ void GaugeBase::OnConversionChanged() {
 // ------------------------------------------------------------ layout
 
 std::pair<eC_Value, eC_Value> GaugeBase::Measure(const VisualProperties& style, const std::string& text) {
-  if (CFntWrap* fonts = CFntWrap::Instance()) {
-    fonts->SetFont(static_cast<FontResource_t>(style.GetFont()));
-    const eC_Value height = fonts->GetLineHeight();
-    if (height > 0) return {fonts->GetTextWidth(eC_String(text)), height};
+  // A text of several lines (unit over value): the widest line, the lines' height.
+  std::pair<eC_Value, eC_Value> size{0, 0};
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find('\n', from);
+    const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    std::pair<eC_Value, eC_Value> lineSize{0, 0};
+    CFntWrap* fonts = CFntWrap::Instance();
+    if (fonts) fonts->SetFont(static_cast<FontResource_t>(style.GetFont()));
+    if (fonts && fonts->GetLineHeight() > 0) {
+      lineSize = {fonts->GetTextWidth(eC_String(line)), fonts->GetLineHeight()};
+    } else {
+      // Without a font: a character is 0.6 of the font size wide.
+      const int font = style.bytes[VisualProperties::kFontSize] | (style.bytes[VisualProperties::kFontSize + 1] << 8);
+      lineSize = {eC_FromFloat(0.6f * font * float(line.size())), eC_FromInt(font)};
+    }
+    size.first = std::max(size.first, lineSize.first);
+    size.second += lineSize.second;
+    if (end == std::string::npos) return size;
+    from = end + 1;
   }
-  // Without a font: a character is 0.6 of the font size wide.
-  const int size = style.bytes[VisualProperties::kFontSize] | (style.bytes[VisualProperties::kFontSize + 1] << 8);
-  return {eC_FromFloat(0.6f * size * float(text.size())), eC_FromInt(size)};
 }
 
 std::string GaugeBase::LabelText(double value) const {
@@ -344,11 +415,18 @@ std::string GaugeBase::LabelText(double value) const {
   return std::string(text) == "-0" ? "0" : text;
 }
 
+std::string GaugeBase::WithUnit(const std::string& number) const {
+  std::string text = number;
+  if (!m_labelFormatter) return text;
+  m_labelFormatter->GetValue()->Set(number);  // false when the text is the same
+  return m_labelFormatter->GetDisplayText(text);
+}
+
 void GaugeBase::MeasureLabels() {
   m_geo.labelHeight = m_geo.labelWidth = 0;
   if (!m_geo.labelsShown) return;
   for (double v : {MaximumNumber(), MinimumNumber()}) {
-    const auto size = Measure(m_labelStyle, LabelText(v));
+    const auto size = Measure(m_labelStyle, WithUnit(LabelText(v)));
     m_geo.labelWidth = std::max(m_geo.labelWidth, size.first);
     m_geo.labelHeight = std::max(m_geo.labelHeight, size.second);
   }
@@ -486,7 +564,18 @@ void GaugeBase::BuildTicks(const TickSet& set) {
     return;
   }
   line.SetInvisible(false);
-  SetKitRect(line, 0, 0, GetWidth(), GetHeight());
+  const eC_Value base = m_geo.tickRadius;
+  const eC_Value inner = m_geo.ticksInside ? base - set.length : base;
+  const eC_Value outer = m_geo.ticksInside ? base : base + set.length;
+  // The ticks stay inside the scale's bounding box at their outer radius,
+  // widened by the longest and widest tick.
+  const eC_Value m = m_geo.maxTickLength + m_tickMarginWidth;
+  const eC_Value cx = m_geo.centreX, cy = m_geo.centreY;
+  const eC_Value x1 = cx + eC_Mul(outer, m_geo.leftPoint.cosine) - m;
+  const eC_Value y1 = cy - eC_Mul(outer, m_geo.topPoint.sine) - m;
+  const eC_Value x2 = cx + eC_Mul(outer, m_geo.rightPoint.cosine) + m;
+  const eC_Value y2 = cy - eC_Mul(outer, m_geo.bottomPoint.sine) + m;
+  SetKitRect(line, x1, y1, std::max<eC_Value>(0, x2 - x1), std::max<eC_Value>(0, y2 - y1));
   delete m_tooManyTicks;
   m_tooManyTicks = nullptr;
   m_tickNotice.clear();
@@ -494,14 +583,12 @@ void GaugeBase::BuildTicks(const TickSet& set) {
   const GaugeSteps steps = ComputeSteps(limit, set.interval);
   if (steps.result == GaugeSteps::TooMany) ShowTooMany(true, limit);
   if (steps.result != GaugeSteps::Ok) return;
-  const eC_Value base = m_geo.tickRadius;
-  const eC_Value inner = m_geo.ticksInside ? base - set.length : base;
-  const eC_Value outer = m_geo.ticksInside ? base : base + set.length;
+  // Points relative to the polyline's rectangle.
+  const eC_Value rx = cx - x1, ry = cy - y1;
   for (uint32_t k = 0; k < steps.count; ++k) {
     const eC_Value a = steps.firstAngle + static_cast<eC_Value>(k) * steps.step;
     const eC_Value c = eC_Cos(a), s = eC_Sin(a);
-    line.AddSegment({m_geo.centreX + eC_Mul(inner, c), m_geo.centreY - eC_Mul(inner, s)},
-                    {m_geo.centreX + eC_Mul(outer, c), m_geo.centreY - eC_Mul(outer, s)});
+    line.AddSegment({rx + eC_Mul(inner, c), ry - eC_Mul(inner, s)}, {rx + eC_Mul(outer, c), ry - eC_Mul(outer, s)});
   }
   line.InvalidateArea();
 }
@@ -538,7 +625,7 @@ void GaugeBase::BuildLabels() {
     const eC_Value c = eC_Cos(a), s = eC_Sin(a);
     const eC_Value ax = (m_geo.centreX + kOne / 2 + eC_Mul(rl, c)) & ~0xFFFF;
     const eC_Value ay = (m_geo.centreY + kOne / 2 - eC_Mul(rl, s)) & ~0xFFFF;
-    const std::string text = LabelText(u);
+    const std::string text = WithUnit(LabelText(u));
     const auto size = Measure(m_labelStyle, text);
     const eC_Value w = size.first, h = size.second;
     const bool leftAligned = (!m_geo.labelsInside && c > 0) || (m_geo.labelsInside && c < 0);
@@ -597,6 +684,13 @@ double Gauge<T>::Read(const Source& source) const {
 }
 
 template <class T>
+Value* Gauge<T>::NewWorkingValue() const {
+  if (std::is_floating_point<T>::value) return new NumericValue<double>(0.0);
+  if (std::is_same<T, uint64_t>::value) return new NumericValue<uint64_t>(0);
+  return new NumericValue<int64_t>(0);
+}
+
+template <class T>
 Value* Gauge<T>::LimitTag(int entry) const {
   auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown ? m_shown : nullptr);
   if (!typed) return nullptr;
@@ -618,7 +712,7 @@ bool Gauge<T>::IsRangeValid() const {
 
 template <class T>
 eC_Value Gauge<T>::ComputeNeedleAngle() const {
-  Arith mn = static_cast<Arith>(Read(m_min)), mx = static_cast<Arith>(Read(m_max));
+  Arith mn = static_cast<Arith>(ReadRaw(m_min)), mx = static_cast<Arith>(ReadRaw(m_max));
   Arith v = m_shown ? static_cast<Arith>(m_shown->AsDouble()) : mn;
   v = std::max(mn, v);  // NaN stays at the minimum
   v = std::min(v, mx);
@@ -632,7 +726,7 @@ eC_Value Gauge<T>::ComputeNeedleAngle() const {
 
 template <class T>
 void Gauge<T>::ComputeRangeAngles(eC_Value a[4], bool empty[3]) const {
-  Arith mn = static_cast<Arith>(Read(m_min)), mx = static_cast<Arith>(Read(m_max));
+  Arith mn = static_cast<Arith>(ReadRaw(m_min)), mx = static_cast<Arith>(ReadRaw(m_max));
   if (!(mx > mn)) {
     empty[0] = empty[1] = empty[2] = true;
     return;

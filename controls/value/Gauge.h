@@ -67,6 +67,10 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   static constexpr std::size_t kKind1Size = 184, kKind2Size = 208;
   static constexpr uint16_t kNoAlternative = 0xFFFF;
 
+  // The formatter's unit display mode for the record's unit display byte
+  // (114): none, value and unit, unit over value, unit only.
+  static uint8_t UnitDisplayMode(uint8_t recordByte);
+
   // What the gauge is made with besides its header and record.
   struct Context {
     const ConversionTable* conversions = nullptr;
@@ -160,6 +164,11 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   };
   // Reads a source as the typed part does.
   virtual double Read(const Source& source) const = 0;
+  // Reads a source for comparing it with the tag's raw value: constants
+  // given in the display unit are converted into the raw unit first.
+  double ReadRaw(const Source& source) const;
+  // A zero working value of the type the converters parse into.
+  virtual Value* NewWorkingValue() const = 0;
   // Limit entry (0 maximum, 1 high, 2 low, 3 minimum) of the shown value:
   // the tag it refers to (null for a constant) and its number.
   virtual Value* LimitTag(int entry) const = 0;
@@ -188,6 +197,11 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   // Width and height of a text in a style's font.
   static std::pair<eC_Value, eC_Value> Measure(const VisualProperties& style, const std::string& text);
   std::string LabelText(double value) const;
+  // The label's number with the unit as the record's unit display wants it.
+  std::string WithUnit(const std::string& number) const;
+  void CreateConverters();
+  // An interval of the current range in the unit the steps are taken in.
+  double ConvertInterval(float interval) const;
   void ShowTooMany(bool ticks, uint32_t limit);
   void DeleteLabels(std::size_t from);
   void PlaceParts();
@@ -202,6 +216,9 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   bool m_needsRangeSelection = true;
   bool m_layoutFailed = false;
   std::unique_ptr<DisplayableValue> m_probe;
+  // Number conversions between display and raw unit (parsing with the
+  // conversion, formatting without), and the unit composition of labels.
+  std::unique_ptr<DisplayableValue> m_textToValue, m_rawToText, m_intervalConverter, m_labelFormatter;
   VisualProperties m_labelStyle, m_valueStyle;
   GaugeArc* m_rangeArcs[3] = {nullptr, nullptr, nullptr};
   GaugeArc* m_scaleArc = nullptr;
@@ -216,6 +233,7 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   Value* m_highLimitTag = nullptr;
   Value* m_lowLimitTag = nullptr;
   double m_labelInterval = 0;
+  eC_Value m_tickMarginWidth = 0;  // the widest drawn tick set's line
 };
 
 // Arith: float for the 8- and 16-bit types and float, double otherwise.
@@ -237,6 +255,7 @@ class Gauge : public GaugeBase {
 
  protected:
   double Read(const Source& source) const override;
+  Value* NewWorkingValue() const override;
   Value* LimitTag(int entry) const override;
   double LimitNumber(int entry) const override;
 };

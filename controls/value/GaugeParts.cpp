@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "controls/foundation/BackgroundLayer.h"
 #include "platform/guikit/eC_Trig.h"
 #include "render/DrawRenderer.h"
 
@@ -44,6 +45,7 @@ void GaugeTickPolyline::AddSegment(const Rnd::FxPoint& from, const Rnd::FxPoint&
 eC_Bool GaugeTickPolyline::DoDraw() {
   if (IsInvisible() || m_width < kOne || m_points.empty() || m_colour < 0x1000000u) return false;
   const CGUIRect r = GetAbsRect();
+  ClipGuard clip(r);
   for (std::size_t i = 0; i + 1 < m_points.size(); i += 2)
     DrawRenderer::DrawLine(r.GetX1() + m_points[i].x, r.GetY1() + m_points[i].y, r.GetX1() + m_points[i + 1].x,
                            r.GetY1() + m_points[i + 1].y, m_colour, m_width);

@@ -511,3 +511,122 @@ TEST_F(GaugePixel, LabelsStandBesideTheirTicksOutsideTheScale) {
   fonts.reset();
   CGUIResourceManager::Instance().Reset();
 }
+
+namespace {
+
+// A table with one group of one entry that shows `unit` and multiplies the
+// raw value by `multiplier` for display.
+struct OneUnit {
+  explicit OneUnit(int32_t multiplier, uint8_t decimals = 0, const char* unit = "bar") {
+    static std::string text;
+    static const std::string none;
+    text = unit;
+    UnitConversion::SetTextSource([](uint32_t id) -> const std::string& { return id == 1 ? text : none; });
+    UnitConversion entry;
+    entry.kind = multiplier == 1 ? UnitConversion::KindNone : UnitConversion::KindScaleThenOffset;
+    entry.multiplier = multiplier;
+    entry.decimals = decimals;
+    entry.unitTextId = 1;
+    table.AddEntry(entry);
+    table.AddGroup(std::unique_ptr<ConversionGroup>(new ConversionGroup(nullptr, 0, 0, {0})));
+  }
+  ~OneUnit() { UnitConversion::SetTextSource(nullptr); }
+  GaugeBase::Context Context() const {
+    GaugeBase::Context context;
+    context.conversions = &table;
+    return context;
+  }
+  ConversionTable table;
+};
+
+}  // namespace
+
+TEST_F(GaugeTest, LabelsCarryTheUnitAsTheUnitDisplayByteSays) {
+  OneUnit unit(1);
+  struct Case {
+    uint8_t display;
+    std::vector<std::string> labels;
+  } const cases[] = {
+      {0, {"0", "50", "100"}},
+      {1, {"0 bar", "50 bar", "100 bar"}},
+      {2, {"bar\n0", "bar\n50", "bar\n100"}},
+      {3, {"bar", "bar", "bar"}},
+      {9, {"0 bar", "50 bar", "100 bar"}},  // unknown: value and unit
+  };
+  for (const Case& c : cases) {
+    NumericValue<int> value(0);
+    GaugeSpec spec = HalfDial(0, 100, 50);
+    spec.labels = true, spec.labelsOutside = true, spec.unitDisplay = c.display;
+    Dial d(&value, spec, 200, 150, 0, 0, unit.Context());
+    ASSERT_TRUE(d.gauge);
+    EXPECT_EQ(d.gauge->GetLabelTexts(), c.labels) << int(c.display);
+  }
+}
+
+TEST_F(GaugeTest, ConstantsInTheDisplayUnitAreComparedInTheRawUnit) {
+  // Shown as twice the raw value: a scale of 0..200 bar is 0..100 raw.
+  OneUnit unit(2);
+  NumericValue<int> value(50);
+  GaugeSpec converted;
+  converted.start = 0, converted.sweep = 180, converted.direction = 1;
+  converted.ranges.push_back(GaugeScaleRecord(0, GaugeScaleRange::ConvertedUnit, 0, 0, 200, 0));
+  Dial d(&value, converted, 200, 150, 0, 0, unit.Context());
+  ASSERT_TRUE(d.gauge);
+  EXPECT_NEAR(Degrees(d.gauge->ComputeNeedleAngle()), 90, 0.1) << "50 raw is 100 bar, half the scale";
+  EXPECT_EQ(d.gauge->MaximumNumber(), 200) << "the sources keep the display unit";
+
+  GaugeSpec raw = converted;
+  raw.ranges = {GaugeScaleRecord(0, 0, 0, 0, 200, 0)};
+  Dial r(&value, raw, 200, 150, 0, 0, unit.Context());
+  EXPECT_NEAR(Degrees(r.gauge->ComputeNeedleAngle()), 45, 0.1) << "raw constants are used as they are";
+}
+
+TEST_F(GaugeTest, IntervalsWithDisplayDecimalsAreReadThroughTheConversion) {
+  // One decimal and twice the raw value: 5 stands for 5.0 bar, 2.5 raw.
+  OneUnit unit(2, 1);
+  NumericValue<int> value(0);
+  struct Case {
+    uint8_t flags;
+    double interval;
+  } const cases[] = {
+      {GaugeScaleRange::DisplayDecimals, 25},
+      {0, 5},
+      {GaugeScaleRange::DisplayDecimals | GaugeScaleRange::ConvertedUnit, 5},
+  };
+  for (const Case& c : cases) {
+    GaugeSpec spec = HalfDial();
+    spec.ticks[0].shown = true, spec.ticks[0].length = 5;
+    spec.ranges = {GaugeScaleRecord(0, c.flags, 0, 0, 100, 5, 5)};
+    Dial d(&value, spec, 200, 150, 0, 0, unit.Context());
+    ASSERT_TRUE(d.gauge);
+    ASSERT_EQ(d.gauge->GetTickSets().size(), 1u);
+    EXPECT_NEAR(d.gauge->GetTickSets()[0].interval, c.interval, 1e-6) << int(c.flags);
+  }
+}
+
+TEST_F(GaugeTest, TicksLieInTheScalesBoxAtTheirOuterRadius) {
+  NumericValue<int> value(0);
+  GaugeSpec spec = HalfDial(0, 100, 0, 10);
+  spec.ticks[0].shown = true, spec.ticks[0].length = 8, spec.ticks[0].width = 3;
+  spec.ticksOutside = true;
+  Dial d(&value, spec);
+  ASSERT_TRUE(d.gauge);
+  const GaugeTickPolyline& line = *d.gauge->GetTickSets()[0].line;
+  const GaugeGeometry& g = d.gauge->Geometry();
+  const eC_Value outer = g.tickRadius + 8 * kOne, m = 11 * kOne;
+  // A half circle above the centre: the box reaches the centre's height.
+  EXPECT_NEAR(line.GetRelXPos(), g.centreX - outer - m, 2);
+  EXPECT_NEAR(line.GetRelYPos(), g.centreY - outer - m, 2);
+  EXPECT_NEAR(line.GetWidth(), 2 * (outer + m), 4);
+  EXPECT_NEAR(line.GetHeight(), outer + 2 * m, 4);
+  ASSERT_EQ(line.GetPoints().size(), 2u * 11);
+  for (const Rnd::FxPoint& p : line.GetPoints()) {
+    EXPECT_GE(p.x, 0);
+    EXPECT_GE(p.y, 0);
+    EXPECT_LE(p.x, line.GetWidth());
+    EXPECT_LE(p.y, line.GetHeight());
+  }
+  // The first tick, at the minimum, points right from the centre.
+  EXPECT_NEAR(line.GetRelXPos() + line.GetPoints()[1].x, g.centreX + outer, 2);
+  EXPECT_NEAR(line.GetRelYPos() + line.GetPoints()[1].y, g.centreY, 2);
+}
