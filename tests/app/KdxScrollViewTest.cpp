@@ -65,6 +65,7 @@ protected:
         Fixtures::ProjectWriter writer = plc.Project("scroll", {"Value.Pos=-1", "Value.Range=-1"});
         const uint32_t pos = writer.AddCommTag(0, "Pos", Fixtures::SpecOf(Fixtures::CodeInt64));
         const uint32_t range = writer.AddCommTag(0, "Range", Fixtures::SpecOf(Fixtures::CodeInt64));
+        writer.AddIdByte(0x1200, 0x01);  // the next-page key may run its function from the screen
 
         Fixtures::ScreenSpec one;
         one.kind = 5;

@@ -275,3 +275,12 @@ TEST_F(ScrollableViewTest, FilledPanelsDrawNothingWhenTransparentAndHoldChildren
   clear.AddObject(child);
   EXPECT_EQ(clear.GetNumberOfChildren(), 1u);
 }
+
+TEST_F(ScrollableViewTest, AnimatedTurnsComeToRestOnTheNextPage) {
+  ScrollableView& v = Make(kHorizontalSnap | 0x0080, 3);
+  Activate();
+  ASSERT_TRUE(v.NextPage());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 400);
+  EXPECT_FALSE(v.IsAnimating());
+}
