@@ -1,6 +1,5 @@
 #include "screen/ScreenManager.h"
 
-#include "controls/scroll/ScrollableView.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,7 +136,6 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
   // What controls register while a screen is built belongs to that screen.
   KPN::Controls::ScrollableViewRegistry::ClearNavigationButtons();
   KPN::Controls::ScrollableViewRegistry::ClearViews();
-  KPN::Controls::ScrollableView::ClearNavigationButtons();
 
   const int32_t oldId = m_currentId;
   m_currentId = id;

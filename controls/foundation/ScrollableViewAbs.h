@@ -22,9 +22,6 @@ class ScrollableViewAbs {
   // Navigation kinds: the special-function id minus 0x1200.
   enum NavigationKind { kNext = 0, kPrevious = 1, kFirst = 3, kLast = 4 };
   virtual ~ScrollableViewAbs() = default;
-  // The number page functions and navigation keys name the view by (its
-  // record's address number).
-  virtual uint32_t GetAddress() const = 0;
   // Each answers whether the view turned (false at the boundary, for a
   // hidden or missing page, and without pages).
   virtual bool NextPage() = 0;
@@ -38,9 +35,10 @@ class ScrollableViewAbs {
   virtual void NotifyAtFirst() = 0;
 };
 
-// The scrollable view with the address among the screen's own controls;
-// null when it has none.
-ScrollableViewAbs* FindScrollableView(const ScreenContainer& screen, uint32_t address);
+// Page functions and navigation keys name a view by its item index (the
+// index of its item header): the view with that index among the screen's own
+// controls; null when it has none.
+ScrollableViewAbs* FindScrollableView(const ScreenContainer& screen, uint32_t index);
 
 class ScrollableViewRegistry {
  public:

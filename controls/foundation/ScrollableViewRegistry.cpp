@@ -16,12 +16,12 @@ bool IsLinkedKind(uint32_t kind) { return kind < kKinds && kind != 2; }
 
 }  // namespace
 
-ScrollableViewAbs* FindScrollableView(const ScreenContainer& screen, uint32_t address) {
+ScrollableViewAbs* FindScrollableView(const ScreenContainer& screen, uint32_t index) {
   std::vector<Control*> views;
   screen.CollectScrollableViews(views);
   for (Control* control : views)
-    if (auto* view = dynamic_cast<ScrollableViewAbs*>(control))
-      if (view->GetAddress() == address) return view;
+    if (static_cast<uint32_t>(control->GetIndex()) == index)
+      if (auto* view = dynamic_cast<ScrollableViewAbs*>(control)) return view;
   return nullptr;
 }
 
@@ -57,6 +57,7 @@ ScrollableViewAbs* ScrollableViewRegistry::Find(uint32_t index) {
 }
 
 void ScrollableViewRegistry::RegisterNavigationButton(uint32_t index, CGUIObject* button, uint16_t functionId) {
+  if (!button) return;
   const uint32_t kind = uint32_t(functionId) - kFirstNavigationFunction;
   if (ScrollableViewAbs* view = Find(index)) {
     if (IsLinkedKind(kind))

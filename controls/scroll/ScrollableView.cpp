@@ -24,19 +24,9 @@ const uint32_t kReleaseWindowMs = 100;
 const eC_Value kBounce = 0x3333;
 const eC_Value kOnePixel = 0x10000;
 
-std::map<uint32_t, ScrollableView*>& Registry() {
-  static std::map<uint32_t, ScrollableView*> registry;
-  return registry;
-}
-
 std::set<ScrollableView*>& Live() {
   static std::set<ScrollableView*> live;
   return live;
-}
-
-std::multimap<uint32_t, CGUIObject*>& Pending(int kind) {
-  static std::multimap<uint32_t, CGUIObject*> pending[5];
-  return pending[kind];
 }
 
 ScrollableView::PositionFlags& PositionFlagsOf() {
@@ -92,25 +82,17 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
   SetScrollBarPolicies(2, 2);
   SetOnlyScrollToDirectChildren(true);
   ClearSnapTarget();
-  const uint32_t index = static_cast<uint32_t>(GetIndex());
-  std::vector<CGUIObject*>* kinds[5] = {&m_next, &m_previous, nullptr, &m_first, &m_last};
-  for (int kind = 0; kind < 5; ++kind) {
-    if (!kinds[kind]) continue;
-    auto range = Pending(kind).equal_range(index);
-    for (auto it = range.first; it != range.second; ++it) kinds[kind]->push_back(it->second);
-  }
   SetClickThrough(false);
   SetHitTestable(true);
-  Registry().insert({index, this});
   Live().insert(this);
-  NotifyAtFirst();
+  // Takes the navigation buttons made before the view and tells them where it stands.
+  ScrollableViewRegistry::Register(static_cast<uint32_t>(GetIndex()), *this);
 }
 
 ScrollableView::~ScrollableView() {
   Live().erase(this);
   // A later registration must never reach this view.
-  auto it = Registry().find(static_cast<uint32_t>(GetIndex()));
-  if (it != Registry().end() && it->second == this) Registry().erase(it);
+  ScrollableViewRegistry::Unregister(*this);
   m_settle.StopAnimation();
   StopAnimation();
   if (m_filler) {
@@ -123,11 +105,6 @@ ScrollableView::~ScrollableView() {
   for (const PageEntry& entry : m_entries)
     if (!GetContainer() || entry.page->GetParent() != GetContainer()) delete entry.page;
   UnsubscribeTag(m_positionTag);
-}
-
-ScrollableView* ScrollableView::Find(uint32_t index) {
-  auto it = Registry().find(index);
-  return it == Registry().end() ? nullptr : it->second;
 }
 
 void ScrollableView::SetPositionFlags(PositionFlags flags) { PositionFlagsOf() = std::move(flags); }
@@ -143,24 +120,13 @@ bool ScrollableView::RestoresPositions() const {
   return m_alwaysRemember || (PositionFlagsOf().restore && PositionFlagsOf().restore());
 }
 
-void ScrollableView::RegisterNavigationButton(uint32_t viewIndex, CGUIObject* button, uint16_t functionId) {
-  if (!button || functionId < kNextPage || functionId > kLastPage) return;
-  const int kind = functionId - kNextPage;
-  ScrollableView* view = Find(viewIndex);
-  if (!view) {
-    if (kind != 2) Pending(kind).insert({viewIndex, button});
-    return;
+void ScrollableView::LinkNavigationButton(NavigationKind kind, CGUIObject* button) {
+  switch (kind) {
+    case kNext: m_next.push_back(button); break;
+    case kPrevious: m_previous.push_back(button); break;
+    case kFirst: m_first.push_back(button); break;
+    case kLast: m_last.push_back(button); break;
   }
-  std::vector<CGUIObject*>* kinds[5] = {&view->m_next, &view->m_previous, nullptr, &view->m_first, &view->m_last};
-  if (kinds[kind])
-    kinds[kind]->push_back(button);
-  else
-    view->NotifyAtFirst();
-}
-
-void ScrollableView::ClearNavigationButtons() {
-  for (int kind = 0; kind < 5; ++kind) Pending(kind).clear();
-  Registry().clear();
 }
 
 bool ScrollableView::HandleRequest(int kind, intptr_t view) {

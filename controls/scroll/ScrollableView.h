@@ -15,6 +15,7 @@
 
 #include "controls/foundation/Control.h"
 #include "controls/foundation/ScreenObject.h"
+#include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
 #include "platform/guikit/CGUIAnimatable.h"
 #include "platform/guikit/CGUITouchScrollView.h"
@@ -24,11 +25,10 @@ class Value;
 namespace KPN {
 namespace Controls {
 
-class ScrollableView : public ScreenObject, public CGUITouchScrollView, public Control, public PageHostAbs {
+class ScrollableView : public ScreenObject, public CGUITouchScrollView, public Control, public PageHostAbs,
+                       public ScrollableViewAbs {
  public:
   static constexpr uint16_t kTypeId = 1020;
-  static constexpr uint16_t kNextPage = 0x1200, kPreviousPage = 0x1201, kGoToPage = 0x1202, kFirstPage = 0x1203,
-                            kLastPage = 0x1204;
   // View record (16 bytes).
   static constexpr std::size_t kRecordSize = 16;
   enum Flags : uint16_t {
@@ -84,11 +84,15 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   void OnPageConditionChanged(const DataModel::DataAbs* data) override;
 
   void UpdateScrollBars();
-  bool NextPage();
-  bool PreviousPage();
-  bool GoToPage(uint16_t page);
-  bool FirstPage(bool immediate);
-  bool LastPage();
+  // ScrollableViewAbs
+  bool NextPage() override;
+  bool PreviousPage() override;
+  bool GoToPage(uint16_t page) override;
+  bool FirstPage(bool immediate) override;
+  bool LastPage() override;
+  void LinkNavigationButton(NavigationKind kind, CGUIObject* button) override;
+  void NotifyAtFirst() override;
+
   void FocusCurrentPage();
   void SavePosition();
   void RestorePosition();
@@ -100,13 +104,6 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   // A swipe (1 up, 2 right, 3 down, 4 left); handled only in swipe mode.
   bool OnSwipe(int kind);
 
-  // A button with a page-turning function for the view of that index.
-  static void RegisterNavigationButton(uint32_t viewIndex, CGUIObject* button, uint16_t functionId);
-  // At a screen change: no button waits for its view any more, and no view
-  // of the old screen is reached by index.
-  static void ClearNavigationButtons();
-  // The live view of that index; null when none.
-  static ScrollableView* Find(uint32_t index);
   // A GUI request of kind 5 or 9 for a view (a); false when it is gone.
   static bool HandleRequest(int kind, intptr_t view);
   static void SetPositionFlags(PositionFlags flags);
@@ -152,7 +149,6 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   void ScrollToPage(uint16_t position, bool immediate);
   void ClearSnapTarget();
   void NotifyBoth(bool hide);
-  void NotifyAtFirst();
   void NotifyAtLast();
   void NotifyAtEnd(std::vector<CGUIObject*>& edge, std::vector<CGUIObject*>& step, bool& atEdge,
                    std::vector<CGUIObject*>& otherEdge, std::vector<CGUIObject*>& otherStep, bool& atOther);

@@ -211,9 +211,6 @@ class KeyButtonItem : public SerializedItem {
       button->SetValueHandler(new Controls::TagValueBinding(*button, mask));
       button->OnValueChanged();
     }
-    // Page-turning buttons are shown and hidden by their view.
-    if (id >= Controls::ScrollableView::kNextPage && id <= Controls::ScrollableView::kLastPage)
-      Controls::ScrollableView::RegisterNavigationButton(first, button, id);
     AddToParent(Context(), button);
     return button;
   }

@@ -65,6 +65,7 @@ protected:
         Fixtures::ProjectWriter writer = plc.Project("scroll", {"Value.Pos=-1", "Value.Range=-1"});
         const uint32_t pos = writer.AddCommTag(0, "Pos", Fixtures::SpecOf(Fixtures::CodeInt64));
         const uint32_t range = writer.AddCommTag(0, "Range", Fixtures::SpecOf(Fixtures::CodeInt64));
+        writer.AddIdByte(0x1200, 0x01);  // the next-page key may run its function from the screen
 
         Fixtures::ScreenSpec one;
         one.kind = 5;
@@ -171,4 +172,20 @@ TEST_F(KdxTallScreen, AScreenHigherThanTheDisplayScrollsByFinger) {
     EXPECT_TRUE(Watch("scrolled", 20000, [](const Picture& p) {
         return Near(p.At(400, 100), kRed) && Near(p.At(400, 400), kBlue);
     })) << Log();
+}
+
+TEST_F(KdxScrollView, TheNextPageKeyTurnsItsViewAndHidesOnTheLastPage) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(ViewShows("page-0", kRed, 60000)) << process->Stderr() << Log();
+    ASSERT_TRUE(Shows("next-shown", kNext.X(), kNext.top + 8, kOrange));
+
+    // The key names its view by the view's item index.
+    Click(kNext);
+    EXPECT_TRUE(ViewShows("page-1", kGreen)) << Log();
+    EXPECT_TRUE(PlcGets("Pos", 400)) << plc.Record();
+    Click(kNext);
+    EXPECT_TRUE(ViewShows("page-2", kBlue)) << Log();
+    EXPECT_TRUE(PlcGets("Pos", 800)) << plc.Record();
+    EXPECT_TRUE(Watch("next-hidden", 20000, [&](const Picture& p) { return !Near(p.At(kNext.X(), kNext.top + 8), kOrange); }));
 }

@@ -19,13 +19,10 @@ namespace {
 
 class FakeView : public KPN::Controls::ScreenControl, public ScrollableViewAbs {
  public:
-  // Its item index is another number than its address.
-  FakeView(KPN::Controls::ScreenContainer* screen, uint32_t address)
-      : ScreenControl(nullptr, screen), address(address) {
+  FakeView(KPN::Controls::ScreenContainer* screen, uint32_t index) : ScreenControl(nullptr, screen) {
     SetTypeId(1020);
-    SetIndex(int32_t(address) + 100);
+    SetIndex(int32_t(index));
   }
-  uint32_t GetAddress() const override { return address; }
   bool NextPage() override { return Note("next", answer); }
   bool PreviousPage() override { return Note("previous", answer); }
   bool GoToPage(uint16_t page) override { return Note("page " + std::to_string(page), answer); }
@@ -36,7 +33,6 @@ class FakeView : public KPN::Controls::ScreenControl, public ScrollableViewAbs {
   }
   void NotifyAtFirst() override { ++notified; }
 
-  uint32_t address;
   bool answer = true;
   std::vector<std::string> calls;
   std::vector<std::pair<NavigationKind, CGUIObject*>> linked;
@@ -72,8 +68,8 @@ class ScrollableViewPages : public ::testing::Test {
                                   done);
   }
   // The view is built with the screen and goes with it.
-  FakeView& AddView(uint32_t address) {
-    auto* view = new FakeView(screen, address);
+  FakeView& AddView(uint32_t index) {
+    auto* view = new FakeView(screen, index);
     screen->AddChild(view);
     screen->RegisterControl(view);
     return *view;
@@ -106,7 +102,7 @@ TEST_F(ScrollableViewPages, EachFunctionTurnsTheViewOfItsNumber) {
 TEST_F(ScrollableViewPages, WithoutAViewOfTheNumberNothingTurns) {
   FakeView& view = AddView(7);
   EXPECT_FALSE(Run(0x1200, 8));
-  EXPECT_FALSE(Run(0x1200, 107));  // its item index is no address
+  EXPECT_FALSE(Run(0x1200, 0x10007));  // all 32 bits of the number count
   EXPECT_FALSE(Run(0x1204, 0));
   EXPECT_TRUE(view.calls.empty());
 }

@@ -3,6 +3,7 @@
 // across screen changes, and finger drags along the view's axis.
 #include "controls/scroll/ScrollableView.h"
 
+#include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
 #include "platform/guikit/CGUITimer.h"
 #include "project/values/BoolValue.h"
@@ -35,14 +36,16 @@ class ScrollableViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CGUITimer::Instance().SetClock([this] { return now; });
-    ScrollableView::ClearNavigationButtons();
+    ScrollableViewRegistry::ClearNavigationButtons();
+    ScrollableViewRegistry::ClearViews();
     ScrollableView::PositionStore().clear();
     ScrollableView::SetPositionFlags({});
   }
   void TearDown() override {
     pages.clear();
     view.reset();
-    ScrollableView::ClearNavigationButtons();
+    ScrollableViewRegistry::ClearNavigationButtons();
+    ScrollableViewRegistry::ClearViews();
     CGUITimer::Instance().SetClock(nullptr);
     ValueManager::Destroy();
   }
@@ -139,9 +142,9 @@ TEST_F(ScrollableViewTest, HiddenPagesAreLeftOutAndCannotBeReached) {
 TEST_F(ScrollableViewTest, LinkedButtonsHideAtTheEndsAndWaitForTheirView) {
   CGUIObject next(nullptr, 0, 0, 10, 10), previous(nullptr, 0, 0, 10, 10);
   // A button made before its view waits for it.
-  ScrollableView::RegisterNavigationButton(7, &next, ScrollableView::kNextPage);
+  ScrollableViewRegistry::RegisterNavigationButton(7, &next, 0x1200);
   ScrollableView& v = Make(kHorizontalSnap, 3);
-  ScrollableView::RegisterNavigationButton(7, &previous, ScrollableView::kPreviousPage);
+  ScrollableViewRegistry::RegisterNavigationButton(7, &previous, 0x1201);
   Activate();
   EXPECT_FALSE(next.IsInvisible());
   EXPECT_TRUE(previous.IsInvisible());
@@ -152,13 +155,14 @@ TEST_F(ScrollableViewTest, LinkedButtonsHideAtTheEndsAndWaitForTheirView) {
   EXPECT_TRUE(next.IsInvisible());
   EXPECT_FALSE(previous.IsInvisible());
   // After a screen change nothing waits any more.
-  ScrollableView::ClearNavigationButtons();
-  EXPECT_EQ(ScrollableView::Find(7), nullptr);
+  ScrollableViewRegistry::ClearNavigationButtons();
+  ScrollableViewRegistry::ClearViews();
+  EXPECT_EQ(ScrollableViewRegistry::Find(7), nullptr);
 }
 
 TEST_F(ScrollableViewTest, OnePageHidesAllLinkedButtons) {
   CGUIObject next(nullptr, 0, 0, 10, 10);
-  ScrollableView::RegisterNavigationButton(3, &next, ScrollableView::kNextPage);
+  ScrollableViewRegistry::RegisterNavigationButton(3, &next, 0x1200);
   Make(kHorizontalSnap, 1, 3);
   Activate();
   EXPECT_TRUE(next.IsInvisible());
@@ -166,12 +170,12 @@ TEST_F(ScrollableViewTest, OnePageHidesAllLinkedButtons) {
 
 TEST_F(ScrollableViewTest, ADestroyedViewLeavesTheRegistry) {
   Make(kHorizontalSnap, 2, 9);
-  EXPECT_EQ(ScrollableView::Find(9), view.get());
+  EXPECT_EQ(ScrollableViewRegistry::Find(9), view.get());
   view.reset();
   pages.clear();
-  EXPECT_EQ(ScrollableView::Find(9), nullptr);
+  EXPECT_EQ(ScrollableViewRegistry::Find(9), nullptr);
   CGUIObject button(nullptr, 0, 0, 10, 10);
-  ScrollableView::RegisterNavigationButton(9, &button, ScrollableView::kNextPage);  // queued, no crash
+  ScrollableViewRegistry::RegisterNavigationButton(9, &button, 0x1200);  // queued, no crash
 }
 
 TEST_F(ScrollableViewTest, PositionAndRangeGoToTheirTagsAsSixtyFourBitIntegers) {
@@ -270,4 +274,13 @@ TEST_F(ScrollableViewTest, FilledPanelsDrawNothingWhenTransparentAndHoldChildren
   CGUIObject* child = new CGUIObject(nullptr, 0, 0, 10, 10);
   clear.AddObject(child);
   EXPECT_EQ(clear.GetNumberOfChildren(), 1u);
+}
+
+TEST_F(ScrollableViewTest, AnimatedTurnsComeToRestOnTheNextPage) {
+  ScrollableView& v = Make(kHorizontalSnap | 0x0080, 3);
+  Activate();
+  ASSERT_TRUE(v.NextPage());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 400);
+  EXPECT_FALSE(v.IsAnimating());
 }
