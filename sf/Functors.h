@@ -56,6 +56,11 @@ struct SetConversion {
     ConversionTable* conversions;
     ScreenManagerAbs* screens;
 };
+// Opens the system message list when the history holds messages that the
+// operator has not confirmed yet; always answers true.
+struct CallUserAcknowledgeDialog {
+    KAVENO_SF_BODY;
+};
 struct CallScript {
     explicit CallScript(ScriptManagerAbs* scripts) : scripts(scripts) {}
     KAVENO_SF_BODY;

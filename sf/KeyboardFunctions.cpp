@@ -12,6 +12,7 @@
 #include "project/format/DisplayableValue.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
+#include "screen/items/DeferredCommands.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/WorkQueue.h"
 
@@ -68,7 +69,11 @@ std::uint16_t NextLayer(std::uint16_t id, std::uint16_t current)
 bool IsPasswordBeingTyped()
 {
     KPN::Controls::Keyboard* keyboard = TopKeyboard();
-    ValueFormatter* edit = keyboard && keyboard->HasEditFormatter() ? keyboard->GetEditFormatter() : nullptr;
+    if (!keyboard) return false;
+    // The keyboard may edit a password of its own (a login keyboard) whose
+    // value is not masked by a display format.
+    if (keyboard->IsPasswordMode()) return true;
+    ValueFormatter* edit = keyboard->HasEditFormatter() ? keyboard->GetEditFormatter() : nullptr;
     if (!edit) return false;
     // A password is shown masked.
     const std::string masked = edit->GetText(false);
@@ -129,14 +134,7 @@ bool CloseKeyboard::operator()(std::uint16_t id, const Param& first, const Param
 bool CloseDialog::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
                              Completion&) const
 {
-    KPN::Utility::WorkQueue::Instance().Post([id] {
-        ScreenManager* manager = ScreenManager::Instance();
-        if (!manager) return;
-        if (id == 0x00DB)
-            manager->CloseAllPopups();
-        else
-            manager->CloseTopDialog();
-    });
+    KPN::Controls::PostPopupClose(id == 0x00DB);
     return true;
 }
 
@@ -159,9 +157,7 @@ bool ChangeLayout::operator()(std::uint16_t id, const Param& first, const Param&
     std::uint16_t target = NextLayer(id, current);
     if (current < 65000)
         target = environment ? environment->GetFontStyleTable().GetFontId(first.GetNumber()) : 0xFFFF;
-    KPN::Utility::WorkQueue::Instance().Post([target] {
-        if (ScreenManager* manager = ScreenManager::Instance()) manager->SwitchKeyboard(target);
-    });
+    KPN::Controls::PostKeyboardLayoutSwitch(target);
     return true;
 }
 

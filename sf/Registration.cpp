@@ -115,7 +115,7 @@ void RegisterScriptFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {Id(0x00B5)}, CallScript(c.scripts));
     RegisterUnder(c, {Id(0x00E7)}, CallScriptParam(c.scripts));
-    RegisterUnder(c, {Id(0x00C6)}, NotBuilt());
+    RegisterUnder(c, {Id(0x00C6)}, CallUserAcknowledgeDialog());
     RegisterUnder(c, {Id(0x00D5)}, CallDll(c.environment));
     RegisterUnder(c, {Id(0x00C5), Id(0x00D1)}, ExternalExecute());
     RegisterUnder(c, {Id(0x00CA), Id(0x00CB)}, SelectTag());

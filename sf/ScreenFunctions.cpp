@@ -5,6 +5,7 @@
 
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/windows/SystemMessageViewModel.h"
 #include "device/ExternalFunctionCall.h"
 #include "device/GuiRequestList.h"
 #include "platform/wince/Process.h"
@@ -14,6 +15,7 @@
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManager.h"
+#include "screen/items/DeferredCommands.h"
 #include "script/ScriptManagerAbs.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
@@ -64,6 +66,18 @@ bool SubScreen::operator()(std::uint16_t id, const Param& first, const Param& se
     case 0x1204: return view->LastPage();
     default: return false;
     }
+}
+
+bool CallUserAcknowledgeDialog::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t,
+                                           Caller, Completion&) const
+{
+    // The PLC asks from a communication's thread: the window is made on the
+    // GUI thread, outside the button's own handler.
+    KPN::Controls::PostFunctionCall([] {
+        SystemMessage::ViewModel& messages = SystemMessage::ViewModel::Instance();
+        if (messages.GetHistorySize() > 0) messages.OpenList();
+    });
+    return true;
 }
 
 bool ChangeLanguage::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,

@@ -281,7 +281,6 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     runnerScreens_ = screens;
     // The special functions with the project's caller masks; the runner
     // gives them out to buttons, scripts and the PLC's requests.
-    RegisterSystemMessageFunctions();
     const boost::shared_ptr<SF::FactoryAbs> functionFactory = CreateSpecialFunctionFactory();
     boost::shared_ptr<SF::SpecialFunctions> functions =
         functionFactory ? functionFactory->Create(*project.GetIdByteMap(), &project, kept.get(), screens.get())

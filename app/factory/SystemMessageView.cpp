@@ -9,7 +9,6 @@
 #include "render/TextRenderer.h"
 #include "screen/Window.h"
 #include "screen/WindowState.h"
-#include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
 #include "sysmsg/userlog/UserLogger.h"
@@ -24,8 +23,6 @@
 namespace Factory {
 
 namespace {
-
-constexpr std::uint16_t kOpenMessageList = 198;
 
 class ProjectViewEnvironment : public SystemMessage::ViewEnvironmentAbs {
 public:
@@ -89,21 +86,7 @@ private:
 
 std::unique_ptr<ProjectViewEnvironment> g_environment;
 
-bool OpenMessageList(std::uint16_t, const SF::Param&, const SF::Param&, SF::ButtonBase*, std::int16_t, SF::Caller,
-                     SF::Completion&) {
-    return SystemMessage::ViewModel::Instance().OpenList();
-}
-
 }  // namespace
-
-void RegisterSystemMessageFunctions() {
-    SF::SetRuntimeStep(SF::Step::Script, [](SF::RegistrationContext& context) {
-        // The first registration of an id wins: the list comes before the
-        // step's own place holder of it.
-        SF::RegisterUnder(context, {SF::Id(kOpenMessageList)}, &OpenMessageList);
-        SF::RegisterScriptFunctions(context);
-    });
-}
 
 void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner) {
     nativewin::InstallForGuiWindow(reinterpret_cast<std::uintptr_t>(runner.GetWindow().GetHandle()),

@@ -1,7 +1,7 @@
 // The runtime's own windows of a process with a GUI runner. Binds the view
 // model to the project (settings, tags, alarm list, user log, fonts,
-// shutdown), puts the runner's message observers in place of the start-up
-// ones, and gives special function 198 (the message list) its body.
+// shutdown) and puts the runner's message observers in place of the start-up
+// ones.
 #pragma once
 
 class ProjectAbs;
@@ -9,8 +9,6 @@ class RunnerGUIImpl;
 
 namespace Factory {
 
-// Before the special-function table is built.
-void RegisterSystemMessageFunctions();
 // Once the runner exists: native child windows over the runner's window,
 // the view model on the runner.
 void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner);

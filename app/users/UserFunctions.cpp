@@ -251,13 +251,8 @@ void RegisterUserFunctions(SF::RegistrationContext& c)
     under({Id(0x0540)}, UserFunction::LoginUserVar);
     // An accepting key on a user dialog performs the dialog's operation.
     InstallUserDialogCloser();
-    // Keys typed into a keyboard that edits a password stay out of the
-    // trace, also where the keyboard's own edit value is not masked.
-    c.table->SetSecretEntryCheck([] {
-        ScreenManager* manager = ScreenManager::Instance();
-        KPN::Controls::Keyboard* keyboard = manager ? manager->GetTopKeyboard() : nullptr;
-        return (keyboard && keyboard->IsPasswordMode()) || SF::IsPasswordBeingTyped();
-    });
+    // Keys typed into a keyboard that edits a password stay out of the trace.
+    c.table->SetSecretEntryCheck(&SF::IsPasswordBeingTyped);
 }
 
 void InstallUserFunctions() { SF::SetRuntimeStep(SF::Step::User, &RegisterUserFunctions); }

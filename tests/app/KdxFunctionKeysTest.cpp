@@ -1,7 +1,8 @@
 // kdx with real clicks and keys (xdotool) on a private virtual display: key
 // buttons exchange the date and time with the simulated PLC, put the
 // operator on the field of a tag, and reveal a password; the cursor keys
-// move the text cursor of the keyboard that edits a text tag.
+// move the text cursor of the keyboard that edits a text tag; the
+// acknowledge key opens the message list only while messages wait.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
@@ -171,4 +172,63 @@ TEST_F(KdxFunctionKeys, TheFrameKeySwitchesTheWindowsFrame) {
     const bool firstOff = Log().find(off) != std::string::npos;
     Click(kFrame);
     EXPECT_TRUE(Logged(firstOff ? on : off)) << Log();
+}
+
+namespace {
+
+const uint32_t kRed = 0xFF0000, kListGrey = 0xA0A0A0;
+const Box kAcknowledge{20, 20, 180, 70}, kRaise{220, 20, 380, 70};
+// The band's end in the middle of the 480 rows; the list window's strip
+// between its table and its buttons, and its first row.
+const Box kBandEnd{8, 222, 120, 258}, kListStrip{200, 345, 600, 361}, kFirstRow{20, 90, 200, 112};
+
+// The message settings: message 1 (an error) is kept in the history once
+// shown; no other message is.
+Bytes KeepOnlyErrors(uint16_t displaySeconds) {
+    Bytes bytes = {uint8_t(displaySeconds), uint8_t(displaySeconds >> 8), 0, 0};
+    for (int id = 0; id <= 1; ++id) {
+        const Bytes record = {0xFF, 0xFF, 0xFF, 0xFF, uint8_t(id == 1 ? 0x04 : 0x00), uint8_t(id == 1 ? 2 : 0), 0, 0};
+        bytes.insert(bytes.end(), record.begin(), record.end());
+    }
+    return bytes;
+}
+
+// The acknowledge key, and a key that raises an error: a numeric keyboard
+// with no value selected.
+class KdxAcknowledgeKey : public KdxFunctionKeys {
+protected:
+    void WriteProject() override {
+        Fixtures::ProjectWriter writer = plc.Project("acknowledge", {});
+        writer.AddSection(352, KeepOnlyErrors(30));
+        writer.SetHeaderByte(356, 2);
+        for (std::uint16_t id : {0x00C6, 0x0101}) writer.AddIdByte(id, 0x01);
+        Fixtures::ScreenSpec screen;
+        screen.kind = 5;
+        screen.name = "Main";
+        screen.items.push_back(Key(1, kAcknowledge, 0x00C6, 0, {Style(kGrey)}));
+        screen.items.push_back(Key(2, kRaise, 0x0101, 0, {Style(kGrey)}));
+        writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
+};
+
+}  // namespace
+
+TEST_F(KdxAcknowledgeKey, TheListOpensOnlyWhileMessagesWaitForConfirmation) {
+    Start();
+    ASSERT_TRUE(Shows("start", kAcknowledge, kGrey, true, 60000)) << process->Stderr() << Log();
+    // Nothing waits: no list comes, so the next key is not held off by it.
+    Click(kAcknowledge);
+    Click(kRaise);
+    ASSERT_TRUE(Watch("band", 30000, [&](const Picture& p) {
+        return AppTest::Share(p, kBandEnd, kRed, 0) > 0.85 && AppTest::Share(p, kListStrip, kListGrey, 0) < 0.1;
+    })) << Log();
+    EXPECT_TRUE(Logged("No value selected to perform action")) << Log();
+    // The shown error waits for its confirmation: the list shows it.
+    Click(kAcknowledge);
+    EXPECT_TRUE(Watch("list", 30000, [&](const Picture& p) { return AppTest::Share(p, kListStrip, kListGrey, 0) > 0.85; }))
+        << Log();
+    EXPECT_TRUE(Watch("row", 30000, [&](const Picture& p) { return AppTest::Share(p, kFirstRow, kRed, 0) > 0.5; }))
+        << Log();
 }

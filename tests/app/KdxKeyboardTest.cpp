@@ -36,16 +36,9 @@ Box KeyboardNextTo(const Box& field) { return {field.right, field.top, field.rig
 Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
 
 ItemSpec Field(uint32_t index, const Box& box, uint32_t tag) {
-    ItemSpec item;
-    item.typeId = 1005;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;
-    item.touch = 1;
-    item.record = Fixtures::ValueFieldRecord(tag, 0, 0, 0, 0);  // input settings 0, conversion group 0
-    item.appearance = {Style(kWhite), Style(kWhite), Style(kWhite)};
-    return item;
+    // Input settings 0, conversion group 0.
+    return AppTest::ItemAt(1005, index, box, Fixtures::ValueFieldRecord(tag, 0, 0, 0, 0),
+                           {Style(kWhite), Style(kWhite), Style(kWhite)});
 }
 
 using AppTest::Share;
@@ -56,12 +49,7 @@ protected:
 
     void WriteProject() override {
         // The keyboard screen: a green area the size of the keyboard.
-        ItemSpec area;
-        area.typeId = 3;
-        area.index = 1;
-        area.left = 0, area.top = 0, area.right = 200, area.bottom = 150;
-        area.record = Fixtures::ShapeRecord(0xFF000000u | kGreen, 0xFF000000u | kGreen, 1);
-        WriteWithKeyboard({area});
+        WriteWithKeyboard(AppTest::FilledScreen("Numbers", 22, 200, 150, kGreen).items);
     }
 
     // Two fields on integer tags (limits 0..100000 and 0..100) shown with

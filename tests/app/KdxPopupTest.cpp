@@ -33,9 +33,7 @@ const Box kDialog{400, 200, 600, 300}, kDialogUpper{400, 200, 600, 240}, kClose{
 
 Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
 
-ItemSpec At(uint16_t type, uint32_t index, const Box& box, Bytes record, std::vector<Bytes> looks) {
-    return AppTest::ItemAt(type, index, box, std::move(record), 0, std::move(looks));
-}
+using AppTest::ItemAt;
 
 
 // Each test writes its own project.
@@ -45,19 +43,9 @@ protected:
     void WriteProject() override {}
 
     Fixtures::ProjectWriter Writer() { return plc.Project("popup", {}); }
+    // A screen the size of the box, filled with the colour.
     static Fixtures::ScreenSpec Area(const std::string& name, uint8_t kind, const Box& box, uint32_t colour) {
-        Fixtures::ScreenSpec screen;
-        screen.kind = kind;
-        screen.left = 0, screen.top = 0;
-        screen.right = int16_t(box.right - box.left), screen.bottom = int16_t(box.bottom - box.top);
-        screen.name = name;
-        ItemSpec area;
-        area.typeId = 3;
-        area.index = 1;
-        area.left = 0, area.top = 0, area.right = screen.right, area.bottom = screen.bottom;
-        area.record = Fixtures::ShapeRecord(0xFF000000u | colour, 0xFF000000u | colour, 1);
-        screen.items.push_back(area);
-        return screen;
+        return AppTest::FilledScreen(name, kind, int16_t(box.right - box.left), int16_t(box.bottom - box.top), colour);
     }
 
     bool Shows(const std::string& name, const Box& b, uint32_t colour, bool shown = true, int timeoutMs = 20000) {
@@ -71,13 +59,13 @@ protected:
         Fixtures::ScreenSpec screen;
         screen.kind = 5;
         screen.name = "Main";
-        screen.items.push_back(At(1025, 1, kOpen, Fixtures::PopupButtonRecord(20, 0, flags, 400, 200, 0xFFFF),
+        screen.items.push_back(ItemAt(1025, 1, kOpen, Fixtures::PopupButtonRecord(20, 0, flags, 400, 200, 0xFFFF),
                                   {Style(kGrey), Style(kBlue)}));
         Fixtures::ScreenSpec dialog = Area("Dialog", 5, kDialog, kGreen);
         const Box closeInDialog{kClose.left - kDialog.left, kClose.top - kDialog.top, kClose.right - kDialog.left,
                                 kClose.bottom - kDialog.top};
         dialog.items.push_back(
-            At(1000, 2, closeInDialog, Fixtures::ScreenButtonRecord(1), {Style(kGrey), Style(kGrey)}));
+            ItemAt(1000, 2, closeInDialog, Fixtures::ScreenButtonRecord(1), {Style(kGrey), Style(kGrey)}));
         writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.AddScreenFile(20, "Dialog_20.kvs", Fixtures::BuildScreenFile(dialog), 0, 0);
         writer.SetStartScreen(1);
@@ -112,7 +100,7 @@ TEST_F(KdxPopup, SlideInScreenEntersFromItsEdgeShadesTheScreenAndHidesOnATouchBe
     screen.name = "Main";
     // Direction 1 (from the right), options: overlay, dim.
     screen.items.push_back(
-        At(1019, 1, kSlideButton, Fixtures::SlideInButtonRecord(30, 1, 0x02), {Style(kGrey), Style(kBlue)}));
+        ItemAt(1019, 1, kSlideButton, Fixtures::SlideInButtonRecord(30, 1, 0x02), {Style(kGrey), Style(kBlue)}));
     writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
     writer.AddScreenFile(30, "Side_30.kvs", Fixtures::BuildScreenFile(Area("Side", 34, kSlide, kGreen)), 0, 0);
     writer.SetStartScreen(1);
