@@ -149,7 +149,7 @@ TEST_F(KdxEvents, FiringsOnASteppedClockMatchTheTable) {
         const char* first;  // the time of the first firing; empty: any
     };
     const Row table[] = {
-        {20, 1, "07:59:50"},  // start-up, at the end of the boot
+        {20, 1, ""},          // start-up, at the end of the boot (checked below)
         {10, 1, "08:00:00"},  // daily, once in its window
         {12, 1, "08:30:00"},  // hourly at minute 30
         {1, 188, "07:59:50"}, // every 10 s from the first cycle to 08:31:00
@@ -162,6 +162,9 @@ TEST_F(KdxEvents, FiringsOnASteppedClockMatchTheTable) {
             EXPECT_EQ(seen.front().time, row.first) << "type " << row.type;
         }
     }
+    // The boot ends on the first or the second main-loop pass, as the first
+    // screen's drawing and the loop meet: the clock steps once a pass.
+    EXPECT_LE(byType[20].front().time, std::string("07:59:51")) << log;
     // The repeat keeps its grid on the event clock's tick, across its wrap.
     const std::vector<Firing>& grid = byType[1];
     for (std::size_t i = 1; i < grid.size(); ++i)
