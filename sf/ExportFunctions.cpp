@@ -12,6 +12,7 @@
 #include "render/DrawRenderer.h"
 #include "render/RendererModules.h"
 #include "screen/ScreenManager.h"
+#include "screen/items/DeferredCommands.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/PathFunctions.h"
@@ -39,6 +40,9 @@ CalendarDate DayBefore(const CalendarDate& date)
 }
 
 namespace {
+
+// The system image shown while an export is written.
+const std::uint16_t kBusyImage = 5;
 
 bool IsCsvExport(std::uint16_t id)
 {
@@ -148,9 +152,16 @@ bool SaveHistoryInFile::operator()(std::uint16_t id, const Param& first, const P
     Alarm::ServiceAbs* service = alarms;
     const bool withSeverity = flag != 0;
     if (!service) return false;
-    // The file is written on the GUI thread's next pass.
+    // The file is written on the GUI thread's next pass, under the busy image
+    // (system image 5) until it is done. The function may run on a PLC
+    // thread, so the command is queued from the work queue's GUI-side pass.
     KPN::Utility::WorkQueue::Instance().Post([service, systemOnly, path, separator, from, withSeverity] {
-        service->SaveHistory(systemOnly, path, separator, from, withSeverity);
+        KPN::Controls::PostObjectCommand(
+            std::make_shared<KPN::Controls::FunctionCallCommand>([service, systemOnly, path, separator, from,
+                                                                  withSeverity] {
+                service->SaveHistory(systemOnly, path, separator, from, withSeverity);
+            }),
+            kBusyImage);
     });
     return true;
 }
