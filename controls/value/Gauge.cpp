@@ -57,6 +57,16 @@ eC_Value Saturate(double v) {
   return static_cast<eC_Value>(v);
 }
 
+eC_Value Clamp32(int64_t v) {
+  return eC_Value(std::min<int64_t>(std::max<int64_t>(v, std::numeric_limits<eC_Value>::min()),
+                                    std::numeric_limits<eC_Value>::max()));
+}
+
+// An angle turned by a truncated step, both saturated to 32 bits: the step is
+// saturated first, then the difference, so a step at the limits never
+// overflows the subtraction.
+eC_Value TurnAngle(eC_Value from, double step) { return Clamp32(int64_t(from) - Saturate(std::trunc(step))); }
+
 Value* Lookup(uint32_t id) {
   ValueManager* store = ValueManager::Instance();
   return store ? store->GetValue(id) : nullptr;
@@ -721,7 +731,7 @@ eC_Value Gauge<T>::ComputeNeedleAngle() const {
   const Arith dir = m_direction ? 1 : -1;
   if (std::isinf(mx - mn)) mn *= Arith(0.1), mx *= Arith(0.1), v *= Arith(0.1);
   const Arith f = mn == mx ? 0 : Arith(g.sweepAngleRad / 65536.0) / (mx - mn);
-  return a0 - Saturate(std::trunc((v - mn) * dir * f * Arith(-65536)));
+  return TurnAngle(a0, (v - mn) * dir * f * Arith(-65536));
 }
 
 template <class T>
@@ -740,9 +750,9 @@ void Gauge<T>::ComputeRangeAngles(eC_Value a[4], bool empty[3]) const {
   const Arith dir = m_direction ? 1 : -1;
   if (std::isinf(mx - mn)) mn *= Arith(0.1), mx *= Arith(0.1), low *= Arith(0.1), high *= Arith(0.1);
   const Arith f = Arith(g.sweepAngleRad / 65536.0) / (mx - mn);
-  a[1] = a[0] - Saturate(std::trunc((low - mn) * dir * f * Arith(-65536)));
-  a[2] = a[1] - Saturate(std::trunc((high - low) * dir * f * Arith(-65536)));
-  a[3] = a[2] - Saturate(std::trunc((mx - high) * dir * f * Arith(-65536)));
+  a[1] = TurnAngle(a[0], (low - mn) * dir * f * Arith(-65536));
+  a[2] = TurnAngle(a[1], (high - low) * dir * f * Arith(-65536));
+  a[3] = TurnAngle(a[2], (mx - high) * dir * f * Arith(-65536));
   empty[0] = low <= mn;
   empty[1] = high <= low;
   empty[2] = mx <= high;
@@ -761,7 +771,7 @@ GaugeSteps Gauge<T>::ComputeSteps(uint32_t n, double interval) const {
   s.step = Saturate(std::trunc(dir * (1 / range) * sweep * d * 65536));
   const Arith r = std::fmod(mn, d);
   const Arith o = r > 0 ? d - r : r < 0 ? -r : 0;
-  s.firstAngle = a0 + Saturate(std::trunc(dir * o * (1 / range) * sweep * 65536));
+  s.firstAngle = Clamp32(int64_t(a0) + Saturate(std::trunc(dir * o * (1 / range) * sweep * 65536)));
   s.firstValue = mn + o;
   const Arith c = (range - o) / d;
   s.count = c >= 65535 ? 65535u : c <= 0 ? 0u : static_cast<uint32_t>(c);
