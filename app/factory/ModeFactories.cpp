@@ -7,6 +7,7 @@
 #include "app/config/Configuration.h"
 #include "app/factory/DeviceHosts.h"
 #include "app/factory/HandshakeServices.h"
+#include "app/factory/ProcessSpecialFunctions.h"
 #include "app/factory/RecipeLoadingAnimation.h"
 #include "device/PrinterCE.h"
 #include "device/PrinterNull.h"
@@ -91,10 +92,11 @@ RecipeManager* RunningRecipeManager() {
 
 // What the PLC's requests start: the screen change, the alarm refresh, the
 // recipe load and the touch lock reach their services. Special functions
-// run on the GUI runner's table while it lives, and before it finish at once.
+// run on the table of the GUI runner alive at the call (the one forwarder
+// that key buttons and keyboards use too), and before it finish at once.
 HandshakeServices* MakeHandshakeServices() {
     return new HandshakeServices(std::make_shared<ScreenChanger>(&ProjectHasScreen), std::make_shared<Recipe::PlcRecipeLoader>(&RunningRecipeManager),
-                                 std::make_shared<SF::SpecialFunctionsNull>());
+                                 ProcessSpecialFunctions());
 }
 
 // The recipe manager shows its start-up check on the splash screen and its
