@@ -188,6 +188,35 @@ Seeds Q2QStream(const std::string&)
     return {{"frames", Bytes(frames.begin(), frames.end())}, {"resync", Bytes(resync.begin(), resync.end())}};
 }
 
+// Frames of each service the serving runtime offers its web processes, in
+// the layouts their clients write.
+Seeds Q2QServices(const std::string&)
+{
+    typedef Fixtures::Q2QFrameWriter W;
+    W w;
+    std::vector<W::Bytes> frames;
+    // Tags (service 2): subscribe, publish, sync, update, assign-and-write.
+    frames.push_back(w.U8(2).U16(3).U32(1).U32(2).U32(4).Frame(2, 1));
+    frames.push_back(w.U8(0).U16(2).U32(1).U16(4).U32(42).U32(4).U16(8).Raw(W::Bytes(8, 0x3F)).Frame(2, 0xFFFFFFFF));
+    frames.push_back(w.U8(1).U16(2).U32(1).U32(5).Frame(2, 2));
+    frames.push_back(w.U8(6).U16(2).U32(2).U32(3).Frame(2, 3));
+    frames.push_back(w.U8(4).U32(5).Text("abc").Frame(2, 4));
+    frames.push_back(w.U8(3).U16(1).U32(2).Frame(2, 5));
+    // Alarms (service 4): an entry, the requests without arguments, a mask, a flag.
+    frames.push_back(w.U8(0).U8(0).U8(6).U8(2).U32(7).U32(9).U8(0).U16(1).U32(0x01020304).U8(1).U32(5)
+                         .Frame(4, 6));
+    for (std::uint8_t code : {1, 2, 6, 7})
+        frames.push_back(w.U8(code).Frame(4, 7 + code));
+    frames.push_back(w.U8(3).U16(2).U8(1).U8(0).Frame(4, 20));
+    frames.push_back(w.U8(4).U8(1).Frame(4, 21));
+    // System messages (service 6): id, text, level, action.
+    frames.push_back(w.U32(20).Text("remote").U32(1).U32(0).Frame(6, 0xFFFFFFFF));
+    // Special functions (service 3): id, two parameters, button, value, caller.
+    frames.push_back(w.U16(0x0C00).U32(1).Text("").U32(0).Text("x").U32(0).U16(1).U8(1).Frame(3, 22));
+    frames.push_back(W::CompletionByte(23, 1));
+    return {{"frames", W::Join(frames)}};
+}
+
 Seeds SettingsFiles(const std::string& out)
 {
     const std::string dir = WorkDir(out, "appstate");
@@ -292,6 +321,7 @@ int main(int argc, char** argv)
         {"charset", Charset},       {"settings_xml", SettingsXml},   {"text_table", TextTable},
         {"screen_file", ScreenFile}, {"recipe_element_file", RecipeElementFile},
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
+        {"q2q_services", Q2QServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script},
     };

@@ -1,0 +1,152 @@
+// libFuzzer target for the services a serving runtime offers its web
+// processes: the input is what a peer sends after the key, read by the
+// stream reader and handed, frame by frame, to the runtime's own handlers —
+// the tag service over a few shared and one private tag, the alarm service
+// over a small alarm store, remote system messages and remote special
+// functions — with the work they post to the GUI thread run after each
+// input. Answers go to a transport that drops them. Every outcome but a
+// crash, a buffer past the frame cap or an undefined operation is fine.
+#include "alarm/FlashHistoryAbs.h"
+#include "alarm/History.h"
+#include "alarm/RpcKDX.h"
+#include "alarm/RpcServiceHandlerKDX.h"
+#include "alarm/ServiceBackend.h"
+#include "project/values/NumericValue.h"
+#include "project/values/OptionalOwner.h"
+#include "project/values/StringValue.h"
+#include "rpc/Reader.h"
+#include "rpc/RpcClient.h"
+#include "rpc/ServiceHandlerCompletion.h"
+#include "rpc/ServiceHandlerDispatcher.h"
+#include "rpc/TransportAbs.h"
+#include "sf/Factory.h"
+#include "sysmsg/rpc/RemoteLink.h"
+#include "sysmsg/rpc/RpcServiceHandler.h"
+#include "tags/module/ServicesRemote.h"
+#include "tags/rpc/Publishing.h"
+#include "tags/store/ValueManager.h"
+#include "tests/alarm/AlarmTestSupport.h"
+#include "utility/WorkQueue.h"
+
+#include <boost/asio.hpp>
+#include <boost/make_shared.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const std::uint32_t kPayloadCap = 64 * 1024;
+
+// The runtime's transport as its services see it: handlers are registered
+// with the dispatcher the reader uses; whatever they send is dropped.
+class DroppingIO : public Q2Q::BAsio::detail::IOAbs {
+public:
+    explicit DroppingIO(Q2Q::detail::ServiceHandlerDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+    void Start() override {}
+    void WriteTo(int, const unsigned char*, std::size_t) override {}
+    void Write(const unsigned char*, std::size_t) override {}
+    void WriteToAllBut(int, const unsigned char*, std::size_t) override {}
+    void AddResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
+    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter&) override {}
+    void RegisterServiceHandler(uint8_t id, const boost::shared_ptr<Q2Q::ServiceHandlerAbs>& handler) override
+    {
+        dispatcher_.Register(id, handler);
+    }
+    void UnregisterServiceHandler(uint8_t id) override { dispatcher_.Unregister(id); }
+    void AddConnectHandler(const boost::function<void(int)>&) override {}
+    void AddCloseHandler(const boost::function<void(int)>&) override {}
+    uint32_t GetThreadId() override { return 0; }
+    uint16_t GetPort() override { return 0; }
+
+private:
+    Q2Q::detail::ServiceHandlerDispatcher& dispatcher_;
+};
+
+struct NoDelete {
+    void operator()(ValueStoreAbs*) const {}
+};
+
+void AddTag(std::uint32_t id, Value* value, bool shared)
+{
+    value->Init(0, 0, false, false, shared);
+    value->SetCommunicationIndex(0xFF);  // no PLC behind
+    ValueManager::Instance()->SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(value));
+}
+
+// The serving runtime's services, made once for the whole run.
+struct Runtime {
+    Runtime()
+        : io(boost::make_shared<DroppingIO>(dispatcher)),
+          rpc(boost::make_shared<Q2Q::RpcClient>(io)),
+          alarmTags(4)
+    {
+        dispatcher.Register(Q2Q::detail::CompletionServiceId,
+                            boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
+
+        ValueManager::Instance()->AddBucket(1, 8);
+        AddTag(1, new NumericValue<int>(5), true);
+        AddTag(2, new NumericValue<unsigned short>(7), true);
+        AddTag(3, new NumericValue<int>(9), false);  // never reachable from a peer
+        AddTag(4, new NumericValue<double>(1.5), true);
+        AddTag(5, new StringValue(20, DataModel::StrEncoding::Utf8), true);
+        tags.reset(new Tag::ServicesKDXDaemon(nullptr, rpc));
+        tags->SetUpPublishing(Tag::Rpc::SharedValues());
+
+        for (std::uint32_t n = 0; n < 4; ++n)
+            alarmTags.Configure(n, n % 2 == 0, n < 2, true, n == 3);
+        auto history = boost::make_shared<Alarm::History>(boost::make_shared<Alarm::FlashHistoryNull>(), 4, 10);
+        auto backend = boost::make_shared<Alarm::ServiceBackend>(
+            history, boost::shared_ptr<Alarm::FileSaver>(), Alarm::ServiceBackend::EventNotifier(),
+            AlarmTest::TagStore::Base, false, nullptr, nullptr);
+        dispatcher.Register(Alarm::AlarmServiceId,
+                            boost::make_shared<Alarm::RpcServiceHandlerKDX>(
+                                backend, boost::make_shared<Alarm::RpcKDX>(rpc, AlarmTest::TagStore::Base),
+                                AlarmTest::TagStore::Base, boost::shared_ptr<ValueStoreAbs>(&alarmTags, NoDelete())));
+
+        dispatcher.Register(SystemMessage::kRpcServiceId, boost::make_shared<SystemMessage::detail::RpcServiceHandler>());
+        functions.reset(new SF::ModuleKDXDaemon(rpc));
+    }
+
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+    boost::shared_ptr<DroppingIO> io;
+    boost::shared_ptr<Q2Q::RpcClient> rpc;
+    AlarmTest::DeviceDir deviceDir;
+    AlarmTest::TagStore alarmTags;
+    std::unique_ptr<Tag::ServicesKDXDaemon> tags;
+    std::unique_ptr<SF::ModuleKDXDaemon> functions;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Runtime* runtime = new Runtime;  // lives for the run, as the runtime's services do
+
+    using Q2Q::BAsio::detail::Reader;
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
+    boost::asio::ip::tcp::socket client(io);
+    client.connect(acceptor.local_endpoint());
+    Q2Q::BAsio::detail::SocketPtr server = boost::make_shared<boost::asio::ip::tcp::socket>(io);
+    acceptor.accept(*server);
+
+    auto reader = boost::make_shared<Reader>(1, server, runtime->dispatcher, kPayloadCap);
+    reader->SetOnClose([&reader] { reader->Deactivate(); });
+    reader->Start();
+
+    const std::vector<std::uint8_t> bytes(data, data + size);
+    boost::asio::async_write(client, boost::asio::buffer(bytes),
+                             [&](const boost::system::error_code&, std::size_t) { client.close(); });
+    io.run();
+    if (reader->BufferSize() > reader->BufferLimit())
+        std::abort();
+    server->close();
+    // What the handlers handed to the GUI thread (writes, raised messages,
+    // special-function runs) runs now, as the main loop would.
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    return 0;
+}
