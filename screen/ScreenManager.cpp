@@ -6,6 +6,7 @@
 
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/graph/GraphLinkRegistry.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "platform/guikit/CGUIAnimationMove.h"
@@ -136,6 +137,7 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
   // What controls register while a screen is built belongs to that screen.
   KPN::Controls::ScrollableViewRegistry::ClearNavigationButtons();
   KPN::Controls::ScrollableViewRegistry::ClearViews();
+  KPN::Controls::GraphLinkRegistry::Clear();
 
   const int32_t oldId = m_currentId;
   m_currentId = id;

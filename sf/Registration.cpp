@@ -1,6 +1,7 @@
 #include "sf/Registration.h"
 
 #include "sf/Functors.h"
+#include "sf/GraphFunctions.h"
 #include "sf/RemoteFunctions.h"
 
 #include <array>
@@ -204,11 +205,33 @@ void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
 
 void RegisterGraphFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0C0C), Id(0x0C15), Id(0x0C16), Id(0x0C0D), Id(0x0C17), Id(0x0C1E), Id(0x0C1D), Id(0x0C13),
-                      Id(0x0C18), Id(0x0C19), Id(0x0C1F), Id(0x0C1A), Id(0x0C14), Id(0x0C06), Id(0x0C07), Id(0x0C03),
-                      Id(0x0C04), Id(0x0C08), Id(0x0C09), Id(0x0C0B), Id(0x0C0A), Id(0x0C10), Id(0x0C11), Id(0x0C12),
-                      Id(0x0C0E), Id(0x0C0F), Id(0x0C1C), Id(0x0C1B), Id(0xFF00)},
-                  NotBuilt());
+    const ConfirmationHelper confirmation{c.screens, c.pending};
+    RegisterUnder(c, {Id(0x0C0C)}, LoadArchiveFile(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C15)}, SaveArchiveFile(c.graphBlocks, confirmation));
+    RegisterUnder(c, {Id(0x0C16), Id(0x0C1E)}, LoadArchiveFileVar(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C0D)}, SaveArchiveFileAs(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C17), Id(0x0C1D)}, SaveArchiveFileAsVar(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C13)}, DeleteArchiveFile(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C18)}, ViewArchiveFile(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C19), Id(0x0C1F)}, ViewArchiveFileVar(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C1A)}, ClearViewerBuffer(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C14)}, ClearGraphBuffer(c.graphBlocks));
+    RegisterUnder(c, {Id(0x0C06)}, ScrollLeft());
+    RegisterUnder(c, {Id(0x0C07)}, ScrollRight());
+    RegisterUnder(c, {Id(0x0C03)}, ScrollLeftRuler());
+    RegisterUnder(c, {Id(0x0C04)}, ScrollRightRuler());
+    RegisterUnder(c, {Id(0x0C08)}, ScrollLeft1Ruler());
+    RegisterUnder(c, {Id(0x0C09)}, ScrollRight1Ruler());
+    RegisterUnder(c, {Id(0x0C0B)}, ScrollToStart());
+    RegisterUnder(c, {Id(0x0C0A)}, ScrollToEnd());
+    RegisterUnder(c, {Id(0x0C10)}, ScrollToEndRuler());
+    RegisterUnder(c, {Id(0x0C11)}, ScrollToStartRuler());
+    RegisterUnder(c, {Id(0x0C12)}, StartStopAutoscroll());
+    RegisterUnder(c, {Id(0x0C0E)}, ZoomIn());
+    RegisterUnder(c, {Id(0x0C0F)}, ZoomOut());
+    RegisterUnder(c, {Id(0x0C1C)}, RestoreAutoScale());
+    RegisterUnder(c, {Id(0x0C1B)}, StartStopGraphBlock(c.graphBlocks));
+    RegisterUnder(c, {Id(0xFF00)}, ConfirmGraphAction(c.graphBlocks, confirmation));
 }
 
 void RegisterConversionFunctions(RegistrationContext& c)

@@ -72,6 +72,10 @@ public:
     void ClearBuffer();
     void ClearViewerBuffer();
 
+    // The special functions that ask the operator before an archive action
+    // (0xFFFF: none), by the action's place in the record.
+    enum Confirmation { ConfirmLoad = 0, ConfirmSaveAuto = 1, ConfirmSaveAs = 2, ConfirmDelete = 3 };
+    std::uint16_t GetConfirmationId(int which) const { return which >= 0 && which < 4 ? confirmIds_[which] : 0xFFFF; }
     void SetArchiveRequest(std::uint16_t action) { pendingAction_ = action; }
     std::uint16_t GetArchiveRequest() const { return pendingAction_; }
     void RequestArchiveJob();

@@ -9,6 +9,7 @@
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "app/factory/ValueControlMakers.h"
+#include "controls/graph/GraphRuntimeHooks.h"
 #include "controls/images/ImageControl.h"
 
 class ProjectAbs;
@@ -23,7 +24,10 @@ public:
 
     ScreenEnvironmentOfProject(ProjectAbs& project, KPN::Controls::ScreenContainerMakerAbs& maker,
                                KPN::DeSer::AppearanceLayersAbs& layers)
-        : project_(project), maker_(maker), layers_(layers), imageState_(project) {}
+        : project_(project), maker_(maker), layers_(layers), imageState_(project) {
+        // Graphs on the screens get their menu and their linked buttons.
+        KPN::Controls::InstallGraphRuntimeHooks();
+    }
 
     // The screen manager's side.
     uint32_t GetDisplayWidth() const override;

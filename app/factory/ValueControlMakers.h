@@ -34,6 +34,12 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
 
+  // Key buttons linked to a trend graph and the graph blocks' state values
+  // (GraphLinkMakers.cpp).
+  void RegisterGraphButton(uint32_t graphId, uint32_t second, KPN::Controls::Button& button,
+                           uint16_t functionId) override;
+  Value* FindTrendValue(uint16_t id) override;
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
 };
