@@ -23,7 +23,7 @@ using SF::Param;
 Trend::GraphData* SomeSource() { return reinterpret_cast<Trend::GraphData*>(0x10); }
 
 class GraphFunctionsTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         messages = SfTest::Messages::Install();
@@ -42,7 +42,7 @@ protected:
     {
         F f{Finder()};
         SF::Completion none;
-        return f(id, Param(9, first), Param(25, second), nullptr, -1, SF::Caller::Button, none);
+        return f(id, Param(9, first), Param(25, second), nullptr, -1, SF::Caller::Screen, none);
     }
 
     FakeTrendGraph graph;
@@ -163,7 +163,7 @@ protected:
     }
     void SetNameTag(const std::string& text)
     {
-        auto* value = new StringValue(64, DataModel::StrEncoding::Utf8);
+        auto* value = new StringValue(1000, DataModel::StrEncoding::Utf8);
         value->SetText(text);
         ValueManager::Instance()->SetValue(NameTag, KPN::Utility::OptionalOwner<Value>::Own(value));
     }
@@ -211,7 +211,10 @@ TEST_F(GraphBlockFunctionsTest, ANameLongerThanTheArchiveNameIsRefusedWithMessag
 {
     Trend::GraphBlock* b = MakeBlock();
     ASSERT_TRUE(b);
-    const std::size_t max = b->GetArchiveNameValue()->GetSize();
+    // Asking the block for its archive name empties it: the pointer is kept.
+    StringValue* name = b->GetArchiveNameValue();
+    name->SetText("kept");
+    const std::size_t max = name->GetSize();
     SetNameTag(std::string(max + 1, 'a'));
     EXPECT_FALSE(Run<SF::LoadArchiveFileVar>(0x0C16, 4, NameTag, -1));
     ASSERT_EQ(1u, recorder->ids.size());
@@ -219,13 +222,13 @@ TEST_F(GraphBlockFunctionsTest, ANameLongerThanTheArchiveNameIsRefusedWithMessag
     EXPECT_NE(std::string::npos, recorder->texts[0].find("<Load Archive File>"));
     EXPECT_NE(std::string::npos, recorder->texts[0].find("' > " + std::to_string(max) + " characters"));
     EXPECT_EQ(0xFFFF, b->GetArchiveRequest());
-    EXPECT_EQ("", b->GetArchiveNameValue()->GetText());
+    EXPECT_EQ("", name->GetText());
 
     // Exactly as long is taken: the action waits and the name is written.
     SetNameTag(std::string(max, 'b'));
     EXPECT_TRUE(Run<SF::SaveArchiveFileAsVar>(0x0C17, 4, NameTag, -1));
     EXPECT_EQ(0x0C17, b->GetArchiveRequest());
-    EXPECT_EQ(std::string(max, 'b'), b->GetArchiveNameValue()->GetText());
+    EXPECT_EQ(std::string(max, 'b'), name->GetText());
 }
 
 TEST_F(GraphBlockFunctionsTest, ATagThatIsNoStringTagIsReported)
