@@ -1,12 +1,16 @@
-// The key buttons that show a trend graph's times or autoscroll state, and
-// the keys that show a graph block's recording state.
+// The key buttons that show a trend graph's times or autoscroll state, the
+// keys that show a graph block's recording state, and the list of a graph's
+// curves (type 1027).
 
 #include "app/factory/ValueControlMakers.h"
 
 #include "controls/buttons/Button.h"
 #include "controls/graph/GraphLinkRegistry.h"
+#include "controls/foundation/screens/ScreenContainerBuildAbs.h"
+#include "controls/graph/LinkedTextList.h"
 #include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
+#include "screen/items/ItemSupport.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
 #include "trend/GraphBlockManager.h"
 
@@ -19,6 +23,12 @@ void ValueControlMakers::RegisterGraphButton(uint32_t graphId, uint32_t second, 
                                  ? environment_->GetProjectText(second)
                                  : std::string();
   KPN::Controls::GraphLinkRegistry::LinkItem(graphId, format, button, functionId);
+}
+
+KPN::Controls::Control* ValueControlMakers::MakeLinkedTextList(const KPN::DeSer::ItemRecord& item,
+                                                               const KPN::Controls::VisualProperties& text) {
+  return new KPN::Controls::LinkedTextList(&item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen),
+                                           text, item.record);
 }
 
 Value* ValueControlMakers::FindTrendValue(uint16_t id) {

@@ -34,11 +34,13 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
 
-  // Key buttons linked to a trend graph and the graph blocks' state values
-  // (GraphLinkMakers.cpp).
+  // Key buttons linked to a trend graph, the graph blocks' state values and
+  // the linked text list of a graph's curves (GraphLinkMakers.cpp).
   void RegisterGraphButton(uint32_t graphId, uint32_t second, KPN::Controls::Button& button,
                            uint16_t functionId) override;
   Value* FindTrendValue(uint16_t id) override;
+  KPN::Controls::Control* MakeLinkedTextList(const KPN::DeSer::ItemRecord& item,
+                                             const KPN::Controls::VisualProperties& text) override;
 
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;

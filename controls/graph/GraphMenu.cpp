@@ -4,11 +4,10 @@
 #include "controls/buttons/SpecialFunctionAction.h"
 #include "controls/buttons/ValueActions.h"
 #include "controls/foundation/BackgroundLayer.h"
-#include "controls/foundation/CurveLegendRow.h"
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/ValueSourceAbs.h"
+#include "controls/graph/GraphCurveList.h"
 #include "controls/graph/TrendGraphAbs.h"
-#include "controls/scroll/TouchScrollView.h"
 #include "controls/windows/ScreenItemHeader.h"
 #include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
@@ -23,8 +22,6 @@ namespace Controls {
 
 namespace {
 
-const eC_Value kPixel = eC_FromInt(1);
-const int32_t kRowHeightPx = 24;
 const uint8_t kMenuFrameKind = 2;
 const GUIColor_t kAlternateColour = 0xFFC0C0C0u;
 
@@ -40,53 +37,6 @@ GraphBlockManager* Blocks() {
   ProjectAbs* environment = runner ? runner->GetRuntimeEnvironment() : nullptr;
   return environment ? environment->GetGraphBlockManager() : nullptr;
 }
-
-}  // namespace
-
-// The graph's curves as the menu's curve entries see them: a touch flips
-// the curve, redraws the graph's companion and keeps the menu open.
-class GraphMenuCurves : public GraphCurvesAbs {
- public:
-  explicit GraphMenuCurves(TrendGraphAbs& graph) : m_graph(graph) {}
-  bool IsCurveShown(uint32_t curve) const override { return m_graph.IsCurveVisible(curve); }
-  void ShowCurve(uint32_t curve, bool shown) override {
-    if (m_graph.IsCurveVisible(curve) != shown) m_graph.ToggleCurve(curve);
-  }
-  void RedrawGraph() override {
-    m_graph.InvalidateMenuHost();
-    m_graph.OnMenuActivity(true);
-    m_graph.Invalidate();
-  }
-  bool ShowsCurveSamples() const override { return true; }
-
- private:
-  TrendGraphAbs& m_graph;
-};
-
-namespace {
-
-// The list of curves: a touch on it keeps the menu open, a click also
-// switches automatic scaling on.
-class GraphMenuCurveList : public TouchScrollView {
- public:
-  GraphMenuCurveList(CGUICompositeObject* parent, ScreenContainerAbs* owner, const CGUIRect& rect,
-                     TrendGraphAbs& graph)
-      : TouchScrollView(parent, owner, rect, false, true, 0, 0), m_graph(graph) {}
-  eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override {
-    const eC_Bool handled = TouchScrollView::DoClick(x, y);
-    m_graph.OnMenuActivity(false);
-    m_graph.SetAutoScale(true);
-    return handled;
-  }
-  eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& x, const eC_Value& y) override {
-    const eC_Bool handled = TouchScrollView::DoDrag(dx, dy, x, y);
-    m_graph.OnMenuActivity(false);
-    return handled;
-  }
-
- private:
-  TrendGraphAbs& m_graph;
-};
 
 // A menu button: runs its function, then keeps the menu open.
 class MenuButtonAction : public SpecialFunctionAction {
@@ -170,7 +120,7 @@ GraphMenu::GraphMenu(TrendGraphAbs& graph, SF::SpecialFunctionsAbs* functions)
     : CompositeControl(graph.GetGuiObject().GetParent(), graph.GetOwner(),
                        MenuRect(RelativeRect(graph.GetGuiObject())), true, false, false),
       m_graph(graph),
-      m_curves(new GraphMenuCurves(graph)),
+      m_curves(new GraphCurveEntries(graph)),
       m_colour(graph.GetMenuColour()),
       m_flags(graph.GetMenuButtons()) {
   Layer* frame = CreateFrameLayer(this, FrameSettings(), kMenuFrameKind, 1).release();
@@ -192,27 +142,7 @@ GraphMenu::~GraphMenu() {
 }
 
 void GraphMenu::BuildCurveList(const CGUIRect& inner) {
-  auto* list = new GraphMenuCurveList(this, GetOwner(), CGUIRect(inner.GetX1(), inner.GetY1(), inner.GetX2(), inner.GetY2()),
-                                      m_graph);
-  m_list = list;
-  std::vector<std::string> names;
-  m_graph.AppendCurveNames(names);
-  const std::vector<GraphCurveInfo>& infos = m_graph.GetCurveInfos();
-  const std::size_t count = std::max(names.size(), infos.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    CurveLegendEntry entry;
-    entry.flags = CurveLegendEntry::kSwitchable | CurveLegendEntry::kOnValue;
-    if (i < infos.size()) {
-      entry.colour = infos[i].colour;
-      entry.sampleWidth = infos[i].lineWidth;
-      entry.switchTag = infos[i].visibilityTag;
-    }
-    const CGUIRect rect = CGUIRect::FromSize(0, eC_FromInt(int(i) * kRowHeightPx), inner.GetWidth(),
-                                             eC_FromInt(kRowHeightPx));
-    auto* row = new CurveLegendRow(list, GetOwner(), m_curves.get(), static_cast<uint32_t>(i), entry, nullptr, rect,
-                                   i < names.size() ? names[i] : std::string(), false);
-    row->SetHitTestable(true);
-  }
+  m_list = MakeGraphCurveList(this, GetOwner(), inner, m_graph, *m_curves, 4, true);
 }
 
 void GraphMenu::BuildButtons(SF::SpecialFunctionsAbs* functions) {

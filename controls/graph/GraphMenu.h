@@ -22,6 +22,7 @@ namespace KPN {
 namespace Controls {
 
 class Button;
+class GraphCurvesAbs;
 class Layer;
 class TrendGraphAbs;
 
@@ -69,7 +70,7 @@ class GraphMenu : public CompositeControl, public GraphMenuBase {
   void BuildButtons(SF::SpecialFunctionsAbs* functions);
 
   TrendGraphAbs& m_graph;
-  std::unique_ptr<class GraphMenuCurves> m_curves;
+  std::unique_ptr<GraphCurvesAbs> m_curves;
   CGUIObject* m_list = nullptr;
   std::vector<Button*> m_buttons;
   uint32_t m_colour;

@@ -89,7 +89,12 @@ class LinkedListItem : public SerializedItem {
     Controls::VisualProperties text;
     ReadTextStyle(text, stream);
     const ItemRecord item{Context().screen, Context().header, std::vector<uint8_t>(record.bytes, record.bytes + 6)};
-    return Context().environment.GetItemControls().MakeLinkedTextList(item, text);
+    Controls::Control* control = Context().environment.GetItemControls().MakeLinkedTextList(item, text);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 
