@@ -71,8 +71,8 @@ GraphAxisFields AxisFields(const uint8_t* r, const AxisOffsets& o, bool xAxis, b
   f.flags = flags & 0x7F;
   f.axisColour = U32At(r, o.colour);
   f.limitFlags = r[o.limitFlags];
-  std::memcpy(f.minimum, r + o.minimum, 4);
-  std::memcpy(f.maximum, r + o.maximum, 4);
+  std::memcpy(f.minimum, r + o.minimum, 8);
+  std::memcpy(f.maximum, r + o.maximum, 8);
   f.tickStep = U32At(r, o.tickStep);
   f.autoScale = (flags & 0x80) ? 1 : 0;
   f.absolute = xAxis ? 1 : ((flags & 0x100) ? 1 : 0);
@@ -290,14 +290,14 @@ void Graph::BuildAxes(const uint8_t* r) {
     setup.fields.autoScale = 0;
     uint32_t n = channel0 && channel0->GetCapacity() > 0 ? channel0->GetCapacity() - 1 : 1;
     if (m_curveStyle == 3) ++n;
-    float lo = 0.0f, hi = float(n);
+    double lo = 0.0, hi = double(n);
     if (U16At(r, 90) != 3) {
-      lo = float(U32At(r, 212));
-      hi = float(double(U32At(r, 212)) + double(U32At(r, 216)) * n);
+      lo = double(U32At(r, 212));
+      hi = lo + double(U32At(r, 216)) * n;
     }
     setup.fields.limitFlags = GraphAxisFields::kMinDouble | GraphAxisFields::kMaxDouble;
-    std::memcpy(setup.fields.minimum, &lo, 4);
-    std::memcpy(setup.fields.maximum, &hi, 4);
+    std::memcpy(setup.fields.minimum, &lo, 8);
+    std::memcpy(setup.fields.maximum, &hi, 8);
     m_xAxis.reset(new GraphSampleAxis(setup, channel0, 1, 0xFFFFFFFFu));
   } else {
     m_xAxis.reset(new GraphXValueAxis(setup));

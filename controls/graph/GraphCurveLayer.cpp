@@ -254,6 +254,7 @@ bool GraphCurveLayer::Draw(uint32_t visible, uint32_t index, const GraphRects& r
   Rnd::Rect previous;
   DrawRenderer::IntersectCliprect(m_plot, previous);
   if (m_limitDisplay) ComputeRangePositions();
+  BeginDraw(visible, index);
   Walk(points, samples);
   if (!points.empty()) DrawPoints(points, samples, visible, index);
   DrawRenderer::SetCliprect(previous);
@@ -342,6 +343,10 @@ void GlLineCurveDrawer::PaintBands(const CGUIRect& plot, Fixed y1, Fixed y2) {
 }
 
 // --- areas ---------------------------------------------------------------------------
+
+void AreaCurveDrawer::BeginDraw(uint32_t, uint32_t index) {
+  if (m_kind == 2 && index == 0) std::fill(m_shared->sums.begin(), m_shared->sums.end(), 0.0);
+}
 
 double AreaCurveDrawer::MappedValue(uint32_t i, double v) {
   if (m_kind != 2) return v;

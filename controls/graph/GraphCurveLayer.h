@@ -118,6 +118,8 @@ class GraphCurveLayer : public GraphElement {
   // visible curves, index: this curve's place among them.
   virtual void DrawPoints(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples,
                           uint32_t visible, uint32_t index) = 0;
+  // Before the walk of one draw.
+  virtual void BeginDraw(uint32_t visible, uint32_t index) { (void)visible, (void)index; }
   // Value of sample i as drawn (stacked areas add the curves below).
   virtual double MappedValue(uint32_t i, double v) { (void)i; return v; }
   // The samples of one draw: positions and sample indexes, clipped to the
@@ -193,12 +195,13 @@ class AreaCurveDrawer : public GraphCurveLayer {
   void DrawPoints(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples, uint32_t visible,
                   uint32_t index) override;
   double MappedValue(uint32_t i, double v) override;
+  // The first stacked curve starts from zero sums.
+  void BeginDraw(uint32_t visible, uint32_t index) override;
 
  private:
   void FillRun(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples, size_t from,
                size_t to);
   std::vector<double> m_previous;
-  uint32_t m_index = 0;
 };
 
 class BarCurveDrawer : public GraphCurveLayer {
