@@ -49,6 +49,7 @@ public:
     std::uint32_t GetCapacity() const { return capacity_; }
     std::uint32_t GetSeriesCount() const { return std::uint32_t(live_.size()); }
     std::int64_t GetSamplePeriodMs() const { return period_.GetMilliseconds(); }
+    const ConstDynamic<Milliseconds>& GetPeriod() const { return period_; }
     bool IsRecording() const { return recording_; }
     bool IsBlocked() const { return blocked_; }
     bool IsWeb() const { return web_; }
