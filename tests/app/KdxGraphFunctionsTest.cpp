@@ -1,0 +1,175 @@
+// kdx on a private virtual display with a recording graph block and two
+// time graphs, operated with real clicks (xdotool): key buttons start the
+// recording and show its state, switch the graph's autoscroll and show it,
+// show the graph's stop time, refuse a zoom factor of 0 and save an archive
+// under a name from a PLC string tag; a tap on the graph opens its menu,
+// whose button stops the recording and which closes by itself after three
+// seconds; a graph of 200 x 81 px has no room for the menu.
+#include "KdxOnDisplay.h"
+
+#include "tests/fixtures/GraphSectionWriter.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/TrendGraphRecord.h"
+#include "tests/fixtures/VirtualDisplay.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using AppTest::Box;
+using AppTest::Near;
+using AppTest::Share;
+using Fixtures::Bytes;
+using Fixtures::ItemSpec;
+using Picture = Fixtures::VirtualDisplay::Picture;
+
+const uint32_t kGrey = 0x808080, kGreen = 0x00C000, kBlue = 0x2040C0, kWhite = 0xFFFFFF, kBlack = 0x000000;
+const uint32_t kMenuColour = 0xCC6633;
+
+// The graph with a menu, 400 x 240: its menu is 300 x 180, centred.
+const Box kGraph{20, 20, 420, 260};
+const Box kMenu{70, 50, 370, 230};
+// The menu's one button (start/stop): 52 px square, centred under the list.
+const Box kMenuButton{70 + 124, 50 + 121, 70 + 176, 50 + 173};
+// A graph one pixel too narrow for a menu.
+const Box kSmall{460, 20, 660, 101};
+const Box kStartStop{20, 300, 140, 350}, kAutoscroll{160, 300, 280, 350}, kZoom{300, 300, 420, 350},
+    kSave{440, 300, 560, 350}, kName{580, 300, 780, 350}, kStopTime{20, 380, 300, 430};
+
+const uint32_t kFolderText = 500, kNameText = 501, kFormatText = 502;
+
+Bytes Style(uint32_t background) { return AppTest::BackgroundStyle(background); }
+
+ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t first, uint32_t second,
+             std::vector<Bytes> looks, uint8_t touch = 1) {
+    return AppTest::ItemAt(2000, index, box, Fixtures::KeyButtonRecord(function, 1, 1, first, second, uint8_t(looks.size())),
+                           0, looks, touch);
+}
+
+ItemSpec GraphItem(uint32_t index, const Box& box, uint32_t tag) {
+    Fixtures::TrendGraphSpec spec;
+    spec.blockId = 1;
+    spec.flags = 0x04 | 0x08;  // menu, touch navigation
+    spec.menuButtons = 0x01;   // start/stop
+    spec.menuColour = 0xFF000000u | kMenuColour;
+    Fixtures::TrendCurveSpec curve;
+    curve.tagId = tag;
+    spec.curves.push_back(curve);
+    Bytes record = Fixtures::TrendGraphRecord(spec);
+    const Bytes curves = Fixtures::TrendCurveRecords(spec);
+    record.insert(record.end(), curves.begin(), curves.end());
+    return AppTest::ItemAt(1007, index, box, record, {});
+}
+
+class KdxGraphFunctions : public AppTest::KdxOnDisplay {
+protected:
+    KdxGraphFunctions() : AppTest::KdxOnDisplay("KdxGraphFunctions") {}
+
+    void WriteProject() override {
+        Fixtures::ProjectWriter writer = plc.Project("graphs", {"Value.T=40", "Value.Name=arch1"});
+        const uint32_t tag = writer.AddCommTag(0, "T", Fixtures::SpecOf(Fixtures::CodeInt32));
+        nameTag = writer.AddCommTag(0, "Name", Fixtures::SpecOf(Fixtures::CodeString));
+        writer.AddHeaderText(kFolderText, "trenddata");
+        writer.AddHeaderText(kNameText, "T");
+        writer.AddHeaderText(kFormatText, "hh:mm:ss");
+        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C01}) writer.AddIdByte(id, 0x01);
+
+        Fixtures::GraphBlockSpec block;
+        block.id = 1;
+        block.tags = {{tag, kNameText}};
+        block.archiving = true;
+        block.directoryText = kFolderText;
+        Fixtures::GraphSectionWriter section;
+        section.Add(block);
+        section.AddTo(writer);
+
+        Fixtures::ScreenSpec screen;
+        screen.kind = 5;
+        screen.name = "Graphs";
+        // The stop-time button comes before its graph, the others after it.
+        screen.items.push_back(Key(1, kStopTime, 0x0C01, 2, kFormatText, {Style(kWhite)}, 0x21));
+        screen.items.push_back(GraphItem(2, kGraph, tag));
+        screen.items.push_back(GraphItem(3, kSmall, tag));
+        screen.items.push_back(Key(4, kStartStop, 0x0C1B, 1, 0, {Style(kGrey), Style(kGreen)}));
+        screen.items.push_back(Key(5, kAutoscroll, 0x0C12, 2, 0, {Style(kGrey), Style(kBlue)}));
+        screen.items.push_back(Key(6, kZoom, 0x0C0E, 2, 0, {Style(kGrey)}));
+        screen.items.push_back(Key(7, kSave, 0x0C17, 1, nameTag, {Style(kGrey)}));
+        // The name's field: the runtime reads the tag while it is shown.
+        Bytes field(12, 0);
+        for (int i = 0; i < 4; ++i) field[i] = uint8_t(nameTag >> (8 * i));
+        screen.items.push_back(AppTest::ItemAt(1010, 8, kName, field, {Style(kWhite), Style(kWhite)}));
+        writer.AddScreenFile(1, "Graphs_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
+
+    bool KeyIs(const std::string& name, const Box& key, uint32_t colour, int timeoutMs = 20000) {
+        return Watch(name, timeoutMs, [&](const Picture& p) { return Share(p, key, colour) > 0.5; });
+    }
+    double MenuShare(const Picture& p) const { return Share(p, Box{kMenu.left, kMenu.top, kMenu.right, kMenu.top + 30}, kMenuColour, 2); }
+
+    uint32_t nameTag = 0;
+};
+
+}  // namespace
+
+TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
+
+    // The stop-time button, linked before its graph was built, shows a time.
+    EXPECT_TRUE(Watch("stop-time", 20000, [&](const Picture& p) { return Share(p, kStopTime, kBlack, 4) > 0.01; }))
+        << Log();
+
+    // The start/stop key starts the block's recording and shows it.
+    Click(kStartStop);
+    ASSERT_TRUE(KeyIs("recording", kStartStop, kGreen)) << Log();
+
+    // The autoscroll key switches the graph's follow mode and shows it.
+    const Picture before = display->Capture(0, 0, 800, 480);
+    const bool followed = Share(before, kAutoscroll, kBlue) > 0.5;
+    Click(kAutoscroll);
+    EXPECT_TRUE(KeyIs("autoscroll-switched", kAutoscroll, followed ? kGrey : kBlue)) << Log();
+    Click(kAutoscroll);
+    EXPECT_TRUE(KeyIs("autoscroll-back", kAutoscroll, followed ? kBlue : kGrey)) << Log();
+
+    // A zoom factor of 0 is refused.
+    Click(kZoom);
+    EXPECT_TRUE(Logged("Invalid zoomFactor")) << Log();
+
+    // Saving under the name of the PLC's string tag writes the archive
+    // once a sample is there.
+    const std::string archive = project + "trenddata/arch1.gdb";
+    // (Each press before the first sample saves nothing: the key is pressed
+    // again until the file is there.)
+    EXPECT_TRUE(AppTest::WaitFor(30000, [&] {
+        Click(kSave);
+        return AppTest::WaitFor(2000, [&] { return boost::filesystem::exists(archive); });
+    })) << Log();
+
+    // A tap on the graph opens its menu after the click delay.
+    ClickAt(kGraph.left + 30, kGraph.bottom - 10);
+    ASSERT_TRUE(Watch("menu-open", 20000, [&](const Picture& p) { return MenuShare(p) > 0.5; })) << Log();
+    const auto opened = std::chrono::steady_clock::now();
+    // Unused, it closes by itself after 3000 ms.
+    ASSERT_TRUE(Watch("menu-closed", 20000, [&](const Picture& p) { return MenuShare(p) < 0.1; })) << Log();
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count(),
+              2500);
+
+    // Its start/stop button stops the recording.
+    ClickAt(kGraph.left + 30, kGraph.bottom - 10);
+    ASSERT_TRUE(Watch("menu-again", 20000, [&](const Picture& p) { return MenuShare(p) > 0.5; })) << Log();
+    Click(kMenuButton);
+    EXPECT_TRUE(KeyIs("stopped", kStartStop, kGrey)) << Log();
+
+    // The graph of 200 x 81 px says it has no room.
+    ClickAt(kSmall.X(), kSmall.Y());
+    EXPECT_TRUE(Logged("Graph control is too small for the Menu!")) << Log();
+}
