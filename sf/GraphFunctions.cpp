@@ -151,96 +151,76 @@ namespace {
 
 TrendGraphAbs* Find(const GraphFinder& find, const Param& first) { return find ? find(first.GetNumber()) : nullptr; }
 
+// Runs the operation on the graph of the first parameter; false without one.
+template <class Operation>
+bool OnGraph(const GraphFinder& find, const Param& first, Operation operation)
+{
+    TrendGraphAbs* graph = Find(find, first);
+    if (!graph) return false;
+    operation(*graph);
+    return true;
+}
+
 } // namespace
 
 bool ScrollLeft::operator()(std::uint16_t, const Param& first, const Param& second, ButtonBase*, std::int16_t, Caller,
                             Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->Scroll(StepFraction(second, true, Hundredth()), 0);
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.Scroll(StepFraction(second, true, Hundredth()), 0); });
 }
 
 bool ScrollRight::operator()(std::uint16_t, const Param& first, const Param& second, ButtonBase*, std::int16_t, Caller,
                              Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->Scroll(StepFraction(second, false, Hundredth()), 0);
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.Scroll(StepFraction(second, false, Hundredth()), 0); });
 }
 
 bool ScrollLeftRuler::operator()(std::uint16_t, const Param& first, const Param& second, ButtonBase*, std::int16_t,
                                  Caller, Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->MoveRuler(StepFraction(second, true, RulerHundredth()));
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.MoveRuler(StepFraction(second, true, RulerHundredth())); });
 }
 
 bool ScrollRightRuler::operator()(std::uint16_t, const Param& first, const Param& second, ButtonBase*, std::int16_t,
                                   Caller, Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->MoveRuler(StepFraction(second, false, RulerHundredth()));
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.MoveRuler(StepFraction(second, false, RulerHundredth())); });
 }
 
 bool ScrollLeft1Ruler::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                   Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->StepRuler(false);
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.StepRuler(false); });
 }
 
 bool ScrollRight1Ruler::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                    Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->StepRuler(true);
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.StepRuler(true); });
 }
 
 bool ScrollToStart::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->ScrollToStart(true, true);
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.ScrollToStart(true, true); });
 }
 
 bool ScrollToEnd::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                              Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->ScrollToEnd();
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.ScrollToEnd(); });
 }
 
 bool ScrollToStartRuler::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                     Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->RulerToStart();
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.RulerToStart(); });
 }
 
 bool ScrollToEndRuler::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                   Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->RulerToEnd();
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.RulerToEnd(); });
 }
 
 namespace {
@@ -279,10 +259,7 @@ bool ZoomOut::operator()(std::uint16_t, const Param& first, const Param& second,
 bool RestoreAutoScale::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                   Completion&) const
 {
-    TrendGraphAbs* graph = Find(find, first);
-    if (!graph) return false;
-    graph->SetAutoScale(true);
-    return true;
+    return OnGraph(find, first, [&](TrendGraphAbs& graph) { graph.SetAutoScale(true); });
 }
 
 bool StartStopAutoscroll::operator()(std::uint16_t, const Param& first, const Param&, ButtonBase*, std::int16_t,

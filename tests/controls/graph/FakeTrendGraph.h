@@ -5,12 +5,22 @@
 #include "controls/graph/TrendGraphAbs.h"
 #include "platform/guikit/CGUIObject.h"
 #include "project/values/NumericValue.h"
+#include "sysmsg/Observer.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace GraphTest {
+
+// The texts of the system messages raised while it is registered.
+class MessageTexts : public SystemMessage::Observer {
+ public:
+  void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
+    texts.push_back(text);
+  }
+  std::vector<std::string> texts;
+};
 
 class FakeTrendGraph : public KPN::Controls::TrendGraphAbs {
  public:

@@ -7,7 +7,6 @@
 #include "controls/foundation/VisualProperties.h"
 #include "controls/graph/GraphTimeFormat.h"
 #include "controls/graph/GraphTimeText.h"
-#include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 #include "tests/controls/foundation/ControlRecords.h"
 #include "tests/controls/foundation/TestScreen.h"
@@ -25,13 +24,6 @@ using GraphTest::FakeTrendGraph;
 
 namespace {
 
-class Messages : public SystemMessage::Observer {
- public:
-  void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
-    texts.push_back(text);
-  }
-  std::vector<std::string> texts;
-};
 
 const uint64_t kTime = 13354121230000ull;  // 2024-03-05 14:07:10 UTC
 
@@ -185,7 +177,7 @@ TEST_F(GraphLinkRegistryTest, AGraphThatLeavesIsNotHandedOutAndItsButtonsKeepThe
 }
 
 TEST_F(GraphLinkRegistryTest, AnUnknownTimeFormatFallsBackWithTheMessage) {
-  auto messages = boost::make_shared<Messages>();
+  auto messages = boost::make_shared<GraphTest::MessageTexts>();
   SystemMessage::RegisterObserver(messages);
   FakeTrendGraph graph(1);
   graph.start->Set(kTime);

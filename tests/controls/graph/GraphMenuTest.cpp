@@ -6,7 +6,6 @@
 #include "controls/buttons/SpecialFunctionAction.h"
 #include "controls/foundation/ValueSourceAbs.h"
 #include "platform/guikit/CGUITimer.h"
-#include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/controls/graph/FakeTrendGraph.h"
@@ -22,13 +21,6 @@ using GraphTest::FakeTrendGraph;
 
 namespace {
 
-class Messages : public SystemMessage::Observer {
- public:
-  void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
-    texts.push_back(text);
-  }
-  std::vector<std::string> texts;
-};
 
 struct CountedMenu : GraphMenuBase {
   explicit CountedMenu(int& alive) : alive(alive) { ++alive; }
@@ -40,7 +32,7 @@ class GraphMenuToggleTest : public GuiKitFixture {
  protected:
   void SetUp() override {
     GuiKitFixture::SetUp();
-    messages = boost::make_shared<Messages>();
+    messages = boost::make_shared<GraphTest::MessageTexts>();
     SystemMessage::RegisterObserver(messages);
   }
   void TearDown() override {
@@ -58,7 +50,7 @@ class GraphMenuToggleTest : public GuiKitFixture {
   }
 
   static constexpr uint32_t kDelayMs = 300;
-  boost::shared_ptr<Messages> messages;
+  boost::shared_ptr<GraphTest::MessageTexts> messages;
   int alive = 0;
 };
 
