@@ -4,6 +4,11 @@
 
 #include "screen/items/ItemControlsAbs.h"
 
+#include <boost/shared_ptr.hpp>
+
+class GraphFactoryAbs;
+class ProjectAbs;
+
 namespace KPN {
 namespace DeSer {
 class ScreenEnvironmentAbs;
@@ -34,8 +39,18 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
 
+  // Trend graphs over the project's graph blocks, drawn as the mode's graph
+  // factory says (GraphControlMakers.cpp).
+  KPN::Controls::Control* MakeTrendGraph(const KPN::DeSer::ItemRecord& item, const std::vector<uint8_t>& curves) override;
+  void SetGraphSource(ProjectAbs* project, const boost::shared_ptr<GraphFactoryAbs>& factory) {
+    graphProject_ = project;
+    graphFactory_ = factory;
+  }
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
+  ProjectAbs* graphProject_ = nullptr;
+  boost::shared_ptr<GraphFactoryAbs> graphFactory_;
 };
 
 }  // namespace Factory
