@@ -237,6 +237,7 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     // The items' appearance layers are made by the controls that read them.
     if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayers);
     screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
+    screenEnvironment_->SetGraphFactory(CreateGraphFactory());
     const uint32_t start = project.GetStartValue();
     const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
     Resource::Manager::DestroyInstance();

@@ -67,6 +67,10 @@ public:
     bool IsLoadingIdle() const { return idle_; }
     KPN::DeSer::ItemControlsAbs& GetItemControls() override { return valueControls_; }
     KPN::Controls::ImageStateAbs* GetImageState() override { return &imageState_; }
+    // The mode's graph factory: trend graphs of the panel or of a web process.
+    void SetGraphFactory(const boost::shared_ptr<GraphFactoryAbs>& factory) {
+        valueControls_.SetGraphSource(&project_, factory);
+    }
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;

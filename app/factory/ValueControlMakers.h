@@ -4,6 +4,11 @@
 
 #include "screen/items/ItemControlsAbs.h"
 
+#include <boost/shared_ptr.hpp>
+
+class GraphFactoryAbs;
+class ProjectAbs;
+
 namespace KPN {
 namespace DeSer {
 class ScreenEnvironmentAbs;
@@ -42,8 +47,18 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   KPN::Controls::Control* MakeLinkedTextList(const KPN::DeSer::ItemRecord& item,
                                              const KPN::Controls::VisualProperties& text) override;
 
+  // Trend graphs over the project's graph blocks, drawn as the mode's graph
+  // factory says (GraphControlMakers.cpp).
+  KPN::Controls::Control* MakeTrendGraph(const KPN::DeSer::ItemRecord& item, const std::vector<uint8_t>& curves) override;
+  void SetGraphSource(ProjectAbs* project, const boost::shared_ptr<GraphFactoryAbs>& factory) {
+    graphProject_ = project;
+    graphFactory_ = factory;
+  }
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
+  ProjectAbs* graphProject_ = nullptr;
+  boost::shared_ptr<GraphFactoryAbs> graphFactory_;
 };
 
 }  // namespace Factory

@@ -65,7 +65,6 @@ namespace {
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
     "user management of web processes",
-    "trend graph controls",
     "screens and their controls",
     "web server, web visualisation and MQTT",
 };
