@@ -58,6 +58,7 @@ ItemSpec GraphItem(uint32_t index, const Box& box, uint32_t tag) {
     spec.flags = 0x04 | 0x08;  // menu, touch navigation
     spec.menuButtons = 0x01;   // start/stop
     spec.menuColour = 0xFF000000u | kMenuColour;
+    spec.formatText = kFormatText;
     Fixtures::TrendCurveSpec curve;
     curve.tagId = tag;
     spec.curves.push_back(curve);
@@ -112,7 +113,10 @@ protected:
     bool KeyIs(const std::string& name, const Box& key, uint32_t colour, int timeoutMs = 20000) {
         return Watch(name, timeoutMs, [&](const Picture& p) { return Share(p, key, colour) > 0.5; });
     }
-    double MenuShare(const Picture& p) const { return Share(p, Box{kMenu.left, kMenu.top, kMenu.right, kMenu.top + 30}, kMenuColour, 2); }
+    // The menu's left margin, beside its curve list.
+    double MenuShare(const Picture& p) const {
+        return Share(p, Box{kMenu.left + 3, kMenu.top + 20, kMenu.left + 13, kMenu.bottom - 20}, kMenuColour, 0);
+    }
 
     uint32_t nameTag = 0;
 };
@@ -124,13 +128,25 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) 
     Start();
     ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
 
-    // The stop-time button, linked before its graph was built, shows a time.
-    EXPECT_TRUE(Watch("stop-time", 20000, [&](const Picture& p) { return Share(p, kStopTime, kBlack, 4) > 0.01; }))
-        << Log();
-
     // The start/stop key starts the block's recording and shows it.
     Click(kStartStop);
     ASSERT_TRUE(KeyIs("recording", kStartStop, kGreen)) << Log();
+
+    // The stop-time button, linked before its graph was built, shows the
+    // stop time, which moves on with the samples.
+    const Box text{kStopTime.left + 60, kStopTime.top + 10, kStopTime.right - 60, kStopTime.bottom - 10};
+    auto dark = [&](const Picture& p) {
+        int n = 0;
+        for (int y = text.top; y < text.bottom; ++y)
+            for (int x = text.left; x < text.right; ++x)
+                if (Near(p.At(x, y), kBlack, 120)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(Watch("stop-time", 20000, [&](const Picture& p) { return dark(p) > 20; })) << Log();
+    const Picture first = display->Capture(text.left, text.top, text.right - text.left, text.bottom - text.top);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
+        return display->Capture(text.left, text.top, text.right - text.left, text.bottom - text.top).rgba != first.rgba;
+    }));
 
     // The autoscroll key switches the graph's follow mode and shows it.
     const Picture before = display->Capture(0, 0, 800, 480);
