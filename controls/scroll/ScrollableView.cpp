@@ -20,6 +20,7 @@ namespace Controls {
 namespace {
 
 const uint32_t kSettleMs = 500;
+const uint32_t kFollowMs = 500;
 const uint32_t kReleaseWindowMs = 100;
 const eC_Value kBounce = 0x3333;
 const eC_Value kOnePixel = 0x10000;
@@ -56,6 +57,25 @@ void ScrollableView::SettleTimer::DoAnimate(const eC_Value&) {
   m_view.UpdateCurrentPage();
 }
 
+void ScrollableView::PositionFollower::DoAnimate(const eC_Value&) {
+  ScrollableView& view = m_view;
+  if (!view.m_positionTag) {
+    StopAnimation();
+    return;
+  }
+  // A moving view takes the tag once it rests; its own positions written
+  // meanwhile do not replace what the PLC asked for.
+  if (view.IsAnimating()) return;
+  StopAnimation();
+  if (view.m_pendingPosition) {
+    const int64_t value = *view.m_pendingPosition;
+    view.m_pendingPosition.reset();
+    view.ApplyPosition(value);
+  } else if (view.m_positionTag->AsInt64() != view.m_published) {
+    view.ApplyPositionTag();
+  }
+}
+
 ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* owner, const uint8_t* header,
                                const uint8_t* record)
     : CGUITouchScrollView(parent, eC_FromInt(I16(header, 14)), eC_FromInt(I16(header, 16)),
@@ -70,7 +90,8 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_animatedTurns((DeSer::U16At(record, 4) & AnimatedTurns) != 0),
       m_alwaysRemember((DeSer::U16At(record, 4) & AlwaysRemember) != 0),
       m_background(DeSer::U32At(record, 0)),
-      m_settle(*this) {
+      m_settle(*this),
+      m_follower(*this) {
   SetTypeId(kTypeId);
   SetIndex(static_cast<int32_t>(DeSer::U32At(header, 8)));
   m_rangeTag = FindScrollTag(DeSer::U32At(record, 8));
@@ -94,6 +115,7 @@ ScrollableView::~ScrollableView() {
   // A later registration must never reach this view.
   ScrollableViewRegistry::Unregister(*this);
   m_settle.StopAnimation();
+  m_follower.StopAnimation();
   StopAnimation();
   if (m_filler) {
     if (GetContainer()) GetContainer()->RemoveObject(m_filler);
@@ -375,6 +397,7 @@ void ScrollableView::ScrollToPage(uint16_t position, bool immediate) {
 }
 
 bool ScrollableView::NextPage() {
+  StopPositionFollower();
   if (m_pageCount == 0 || static_cast<uint32_t>(m_currentPage + 1) >= m_pageCount) return false;
   const int32_t next = m_currentPage + 1;
   ScrollToPage(static_cast<uint16_t>(next), false);
@@ -385,6 +408,7 @@ bool ScrollableView::NextPage() {
 }
 
 bool ScrollableView::PreviousPage() {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   const int32_t current = std::min<int32_t>(m_currentPage, m_pageCount - 1);
   const FilledPanel* page = m_pages[m_visible[current]];
@@ -404,6 +428,7 @@ bool ScrollableView::PreviousPage() {
 }
 
 bool ScrollableView::GoToPage(uint16_t page) {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   const auto it = std::find(m_visible.begin(), m_visible.end(), page);
   if (it == m_visible.end()) return false;
@@ -416,6 +441,7 @@ bool ScrollableView::GoToPage(uint16_t page) {
 }
 
 bool ScrollableView::FirstPage(bool immediate) {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   ScrollToPage(0, immediate);
   NotifyAtFirst();
@@ -425,6 +451,7 @@ bool ScrollableView::FirstPage(bool immediate) {
 }
 
 bool ScrollableView::LastPage() {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   ScrollToPage(static_cast<uint16_t>(m_pageCount - 1), false);
   NotifyAtLast();
@@ -557,19 +584,45 @@ void ScrollableView::Relayout(bool keepOffset) {
 
 bool ScrollableView::ApplyPositionTag() {
   if (!m_positionTag) return false;
-  const int64_t value = m_positionTag->AsInt64();
+  return ApplyPosition(m_positionTag->AsInt64());
+}
+
+bool ScrollableView::ApplyPosition(int64_t value) {
+  // The view now stands where the tag says: the value counts as published,
+  // so that it is not applied again against a later drag.
+  m_published = value;
   if (value == GetAxisPosition()) return false;
   const eC_Value at = eC_FromInt(static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(value, 0x7FFF))));
   ScrollTo(m_vertical ? 0 : at, m_vertical ? at : 0, false);
   UpdateCurrentPage();
+  // Where the view had to stop short of the value, the PLC learns where it is.
+  PublishPosition();
   return true;
+}
+
+void ScrollableView::RestartPositionFollower() {
+  m_follower.StopAnimation();
+  m_follower.StartAnimation(kFollowMs);
+}
+
+bool ScrollableView::OnPositionTagChanged(const DataModel::DataAbs* data) {
+  if (!m_positionTag || !Concerns(m_positionTag, data)) return false;
+  // Our own published positions come back here.
+  if (m_positionTag->AsInt64() == m_published) return false;
+  const bool moving = IsAnimating();
+  if ((m_snapToPages && !m_showScrollBar) || moving) RestartPositionFollower();
+  // Never against a movement: the follower applies it once the view rests.
+  if (moving) {
+    m_pendingPosition = m_positionTag->AsInt64();
+    return false;
+  }
+  m_pendingPosition.reset();
+  return ApplyPositionTag();
 }
 
 void ScrollableView::OnTagChanged(DataModel::DataAbs* data) {
   Control::OnTagChanged(data);
-  // Our own published positions come back here: never against a movement.
-  if (m_positionTag && Concerns(m_positionTag, data) && !IsAnimating() && m_positionTag->AsInt64() != m_published)
-    ApplyPositionTag();
+  OnPositionTagChanged(data);
 }
 
 void ScrollableView::PublishPosition() {
@@ -644,7 +697,10 @@ void ScrollableView::OnScreenActivated() {
   QueueRequest(KPN::Utility::GuiRequestList::kScrollContent, 1, false);
 }
 
-void ScrollableView::OnScreenLeft() { SavePosition(); }
+void ScrollableView::OnScreenLeft() {
+  StopPositionFollower();
+  SavePosition();
+}
 
 eC_Bool ScrollableView::DoDraw() {
   auto* screen = dynamic_cast<ScreenContainer*>(Control::GetOwner());

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/optional.hpp>
+
 #include "controls/foundation/Control.h"
 #include "controls/foundation/ScreenObject.h"
 #include "controls/foundation/ScrollableViewAbs.h"
@@ -101,6 +103,15 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   void PublishPosition();
   // The position tag's value onto the scroll bar of the axis; true when it moved.
   bool ApplyPositionTag();
+  // The position tag's change: applied at once, and followed every 500 ms
+  // while the view cannot take it yet (moving) or snaps without a scroll bar.
+  bool OnPositionTagChanged(const DataModel::DataAbs* data);
+  void StopPositionFollower() {
+    m_follower.StopAnimation();
+    m_pendingPosition.reset();
+  }
+  void RestartPositionFollower();
+  bool IsFollowingPositionTag() const { return m_follower.IsAnimating(); }
   // A swipe (1 up, 2 right, 3 down, 4 left); handled only in swipe mode.
   bool OnSwipe(int kind);
 
@@ -136,11 +147,20 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
    private:
     ScrollableView& m_view;
   };
+  class PositionFollower : public CGUIAnimatable {
+   public:
+    explicit PositionFollower(ScrollableView& view) : m_view(view) {}
+    void DoAnimate(const eC_Value&) override;
+
+   private:
+    ScrollableView& m_view;
+  };
   struct PageEntry {
     FilledPanel* page;
     bool hidden;
   };
 
+  bool ApplyPosition(int64_t value);
   void RebuildPages();
   void LayoutPages();
   void CreateFiller();
@@ -187,12 +207,15 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   uint32_t m_lastDragTime = 0;
   eC_Value m_totalExtent = 0;
   SettleTimer m_settle;
+  PositionFollower m_follower;
   int32_t m_lastAnimated = -1;
   int32_t m_stableTicks = 3;
   int32_t m_lastPosition = -1;
   Value* m_rangeTag = nullptr;
   Value* m_positionTag = nullptr;
   int64_t m_published = -1;
+  // What the PLC asked for while the view was moving.
+  boost::optional<int64_t> m_pendingPosition;
   int64_t m_publishedRange = -1;
   bool m_hasPublished = false;
   bool m_keepOffsetRequested = false;

@@ -284,3 +284,52 @@ TEST_F(ScrollableViewTest, AnimatedTurnsComeToRestOnTheNextPage) {
   EXPECT_EQ(v.GetAxisPosition(), 400);
   EXPECT_FALSE(v.IsAnimating());
 }
+
+TEST_F(ScrollableViewTest, APositionArrivingDuringATurnIsFollowedOnceTheViewRests) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  // Animated turns, with a scroll bar: the follower runs only for changes it
+  // could not take at once.
+  ScrollableView& v = Make(kHorizontalSnap | 0x0080 | ScrollableView::ShowScrollBar, 3, 7, 50, 51);
+  Activate();
+  ASSERT_TRUE(v.NextPage());
+  ASSERT_TRUE(v.IsAnimating());
+  position.Set(int64_t(800));
+  v.OnTagChanged(position.GetData());
+  EXPECT_TRUE(v.IsFollowingPositionTag());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  EXPECT_EQ(v.GetCurrentPage(), 2);
+  EXPECT_FALSE(v.IsFollowingPositionTag());
+}
+
+TEST_F(ScrollableViewTest, ASnappingViewWithoutScrollBarFollowsItsTagUntilAPageTurn) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  ScrollableView& v = Make(kHorizontalSnap, 3, 7, 50, 51);
+  Activate();
+  position.Set(int64_t(400));
+  v.OnTagChanged(position.GetData());
+  EXPECT_EQ(v.GetAxisPosition(), 400);
+  EXPECT_TRUE(v.IsFollowingPositionTag());
+  // A turn is the operator's: the tag's older value must not take it back.
+  ASSERT_TRUE(v.NextPage());
+  EXPECT_FALSE(v.IsFollowingPositionTag());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  EXPECT_EQ(position.AsInt64(), 800);
+}
+
+TEST_F(ScrollableViewTest, APositionBeyondTheRangeStopsAtTheEndAndTellsThePlc) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  ScrollableView& v = Make(kHorizontalSnap, 3, 7, 50, 51);
+  Activate();
+  position.Set(int64_t(5000));
+  v.OnTagChanged(position.GetData());
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  EXPECT_EQ(position.AsInt64(), 800);
+  // Its own write coming back changes nothing.
+  v.OnTagChanged(position.GetData());
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+}
