@@ -90,6 +90,7 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_animatedTurns((DeSer::U16At(record, 4) & AnimatedTurns) != 0),
       m_alwaysRemember((DeSer::U16At(record, 4) & AlwaysRemember) != 0),
       m_background(DeSer::U32At(record, 0)),
+      ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
       m_settle(*this),
       m_follower(*this) {
   SetTypeId(kTypeId);
@@ -460,12 +461,13 @@ bool ScrollableView::LastPage() {
   return true;
 }
 
-bool ScrollableView::OnSwipe(int kind) {
+bool ScrollableView::OnSwipe(int kind, int32_t) {
+  // Only the swipe mode pages by swipes; there every swipe is taken.
   if (m_touchMode != 2) return false;
-  if (m_vertical && kind == 1) NextPage();
-  if (m_vertical && kind == 3) PreviousPage();
-  if (!m_vertical && kind == 4) NextPage();
-  if (!m_vertical && kind == 2) PreviousPage();
+  if (m_vertical && kind == ContentUp) NextPage();
+  if (m_vertical && kind == ContentDown) PreviousPage();
+  if (!m_vertical && kind == ContentLeft) NextPage();
+  if (!m_vertical && kind == ContentRight) PreviousPage();
   return true;
 }
 

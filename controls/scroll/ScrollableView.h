@@ -19,6 +19,7 @@
 #include "controls/foundation/ScreenObject.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
+#include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUIAnimatable.h"
 #include "platform/guikit/CGUITouchScrollView.h"
 
@@ -28,7 +29,7 @@ namespace KPN {
 namespace Controls {
 
 class ScrollableView : public ScreenObject, public CGUITouchScrollView, public Control, public PageHostAbs,
-                       public ScrollableViewAbs {
+                       public ScrollableViewAbs, public ScrollGestureTarget {
  public:
   static constexpr uint16_t kTypeId = 1020;
   // View record (16 bytes).
@@ -112,8 +113,9 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   }
   void RestartPositionFollower();
   bool IsFollowingPositionTag() const { return m_follower.IsAnimating(); }
-  // A swipe (1 up, 2 right, 3 down, 4 left); handled only in swipe mode.
-  bool OnSwipe(int kind);
+  // A swipe of the touch layer (1 content up, 2 right, 3 down, 4 left):
+  // swipe mode turns a page; other modes leave it to what lies beneath.
+  bool OnSwipe(int kind, int32_t distance = 0) override;
 
   // A GUI request of kind 5 or 9 for a view (a); false when it is gone.
   static bool HandleRequest(int kind, intptr_t view);

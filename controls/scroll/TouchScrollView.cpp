@@ -12,6 +12,7 @@ TouchScrollView::TouchScrollView(CGUICompositeObject* parent, ScreenContainerAbs
                                  bool paging, bool verticalOption, uint32_t horizontalTag, uint32_t verticalTag)
     : CGUITouchScrollView(parent, rect.GetX1(), rect.GetY1(), rect.GetWidth(), rect.GetHeight(), true, false, 0),
       Control(this, owner, true, false, false),
+      ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
       m_verticalOption(verticalOption),
       m_paging(paging) {
   m_horizontalTag = FindScrollTag(horizontalTag);
@@ -123,6 +124,16 @@ bool TouchScrollView::Page(uint8_t direction, const eC_Value& distance) {
   m_pageMoving = true;
   StartAnimation(20);
   return true;
+}
+
+bool TouchScrollView::OnSwipe(int kind, int32_t distance) {
+  switch (kind) {
+    case ContentUp: return Page(PageUp, distance);
+    case ContentDown: return Page(PageDown, distance);
+    case ContentLeft: return Page(PageLeft, distance);
+    case ContentRight: return Page(PageRight, distance);
+    default: return false;
+  }
 }
 
 void TouchScrollView::WriteScrollToTags() {

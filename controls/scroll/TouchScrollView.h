@@ -9,6 +9,7 @@
 
 #include "controls/foundation/Control.h"
 #include "controls/foundation/ScreenObject.h"
+#include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUITouchScrollView.h"
 
 class Value;
@@ -16,7 +17,7 @@ class Value;
 namespace KPN {
 namespace Controls {
 
-class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public Control {
+class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public Control, public ScrollGestureTarget {
  public:
   static constexpr eC_Value kDragThreshold = 5 << 16;
   enum PageDirection : uint8_t { PageUp = 1, PageLeft = 2, PageDown = 3, PageRight = 4 };
@@ -51,6 +52,8 @@ class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public 
   // Moves the content a third of distance (16.16) in the direction; only
   // after the view scrolled since the last press. False otherwise.
   bool Page(uint8_t direction, const eC_Value& distance);
+  // A swipe of the touch layer pages by a third of its distance.
+  bool OnSwipe(int kind, int32_t distance) override;
   // The scroll positions to the tags, and the vertical tag to the position.
   void WriteScrollToTags();
   void ApplyScrollFromTag();
