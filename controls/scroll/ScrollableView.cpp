@@ -4,6 +4,7 @@
 #include <set>
 
 #include "controls/scroll/ScrollTags.h"
+#include "controls/scroll/ScrollableViewScrollBar.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "device/GuiRequestList.h"
@@ -101,6 +102,7 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
   if (m_touchMode == 1 || m_touchMode == 2) SetKineticScrolling(m_vertical, !m_vertical);
   if (m_touchMode == 1) SetBounceBackFactor(kBounce);
   if (m_touchMode != 1) SetScrollingEnabled(false);
+  ReplaceScrollBars();
   SetScrollBarPolicies(2, 2);
   SetOnlyScrollToDirectChildren(true);
   ClearSnapTarget();
@@ -128,6 +130,34 @@ ScrollableView::~ScrollableView() {
   for (const PageEntry& entry : m_entries)
     if (!GetContainer() || entry.page->GetParent() != GetContainer()) delete entry.page;
   UnsubscribeTag(m_positionTag);
+}
+
+void ScrollableView::ReplaceScrollBars() {
+  for (const bool vertical : {false, true}) {
+    CGUIScrollBar* old = vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar();
+    if (!old) continue;
+    auto* bar = new ScrollableViewScrollBar(*old, *this);
+    if (!ReplaceScrollBar(vertical, bar)) {
+      delete bar;
+      continue;
+    }
+    bar->SetHitTestable(true);
+    // Swipe mode turns pages only by swipes: its bars just show where it is.
+    if (m_touchMode == 2) {
+      bar->SetDisabled(true);
+      bar->SetHitTestable(false);
+      bar->SetAlpha(166);
+    }
+  }
+}
+
+void ScrollableView::OnScrollBarReleased(int value) {
+  if (value != m_lastPosition) {
+    UpdateCurrentPage();
+    if (m_touchMode == 0 || !m_snapToPages) SetSnapTarget();
+  }
+  // The PLC learns where the bar left the view.
+  PublishPosition();
 }
 
 void ScrollableView::SetPositionFlags(PositionFlags flags) { PositionFlagsOf() = std::move(flags); }

@@ -117,6 +117,11 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   // swipe mode turns a page; other modes leave it to what lies beneath.
   bool OnSwipe(int kind, int32_t distance = 0) override;
 
+  // A release of one of the view's scroll bars at value.
+  void OnScrollBarReleased(int value);
+  // The bar of the view's axis, null without one.
+  CGUIScrollBar* GetMainScrollBar() const { return m_vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar(); }
+
   // A GUI request of kind 5 or 9 for a view (a); false when it is gone.
   static bool HandleRequest(int kind, intptr_t view);
   static void SetPositionFlags(PositionFlags flags);
@@ -163,6 +168,7 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   };
 
   bool ApplyPosition(int64_t value);
+  void ReplaceScrollBars();
   void RebuildPages();
   void LayoutPages();
   void CreateFiller();

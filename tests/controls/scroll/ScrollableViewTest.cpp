@@ -5,6 +5,7 @@
 
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
+#include "controls/scroll/ScrollableViewScrollBar.h"
 #include "platform/guikit/CGUITimer.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
@@ -332,4 +333,46 @@ TEST_F(ScrollableViewTest, APositionBeyondTheRangeStopsAtTheEndAndTellsThePlc) {
   // Its own write coming back changes nothing.
   v.OnTagChanged(position.GetData());
   EXPECT_EQ(v.GetAxisPosition(), 800);
+}
+
+TEST_F(ScrollableViewTest, TheViewsOwnScrollBarsTakeThePlaceOfTheKitsBars) {
+  ScrollableView& v = Make(kHorizontalSnap, 3);
+  for (CGUIScrollBar* bar : {v.GetHorizontalScrollBar(), v.GetVerticalScrollBar()}) {
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->AsScreenObject(), nullptr);
+    EXPECT_EQ(bar->AsScreenObject()->GetTypeId(), ScrollableViewScrollBar::kTypeId);
+    EXPECT_FALSE(bar->AsScreenObject()->GetFlag());
+    EXPECT_EQ(bar->GetParent(), &v);
+    EXPECT_FALSE(bar->IsDisabled());
+  }
+  EXPECT_FALSE(v.GetHorizontalScrollBar()->IsVertical());
+  EXPECT_TRUE(v.GetVerticalScrollBar()->IsVertical());
+  EXPECT_EQ(v.GetMainScrollBar(), v.GetHorizontalScrollBar());
+}
+
+TEST_F(ScrollableViewTest, InSwipeModeTheScrollBarsOnlyShowThePosition) {
+  ScrollableView& v = Make(0x0002 | 0x0010 | ScrollableView::ShowScrollBar, 3);
+  for (CGUIScrollBar* bar : {v.GetHorizontalScrollBar(), v.GetVerticalScrollBar()}) {
+    EXPECT_TRUE(bar->IsDisabled());
+    EXPECT_EQ(bar->GetAlpha(), 166);
+  }
+}
+
+TEST_F(ScrollableViewTest, MovingTheScrollBarScrollsTheViewAndItsReleaseTakesThePage) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  // No touch scrolling: scroll bar, keys and functions only.
+  ScrollableView& v = Make(ScrollableView::ShowScrollBar, 3, 7, 50, 51);
+  Activate();
+  v.UpdateScrollBars();
+  CGUIScrollBar* bar = v.GetMainScrollBar();
+  ASSERT_FALSE(bar->IsInvisible());
+  const CGUIRect track = bar->GetAbsRect();
+  const eC_Value y = (track.GetY1() + track.GetY2()) / 2;
+  // Pressing the track's far end moves the knob, and the view with it.
+  bar->DoButtonDown(track.GetX2() - eC_FromInt(1), y);
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  bar->DoClick(track.GetX2() - eC_FromInt(1), y);
+  EXPECT_EQ(v.GetCurrentPage(), 2);
+  EXPECT_EQ(position.AsInt64(), 800);
 }
