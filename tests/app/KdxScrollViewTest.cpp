@@ -208,6 +208,9 @@ TEST_F(KdxScrollView, ThePlcMovesTheViewByItsPositionTag) {
 
 namespace {
 
+const uint32_t kBarViewIndex = 8;
+const Box kBarView{100, 320, 500, 450};
+
 // A vertical view in swipe mode: three pages stacked, turned by swipes only.
 class KdxSwipeView : public AppTest::KdxOnDisplay {
 protected:
@@ -226,6 +229,10 @@ protected:
         const uint32_t colours[] = {kRed, kGreen, kBlue};
         for (uint32_t i = 0; i < 3; ++i)
             one.items.push_back(Item(1024, 10 + i, Box{0, 0, 400, 200}, Fixtures::PageRecord(0xFF000000u | colours[i], 0)));
+        // Below it a horizontal view without touch scrolling, moved by its scroll bar.
+        one.items.push_back(Item(1020, kBarViewIndex, kBarView, Fixtures::ScrollViewRecord(0xFF000000, 0x0008, 3, 0xFFFFFFFF, 0xFFFFFFFF)));
+        for (uint32_t i = 0; i < 3; ++i)
+            one.items.push_back(Item(1024, 20 + i, Box{0, 0, 400, 130}, Fixtures::PageRecord(0xFF000000u | colours[i], 0)));
         writer.AddScreenFile(1, "Swipe_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
@@ -264,4 +271,22 @@ TEST_F(KdxSwipeView, ScrollGesturesTurnThePagesOfASwipeView) {
     Wheel(4);
     EXPECT_TRUE(ViewShows("page-1-again", kGreen)) << Log();
     EXPECT_TRUE(PlcGets("Pos", 200)) << plc.Record();
+}
+
+TEST_F(KdxSwipeView, TheScrollBarOfAViewWithoutTouchScrollingMovesIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    const auto barViewShows = [&](const std::string& name, uint32_t colour) {
+        return Watch(name, 20000, [&](const Picture& p) {
+            return Near(p.At(kBarView.left + 20, kBarView.Y()), colour) && Near(p.At(kBarView.right - 20, kBarView.Y()), colour);
+        });
+    };
+    ASSERT_TRUE(barViewShows("first", kRed)) << process->Stderr() << Log();
+    // A drag on the view does nothing; a click at the far end of its bar
+    // (the lowest pixels of the view) brings the last page.
+    ASSERT_EQ(0, Xdotool("mousemove 450 385 sleep 0.2 mousedown 1 sleep 0.1 mousemove 300 385 sleep 0.1 "
+                         "mousemove 150 385 sleep 0.2 mouseup 1"));
+    EXPECT_TRUE(barViewShows("still-first", kRed)) << Log();
+    ClickAt(kBarView.right - 2, kBarView.bottom - 3);
+    EXPECT_TRUE(barViewShows("last", kBlue)) << Log();
 }
