@@ -43,8 +43,6 @@ FramedComposite::Cell::Cell(const std::string& content, eC_Value cellX, eC_Value
       width(cellWidth),
       y(cellY) {
   text.SetAlignment(1, horizontalAlignment);
-  text.SetTextX(cellX);
-  text.SetTextWidth(cellWidth);
 }
 
 FramedComposite::FramedComposite(CGUICompositeObject* parent, ScreenContainerAbs* owner, const CGUIRect& rect,

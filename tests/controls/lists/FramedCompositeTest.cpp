@@ -201,3 +201,53 @@ TEST_F(FramedCompositeTest, TheListOwnsTheModelColours) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Matching(const std::vector<std::string>& calls, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (const std::string& c : calls)
+    if (c.compare(0, prefix.size(), prefix) == 0) found.push_back(c);
+  return found;
+}
+
+}  // namespace
+
+// The selected row in inverse video (filled with the text colour, its text
+// and lines in the background colour); other rows show the list's background.
+TEST_F(FramedCompositeTest, TheSelectedRowIsDrawnInInverseVideo) {
+  VisualProperties visual;
+  visual.SetU32(8, 0xFF0000FFu);   // text blue
+  visual.SetU32(12, 0xFFFFFF00u);  // background yellow
+  EntryList list(nullptr, nullptr, &field, CGUIRect::FromSize(0, 0, Px(100), Px(64)), new Model(1, 5),
+                 std::unique_ptr<SeparatorLayer>(new SeparatorLayer(0)), visual, FrameProperties(), 2, 20, settings, 1,
+                 0);
+  list.BuildRows();
+  list.GetHelper().SelectItem(1);
+  model->calls.clear();
+  list.DoDraw();
+  const auto& calls = model->calls;
+  // Row 1 lies 20 pixels below the inner top (2 + 20).
+  EXPECT_EQ(Matching(calls, "fill 2,22"), std::vector<std::string>{"fill 2,22 98,42 FF0000FF"});
+  const auto lines = Matching(calls, "line 2,");
+  EXPECT_EQ(lines, (std::vector<std::string>{"line 2,22 98,22 FFFFFF00 w1", "line 2,41 98,41 FFFFFF00 w1"}));
+  // The cells of the row pool are placed on their rows.
+  const auto& rows = list.GetRows();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[1].front()->box.GetAbsRect(), CGUIRect::FromSize(Px(2), Px(22), Px(96), Px(20)));
+}
+
+TEST_F(FramedCompositeTest, ATransparentBackgroundHighlightsWithTheTextsOpaqueInverse) {
+  VisualProperties visual;
+  visual.SetU32(8, 0xFF123456u);
+  visual.SetU32(12, 0x00FFFFFFu);
+  EntryList list(nullptr, nullptr, &field, CGUIRect::FromSize(0, 0, Px(100), Px(64)), new Model(1, 5),
+                 std::unique_ptr<SeparatorLayer>(new SeparatorLayer(1)), visual, FrameProperties(), 2, 20, settings, 1,
+                 0);
+  list.BuildRows();
+  list.GetHelper().SelectItem(0);
+  model->calls.clear();
+  list.DoDraw();
+  EXPECT_EQ(Matching(model->calls, "fill 2,2 "), std::vector<std::string>{"fill 2,2 98,22 FF123456"});
+  EXPECT_EQ(Matching(model->calls, "line 2,2 "), std::vector<std::string>{"line 2,2 98,2 FFEDCBA9 w1"});
+}
