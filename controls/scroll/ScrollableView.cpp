@@ -53,27 +53,26 @@ void SetHidden(std::vector<CGUIObject*>& buttons, bool hide) {
 
 }  // namespace
 
-void ScrollableView::SettleTimer::DoAnimate(const eC_Value&) {
-  StopAnimation();
-  m_view.UpdateCurrentPage();
+void ScrollableView::Settled() {
+  m_settle.StopAnimation();
+  UpdateCurrentPage();
 }
 
-void ScrollableView::PositionFollower::DoAnimate(const eC_Value&) {
-  ScrollableView& view = m_view;
-  if (!view.m_positionTag) {
-    StopAnimation();
+void ScrollableView::FollowPositionTag() {
+  if (!m_positionTag) {
+    m_follower.StopAnimation();
     return;
   }
   // A moving view takes the tag once it rests; its own positions written
   // meanwhile do not replace what the PLC asked for.
-  if (view.IsAnimating()) return;
-  StopAnimation();
-  if (view.m_pendingPosition) {
-    const int64_t value = *view.m_pendingPosition;
-    view.m_pendingPosition.reset();
-    view.ApplyPosition(value);
-  } else if (view.m_positionTag->AsInt64() != view.m_published) {
-    view.ApplyPositionTag();
+  if (IsAnimating()) return;
+  m_follower.StopAnimation();
+  if (m_pendingPosition) {
+    const int64_t value = *m_pendingPosition;
+    m_pendingPosition.reset();
+    ApplyPosition(value);
+  } else if (m_positionTag->AsInt64() != m_published) {
+    ApplyPositionTag();
   }
 }
 
@@ -92,8 +91,8 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_alwaysRemember((DeSer::U16At(record, 4) & AlwaysRemember) != 0),
       m_background(DeSer::U32At(record, 0)),
       ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
-      m_settle(*this),
-      m_follower(*this) {
+      m_settle(*this, &ScrollableView::Settled),
+      m_follower(*this, &ScrollableView::FollowPositionTag) {
   SetTypeId(kTypeId);
   SetIndex(static_cast<int32_t>(DeSer::U32At(header, 8)));
   m_rangeTag = FindScrollTag(DeSer::U32At(record, 8));

@@ -146,27 +146,24 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   int32_t GetAxisPosition() const;
 
  private:
-  class SettleTimer : public CGUIAnimatable {
+  // A kit timer that runs one operation of the view at each tick.
+  class ViewTimer : public CGUIAnimatable {
    public:
-    explicit SettleTimer(ScrollableView& view) : m_view(view) {}
-    void DoAnimate(const eC_Value&) override;
+    ViewTimer(ScrollableView& view, void (ScrollableView::*tick)()) : m_view(view), m_tick(tick) {}
+    void DoAnimate(const eC_Value&) override { (m_view.*m_tick)(); }
 
    private:
     ScrollableView& m_view;
-  };
-  class PositionFollower : public CGUIAnimatable {
-   public:
-    explicit PositionFollower(ScrollableView& view) : m_view(view) {}
-    void DoAnimate(const eC_Value&) override;
-
-   private:
-    ScrollableView& m_view;
+    void (ScrollableView::*m_tick)();
   };
   struct PageEntry {
     FilledPanel* page;
     bool hidden;
   };
 
+  // The settle timer's single tick, and the follower's ticks.
+  void Settled();
+  void FollowPositionTag();
   bool ApplyPosition(int64_t value);
   void ReplaceScrollBars();
   void RebuildPages();
@@ -214,8 +211,8 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   int32_t m_currentPage = 0;
   uint32_t m_lastDragTime = 0;
   eC_Value m_totalExtent = 0;
-  SettleTimer m_settle;
-  PositionFollower m_follower;
+  ViewTimer m_settle;
+  ViewTimer m_follower;
   int32_t m_lastAnimated = -1;
   int32_t m_stableTicks = 3;
   int32_t m_lastPosition = -1;
