@@ -44,6 +44,7 @@ void EntryList::BuildRows() {
 }
 
 std::string EntryList::EntryText() const {
+  if (!HasModel()) return std::string();
   const DialogBase& model = GetModel();
   const auto entry = static_cast<uint32_t>(GetHelper().GetSelectedIndex());
   if (m_column != kAllColumns) return model.GetEntryText(entry, m_column);

@@ -77,6 +77,7 @@ FramedComposite::FramedComposite(CGUICompositeObject* parent, ScreenContainerAbs
   }
   m_rowHeight = rowHeight == 0 || rowHeight == 0xFF ? m_fontMetric + eC_FromInt(2) : eC_FromInt(rowHeight);
 
+  if (!rowLayer) rowLayer.reset(new SeparatorLayer(0));
   m_rowLayer = rowLayer.get();
   m_rowLayer->Attach(*this);
   const eC_Value innerHeight = m_inner.IsValid() ? m_inner.GetHeight() : 0;
@@ -161,7 +162,7 @@ void FramedComposite::DoAnimate(const eC_Value&) {
 }
 
 int32_t SeparatorLayer::GetItemCount() const {
-  return m_composite ? static_cast<int32_t>(m_composite->GetModel().GetEntryCount()) : 0;
+  return m_composite && m_composite->HasModel() ? static_cast<int32_t>(m_composite->GetModel().GetEntryCount()) : 0;
 }
 
 void SeparatorLayer::DrawRow(int32_t index, bool selected, const CGUIRect& row) {

@@ -60,7 +60,8 @@ class FramedComposite : public CompositeControl {
   using Row = std::deque<std::unique_ptr<Cell>>;
 
   // rect: x, y, width, height of the object (16.16) relative to parent.
-  // model: the content (taken). rowHeight: pixels; 0 or 0xFF take the
+  // model: the content (taken; may be null: an empty list). rowLayer: null
+  // takes the painter of mode 0. rowHeight: pixels; 0 or 0xFF take the
   // font's line height plus 2 pixels.
   FramedComposite(CGUICompositeObject* parent, ScreenContainerAbs* owner, const CGUIRect& rect, DialogBase* model,
                   std::unique_ptr<SeparatorLayer> rowLayer, const VisualProperties& visual,
@@ -79,6 +80,7 @@ class FramedComposite : public CompositeControl {
   eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override;
   void DoAnimate(const eC_Value& times) override;
 
+  bool HasModel() const { return m_model != nullptr; }
   DialogBase& GetModel() const { return *m_model; }
   ListBoxHelper& GetHelper() const { return *m_helper; }
   const std::deque<Row>& GetRows() const { return m_rows; }

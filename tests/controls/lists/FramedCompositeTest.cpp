@@ -251,3 +251,14 @@ TEST_F(FramedCompositeTest, ATransparentBackgroundHighlightsWithTheTextsOpaqueIn
   EXPECT_EQ(Matching(model->calls, "fill 2,2 "), std::vector<std::string>{"fill 2,2 98,22 FF123456"});
   EXPECT_EQ(Matching(model->calls, "line 2,2 "), std::vector<std::string>{"line 2,2 98,2 FFEDCBA9 w1"});
 }
+
+TEST_F(FramedCompositeTest, AListWithoutModelOrPainterIsEmpty) {
+  EntryList list(nullptr, nullptr, &field, CGUIRect::FromSize(0, 0, Px(100), Px(64)), nullptr, nullptr,
+                 VisualProperties(), FrameProperties(), 2, 20, settings, 1, EntryList::kAllColumns);
+  list.BuildRows();
+  EXPECT_TRUE(list.DoDraw());
+  list.DoButtonDown(Px(10), Px(10));
+  list.DoClick(Px(10), Px(10));
+  EXPECT_EQ(field.text, "");
+  EXPECT_EQ(field.refreshes, 1);
+}

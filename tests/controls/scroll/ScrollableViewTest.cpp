@@ -267,6 +267,32 @@ TEST_F(ScrollableViewTest, WithoutTouchScrollingDragsDoNothing) {
   EXPECT_EQ(swipe.GetCurrentPage(), 1);
 }
 
+// Swipe mode takes every swipe, turning pages only along its axis; the other
+// modes leave swipes to what lies beneath.
+TEST_F(ScrollableViewTest, SwipesTurnThePagesOfASwipeViewOnly) {
+  const struct {
+    uint16_t flags;
+    int kind;
+    bool taken;
+    int32_t page;
+  } cases[] = {
+      {0x0012, ScrollGestureTarget::ContentLeft, true, 1},   // horizontal: next
+      {0x0012, ScrollGestureTarget::ContentRight, true, 0},  // already first
+      {0x0012, ScrollGestureTarget::ContentUp, true, 0},     // not its axis
+      {0x0016, ScrollGestureTarget::ContentUp, true, 1},     // vertical: next
+      {0x0016, ScrollGestureTarget::ContentLeft, true, 0},
+      {0x0011, ScrollGestureTarget::ContentLeft, false, 0},  // drag mode
+      {0x0010, ScrollGestureTarget::ContentLeft, false, 0},  // no touch scrolling
+  };
+  for (const auto& c : cases) {
+    pages.clear();
+    ScrollableView& v = Make(c.flags, 3);
+    Activate();
+    EXPECT_EQ(v.OnSwipe(c.kind, eC_FromInt(120)), c.taken) << c.flags << " " << c.kind;
+    EXPECT_EQ(v.GetCurrentPage(), c.page) << c.flags << " " << c.kind;
+  }
+}
+
 TEST_F(ScrollableViewTest, FilledPanelsDrawNothingWhenTransparentAndHoldChildren) {
   Item item(0, 0, 50, 50);
   FilledPanel clear(nullptr, &screen, item.Data(), 0x00FF0000u);

@@ -105,6 +105,29 @@ TEST_F(TouchScrollViewTest, PagingByAThirdStopsAtTheEnds) {
   EXPECT_FALSE(view->Page(TouchScrollView::PageLeft, eC_FromInt(300)));  // not the view's axis
 }
 
+// The touch layer's swipes page the view by a third of their distance, the
+// way the content moved, once the view has scrolled since the last press.
+TEST_F(TouchScrollViewTest, SwipesPageByAThirdOfTheirDistance) {
+  TouchScrollView* view = Make(true);
+  EXPECT_FALSE(view->OnSwipe(ScrollGestureTarget::ContentUp, eC_FromInt(120)));
+  view->DoButtonDown(0, 0);
+  view->DoDrag(0, -eC_FromInt(10), 0, 0);
+  const eC_Value start = view->GetScrollPosY();
+  auto settle = [this] {
+    for (int i = 0; i < 100; ++i) {
+      now += 20;
+      CGUITimer::Instance().Process();
+    }
+  };
+  ASSERT_TRUE(view->OnSwipe(ScrollGestureTarget::ContentUp, eC_FromInt(120)));
+  settle();
+  EXPECT_EQ(view->GetScrollPosY(), start + eC_FromInt(40));
+  ASSERT_TRUE(view->OnSwipe(ScrollGestureTarget::ContentDown, eC_FromInt(120)));
+  settle();
+  EXPECT_EQ(view->GetScrollPosY(), start);
+  EXPECT_FALSE(view->OnSwipe(ScrollGestureTarget::ContentLeft, eC_FromInt(120)));  // not its axis
+}
+
 TEST_F(TouchScrollViewTest, ThePositionFollowsAndFeedsItsTags) {
   TestScreen::Register(60, &range);
   TestScreen::Register(61, &position);
