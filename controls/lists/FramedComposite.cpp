@@ -8,6 +8,7 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "project/file/ByteFields.h"
+#include "project/values/Value.h"
 #include "render/DrawRenderer.h"
 #include "render/TextRenderer.h"
 
@@ -109,6 +110,17 @@ std::vector<eC_Value> FramedComposite::SeparatorPositions() const {
     positions.push_back(cell.x + cell.width + kColumnSpacing + m_inner.GetX1());
   }
   return positions;
+}
+
+void FramedComposite::BindListTags(int32_t rangeTagId, int32_t positionTagId) {
+  m_helper->SetScrollTags(rangeTagId, positionTagId);
+  m_helper->UpdateScrollTags();
+}
+
+void FramedComposite::OnTagChanged(DataModel::DataAbs* data) {
+  CompositeControl::OnTagChanged(data);
+  const Value* position = m_helper->GetPositionTag();
+  if (position && Concerns(position, data) && m_helper->OnScrollTagChanged(position)) m_needsRedraw = true;
 }
 
 eC_Bool FramedComposite::DoDraw() {

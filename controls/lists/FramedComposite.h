@@ -70,6 +70,12 @@ class FramedComposite : public CompositeControl {
 
   // Lays out the cells of every visible row.
   virtual void BuildRows() = 0;
+  // The list's scroll range and position go to these two tags and the
+  // position tag scrolls the list (both ids or nothing; -1 is no tag).
+  void BindListTags(int32_t rangeTagId, int32_t positionTagId);
+
+  // Control
+  void OnTagChanged(DataModel::DataAbs* data) override;
 
   // CGUIObject
   eC_Bool DoDraw() override;

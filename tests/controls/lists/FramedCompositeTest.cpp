@@ -8,7 +8,9 @@
 
 #include "controls/lists/TouchSettings.h"
 #include "platform/guikit/CGUITimer.h"
+#include "project/values/NumericValue.h"
 #include "tests/controls/foundation/RecordingRenderer.h"
+#include "tests/controls/foundation/TestScreen.h"
 #include "tests/platform/wince/FileTestDir.h"
 
 namespace {
@@ -261,4 +263,24 @@ TEST_F(FramedCompositeTest, AListWithoutModelOrPainterIsEmpty) {
   list.DoClick(Px(10), Px(10));
   EXPECT_EQ(field.text, "");
   EXPECT_EQ(field.refreshes, 1);
+}
+
+TEST_F(FramedCompositeTest, TheListTagsTakeTheRangeAndMoveTheList) {
+  NumericValue<int64_t> range{-1}, position{-1};
+  TestScreen screen;
+  TestScreen::Register(60, &range);
+  TestScreen::Register(61, &position);
+  {
+    EntryList list(nullptr, &screen, &field, CGUIRect::FromSize(0, 0, Px(100), Px(64)), new Model(1, 20), nullptr,
+                   VisualProperties(), FrameProperties(), 2, 20, settings, 1, 0);
+    list.BindListTags(60, 61);
+    // 20 rows of 20 pixels in 60 pixels.
+    EXPECT_EQ(range.AsInt64(), 340);
+    EXPECT_EQ(position.AsInt64(), 0);
+    position.Set(int64_t(100));
+    list.OnTagChanged(position.GetData());
+    EXPECT_EQ(list.GetHelper().GetOffset(), -100);
+    EXPECT_EQ(list.GetHelper().GetTopIndex(), 5);
+  }
+  ValueManager::Destroy();
 }
