@@ -21,7 +21,6 @@ namespace Controls {
 namespace {
 
 const uint32_t kSettleMs = 500;
-const uint32_t kFollowMs = 500;
 const uint32_t kReleaseWindowMs = 100;
 const eC_Value kBounce = 0x3333;
 const eC_Value kOnePixel = 0x10000;
@@ -53,27 +52,9 @@ void SetHidden(std::vector<CGUIObject*>& buttons, bool hide) {
 
 }  // namespace
 
-void ScrollableView::Settled() {
-  m_settle.StopAnimation();
-  UpdateCurrentPage();
-}
-
-void ScrollableView::FollowPositionTag() {
-  if (!m_positionTag) {
-    m_follower.StopAnimation();
-    return;
-  }
-  // A moving view takes the tag once it rests; its own positions written
-  // meanwhile do not replace what the PLC asked for.
-  if (IsAnimating()) return;
-  m_follower.StopAnimation();
-  if (m_pendingPosition) {
-    const int64_t value = *m_pendingPosition;
-    m_pendingPosition.reset();
-    ApplyPosition(value);
-  } else if (m_positionTag->AsInt64() != m_published) {
-    ApplyPositionTag();
-  }
+void ScrollableView::SettleTimer::DoAnimate(const eC_Value&) {
+  StopAnimation();
+  m_view.UpdateCurrentPage();
 }
 
 ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* owner, const uint8_t* header,
@@ -91,8 +72,11 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_alwaysRemember((DeSer::U16At(record, 4) & AlwaysRemember) != 0),
       m_background(DeSer::U32At(record, 0)),
       ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
-      m_settle(*this, &ScrollableView::Settled),
-      m_follower(*this, &ScrollableView::FollowPositionTag) {
+      m_settle(*this),
+      m_follower([this] { return IsAnimating(); }, [this](int64_t position) { ApplyPosition(position); },
+                 [this] {
+                   if (m_positionTag && m_positionTag->AsInt64() != m_published) ApplyPositionTag();
+                 }) {
   SetTypeId(kTypeId);
   SetIndex(static_cast<int32_t>(DeSer::U32At(header, 8)));
   m_rangeTag = FindScrollTag(DeSer::U32At(record, 8));
@@ -117,7 +101,7 @@ ScrollableView::~ScrollableView() {
   // A later registration must never reach this view.
   ScrollableViewRegistry::Unregister(*this);
   m_settle.StopAnimation();
-  m_follower.StopAnimation();
+  m_follower.Stop();
   StopAnimation();
   if (m_filler) {
     if (GetContainer()) GetContainer()->RemoveObject(m_filler);
@@ -556,6 +540,7 @@ void ScrollableView::DoAnimate(const eC_Value& times) {
   }
   if (!ended) return;
   StopAnimation();
+  m_publishedWhileMoving.clear();
   m_lastAnimated = -1;
   UpdateCurrentPage();
   m_stableTicks = 3;
@@ -631,23 +616,21 @@ bool ScrollableView::ApplyPosition(int64_t value) {
   return true;
 }
 
-void ScrollableView::RestartPositionFollower() {
-  m_follower.StopAnimation();
-  m_follower.StartAnimation(kFollowMs);
-}
-
 bool ScrollableView::OnPositionTagChanged(const DataModel::DataAbs* data) {
   if (!m_positionTag || !Concerns(m_positionTag, data)) return false;
   // Our own published positions come back here.
   if (m_positionTag->AsInt64() == m_published) return false;
-  const bool moving = IsAnimating();
-  if ((m_snapToPages && !m_showScrollBar) || moving) RestartPositionFollower();
+  const int64_t value = m_positionTag->AsInt64();
   // Never against a movement: the follower applies it once the view rests.
-  if (moving) {
-    m_pendingPosition = m_positionTag->AsInt64();
+  // What the view itself wrote during the movement may come back late.
+  if (IsAnimating()) {
+    if (std::find(m_publishedWhileMoving.begin(), m_publishedWhileMoving.end(), value) == m_publishedWhileMoving.end())
+      m_follower.Hold(value);
     return false;
   }
-  m_pendingPosition.reset();
+  m_follower.Stop();
+  m_publishedWhileMoving.clear();
+  if (m_snapToPages && !m_showScrollBar) m_follower.Restart();
   return ApplyPositionTag();
 }
 
@@ -668,6 +651,10 @@ void ScrollableView::PublishPosition() {
   m_published = position;
   m_publishedRange = range;
   m_hasPublished = true;
+  if (IsAnimating()) {
+    if (m_publishedWhileMoving.size() >= 256) m_publishedWhileMoving.erase(m_publishedWhileMoving.begin());
+    m_publishedWhileMoving.push_back(position);
+  }
 }
 
 void ScrollableView::SavePosition() {

@@ -13,12 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include <boost/optional.hpp>
-
 #include "controls/foundation/Control.h"
 #include "controls/foundation/ScreenObject.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
+#include "controls/scroll/PositionFollower.h"
 #include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUIAnimatable.h"
 #include "platform/guikit/CGUITouchScrollView.h"
@@ -107,12 +106,9 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   // The position tag's change: applied at once, and followed every 500 ms
   // while the view cannot take it yet (moving) or snaps without a scroll bar.
   bool OnPositionTagChanged(const DataModel::DataAbs* data);
-  void StopPositionFollower() {
-    m_follower.StopAnimation();
-    m_pendingPosition.reset();
-  }
-  void RestartPositionFollower();
-  bool IsFollowingPositionTag() const { return m_follower.IsAnimating(); }
+  void StopPositionFollower() { m_follower.Stop(); }
+  void RestartPositionFollower() { m_follower.Restart(); }
+  bool IsFollowingPositionTag() const { return m_follower.IsFollowing(); }
   // A swipe of the touch layer (1 content up, 2 right, 3 down, 4 left):
   // swipe mode turns a page; other modes leave it to what lies beneath.
   bool OnSwipe(int kind, int32_t distance = 0) override;
@@ -146,24 +142,19 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   int32_t GetAxisPosition() const;
 
  private:
-  // A kit timer that runs one operation of the view at each tick.
-  class ViewTimer : public CGUIAnimatable {
+  class SettleTimer : public CGUIAnimatable {
    public:
-    ViewTimer(ScrollableView& view, void (ScrollableView::*tick)()) : m_view(view), m_tick(tick) {}
-    void DoAnimate(const eC_Value&) override { (m_view.*m_tick)(); }
+    explicit SettleTimer(ScrollableView& view) : m_view(view) {}
+    void DoAnimate(const eC_Value&) override;
 
    private:
     ScrollableView& m_view;
-    void (ScrollableView::*m_tick)();
   };
   struct PageEntry {
     FilledPanel* page;
     bool hidden;
   };
 
-  // The settle timer's single tick, and the follower's ticks.
-  void Settled();
-  void FollowPositionTag();
   bool ApplyPosition(int64_t value);
   void ReplaceScrollBars();
   void RebuildPages();
@@ -211,16 +202,16 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   int32_t m_currentPage = 0;
   uint32_t m_lastDragTime = 0;
   eC_Value m_totalExtent = 0;
-  ViewTimer m_settle;
-  ViewTimer m_follower;
+  SettleTimer m_settle;
+  PositionFollower m_follower;
   int32_t m_lastAnimated = -1;
   int32_t m_stableTicks = 3;
   int32_t m_lastPosition = -1;
   Value* m_rangeTag = nullptr;
   Value* m_positionTag = nullptr;
   int64_t m_published = -1;
-  // What the PLC asked for while the view was moving.
-  boost::optional<int64_t> m_pendingPosition;
+  // The positions written since the current movement began.
+  std::vector<int64_t> m_publishedWhileMoving;
   int64_t m_publishedRange = -1;
   bool m_hasPublished = false;
   bool m_keepOffsetRequested = false;

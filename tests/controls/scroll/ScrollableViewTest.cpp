@@ -330,6 +330,27 @@ TEST_F(ScrollableViewTest, APositionArrivingDuringATurnIsFollowedOnceTheViewRest
   EXPECT_FALSE(v.IsFollowingPositionTag());
 }
 
+TEST_F(ScrollableViewTest, ItsOwnPositionsComingBackLateDuringATurnAreNoRequest) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  ScrollableView& v = Make(kHorizontalSnap | 0x0080 | ScrollableView::ShowScrollBar, 3, 7, 50, 51);
+  Activate();
+  ASSERT_TRUE(v.NextPage());
+  // Two steps of the turn, then the first step's write comes back.
+  now += 20;
+  CGUITimer::Instance().Process();
+  const int64_t first = position.AsInt64();
+  now += 20;
+  CGUITimer::Instance().Process();
+  ASSERT_TRUE(v.IsAnimating());
+  ASSERT_NE(position.AsInt64(), first);
+  position.Set(first);
+  v.OnTagChanged(position.GetData());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 400);
+  EXPECT_EQ(position.AsInt64(), 400);
+}
+
 TEST_F(ScrollableViewTest, ASnappingViewWithoutScrollBarFollowsItsTagUntilAPageTurn) {
   TestScreen::Register(50, &range);
   TestScreen::Register(51, &position);
