@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/foundation/Control.h"
 #include "controls/foundation/ScreenObject.h"
+#include "controls/scroll/PositionFollower.h"
 #include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUITouchScrollView.h"
 
@@ -57,11 +59,19 @@ class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public 
   // The scroll positions to the tags, and the vertical tag to the position.
   void WriteScrollToTags();
   void ApplyScrollFromTag();
+  // The follower of the vertical tag: a value that comes while the view
+  // moves is applied once it rests.
+  void StopPositionFollower() { m_follower.Stop(); }
+  void RestartPositionFollower() { m_follower.Restart(); }
+  bool IsFollowingPositionTag() const { return m_follower.IsFollowing(); }
 
   bool HasScrolled() const { return m_scrolled; }
+  bool IsMovingContent() const { return IsAnimating() || m_pageMoving; }
   eC_Value GetDragDistance() const { return m_dragDistance; }
 
  private:
+  void ApplyScroll(int64_t position);
+
   Value* m_horizontalTag = nullptr;
   Value* m_verticalTag = nullptr;
   eC_Value m_dragDistance = 0;
@@ -73,6 +83,9 @@ class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public 
   bool m_scrolled = false;
   bool m_pendingFirstDraw = true;
   bool m_pageMoving = false;
+  PositionFollower m_follower;
+  // The positions written since the current movement began.
+  std::vector<int64_t> m_writtenWhileMoving;
 };
 
 }  // namespace Controls

@@ -179,3 +179,30 @@ TEST(ScrollableScreen, ControlsGoIntoTheContentTheViewStaysADirectChild) {
   screen.GetScrollView()->DoDrag(0, -eC_FromInt(300), 0, 0);
   EXPECT_EQ(screen.GetScrollView()->GetScrollPosY(), eC_FromInt(300));
 }
+
+// A position the PLC writes while a page move runs is taken once the view
+// rests; the view's own positions coming back late are no request.
+TEST_F(TouchScrollViewTest, APositionDuringAPageMoveIsFollowedOnceTheViewRests) {
+  TestScreen::Register(60, &range);
+  TestScreen::Register(61, &position);
+  TouchScrollView* view = Make(true, 60, 61);
+  view->DoButtonDown(0, 0);
+  view->DoDrag(0, -eC_FromInt(10), 0, 0);
+  ASSERT_TRUE(view->Page(TouchScrollView::PageUp, eC_FromInt(300)));
+  now += 20;
+  CGUITimer::Instance().Process();
+  const int64_t own = position.AsInt64();
+  ASSERT_TRUE(view->IsMovingContent());
+  position.Set(own);
+  view->OnTagChanged(position.GetData());
+  EXPECT_FALSE(view->IsFollowingPositionTag());
+  position.Set(int64_t(250));
+  view->OnTagChanged(position.GetData());
+  EXPECT_TRUE(view->IsFollowingPositionTag());
+  for (int i = 0; i < 100; ++i) {
+    now += 20;
+    CGUITimer::Instance().Process();
+  }
+  EXPECT_EQ(view->GetScrollPosY(), eC_FromInt(250));
+  EXPECT_FALSE(view->IsFollowingPositionTag());
+}
