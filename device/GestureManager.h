@@ -1,5 +1,5 @@
 // Hands a touch gesture to the registered gesture target that lies under the
-// touch position. One per process; the GUI runner supplies the hit test and
+// touch position (the innermost one where targets lie inside each other). One per process; the GUI runner supplies the hit test and
 // the GUI kit's containment test.
 #pragma once
 
@@ -17,6 +17,13 @@ class GestureTargetAbs {
   virtual const void* GetGuiObject() const = 0;
   virtual void BeginGesture() = 0;
   virtual void EndGesture() = 0;
+  // A swipe: kind 1 content moved up, 2 right, 3 down, 4 left; distance in
+  // 16.16 pixels. True when the target took it.
+  virtual bool OnSwipe(int kind, int32_t distance) {
+    (void)kind;
+    (void)distance;
+    return false;
+  }
 };
 
 class GestureManager {
@@ -32,6 +39,9 @@ class GestureManager {
   void Register(GestureTargetAbs* target);
   void Unregister(GestureTargetAbs* target);
   void SetGestureActive(bool on, const int32_t* x, const int32_t* y);
+  // Offers a swipe of the active gesture to the targets under it, the
+  // innermost first, until one takes it.
+  bool Swipe(int kind, int32_t distance);
 
   bool IsGestureActive() const { return m_gestureActive; }
   GestureTargetAbs* GetActiveTarget() const { return m_activeTarget; }
@@ -44,6 +54,8 @@ class GestureManager {
   bool m_gestureActive = false;
   std::vector<GestureTargetAbs*> m_targets;
   GestureTargetAbs* m_activeTarget = nullptr;
+  // The targets under the active gesture, innermost first.
+  std::vector<GestureTargetAbs*> m_underGesture;
   HitTest m_hitTest;
   Contains m_contains;
 };

@@ -51,6 +51,11 @@ LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam
         g.direction = direction >= 1 && direction <= 4 ? direction : 0;
         g.amount = static_cast<int16_t>(upper & 0xFFFF);
         Notify(window, *info);
+        // The scroll views under the gesture turn or move by it.
+        if (const int kind = SwipeKind(g.direction)) {
+            const int steps = g.amount < 0 ? -g.amount : g.amount;
+            m_gestures->Swipe(kind, eC_FromInt((steps != 0 ? steps : 1) * kPixelsPerStep));
+        }
         return 0;
     }
     if (m_gestures && m_gestures->IsGestureActive()) {
@@ -60,6 +65,21 @@ LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam
                                 eC_FromInt(static_cast<int>(gfx->GetPhysicalScreenHeight())));
     }
     return guikit::GUIWindowTable::Instance().DefWindowProc(window, guikit::MSG_GESTURE, wParam, lParam);
+}
+
+int TouchGestureHandler::SwipeKind(int direction) {
+    switch (direction) {
+    case guikit::kScrollUp:
+        return 3;
+    case guikit::kScrollDown:
+        return 1;
+    case guikit::kScrollLeft:
+        return 2;
+    case guikit::kScrollRight:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 void TouchGestureHandler::OnTouchLock(TouchLockTarget* target, WPARAM wParam) {

@@ -26,6 +26,12 @@ public:
     // Position in 16.16 fixed point.
     virtual void SetGestureActive(bool active, int32_t x = 0, int32_t y = 0) = 0;
     virtual bool IsGestureActive() = 0;
+    // A swipe of the active gesture: kind 1 content moved up, 2 right,
+    // 3 down, 4 left; distance in 16.16 pixels.
+    virtual void Swipe(int kind, int32_t distance) {
+        (void)kind;
+        (void)distance;
+    }
 };
 
 // What the touch-lock message drives (the facade's touch object).
@@ -53,6 +59,12 @@ public:
 
     static const char* const kTouchLockMessageName;
     static const char* const kGestureMessageName;
+
+    // The swipe kind of a scroll gesture's direction (0 for none): scrolling
+    // down moves the content up, scrolling right moves it left.
+    static int SwipeKind(int direction);
+    // How far one scroll step moves the content (pixels).
+    static constexpr int kPixelsPerStep = 120;
 
 private:
     void Notify(HWND window, const GestureInfo& info);

@@ -23,4 +23,8 @@ void GestureSinkOfManager::SetGestureActive(bool active, int32_t x, int32_t y) {
 
 bool GestureSinkOfManager::IsGestureActive() { return KPN::Touch::GestureManager::Instance().IsGestureActive(); }
 
+void GestureSinkOfManager::Swipe(int kind, int32_t distance) {
+    KPN::Touch::GestureManager::Instance().Swipe(kind, distance);
+}
+
 } // namespace Factory

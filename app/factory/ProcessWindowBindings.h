@@ -25,6 +25,7 @@ public:
     Gesture& Current() override { return current_; }
     void SetGestureActive(bool active, int32_t x, int32_t y) override;
     bool IsGestureActive() override;
+    void Swipe(int kind, int32_t distance) override;
 
 private:
     Gesture current_;

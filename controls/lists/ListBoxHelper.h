@@ -85,6 +85,7 @@ class ListBoxHelper {
   // Both ids or none (-1).
   void SetScrollTags(int32_t rangeTagId, int32_t positionTagId);
   bool OnScrollTagChanged(const Value* tag);
+  const Value* GetPositionTag() const { return m_positionTag; }
   bool ScrollToOffset(int32_t offset);
   bool ScrollBy(eC_Value delta);
   int32_t GetLastVisibleIndex() const { return m_topIndex + VisibleRows() - 1; }

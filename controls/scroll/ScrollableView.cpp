@@ -4,6 +4,7 @@
 #include <set>
 
 #include "controls/scroll/ScrollTags.h"
+#include "controls/scroll/ScrollableViewScrollBar.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "device/GuiRequestList.h"
@@ -70,7 +71,12 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_animatedTurns((DeSer::U16At(record, 4) & AnimatedTurns) != 0),
       m_alwaysRemember((DeSer::U16At(record, 4) & AlwaysRemember) != 0),
       m_background(DeSer::U32At(record, 0)),
-      m_settle(*this) {
+      ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
+      m_settle(*this),
+      m_follower([this] { return IsAnimating(); }, [this](int64_t position) { ApplyPosition(position); },
+                 [this] {
+                   if (m_positionTag && m_positionTag->AsInt64() != m_published) ApplyPositionTag();
+                 }) {
   SetTypeId(kTypeId);
   SetIndex(static_cast<int32_t>(DeSer::U32At(header, 8)));
   m_rangeTag = FindScrollTag(DeSer::U32At(record, 8));
@@ -79,6 +85,7 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
   if (m_touchMode == 1 || m_touchMode == 2) SetKineticScrolling(m_vertical, !m_vertical);
   if (m_touchMode == 1) SetBounceBackFactor(kBounce);
   if (m_touchMode != 1) SetScrollingEnabled(false);
+  ReplaceScrollBars();
   SetScrollBarPolicies(2, 2);
   SetOnlyScrollToDirectChildren(true);
   ClearSnapTarget();
@@ -94,6 +101,7 @@ ScrollableView::~ScrollableView() {
   // A later registration must never reach this view.
   ScrollableViewRegistry::Unregister(*this);
   m_settle.StopAnimation();
+  m_follower.Stop();
   StopAnimation();
   if (m_filler) {
     if (GetContainer()) GetContainer()->RemoveObject(m_filler);
@@ -105,6 +113,34 @@ ScrollableView::~ScrollableView() {
   for (const PageEntry& entry : m_entries)
     if (!GetContainer() || entry.page->GetParent() != GetContainer()) delete entry.page;
   UnsubscribeTag(m_positionTag);
+}
+
+void ScrollableView::ReplaceScrollBars() {
+  for (const bool vertical : {false, true}) {
+    CGUIScrollBar* old = vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar();
+    if (!old) continue;
+    auto* bar = new ScrollableViewScrollBar(*old, *this);
+    if (!ReplaceScrollBar(vertical, bar)) {
+      delete bar;
+      continue;
+    }
+    bar->SetHitTestable(true);
+    // Swipe mode turns pages only by swipes: its bars just show where it is.
+    if (m_touchMode == 2) {
+      bar->SetDisabled(true);
+      bar->SetHitTestable(false);
+      bar->SetAlpha(166);
+    }
+  }
+}
+
+void ScrollableView::OnScrollBarReleased(int value) {
+  if (value != m_lastPosition) {
+    UpdateCurrentPage();
+    if (m_touchMode == 0 || !m_snapToPages) SetSnapTarget();
+  }
+  // The PLC learns where the bar left the view.
+  PublishPosition();
 }
 
 void ScrollableView::SetPositionFlags(PositionFlags flags) { PositionFlagsOf() = std::move(flags); }
@@ -375,6 +411,7 @@ void ScrollableView::ScrollToPage(uint16_t position, bool immediate) {
 }
 
 bool ScrollableView::NextPage() {
+  StopPositionFollower();
   if (m_pageCount == 0 || static_cast<uint32_t>(m_currentPage + 1) >= m_pageCount) return false;
   const int32_t next = m_currentPage + 1;
   ScrollToPage(static_cast<uint16_t>(next), false);
@@ -385,6 +422,7 @@ bool ScrollableView::NextPage() {
 }
 
 bool ScrollableView::PreviousPage() {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   const int32_t current = std::min<int32_t>(m_currentPage, m_pageCount - 1);
   const FilledPanel* page = m_pages[m_visible[current]];
@@ -404,6 +442,7 @@ bool ScrollableView::PreviousPage() {
 }
 
 bool ScrollableView::GoToPage(uint16_t page) {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   const auto it = std::find(m_visible.begin(), m_visible.end(), page);
   if (it == m_visible.end()) return false;
@@ -416,6 +455,7 @@ bool ScrollableView::GoToPage(uint16_t page) {
 }
 
 bool ScrollableView::FirstPage(bool immediate) {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   ScrollToPage(0, immediate);
   NotifyAtFirst();
@@ -425,6 +465,7 @@ bool ScrollableView::FirstPage(bool immediate) {
 }
 
 bool ScrollableView::LastPage() {
+  StopPositionFollower();
   if (m_pageCount == 0) return false;
   ScrollToPage(static_cast<uint16_t>(m_pageCount - 1), false);
   NotifyAtLast();
@@ -433,12 +474,13 @@ bool ScrollableView::LastPage() {
   return true;
 }
 
-bool ScrollableView::OnSwipe(int kind) {
+bool ScrollableView::OnSwipe(int kind, int32_t) {
+  // Only the swipe mode pages by swipes; there every swipe is taken.
   if (m_touchMode != 2) return false;
-  if (m_vertical && kind == 1) NextPage();
-  if (m_vertical && kind == 3) PreviousPage();
-  if (!m_vertical && kind == 4) NextPage();
-  if (!m_vertical && kind == 2) PreviousPage();
+  if (m_vertical && kind == ContentUp) NextPage();
+  if (m_vertical && kind == ContentDown) PreviousPage();
+  if (!m_vertical && kind == ContentLeft) NextPage();
+  if (!m_vertical && kind == ContentRight) PreviousPage();
   return true;
 }
 
@@ -498,6 +540,7 @@ void ScrollableView::DoAnimate(const eC_Value& times) {
   }
   if (!ended) return;
   StopAnimation();
+  m_publishedWhileMoving.clear();
   m_lastAnimated = -1;
   UpdateCurrentPage();
   m_stableTicks = 3;
@@ -557,19 +600,43 @@ void ScrollableView::Relayout(bool keepOffset) {
 
 bool ScrollableView::ApplyPositionTag() {
   if (!m_positionTag) return false;
-  const int64_t value = m_positionTag->AsInt64();
+  return ApplyPosition(m_positionTag->AsInt64());
+}
+
+bool ScrollableView::ApplyPosition(int64_t value) {
+  // The view now stands where the tag says: the value counts as published,
+  // so that it is not applied again against a later drag.
+  m_published = value;
   if (value == GetAxisPosition()) return false;
   const eC_Value at = eC_FromInt(static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(value, 0x7FFF))));
   ScrollTo(m_vertical ? 0 : at, m_vertical ? at : 0, false);
   UpdateCurrentPage();
+  // Where the view had to stop short of the value, the PLC learns where it is.
+  PublishPosition();
   return true;
+}
+
+bool ScrollableView::OnPositionTagChanged(const DataModel::DataAbs* data) {
+  if (!m_positionTag || !Concerns(m_positionTag, data)) return false;
+  // Our own published positions come back here.
+  if (m_positionTag->AsInt64() == m_published) return false;
+  const int64_t value = m_positionTag->AsInt64();
+  // Never against a movement: the follower applies it once the view rests.
+  // What the view itself wrote during the movement may come back late.
+  if (IsAnimating()) {
+    if (std::find(m_publishedWhileMoving.begin(), m_publishedWhileMoving.end(), value) == m_publishedWhileMoving.end())
+      m_follower.Hold(value);
+    return false;
+  }
+  m_follower.Stop();
+  m_publishedWhileMoving.clear();
+  if (m_snapToPages && !m_showScrollBar) m_follower.Restart();
+  return ApplyPositionTag();
 }
 
 void ScrollableView::OnTagChanged(DataModel::DataAbs* data) {
   Control::OnTagChanged(data);
-  // Our own published positions come back here: never against a movement.
-  if (m_positionTag && Concerns(m_positionTag, data) && !IsAnimating() && m_positionTag->AsInt64() != m_published)
-    ApplyPositionTag();
+  OnPositionTagChanged(data);
 }
 
 void ScrollableView::PublishPosition() {
@@ -584,6 +651,10 @@ void ScrollableView::PublishPosition() {
   m_published = position;
   m_publishedRange = range;
   m_hasPublished = true;
+  if (IsAnimating()) {
+    if (m_publishedWhileMoving.size() >= 256) m_publishedWhileMoving.erase(m_publishedWhileMoving.begin());
+    m_publishedWhileMoving.push_back(position);
+  }
 }
 
 void ScrollableView::SavePosition() {
@@ -644,7 +715,10 @@ void ScrollableView::OnScreenActivated() {
   QueueRequest(KPN::Utility::GuiRequestList::kScrollContent, 1, false);
 }
 
-void ScrollableView::OnScreenLeft() { SavePosition(); }
+void ScrollableView::OnScreenLeft() {
+  StopPositionFollower();
+  SavePosition();
+}
 
 eC_Bool ScrollableView::DoDraw() {
   auto* screen = dynamic_cast<ScreenContainer*>(Control::GetOwner());

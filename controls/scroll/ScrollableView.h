@@ -17,6 +17,8 @@
 #include "controls/foundation/ScreenObject.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
+#include "controls/scroll/PositionFollower.h"
+#include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUIAnimatable.h"
 #include "platform/guikit/CGUITouchScrollView.h"
 
@@ -26,7 +28,7 @@ namespace KPN {
 namespace Controls {
 
 class ScrollableView : public ScreenObject, public CGUITouchScrollView, public Control, public PageHostAbs,
-                       public ScrollableViewAbs {
+                       public ScrollableViewAbs, public ScrollGestureTarget {
  public:
   static constexpr uint16_t kTypeId = 1020;
   // View record (16 bytes).
@@ -101,8 +103,20 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   void PublishPosition();
   // The position tag's value onto the scroll bar of the axis; true when it moved.
   bool ApplyPositionTag();
-  // A swipe (1 up, 2 right, 3 down, 4 left); handled only in swipe mode.
-  bool OnSwipe(int kind);
+  // The position tag's change: applied at once, and followed every 500 ms
+  // while the view cannot take it yet (moving) or snaps without a scroll bar.
+  bool OnPositionTagChanged(const DataModel::DataAbs* data);
+  void StopPositionFollower() { m_follower.Stop(); }
+  void RestartPositionFollower() { m_follower.Restart(); }
+  bool IsFollowingPositionTag() const { return m_follower.IsFollowing(); }
+  // A swipe of the touch layer (1 content up, 2 right, 3 down, 4 left):
+  // swipe mode turns a page; other modes leave it to what lies beneath.
+  bool OnSwipe(int kind, int32_t distance = 0) override;
+
+  // A release of one of the view's scroll bars at value.
+  void OnScrollBarReleased(int value);
+  // The bar of the view's axis, null without one.
+  CGUIScrollBar* GetMainScrollBar() const { return m_vertical ? GetVerticalScrollBar() : GetHorizontalScrollBar(); }
 
   // A GUI request of kind 5 or 9 for a view (a); false when it is gone.
   static bool HandleRequest(int kind, intptr_t view);
@@ -141,6 +155,8 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
     bool hidden;
   };
 
+  bool ApplyPosition(int64_t value);
+  void ReplaceScrollBars();
   void RebuildPages();
   void LayoutPages();
   void CreateFiller();
@@ -187,12 +203,15 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   uint32_t m_lastDragTime = 0;
   eC_Value m_totalExtent = 0;
   SettleTimer m_settle;
+  PositionFollower m_follower;
   int32_t m_lastAnimated = -1;
   int32_t m_stableTicks = 3;
   int32_t m_lastPosition = -1;
   Value* m_rangeTag = nullptr;
   Value* m_positionTag = nullptr;
   int64_t m_published = -1;
+  // The positions written since the current movement began.
+  std::vector<int64_t> m_publishedWhileMoving;
   int64_t m_publishedRange = -1;
   bool m_hasPublished = false;
   bool m_keepOffsetRequested = false;

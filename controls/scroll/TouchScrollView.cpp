@@ -12,8 +12,11 @@ TouchScrollView::TouchScrollView(CGUICompositeObject* parent, ScreenContainerAbs
                                  bool paging, bool verticalOption, uint32_t horizontalTag, uint32_t verticalTag)
     : CGUITouchScrollView(parent, rect.GetX1(), rect.GetY1(), rect.GetWidth(), rect.GetHeight(), true, false, 0),
       Control(this, owner, true, false, false),
+      ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
       m_verticalOption(verticalOption),
-      m_paging(paging) {
+      m_paging(paging),
+      m_follower([this] { return IsMovingContent(); }, [this](int64_t position) { ApplyScroll(position); },
+                 std::function<void()>()) {
   m_horizontalTag = FindScrollTag(horizontalTag);
   m_verticalTag = FindScrollTag(verticalTag);
   // Positions go to the tags only when both exist.
@@ -23,6 +26,7 @@ TouchScrollView::TouchScrollView(CGUICompositeObject* parent, ScreenContainerAbs
 }
 
 TouchScrollView::~TouchScrollView() {
+  m_follower.Stop();
   UnsubscribeTag(m_verticalTag);
   UnsubscribeTag(m_horizontalTag);
 }
@@ -125,6 +129,16 @@ bool TouchScrollView::Page(uint8_t direction, const eC_Value& distance) {
   return true;
 }
 
+bool TouchScrollView::OnSwipe(int kind, int32_t distance) {
+  switch (kind) {
+    case ContentUp: return Page(PageUp, distance);
+    case ContentDown: return Page(PageDown, distance);
+    case ContentLeft: return Page(PageLeft, distance);
+    case ContentRight: return Page(PageRight, distance);
+    default: return false;
+  }
+}
+
 void TouchScrollView::WriteScrollToTags() {
   if (!m_verticalTag || !m_horizontalTag) return;
   const CGUIScrollBar* bar = m_verticalOption ? GetVerticalScrollBar() : GetHorizontalScrollBar();
@@ -133,11 +147,19 @@ void TouchScrollView::WriteScrollToTags() {
   const int64_t range = bar->GetRange().GetMaximum() - bar->GetRange().GetMinimum();
   WriteScrollTag(m_verticalTag, position);
   WriteScrollTag(m_horizontalTag, range);
+  if (IsMovingContent()) {
+    if (m_writtenWhileMoving.size() >= 256) m_writtenWhileMoving.erase(m_writtenWhileMoving.begin());
+    m_writtenWhileMoving.push_back(position);
+  }
 }
 
 void TouchScrollView::ApplyScrollFromTag() {
+  if (m_verticalTag) ApplyScroll(m_verticalTag->AsInt64());
+}
+
+void TouchScrollView::ApplyScroll(int64_t position) {
   if (!m_verticalTag) return;
-  const int64_t value = std::max<int64_t>(0, std::min<int64_t>(m_verticalTag->AsInt64(), 0x7FFF));
+  const int64_t value = std::max<int64_t>(0, std::min<int64_t>(position, 0x7FFF));
   const eC_Value at = eC_FromInt(static_cast<int>(value));
   if (m_verticalOption)
     ScrollTo(GetScrollPosX(), at, false);
@@ -147,7 +169,17 @@ void TouchScrollView::ApplyScrollFromTag() {
 
 void TouchScrollView::OnTagChanged(DataModel::DataAbs* data) {
   Control::OnTagChanged(data);
-  if (m_verticalTag && Concerns(m_verticalTag, data) && !IsAnimating()) ApplyScrollFromTag();
+  if (!m_verticalTag || !Concerns(m_verticalTag, data)) return;
+  const int64_t value = m_verticalTag->AsInt64();
+  if (IsMovingContent()) {
+    // Its own writes during the movement may come back late: no request.
+    if (std::find(m_writtenWhileMoving.begin(), m_writtenWhileMoving.end(), value) == m_writtenWhileMoving.end())
+      m_follower.Hold(value);
+    return;
+  }
+  m_follower.Stop();
+  m_writtenWhileMoving.clear();
+  ApplyScroll(value);
 }
 
 }  // namespace Controls

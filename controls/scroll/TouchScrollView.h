@@ -6,9 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/foundation/Control.h"
 #include "controls/foundation/ScreenObject.h"
+#include "controls/scroll/PositionFollower.h"
+#include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUITouchScrollView.h"
 
 class Value;
@@ -16,7 +19,7 @@ class Value;
 namespace KPN {
 namespace Controls {
 
-class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public Control {
+class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public Control, public ScrollGestureTarget {
  public:
   static constexpr eC_Value kDragThreshold = 5 << 16;
   enum PageDirection : uint8_t { PageUp = 1, PageLeft = 2, PageDown = 3, PageRight = 4 };
@@ -51,14 +54,24 @@ class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public 
   // Moves the content a third of distance (16.16) in the direction; only
   // after the view scrolled since the last press. False otherwise.
   bool Page(uint8_t direction, const eC_Value& distance);
+  // A swipe of the touch layer pages by a third of its distance.
+  bool OnSwipe(int kind, int32_t distance) override;
   // The scroll positions to the tags, and the vertical tag to the position.
   void WriteScrollToTags();
   void ApplyScrollFromTag();
+  // The follower of the vertical tag: a value that comes while the view
+  // moves is applied once it rests.
+  void StopPositionFollower() { m_follower.Stop(); }
+  void RestartPositionFollower() { m_follower.Restart(); }
+  bool IsFollowingPositionTag() const { return m_follower.IsFollowing(); }
 
   bool HasScrolled() const { return m_scrolled; }
+  bool IsMovingContent() const { return IsAnimating() || m_pageMoving; }
   eC_Value GetDragDistance() const { return m_dragDistance; }
 
  private:
+  void ApplyScroll(int64_t position);
+
   Value* m_horizontalTag = nullptr;
   Value* m_verticalTag = nullptr;
   eC_Value m_dragDistance = 0;
@@ -70,6 +83,9 @@ class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public 
   bool m_scrolled = false;
   bool m_pendingFirstDraw = true;
   bool m_pageMoving = false;
+  PositionFollower m_follower;
+  // The positions written since the current movement began.
+  std::vector<int64_t> m_writtenWhileMoving;
 };
 
 }  // namespace Controls

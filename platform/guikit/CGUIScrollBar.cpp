@@ -34,12 +34,21 @@ eC_Value CGUIScrollBar::GetKnobLength() const {
     return knob < minimum ? minimum : knob;
 }
 
+void CGUIScrollBar::OnKnobMoved() {
+    if (m_moved) m_moved(GetValue());
+}
+
+uint32_t CGUIScrollBar::Faded(uint32_t colour) const {
+    const uint32_t alpha = (colour >> 24) * m_alpha / 255;
+    return alpha << 24 | (colour & 0x00FFFFFFu);
+}
+
 eC_Bool CGUIScrollBar::DoDraw() {
-    DrawFilledRect(0x40000000);
+    DrawFilledRect(Faded(0x40000000));
     CGfxWrap* gfx = CGfxWrap::Instance();
     if (!gfx) return true;
     const CGUIRect k = GetKnobRect();
-    gfx->SetForegroundColor(IsKnobPressed() ? 0xFF0B7C85 : 0xC0606060);
+    gfx->SetForegroundColor(Faded(IsKnobPressed() ? 0xFF0B7C85 : 0xC0606060));
     gfx->FilledRect(k.GetX1(), k.GetY1(), k.GetX2(), k.GetY2());
     return true;
 }

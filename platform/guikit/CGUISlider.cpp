@@ -28,7 +28,9 @@ void CGUISlider::MoveKnobTo(const eC_Value& absX, const eC_Value& absY) {
     const eC_Value track = (m_vertical ? r.GetHeight() : r.GetWidth()) - knob;
     if (track <= 0) return;
     const eC_Value pos = (m_vertical ? absY - r.GetY1() : absX - r.GetX1()) - knob / 2;
+    const int before = m_range.GetValue();
     m_range.SetFraction(eC_ToFloat(pos) / eC_ToFloat(track));
+    if (m_range.GetValue() != before) OnKnobMoved();
 }
 
 eC_Bool CGUISlider::DoDraw() {

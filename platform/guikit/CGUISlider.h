@@ -38,6 +38,8 @@ protected:
     // Knob length along the track.
     virtual eC_Value GetKnobLength() const;
     void MoveKnobTo(const eC_Value& absX, const eC_Value& absY);
+    // The user moved the knob to a new value.
+    virtual void OnKnobMoved() {}
 
     CGUIRange m_range;
     bool m_vertical;

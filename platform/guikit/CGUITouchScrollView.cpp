@@ -66,6 +66,24 @@ void CGUITouchScrollView::SetScrollBarPolicies(int vertical, int horizontal) {
     if (m_hBar) m_hBar->SetPolicy(horizontal);
 }
 
+bool CGUITouchScrollView::ReplaceScrollBar(bool vertical, CGUIScrollBar* bar) {
+    CGUIScrollBar*& slot = vertical ? m_vBar : m_hBar;
+    if (!slot || !bar) return false;
+    CGUIScrollBar* old = slot;
+    bar->SetPolicy(old->GetPolicy());
+    slot = nullptr;
+    CGUICompositeObject::RemoveObject(old);
+    delete old;
+    slot = bar;
+    CGUICompositeObject::AddObject(bar);
+    bar->SetMovedHandler([this, vertical](int value) {
+        if (vertical) ScrollTo(m_scrollX, eC_FromInt(value), false);
+        else ScrollTo(eC_FromInt(value), m_scrollY, false);
+    });
+    UpdateScrollBars();
+    return true;
+}
+
 void CGUITouchScrollView::UpdateScrollBars() {
     if (m_vBar && m_vertical) {
         m_vBar->SetContent(eC_ToInt(GetContentHeight()), eC_ToInt(GetHeight()));

@@ -68,6 +68,10 @@ public:
     CGUIScrollBar* GetVerticalScrollBar() const { return m_vBar; }
     CGUIScrollBar* GetHorizontalScrollBar() const { return m_hBar; }
     void SetScrollBarPolicies(int vertical, int horizontal);
+    // Puts bar in the place of the view's bar of that axis (destroyed; its
+    // policy carries over); the user's moves of the bar scroll the view.
+    // False, and bar untouched, when the view has no bar there.
+    bool ReplaceScrollBar(bool vertical, CGUIScrollBar* bar);
     // Size of the content from its children; updates the scroll bars.
     void UpdateScrollBars();
     eC_Value GetContentWidth() const;

@@ -3,6 +3,8 @@
 // after the other, the view's next-page button hides on the last page, the
 // PLC gets the scroll position and range as 64-bit integers, and the view
 // shows the same page again after the screen was left and entered again.
+// The PLC moves the view by writing its position tag; a view in swipe mode
+// turns its pages by the touch layer's scroll gestures (the mouse wheel).
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ProjectWriter.h"
@@ -188,4 +190,103 @@ TEST_F(KdxScrollView, TheNextPageKeyTurnsItsViewAndHidesOnTheLastPage) {
     EXPECT_TRUE(ViewShows("page-2", kBlue)) << Log();
     EXPECT_TRUE(PlcGets("Pos", 800)) << plc.Record();
     EXPECT_TRUE(Watch("next-hidden", 20000, [&](const Picture& p) { return !Near(p.At(kNext.X(), kNext.top + 8), kOrange); }));
+}
+
+TEST_F(KdxScrollView, ThePlcMovesTheViewByItsPositionTag) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(ViewShows("page-0", kRed, 60000)) << process->Stderr() << Log();
+    ASSERT_TRUE(PlcGets("Pos", 0)) << plc.Record();
+
+    ASSERT_TRUE(plc.Writes("Pos=800\n"));
+    EXPECT_TRUE(ViewShows("page-2", kBlue)) << Log();
+    EXPECT_TRUE(Watch("next-hidden", 20000, [&](const Picture& p) { return !Near(p.At(kNext.X(), kNext.top + 8), kOrange); }));
+    ASSERT_TRUE(plc.Writes("Pos=400\n"));
+    EXPECT_TRUE(ViewShows("page-1", kGreen)) << Log();
+    EXPECT_TRUE(Shows("next-shown-again", kNext.X(), kNext.top + 8, kOrange));
+}
+
+namespace {
+
+const uint32_t kBarViewIndex = 8;
+const Box kBarView{100, 320, 500, 450};
+
+// A vertical view in swipe mode: three pages stacked, turned by swipes only.
+class KdxSwipeView : public AppTest::KdxOnDisplay {
+protected:
+    KdxSwipeView() : AppTest::KdxOnDisplay("KdxSwipeView") {}
+
+    void WriteProject() override {
+        Fixtures::ProjectWriter writer = plc.Project("swipe", {"Value.Pos=-1", "Value.Range=-1"});
+        const uint32_t pos = writer.AddCommTag(0, "Pos", Fixtures::SpecOf(Fixtures::CodeInt64));
+        const uint32_t range = writer.AddCommTag(0, "Range", Fixtures::SpecOf(Fixtures::CodeInt64));
+        Fixtures::ScreenSpec one;
+        one.kind = 5;
+        one.name = "Swipe";
+        // Swipe mode, vertical, snapping to pages.
+        const uint16_t flags = 0x0002 | 0x0004 | 0x0010;
+        one.items.push_back(Item(1020, kViewIndex, kView, Fixtures::ScrollViewRecord(0xFF000000, flags, 3, range, pos)));
+        const uint32_t colours[] = {kRed, kGreen, kBlue};
+        for (uint32_t i = 0; i < 3; ++i)
+            one.items.push_back(Item(1024, 10 + i, Box{0, 0, 400, 200}, Fixtures::PageRecord(0xFF000000u | colours[i], 0)));
+        // Below it a horizontal view without touch scrolling, moved by its scroll bar.
+        one.items.push_back(Item(1020, kBarViewIndex, kBarView, Fixtures::ScrollViewRecord(0xFF000000, 0x0008, 3, 0xFFFFFFFF, 0xFFFFFFFF)));
+        for (uint32_t i = 0; i < 3; ++i)
+            one.items.push_back(Item(1024, 20 + i, Box{0, 0, 400, 130}, Fixtures::PageRecord(0xFF000000u | colours[i], 0)));
+        writer.AddScreenFile(1, "Swipe_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
+    bool ViewShows(const std::string& name, uint32_t colour, int timeoutMs = 20000) {
+        return Watch(name, timeoutMs, [&](const Picture& p) {
+            return Near(p.At(kView.X(), kView.top + 20), colour) && Near(p.At(kView.X(), kView.bottom - 20), colour);
+        });
+    }
+    // One step of the wheel over the view: the touch layer's scroll gesture.
+    void Wheel(int button) {
+        ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(kView.X()) + " " + std::to_string(kView.Y()) +
+                             " sleep 0.2 click " + std::to_string(button)));
+    }
+};
+
+}  // namespace
+
+TEST_F(KdxSwipeView, ScrollGesturesTurnThePagesOfASwipeView) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(ViewShows("page-0", kRed, 60000)) << process->Stderr() << Log();
+    ASSERT_TRUE(PlcGets("Range", 400)) << plc.Record();
+
+    // A drag is no swipe: the view stays.
+    ASSERT_EQ(0, Xdotool("mousemove 300 280 sleep 0.2 mousedown 1 sleep 0.1 mousemove 300 200 sleep 0.1 "
+                         "mousemove 300 120 sleep 0.2 mouseup 1"));
+    // Scrolling down moves the content up: the next page.
+    Wheel(5);
+    EXPECT_TRUE(ViewShows("page-1", kGreen)) << Log();
+    EXPECT_TRUE(PlcGets("Pos", 200)) << plc.Record();
+    Wheel(5);
+    EXPECT_TRUE(ViewShows("page-2", kBlue)) << Log();
+    // Nothing beyond the last page; scrolling up turns back.
+    Wheel(5);
+    Wheel(4);
+    EXPECT_TRUE(ViewShows("page-1-again", kGreen)) << Log();
+    EXPECT_TRUE(PlcGets("Pos", 200)) << plc.Record();
+}
+
+TEST_F(KdxSwipeView, TheScrollBarOfAViewWithoutTouchScrollingMovesIt) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    const auto barViewShows = [&](const std::string& name, uint32_t colour) {
+        return Watch(name, 20000, [&](const Picture& p) {
+            return Near(p.At(kBarView.left + 20, kBarView.Y()), colour) && Near(p.At(kBarView.right - 20, kBarView.Y()), colour);
+        });
+    };
+    ASSERT_TRUE(barViewShows("first", kRed)) << process->Stderr() << Log();
+    // A drag on the view does nothing; a click at the far end of its bar
+    // (the lowest pixels of the view) brings the last page.
+    ASSERT_EQ(0, Xdotool("mousemove 450 385 sleep 0.2 mousedown 1 sleep 0.1 mousemove 300 385 sleep 0.1 "
+                         "mousemove 150 385 sleep 0.2 mouseup 1"));
+    EXPECT_TRUE(barViewShows("still-first", kRed)) << Log();
+    ClickAt(kBarView.right - 2, kBarView.bottom - 3);
+    EXPECT_TRUE(barViewShows("last", kBlue)) << Log();
 }

@@ -194,6 +194,57 @@ TEST_F(MainLoopBinding, GesturesGoToTheGestureManager) {
     EXPECT_FALSE(sink.Current().active);
 }
 
+// Scroll gestures of the touch layer become swipes of the target under them:
+// scrolling down moves the content up, scrolling right moves it left.
+TEST_F(MainLoopBinding, ScrollGesturesSwipeTheTargetUnderThem) {
+    struct Target : KPN::Touch::GestureTargetAbs {
+        const void* GetGuiObject() const override { return this; }
+        void BeginGesture() override {}
+        void EndGesture() override {}
+        bool OnSwipe(int kind, int32_t distance) override {
+            swipes.push_back({kind, distance});
+            return true;
+        }
+        std::vector<std::pair<int, int32_t>> swipes;
+    } target;
+    auto& manager = KPN::Touch::GestureManager::Instance();
+    manager.SetHitTest([&](int32_t, int32_t) -> const void* { return &target; },
+                       KPN::Touch::GestureManager::Contains());
+    manager.Register(&target);
+    Factory::GestureSinkOfManager sink;
+    Wnd::TouchGestureHandler handler(&sink);
+    const struct {
+        guikit::ScrollDirection direction;
+        int16_t amount;
+        int kind;
+    } cases[] = {{guikit::kScrollUp, 1, 3}, {guikit::kScrollDown, -2, 1}, {guikit::kScrollLeft, -1, 2},
+                 {guikit::kScrollRight, 1, 4}};
+    for (const auto& c : cases) {
+        target.swipes.clear();
+        Wnd::GestureInfo scroll;
+        scroll.id = guikit::GID_SCROLL;
+        scroll.x = 50;
+        scroll.y = 60;
+        scroll.arguments = guikit::ScrollArguments(c.direction, c.amount);
+        EXPECT_EQ(handler.OnGesture(nullptr, 0, reinterpret_cast<LPARAM>(&scroll)), 0);
+        ASSERT_EQ(target.swipes.size(), 1u) << c.direction;
+        EXPECT_EQ(target.swipes[0].first, c.kind) << c.direction;
+        const int steps = c.amount < 0 ? -c.amount : c.amount;
+        EXPECT_EQ(target.swipes[0].second, eC_FromInt(steps * Wnd::TouchGestureHandler::kPixelsPerStep));
+        sink.SetGestureActive(false, 0, 0);
+    }
+    // A scroll without a direction is no swipe.
+    target.swipes.clear();
+    Wnd::GestureInfo none;
+    none.id = guikit::GID_SCROLL;
+    none.arguments = static_cast<uint64_t>(5u << 16 | 1u) << 32;
+    handler.OnGesture(nullptr, 0, reinterpret_cast<LPARAM>(&none));
+    EXPECT_TRUE(target.swipes.empty());
+    sink.SetGestureActive(false, 0, 0);
+    manager.Unregister(&target);
+    manager.SetHitTest(KPN::Touch::GestureManager::HitTest(), KPN::Touch::GestureManager::Contains());
+}
+
 // The installed GUI model is the process's input lock while it lives.
 TEST_F(MainLoopBinding, GuiModelIsTheInputLock) {
     boost::shared_ptr<Factory::FactoryAbs> factory = Factory::Create(RTMode::KDXDaemon);

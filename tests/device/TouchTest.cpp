@@ -55,8 +55,14 @@ class CountingTarget : public KPN::Touch::GestureTargetAbs {
   const void* GetGuiObject() const override { return object; }
   void BeginGesture() override { ++begins; }
   void EndGesture() override { ++ends; }
+  bool OnSwipe(int kind, int32_t) override {
+    swipes.push_back(kind);
+    return takesSwipes;
+  }
   const void* object;
   int begins = 0, ends = 0;
+  std::vector<int> swipes;
+  bool takesSwipes = false;
 };
 
 }  // namespace
@@ -240,5 +246,41 @@ TEST(GestureManagerTest, GestureReachesTheTargetUnderThePosition) {
   EXPECT_EQ(manager.GetActiveTarget(), nullptr);
   manager.Unregister(&second);
   manager.Unregister(&first);
+  KPN::Touch::GestureManager::Destroy();
+}
+
+// A view inside a scrolling screen: the inner one takes the gesture first,
+// and a swipe it declines reaches the outer one.
+TEST(GestureManagerTest, TheInnermostTargetComesFirstAndDeclinedSwipesGoOutwards) {
+  // child lies in inner, inner lies in outer.
+  int outerObject = 0, innerObject = 0, child = 0;
+  CountingTarget outer(&outerObject), inner(&innerObject);
+  auto& manager = KPN::Touch::GestureManager::Instance();
+  manager.SetHitTest([&](int32_t, int32_t) -> const void* { return &child; },
+                     [&](const void* ancestor, const void* object) {
+                       if (ancestor == &outerObject) return object == &innerObject || object == &child;
+                       return ancestor == &innerObject && object == &child;
+                     });
+  manager.Register(&outer);
+  manager.Register(&inner);
+  const int32_t x = 10, y = 10;
+  EXPECT_FALSE(manager.Swipe(1, 0));  // no gesture yet
+  manager.SetGestureActive(true, &x, &y);
+  EXPECT_EQ(manager.GetActiveTarget(), &inner);
+  EXPECT_EQ(inner.begins, 1);
+  EXPECT_EQ(outer.begins, 0);
+  EXPECT_FALSE(manager.Swipe(4, 0));
+  EXPECT_EQ(inner.swipes, std::vector<int>{4});
+  EXPECT_EQ(outer.swipes, std::vector<int>{4});
+  inner.takesSwipes = true;
+  EXPECT_TRUE(manager.Swipe(3, 0));
+  EXPECT_EQ(outer.swipes.size(), 1u);
+  // A target that goes away during the gesture is not offered more.
+  manager.Unregister(&inner);
+  outer.takesSwipes = true;
+  EXPECT_TRUE(manager.Swipe(1, 0));
+  EXPECT_EQ(inner.swipes.size(), 2u);
+  manager.SetGestureActive(false, nullptr, nullptr);
+  manager.Unregister(&outer);
   KPN::Touch::GestureManager::Destroy();
 }

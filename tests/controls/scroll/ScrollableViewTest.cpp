@@ -5,6 +5,7 @@
 
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
+#include "controls/scroll/ScrollableViewScrollBar.h"
 #include "platform/guikit/CGUITimer.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
@@ -266,6 +267,32 @@ TEST_F(ScrollableViewTest, WithoutTouchScrollingDragsDoNothing) {
   EXPECT_EQ(swipe.GetCurrentPage(), 1);
 }
 
+// Swipe mode takes every swipe, turning pages only along its axis; the other
+// modes leave swipes to what lies beneath.
+TEST_F(ScrollableViewTest, SwipesTurnThePagesOfASwipeViewOnly) {
+  const struct {
+    uint16_t flags;
+    int kind;
+    bool taken;
+    int32_t page;
+  } cases[] = {
+      {0x0012, ScrollGestureTarget::ContentLeft, true, 1},   // horizontal: next
+      {0x0012, ScrollGestureTarget::ContentRight, true, 0},  // already first
+      {0x0012, ScrollGestureTarget::ContentUp, true, 0},     // not its axis
+      {0x0016, ScrollGestureTarget::ContentUp, true, 1},     // vertical: next
+      {0x0016, ScrollGestureTarget::ContentLeft, true, 0},
+      {0x0011, ScrollGestureTarget::ContentLeft, false, 0},  // drag mode
+      {0x0010, ScrollGestureTarget::ContentLeft, false, 0},  // no touch scrolling
+  };
+  for (const auto& c : cases) {
+    pages.clear();
+    ScrollableView& v = Make(c.flags, 3);
+    Activate();
+    EXPECT_EQ(v.OnSwipe(c.kind, eC_FromInt(120)), c.taken) << c.flags << " " << c.kind;
+    EXPECT_EQ(v.GetCurrentPage(), c.page) << c.flags << " " << c.kind;
+  }
+}
+
 TEST_F(ScrollableViewTest, FilledPanelsDrawNothingWhenTransparentAndHoldChildren) {
   Item item(0, 0, 50, 50);
   FilledPanel clear(nullptr, &screen, item.Data(), 0x00FF0000u);
@@ -283,4 +310,116 @@ TEST_F(ScrollableViewTest, AnimatedTurnsComeToRestOnTheNextPage) {
   Settle();
   EXPECT_EQ(v.GetAxisPosition(), 400);
   EXPECT_FALSE(v.IsAnimating());
+}
+
+TEST_F(ScrollableViewTest, APositionArrivingDuringATurnIsFollowedOnceTheViewRests) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  // Animated turns, with a scroll bar: the follower runs only for changes it
+  // could not take at once.
+  ScrollableView& v = Make(kHorizontalSnap | 0x0080 | ScrollableView::ShowScrollBar, 3, 7, 50, 51);
+  Activate();
+  ASSERT_TRUE(v.NextPage());
+  ASSERT_TRUE(v.IsAnimating());
+  position.Set(int64_t(800));
+  v.OnTagChanged(position.GetData());
+  EXPECT_TRUE(v.IsFollowingPositionTag());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  EXPECT_EQ(v.GetCurrentPage(), 2);
+  EXPECT_FALSE(v.IsFollowingPositionTag());
+}
+
+TEST_F(ScrollableViewTest, ItsOwnPositionsComingBackLateDuringATurnAreNoRequest) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  ScrollableView& v = Make(kHorizontalSnap | 0x0080 | ScrollableView::ShowScrollBar, 3, 7, 50, 51);
+  Activate();
+  ASSERT_TRUE(v.NextPage());
+  // Two steps of the turn, then the first step's write comes back.
+  now += 20;
+  CGUITimer::Instance().Process();
+  const int64_t first = position.AsInt64();
+  now += 20;
+  CGUITimer::Instance().Process();
+  ASSERT_TRUE(v.IsAnimating());
+  ASSERT_NE(position.AsInt64(), first);
+  position.Set(first);
+  v.OnTagChanged(position.GetData());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 400);
+  EXPECT_EQ(position.AsInt64(), 400);
+}
+
+TEST_F(ScrollableViewTest, ASnappingViewWithoutScrollBarFollowsItsTagUntilAPageTurn) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  ScrollableView& v = Make(kHorizontalSnap, 3, 7, 50, 51);
+  Activate();
+  position.Set(int64_t(400));
+  v.OnTagChanged(position.GetData());
+  EXPECT_EQ(v.GetAxisPosition(), 400);
+  EXPECT_TRUE(v.IsFollowingPositionTag());
+  // A turn is the operator's: the tag's older value must not take it back.
+  ASSERT_TRUE(v.NextPage());
+  EXPECT_FALSE(v.IsFollowingPositionTag());
+  Settle();
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  EXPECT_EQ(position.AsInt64(), 800);
+}
+
+TEST_F(ScrollableViewTest, APositionBeyondTheRangeStopsAtTheEndAndTellsThePlc) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  ScrollableView& v = Make(kHorizontalSnap, 3, 7, 50, 51);
+  Activate();
+  position.Set(int64_t(5000));
+  v.OnTagChanged(position.GetData());
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  EXPECT_EQ(position.AsInt64(), 800);
+  // Its own write coming back changes nothing.
+  v.OnTagChanged(position.GetData());
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+}
+
+TEST_F(ScrollableViewTest, TheViewsOwnScrollBarsTakeThePlaceOfTheKitsBars) {
+  ScrollableView& v = Make(kHorizontalSnap, 3);
+  for (CGUIScrollBar* bar : {v.GetHorizontalScrollBar(), v.GetVerticalScrollBar()}) {
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->AsScreenObject(), nullptr);
+    EXPECT_EQ(bar->AsScreenObject()->GetTypeId(), ScrollableViewScrollBar::kTypeId);
+    EXPECT_FALSE(bar->AsScreenObject()->GetFlag());
+    EXPECT_EQ(bar->GetParent(), &v);
+    EXPECT_FALSE(bar->IsDisabled());
+  }
+  EXPECT_FALSE(v.GetHorizontalScrollBar()->IsVertical());
+  EXPECT_TRUE(v.GetVerticalScrollBar()->IsVertical());
+  EXPECT_EQ(v.GetMainScrollBar(), v.GetHorizontalScrollBar());
+}
+
+TEST_F(ScrollableViewTest, InSwipeModeTheScrollBarsOnlyShowThePosition) {
+  ScrollableView& v = Make(0x0002 | 0x0010 | ScrollableView::ShowScrollBar, 3);
+  for (CGUIScrollBar* bar : {v.GetHorizontalScrollBar(), v.GetVerticalScrollBar()}) {
+    EXPECT_TRUE(bar->IsDisabled());
+    EXPECT_EQ(bar->GetAlpha(), 166);
+  }
+}
+
+TEST_F(ScrollableViewTest, MovingTheScrollBarScrollsTheViewAndItsReleaseTakesThePage) {
+  TestScreen::Register(50, &range);
+  TestScreen::Register(51, &position);
+  // No touch scrolling: scroll bar, keys and functions only.
+  ScrollableView& v = Make(ScrollableView::ShowScrollBar, 3, 7, 50, 51);
+  Activate();
+  v.UpdateScrollBars();
+  CGUIScrollBar* bar = v.GetMainScrollBar();
+  ASSERT_FALSE(bar->IsInvisible());
+  const CGUIRect track = bar->GetAbsRect();
+  const eC_Value y = (track.GetY1() + track.GetY2()) / 2;
+  // Pressing the track's far end moves the knob, and the view with it.
+  bar->DoButtonDown(track.GetX2() - eC_FromInt(1), y);
+  EXPECT_EQ(v.GetAxisPosition(), 800);
+  bar->DoClick(track.GetX2() - eC_FromInt(1), y);
+  EXPECT_EQ(v.GetCurrentPage(), 2);
+  EXPECT_EQ(position.AsInt64(), 800);
 }

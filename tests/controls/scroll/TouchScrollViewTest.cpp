@@ -105,6 +105,29 @@ TEST_F(TouchScrollViewTest, PagingByAThirdStopsAtTheEnds) {
   EXPECT_FALSE(view->Page(TouchScrollView::PageLeft, eC_FromInt(300)));  // not the view's axis
 }
 
+// The touch layer's swipes page the view by a third of their distance, the
+// way the content moved, once the view has scrolled since the last press.
+TEST_F(TouchScrollViewTest, SwipesPageByAThirdOfTheirDistance) {
+  TouchScrollView* view = Make(true);
+  EXPECT_FALSE(view->OnSwipe(ScrollGestureTarget::ContentUp, eC_FromInt(120)));
+  view->DoButtonDown(0, 0);
+  view->DoDrag(0, -eC_FromInt(10), 0, 0);
+  const eC_Value start = view->GetScrollPosY();
+  auto settle = [this] {
+    for (int i = 0; i < 100; ++i) {
+      now += 20;
+      CGUITimer::Instance().Process();
+    }
+  };
+  ASSERT_TRUE(view->OnSwipe(ScrollGestureTarget::ContentUp, eC_FromInt(120)));
+  settle();
+  EXPECT_EQ(view->GetScrollPosY(), start + eC_FromInt(40));
+  ASSERT_TRUE(view->OnSwipe(ScrollGestureTarget::ContentDown, eC_FromInt(120)));
+  settle();
+  EXPECT_EQ(view->GetScrollPosY(), start);
+  EXPECT_FALSE(view->OnSwipe(ScrollGestureTarget::ContentLeft, eC_FromInt(120)));  // not its axis
+}
+
 TEST_F(TouchScrollViewTest, ThePositionFollowsAndFeedsItsTags) {
   TestScreen::Register(60, &range);
   TestScreen::Register(61, &position);
@@ -155,4 +178,31 @@ TEST(ScrollableScreen, ControlsGoIntoTheContentTheViewStaysADirectChild) {
   // A drag up brings the lower part into view.
   screen.GetScrollView()->DoDrag(0, -eC_FromInt(300), 0, 0);
   EXPECT_EQ(screen.GetScrollView()->GetScrollPosY(), eC_FromInt(300));
+}
+
+// A position the PLC writes while a page move runs is taken once the view
+// rests; the view's own positions coming back late are no request.
+TEST_F(TouchScrollViewTest, APositionDuringAPageMoveIsFollowedOnceTheViewRests) {
+  TestScreen::Register(60, &range);
+  TestScreen::Register(61, &position);
+  TouchScrollView* view = Make(true, 60, 61);
+  view->DoButtonDown(0, 0);
+  view->DoDrag(0, -eC_FromInt(10), 0, 0);
+  ASSERT_TRUE(view->Page(TouchScrollView::PageUp, eC_FromInt(300)));
+  now += 20;
+  CGUITimer::Instance().Process();
+  const int64_t own = position.AsInt64();
+  ASSERT_TRUE(view->IsMovingContent());
+  position.Set(own);
+  view->OnTagChanged(position.GetData());
+  EXPECT_FALSE(view->IsFollowingPositionTag());
+  position.Set(int64_t(250));
+  view->OnTagChanged(position.GetData());
+  EXPECT_TRUE(view->IsFollowingPositionTag());
+  for (int i = 0; i < 100; ++i) {
+    now += 20;
+    CGUITimer::Instance().Process();
+  }
+  EXPECT_EQ(view->GetScrollPosY(), eC_FromInt(250));
+  EXPECT_FALSE(view->IsFollowingPositionTag());
 }
