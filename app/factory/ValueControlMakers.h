@@ -34,6 +34,13 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
 
+  // Parameter lists and the sort and filter keys that show their state
+  // (ParameterListMakers.cpp).
+  KPN::Controls::Control* MakeParameterList(const KPN::DeSer::ItemRecord& item, const std::vector<uint16_t>& groups,
+                                            const KPN::Controls::VisualProperties& normal,
+                                            const KPN::Controls::VisualProperties& locked) override;
+  void BindParameterListButton(uint32_t listId, KPN::Controls::Button& button, uint16_t functionId) override;
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
 };

@@ -287,6 +287,8 @@ void ParameterList::SetHelp(HelpLookup lookup, HelpOpener opener) {
   HelpShower() = std::move(opener);
 }
 
+bool ParameterList::IsLive(const ParameterList* control) { return Live().count(control) != 0; }
+
 bool ParameterList::HandleRequest(int kind, intptr_t control) {
   auto* list = reinterpret_cast<ParameterList*>(control);
   if (!Live().count(list)) return false;

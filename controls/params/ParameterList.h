@@ -97,6 +97,8 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
   // the handler of its two kinds, which finds the control if it lives.
   static void SetRequestList(Utility::GuiRequestList* requests);
   static bool HandleRequest(int kind, intptr_t control);
+  // Whether the control still exists (for work queued meanwhile).
+  static bool IsLive(const ParameterList* control);
   static void SetEditorOpener(EditorOpener opener);
   static void SetHelp(HelpLookup lookup, HelpOpener opener);
 
