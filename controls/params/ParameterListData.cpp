@@ -348,6 +348,9 @@ bool ParameterListData::UpdateFilter(ParameterListView* control, int mode) {
   const std::string filter = on && textValue ? ValueToString(*textValue) : std::string();
   control->WriteFilterState(on);
   ApplyFilter(*control, filter);
+  // The state is kept also when no key shows it: otherwise a toggle could
+  // never switch the filter off again, and a list shown anew would forget it.
+  if (HasList(listId)) StateValue(listId, 3, true);
   SetStateValue(listId, 3, on ? 1 : 0);
   return on;
 }
