@@ -149,6 +149,7 @@ ParameterList::ParameterList(ScreenContainerAbs* owner, const uint8_t* header, c
   m_helper.reset(new ListBoxHelper(*this, *this, *this, positions, m_frameWidth, m_clientRect.GetWidth(),
                                    m_clientRect.GetHeight(), m_rowHeight, new ParameterListItemProvider(*this), false));
   const uint32_t listId = GetListId();
+  m_newList = !m_data.HasList(listId);
   m_data.AddList(listId);
   m_data.Attach(listId);
   m_helper->SetScrollTags(record.rangeTag == kNoTag ? -1 : int32_t(record.rangeTag),
@@ -178,7 +179,9 @@ ParameterList::~ParameterList() {
 
 void ParameterList::FinishCreation(uint8_t sortFlags) {
   const uint32_t listId = GetListId();
-  m_data.SetSortFlags(listId, sortFlags);
+  // The record's order is the list's first one; a list shown again keeps
+  // the order its keys chose.
+  if (m_newList) m_data.SetSortFlags(listId, sortFlags);
   m_data.BuildRows(*this, listId, false);
   m_data.SubscribeRows(*this, listId);
   AdjustRowHeight();

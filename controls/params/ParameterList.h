@@ -74,7 +74,8 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
   ~ParameterList() override;
 
   // What the screen-item reader does once the control exists: the record's
-  // sort flags, the rows (kept when the list has them), their tags.
+  // sort flags for a list not shown before, the rows (kept when the list
+  // has them), their tags.
   void FinishCreation(uint8_t sortFlags);
 
   ParameterListData& GetData() const { return m_data; }
@@ -157,6 +158,7 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
   Value* m_filterTextTag = nullptr;
   Value* m_filterStateTag = nullptr;
   bool m_valueWithUnit, m_dragEnabled, m_autoRowHeight;
+  bool m_newList = false;
   bool m_visibilityDirty = false, m_visibilityRequestPending = false, m_redrawRequestPending = false;
   int32_t m_cursorIndex = -1, m_cursorRow = 0;
   ParameterEntry* m_edited = nullptr;

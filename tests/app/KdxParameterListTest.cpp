@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -41,7 +42,11 @@ int RowY(int r) { return kList.top + r * kRow + kRow / 2; }
 // Right of every text of a row.
 const int kBlankX = kList.right - 10;
 const Box kSortId{40, 400, 120, 460}, kSortText{130, 400, 210, 460}, kDescend{220, 400, 300, 460},
-    kFilter{310, 400, 390, 460}, kExport{400, 400, 480, 460}, kBadExport{490, 400, 570, 460};
+    kFilter{310, 400, 390, 460}, kExport{400, 400, 480, 460}, kBadExport{490, 400, 570, 460},
+    kNoListExport{580, 400, 660, 460}, kNoColumnExport{670, 400, 750, 460};
+// A second list that shows no column.
+const uint32_t kBareListIndex = 6;
+const Box kBareList{460, 40, 760, 100};
 const uint32_t kExportName = 500, kBadName = 501;
 
 Bytes Style(uint32_t text, uint32_t background) {
@@ -53,10 +58,10 @@ Bytes Style(uint32_t text, uint32_t background) {
     return Bytes(bytes.begin(), bytes.end());
 }
 
-ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t second = 0) {
+ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t second = 0, uint32_t list = kListIndex) {
     // The second parameter of the export keys is a project text (the name).
     return AppTest::ItemAt(2000, index, box,
-                           Fixtures::KeyButtonRecord(function, 1, second ? 0 : 1, kListIndex, second, 1),
+                           Fixtures::KeyButtonRecord(function, 1, second ? 0 : 1, list, second, 1),
                            {AppTest::BackgroundStyle(0xE0E0E0)});
 }
 
@@ -111,6 +116,9 @@ protected:
         list.lockedStyle = Style(kBlack, kGrey);
         ItemSpec item = AppTest::ItemAt(1014, kListIndex, kList, Fixtures::ParameterListItemBytes(list), 3, {});
         item.frameKind = 0;
+        list.columns = 0;
+        ItemSpec bare = AppTest::ItemAt(1014, kBareListIndex, kBareList, Fixtures::ParameterListItemBytes(list), 3, {});
+        bare.frameKind = 0;
 
         writer.AddHeaderText(kExportName, work + "/export/params");
         writer.AddHeaderText(kBadName, "..");
@@ -123,7 +131,10 @@ protected:
                         Key(12, kDescend, 3593),
                         Key(13, kFilter, 3596),
                         Key(14, kExport, 3594, kExportName),
-                        Key(15, kBadExport, 3594, kBadName)};
+                        Key(15, kBadExport, 3594, kBadName),
+                        bare,
+                        Key(16, kNoListExport, 3594, kExportName, 77),
+                        Key(17, kNoColumnExport, 3594, kExportName, kBareListIndex)};
         writer.AddScreenFile(1, "Parameters_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.AddScreenFile(65009, "Numbers_65009.kvs",
                              Fixtures::BuildScreenFile(AppTest::FilledScreen("Numbers", 22, 200, 150, kGreen)), 0, 0);
@@ -229,7 +240,15 @@ TEST_F(KdxParameterList, SortsEditsFiltersAndExportsItsRows) {
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Read(ExportPath()).size() >= 40; })) << Log();
     EXPECT_EQ(Read(ExportPath()), "ID;Description;Value\n7;Temperature;20\n42;Oil temp;40\n");
 
-    // A name of dots is refused with the file message.
+    // A name of dots is refused with the file message, a list id that names
+    // no list and a list without columns with their own messages; none of
+    // them writes the file.
+    ASSERT_EQ(0, std::remove(ExportPath().c_str()));
     Click(kBadExport);
     EXPECT_TRUE(Logged("<Invalid file name or path>")) << Log();
+    Click(kNoListExport);
+    EXPECT_TRUE(Logged("<Invalid control id>")) << Log();
+    Click(kNoColumnExport);
+    EXPECT_TRUE(Logged("<All the columns are hidden>")) << Log();
+    EXPECT_FALSE(std::ifstream(ExportPath()).good());
 }
