@@ -63,6 +63,9 @@ namespace Utility {
 class DateTime;
 class GuiRequestList;
 }
+namespace Controls {
+class ParameterListData;
+}
 }  // namespace KPN
 namespace Rnd {
 struct FrameSettings;
@@ -352,6 +355,9 @@ class ProjectAbs {
   // Made with the facade, deleted first when it goes.
   virtual KPN::Utility::GuiRequestList* GetGuiRequestList() = 0;
   virtual const KPN::Utility::GuiRequestList* GetGuiRequestList() const = 0;
+  // The parameter entries of the project and the state of its parameter
+  // lists; none without a runtime facade.
+  virtual KPN::Controls::ParameterListData* GetParameterListData() { return nullptr; }
   // The GUI runner's inactivity timers (not owned); the two operations do
   // nothing until the runner has handed them over.
   virtual void SetInactivityTimers(InactivityTimers* timers) = 0;

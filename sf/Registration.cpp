@@ -1,4 +1,5 @@
 #include "sf/Registration.h"
+#include "sf/ParameterListFunctions.h"
 
 #include "sf/Functors.h"
 #include "sf/GraphFunctions.h"
@@ -258,9 +259,11 @@ void RegisterPlcRecipeFunctions(RegistrationContext& c)
 
 void RegisterParameterListFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x0E00, 0x0E05), Id(0x0E07), Id(0x0E08), Id(0x0E09), Id(0x0E06), Id(0x0E0A), Id(0x0E0B),
-                      Id(0x0E0C)},
-                  NotBuilt());
+    RegisterUnder(c, {IdRange(0x0E00, 0x0E05)}, ParameterListScroll());
+    RegisterUnder(c, {Id(0x0E07), Id(0x0E08), Id(0x0E09)}, ParameterListSort());
+    RegisterUnder(c, {Id(0x0E06)}, ParameterListHelp());
+    RegisterUnder(c, {Id(0x0E0A), Id(0x0E0B)}, ParameterListSaveToCsv(c.text));
+    RegisterUnder(c, {Id(0x0E0C)}, ParameterListToggleFilter());
 }
 
 void RegisterListBoxFunctions(RegistrationContext& c)

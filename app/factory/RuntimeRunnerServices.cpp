@@ -1,4 +1,5 @@
 #include "app/factory/RuntimeRunnerServices.h"
+#include "controls/params/ParameterList.h"
 
 #include "controls/scroll/ScrollableView.h"
 
@@ -147,6 +148,13 @@ void RuntimeRunnerServices::InstallGuiRequestHandlers() {
         return true;
     });
     KPN::Controls::ScrollableView::SetRequestsHandled(true);
+    // Parameter lists: the gathered redraw and visibility update of a list.
+    for (int kind : {List::kParameterListUpdate, List::kParameterListReload})
+        requests->SetHandler(kind, [kind](intptr_t a, intptr_t) {
+            KPN::Controls::ParameterList::HandleRequest(kind, a);
+            return true;
+        });
+    KPN::Controls::ParameterList::SetRequestList(requests);
 }
 
 void RuntimeRunnerServices::LoadDefaultPrinterDefinition() {
@@ -179,6 +187,9 @@ void RuntimeRunnerServices::StopServices() {
         requests->SetHandler(KPN::Utility::GuiRequestList::kScrollContent, KPN::Utility::GuiRequestList::Handler());
         requests->SetHandler(KPN::Utility::GuiRequestList::kLayout, KPN::Utility::GuiRequestList::Handler());
         KPN::Controls::ScrollableView::SetRequestsHandled(false);
+        for (int kind : {KPN::Utility::GuiRequestList::kParameterListUpdate, KPN::Utility::GuiRequestList::kParameterListReload})
+            requests->SetHandler(kind, KPN::Utility::GuiRequestList::Handler());
+        KPN::Controls::ParameterList::SetRequestList(nullptr);
     }
 }
 

@@ -55,6 +55,13 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
     graphFactory_ = factory;
   }
 
+  // Parameter lists and the sort and filter keys that show their state
+  // (ParameterListMakers.cpp).
+  KPN::Controls::Control* MakeParameterList(const KPN::DeSer::ItemRecord& item, const std::vector<uint16_t>& groups,
+                                            const KPN::Controls::VisualProperties& normal,
+                                            const KPN::Controls::VisualProperties& locked) override;
+  void BindParameterListButton(uint32_t listId, KPN::Controls::Button& button, uint16_t functionId) override;
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
   ProjectAbs* graphProject_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/factory/FactoryAbs.h"
 #include "app/project/Project.h"
+#include "controls/params/ParameterListData.h"
 #include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "device/Trace.h"
@@ -70,6 +71,12 @@ bool ReadScripts(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const s
     return !scripts || scripts->Deserialize(reader, header);
 }
 
+// The parameter entries: after the unit conversions, before the recipes.
+bool ReadParameterLists(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
+    KPN::Controls::ParameterListData* lists = project.GetParameterListData();
+    return !lists || lists->Load(reader.Stream(), header, project.GetConversionTable(), &project.GetFontStyleTable());
+}
+
 // The recipe definitions, then the start-up check of the recipe files.
 bool ReadRecipes(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
     RecipeManager* recipes = project.GetRecipeManager();
@@ -111,7 +118,8 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     const boost::function<bool(ProjectAbs&, KPN::DeSer::SectionReader&, const std::uint8_t*)> next = hooks.readProjectTables;
     hooks.readProjectTables = [next](ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
         return ReadScripts(project, reader, header) && (!next || next(project, reader, header)) &&
-               ReadRecipes(project, reader, header) && ReadMessageSettings(project, reader, header);
+               ReadParameterLists(project, reader, header) && ReadRecipes(project, reader, header) &&
+               ReadMessageSettings(project, reader, header);
     };
 }
 

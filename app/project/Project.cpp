@@ -8,6 +8,7 @@
 #include "device/PrinterAbs.h"
 #include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
+#include "controls/params/ParameterListData.h"
 #include "recipe/RecipeManager.h"
 #include "screen/Window.h"
 #include "script/EventManager.h"
@@ -47,7 +48,8 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
       m_runtimeMode(runtimeMode),
       m_textMap(boost::make_shared<KPN::DeSer::StringMap>()),
       m_tagRuntimeData(new KPN::DeSer::Tag::TagRuntimeData()),
-      m_guiRequestList(new KPN::Utility::GuiRequestList()) {
+      m_guiRequestList(new KPN::Utility::GuiRequestList()),
+      m_parameterLists(new KPN::Controls::ParameterListData()) {
   m_tables.reset(new KPN::DeSer::ProjectTables());
   m_tagNames = TagNameTable([this](int32_t textId) -> const std::string& {
     return GetProjectText(static_cast<uint32_t>(textId));

@@ -287,6 +287,7 @@ class Project : public ProjectAbs {
   Alarm::ServiceAbs* GetAlarmService() const override { return m_alarmService.get(); }
   KPN::Utility::GuiRequestList* GetGuiRequestList() override { return m_guiRequestList.get(); }
   const KPN::Utility::GuiRequestList* GetGuiRequestList() const override { return m_guiRequestList.get(); }
+  KPN::Controls::ParameterListData* GetParameterListData() override { return m_parameterLists.get(); }
   void SetInactivityTimers(InactivityTimers* timers) override { m_inactivityTimers = timers; }
 
   KPN::DeSer::ProjectTables& GetProjectTables() override { return *m_tables; }
@@ -471,4 +472,6 @@ class Project : public ProjectAbs {
   boost::shared_ptr<ConfigAbs> m_config;
   boost::shared_ptr<Alarm::ServiceAbs> m_alarmService;
   std::unique_ptr<KPN::Utility::GuiRequestList> m_guiRequestList;
+  // Its state values are shown by buttons of screens, which go first.
+  std::unique_ptr<KPN::Controls::ParameterListData> m_parameterLists;
 };

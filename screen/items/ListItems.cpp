@@ -99,7 +99,12 @@ class ParameterListItem : public RecordItem {
     Controls::VisualProperties first, second;
     ReadTextStyle(first, stream);
     ReadTextStyle(second, stream);
-    return Makers().MakeParameterList(Record(std::move(record)), ids, first, second);
+    Controls::Control* control = Makers().MakeParameterList(Record(std::move(record)), ids, first, second);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 
