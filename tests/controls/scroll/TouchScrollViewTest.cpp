@@ -42,6 +42,13 @@ class TouchScrollViewTest : public ::testing::Test {
     view->AddObject(new CGUIObject(nullptr, 0, 0, eC_FromInt(200), eC_FromInt(400)));
     return view;
   }
+  // Runs the kit timer for two seconds.
+  void Settle() {
+    for (int i = 0; i < 100; ++i) {
+      now += 20;
+      CGUITimer::Instance().Process();
+    }
+  }
   uint32_t now = 1000;
   // Tags outlive the views that watch them.
   NumericValue<int64_t> range{-1}, position{-1}, lone{5};
@@ -83,23 +90,17 @@ TEST_F(TouchScrollViewTest, PagingByAThirdStopsAtTheEnds) {
   view->DoButtonDown(0, 0);
   view->DoDrag(0, -eC_FromInt(10), 0, 0);
   ASSERT_TRUE(view->HasScrolled());
-  auto settle = [this] {
-    for (int i = 0; i < 100; ++i) {
-      now += 20;
-      CGUITimer::Instance().Process();
-    }
-  };
   ASSERT_TRUE(view->Page(TouchScrollView::PageUp, eC_FromInt(300)));
-  settle();
+  Settle();
   EXPECT_EQ(view->GetScrollPosY(), eC_FromInt(110));
   for (int i = 0; i < 5; ++i) {
     view->Page(TouchScrollView::PageUp, eC_FromInt(300));
-    settle();
+    Settle();
   }
   EXPECT_EQ(view->GetScrollPosY(), eC_FromInt(300));  // content 400 - view 100
   for (int i = 0; i < 5; ++i) {
     view->Page(TouchScrollView::PageDown, eC_FromInt(300));
-    settle();
+    Settle();
   }
   EXPECT_EQ(view->GetScrollPosY(), 0);
   EXPECT_FALSE(view->Page(TouchScrollView::PageLeft, eC_FromInt(300)));  // not the view's axis
@@ -113,17 +114,11 @@ TEST_F(TouchScrollViewTest, SwipesPageByAThirdOfTheirDistance) {
   view->DoButtonDown(0, 0);
   view->DoDrag(0, -eC_FromInt(10), 0, 0);
   const eC_Value start = view->GetScrollPosY();
-  auto settle = [this] {
-    for (int i = 0; i < 100; ++i) {
-      now += 20;
-      CGUITimer::Instance().Process();
-    }
-  };
   ASSERT_TRUE(view->OnSwipe(ScrollGestureTarget::ContentUp, eC_FromInt(120)));
-  settle();
+  Settle();
   EXPECT_EQ(view->GetScrollPosY(), start + eC_FromInt(40));
   ASSERT_TRUE(view->OnSwipe(ScrollGestureTarget::ContentDown, eC_FromInt(120)));
-  settle();
+  Settle();
   EXPECT_EQ(view->GetScrollPosY(), start);
   EXPECT_FALSE(view->OnSwipe(ScrollGestureTarget::ContentLeft, eC_FromInt(120)));  // not its axis
 }
@@ -199,10 +194,7 @@ TEST_F(TouchScrollViewTest, APositionDuringAPageMoveIsFollowedOnceTheViewRests) 
   position.Set(int64_t(250));
   view->OnTagChanged(position.GetData());
   EXPECT_TRUE(view->IsFollowingPositionTag());
-  for (int i = 0; i < 100; ++i) {
-    now += 20;
-    CGUITimer::Instance().Process();
-  }
+  Settle();
   EXPECT_EQ(view->GetScrollPosY(), eC_FromInt(250));
   EXPECT_FALSE(view->IsFollowingPositionTag());
 }
