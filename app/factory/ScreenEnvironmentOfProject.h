@@ -63,6 +63,7 @@ public:
     bool IsLoadingIdle() const { return idle_; }
     KPN::DeSer::ItemControlsAbs& GetItemControls() override { return valueControls_; }
     KPN::Controls::ImageStateAbs* GetImageState() override { return &imageState_; }
+    StartupService* GetStartupService() override;
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;
