@@ -5,10 +5,10 @@
 // caption band in the middle of the display) and its OK button ends the
 // runtime.
 #include "KdxOnDisplay.h"
+#include "KdxPicture.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
-#include "tests/fixtures/StyleRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -48,38 +48,17 @@ protected:
 
     void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project("fatal", {});
-        Fixtures::ScreenSpec one = Filled("Main", 0xFF2040A0u, 5);
-        struct Fixtures::TextStyleRecord style;
-        style.backgroundColor = 0xFF808080u;
-        const auto bytes = style.Bytes();
-        Fixtures::ItemSpec button;
-        button.typeId = 1000;
-        button.index = 2;
-        button.left = int16_t(kChange.left), button.top = int16_t(kChange.top);
-        button.right = int16_t(kChange.right), button.bottom = int16_t(kChange.bottom);
-        button.touch = 1;
-        button.record = Fixtures::ScreenButtonRecord(2);
-        button.appearance = {Fixtures::Bytes(bytes.begin(), bytes.end()), Fixtures::Bytes(bytes.begin(), bytes.end())};
-        one.items.push_back(button);
+        Fixtures::ScreenSpec one = AppTest::FilledScreen("Main", 5, kWidth, kHeight, 0x2040A0);
+        const Fixtures::Bytes grey = AppTest::BackgroundStyle(0x808080);
+        one.items.push_back(AppTest::ItemAt(1000, 2, kChange, Fixtures::ScreenButtonRecord(2), {grey, grey}));
         writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
-        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(Filled("Next", 0xFF20A040u, 0)), 0, 0);
+        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(NextScreen()), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
     }
 
     // Screens of kind 0 read the prefetch file as they load.
-    static Fixtures::ScreenSpec Filled(const std::string& name, uint32_t colour, uint8_t kind) {
-        Fixtures::ScreenSpec screen;
-        screen.kind = kind;
-        screen.name = name;
-        Fixtures::ItemSpec area;
-        area.typeId = 3;
-        area.index = 1;
-        area.left = 0, area.top = 0, area.right = kWidth, area.bottom = kHeight;
-        area.record = Fixtures::ShapeRecord(colour, colour, 1);
-        screen.items.push_back(area);
-        return screen;
-    }
+    static Fixtures::ScreenSpec NextScreen() { return AppTest::FilledScreen("Next", 0, kWidth, kHeight, 0x20A040); }
 
     // Writes a prefetch file too short for its header beside the screens.
     void DamagePrefetchFile() const {
