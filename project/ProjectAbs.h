@@ -23,6 +23,7 @@ public:
 };
 
 class ConfigAbs;
+class StartupService;
 class ConversionTable;
 class EventManagerAbs;
 class FontStyleTable;
@@ -390,6 +391,8 @@ class ProjectAbs {
   virtual std::map<uint16_t, uint8_t>* GetIdByteMap() = 0;
   virtual const std::map<uint16_t, uint8_t>* GetIdByteMap() const = 0;
   virtual FontStyleTable& GetFontStyleTable() = 0;
+  // The environment's start-up service (owned by it).
+  virtual StartupService& GetStartupService() = 0;
   virtual ConversionTable* GetConversionTable() = 0;
   virtual const ConversionTable* GetConversionTable() const = 0;
   virtual TagDisplayFormatMap& GetTagDisplayFormats() = 0;

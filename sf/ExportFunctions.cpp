@@ -157,7 +157,7 @@ bool SaveHistoryInFile::operator()(std::uint16_t id, const Param& first, const P
     // thread, so the command is queued from the work queue's GUI-side pass.
     KPN::Utility::WorkQueue::Instance().Post([service, systemOnly, path, separator, from, withSeverity] {
         KPN::Controls::PostObjectCommand(
-            std::make_shared<KPN::Controls::FunctionCallCommand>([service, systemOnly, path, separator, from,
+            std::make_shared<KPN::Controls::FunctionCommand>([service, systemOnly, path, separator, from,
                                                                   withSeverity] {
                 service->SaveHistory(systemOnly, path, separator, from, withSeverity);
             }),

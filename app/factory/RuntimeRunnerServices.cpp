@@ -12,7 +12,9 @@
 #include "device/Trace.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "project/ProjectAbs.h"
+#include "project/StartupService.h"
 #include "project/config/ConfigAbs.h"
+#include "project/format/UnitConversion.h"
 #include "project/tables/AnimatedImage.h"
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
@@ -164,6 +166,15 @@ void RuntimeRunnerServices::LoadDefaultPrinterDefinition() {
 void RuntimeRunnerServices::StartServices() {
     // The user action log runs as long as the runner.
     if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Init();
+    // Unit texts of the formatters are texts of the runner's standard text
+    // table (the language's), served while the runner lives.
+    UnitConversion::SetTextSource([](uint32_t textId) -> const std::string& {
+        static const std::string none;
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        const std::string* text = runner ? runner->GetText(textId) : nullptr;
+        return text ? *text : none;
+    });
+    project_.GetStartupService().Start();
     InstallGuiRequestHandlers();
     // A gesture goes to the gesture target under its position.
     KPN::Touch::GestureManager::Instance().SetHitTest(
@@ -176,9 +187,12 @@ void RuntimeRunnerServices::StartServices() {
     KPN::Utility::Trace::WriteMemoryStatus("After 1st screen load");
 }
 
+float RuntimeRunnerServices::GetFontScale() { return project_.GetStartupService().GetFontScale(); }
+
 void RuntimeRunnerServices::StopServices() {
     // Logs the end of the runtime and waits for the writer.
     if (UL::UserLogger* log = UL::UserLogger::Instance()) log->Stop(true);
+    UnitConversion::SetTextSource(nullptr);
     KPN::Touch::GestureManager::Instance().SetHitTest(KPN::Touch::GestureManager::HitTest(),
                                                       KPN::Touch::GestureManager::Contains());
     if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) {

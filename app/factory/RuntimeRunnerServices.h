@@ -65,8 +65,11 @@ public:
     KPN::Utility::InactivityActionsAbs& GetInactivityActions() override { return actions_; }
     void SetInactivityTimers(InactivityTimers* timers) override;
 
+    // Also starts the environment's start-up service, whose factor scales
+    // the fonts.
     void StartServices() override;
     void StopServices() override;
+    float GetFontScale() override;
     void LoadDefaultPrinterDefinition() override;
 
 private:

@@ -119,6 +119,8 @@ std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { 
 
 Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
 
+StartupService* ScreenEnvironmentOfProject::GetStartupService() { return &project_.GetStartupService(); }
+
 std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t character) const {
     std::string text;
     return KPN::SysKeyText::GetKeyText(text, keyId, character);

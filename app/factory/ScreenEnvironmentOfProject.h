@@ -71,6 +71,7 @@ public:
     void SetGraphFactory(const boost::shared_ptr<GraphFactoryAbs>& factory) {
         valueControls_.SetGraphSource(&project_, factory);
     }
+    StartupService* GetStartupService() override;
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;

@@ -4,6 +4,7 @@
 #include "project/ProjectAbs.h"
 
 #include "device/DateTime.h"
+#include "project/StartupService.h"
 #include "project/tables/AnimatedImage.h"
 #include "render/RendererModules.h"
 #include "sysmsg/SettingsTable.h"
@@ -301,6 +302,7 @@ class Project : public ProjectAbs {
   std::map<uint16_t, uint8_t>* GetIdByteMap() override;
   const std::map<uint16_t, uint8_t>* GetIdByteMap() const override;
   FontStyleTable& GetFontStyleTable() override;
+  StartupService& GetStartupService() override { return m_startupService; }
   ConversionTable* GetConversionTable() override;
   const ConversionTable* GetConversionTable() const override;
   TagDisplayFormatMap& GetTagDisplayFormats() override;
@@ -472,6 +474,7 @@ class Project : public ProjectAbs {
   boost::shared_ptr<ConfigAbs> m_config;
   boost::shared_ptr<Alarm::ServiceAbs> m_alarmService;
   std::unique_ptr<KPN::Utility::GuiRequestList> m_guiRequestList;
+  StartupService m_startupService;
   // Its state values are shown by buttons of screens, which go first.
   std::unique_ptr<KPN::Controls::ParameterListData> m_parameterLists;
 };

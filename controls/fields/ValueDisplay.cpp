@@ -59,7 +59,9 @@ ValueDisplayBase::ValueDisplayBase(ScreenContainerAbs* owner, const uint8_t* rec
 void ValueDisplayBase::ShowState(uint32_t state) {
   if (state >= GetStateCount()) return;
   SetState(state);
-  if (DisplayableValue* formatter = FormatterOf(*this)) SetStateText(state, formatter->GetText());
+  // The record's unit display mode places the unit text around the value.
+  std::string text;
+  if (DisplayableValue* formatter = FormatterOf(*this)) SetStateText(state, formatter->GetDisplayText(text));
 }
 
 template <class C>

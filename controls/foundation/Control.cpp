@@ -55,6 +55,7 @@ Control::Control(CGUIObject* kitObject, ScreenContainerAbs* owner, bool operable
       m_doubleClickMode(doubleClickMode) {}
 
 Control::~Control() {
+  if (m_tellsOwnerOfEnd && m_owner) m_owner->OnControlEnd(this);
   DeleteLayers(m_frameLayers);
   DeleteLayers(m_conditionOverlays);
   for (Layer* layer : m_stateLayers) delete layer;

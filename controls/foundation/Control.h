@@ -196,6 +196,9 @@ class Control : public UpdateObserver {
 
   CGUIObject* GetKitObject() const { return m_kitObject; }
   ScreenContainerAbs* GetOwner() const { return m_owner; }
+  // The owner keeps a pointer to this control beyond the kit's tree: tell
+  // it when the control goes (ScreenContainerAbs::OnControlEnd).
+  void TellOwnerOfEnd(bool on) { m_tellsOwnerOfEnd = on; }
   // The tag as a whole line width: 1 for no tag, else clamped to 0 .. the
   // owner screen's maximum line width.
   int32_t GetClampedTagInt(const Value* tag) const;
@@ -241,6 +244,7 @@ class Control : public UpdateObserver {
 
   CGUIObject* m_kitObject;
   ScreenContainerAbs* m_owner;
+  bool m_tellsOwnerOfEnd = false;
   std::unique_ptr<ValueHandlerAbs> m_valueHandler;
   PixelRect m_initialRect = {0, 0, 0, 0};
   std::vector<Layer*> m_frameLayers;

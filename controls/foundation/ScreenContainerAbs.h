@@ -11,6 +11,7 @@ class Value;
 namespace KPN {
 namespace Controls {
 
+class Control;
 struct ValueTextTemplate;
 
 class ScreenContainerAbs {
@@ -25,6 +26,9 @@ class ScreenContainerAbs {
   // The template of a text with embedded tag values by its index in the
   // screen's value texts; null when the screen has none there.
   virtual const ValueTextTemplate* GetEmbeddedValueSources(uint32_t index) const { return (void)index, nullptr; }
+  // A control that keeps its container informed (Control::TellOwnerOfEnd)
+  // goes: the container lets go of every pointer it keeps to it.
+  virtual void OnControlEnd(Control* control) { (void)control; }
 };
 
 }  // namespace Controls

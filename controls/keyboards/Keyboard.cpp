@@ -1,7 +1,9 @@
 #include "controls/keyboards/Keyboard.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "controls/foundation/Control.h"
 #include "controls/keyboards/DisplayKeyBinderAbs.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
@@ -122,6 +124,8 @@ Keyboard::~Keyboard() {
   for (auto& layout : m_layouts)
     for (CGUIObject* object : layout.second)
       if (object->GetParent() != this) delete object;
+  // The children go after the keyboard's own part.
+  ForgetFunctionChildren();
 }
 
 void Keyboard::StoreLayout() {
@@ -143,7 +147,7 @@ void Keyboard::DiscardLayout() {
   }
   // The registered children go with the controls.
   UnbindKeys(true);
-  m_functionChildren.clear();
+  ForgetFunctionChildren();
   DeleteAllControls();
 }
 
@@ -267,7 +271,21 @@ uint16_t Keyboard::MapKeyboardId(uint16_t id, uint8_t kind) {
 uint16_t Keyboard::GetEffectiveKeyboardId() const { return MapKeyboardId(GetScreenNumber(), GetInputType()); }
 
 void Keyboard::RegisterFunctionChild(uint16_t functionId, Control* child) {
-  if (child) m_functionChildren.emplace(functionId, child);
+  if (!child) return;
+  m_functionChildren.emplace(functionId, child);
+  if (child->GetOwner() == this) child->TellOwnerOfEnd(true);
+}
+
+void Keyboard::OnControlEnd(Control* control) {
+  for (auto it = m_functionChildren.begin(); it != m_functionChildren.end();)
+    it = it->second == control ? m_functionChildren.erase(it) : std::next(it);
+}
+
+void Keyboard::ForgetFunctionChildren() {
+  // Children that outlive the registry need not report their end.
+  for (auto& entry : m_functionChildren)
+    if (entry.second->GetOwner() == this) entry.second->TellOwnerOfEnd(false);
+  m_functionChildren.clear();
 }
 
 std::vector<Control*> Keyboard::GetFunctionChildren(uint16_t functionId) const {

@@ -169,7 +169,10 @@ class Keyboard : public PopupContainer {
 
   // Children that carry a special-function id (the display keys, the
   // information texts), and their parameters.
+  // A child of this keyboard that goes earlier leaves the registry
+  // (OnControlEnd); one of another container must outlive the keyboard.
   void RegisterFunctionChild(uint16_t functionId, Control* child);
+  void OnControlEnd(Control* control) override;
   std::vector<Control*> GetFunctionChildren(uint16_t functionId) const;
   // The display keys follow the keyboard's formatters from each opening
   // on (through the process's binder; nothing without one).
@@ -247,6 +250,7 @@ class Keyboard : public PopupContainer {
   bool m_masked = false;
 
  private:
+  void ForgetFunctionChildren();
   DisplayableValue* m_source;
   KeyboardTargetAbs* m_target;
   std::unordered_multimap<uint16_t, Control*> m_functionChildren;

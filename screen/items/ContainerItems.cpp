@@ -18,6 +18,7 @@
 #include "project/format/DisplayableValue.h"
 #include "render/RunnerGUIImpl.h"
 #include "project/ProjectAbs.h"
+#include "project/StartupService.h"
 #include "project/tables/ProjectTables.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/ItemControlsAbs.h"
@@ -36,6 +37,7 @@ const uint8_t kTextButtonBit = 0x20;  // header byte 23
 const uint16_t kLanguageKey = 612;     // shows whether its language is in use
 const uint16_t kDateTimeKeyboard = 65006;
 const uint16_t kScreenKey = 65281;
+const uint16_t kStartupKey = 800;
 const uint8_t kSnapParentBackBit = 0x02;  // record byte 13, keyboards only
 
 class ClockItem : public SerializedItem {
@@ -171,6 +173,7 @@ class KeyButtonItem : public SerializedItem {
     BindHeaderTags(Context(), *button);
 
     SF::SpecialFunctionsAbs* functions = Context().environment.GetSpecialFunctions();
+    StartupService* startup = Context().environment.GetStartupService();
     if (keyboard) {
       button->SetSnapParentBack((record.bytes[13] & kSnapParentBackBit) != 0);
       SetKeyboardKeyActions(*keyboard, *button, functions, id, p1, p2);
@@ -202,6 +205,9 @@ class KeyButtonItem : public SerializedItem {
         button->SetPressAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
         button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
       }
+    } else if (id == kStartupKey) {
+      // The start-up service's field: it shows and edits the service's value.
+      if (startup) button->SetReleaseAction(new Controls::FieldKeyboardAction(*startup, *button));
     } else if (!TakesNoFunction(id)) {
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
     }
@@ -212,6 +218,8 @@ class KeyButtonItem : public SerializedItem {
     if (language) {
       button->SetValueHandler(new Controls::CompareStateAction(*button, uint8_t(first & 0xFF)));
       button->OnValueChanged();
+    } else if (id == kStartupKey && startup) {
+      button->SetValueHandler(new Controls::ValueTextCommandAction(*startup));
     } else if (source) {
       button->SetValueHandler(new Controls::TagValueBinding(*button, mask));
       button->OnValueChanged();
@@ -276,18 +284,13 @@ class KeyButtonItem : public SerializedItem {
   static bool IsUserScreenDialog(uint16_t id) {
     return id == 1312 || (id >= 1314 && id <= 1318) || id == 1320 || id == 1335;
   }
-  // Ids whose actions are not a plain special function: the startup field
-  // (800) and the trend graph keys.
-  // Their actions belong to controls of their own; the button gets none of
-  // them here.
   // The keyboard whose screen this key is on, for the keys it fills itself.
   static Controls::Keyboard* KeyboardOf(const ItemContext& context, uint16_t id) {
     const bool filled = id == 1183 || id == 1184 || id == 1185 || id == 2064 || id == 2065 || id == 2066 || id == 2082;
     return filled ? dynamic_cast<Controls::Keyboard*>(&context.screen) : nullptr;
   }
-  static bool TakesNoFunction(uint16_t id) {
-    return id == 800 || (id >= 3072 && id <= 3074);
-  }
+  // The trend graph keys: their actions belong to the graph.
+  static bool TakesNoFunction(uint16_t id) { return id >= 3072 && id <= 3074; }
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ void PostLanguageChange(uint8_t language, bool reload, LanguageChangeHooks hooks
 }
 
 void PostFunctionCall(std::function<void()> function) {
-  Post(std::make_shared<FunctionCallCommand>(std::move(function)));
+  Post(std::make_shared<FunctionCommand>(std::move(function)));
 }
 
 void PostKeyboardLayoutSwitch(uint16_t layoutId) {
@@ -142,7 +142,7 @@ void ObjectCommand::Do() {
   if (m_carried) QueueCommand(m_carried);
   ImageOverlays* overlays = &m_overlays;
   const uint16_t imageNumber = m_imageNumber;
-  QueueCommand(std::make_shared<FunctionCallCommand>([overlays, imageNumber] { overlays->Release(imageNumber); }));
+  QueueCommand(std::make_shared<FunctionCommand>([overlays, imageNumber] { overlays->Release(imageNumber); }));
 }
 
 void PostObjectCommand(ImageOverlays& overlays, const CGUICommandPtr& command, uint16_t imageNumber) {

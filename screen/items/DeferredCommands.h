@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "controls/foundation/FunctionCommand.h"
 #include "platform/guikit/CGUICommand.h"
 
 namespace KPN {
@@ -44,17 +45,6 @@ class LanguageChangeCommand : public CGUICommand {
 // From any thread.
 void PostLanguageChange(uint8_t language, bool reload,
                         LanguageChangeHooks hooks = LanguageChangeHooks::Runtime());
-
-// A kit command that calls its function; an empty function throws
-// std::bad_function_call on the GUI thread.
-class FunctionCallCommand : public CGUICommand {
- public:
-  explicit FunctionCallCommand(std::function<void()> function) : m_function(std::move(function)) {}
-  void Do() override { m_function(); }
-
- private:
-  std::function<void()> m_function;
-};
 
 // From any thread: the function runs as a kit command.
 void PostFunctionCall(std::function<void()> function);

@@ -2,6 +2,10 @@
 
 #include "controls/buttons/Button.h"
 #include "controls/buttons/FormattedValueSource.h"
+#include "controls/foundation/FunctionCommand.h"
+#include "platform/comm/DataModel/DataAbs.h"
+#include "project/StartupService.h"
+#include "project/values/Value.h"
 #include "project/format/DisplayableValue.h"
 #include "project/values/NumericValue.h"
 #include "tags/clock/ClockComponentObserver.h"
@@ -20,6 +24,7 @@ namespace {
 namespace Log = kq::Logger::Log;
 const uint16_t kNoScreen = 0xFFFF;
 const uint8_t kPlainDisplayMode = 4;
+const uint16_t kSystemKeypad = 65010, kSystemKeyboard = 65011;
 const char kPopUpChannel[] = "PopUp";
 
 class HelpScreenCommand : public CGUICommand {
@@ -238,6 +243,33 @@ void ShowSlideInAction::Execute(int32_t, int32_t) {
 
 void HideSlideInAction::Execute(int32_t, int32_t) {
   QueueCommand(std::make_shared<SlideInCommand>(false, kNoScreen, 0, 0, nullptr));
+}
+
+FieldKeyboardAction::FieldKeyboardAction(StartupService& source, ButtonBase& field) : m_field(field) {
+  Value* value = source.GetEditValue();
+  if (!value) return;
+  m_request.keyboardId = value->IsString() ? kSystemKeyboard : kSystemKeypad;
+  field.ReplaceValueSource(new FormattedValueSource(std::unique_ptr<DisplayableValue>(
+      new DisplayableValue(value, 0, nullptr, ValueFormatter::NoConversion, kPlainDisplayMode))));
+  m_observed = value->GetData();
+  if (m_observed) m_observed->AddObserver(&field);
+}
+
+FieldKeyboardAction::~FieldKeyboardAction() {
+  if (m_observed) m_observed->RemoveObserver(&m_field);
+}
+
+void FieldKeyboardAction::Execute(int32_t, int32_t) {
+  if (m_request.keyboardId != KeyboardRequest::kNone) KeyboardLauncher(&m_field, m_request).Execute(0, 0);
+}
+
+ValueTextCommandAction::ValueTextCommandAction(StartupService& target) : m_target(target) { Execute(0, 0); }
+
+void ValueTextCommandAction::Execute(int32_t, int32_t) {
+  StartupService* target = &m_target;
+  QueueCommand(std::make_shared<FunctionCommand>([target] {
+    if (DisplayableValue* formatter = target->GetValueFormatter()) target->SetText(formatter->GetText());
+  }));
 }
 
 }  // namespace Controls

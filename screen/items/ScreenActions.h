@@ -16,6 +16,7 @@
 
 class FontStyleTable;
 class ScreenManager;
+class StartupService;
 class Value;
 
 namespace KPN {
@@ -212,6 +213,34 @@ class ShowSlideInAction : public Action {
 class HideSlideInAction : public Action {
  public:
   void Execute(int32_t, int32_t) override;
+};
+
+// The field of the start-up service (key 800): the field shows the
+// service's edit value and opens the system keyboard for it (the keypad
+// for a number, the keyboard for a text); a service without an edit value
+// leaves the field without value and the key opens nothing.
+class FieldKeyboardAction : public Action {
+ public:
+  FieldKeyboardAction(StartupService& source, ButtonBase& field);
+  ~FieldKeyboardAction() override;
+  void Execute(int32_t, int32_t) override;
+  const KeyboardRequest& GetRequest() const { return m_request; }
+
+ private:
+  ButtonBase& m_field;
+  KeyboardRequest m_request;
+  DataModel::DataAbs* m_observed = nullptr;  // the field follows it
+};
+
+// Hands the start-up service its own value, formatted, in a kit command;
+// the constructor does it once.
+class ValueTextCommandAction : public Action {
+ public:
+  explicit ValueTextCommandAction(StartupService& target);
+  void Execute(int32_t, int32_t) override;
+
+ private:
+  StartupService& m_target;
 };
 
 }  // namespace Controls

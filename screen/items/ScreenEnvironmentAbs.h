@@ -10,6 +10,7 @@
 class ConversionTable;
 class Value;
 class FontStyleTable;
+class StartupService;
 
 namespace KPN {
 namespace Controls {
@@ -71,6 +72,9 @@ class ScreenEnvironmentAbs {
   // Where image objects keep their own files and last images; null: they
   // keep nothing.
   virtual Controls::ImageStateAbs* GetImageState() { return nullptr; }
+  // The environment's start-up service, shown and edited by the key of
+  // special function 800; null: such a key does nothing.
+  virtual StartupService* GetStartupService() { return nullptr; }
 };
 
 }  // namespace DeSer

@@ -154,7 +154,7 @@ TEST_F(DeferredCommands, ACommandRunsUnderTheBusyImageWhichGoesAfterIt) {
   ImageOverlays overlays(&gui, [](uint16_t) { return ImageResource_t(0); });
   std::vector<uint32_t> usersDuringRun;
   bool modalDuringRun = false;
-  auto carried = std::make_shared<FunctionCallCommand>([&] {
+  auto carried = std::make_shared<FunctionCommand>([&] {
     usersDuringRun.push_back(overlays.GetUseCount(5));
     modalDuringRun = gui.GetModal() == overlays.Find(5);
   });

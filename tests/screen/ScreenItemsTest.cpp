@@ -12,7 +12,10 @@
 #include "controls/fields/ValueDisplay.h"
 #include "controls/foundation/MultiStateIndicator.h"
 #include "controls/keyboards/Keyboard.h"
+#include "platform/guikit/CGUICommandHandler.h"
+#include "project/StartupService.h"
 #include "project/file/SectionReader.h"
+#include "project/format/DisplayableValue.h"
 #include "project/tables/FontStyleTable.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
@@ -112,8 +115,19 @@ FontStyleTable InputSettings(const TempDir& dir, const std::vector<std::tuple<ui
   return table;
 }
 
+// A start-up service with a number to show and edit.
+class NumberService : public StartupService {
+ public:
+  DisplayableValue* GetValueFormatter() override { return &formatter; }
+  Value* GetEditValue() override { return &number; }
+  NumericValue<int> number{42};
+  DisplayableValue formatter{&number, 0, nullptr, ValueFormatter::NoConversion, 4};
+};
+
 class ItemsEnvironment : public TestEnvironment {
  public:
+  StartupService* GetStartupService() override { return startup; }
+  StartupService* startup = nullptr;
   KPN::DeSer::ItemControlsAbs& GetItemControls() override { return controls; }
   SF::SpecialFunctionsAbs* GetSpecialFunctions() override { return &functions; }
   const FontStyleTable* GetInputSettings() const override { return &settings; }
@@ -519,4 +533,40 @@ TEST_F(ScreenItems, KeysOfAKeyboardFileAreFoundByTheKeyboardAndRunTheirFunction)
   ASSERT_NE(byFunction(612), nullptr);
   EXPECT_EQ(byFunction(612)->GetValueHandler(), nullptr);
   EXPECT_FALSE(byFunction(1186)->GetSnapParentBack());
+}
+
+TEST_F(ScreenItems, TheStartupKeyShowsAndEditsTheValueOfTheStartupService) {
+  NumberService offering;
+  env.startup = &offering;
+  TestContainer* screen = Load({Item(2000, 1, KeyButton(800, 1, 1, 0, 0))});
+  ASSERT_EQ(screen->controls.size(), 1u);
+  Button* field = Made<Button>(screen, 0);
+  // The field edits the service's number with the system keypad.
+  auto* edit = dynamic_cast<FieldKeyboardAction*>(field->GetReleaseAction());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->GetRequest().keyboardId, 65010);
+  EXPECT_EQ(BoundValue(*field), &offering.number);
+  // The value text reaches the service once the kit runs its commands.
+  EXPECT_NE(dynamic_cast<ValueTextCommandAction*>(field->GetValueHandler()), nullptr);
+  EXPECT_EQ(offering.GetText(), "");
+  CGUICommandHandler::Instance().Process();
+  EXPECT_EQ(offering.GetText(), "42");
+  reader.reset();
+}
+
+TEST_F(ScreenItems, TheStartupKeyOfAServiceWithoutValueOpensAndRunsNothing) {
+  StartupService empty;
+  env.startup = &empty;
+  TestContainer* screen = Load({Item(2000, 1, KeyButton(800, 1, 1, 0, 0))});
+  ASSERT_EQ(screen->controls.size(), 1u);
+  Button* nothing = Made<Button>(screen, 0);
+  auto* none = dynamic_cast<FieldKeyboardAction*>(nothing->GetReleaseAction());
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->GetRequest().keyboardId, KeyboardRequest::kNone);
+  EXPECT_EQ(BoundValue(*nothing), nullptr);
+  nothing->TriggerAction(true);
+  CGUICommandHandler::Instance().Process();
+  EXPECT_TRUE(env.functions.runs.empty());
+  EXPECT_EQ(empty.GetText(), "");
+  reader.reset();
 }

@@ -228,3 +228,18 @@ TEST_F(DisplayKeys, AHostWithoutAStackLeavesTheTouchToTheKeysOwnKeyboard) {
   for (TextButton* key : keys) delete key;
   keys.clear();
 }
+
+TEST_F(DisplayKeys, AKeyThatGoesFirstLeavesItsKeyboardsRegistry) {
+  keysOnKeyboard = true;
+  Open(65010, Limited(3, 0, 9));
+  ASSERT_EQ(1u, keyboard->GetFunctionChildren(Keyboard::kInputKey).size());
+  delete input;
+  keys.pop_back();
+  EXPECT_TRUE(keyboard->GetFunctionChildren(Keyboard::kInputKey).empty());
+  EXPECT_EQ(1u, keyboard->GetFunctionChildren(Keyboard::kLowLimitKey).size());
+  // The keyboard lets the remaining keys go without touching the one gone.
+  keyboard->UnbindKeys(true);
+  EXPECT_FALSE(low->HasValueHandler());
+  for (TextButton* key : keys) delete key;
+  keys.clear();
+}

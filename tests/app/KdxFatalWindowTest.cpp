@@ -1,0 +1,93 @@
+// kdx on a private virtual display: while it runs, the project's screen
+// prefetch file is damaged (a few bytes, no valid header); the next screen
+// change reads it and raises the invalid file header message with the
+// shutdown action. The "Fatal Error" window opens over the screen (a red
+// caption band in the middle of the display) and its OK button ends the
+// runtime.
+#include "KdxOnDisplay.h"
+#include "KdxPicture.h"
+
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using AppTest::Near;
+using Picture = Fixtures::VirtualDisplay::Picture;
+
+const int kWidth = 800, kHeight = 480;
+const uint32_t kCaption = 0xFF0000;
+const AppTest::Box kChange{20, 20, 180, 80};
+
+// Where the fatal window's caption band starts and ends in the middle
+// column of the display; false when there is none.
+bool FindCaption(const Picture& p, int& top, int& bottom) {
+    const int x = kWidth / 2 - 100;  // beside the centred caption text
+    top = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        const bool red = Near(p.At(x, y), kCaption, 30);
+        if (red && top < 0) top = y;
+        if (!red && top >= 0) {
+            bottom = y;
+            return bottom - top >= 8;
+        }
+    }
+    return false;
+}
+
+class KdxFatalWindow : public AppTest::KdxOnDisplay {
+protected:
+    KdxFatalWindow() : AppTest::KdxOnDisplay("KdxFatalWindow") {}
+
+    void WriteProject() override {
+        Fixtures::ProjectWriter writer = plc.Project("fatal", {});
+        Fixtures::ScreenSpec one = AppTest::FilledScreen("Main", 5, kWidth, kHeight, 0x2040A0);
+        const Fixtures::Bytes grey = AppTest::BackgroundStyle(0x808080);
+        one.items.push_back(AppTest::ItemAt(1000, 2, kChange, Fixtures::ScreenButtonRecord(2), {grey, grey}));
+        writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
+        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(NextScreen()), 0, 0);
+        writer.SetStartScreen(1);
+        writer.WriteTo(project);
+    }
+
+    // Screens of kind 0 read the prefetch file as they load.
+    static Fixtures::ScreenSpec NextScreen() { return AppTest::FilledScreen("Next", 0, kWidth, kHeight, 0x20A040); }
+
+    // Writes a prefetch file too short for its header beside the screens.
+    void DamagePrefetchFile() const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(project))
+            if (entry.path().filename() == "Main_1.kvs") {
+                std::ofstream(entry.path().parent_path() / "screens.spf", std::ios::binary) << "SPF";
+                return;
+            }
+        ADD_FAILURE() << "no screen folder";
+    }
+};
+
+}  // namespace
+
+TEST_F(KdxFatalWindow, ADamagedFileMetWhileRunningOpensTheFatalWindowWhoseOkEndsTheRuntime) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    DamagePrefetchFile();
+    Click(kChange);
+    int top = 0, bottom = 0;
+    ASSERT_TRUE(Watch("fatal", 30000, [&](const Picture& p) { return FindCaption(p, top, bottom); }))
+        << process->Stderr() << Log();
+    EXPECT_TRUE(process->IsRunning());
+    // The caption is two lines high and the window 40 pixels and six lines:
+    // the OK button sits 35 pixels above its lower edge, 30 high.
+    const int line = (bottom - top) / 2;
+    const int okY = top + 40 + 6 * line - 20;
+    ClickAt(kWidth / 2, okY);
+    // The runtime's own shutdown: an orderly end, no crash.
+    EXPECT_EQ(0, process->Wait(30000)) << Log();
+}
