@@ -10,7 +10,17 @@ class ScreenEnvironmentAbs;
 }  // namespace DeSer
 }  // namespace KPN
 
+namespace KPN {
+namespace Controls {
+class InfoTextSourceAbs;
+}  // namespace Controls
+}  // namespace KPN
+
 namespace Factory {
+
+// The information texts of keyboards from the process's recipe controls
+// (RecipeControlMakers.cpp).
+KPN::Controls::InfoTextSourceAbs& RecipeInfoTexts();
 
 class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
  public:
@@ -33,6 +43,10 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
 
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
+
+  // Recipe controls; none without the process's recipe manager
+  // (RecipeControlMakers.cpp).
+  KPN::Controls::Control* MakeRecipe(const KPN::DeSer::ItemRecord& item) override;
 
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
