@@ -46,8 +46,9 @@ const Key kCopy{0x0803, {400, 40, 560, 80}, 0}, kPaste{0x0804, {400, 90, 560, 13
     kRename{0x0807, {400, 340, 560, 380}, 0}, kNewNext{0x081F, {600, 40, 760, 80}, 0},
     kSearch{0x0814, {600, 90, 760, 130}, 0}, kNext{0x0809, {600, 140, 760, 180}, 0};
 const Box kToSecond{600, 400, 760, 440}, kToFirst{600, 400, 760, 440};
-// The text keyboard (200 x 100) opens right of the control.
-const Box kKeyboard{kRight, kTop, kRight + 200, kTop + 100};
+// The text keyboard (200 x 100) opens right of the control: green above,
+// its information text (the selected entry's name) below.
+const Box kKeyboard{kRight, kTop, kRight + 200, kTop + 50}, kInfoText{kRight, kTop + 50, kRight + 200, kTop + 100};
 
 std::string Line(bool protect, const std::string& name, long temp, long level) {
     char buffer[96];
@@ -114,6 +115,13 @@ protected:
 
         // The text keyboard: a green area; typed keys and Return reach it.
         Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Text", 3, 200, 100, kGreen);
+        struct Fixtures::TextStyleRecord info;
+        info.fontSize = 16;
+        info.alignment = 0x05;
+        const auto infoBytes = info.Bytes();
+        keyboard.items.push_back(AppTest::ItemAt(2000, 2, Box{0, 50, 200, 100},
+                                                 Fixtures::KeyButtonRecord(0x0810, 1, 1, 0, 0, 1), 0,
+                                                 {Fixtures::Bytes(infoBytes.begin(), infoBytes.end())}, 0x21));
         writer.AddScreenFile(1, "Recipes_1.kvs", Fixtures::BuildScreenFile(first), 0, 0);
         writer.AddScreenFile(2, "More_2.kvs", Fixtures::BuildScreenFile(second), 0, 0);
         writer.AddScreenFile(65200, "Text_65200.kvs", Fixtures::BuildScreenFile(keyboard), 0, 0);
@@ -317,4 +325,39 @@ TEST_F(KdxRecipeControl, APlcLoadSelectsTheEntryAndTheOtherControlShowsAChange) 
     Click(kToSecond);
     EXPECT_TRUE(SelectedAt("second-again", 2, kTopB, 30000)) << Log();
     EXPECT_TRUE(Logged("Recipe control of recipe 0 refreshed")) << Log();
+}
+
+TEST_F(KdxRecipeControl, TheNameKeyboardsInformationTextNamesTheSelectedEntry) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(SelectedAt("first", 0, kTop, 60000)) << process->Stderr() << Log();
+    // The text's pixels: white with the dark letters of the name.
+    auto infoPixels = [&](const Picture& p) {
+        std::vector<bool> dark;
+        for (int y = kInfoText.top + 2; y < kInfoText.bottom - 2; ++y)
+            for (int x = kInfoText.left + 2; x < kInfoText.right - 2; ++x) dark.push_back(!Near(p.At(x, y), kWhite, 100));
+        return dark;
+    };
+    auto count = [](const std::vector<bool>& dark) {
+        int n = 0;
+        for (bool d : dark) n += d ? 1 : 0;
+        return n;
+    };
+    std::vector<bool> spelt, rye;
+    for (auto* seen : {&spelt, &rye}) {
+        Tap(seen == &spelt ? 1 : 2);
+        ASSERT_TRUE(PlcGets("Sel", seen == &spelt ? 1 : 2)) << plc.Record();
+        Press(kRename);
+        ASSERT_TRUE(KeyboardShown(true)) << Log();
+        ASSERT_TRUE(Watch("info", 20000, [&](const Picture& p) {
+            *seen = infoPixels(p);
+            return count(*seen) > 10;
+        })) << Log();
+        // Escape leaves the name alone.
+        Type("Escape");
+        ASSERT_TRUE(KeyboardShown(false));
+    }
+    // Two different names: two different pictures.
+    EXPECT_NE(spelt, rye);
+    EXPECT_EQ(Line(false, "Spelt", 190, 22), DataLines().at(2));
 }
