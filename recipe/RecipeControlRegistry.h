@@ -14,7 +14,7 @@ class RecipeControlAbs;
 
 class RecipeControlRegistry {
 public:
-    static const std::uint16_t NoRecipe = 0xFFFF;
+    static constexpr std::uint16_t NoRecipe = 0xFFFF;
 
     void Register(const void* control, std::uint16_t recipe);
     // A control the recipe functions can find; registered under its recipe.

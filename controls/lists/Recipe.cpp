@@ -17,7 +17,7 @@
 #include "render/DrawRenderer.h"
 #include "render/TextRenderer.h"
 #include "sysmsg/SystemMessage.h"
-#include "tags/store/ValueManager.h"
+#include "project/values/ValueStoreAbs.h"
 #include "utility/Log.h"
 
 namespace KPN {
@@ -33,7 +33,9 @@ enum UserEvent { kSaveEvent = 15, kClearEvent = 17, kPasteEvent = 20, kCopyToNex
 
 bool Transparent(uint32_t colour) { return (colour >> 24) == 0; }
 
+// 0 while no renderer is installed.
 int32_t TextPixels(const std::string& text, FontResource_t font) {
+  if (!Rnd::TextRenderer::Instance()) return 0;
   Rnd::Fixed width = 0, height = 0;
   Rnd::TextRenderer::GetTextSize(text, width, height, font);
   return int32_t(width >> 16);
@@ -94,7 +96,7 @@ Recipe::Recipe(ScreenContainerAbs* owner, const uint8_t* header, const TableColo
   m_name.reset(new DisplayableValue(
       boost::movelib::unique_ptr<Value>(MakeLocalStringValue(255, DataModel::StrEncoding::Utf8).release()), 6,
       nullptr, ValueFormatter::NoConversion, 0));
-  ValueManager* store = ValueManager::Instance();
+  ValueStoreAbs* store = ValueStoreAbs::Installed();
   if (m_record.selectedTag != -1) {
     m_selectedTag = store ? store->GetValue(uint32_t(m_record.selectedTag)) : nullptr;
     if (!m_selectedTag) SystemMessage::Error(kTagCreationFailed, SystemMessage::ActionContinue);
@@ -134,10 +136,8 @@ Recipe::Recipe(ScreenContainerAbs* owner, const uint8_t* header, const TableColo
 
 Recipe::~Recipe() {
   StopAnimation();
-  ::Recipe::RecipeControlRegistry& registry = m_manager.GetControlRegistry();
-  registry.Unregister(*this);
-  if (registry.GetCurrentControl() == nullptr && registry.GetCurrentRecipe() == m_record.recipeNumber)
-    registry.SetCurrentRecipe(::Recipe::RecipeControlRegistry::NoRecipe);
+  // No longer findable, nor the current one.
+  m_manager.GetControlRegistry().Unregister(*this);
   UnsubscribeTag(m_selectedTag);
   UnsubscribeTag(m_positionTag);
   m_helper.reset();
@@ -362,6 +362,11 @@ bool Recipe::StartNameEntry(uint8_t code, uint16_t keyboardId, uint16_t function
                             const SF::Param& first, const SF::Param& second, std::function<void()> entered) {
   if (!Valid()) return false;
   SyncName();
+  return Wait(code, keyboardId, functionId, entry, first, second, std::move(entered));
+}
+
+bool Recipe::Wait(uint8_t code, uint16_t keyboardId, uint16_t functionId, int32_t entry, const SF::Param& first,
+                  const SF::Param& second, std::function<void()> entered) {
   m_pendingOperation = code;
   m_pendingFunction = functionId;
   m_pendingEntry = entry;
@@ -376,7 +381,7 @@ bool Recipe::StartSearch(uint16_t keyboardId, uint16_t functionId, uint8_t code,
   if (!Valid()) return false;
   SyncName();
   m_name->SetText(std::string());
-  return StartNameEntry(code, keyboardId, functionId, -1, SF::Param(), SF::Param(), std::move(entered));
+  return Wait(code, keyboardId, functionId, -1, SF::Param(), SF::Param(), std::move(entered));
 }
 
 void Recipe::EndEditing() { OnNameEntered(); }

@@ -138,6 +138,9 @@ class Recipe : public ScreenControl,
 
  private:
   void RefreshAfterChange();
+  // Keeps the operation and opens the keyboard for the name value.
+  bool Wait(uint8_t code, uint16_t keyboardId, uint16_t functionId, int32_t entry, const SF::Param& first,
+            const SF::Param& second, std::function<void()> entered);
   void MarkOthers();
   // The control's key in the registry of recipe controls.
   const void* RegistryKey() const;
