@@ -286,22 +286,21 @@ int32_t Recipe::NewEntry() {
 
 void Recipe::LogUser(int event, int32_t index) const { m_manager.WriteUserLog(event, GetEntry(index)); }
 
-// The events name the entry as it was before: a cleared entry has no name.
-bool Recipe::ClearEntry(int32_t index) {
+// The event names the entry as it was before: a cleared entry has no name.
+bool Recipe::RewriteEntry(int32_t index, bool clear) {
   const std::string name = GetEntry(index);
-  if (!Valid() || !m_manager.ClearRecipeEntry(m_record.recipeNumber, uint16_t(index), true)) return false;
+  const uint16_t entry = uint16_t(index);
+  if (!Valid() || !(clear ? m_manager.ClearRecipeEntry(m_record.recipeNumber, entry, true)
+                          : m_manager.RestoreRecipeEntry(m_record.recipeNumber, entry, true)))
+    return false;
   RefreshAfterChange();
-  m_manager.WriteUserLog(kClearEvent, name);
+  m_manager.WriteUserLog(clear ? kClearEvent : kRestoreEvent, name);
   return true;
 }
 
-bool Recipe::RestoreEntry(int32_t index) {
-  const std::string name = GetEntry(index);
-  if (!Valid() || !m_manager.RestoreRecipeEntry(m_record.recipeNumber, uint16_t(index), true)) return false;
-  RefreshAfterChange();
-  m_manager.WriteUserLog(kRestoreEvent, name);
-  return true;
-}
+bool Recipe::ClearEntry(int32_t index) { return RewriteEntry(index, true); }
+
+bool Recipe::RestoreEntry(int32_t index) { return RewriteEntry(index, false); }
 
 bool Recipe::SaveEntry(int32_t index) {
   if (!Valid() || !m_manager.SaveRecipe(m_record.recipeNumber, uint16_t(index), true)) return false;

@@ -138,6 +138,8 @@ class Recipe : public ScreenControl,
 
  private:
   void RefreshAfterChange();
+  // Clear (or restore to the defaults) through the recipe manager.
+  bool RewriteEntry(int32_t index, bool clear);
   // Keeps the operation and opens the keyboard for the name value.
   bool Wait(uint8_t code, uint16_t keyboardId, uint16_t functionId, int32_t entry, const SF::Param& first,
             const SF::Param& second, std::function<void()> entered);

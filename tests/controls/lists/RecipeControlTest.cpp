@@ -70,17 +70,6 @@ class RecipeControlTest : public RecipeTest::RecipeProject {
                                      }));
     return *controls.back();
   }
-  boost::shared_ptr<SF::SpecialFunctions> Table() {
-    SF::CallerMasks masks;
-    for (std::uint16_t id = 0x0800; id <= 0x0825; ++id) masks[id] = 7;
-    auto table = boost::make_shared<SF::SpecialFunctions>(masks);
-    SF::RegistrationContext context;
-    context.table = table.get();
-    context.recipes = manager.get();
-    context.pending = &table->GetPendingConfirmation();
-    Recipe::RegisterRecipeFunctions(context);
-    return table;
-  }
   bool Run(SF::SpecialFunctions& table, std::uint16_t id, std::uint16_t recipe, std::uint32_t second = 0) {
     return table.Execute(id, SF::Param(SF::Param::Kind16, recipe), SF::Param(SF::Param::Kind16, second), nullptr,
                          SF::Caller::Screen, 0);
