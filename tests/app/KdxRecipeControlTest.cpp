@@ -97,7 +97,7 @@ protected:
         Fixtures::ScreenSpec first;
         first.kind = 5;
         first.name = "Recipes";
-        first.items.push_back(Control(1, kTop, sel));
+        first.items.push_back(Control(1, kTop, withTag ? sel : 0xFFFFFFFF));
         uint32_t index = 10;
         for (const Key& key : {kCopy, kPaste, kClear, kLoad, kSave, kProtect, kRename, kNewNext, kSearch, kNext}) {
             writer.AddIdByte(key.id, 0x01);
@@ -193,11 +193,18 @@ protected:
     }
 
     std::string userLogDir;
+    // The first control follows and writes the PLC's tag "Sel".
+    bool withTag = false;
+};
+
+class KdxRecipeControlTag : public KdxRecipeControl {
+protected:
+    KdxRecipeControlTag() { withTag = true; }
 };
 
 }  // namespace
 
-TEST_F(KdxRecipeControl, RowsFollowTheEntriesAndTheSelectedEntryTag) {
+TEST_F(KdxRecipeControlTag, RowsFollowTheEntriesAndTheSelectedEntryTag) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     Start();
     // No entry was loaded yet: the first row is selected and published.
@@ -235,17 +242,17 @@ TEST_F(KdxRecipeControl, ButtonsActOnTheSelectedEntry) {
 
     // Load the selected Rye: its values reach the PLC.
     Tap(2);
-    ASSERT_TRUE(PlcGets("Sel", 2)) << plc.Record();
+    ASSERT_TRUE(SelectedAt("selected-2", 2));
     Press(kLoad);
     ASSERT_TRUE(PlcGets("Temp", 210)) << plc.Record() << Log();
     EXPECT_TRUE(PlcGets("Level", 33)) << plc.Record();
 
     // Copy Spelt and paste it on the first empty slot.
     Tap(1);
-    ASSERT_TRUE(PlcGets("Sel", 1)) << plc.Record();
+    ASSERT_TRUE(SelectedAt("selected-1", 1));
     Press(kCopy);
     Tap(3);
-    ASSERT_TRUE(PlcGets("Sel", 3)) << plc.Record();
+    ASSERT_TRUE(SelectedAt("selected-3", 3));
     Press(kPaste);
     ASSERT_TRUE(AppTest::WaitFor(20000, [&] {
         const auto lines = DataLines();
@@ -262,7 +269,7 @@ TEST_F(KdxRecipeControl, ButtonsActOnTheSelectedEntry) {
     // Save the PLC's values into Wheat; then protect it.
     ASSERT_TRUE(plc.Writes("Temp=222\nLevel=44\n"));
     Tap(0);
-    ASSERT_TRUE(PlcGets("Sel", 0)) << plc.Record();
+    ASSERT_TRUE(SelectedAt("selected-0", 0));
     Press(kSave);
     EXPECT_TRUE(EntryBecomes(0, Line(false, "Wheat", 222, 44))) << Lines() << Log();
     Press(kProtect);
@@ -270,7 +277,7 @@ TEST_F(KdxRecipeControl, ButtonsActOnTheSelectedEntry) {
 
     // Rename Spelt through the text keyboard.
     Tap(1);
-    ASSERT_TRUE(PlcGets("Sel", 1)) << plc.Record();
+    ASSERT_TRUE(SelectedAt("selected-1", 1));
     Press(kRename);
     ASSERT_TRUE(KeyboardShown(true)) << Log();
     Type("ctrl+a BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace O a t Return");
@@ -281,7 +288,7 @@ TEST_F(KdxRecipeControl, ButtonsActOnTheSelectedEntry) {
     Press(kNewNext);
     ASSERT_TRUE(KeyboardShown(true)) << Log();
     Type("B a r l e y Return");
-    EXPECT_TRUE(PlcGets("Sel", 3)) << plc.Record() << Log();
+    EXPECT_TRUE(SelectedAt("selected-3", 3)) << Log();
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
         const auto lines = DataLines();
         return lines.size() > 4 && lines[4].find("Barley") != std::string::npos;
@@ -291,7 +298,7 @@ TEST_F(KdxRecipeControl, ButtonsActOnTheSelectedEntry) {
     Press(kSearch);
     ASSERT_TRUE(KeyboardShown(true)) << Log();
     Type("y e Return");
-    EXPECT_TRUE(PlcGets("Sel", 2)) << plc.Record() << Log();
+    EXPECT_TRUE(SelectedAt("selected-2", 2)) << Log();
     EXPECT_TRUE(SelectedAt("found-rye", 2));
 
     process->Terminate();
@@ -311,7 +318,7 @@ TEST_F(KdxRecipeControl, APlcLoadSelectsTheEntryAndTheOtherControlShowsAChange) 
     ASSERT_TRUE(plc.Writes("CW5=32\nCW2=64\n"));
     ASSERT_TRUE(PlcGets("Temp", 210, 30000)) << plc.Record() << Log();
     EXPECT_TRUE(SelectedAt("plc-load", 2)) << Log();
-    EXPECT_TRUE(PlcGets("Sel", 2)) << plc.Record();
+    EXPECT_TRUE(SelectedAt("selected-2", 2));
 
     // A save through this control marks the one on the second screen (kept
     // since it was shown); that one shows the change when its screen comes
@@ -346,7 +353,7 @@ TEST_F(KdxRecipeControl, TheNameKeyboardsInformationTextNamesTheSelectedEntry) {
     std::vector<bool> spelt, rye;
     for (auto* seen : {&spelt, &rye}) {
         Tap(seen == &spelt ? 1 : 2);
-        ASSERT_TRUE(PlcGets("Sel", seen == &spelt ? 1 : 2)) << plc.Record();
+        ASSERT_TRUE(SelectedAt("selected", seen == &spelt ? 1 : 2));
         Press(kRename);
         ASSERT_TRUE(KeyboardShown(true)) << Log();
         ASSERT_TRUE(Watch("info", 20000, [&](const Picture& p) {
