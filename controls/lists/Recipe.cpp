@@ -170,6 +170,11 @@ std::string Recipe::GetEntry(int32_t index) const { return m_data ? m_data->GetE
 
 std::string Recipe::GetEnteredName() const { return m_name->GetText(true); }
 
+bool Recipe::ShowsChangedValues() const {
+  const int32_t current = CurrentEntry();
+  return current >= 0 && m_data->ReadEntry(current) && m_data->GetFile().AnyDiffersFromTags();
+}
+
 std::string Recipe::CellText(int32_t index, int column) const {
   ::Recipe::RecipeEntry entry;
   if (!m_data || !m_data->GetEntry(index, entry)) return std::string();

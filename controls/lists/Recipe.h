@@ -89,6 +89,8 @@ class Recipe : public ScreenControl,
   int32_t GetMarkedEntry() const override;
   std::string GetEntry(int32_t index) const override;
   std::string GetEnteredName() const override;
+  // The tags hold other values than the loaded entry's in the file.
+  bool ShowsChangedValues() const override;
   void SetCurrent() override;
   void OnDataChanged() override;
   void Refresh() override;

@@ -46,13 +46,16 @@ class RecipeControlTest : public RecipeTest::RecipeProject {
     KPN::Utility::WorkQueue::Instance().ProcessPending();
     RecipeProject::TearDown();
   }
-  void AddRecipe(std::uint16_t number, std::uint16_t question) {
+  void AddRecipe(std::uint16_t number, std::uint16_t question, std::uint16_t loadQuestion = kNoQuestion,
+                 std::uint16_t changedQuestion = kNoQuestion) {
     Fixtures::RecipeRecordSpec spec;
     spec.id = number;
     spec.nameText = 1;
     spec.folderText = 2;
     for (auto& style : spec.fontStyles) style = kNoQuestion;
     spec.fontStyles[2] = spec.fontStyles[3] = spec.fontStyles[5] = question;
+    spec.fontStyles[0] = loadQuestion;
+    spec.fontStyles[11] = changedQuestion;
     const auto record = Fixtures::RecipeRecordBytes(spec);
     manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
         number, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
@@ -277,6 +280,33 @@ TEST_F(RecipeControlTest, SearchFromTheBeginningOrAnywhereInTheName) {
     EXPECT_EQ(c.found, control.GetSelectedEntry());
     EXPECT_EQ(255, control.GetPendingOperation());
   }
+}
+
+TEST_F(RecipeControlTest, ALoadOverChangedValuesAsksItsOwnQuestion) {
+  // Recipe 2 asks only before a load that would overwrite changed values.
+  AddRecipe(2, kNoQuestion, kNoQuestion, kQuestion);
+  auto table = Table();
+  RecipeControl& control = Make(2);
+  control.SelectEntry(2);
+  ASSERT_TRUE(control.ReadRecipe(2, true));
+  EXPECT_FALSE(control.ShowsChangedValues());
+  // Unchanged: loaded at once.
+  control.SelectEntry(0);
+  Run(*table, 0x0802, 2);
+  EXPECT_EQ(10, Tag(RecipeTest::TempTag).GetInt64());
+  EXPECT_EQ(0xFFFF, table->GetPendingConfirmation().id);
+  // The operator changed a value the loaded entry holds: asked first.
+  Tag(RecipeTest::TempTag).Set(std::int64_t(11));
+  EXPECT_TRUE(control.ShowsChangedValues());
+  control.SelectEntry(2);
+  Run(*table, 0x0802, 2);
+  EXPECT_EQ(0x0802, table->GetPendingConfirmation().id);
+  EXPECT_EQ(11, Tag(RecipeTest::TempTag).GetInt64());
+  // Yes: the entry is loaded over them.
+  table->GetPendingConfirmation().answer = 1;
+  Run(*table, 0x0802, 2);
+  EXPECT_EQ(30, Tag(RecipeTest::TempTag).GetInt64());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
 }
 
 }  // namespace
