@@ -1,20 +1,39 @@
 #pragma once
 // Every recipe control that exists, with the recipe it shows and whether it
-// must re-read its list because another control changed that recipe.
+// must re-read its list because another control changed that recipe; and
+// the runtime's current recipe control and recipe, which the information
+// texts of keyboards name.
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace Recipe {
 
+class RecipeControlAbs;
+
 class RecipeControlRegistry {
 public:
+    static constexpr std::uint16_t NoRecipe = 0xFFFF;
+
     void Register(const void* control, std::uint16_t recipe);
+    // A control the recipe functions can find; registered under its recipe.
+    void Register(RecipeControlAbs& control);
     void Unregister(const void* control);
+    void Unregister(RecipeControlAbs& control);
     // Flags every other control of the recipe; the changing one is left out.
     bool MarkOthers(const void* control, std::uint16_t recipe);
     bool NeedsRefresh(const void* control) const;
     void ClearRefresh(const void* control);
+
+    // The first control of the recipe on the screen the operator sees; null
+    // when none is shown.
+    RecipeControlAbs* FindShown(std::uint16_t recipe) const;
+
+    void SetCurrentControl(RecipeControlAbs* control) { current_ = control; }
+    RecipeControlAbs* GetCurrentControl() const { return current_; }
+    void SetCurrentRecipe(std::uint16_t recipe) { currentRecipe_ = recipe; }
+    std::uint16_t GetCurrentRecipe() const { return currentRecipe_; }
 
 private:
     struct Record {
@@ -22,6 +41,10 @@ private:
         bool refresh;
     };
     std::unordered_map<const void*, Record> controls_;
+    // In the order they were made: the first shown one answers.
+    std::vector<RecipeControlAbs*> findable_;
+    RecipeControlAbs* current_ = nullptr;
+    std::uint16_t currentRecipe_ = NoRecipe;
 };
 
 }  // namespace Recipe

@@ -17,6 +17,9 @@ struct RegistrationContext;
 
 namespace Recipe {
 
+class RecipeControlAbs;
+class RecipeDefinition;
+
 // The body of one recipe function; its kind says which.
 class RecipeFunction {
 public:
@@ -44,6 +47,20 @@ private:
                           SF::Caller caller) const;
     bool RenameByNameTag(const SF::Param& first, const SF::Param& second) const;
     bool ByPlc(const SF::Param& second, SF::Completion& completion) const;
+    // The functions that act on the entry selected in the recipe control.
+    bool ByControl(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                   const SF::Param& first, const SF::Param& second, SF::ButtonBase* button) const;
+    // Save, load and protection of the entry selected in the control.
+    bool ByButtonWithControl(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                             const SF::Param& first, const SF::Param& second, SF::ButtonBase* button) const;
+    // The functions that take a name first: the control's keyboard, then
+    // the confirmation, then the operation.
+    bool NameFirst(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                   const SF::Param& first, const SF::Param& second) const;
+    bool CompleteNamed(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                       const SF::Param& first, const SF::Param& second) const;
+    bool Confirmed(std::uint16_t question, std::uint16_t id, SF::ButtonBase* button, const SF::Param& first,
+                   const SF::Param& second) const;
 
     Kind kind_;
     RecipeManager* manager_;

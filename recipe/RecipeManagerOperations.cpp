@@ -1,14 +1,16 @@
 // The entry operations of the recipe manager and the leases of the recipes'
-// working objects. No recipe control exists in this process yet, so every
-// operation works on a leased RecipeData.
+// working objects. Every operation works on a leased RecipeData, which a
+// recipe control of the recipe shares while it lives.
 #include "recipe/RecipeManager.h"
 
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
+#include "recipe/RecipeControlAbs.h"
 #include "recipe/RecipeData.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/comm/CommunicationAccess.h"
 
+using Recipe::RecipeControlAbs;
 using Recipe::RecipeData;
 using Recipe::RecipeDefinition;
 
@@ -305,5 +307,10 @@ bool RecipeManager::LoadEntryByPlc(std::uint16_t slot, std::uint16_t entry, cons
     const bool loaded = LoadRecipeEntry(recipe, entry, true);
     // A completion the failed load did not run must not run at a later one.
     data->SetCompletion(nullptr);
+    // The recipe control on the screen shows the entry the PLC loaded.
+    if (RecipeControlAbs* control = loaded ? controls_.FindShown(recipe) : nullptr) {
+        control->SelectLoadedEntry();
+        control->OnDataChanged();
+    }
     return loaded;
 }

@@ -257,6 +257,10 @@ class ScreenManager : public CGUICompositeObject,
     bool shown = false;
     bool dimmed = false;
     bool ownedHere = false;
+    // Push kinds: the container that holds the slide-in screen and the
+    // screen it covers side by side, and where the covered screen stood.
+    CGUICompositeObject* push = nullptr;
+    eC_Value coveredX = 0, coveredY = 0;
   };
   SlideIn m_slideIn;
   // The shade below the top dialog and the frame around the control a
@@ -272,6 +276,12 @@ class ScreenManager : public CGUICompositeObject,
   eC_Value m_slideToX = 0, m_slideToY = 0;
   void StartSlideMove(CGUIObject* object, eC_Value x, eC_Value y);
   void CompleteSlideInHide(const SlideIn& slide);
+  // Push kinds: the container's position before the slide-in screen came in
+  // (start) and once it is in (end).
+  static void PushPositions(const SlideIn& slide, eC_Value& startX, eC_Value& startY, eC_Value& endX, eC_Value& endY);
+  // Push kinds: both screens into their container, or back out of it.
+  void BuildPushContainer(SlideIn& slide);
+  void DismantlePushContainer(const SlideIn& slide);
   // Ends a running slide-in move at once (a new show, a screen change).
   void FinishSlideMove();
   void OnSlideMoveFinished();

@@ -469,6 +469,7 @@ void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool ov
   if (composite->GetParent() != covered) covered->AddObject(composite);
   covered->BringToFront(composite);
 
+  const bool push = kind >= 9 && kind <= 12;
   m_slideIn = SlideIn();
   m_slideIn.screen = screen;
   m_slideIn.covered = m_current;
@@ -478,7 +479,18 @@ void ScreenManager::ShowSlideInScreen(Screen* screen, uint8_t direction, bool ov
   m_slideIn.shown = true;
   m_slideIn.dimmed = dim;
   if (owner) owner->SetState(1);
-  if (m_environment.AreAnimationsOn()) {
+  if (push) {
+    // The screen below moves out by as much as the slide-in screen moves in.
+    BuildPushContainer(m_slideIn);
+    eC_Value startX, startY, endX, endY;
+    PushPositions(m_slideIn, startX, startY, endX, endY);
+    if (m_environment.AreAnimationsOn()) {
+      m_slideIn.push->SetRelXYPos(startX, startY);
+      StartSlideMove(m_slideIn.push, endX, endY);
+    } else {
+      m_slideIn.push->SetRelXYPos(endX, endY);
+    }
+  } else if (m_environment.AreAnimationsOn()) {
     // From beyond its edge to where it stops.
     const eC_Value toX = composite->GetRelXPos(), toY = composite->GetRelYPos();
     eC_Value fromX = toX, fromY = toY;
@@ -538,6 +550,16 @@ void ScreenManager::HideSlideInScreen(bool animated) {
   }
   slide.dimming = nullptr;
   CGUICompositeObject* composite = slide.screen->GetComposite();
+  if (animated && slide.push && m_environment.AreAnimationsOn()) {
+    // Both screens move back: the covered one returns to its place.
+    eC_Value startX, startY, endX, endY;
+    PushPositions(slide, startX, startY, endX, endY);
+    m_leavingSlide = slide;
+    m_slideLeaving = true;
+    StartSlideMove(slide.push, startX, startY);
+    InvalidateArea();
+    return;
+  }
   if (animated && covered && m_environment.AreAnimationsOn()) {
     // Back out over the edge it came from; the hide completes there.
     eC_Value outX = composite->GetRelXPos(), outY = composite->GetRelYPos();
@@ -551,8 +573,50 @@ void ScreenManager::HideSlideInScreen(bool animated) {
   CompleteSlideInHide(slide);
 }
 
+void ScreenManager::PushPositions(const SlideIn& slide, eC_Value& startX, eC_Value& startY, eC_Value& endX,
+                                  eC_Value& endY) {
+  const CGUICompositeObject* composite = slide.screen->GetComposite();
+  const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
+  startX = endX = slide.coveredX;
+  startY = endY = slide.coveredY;
+  switch (slide.kind) {
+    case 10: startX -= w; break;  // enters from the left: the container holds it left of the screen
+    case 9: endX -= w; break;     // from the right
+    case 12: startY -= h; break;  // from the top
+    case 11: endY -= h; break;    // from the bottom
+    default: break;
+  }
+}
+
+void ScreenManager::BuildPushContainer(SlideIn& slide) {
+  CGUICompositeObject* covered = slide.covered->GetComposite();
+  CGUICompositeObject* composite = slide.screen->GetComposite();
+  const eC_Value w = composite->GetWidth(), h = composite->GetHeight();
+  const eC_Value cw = covered->GetWidth(), ch = covered->GetHeight();
+  const bool across = slide.kind == 9 || slide.kind == 10;
+  slide.coveredX = covered->GetRelXPos();
+  slide.coveredY = covered->GetRelYPos();
+  slide.push = new CGUICompositeObject(this, slide.coveredX, slide.coveredY, across ? cw + w : cw,
+                                       across ? ch : ch + h);
+  slide.push->AddObject(covered);
+  slide.push->AddObject(composite);
+  covered->SetRelXYPos(slide.kind == 10 ? w : 0, slide.kind == 12 ? h : 0);
+  composite->SetRelXYPos(slide.kind == 9 ? cw : 0, slide.kind == 11 ? ch : 0);
+}
+
+void ScreenManager::DismantlePushContainer(const SlideIn& slide) {
+  if (!slide.push) return;
+  CGUICompositeObject* covered = slide.covered->GetComposite();
+  AddObject(covered);
+  covered->SetRelXYPos(slide.coveredX, slide.coveredY);
+  // The slide-in screen goes back under the screen it covered.
+  covered->AddObject(slide.screen->GetComposite());
+  delete slide.push;
+}
+
 void ScreenManager::CompleteSlideInHide(const SlideIn& slide) {
   if (!slide.screen) return;
+  DismantlePushContainer(slide);
   CGUICompositeObject* covered = slide.covered ? slide.covered->GetComposite() : nullptr;
   slide.screen->Deactivate();
   CGUICompositeObject* composite = slide.screen->GetComposite();

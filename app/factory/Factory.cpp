@@ -218,6 +218,8 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
     KPN::Controls::Keyboard::SetSpecialFunctions(ProcessSpecialFunctions());
     // The limit and input keys of keyboard screens show the keyboard's values.
     KPN::Controls::Keyboard::SetDisplayKeyBinder(&KPN::Controls::KeyboardDisplayKeyBinder::Instance());
+    // Their information texts name entries of the current recipe control.
+    KPN::Controls::Keyboard::SetInfoTextSource(&RecipeInfoTexts());
     ConfigAbs* config = project.GetConfiguration();
     KPN::Controls::Keyboard::SetPositionStore(
         [config](std::uint32_t id, std::uint16_t& x, std::uint16_t& y) { return config && config->GetKeyboardPos(id, x, y); },

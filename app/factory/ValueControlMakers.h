@@ -15,7 +15,17 @@ class ScreenEnvironmentAbs;
 }  // namespace DeSer
 }  // namespace KPN
 
+namespace KPN {
+namespace Controls {
+class InfoTextSourceAbs;
+}  // namespace Controls
+}  // namespace KPN
+
 namespace Factory {
+
+// The information texts of keyboards from the process's recipe controls
+// (RecipeControlMakers.cpp).
+KPN::Controls::InfoTextSourceAbs& RecipeInfoTexts();
 
 class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
  public:
@@ -61,6 +71,10 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
                                             const KPN::Controls::VisualProperties& normal,
                                             const KPN::Controls::VisualProperties& locked) override;
   void BindParameterListButton(uint32_t listId, KPN::Controls::Button& button, uint16_t functionId) override;
+
+  // Recipe controls; none without the process's recipe manager
+  // (RecipeControlMakers.cpp).
+  KPN::Controls::Control* MakeRecipe(const KPN::DeSer::ItemRecord& item) override;
 
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;

@@ -153,7 +153,28 @@ bool KeyboardDisplayKeyBinder::IsSystemForm(const Keyboard& keyboard) {
   return Keyboard::IsSystemKeyboardId(keyboard.GetKeyboardId()) || keyboard.HasTextCursor();
 }
 
+namespace {
+
+// The information texts take their text from the process's source each
+// time the keyboard opens; without an answer they keep their file text.
+void UpdateInfoTexts(Keyboard& keyboard) {
+  InfoTextSourceAbs* source = Keyboard::GetInfoTextSource();
+  if (!source) return;
+  for (uint16_t id : Keyboard::kInfoTextIds)
+    for (Control* child : keyboard.GetFunctionChildren(id)) {
+      auto* button = dynamic_cast<TextButton*>(child);
+      std::string text;
+      if (!button || !source->GetInfoText(id, text)) continue;
+      button->SetStateText(0, text);
+      if (CGUIObject* object = button->GetKitObject()) object->InvalidateArea();
+      keyboard.SetInfoTextsShown(true);
+    }
+}
+
+}  // namespace
+
 void KeyboardDisplayKeyBinder::BindKeys(Keyboard& keyboard) {
+  UpdateInfoTexts(keyboard);
   const bool password = keyboard.IsPasswordMode();
   if (!IsSystemForm(keyboard)) {
     const bool duration = EditsDuration(keyboard);

@@ -67,6 +67,19 @@ Keyboard* Keyboard::TopKeyboard() { return Host() ? Host()->GetTopKeyboard() : n
 
 void Keyboard::SetDisplayKeyBinder(DisplayKeyBinderAbs* binder) { Binder() = binder; }
 
+namespace {
+InfoTextSourceAbs*& InfoSource() {
+  static InfoTextSourceAbs* source = nullptr;
+  return source;
+}
+}  // namespace
+
+constexpr uint16_t Keyboard::kInfoTextIds[];
+
+void Keyboard::SetInfoTextSource(InfoTextSourceAbs* source) { InfoSource() = source; }
+
+InfoTextSourceAbs* Keyboard::GetInfoTextSource() { return InfoSource(); }
+
 void Keyboard::BindKeys() {
   if (Binder()) Binder()->BindKeys(*this);
 }
@@ -197,6 +210,8 @@ void Keyboard::EndPopup(bool store, bool accepted) {
   if (!m_open) return;
   m_open = false;
   if (store) StorePosition();
+  if (m_infoTextsShown && InfoSource()) InfoSource()->EndInfoTexts();
+  m_infoTextsShown = false;
   if (m_target) {
     if (accepted)
       m_target->EndEditing();

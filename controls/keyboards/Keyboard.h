@@ -37,6 +37,17 @@ class KeyboardResultAbs {
   virtual void OnResult2(uint32_t a, uint32_t b) = 0;
 };
 
+// What the information texts of keyboard screens show (the entry names of
+// the runtime's current recipe control or recipe); the process installs
+// it. EndInfoTexts: a keyboard that showed them closed.
+class InfoTextSourceAbs {
+ public:
+  virtual ~InfoTextSourceAbs() = default;
+  // False: the text keeps what it has.
+  virtual bool GetInfoText(uint16_t functionId, std::string& text) = 0;
+  virtual void EndInfoTexts() = 0;
+};
+
 class Keyboard : public PopupContainer {
  public:
   // Ids of the system keyboards; 65000 and 0xFFFF stand for none.
@@ -54,6 +65,9 @@ class Keyboard : public PopupContainer {
   static constexpr uint16_t kHighLimitDisplay = 0x4A0;
   static constexpr uint16_t kValueDisplay = 0x4A1;
   static constexpr uint16_t kEnterParameter = 0x4AB;
+  // The information texts: two entries of the current recipe control, the
+  // current recipe entry and the entry read last.
+  static constexpr uint16_t kInfoTextIds[] = {0x810, 0x811, 0x812, 0x822};
   // Key ids of the display keys.
   static constexpr uint16_t kLowLimitKey = 1183;
   static constexpr uint16_t kHighLimitKey = 1184;
@@ -185,6 +199,10 @@ class Keyboard : public PopupContainer {
   bool GetBoundPasswordMode() const { return m_boundPassword; }
   void SetBoundPasswordMode(bool on) { m_boundPassword = on; }
   void SetFunctionParameter(uint32_t functionId, uint32_t parameter) { m_parameters[functionId] = parameter; }
+  static void SetInfoTextSource(InfoTextSourceAbs* source);
+  static InfoTextSourceAbs* GetInfoTextSource();
+  // A text was filled from the source: its end is told when the keyboard closes.
+  void SetInfoTextsShown(bool on) { m_infoTextsShown = on; }
   bool GetFunctionParameter(uint32_t functionId, uint32_t& parameter) const;
 
   // Key layouts (capitals, alternate characters): each a keyboard screen
@@ -263,6 +281,7 @@ class Keyboard : public PopupContainer {
   bool m_closed = false;
   bool m_keysBound = false;
   bool m_boundPassword = false;
+  bool m_infoTextsShown = false;
   uint8_t m_optionA = 0;
   uint8_t m_optionB = 0;
 };

@@ -64,7 +64,12 @@ class RecipeItem : public RecordItem {
  public:
   using RecordItem::RecordItem;
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
-    return Makers().MakeRecipe(Record(ReadBytes(stream, 52)));
+    Controls::Control* control = Makers().MakeRecipe(Record(ReadBytes(stream, 52)));
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 

@@ -26,20 +26,6 @@ protected:
         AddMixRecipe(3);
         KPN::Utility::WorkQueue::Instance().ProcessPending();
     }
-    // A table with the recipe functions, built as the GUI runner builds it.
-    boost::shared_ptr<SF::SpecialFunctions> Table() {
-        SF::CallerMasks masks;
-        for (std::uint16_t id = 0x0800; id <= 0x0825; ++id)
-            masks[id] = 7;
-        auto table = boost::make_shared<SF::SpecialFunctions>(masks);
-        SF::RegistrationContext context;
-        context.table = table.get();
-        context.recipes = manager.get();
-        context.pending = &table->GetPendingConfirmation();
-        Recipe::RegisterRecipeFunctions(context);
-        Recipe::RegisterPlcRecipeFunctions(context);
-        return table;
-    }
     std::int64_t Temp() { return Tag(RecipeTest::TempTag).GetInt64(); }
 };
 

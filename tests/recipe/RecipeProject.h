@@ -13,8 +13,11 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
 #include "tags/comm/AssignAndSyncWriteAbs.h"
+#include "sf/Factory.h"
+#include "sf/SpecialFunctions.h"
 #include "tags/comm/CommunicationAccess.h"
 
 #include <boost/make_shared.hpp>
@@ -125,6 +128,22 @@ protected:
         manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
             number, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
             [](std::int32_t) -> Value* { return nullptr; }, 0)));
+    }
+
+    // A table with the recipe functions (and the PLC's recipe commands),
+    // built as the GUI runner builds it.
+    boost::shared_ptr<SF::SpecialFunctions> Table() {
+        SF::CallerMasks masks;
+        for (std::uint16_t id = 0x0800; id <= 0x0825; ++id)
+            masks[id] = 7;
+        auto table = boost::make_shared<SF::SpecialFunctions>(masks);
+        SF::RegistrationContext context;
+        context.table = table.get();
+        context.recipes = manager.get();
+        context.pending = &table->GetPendingConfirmation();
+        Recipe::RegisterRecipeFunctions(context);
+        Recipe::RegisterPlcRecipeFunctions(context);
+        return table;
     }
 
     // Mix's files with the lines after the header.
