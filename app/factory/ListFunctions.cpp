@@ -1,0 +1,218 @@
+#include "app/factory/ListFunctions.h"
+
+#include <memory>
+
+#include "alarm/ServiceAbs.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/lists/AlarmList.h"
+#include "controls/lists/ListBox.h"
+#include "controls/lists/ListBoxHelper.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+#include "project/ProjectAbs.h"
+#include "project/values/Value.h"
+#include "screen/ScreenManager.h"
+#include "screen/items/DeferredCommands.h"
+#include "sf/Factory.h"
+#include "sf/Registration.h"
+
+namespace Factory {
+
+namespace {
+
+// The busy image shown while a clearing runs.
+const uint16_t kClearingImage = 5;
+
+void DeferUnderBusyImage(std::function<void()> work) {
+  KPN::Controls::PostObjectCommand(std::make_shared<KPN::Controls::FunctionCallCommand>(std::move(work)),
+                                   kClearingImage);
+}
+
+}  // namespace
+
+KPN::Controls::AlarmList* ActiveAlarmList() {
+  ScreenManager* manager = ScreenManager::Instance();
+  auto* screen = manager ? dynamic_cast<KPN::Controls::ScreenContainer*>(manager->GetActiveScreen()) : nullptr;
+  return screen ? dynamic_cast<KPN::Controls::AlarmList*>(screen->FindAlarmList()) : nullptr;
+}
+
+bool AlarmListFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*,
+                                   std::int16_t value, SF::Caller, SF::Completion&) const {
+  // The functions on the service need no alarm list.
+  switch (kind_) {
+    case ConfirmAll:
+      if (alarms_) alarms_->AcknowledgeAll(false);
+      return true;
+    case ClearAllHistory:
+      if (Alarm::ServiceAbs* alarms = alarms_) defer_([alarms] { alarms->ClearAllHistory(); });
+      return true;
+    case ClearSysHistory:
+      if (Alarm::ServiceAbs* alarms = alarms_) defer_([alarms] { alarms->ClearSysHistory(); });
+      return true;
+    case FilterToggle: {
+      if (!alarms_) return true;
+      const std::string text = alarms_->GetFilterText();
+      const bool on = value == -1 ? !alarms_->IsFilterActive() : value == 1;
+      alarms_->SetFilter(on, text);
+      if (filterValue_) filterValue_->Set(on);
+      return true;
+    }
+    default:
+      break;
+  }
+  KPN::Controls::AlarmList* list = find_ ? find_() : nullptr;
+  if (!list) return true;
+  switch (kind_) {
+    case PrevLine:
+      list->SelectPrevious();
+      break;
+    case NextLine:
+      list->SelectNext();
+      break;
+    case PrevPage:
+      list->PageUp();
+      break;
+    case NextPage:
+      list->PageDown();
+      break;
+    case First:
+      list->SelectFirst();
+      break;
+    case LastLine:
+      list->SelectLast();
+      break;
+    case Confirm:
+      list->AcknowledgeSelected();
+      break;
+    case ConfirmAct:
+      list->AcknowledgeAndReselect();
+      break;
+    case Help:
+      list->ShowHelp();
+      break;
+    case ChangeAutoScroll:
+      list->SetHoldSelection(value == -1 ? !list->IsHoldSelection() : value != 0);
+      break;
+    case SetPriorityOrder:
+      list->SetPriorityOrder(value);
+      break;
+    case Extend:
+      list->Extend(static_cast<uint16_t>(first.GetNumber()));
+      break;
+    case ShowHistory:
+      list->ShowHistory(id == 0x89 ? 1 : 0, value);
+      break;
+    case ClearHistory:
+      // The list may be gone by then: it is looked up again.
+      defer_([find = find_] {
+        if (KPN::Controls::AlarmList* later = find()) later->ClearHistory();
+      });
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+namespace {
+
+KPN::Controls::ListBox* ActiveListBox(std::int32_t id, bool& haveScreen) {
+  ScreenManager* manager = ScreenManager::Instance();
+  auto* screen = manager ? dynamic_cast<KPN::Controls::ScreenContainer*>(manager->GetActiveScreen()) : nullptr;
+  haveScreen = screen != nullptr;
+  return screen ? dynamic_cast<KPN::Controls::ListBox*>(screen->FindListBox(id)) : nullptr;
+}
+
+}  // namespace
+
+bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*,
+                               std::int16_t, SF::Caller, SF::Completion&) const {
+  bool haveScreen = false;
+  KPN::Controls::ListBox* box = find_ ? find_(std::int32_t(first.GetNumber()), haveScreen) : nullptr;
+  if (!haveScreen) return false;
+  if (!box) {
+    SystemMessage::ErrorWithCode("Listbox Control not found!", std::int32_t(first.GetNumber()),
+                                 SystemMessage::ActionContinue);
+    return false;
+  }
+  KPN::Controls::ListBoxHelper* helper = box->GetHelper();
+  if (!helper) return false;
+  bool publish = true;
+  switch (id) {
+    case 0x1600:
+      helper->SelectFirstItem();
+      break;
+    case 0x1601:
+      helper->SelectLastItem();
+      break;
+    case 0x1602:
+      helper->SelectPreviousItem();
+      break;
+    case 0x1603:
+      helper->SelectNextItem();
+      break;
+    case 0x1604:
+      helper->SelectPageUp();
+      break;
+    case 0x1605:
+      helper->SelectPageDown();
+      break;
+    case 0x1606:
+      box->SelectIndexChecked(std::int64_t(second.GetNumber() & 0xFFFF));
+      publish = false;
+      break;
+    case 0x1607: {
+      // A tag id that names no tag selects nothing.
+      ValueManager* store = ValueManager::Instance();
+      const Value* tag = store ? store->GetValue(second.GetNumber()) : nullptr;
+      if (!tag) return false;
+      box->SelectIndexChecked(tag->GetInt64());
+      publish = false;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (publish) box->PublishSelection();
+  box->InvalidateArea();
+  return true;
+}
+
+void RegisterListBoxFunctions(SF::RegistrationContext& c) {
+  SF::RegisterUnder(c, {SF::IdRange(0x1600, 0x1607)}, ListBoxScroll(&ActiveListBox));
+}
+
+void RegisterAlarmListFunctions(SF::RegistrationContext& c) {
+  Value* filter = c.environment ? c.environment->GetAlarmListStateValue() : nullptr;
+  const auto add = [&](std::initializer_list<SF::IdRange> ids, AlarmListFunction::Kind kind) {
+    SF::RegisterUnder(c, ids, AlarmListFunction(kind, &ActiveAlarmList, c.alarms, filter, &DeferUnderBusyImage));
+  };
+  using F = AlarmListFunction;
+  add({SF::Id(0x00)}, F::PrevLine);
+  add({SF::Id(0x01)}, F::NextLine);
+  add({SF::Id(0x02)}, F::PrevPage);
+  add({SF::Id(0x03)}, F::NextPage);
+  add({SF::Id(0x04)}, F::First);
+  add({SF::Id(0x05)}, F::LastLine);
+  add({SF::Id(0x0A)}, F::Confirm);
+  add({SF::Id(0x0B)}, F::ConfirmAll);
+  add({SF::Id(0x0C)}, F::Help);
+  add({SF::Id(0x0D)}, F::ChangeAutoScroll);
+  add({SF::Id(0x0E)}, F::SetPriorityOrder);
+  add({SF::Id(0x0F)}, F::ConfirmAct);
+  add({SF::Id(0x10)}, F::Extend);
+  add({SF::Id(0x14), SF::Id(0x89)}, F::ShowHistory);
+  add({SF::Id(0x15)}, F::ClearHistory);
+  add({SF::Id(0x16)}, F::ClearAllHistory);
+  add({SF::Id(0x18)}, F::ClearSysHistory);
+  add({SF::Id(0xDC)}, F::FilterToggle);
+  // The rest of the step (the history exports) as built in.
+  SF::RegisterAlarmFunctions(c);
+}
+
+void InstallListFunctions() {
+  SF::SetRuntimeStep(SF::Step::Alarm, &RegisterAlarmListFunctions);
+  SF::SetRuntimeStep(SF::Step::ListBox, &RegisterListBoxFunctions);
+}
+
+}  // namespace Factory
