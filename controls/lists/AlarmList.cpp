@@ -8,6 +8,7 @@
 #include "controls/buttons/ValueActions.h"
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/Layer.h"
+#include "controls/foundation/StyleRecords.h"
 #include "controls/foundation/Text.h"
 #include "controls/foundation/TextObject.h"
 #include "controls/lists/ListBoxHelper.h"
@@ -84,7 +85,7 @@ AlarmListRecord AlarmListRecord::Parse(const std::vector<uint8_t>& bytes) {
   r.scrollRangeTag = int32_t(DeSer::U32At(p, 16));
   r.scrollPositionTag = int32_t(DeSer::U32At(p, 20));
   r.defaultBackground = DeSer::U32At(p, 24);
-  for (int i = 0; i < 4; ++i) std::copy(p + 28 + 32 * i, p + 60 + 32 * i, r.styles[i].bytes.begin());
+  for (int i = 0; i < 4; ++i) ConvertTextStyle(r.styles[i], p + 28 + 32 * i);
   r.filterIdCount = DeSer::U16At(p, 156);
   r.lineHeight = p[158];
   r.linesPerEntry = p[159];

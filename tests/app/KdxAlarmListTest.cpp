@@ -96,16 +96,16 @@ TEST_F(KdxAlarmList, AlarmsShowInPrioritySectionsAndAnAcknowledgedOneLeaves) {
 
     // The message and the warning come first, the error last: the error's
     // section still lies on top, the warning's above the message's.
-    ASSERT_TRUE(plc.Writes("A2=1\n"));
-    ASSERT_TRUE(RowsAre("message", {kGreen}));
-    ASSERT_TRUE(plc.Writes("A2=1\nA1=1\n"));
+    ASSERT_TRUE(plc.Writes("A2=true\n"));
+    ASSERT_TRUE(RowsAre("message", {kGreen})) << Log() << plc.Record();
+    ASSERT_TRUE(plc.Writes("A2=true\nA1=true\n"));
     ASSERT_TRUE(RowsAre("warning", {kOrange, kGreen}));
-    ASSERT_TRUE(plc.Writes("A2=1\nA1=1\nA0=1\n"));
+    ASSERT_TRUE(plc.Writes("A2=true\nA1=true\nA0=true\n"));
     ASSERT_TRUE(RowsAre("sections", {kRed, kOrange, kGreen})) << Log();
 
     // The error goes: it stays, awaiting its acknowledgement, selected as
     // the newest; the key acknowledges it and it leaves the list.
-    ASSERT_TRUE(plc.Writes("A2=1\nA1=1\nA0=0\n"));
+    ASSERT_TRUE(plc.Writes("A2=true\nA1=true\nA0=false\n"));
     ASSERT_TRUE(RowsAre("went", {kRed, kOrange, kGreen}));
     Click(kAcknowledge);
     EXPECT_TRUE(RowsAre("acknowledged", {kOrange, kGreen})) << Log();
@@ -115,12 +115,12 @@ TEST_F(KdxAlarmList, TheFilterTagsReachTheAlarmServiceAndThePlc) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     Start();
     ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
-    ASSERT_TRUE(plc.Writes("A1=1\n"));
+    ASSERT_TRUE(plc.Writes("A1=true\n"));
     ASSERT_TRUE(RowsAre("warning", {kOrange}, 60000)) << Log();
     // The PLC names a text to filter out; the key switches the filter on:
     // the filter-number tag follows at the PLC, and the list is filtered
     // again (entries without a text that differs from the filter go).
-    ASSERT_TRUE(plc.Writes("A1=1\nFilter=Pump\n"));
+    ASSERT_TRUE(plc.Writes("A1=true\nFilter=Pump\n"));
     Click(kFilter);
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("FilterOn") == 1; })) << plc.Record();
     EXPECT_TRUE(RowsAre("filtered", {})) << Log();
