@@ -11,6 +11,7 @@
 #include "controls/foundation/StyleRecords.h"
 #include "controls/foundation/Text.h"
 #include "controls/foundation/TextObject.h"
+#include "controls/lists/AlarmScreenCommand.h"
 #include "controls/lists/ListBoxHelper.h"
 #include "device/DateTime.h"
 #include "platform/guikit/CGUICompositeObject.h"
@@ -521,13 +522,23 @@ void AlarmList::ShowHelp() {
   const Alarm::Alarm* selected = GetSelectedEntry();
   if (!selected || !ParentVisible()) return;
   const uint16_t id = m_environment.GetAlarmHelpScreen(*selected);
-  if (id != 0xFFFF) m_environment.ShowHelpScreen(id, *selected);
+  if (id == ShowAlarmScreenCommand::kNoScreen) return;
+  AlarmListEnvironment& environment = m_environment;
+  CommandAction(std::make_shared<ShowAlarmScreenCommand>(
+                    id, *selected,
+                    [&environment](uint16_t screen, const Alarm::Alarm& alarm) { environment.ShowHelpScreen(screen, alarm); }))
+      .Execute();
 }
 
 void AlarmList::Extend(uint16_t screenId) {
   const Alarm::Alarm* selected = GetSelectedEntry();
-  if (!selected || screenId == 0xFFFF) return;
-  m_environment.OpenScreenForAlarm(screenId, *selected);
+  if (!selected || screenId == ShowAlarmScreenCommand::kNoScreen) return;
+  AlarmListEnvironment& environment = m_environment;
+  CommandAction(std::make_shared<ShowAlarmScreenCommand>(screenId, *selected,
+                                                         [&environment](uint16_t screen, const Alarm::Alarm& alarm) {
+                                                           environment.OpenScreenForAlarm(screen, alarm);
+                                                         }))
+      .Execute();
 }
 
 void AlarmList::ClearHistory() {

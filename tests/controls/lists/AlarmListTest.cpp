@@ -13,7 +13,10 @@
 #include "alarm/ServiceBackend.h"
 #include "alarm/ServiceKDX.h"
 #include "alarm/TextSourceAbs.h"
+#include "controls/lists/AlarmScreenCommand.h"
 #include "controls/lists/ListBoxHelper.h"
+#include "controls/lists/ListFunctions.h"
+#include "platform/guikit/CGUICommandHandler.h"
 #include "project/format/TagDisplayFormatMap.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
@@ -353,12 +356,25 @@ TEST_F(AlarmListTest, AcknowledgingTheSelectedAlarmDrawsItInTheAcknowledgedStyle
 TEST_F(AlarmListTest, HelpAndExtensionAskForTheSelectedAlarmsScreens) {
   AlarmList& window = Make(Record());
   Raise(1, true);
+  CGUICommandHandler::Instance().Clear();
   window.ShowHelp();
   window.Extend(12);
   window.Extend(0xFFFF);
+  // The screens open on the command handler's next pass, for the alarm
+  // selected when they were asked for.
+  EXPECT_TRUE(environment.calls.empty());
   Raise(2, true);
   window.ShowHelp();  // alarm 2 has no help screen
+  EXPECT_EQ(CGUICommandHandler::Instance().Process(), 2u);
   EXPECT_EQ(environment.calls, (std::vector<std::string>{"help 7 for 1", "open 12 for 1"}));
+}
+
+TEST(ShowAlarmScreenCommandTest, NoScreenOpensNothing) {
+  std::vector<int> opened;
+  auto open = [&](uint16_t id, const Alarm::Alarm&) { opened.push_back(id); };
+  ShowAlarmScreenCommand(ShowAlarmScreenCommand::kNoScreen, Alarm::Alarm(), open).Do();
+  ShowAlarmScreenCommand(4, Alarm::Alarm(), open).Do();
+  EXPECT_EQ(opened, (std::vector<int>{4}));
 }
 
 TEST_F(AlarmListTest, ColumnsAreMeasuredFromSamplesAndLaidOutInTheirOrder) {
@@ -399,6 +415,135 @@ TEST_F(AlarmListTest, TwoLinesPerEntryPutTheTextBelowTheFirstLine) {
   EXPECT_EQ(text.GetY1() >> 16, 10);
   EXPECT_EQ(text.GetHeight() >> 16, 10);
   EXPECT_EQ(window.GetRowHeight(), 2 * 10 + 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct FunctionCall {
+  AlarmListFunction::Kind kind;
+  uint16_t id;
+  int16_t value;
+};
+
+class AlarmListFunctionTest : public AlarmListTest {
+ protected:
+  bool Run(AlarmListFunction::Kind kind, uint16_t id = 0, int16_t value = -1, uint32_t first = 0,
+           bool withList = true) {
+    AlarmListFunction f(
+        kind, [this, withList] { return withList ? list.get() : nullptr; }, service.get(), &filterState,
+        [this](std::function<void()> work) { deferred.push_back(std::move(work)); });
+    SF::Completion done;
+    return f(id, SF::Param(0, first), SF::Param(), nullptr, value, SF::Caller::Screen, done);
+  }
+  void RunDeferred() {
+    for (auto& work : deferred) work();
+    deferred.clear();
+  }
+  NumericValue<bool> filterState{false};
+  std::vector<std::function<void()>> deferred;
+};
+
+TEST_F(AlarmListFunctionTest, TheFunctionsMoveTheSelectionOfTheActiveScreensList) {
+  AlarmList& window = Make(Record());
+  for (uint32_t k : {0, 1, 2, 3}) Raise(k, true);  // rows 3 2 1 0
+  struct Case {
+    AlarmListFunction::Kind kind;
+    int row;
+  } cases[] = {{AlarmListFunction::LastLine, 3}, {AlarmListFunction::PrevLine, 2}, {AlarmListFunction::First, 0},
+               {AlarmListFunction::NextLine, 1},  {AlarmListFunction::NextPage, 3}, {AlarmListFunction::PrevPage, 0}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Run(c.kind));
+    EXPECT_EQ(window.GetHelper()->GetSelectedIndex(), c.row) << c.kind;
+  }
+  // Without an alarm list nothing happens, and the function still answers true.
+  EXPECT_TRUE(Run(AlarmListFunction::NextLine, 1, -1, 0, false));
+  EXPECT_EQ(window.GetHelper()->GetSelectedIndex(), 0);
+}
+
+TEST_F(AlarmListFunctionTest, HistoryHoldAndPriorityFollowTheValue) {
+  AlarmList& window = Make(Record());
+  EXPECT_TRUE(Run(AlarmListFunction::ShowHistory, 0x89, 1));
+  EXPECT_TRUE(window.IsSystemHistoryMode());
+  EXPECT_TRUE(Run(AlarmListFunction::ShowHistory, 0x14, -1));
+  EXPECT_TRUE(window.IsHistoryMode());
+  EXPECT_FALSE(window.IsSystemHistoryMode());
+  EXPECT_TRUE(Run(AlarmListFunction::ShowHistory, 0x14, 0));
+  EXPECT_FALSE(window.IsHistoryMode());
+  struct Case {
+    int16_t value;
+    bool hold;
+  } holds[] = {{-1, true}, {-1, false}, {1, true}, {1, true}, {0, false}, {0, false}, {5, true}};
+  for (const Case& c : holds) {
+    Run(AlarmListFunction::ChangeAutoScroll, 0x0D, c.value);
+    EXPECT_EQ(window.IsHoldSelection(), c.hold) << c.value;
+    EXPECT_EQ(environment.hold.GetBool(), c.hold);
+  }
+  Run(AlarmListFunction::SetPriorityOrder, 0x0E, -1);
+  EXPECT_TRUE(environment.priority.GetBool());
+  Run(AlarmListFunction::SetPriorityOrder, 0x0E, 0);
+  EXPECT_FALSE(environment.priority.GetBool());
+  EXPECT_EQ(environment.calls, (std::vector<std::string>{"priority on", "priority off"}));
+}
+
+TEST_F(AlarmListFunctionTest, AcknowledgingAllNeedsNoList) {
+  Make(Record());
+  Raise(0, true);
+  Raise(1, true);
+  Raise(0, false);
+  list.reset();
+  const std::size_t before = service->GetEntryCount();
+  EXPECT_TRUE(Run(AlarmListFunction::ConfirmAll, 0x0B, -1, 0, false));
+  // One acknowledgement entry for each of the two alarms.
+  ASSERT_EQ(service->GetEntryCount(), before + 2);
+  for (auto it = service->End() - 2; it != service->End(); ++it) EXPECT_TRUE(it->IsAcknowledgement());
+}
+
+TEST_F(AlarmListFunctionTest, ClearingRunsAfterTheCallReturns) {
+  Make(Record());
+  Raise(0, true);
+  Raise(0, false);
+  const std::size_t before = service->GetEntryCount();
+  ASSERT_GT(before, 0u);
+  EXPECT_TRUE(Run(AlarmListFunction::ClearAllHistory, 0x16));
+  EXPECT_TRUE(Run(AlarmListFunction::ClearHistory, 0x15));
+  EXPECT_EQ(service->GetEntryCount(), before);  // nothing cleared yet
+  EXPECT_EQ(deferred.size(), 2u);
+  RunDeferred();
+  EXPECT_LT(service->GetEntryCount(), before);
+  // Without a list the list's clearing defers nothing.
+  EXPECT_TRUE(Run(AlarmListFunction::ClearHistory, 0x15, -1, 0, false));
+  EXPECT_TRUE(deferred.empty());
+}
+
+TEST_F(AlarmListFunctionTest, TheFilterToggleSwitchesTheServicesTextFilter) {
+  NumericValue<int> filterNumber(0);
+  StringValue filterName(16, DataModel::StrEncoding::Utf8);
+  filterName.Set(std::string("Alarm 101"));
+  TestScreen::Register(41, &filterName);
+  TestScreen::Register(42, &filterNumber);
+  AlarmListRecord record = Record();
+  record.filterNameTag = 41;
+  record.filterNumberTag = 42;
+  Make(record);
+  EXPECT_EQ(service->GetFilterText(), "Alarm 101");  // taken from the name tag
+  Raise(0, true);
+  Raise(1, true);
+  EXPECT_EQ(Rows(), (std::vector<int>{1, 0}));
+  struct Case {
+    int16_t value;
+    bool on;
+  } cases[] = {{-1, true}, {-1, false}, {1, true}, {7, false}};
+  for (const Case& c : cases) {
+    Run(AlarmListFunction::FilterToggle, 0xDC, c.value);
+    EXPECT_EQ(service->IsFilterActive(), c.on) << c.value;
+    EXPECT_EQ(filterState.GetBool(), c.on);
+    EXPECT_EQ(filterNumber.GetInt32(), c.on ? 1 : 0);
+    // Alarm 1's text is the filter's: it is left out while the filter is on.
+    EXPECT_EQ(Rows(), c.on ? std::vector<int>{0} : (std::vector<int>{1, 0}));
+  }
+  list.reset();
 }
 
 }  // namespace
