@@ -122,6 +122,16 @@ struct AlarmList::RowText {
   Text text;
 };
 
+// Steps the marquee on the kit timer apart from the list engine's motions.
+class AlarmList::MarqueeTicker : public CGUIAnimatable {
+ public:
+  explicit MarqueeTicker(AlarmList& list) : m_list(list) {}
+  void DoAnimate(const eC_Value&) override { m_list.StepMarquee(); }
+
+ private:
+  AlarmList& m_list;
+};
+
 AlarmList::AlarmList(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frameSettings,
                      const AlarmListRecord& record, const std::vector<uint32_t>& idFilter,
                      AlarmListEnvironment& environment, ListPositions* positions)
@@ -173,6 +183,7 @@ AlarmList::AlarmList(ScreenContainerAbs* owner, const uint8_t* header, const Tab
 
 AlarmList::~AlarmList() {
   StopAnimation();
+  m_marquee.reset();
   Deactivate();
   UnsubscribeTag(m_twelveHourTag);
   UnsubscribeTag(m_filterTag);
@@ -675,6 +686,7 @@ void AlarmList::DrawRow(int32_t index, bool selected, const CGUIRect& row) {
         break;
       default: {
         const CGUIRect area(x, y, x + c.rect.GetWidth(), y + c.rect.GetHeight());
+        if (selected && DrawMarquee(TextOf(*entry), area, style, text, index)) break;
         RowText& r = RowFor(area);
         r.text.SetFont(static_cast<FontResource_t>(style.GetFont()));
         r.text.SetAlignment(style.GetVerticalAlignment(), style.GetHorizontalAlignment());
@@ -707,8 +719,47 @@ void AlarmList::DrawRow(int32_t index, bool selected, const CGUIRect& row) {
   }
 }
 
+bool AlarmList::IsMarqueeRunning() const { return m_marquee && m_marquee->IsAnimating(); }
+
+void AlarmList::StepMarquee() {
+  if (!m_marqueeNeeded) {
+    if (m_marquee) m_marquee->StopAnimation();
+    return;
+  }
+  m_marqueeShift += kMarqueeStepPixels;
+  InvalidateArea();
+}
+
+// A selected single-line text wider than its column runs through it from
+// right to left and starts again; others are drawn as they are.
+bool AlarmList::DrawMarquee(const std::string& text, const CGUIRect& area, const VisualProperties& style,
+                            uint32_t colour, int32_t row) {
+  if (!(m_record.flags & AlarmListRecord::kMarquee) || m_record.linesPerEntry > 1 || !Rnd::TextRenderer::Instance())
+    return false;
+  const Rnd::FontId font = static_cast<Rnd::FontId>(style.GetFont());
+  const int32_t width = Rnd::TextRenderer::GetTextWidth(font, Rnd::Text(text.c_str())) >> 16;
+  const int32_t room = area.GetWidth() >> 16;
+  if (row != m_marqueeRow) {
+    m_marqueeRow = row;
+    m_marqueeShift = 0;
+  }
+  m_marqueeNeeded = width > room;
+  if (!m_marqueeNeeded) return false;
+  // Past the end of the text by a gap, the run starts again.
+  if (m_marqueeShift > width - room + 2 * kCellMargin) m_marqueeShift = 0;
+  if (!m_marquee) m_marquee.reset(new MarqueeTicker(*this));
+  if (!m_marquee->IsAnimating()) m_marquee->StartAnimation(kMarqueeStepMs);
+  Rnd::Rect previous;
+  DrawRenderer::IntersectCliprect(area, previous);
+  const eC_Value y = area.GetY1() + (area.GetHeight() - Rnd::TextRenderer::GetFontHeight(font)) / 2;
+  Rnd::TextRenderer::DrawText(area.GetX1() - eC_FromInt(m_marqueeShift), y, Rnd::Text(text.c_str()), font, colour);
+  DrawRenderer::SetCliprect(previous);
+  return true;
+}
+
 eC_Bool AlarmList::DoDraw() {
   if (IsInvisible()) return false;
+  m_marqueeNeeded = false;
   ServePendingReselect();
   const CGUIRect abs = GetAbsRect();
   uint32_t fill = m_record.defaultBackground;

@@ -101,6 +101,9 @@ class AlarmListEnvironment {
 class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::WindowAbs {
  public:
   static constexpr int32_t kCellMargin = 4;
+  // The marquee of the selected row's text moves this far each step.
+  static constexpr eC_UInt kMarqueeStepMs = 50;
+  static constexpr int32_t kMarqueeStepPixels = 2;
   static constexpr uint32_t kTwelveHourValue = 0x1000011;
 
   // header: the control property record; idFilter: one bit per alarm id.
@@ -156,6 +159,10 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   // The entry's text as its rows show it.
   std::string TextOf(const Alarm::Alarm& entry) const;
   void DrawRow(int32_t index, bool selected, const CGUIRect& row);
+  // One step of the selected row's marquee; how far its text is moved left.
+  void StepMarquee();
+  int32_t GetMarqueeShift() const { return m_marqueeShift; }
+  bool IsMarqueeRunning() const;
 
   // ---- the alarm window interface ----
   Alarm::ServiceAbs* GetService() override;
@@ -188,6 +195,9 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
 
  private:
   struct RowText;
+  class MarqueeTicker;
+  bool DrawMarquee(const std::string& text, const CGUIRect& area, const VisualProperties& style, uint32_t colour,
+                   int32_t row);
   bool AddAt(const Alarm::Alarm& entry, bool atSectionStart);
   void RebuildList();
   void ReselectAfterChange(bool remember);
@@ -236,6 +246,10 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   uint8_t m_rememberedState = 0;
   std::vector<std::unique_ptr<RowText>> m_rowTexts;
   std::size_t m_nextRowText = 0;
+  std::unique_ptr<MarqueeTicker> m_marquee;
+  int32_t m_marqueeRow = -1;
+  int32_t m_marqueeShift = 0;
+  bool m_marqueeNeeded = false;
 };
 
 }  // namespace Controls

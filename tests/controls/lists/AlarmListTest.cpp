@@ -403,6 +403,31 @@ TEST_F(AlarmListTest, ColumnsAreMeasuredFromSamplesAndLaidOutInTheirOrder) {
   EXPECT_EQ(messages->texts, (std::vector<std::string>{"No space for error text column available"}));
 }
 
+TEST_F(AlarmListTest, ASelectedTextWiderThanItsColumnRunsThrough) {
+  TestRender::ScopedRecording recording;  // 6 px per character
+  const uint16_t flags = AlarmListRecord::kTextColumn | AlarmListRecord::kNoIdFilter | AlarmListRecord::kMarquee;
+  AlarmList& window = Make(Record(flags), 40, 100);  // a column of 32 px for "Alarm 101", 54 px
+  Raise(1, true);
+  auto textX = [&](bool selected) {
+    recording.Calls().clear();
+    window.DrawRow(0, selected, CGUIRect(0, 0, eC_FromInt(40), eC_FromInt(20)));
+    for (const std::string& call : recording.Calls())
+      if (call.compare(0, 5, "text ") == 0) return std::stoi(call.substr(5));
+    return 999;
+  };
+  EXPECT_EQ(textX(true), 4);
+  EXPECT_TRUE(window.IsMarqueeRunning());
+  window.StepMarquee();
+  window.StepMarquee();
+  EXPECT_EQ(textX(true), 0);
+  // It runs to 8 px past the text's end, then starts again.
+  for (int i = 0; i < 15; ++i) window.StepMarquee();
+  EXPECT_EQ(textX(true), 4);
+  // A list without marquee stands still.
+  Make(Record(flags & ~AlarmListRecord::kMarquee), 40, 100);
+  EXPECT_FALSE(list->IsMarqueeRunning());
+}
+
 TEST_F(AlarmListTest, TwoLinesPerEntryPutTheTextBelowTheFirstLine) {
   TestRender::ScopedRecording recording;
   AlarmListRecord record = Record();
