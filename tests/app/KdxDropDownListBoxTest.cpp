@@ -26,6 +26,8 @@ const uint32_t kGrey = 0x404040, kWhite = 0xFFFFFF, kBlue = 0x2040C0, kOrange = 
 // Faces 30 px high; open lists of 5 rows of 20 px and two arrow rows, with
 // a frame of one pixel: 142 px.
 const Box kTopFace{100, 40, 300, 70}, kBottomFace{400, 420, 600, 450};
+// As high as the screen: no room for its list on either side.
+const Box kTallFace{640, 0, 790, 480};
 const int kListHeight = 142, kRow = 20;
 // A point right of any entry text.
 int BlankX(const Box& face) { return face.right - 40; }
@@ -41,6 +43,7 @@ protected:
         Fixtures::ScreenSpec screen = AppTest::FilledScreen("Lists", 5, 800, 480, kGrey);
         screen.items.push_back(DropDown(2, kTopFace, top));
         screen.items.push_back(DropDown(3, kBottomFace, bottom));
+        screen.items.push_back(DropDown(4, kTallFace, 0xFFFFFFFF));
         writer.AddScreenFile(1, "Lists_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
@@ -91,7 +94,7 @@ TEST_F(KdxDropDownListBox, OpensBelowOrAboveAndClosesOnAClickBeside) {
         return Near(FaceAt(p, kTopFace), kOrange) && OpenBelow(p, kTopFace);
     })) << Log();
     // A click beside the list closes it; nothing is chosen.
-    ClickAt(700, 300);
+    ClickAt(450, 250);
     ASSERT_TRUE(Watch("top-closed", 20000, [&](const Picture& p) {
         return Near(FaceAt(p, kTopFace), kBlue) && Near(p.At(BlankX(kTopFace), kTopFace.bottom + kListHeight / 2), kGrey);
     })) << Log();
@@ -110,4 +113,9 @@ TEST_F(KdxDropDownListBox, OpensBelowOrAboveAndClosesOnAClickBeside) {
     EXPECT_TRUE(Watch("bottom-closed", 20000, [&](const Picture& p) {
         return Near(FaceAt(p, kBottomFace), kBlue) && Near(p.At(BlankX(kBottomFace), listTop + kListHeight / 2), kGrey);
     })) << Log();
+
+    // Without room on either side the list box says so and stays closed.
+    Click(kTallFace);
+    EXPECT_TRUE(Logged("Not enough space to open dropdown listbox")) << Log();
+    EXPECT_TRUE(Watch("tall-closed", 20000, [&](const Picture& p) { return Near(FaceAt(p, kTallFace), kBlue); }));
 }
