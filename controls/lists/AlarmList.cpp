@@ -115,13 +115,6 @@ std::string FormatNumberMask(uint32_t number, const std::string& mask) {
 
 // ---------------------------------------------------------------- construction
 
-// A row's text area as a kit object of its own, made on first use and kept.
-struct AlarmList::RowText {
-  RowText() : area(nullptr, 0, 0, 0, 0), text(&area, std::string(), nullptr, 0, 0, 0, false) {}
-  CGUIObject area;
-  Text text;
-};
-
 // Steps the marquee on the kit timer apart from the list engine's motions.
 class AlarmList::MarqueeTicker : public CGUIAnimatable {
  public:
@@ -639,16 +632,6 @@ std::string AlarmList::TextOf(const Alarm::Alarm& entry) const {
   return text.substr(0, cut) + Utility::ReplaceControlChars(text.substr(cut));
 }
 
-AlarmList::RowText& AlarmList::RowFor(const CGUIRect& area) {
-  if (m_nextRowText >= m_rowTexts.size()) m_rowTexts.emplace_back(new RowText());
-  RowText& r = *m_rowTexts[m_nextRowText++];
-  r.area.SetRelXPos(area.GetX1());
-  r.area.SetRelYPos(area.GetY1());
-  r.area.SetWidth(area.GetWidth());
-  r.area.SetHeight(area.GetHeight());
-  return r;
-}
-
 void AlarmList::DrawRow(int32_t index, bool selected, const CGUIRect& row) {
   const Alarm::Alarm* entry = EntryOfRow(index);
   if (!entry) return;
@@ -687,14 +670,7 @@ void AlarmList::DrawRow(int32_t index, bool selected, const CGUIRect& row) {
       default: {
         const CGUIRect area(x, y, x + c.rect.GetWidth(), y + c.rect.GetHeight());
         if (selected && DrawMarquee(TextOf(*entry), area, style, text, index)) break;
-        RowText& r = RowFor(area);
-        r.text.SetFont(static_cast<FontResource_t>(style.GetFont()));
-        r.text.SetAlignment(style.GetVerticalAlignment(), style.GetHorizontalAlignment());
-        r.text.SetText(TextOf(*entry));
-        r.text.SetColours(text, text, text, text);
-        PlaceTextObject(r.text, area, style, 0);
-        r.text.SetRelayoutNeeded();
-        r.text.DrawObject();
+        m_rowTexts.Draw(area, TextOf(*entry), style, text);
         break;
       }
     }
@@ -770,7 +746,7 @@ eC_Bool AlarmList::DoDraw() {
   if (m_helper) {
     Rnd::Rect previous;
     DrawRenderer::IntersectCliprect(list, previous);
-    m_nextRowText = 0;
+    m_rowTexts.Restart();
     m_helper->Draw();
     // Single-line rows: one vertical separator between each pair of columns.
     if (m_record.linesPerEntry < 2 && m_separatorWidth > 0 && m_columns.size() >= 2) {

@@ -16,6 +16,7 @@
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/VisualProperties.h"
 #include "controls/lists/AlarmEntries.h"
+#include "controls/lists/RowTextPool.h"
 #include "platform/guikit/CGUIAnimatable.h"
 
 class Value;
@@ -194,7 +195,6 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   void OnScreenLeft() override;
 
  private:
-  struct RowText;
   class MarqueeTicker;
   bool DrawMarquee(const std::string& text, const CGUIRect& area, const VisualProperties& style, uint32_t colour,
                    int32_t row);
@@ -215,7 +215,6 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   int32_t LineHeight() const;
   int32_t ShownColumnCount() const;
   bool Shown(uint8_t kind) const;
-  RowText& RowFor(const CGUIRect& area);
   void WriteTag(Value* tag, int64_t value);
 
   AlarmListRecord m_record;
@@ -244,8 +243,7 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   uint32_t m_rememberedTime = 0;
   uint16_t m_rememberedNumber = 0;
   uint8_t m_rememberedState = 0;
-  std::vector<std::unique_ptr<RowText>> m_rowTexts;
-  std::size_t m_nextRowText = 0;
+  RowTextPool m_rowTexts;
   std::unique_ptr<MarqueeTicker> m_marquee;
   int32_t m_marqueeRow = -1;
   int32_t m_marqueeShift = 0;

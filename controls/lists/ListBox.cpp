@@ -46,14 +46,6 @@ class ListBoxItemSource : public ListBoxItemProvider {
 
 }  // namespace
 
-// A row's text: the row's rectangle as a kit object of its own, which the
-// text is laid out in, made on first use and kept.
-struct ListBox::RowText {
-  RowText() : area(nullptr, 0, 0, 0, 0), text(&area, std::string(), nullptr, 0, 0, 0, false) {}
-  CGUIObject area;
-  Text text;
-};
-
 ListBoxRecord ListBoxRecord::Parse(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> b(bytes);
   b.resize(std::max(b.size(), kSize), 0);
@@ -274,7 +266,7 @@ bool ListBox::DrawDropDownList() {
                       abs.GetY1() + m_list.GetY2());
   Rnd::Rect previous;
   DrawRenderer::IntersectCliprect(list, previous);
-  m_nextRowText = 0;
+  m_rowTexts.Restart();
   m_helper->Draw();
   DrawRenderer::SetCliprect(previous);
   if (m_listFrameWidth > 0) {
@@ -326,16 +318,8 @@ void ListBox::DrawFace() {
   if (!Transparent(fill)) DrawRenderer::FillRect(face.GetX1(), face.GetY1(), face.GetX2(), face.GetY2(), ApplyAlpha(fill));
   const uint32_t ink = ApplyAlpha(style.GetTextColor());
   if (m_helper) {
-    const CGUIRect area = m_face->TextArea(face);
-    m_nextRowText = 0;
-    RowText& r = RowFor(area);
-    r.text.SetFont(static_cast<FontResource_t>(style.GetFont()));
-    r.text.SetAlignment(style.GetVerticalAlignment(), style.GetHorizontalAlignment());
-    r.text.SetText(GetEntryText(m_helper->GetSelectedIndex()));
-    r.text.SetColours(ink, ink, ink, ink);
-    PlaceTextObject(r.text, area, style, 0);
-    r.text.SetRelayoutNeeded();
-    r.text.DrawObject();
+    m_rowTexts.Restart();
+    m_rowTexts.Draw(m_face->TextArea(face), GetEntryText(m_helper->GetSelectedIndex()), style, ink);
   }
   DrawLayers();
   m_face->DrawArrow(face, ink);
@@ -399,16 +383,6 @@ void ListBox::OnScreenLeft() {
   if (m_helper && !m_indexTag) m_helper->SavePosition();
 }
 
-ListBox::RowText& ListBox::RowFor(const CGUIRect& row) {
-  if (m_nextRowText >= m_rowTexts.size()) m_rowTexts.emplace_back(new RowText());
-  RowText& r = *m_rowTexts[m_nextRowText++];
-  r.area.SetRelXPos(row.GetX1());
-  r.area.SetRelYPos(row.GetY1());
-  r.area.SetWidth(row.GetWidth());
-  r.area.SetHeight(row.GetHeight());
-  return r;
-}
-
 void ListBox::DrawEntry(int32_t index, bool selected, const CGUIRect& row) {
   const VisualProperties& style = m_styles[selected ? 2 : 0];
   const VisualProperties& normal = m_styles[0];
@@ -427,15 +401,7 @@ void ListBox::DrawEntry(int32_t index, bool selected, const CGUIRect& row) {
     DrawRenderer::FillRect(row.GetX1(), row.GetY1(), row.GetX2(), row.GetY1() + kOnePixel, line);
     DrawRenderer::FillRect(row.GetX1(), row.GetY2() - kOnePixel, row.GetX2(), row.GetY2(), line);
   }
-  RowText& r = RowFor(row);
-  r.text.SetFont(static_cast<FontResource_t>(style.GetFont()));
-  r.text.SetAlignment(style.GetVerticalAlignment(), style.GetHorizontalAlignment());
-  r.text.SetText(GetEntryText(index));
-  const uint32_t shown = ApplyAlpha(colour);
-  r.text.SetColours(shown, shown, shown, shown);
-  PlaceTextObject(r.text, row, style, 0);
-  r.text.SetRelayoutNeeded();
-  r.text.DrawObject();
+  m_rowTexts.Draw(row, GetEntryText(index), style, ApplyAlpha(colour));
 }
 
 void ListBox::DrawArrowRow(bool up, const CGUIRect& area) {
@@ -470,7 +436,7 @@ eC_Bool ListBox::DoDraw() {
   if (m_helper) {
     Rnd::Rect previous;
     DrawRenderer::IntersectCliprect(list, previous);
-    m_nextRowText = 0;
+    m_rowTexts.Restart();
     m_helper->Draw();
     DrawRenderer::SetCliprect(previous);
   }

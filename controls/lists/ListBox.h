@@ -15,6 +15,7 @@
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/VisualProperties.h"
+#include "controls/lists/RowTextPool.h"
 #include "platform/guikit/CGUIAnimatable.h"
 
 class Value;
@@ -121,8 +122,6 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
  private:
   void FinishDropDown();
   void DrawFace();
-  struct RowText;
-  RowText& RowFor(const CGUIRect& row);
   bool Touchable() const;
 
   ListBoxRecord m_record;
@@ -137,8 +136,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   Value* m_indexTag = nullptr;
   Value* m_valueTag = nullptr;
   std::unique_ptr<ListBoxHelper> m_helper;
-  std::vector<std::unique_ptr<RowText>> m_rowTexts;
-  std::size_t m_nextRowText = 0;
+  RowTextPool m_rowTexts;
   bool m_dropDown = false, m_open = false, m_noSpace = false;
   int32_t m_dropDownRows = 0;
   int32_t m_screenWidth = 0, m_screenHeight = 0;
