@@ -367,6 +367,8 @@ void ListBox::OnTagChanged(DataModel::DataAbs* data) {
       m_indexTag->GetInt64() != int64_t(m_helper->GetSelectedIndex()))
     SelectIndexChecked(m_indexTag->GetInt64(), true);
   ScreenControl::OnTagChanged(data);
+  // A list box that its conditions hide or disable takes its open list along.
+  if (m_open && (IsInvisible() || IsDisabled())) SetDropDownOpen(false);
 }
 
 void ListBox::OnScreenActivated() {
