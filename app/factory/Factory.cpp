@@ -39,6 +39,7 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
 #include "app/factory/ProcessSpecialFunctions.h"
+#include "app/factory/ListFunctions.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "controls/buttons/KeyboardDisplayActions.h"
 #include "project/config/ConfigAbs.h"
@@ -123,6 +124,8 @@ boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::Mo
     if (!sfModule) sfModule.reset(make());
     // The runtime's tables take the user functions.
     if (!IsWebProcess()) Usermanagement::InstallUserFunctions();
+    // Every table takes the functions of the list controls.
+    InstallListFunctions();
     return sfModule;
 }
 

@@ -48,6 +48,8 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
 
   // List boxes in list mode (ListControlMakers.cpp).
   KPN::Controls::Control* MakeListBox(const KPN::DeSer::ItemRecord& item, const KPN::DeSer::ListBoxSets& sets) override;
+  // Alarm list windows (ListControlMakers.cpp).
+  KPN::Controls::Control* MakeAlarmList(const KPN::DeSer::ItemRecord& item, const std::vector<uint32_t>& idFilter) override;
 
   // Key buttons linked to a trend graph, the graph blocks' state values and
   // the linked text list of a graph's curves (GraphLinkMakers.cpp).

@@ -6,7 +6,9 @@
 #include "controls/buttons/ValueActions.h"
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/Layer.h"
+#include "controls/foundation/ScreenContainerAbs.h"
 #include "controls/foundation/Text.h"
+#include "controls/lists/ListBoxDropDown.h"
 #include "controls/lists/ListBoxHelper.h"
 #include "project/file/ByteFields.h"
 #include "project/values/Value.h"
@@ -22,6 +24,7 @@ namespace Controls {
 namespace {
 
 const char* const kOutOfRange = "Selected index tag in listbox is out of range";
+const char* const kNoSpace = "Not enough space to open dropdown listbox";
 const uint32_t kArrowFill = 0xFFC0C0C0u;
 const eC_Value kOnePixel = eC_FromInt(1);
 
@@ -42,14 +45,6 @@ class ListBoxItemSource : public ListBoxItemProvider {
 };
 
 }  // namespace
-
-// A row's text: the row's rectangle as a kit object of its own, which the
-// text is laid out in, made on first use and kept.
-struct ListBox::RowText {
-  RowText() : area(nullptr, 0, 0, 0, 0), text(&area, std::string(), nullptr, 0, 0, 0, false) {}
-  CGUIObject area;
-  Text text;
-};
 
 ListBoxRecord ListBoxRecord::Parse(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> b(bytes);
@@ -86,6 +81,24 @@ ListBox::ListBox(ScreenContainerAbs* owner, const uint8_t* header, const TableCo
     const int64_t size = int64_t(m_styles[0].GetFontSize()) << 16;
     m_itemHeightPixels = int32_t((size * 5 / 4) >> 16);
   }
+  m_dropDown = (m_record.flags & ListBoxRecord::kDropDown) != 0;
+  if (m_dropDown) {
+    // The open list's rows are as high as the normal font, or the selected
+    // one's where that is higher.
+    if (m_record.itemHeight == 0 && Rnd::TextRenderer::Instance()) {
+      eC_Value height = Rnd::TextRenderer::GetFontHeight(static_cast<Rnd::FontId>(m_styles[0].GetFont()));
+      if (m_record.drawMode == 2)
+        height = std::max(height, Rnd::TextRenderer::GetFontHeight(static_cast<Rnd::FontId>(m_styles[2].GetFont())));
+      m_itemHeightPixels = height >> 16;
+    }
+    m_face.reset(new ListBoxDropDownButton(header ? header[kFrameKindOffset] : 0, m_frameWidth,
+                                           (m_record.flags & ListBoxRecord::kNoArrow) != 0));
+    m_listFrameWidth = (m_record.flags & ListBoxRecord::kNoDropDownFrame) ? 0 : kOnePixel;
+    if (const CGUIObject* screen = dynamic_cast<const CGUIObject*>(owner)) {
+      m_screenWidth = screen->GetWidth() >> 16;
+      m_screenHeight = screen->GetHeight() >> 16;
+    }
+  }
   // A height of 0 (no height and a font size of 0) is taken as one pixel.
   m_itemHeightPixels = std::max(1, m_itemHeightPixels);
   ValueManager* store = ValueManager::Instance();
@@ -99,6 +112,13 @@ ListBox::~ListBox() {
   StopAnimation();
   UnsubscribeTag(m_indexTag);
   m_helper.reset();
+  // Parts the screen has not deleted yet go with the list box.
+  for (CGUIObject* part : {static_cast<CGUIObject*>(m_listPart), static_cast<CGUIObject*>(m_outside)}) {
+    if (!part) continue;
+    if (auto* list = dynamic_cast<ListBoxDropDownList*>(part)) list->Detach();
+    if (auto* area = dynamic_cast<ListBoxOutsideArea*>(part)) area->Detach();
+    delete part;
+  }
 }
 
 std::string ListBox::NumberText(double value) {
@@ -119,6 +139,10 @@ void ListBox::AddEntry(double value) {
 }
 
 void ListBox::FinishEntries() {
+  if (m_dropDown) {
+    FinishDropDown();
+    return;
+  }
   auto* source = new ListBoxItemSource(*this, int32_t(m_texts.size()));
   const eC_Value width = std::max<eC_Value>(0, m_list.GetWidth());
   const eC_Value height = std::max<eC_Value>(0, m_list.GetHeight());
@@ -130,6 +154,175 @@ void ListBox::FinishEntries() {
     m_helper->SetSelectedIndex(m_record.initialIndex);
     PublishSelection();
   }
+}
+
+void ListBox::FinishDropDown() {
+  const int32_t count = int32_t(m_texts.size());
+  m_dropDownRows = m_record.dropDownRows < count - 1 ? m_record.dropDownRows + 2 : count;
+  DropDownPlacement place;
+  place.x1 = GetRelXPos() >> 16, place.y1 = GetRelYPos() >> 16;
+  place.x2 = place.x1 + (GetWidth() >> 16), place.y2 = place.y1 + (GetHeight() >> 16);
+  place.screenWidth = m_screenWidth, place.screenHeight = m_screenHeight;
+  place.neededWidth = MeasureWidestEntry();
+  place.frameWidth = m_listFrameWidth >> 16;
+  place.itemHeight = m_itemHeightPixels;
+  place.rows = m_dropDownRows;
+  m_noSpace = !place.Place();
+  if (!m_noSpace) m_dropDownRows = place.rows;
+  m_placed = CGUIRect(eC_FromInt(place.x1), eC_FromInt(place.y1), eC_FromInt(place.x2), eC_FromInt(place.y2));
+  m_listPart = new ListBoxDropDownList(*this);
+  m_outside = new ListBoxOutsideArea(*this);
+  for (CGUIObject* part : {static_cast<CGUIObject*>(m_listPart), static_cast<CGUIObject*>(m_outside)}) {
+    part->SetInvisible(true);
+    part->SetDisabled(true);
+  }
+  m_listPart->SetRelXPos(m_placed.GetX1());
+  m_listPart->SetRelYPos(m_placed.GetY1());
+  m_listPart->SetWidth(m_placed.GetWidth());
+  m_listPart->SetHeight(m_placed.GetHeight());
+  m_list = CGUIRect(m_listFrameWidth, m_listFrameWidth, m_placed.GetWidth() - m_listFrameWidth,
+                    m_placed.GetHeight() - m_listFrameWidth);
+  auto* source = new ListBoxItemSource(*this, count);
+  m_helper.reset(new ListBoxHelper(*this, *m_listPart, *this, m_positions, m_listFrameWidth,
+                                   std::max<eC_Value>(0, m_list.GetWidth()), std::max<eC_Value>(0, m_list.GetHeight()),
+                                   eC_FromInt(m_itemHeightPixels), source, !m_noSpace));
+  if (m_indexTag) {
+    SelectIndexChecked(m_indexTag->GetInt64(), true);
+  } else {
+    m_helper->SetSelectedIndex(m_record.initialIndex);
+    PublishSelection();
+  }
+}
+
+int32_t ListBox::MeasureWidestEntry() const {
+  const int32_t field = GetWidth() >> 16;
+  const int32_t margins = 2 * ((m_listFrameWidth >> 16) + 2);
+  int32_t widest = field;
+  if (Rnd::TextRenderer::Instance()) {
+    const Rnd::FontId font = static_cast<Rnd::FontId>(m_styles[0].GetFont());
+    for (const std::string& text : m_texts) {
+      // A multi-line entry is as wide as its widest line.
+      std::size_t start = 0;
+      while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        widest = std::max(widest, int32_t(Rnd::TextRenderer::GetTextWidth(font, Rnd::Text(line.c_str())) >> 16) + margins);
+        start = end + 1;
+      }
+    }
+  }
+  return std::min(widest, 2 * field);
+}
+
+void ListBox::SetDropDownOpen(bool open) {
+  if (!m_dropDown) return;
+  if (m_noSpace) {
+    SystemMessage::Error(kNoSpace, SystemMessage::ActionContinue);
+    return;
+  }
+  if (!m_listPart || !m_outside) return;
+  m_open = open;
+  if (open) {
+    if (CGUICompositeObject* screen = GetParent()) {
+      screen->AddObject(m_outside);
+      screen->AddObject(m_listPart);
+      m_outside->SetWidth(screen->GetWidth());
+      m_outside->SetHeight(screen->GetHeight());
+    }
+    if (m_helper) m_helper->EnsureSelectedVisible();
+  } else {
+    StopAnimation();
+  }
+  for (CGUIObject* part : {static_cast<CGUIObject*>(m_listPart), static_cast<CGUIObject*>(m_outside)}) {
+    part->SetInvisible(!open);
+    part->SetDisabled(!open);
+  }
+  m_listPart->InvalidateArea();
+  InvalidateArea();
+}
+
+void ListBox::BringDropDownToFront() {
+  CGUICompositeObject* screen = GetParent();
+  if (!screen || !m_outside || !m_listPart) return;
+  screen->BringToFront(m_outside);
+  if (m_open) screen->BringToFront(m_listPart);
+}
+
+void ListBox::DropDownPartGone(CGUIObject* part) {
+  if (part == m_listPart) {
+    m_listPart = nullptr;
+    // The engine draws and measures through the list: it goes with it.
+    StopAnimation();
+    m_helper.reset();
+  }
+  if (part == m_outside) m_outside = nullptr;
+  m_open = false;
+}
+
+bool ListBox::DrawDropDownList() {
+  if (!m_helper || !m_listPart) return false;
+  const CGUIRect abs = m_listPart->GetAbsRect();
+  const CGUIRect list(abs.GetX1() + m_list.GetX1(), abs.GetY1() + m_list.GetY1(), abs.GetX1() + m_list.GetX2(),
+                      abs.GetY1() + m_list.GetY2());
+  Rnd::Rect previous;
+  DrawRenderer::IntersectCliprect(list, previous);
+  m_rowTexts.Restart();
+  m_helper->Draw();
+  DrawRenderer::SetCliprect(previous);
+  if (m_listFrameWidth > 0) {
+    const uint32_t ink = ApplyAlpha(m_styles[0].GetTextColor());
+    const eC_Value w = m_listFrameWidth;
+    DrawRenderer::FillRect(abs.GetX1(), abs.GetY1(), abs.GetX2(), abs.GetY1() + w, ink);
+    DrawRenderer::FillRect(abs.GetX1(), abs.GetY2() - w, abs.GetX2(), abs.GetY2(), ink);
+    DrawRenderer::FillRect(abs.GetX1(), abs.GetY1(), abs.GetX1() + w, abs.GetY2(), ink);
+    DrawRenderer::FillRect(abs.GetX2() - w, abs.GetY1(), abs.GetX2(), abs.GetY2(), ink);
+  }
+  return true;
+}
+
+bool ListBox::ListButtonDown(const eC_Value& x, const eC_Value& y) {
+  if (m_helper && m_open) m_helper->DoButtonDown(x, y);
+  return m_open;
+}
+
+bool ListBox::ListDrag(const eC_Value& dy, const eC_Value& y) { return m_helper && m_open && m_helper->DoDrag(dy, y); }
+
+bool ListBox::ListClick(const eC_Value& x, const eC_Value& y) {
+  if (!m_helper || !m_open) return false;
+  const bool selected = m_helper->DoClick(x, y);
+  m_helper->DoButtonUp(x, y);
+  if (selected && m_helper->GetPreviousIndex() != -1) {
+    // Closed before the choice is published.
+    SetDropDownOpen(false);
+    PublishSelection();
+  }
+  return true;
+}
+
+bool ListBox::ListButtonUp(const eC_Value& x, const eC_Value& y) { return m_helper && m_open && m_helper->DoButtonUp(x, y); }
+
+bool ListBox::ListDoubleClick(const eC_Value&, const eC_Value& y) {
+  if (!m_helper || !m_open) return false;
+  if (m_helper->SelectAtOrStepArrow(y) && m_helper->GetPreviousIndex() != -1) {
+    SetDropDownOpen(false);
+    PublishSelection();
+  }
+  return true;
+}
+
+void ListBox::DrawFace() {
+  const CGUIRect face = GetAbsRect();
+  const VisualProperties& style = m_styles[m_open ? 3 : 1];
+  uint32_t fill = style.GetBackgroundColor();
+  if (IsDisabled() && IsConditionStyleColour()) fill = GetConditionValue();
+  if (!Transparent(fill)) DrawRenderer::FillRect(face.GetX1(), face.GetY1(), face.GetX2(), face.GetY2(), ApplyAlpha(fill));
+  const uint32_t ink = ApplyAlpha(style.GetTextColor());
+  if (m_helper) {
+    m_rowTexts.Restart();
+    m_rowTexts.Draw(m_face->TextArea(face), GetEntryText(m_helper->GetSelectedIndex()), style, ink);
+  }
+  DrawLayers();
+  m_face->DrawArrow(face, ink);
 }
 
 const std::string& ListBox::GetEntryText(int32_t index) const {
@@ -160,6 +353,7 @@ bool ListBox::SelectIndexChecked(int64_t index, bool fromIndexTag) {
     return false;
   }
   m_helper->SelectItem(int32_t(index));
+  if (m_dropDown) m_helper->EnsureSelectedVisible();
   // A selection taken from the index tag is not written back: before the
   // tag is first read that would overwrite the PLC's value.
   PublishSelection(!fromIndexTag);
@@ -173,6 +367,8 @@ void ListBox::OnTagChanged(DataModel::DataAbs* data) {
       m_indexTag->GetInt64() != int64_t(m_helper->GetSelectedIndex()))
     SelectIndexChecked(m_indexTag->GetInt64(), true);
   ScreenControl::OnTagChanged(data);
+  // A list box that its conditions hide or disable takes its open list along.
+  if (m_open && (IsInvisible() || IsDisabled())) SetDropDownOpen(false);
 }
 
 void ListBox::OnScreenActivated() {
@@ -187,16 +383,6 @@ void ListBox::OnScreenActivated() {
 
 void ListBox::OnScreenLeft() {
   if (m_helper && !m_indexTag) m_helper->SavePosition();
-}
-
-ListBox::RowText& ListBox::RowFor(const CGUIRect& row) {
-  if (m_nextRowText >= m_rowTexts.size()) m_rowTexts.emplace_back(new RowText());
-  RowText& r = *m_rowTexts[m_nextRowText++];
-  r.area.SetRelXPos(row.GetX1());
-  r.area.SetRelYPos(row.GetY1());
-  r.area.SetWidth(row.GetWidth());
-  r.area.SetHeight(row.GetHeight());
-  return r;
 }
 
 void ListBox::DrawEntry(int32_t index, bool selected, const CGUIRect& row) {
@@ -217,15 +403,7 @@ void ListBox::DrawEntry(int32_t index, bool selected, const CGUIRect& row) {
     DrawRenderer::FillRect(row.GetX1(), row.GetY1(), row.GetX2(), row.GetY1() + kOnePixel, line);
     DrawRenderer::FillRect(row.GetX1(), row.GetY2() - kOnePixel, row.GetX2(), row.GetY2(), line);
   }
-  RowText& r = RowFor(row);
-  r.text.SetFont(static_cast<FontResource_t>(style.GetFont()));
-  r.text.SetAlignment(style.GetVerticalAlignment(), style.GetHorizontalAlignment());
-  r.text.SetText(GetEntryText(index));
-  const uint32_t shown = ApplyAlpha(colour);
-  r.text.SetColours(shown, shown, shown, shown);
-  PlaceTextObject(r.text, row, style, 0);
-  r.text.SetRelayoutNeeded();
-  r.text.DrawObject();
+  m_rowTexts.Draw(row, GetEntryText(index), style, ApplyAlpha(colour));
 }
 
 void ListBox::DrawArrowRow(bool up, const CGUIRect& area) {
@@ -247,6 +425,10 @@ void ListBox::DrawArrowRow(bool up, const CGUIRect& area) {
 
 eC_Bool ListBox::DoDraw() {
   if (IsInvisible()) return false;
+  if (m_dropDown) {
+    DrawFace();
+    return true;
+  }
   const CGUIRect abs = GetAbsRect();
   const CGUIRect list(abs.GetX1() + m_list.GetX1(), abs.GetY1() + m_list.GetY1(), abs.GetX1() + m_list.GetX2(),
                       abs.GetY1() + m_list.GetY2());
@@ -256,7 +438,7 @@ eC_Bool ListBox::DoDraw() {
   if (m_helper) {
     Rnd::Rect previous;
     DrawRenderer::IntersectCliprect(list, previous);
-    m_nextRowText = 0;
+    m_rowTexts.Restart();
     m_helper->Draw();
     DrawRenderer::SetCliprect(previous);
   }
@@ -264,9 +446,10 @@ eC_Bool ListBox::DoDraw() {
   return true;
 }
 
-bool ListBox::Touchable() const { return m_helper && !IsDisabled(); }
+bool ListBox::Touchable() const { return m_helper && !IsDisabled() && !m_dropDown; }
 
 eC_Bool ListBox::DoButtonDown(const eC_Value& x, const eC_Value& y) {
+  if (m_dropDown) return true;
   if (Touchable()) m_helper->DoButtonDown(x, y);
   return Touchable();
 }
@@ -279,6 +462,12 @@ eC_Bool ListBox::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Value& x, 
 // The kit sends a click or a button-up for a release, never both: a click
 // ends the motion as a button-up does.
 eC_Bool ListBox::DoClick(const eC_Value& x, const eC_Value& y) {
+  if (m_dropDown) {
+    // The face: opens or closes the list.
+    ToggleDropDown();
+    BringDropDownToFront();
+    return true;
+  }
   if (!Touchable()) return false;
   const bool selected = m_helper->DoClick(x, y);
   m_helper->DoButtonUp(x, y);

@@ -2,8 +2,9 @@
 // or project texts, of which the operator picks one. The selected index is
 // bound to an optional index tag that the list box both follows and writes;
 // the selected entry goes to an optional value tag as a number or a text.
-// Selection, scrolling and touch handling are the list engine's. This is
-// the plain list presentation.
+// Selection, scrolling and touch handling are the list engine's. In list
+// mode the list box is the list; in drop-down mode it is a face showing the
+// selected entry, whose list opens over the screen when touched.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/VisualProperties.h"
+#include "controls/lists/RowTextPool.h"
 #include "platform/guikit/CGUIAnimatable.h"
 
 class Value;
@@ -21,14 +23,18 @@ class Value;
 namespace KPN {
 namespace Controls {
 
+class ListBoxDropDownButton;
+class ListBoxDropDownList;
 class ListBoxHelper;
+class ListBoxOutsideArea;
 class ListPositions;
+class Text;
 class TextObject;
 
 // The 20-byte list box record.
 struct ListBoxRecord {
   static constexpr std::size_t kSize = 20;
-  static constexpr uint8_t kDropDown = 0x01, kNumbers = 0x02, kNoDropDownFrame = 0x08;
+  static constexpr uint8_t kDropDown = 0x01, kNumbers = 0x02, kNoArrow = 0x04, kNoDropDownFrame = 0x08;
   int32_t indexTag = -1;
   int32_t valueTag = -1;
   uint32_t background = 0;
@@ -85,9 +91,37 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   void OnScreenActivated() override;
   void OnScreenLeft() override;
 
+  // ---- drop-down mode ----
+  bool IsDropDown() const { return m_dropDown; }
+  bool IsOpen() const { return m_open; }
+  // Set once the entries are finished when the list fits nowhere.
+  bool IsNoSpace() const { return m_noSpace; }
+  int32_t GetDropDownRows() const { return m_dropDownRows; }
+  const ListBoxDropDownButton* GetFace() const { return m_face.get(); }
+  // The open list's rectangle within the screen.
+  const CGUIRect& GetDropDownRect() const { return m_placed; }
+  // A list box without room raises "Not enough space to open dropdown
+  // listbox" and stays closed.
+  void SetDropDownOpen(bool open);
+  void ToggleDropDown() { SetDropDownOpen(!m_open); }
+  // Puts the outside area and the open list above everything on the screen.
+  void BringDropDownToFront();
+  // The open list's widest entry plus its margins, between the face's width
+  // and twice that (pixels).
+  int32_t MeasureWidestEntry() const;
+  // What the open list's kit object hands over.
+  bool DrawDropDownList();
+  bool ListButtonDown(const eC_Value& x, const eC_Value& y);
+  bool ListDrag(const eC_Value& dy, const eC_Value& y);
+  bool ListClick(const eC_Value& x, const eC_Value& y);
+  bool ListButtonUp(const eC_Value& x, const eC_Value& y);
+  bool ListDoubleClick(const eC_Value& x, const eC_Value& y);
+  // The screen deletes its children: a part that goes first says so.
+  void DropDownPartGone(CGUIObject* part);
+
  private:
-  struct RowText;
-  RowText& RowFor(const CGUIRect& row);
+  void FinishDropDown();
+  void DrawFace();
   bool Touchable() const;
 
   ListBoxRecord m_record;
@@ -102,8 +136,15 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   Value* m_indexTag = nullptr;
   Value* m_valueTag = nullptr;
   std::unique_ptr<ListBoxHelper> m_helper;
-  std::vector<std::unique_ptr<RowText>> m_rowTexts;
-  std::size_t m_nextRowText = 0;
+  RowTextPool m_rowTexts;
+  bool m_dropDown = false, m_open = false, m_noSpace = false;
+  int32_t m_dropDownRows = 0;
+  int32_t m_screenWidth = 0, m_screenHeight = 0;
+  eC_Value m_listFrameWidth = 0;
+  CGUIRect m_placed;
+  std::unique_ptr<ListBoxDropDownButton> m_face;
+  ListBoxDropDownList* m_listPart = nullptr;
+  ListBoxOutsideArea* m_outside = nullptr;
 };
 
 }  // namespace Controls

@@ -86,7 +86,12 @@ class AlarmListItem : public RecordItem {
       std::vector<uint8_t> raw = ReadBytes(stream, std::size_t(words) * 4);
       for (uint64_t i = 0; i < words; ++i) bits.push_back(U32At(raw.data(), std::size_t(i) * 4));
     }
-    return Makers().MakeAlarmList(Record(std::move(record)), bits);
+    Controls::Control* control = Makers().MakeAlarmList(Record(std::move(record)), bits);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 

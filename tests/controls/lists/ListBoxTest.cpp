@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/lists/ListBoxHelper.h"
+#include "controls/lists/ListFunctions.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "tests/controls/foundation/ControlRecords.h"
@@ -90,6 +91,48 @@ TEST_F(ListBoxTest, WithoutIndexTagTheInitialIndexIsSelectedAndTheTextEntryWritt
   EXPECT_EQ(box.GetHelper()->GetSelectedIndex(), 1);
   // Without a runner text ids read as the empty text.
   EXPECT_EQ(text.ToString(), "");
+  list.reset();
+}
+
+TEST_F(ListBoxTest, TheListBoxFunctionsMoveTheNamedListBoxAndWriteItsIndex) {
+  NumericValue<int> index(0), chosen(4);
+  TestScreen::Register(20, &index);
+  TestScreen::Register(21, &chosen);
+  ListBoxRecord record;
+  record.flags = ListBoxRecord::kNumbers;
+  record.indexTag = 20, record.itemHeight = 20;  // 5 rows visible
+  std::vector<double> entries;
+  for (int i = 0; i < 12; ++i) entries.push_back(i);
+  ListBox& box = Make(record, entries);
+  bool haveScreen = true;
+  ListBoxScroll scroll([&](int32_t id, bool& screen) -> ListBox* {
+    screen = haveScreen;
+    return id == 7 ? &box : nullptr;
+  });
+  auto run = [&](uint16_t function, uint32_t second, uint32_t id = 7) {
+    SF::Completion done;
+    return scroll(function, SF::Param(0, id), SF::Param(0, second), nullptr, -1, SF::Caller::Screen, done);
+  };
+  struct Case {
+    uint16_t function;
+    uint32_t second;
+    int index;
+  } cases[] = {{0x1601, 0, 11}, {0x1602, 0, 10}, {0x1600, 0, 0}, {0x1603, 0, 1},
+               {0x1605, 0, 5},  {0x1604, 0, 1},  {0x1606, 9, 9}, {0x1607, 21, 4}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(run(c.function, c.second)) << std::hex << c.function;
+    EXPECT_EQ(box.GetHelper()->GetSelectedIndex(), c.index) << std::hex << c.function;
+    EXPECT_EQ(index.GetInt32(), c.index) << std::hex << c.function;
+  }
+  // A tag id that names no tag and an index out of range change nothing.
+  EXPECT_FALSE(run(0x1607, 999));
+  run(0x1606, 12);
+  EXPECT_EQ(index.GetInt32(), 4);
+  // No such list box: false; no screen: false as well.
+  EXPECT_FALSE(run(0x1603, 0, 8));
+  haveScreen = false;
+  EXPECT_FALSE(run(0x1603, 0));
+  EXPECT_EQ(index.GetInt32(), 4);
   list.reset();
 }
 

@@ -1,0 +1,66 @@
+// The entries an alarm list window shows: copies of alarm entries, kept in
+// up to three priority sections (display class 2, then 1, then 0) while the
+// list is ordered by priority, else in one section. Its capacity is
+// reserved up front and grows in whole steps of 256 entries; a growth that
+// cannot be had leaves the entries as they were.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "alarm/Alarm.h"
+
+namespace KPN {
+namespace Controls {
+
+class AlarmEntries {
+ public:
+  static constexpr std::size_t kGrowthStep = 256;
+  // Reserves room for a capacity; may throw std::bad_alloc or
+  // std::length_error. Replaceable so that a failed growth can be shown.
+  using Reserver = std::function<void(std::vector<Alarm::Alarm>&, std::size_t)>;
+
+  AlarmEntries();
+
+  // Empties the list and reserves capacity again; sectioned: whether the
+  // entries are kept in priority sections until the next clear. False when
+  // the capacity could not be reserved (the list is empty either way).
+  bool Clear(std::size_t capacity, bool sectioned);
+  // The capacity the list grows to so that needed entries fit: whole steps
+  // of 256 past the needed size.
+  static std::size_t GrownCapacity(std::size_t capacity, std::size_t needed);
+  // Makes room for one more entry; false when the list could not grow.
+  bool Grow();
+  // Inserts at the start or the end of the entry's section; answers the index.
+  std::size_t Insert(const Alarm::Alarm& entry, bool atSectionStart);
+  // The first entry with the entry's number and display class within that
+  // class's section; false when there is none.
+  bool RemoveInSection(const Alarm::Alarm& entry);
+  // The last entry with the number and origin (project or system); false
+  // when there is none.
+  bool RemoveNewest(const Alarm::Alarm& entry);
+
+  bool IsSectioned() const { return m_sectioned; }
+  // Section 0 holds display class 2, section 1 class 1, section 2 class 0.
+  std::size_t SectionStart(int section) const { return section == 0 ? 0 : m_ends[section - 1]; }
+  std::size_t SectionEnd(int section) const { return m_ends[section]; }
+  std::size_t Size() const { return m_entries.size(); }
+  std::size_t Capacity() const { return m_entries.capacity(); }
+  bool Empty() const { return m_entries.empty(); }
+  const Alarm::Alarm& At(std::size_t index) const { return m_entries[index]; }
+  void SetReserver(Reserver reserver) { m_reserve = std::move(reserver); }
+
+ private:
+  int SectionOf(const Alarm::Alarm& entry) const;
+  void Erase(std::size_t index);
+
+  std::vector<Alarm::Alarm> m_entries;
+  std::size_t m_ends[3] = {0, 0, 0};
+  bool m_sectioned = false;
+  Reserver m_reserve;
+};
+
+}  // namespace Controls
+}  // namespace KPN

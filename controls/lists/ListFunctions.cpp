@@ -1,0 +1,146 @@
+#include "controls/lists/ListFunctions.h"
+
+#include "alarm/ServiceAbs.h"
+#include "controls/lists/AlarmList.h"
+#include "controls/lists/ListBox.h"
+#include "controls/lists/ListBoxHelper.h"
+#include "project/values/Value.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+
+namespace KPN {
+namespace Controls {
+
+bool ListBoxScroll::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*,
+                               std::int16_t, SF::Caller, SF::Completion&) const {
+  bool haveScreen = false;
+  ListBox* box = find_ ? find_(std::int32_t(first.GetNumber()), haveScreen) : nullptr;
+  if (!haveScreen) return false;
+  if (!box) {
+    SystemMessage::ErrorWithCode("Listbox Control not found!", std::int32_t(first.GetNumber()),
+                                 SystemMessage::ActionContinue);
+    return false;
+  }
+  ListBoxHelper* helper = box->GetHelper();
+  if (!helper) return false;
+  bool publish = true;
+  switch (id) {
+    case 0x1600:
+      helper->SelectFirstItem();
+      break;
+    case 0x1601:
+      helper->SelectLastItem();
+      break;
+    case 0x1602:
+      helper->SelectPreviousItem();
+      break;
+    case 0x1603:
+      helper->SelectNextItem();
+      break;
+    case 0x1604:
+      helper->SelectPageUp();
+      break;
+    case 0x1605:
+      helper->SelectPageDown();
+      break;
+    case 0x1606:
+      box->SelectIndexChecked(std::int64_t(second.GetNumber() & 0xFFFF));
+      publish = false;
+      break;
+    case 0x1607: {
+      // A tag id that names no tag selects nothing.
+      ValueManager* store = ValueManager::Instance();
+      const Value* tag = store ? store->GetValue(second.GetNumber()) : nullptr;
+      if (!tag) return false;
+      box->SelectIndexChecked(tag->GetInt64());
+      publish = false;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (publish) box->PublishSelection();
+  box->InvalidateArea();
+  return true;
+}
+
+bool AlarmListFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*,
+                                   std::int16_t value, SF::Caller, SF::Completion&) const {
+  // The functions on the service need no alarm list.
+  switch (kind_) {
+    case ConfirmAll:
+      if (alarms_) alarms_->AcknowledgeAll(false);
+      return true;
+    case ClearAllHistory:
+      if (Alarm::ServiceAbs* alarms = alarms_) defer_([alarms] { alarms->ClearAllHistory(); });
+      return true;
+    case ClearSysHistory:
+      if (Alarm::ServiceAbs* alarms = alarms_) defer_([alarms] { alarms->ClearSysHistory(); });
+      return true;
+    case FilterToggle: {
+      if (!alarms_) return true;
+      const std::string text = alarms_->GetFilterText();
+      const bool on = value == -1 ? !alarms_->IsFilterActive() : value == 1;
+      alarms_->SetFilter(on, text);
+      if (filterValue_) filterValue_->Set(on);
+      return true;
+    }
+    default:
+      break;
+  }
+  AlarmList* list = find_ ? find_() : nullptr;
+  if (!list) return true;
+  switch (kind_) {
+    case PrevLine:
+      list->SelectPrevious();
+      break;
+    case NextLine:
+      list->SelectNext();
+      break;
+    case PrevPage:
+      list->PageUp();
+      break;
+    case NextPage:
+      list->PageDown();
+      break;
+    case First:
+      list->SelectFirst();
+      break;
+    case LastLine:
+      list->SelectLast();
+      break;
+    case Confirm:
+      list->AcknowledgeSelected();
+      break;
+    case ConfirmAct:
+      list->AcknowledgeAndReselect();
+      break;
+    case Help:
+      list->ShowHelp();
+      break;
+    case ChangeAutoScroll:
+      list->SetHoldSelection(value == -1 ? !list->IsHoldSelection() : value != 0);
+      break;
+    case SetPriorityOrder:
+      list->SetPriorityOrder(value);
+      break;
+    case Extend:
+      list->Extend(static_cast<uint16_t>(first.GetNumber()));
+      break;
+    case ShowHistory:
+      list->ShowHistory(id == 0x89 ? 1 : 0, value);
+      break;
+    case ClearHistory:
+      // The list may be gone by then: it is looked up again.
+      defer_([find = find_] {
+        if (AlarmList* later = find()) later->ClearHistory();
+      });
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+}  // namespace Controls
+}  // namespace KPN
