@@ -85,7 +85,7 @@ std::uint32_t ModeOf(const TagEntry& entry, std::uint8_t recordOptions)
 
 std::uint32_t GetRegistrationMode(const TagEntry& entry)
 {
-    const TagCommRecord* record = entry.structRecord ? entry.structRecord : entry.record;
+    const TagCommRecord* record = entry.record;
     return ModeOf(entry, record ? record->Options() : 0);
 }
 

@@ -124,7 +124,6 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
                 throw std::out_of_range("invalid vector<T> subscript");
             TagEntry e = MakeEntry(definition, record);
             e.member = &record.members[element];
-            e.structRecord = &record;
             for (const auto& m : modifiers_)
                 m->ModifyStructMember(e);
             auto it = sets.structs.find(&record);
@@ -177,7 +176,6 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             empty.record[15] = std::uint8_t(i >> 24);
             TagEntry e = MakeEntry(empty, *value.record);
             e.member = &value.record->members[i];
-            e.structRecord = value.record;
             value.members.push_back(e);
         }
     }

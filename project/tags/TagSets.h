@@ -41,9 +41,8 @@ struct TagEntry {
     std::uint8_t flags = 0;
     std::uint8_t masterCommIndex = 0xFF;
     const TagCommRecord* record = nullptr;
-    // Structure members only.
+    // Structure members only; their structure's record is `record`.
     const MemberDescription* member = nullptr;
-    const TagCommRecord* structRecord = nullptr;
 
     bool IsMaster() const { return (flags & FlagMaster) != 0; }
     bool IsRegistered() const { return (flags & FlagRegistered) != 0; }
