@@ -151,6 +151,10 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
 
     const std::vector<const Value*>* values =
         names_ && ValueManager::GetChangeCount() == storeChanges_ ? &tagValues_[index] : nullptr;
+    // The IO modes of all tags in one request; a communication that cannot
+    // answer a list is asked tag by tag.
+    kq::Core::Command::TagIOModeQuery modes(tags);
+    const bool haveModes = proxy.Execute(modes) && modes.modes.size() == tags.size();
     for (std::size_t k = 0; k < tags.size(); ++k) {
         if (stopRequested_) {
             KPN_LOG(kq::Logger::Log::Info, LogChannel) << "Stopped and exiting\n";
@@ -162,14 +166,16 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
             value = (*values)[k];
         else if (names_)
             value = ValueManager::Instance()->FindValueByData(tags[k]);
-        TagResult result = TestTag(index, tags[k], value, proxy, *collector, !bulkOk);
+        const std::uint32_t* mode = haveModes ? &modes.modes[k] : nullptr;
+        TagResult result = TestTag(index, tags[k], value, mode, proxy, *collector, !bulkOk);
         onTagResult_(result);
     }
     return true;
 }
 
 TagResult TestRunner::TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value,
-                              const kq::CommunicationProxy& proxy, ErrorCollector& collector, bool bulkFailed)
+                              const std::uint32_t* knownMode, const kq::CommunicationProxy& proxy,
+                              ErrorCollector& collector, bool bulkFailed)
 {
     TagResult result;
     result.communication = static_cast<std::uint8_t>(index);
@@ -177,7 +183,9 @@ TagResult TestRunner::TestTag(std::size_t index, DataModel::DataAbs* tag, const 
         result.tagName = names_(*value);
 
     kq::Core::Command::TagIOModeQuery mode(tag);
-    if (!proxy.Execute(mode)) {
+    if (knownMode)
+        mode.mode = *knownMode;
+    if (knownMode ? *knownMode == kq::Core::Command::TagIOModeQuery::UnknownTag : !proxy.Execute(mode)) {
         result.state = StateFailed;
         result.reason = "Internal error: getting IO mode failed";
         return result;

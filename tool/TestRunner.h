@@ -61,7 +61,9 @@ public:
 private:
     // False when the run was stopped (its end is then reported already).
     bool RunCommunication(const boost::shared_ptr<ErrorCollector>& collector, std::size_t index);
-    TagResult TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value,
+    // `mode` is the tag's IO mode when it was asked with the others, else
+    // null and the tag's own query asks it.
+    TagResult TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value, const std::uint32_t* mode,
                       const kq::CommunicationProxy& proxy, ErrorCollector& collector, bool bulkFailed);
     void Finish(const boost::shared_ptr<ErrorCollector>& collector, bool stopped);
 

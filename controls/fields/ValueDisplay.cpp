@@ -5,6 +5,8 @@
 #include "project/values/NumericValueBase.h"
 #include "project/values/Value.h"
 
+#include <utility>
+
 namespace KPN {
 namespace Controls {
 
@@ -21,7 +23,7 @@ class LimitReader : public NumericValueVisitor<LimitReader<C>> {
   template <class T>
   void Numeric(NumericValueBase<T>& value) {
     numeric = true;
-    const auto* cells = value.GetLimits();
+    const auto* cells = std::as_const(value).GetLimits();
     for (int i = 0; i < 4; ++i) {
       limits[i] = static_cast<C>(cells[i].Get());
       if (cells[i].isReference && cells[i].reference)

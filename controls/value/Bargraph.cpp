@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/Layer.h"
@@ -178,7 +179,7 @@ template <class T>
 Value* Bargraph<T>::LimitTag(int entry) const {
   auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown);
   if (!typed) return nullptr;
-  const auto& cell = typed->GetLimits()[entry];
+  const auto& cell = std::as_const(*typed).GetLimits()[entry];
   return cell.isReference && cell.reference ? const_cast<NumericValueBase<T>*>(cell.reference) : nullptr;
 }
 
@@ -189,7 +190,7 @@ void Bargraph<T>::FromLimit(BargraphSource<Rep>& source, int entry) {
   if (Value* tag = LimitTag(entry))
     Subscribe(source, tag);
   else
-    source.constant = Values::SaturatingCast<Rep>(typed->GetLimits()[entry].constant);
+    source.constant = Values::SaturatingCast<Rep>(std::as_const(*typed).GetLimits()[entry].constant);
 }
 
 template <class T>
@@ -226,8 +227,8 @@ template <class T>
 BargraphZone Bargraph<T>::GetZone() const {
   auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown);
   if (!typed) return BargraphZone::Normal;
-  if (typed->GetValue() > typed->GetLimits()[kHighEntry].Get()) return BargraphZone::Above;
-  if (typed->GetValue() < typed->GetLimits()[kLowEntry].Get()) return BargraphZone::Below;
+  if (typed->GetValue() > std::as_const(*typed).GetLimits()[kHighEntry].Get()) return BargraphZone::Above;
+  if (typed->GetValue() < std::as_const(*typed).GetLimits()[kLowEntry].Get()) return BargraphZone::Below;
   return BargraphZone::Normal;
 }
 

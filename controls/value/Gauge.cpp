@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/fields/ValueDisplay.h"
@@ -704,7 +705,7 @@ template <class T>
 Value* Gauge<T>::LimitTag(int entry) const {
   auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown ? m_shown : nullptr);
   if (!typed) return nullptr;
-  const auto& cell = typed->GetLimits()[entry];
+  const auto& cell = std::as_const(*typed).GetLimits()[entry];
   return cell.isReference && cell.reference ? const_cast<NumericValueBase<T>*>(cell.reference) : nullptr;
 }
 
@@ -712,7 +713,7 @@ template <class T>
 double Gauge<T>::LimitNumber(int entry) const {
   auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown);
   if (!typed) return entry == kMaximumEntry || entry == kHighEntry ? 1.0 : 0.0;
-  return static_cast<Arith>(typed->GetLimits()[entry].Get());
+  return static_cast<Arith>(std::as_const(*typed).GetLimits()[entry].Get());
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/buttons/ValueActions.h"
@@ -285,7 +286,7 @@ template <class T>
 Value* Slider<T>::LimitTag(int entry) const {
   auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown);
   if (!typed) return nullptr;
-  const auto& cell = typed->GetLimits()[entry];
+  const auto& cell = std::as_const(*typed).GetLimits()[entry];
   return cell.isReference && cell.reference ? const_cast<NumericValueBase<T>*>(cell.reference) : nullptr;
 }
 
@@ -303,15 +304,15 @@ void Slider<T>::FromLimit(Source& source, int entry) {
   if (Value* tag = LimitTag(entry))
     Subscribe(source, tag);
   else
-    source.constant = static_cast<double>(typed->GetLimits()[entry].constant);
+    source.constant = static_cast<double>(std::as_const(*typed).GetLimits()[entry].constant);
 }
 
 template <class T>
 void Slider<T>::UpdateRange() {
   double minimum = m_min.Read(), maximum = m_max.Read();
   if (auto* typed = dynamic_cast<NumericValueBase<T>*>(m_shown)) {
-    const double low = static_cast<double>(typed->GetLimits()[kMinimumEntry].Get());
-    const double high = static_cast<double>(typed->GetLimits()[kMaximumEntry].Get());
+    const double low = static_cast<double>(std::as_const(*typed).GetLimits()[kMinimumEntry].Get());
+    const double high = static_cast<double>(std::as_const(*typed).GetLimits()[kMaximumEntry].Get());
     if (minimum < low) minimum = low;
     if (maximum > high) maximum = high;
   }

@@ -159,6 +159,9 @@ void Deserializer::DeserializeTags()
     TagDefContainerDeserializer(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_, project_,
                                 store, *systemValues_)
         .Deserialize(*container_);
+    // The tag sets point into the container: it gets its room for the
+    // system and internal entries before they are made, and never moves.
+    container_->Entries().reserve(container_->Size() + SystemValueTagIdCount + InternalTagIdCount);
 
     TagSetBuilder builder(records_);
     builder.AddModifier(std::make_shared<TagCreatorModifierSysTags>());
@@ -170,7 +173,6 @@ void Deserializer::DeserializeTags()
 
     TagDefEntry internal;
     internal.record[5] |= 0x04;
-    container_->Entries().reserve(container_->Size() + SystemValueTagIdCount + InternalTagIdCount);
     for (std::uint32_t id = SystemValueTagIdFirst; id < SystemValueTagIdFirst + SystemValueTagIdCount; ++id) {
         Value* value = store.GetValue(id);
         container_->Entries().emplace_back(internal.record, value ? value->GetData() : nullptr);
@@ -197,19 +199,19 @@ void Deserializer::RegisterSlavesWithMasters()
         return;
     std::map<std::uint32_t, const TagEntry*> simple;
     for (const TagEntry& entry : sets_->simple)
-        simple.emplace(entry.definition.tagId, &entry);
+        simple.emplace(entry.definition->tagId, &entry);
     for (const auto& pair : gateways_->Pairs()) {
         const auto master = simple.find(pair.first);
         const auto slave = simple.find(pair.second);
         if (master == simple.end() || slave == simple.end() || !master->second->IsRegistered() ||
-            !slave->second->definition.data)
+            !slave->second->definition->data)
             continue;
         const TagEntry& entry = *master->second;
         const AddressBag bag = GetTagAddressProperties(*context_, *entry.record);
         if (!bag)
             continue;
         const std::uint8_t index = entry.CommIndex();
-        kq::Core::Tag::SimpleTag tag(slave->second->definition.data, boost::make_shared<kq::TagAddressBag>(*bag),
+        kq::Core::Tag::SimpleTag tag(slave->second->definition->data, boost::make_shared<kq::TagAddressBag>(*bag),
                                      GetRegistrationMode(entry), LifeTimeCycleOf(*context_, entry, index));
         // A refusal leaves the slave to the gateway's own copying; the
         // start-up synchronisation of its communication then stays undone.
@@ -220,17 +222,17 @@ void Deserializer::RegisterSlavesWithMasters()
 void Deserializer::SetUpSubscriptions()
 {
     auto visit = [this](const TagEntry& e) {
-        if (!(e.flags & TagEntry::FlagOption2) || !e.definition.value)
+        if (!(e.flags & TagEntry::FlagOption2) || !e.definition->value)
             return;
         const bool subscribe = (e.flags & TagEntry::FlagOption3) ||
                                ((e.flags & TagEntry::FlagGateway) && (e.flags & TagEntry::FlagMaster));
-        if (e.definition.CommRecordIndex() != 0xFFFFFFFF) {
-            tagServices_.AddStartupValueByType(e.definition.DataTypeCode(), *e.definition.value);
+        if (e.definition->CommRecordIndex() != 0xFFFFFFFF) {
+            tagServices_.AddStartupValueByType(e.definition->DataTypeCode(), *e.definition->value);
             if (subscribe)
-                tagServices_.Subscribe(*e.definition.value);
+                tagServices_.Subscribe(*e.definition->value);
         }
         if (!project_.GetBitTagFlag())
-            project_.SetBitTagFlag(e.definition.DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04));
+            project_.SetBitTagFlag(e.definition->DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04));
     };
     for (const TagEntry& e : sets_->simple)
         visit(e);
@@ -239,7 +241,7 @@ void Deserializer::SetUpSubscriptions()
             visit(e);
     for (const auto& item : sets_->structs)
         for (const TagEntry& e : item.second.members)
-            if (U32At(e.definition.record.data(), 0) != 0xFFFFFFFF)
+            if (U32At(e.definition->record.data(), 0) != 0xFFFFFFFF)
                 visit(e);
 }
 

@@ -13,7 +13,7 @@ namespace Tag {
 
 std::uint16_t LifeTimeCycleOf(const RegistrationContext& context, const TagEntry& entry, std::uint8_t commIndex)
 {
-    if (entry.definition.f1)
+    if (entry.definition->f1)
         return context.communications.GetLifeTimeCycle(commIndex);
     return entry.record ? entry.record->LifeTimeCycle() : 0;
 }
@@ -68,7 +68,7 @@ bool StructTagBuilder::Add(const TagEntry& member)
     const AddressBag bag = GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(d), MemberArrayIndex(d));
     if (!bag)
         return false;
-    levels_.back().target->Add(new kq::Core::Tag::SimpleTag(member.definition.data, bag, mode_, lifeTimeCycle_));
+    levels_.back().target->Add(new kq::Core::Tag::SimpleTag(member.definition->data, bag, mode_, lifeTimeCycle_));
     return true;
 }
 

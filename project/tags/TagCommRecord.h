@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace KPN {
@@ -14,10 +15,56 @@ namespace Tag {
 
 using MemberDescription = std::array<std::uint8_t, 12>;
 
+// The member descriptions of a structure record, held apart: a project has
+// a record per simple tag, and most records have no members at all.
+class MemberList {
+public:
+    using const_iterator = std::vector<MemberDescription>::const_iterator;
+    using iterator = std::vector<MemberDescription>::iterator;
+
+    MemberList() = default;
+    MemberList(MemberList&&) noexcept = default;
+    MemberList& operator=(MemberList&&) noexcept = default;
+    MemberList(const MemberList& other)
+        : items_(other.items_ ? new std::vector<MemberDescription>(*other.items_) : nullptr)
+    {
+    }
+    MemberList& operator=(const MemberList& other)
+    {
+        if (this != &other)
+            *this = MemberList(other);
+        return *this;
+    }
+
+    std::size_t size() const { return items_ ? items_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    void resize(std::size_t count)
+    {
+        if (!items_)
+            items_.reset(new std::vector<MemberDescription>);
+        items_->resize(count);
+    }
+    const MemberDescription& operator[](std::size_t i) const { return (*items_)[i]; }
+    MemberDescription& operator[](std::size_t i) { return (*items_)[i]; }
+    const MemberDescription& front() const { return items_->front(); }
+    const_iterator begin() const { return items_ ? items_->cbegin() : Empty().cbegin(); }
+    const_iterator end() const { return items_ ? items_->cend() : Empty().cend(); }
+    iterator begin() { return items_ ? items_->begin() : iterator(); }
+    iterator end() { return items_ ? items_->end() : iterator(); }
+
+private:
+    static const std::vector<MemberDescription>& Empty()
+    {
+        static const std::vector<MemberDescription> none;
+        return none;
+    }
+    std::unique_ptr<std::vector<MemberDescription>> items_;
+};
+
 struct TagCommRecord {
     std::array<std::uint8_t, 36> bytes{};
     bool hasMembers = false;
-    std::vector<MemberDescription> members;
+    MemberList members;
 
     std::uint16_t ElementCount() const { return U16At(bytes.data(), 6); }
     std::uint32_t NameTextId() const { return U32At(bytes.data(), 8); }

@@ -89,7 +89,7 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
         const std::uint8_t index = entry.CommIndex();
         const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
         // The bag was made for this tag alone: it is handed over, not copied.
-        kq::Core::Tag::SimpleTag tag(entry.definition.data, bag, GetRegistrationMode(entry), lifeTime);
+        kq::Core::Tag::SimpleTag tag(entry.definition->data, bag, GetRegistrationMode(entry), lifeTime);
         if (RegisterWithCommunication(tag, index))
             entry.flags |= TagEntry::FlagRegistered;
     }
@@ -112,7 +112,7 @@ void TagRegistrar::RegisterArrayTags(TagSets& sets)
             const std::uint16_t lifeTime = LifeTimeCycleOf(context_, array.elements.front(), index);
             kq::Core::Tag::ArrayTag tag(bag);
             for (const TagEntry& element : array.elements) {
-                kq::Core::Tag::SimpleTag simple(element.definition.data, boost::make_shared<kq::TagAddressBag>(*empty),
+                kq::Core::Tag::SimpleTag simple(element.definition->data, boost::make_shared<kq::TagAddressBag>(*empty),
                                                 mode, lifeTime);
                 tag.Add(simple.Clone());
             }

@@ -20,11 +20,11 @@ void TagSetPrinter::Line(const std::string& text) { out_ << text << "\n"; }
 void TagSetPrinter::WriteEntry(const TagEntry& e)
 {
     out_ << "tag_id=";
-    WriteTagId(out_, e.definition.tagId);
+    WriteTagId(out_, e.definition->tagId);
     out_ << ", comm_index=";
     WriteCommIndex(out_, e.CommIndex());
-    out_ << ", pValue=" << std::hex << std::showbase << static_cast<const void*>(e.definition.value);
-    out_ << ", pData=" << std::hex << std::showbase << static_cast<const void*>(e.definition.data);
+    out_ << ", pValue=" << std::hex << std::showbase << static_cast<const void*>(e.definition->value);
+    out_ << ", pData=" << std::hex << std::showbase << static_cast<const void*>(e.definition->data);
     out_ << std::dec;
 }
 
@@ -56,7 +56,7 @@ std::string TagSetPrinter::Text(const TagSets& sets)
              << "\n";
         indent_ += "   ";
         for (const TagEntry& e : a.elements) {
-            out_ << indent_ << "element_index=" << std::dec << e.definition.ElementIndex() << ", ";
+            out_ << indent_ << "element_index=" << std::dec << e.definition->ElementIndex() << ", ";
             WriteEntry(e);
             out_ << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
         }
@@ -75,12 +75,12 @@ std::string TagSetPrinter::Text(const TagSets& sets)
         for (const TagEntry& e : s.members) {
             const MemberDescription& d = *e.member;
             if (MemberBeginsSubstructure(d)) {
-                out_ << indent_ << "<begin substructure>: element_index=" << std::dec << e.definition.ElementIndex()
+                out_ << indent_ << "<begin substructure>: element_index=" << std::dec << e.definition->ElementIndex()
                      << ", nestedLevel=" << unsigned(MemberLevel(d)) << "\n";
                 continue;
             }
             out_ << indent_ << names_.Get(MemberNameId(d)) << ": element_index=" << std::dec
-                 << e.definition.ElementIndex() << ", nestedLevel=" << unsigned(MemberLevel(d)) << ", ";
+                 << e.definition->ElementIndex() << ", nestedLevel=" << unsigned(MemberLevel(d)) << ", ";
             WriteEntry(e);
             out_ << ", array_index=";
             if (MemberArrayIndex(d) == NoArrayIndex)

@@ -23,7 +23,8 @@ const TagCommRecord& RecordAt(const std::vector<TagCommRecord>& records, std::ui
 TagEntry MakeEntry(const TagDefEntry& definition, const TagCommRecord& record)
 {
     TagEntry e;
-    e.definition = definition;
+    e.definition = &definition;
+    e.options = definition.Options();
     e.flags = std::uint8_t((record.Options() & 0x01) | TagEntry::FlagOption1 | TagEntry::FlagOption2 |
                            TagEntry::FlagMaster);
     e.record = &record;
@@ -32,20 +33,20 @@ TagEntry MakeEntry(const TagDefEntry& definition, const TagCommRecord& record)
 
 void SetCommIndex(TagEntry& e, const TagCommRecord& record)
 {
-    if (e.definition.value)
-        e.definition.value->SetCommunicationIndex(record.CommIndex());
+    if (e.definition->value)
+        e.definition->value->SetCommunicationIndex(record.CommIndex());
 }
 
 bool ByElementIndex(const TagEntry& a, const TagEntry& b)
 {
-    return a.definition.ElementIndex() < b.definition.ElementIndex();
+    return a.definition->ElementIndex() < b.definition->ElementIndex();
 }
 
 }  // namespace
 
 std::uint8_t TagEntry::CommIndex() const
 {
-    return definition.value ? definition.value->GetCommunicationIndex() : 0xFF;
+    return definition && definition->value ? definition->value->GetCommunicationIndex() : 0xFF;
 }
 
 TagSets::TagSets() : arrays(11), structs(11)
@@ -56,11 +57,11 @@ TagSets::TagSets() : arrays(11), structs(11)
 
 void TagCreatorModifierSysTags::Modify(TagEntry& e)
 {
-    std::uint8_t& options = e.definition.record[5];
-    if (e.definition.f0 || e.definition.f1) {
+    std::uint8_t& options = e.options;
+    if (e.definition->f0 || e.definition->f1) {
         e.flags = std::uint8_t((e.flags | TagEntry::FlagOption2 | TagEntry::FlagOption3) & ~TagEntry::FlagOption1);
         options = std::uint8_t((options | 0x04) & ~0x02);
-    } else if (e.definition.f2) {
+    } else if (e.definition->f2) {
         e.flags = std::uint8_t((e.flags | TagEntry::FlagOption3) & ~(TagEntry::FlagOption1 | TagEntry::FlagOption2));
         options = std::uint8_t(options & ~0x06);
     }
@@ -86,11 +87,11 @@ TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Conta
 
 void TagCreatorModifierGateway::Modify(TagEntry& e)
 {
-    if (e.definition.tagId == InvalidTagIdValue)
+    if (e.definition->tagId == InvalidTagIdValue)
         throw InvalidTagID();
     if (gateways_.Size() == 0)
         return;
-    const ::Tag::Gateway::RoleOf role = GetGatewayRole(gateways_, e.definition.tagId);
+    const ::Tag::Gateway::RoleOf role = GetGatewayRole(gateways_, e.definition->tagId);
     if (role.role == ::Tag::Gateway::Role::Master) {
         e.flags |= TagEntry::FlagGateway | TagEntry::FlagMaster;
     } else if (role.role == ::Tag::Gateway::Role::Slave) {
@@ -124,7 +125,6 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
                 throw std::out_of_range("invalid vector<T> subscript");
             TagEntry e = MakeEntry(definition, record);
             e.member = &record.members[element];
-            e.structRecord = &record;
             for (const auto& m : modifiers_)
                 m->ModifyStructMember(e);
             auto it = sets.structs.find(&record);
@@ -166,18 +166,18 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
         const std::size_t n = value.record->members.size();
         std::vector<bool> present(n, false);
         for (const TagEntry& m : value.members)
-            present[m.definition.ElementIndex()] = true;
+            present[m.definition->ElementIndex()] = true;
         for (std::size_t i = 0; i < n; ++i) {
             if (present[i])
                 continue;
-            TagDefEntry empty;
-            empty.record[12] = std::uint8_t(i);
-            empty.record[13] = std::uint8_t(i >> 8);
-            empty.record[14] = std::uint8_t(i >> 16);
-            empty.record[15] = std::uint8_t(i >> 24);
-            TagEntry e = MakeEntry(empty, *value.record);
+            auto empty = std::make_shared<TagDefEntry>();
+            empty->record[12] = std::uint8_t(i);
+            empty->record[13] = std::uint8_t(i >> 8);
+            empty->record[14] = std::uint8_t(i >> 16);
+            empty->record[15] = std::uint8_t(i >> 24);
+            value.placeholders.push_back(empty);
+            TagEntry e = MakeEntry(*empty, *value.record);
             e.member = &value.record->members[i];
-            e.structRecord = value.record;
             value.members.push_back(e);
         }
     }

@@ -37,13 +37,17 @@ struct TagEntry {
         FlagRegistered = 0x40,
     };
 
-    TagDefEntry definition;
+    // The tag's definition: an entry of the project's tag-definition
+    // container, or a structure's placeholder, never a copy; a project
+    // holds one set entry per tag.
+    const TagDefEntry* definition = nullptr;
     std::uint8_t flags = 0;
     std::uint8_t masterCommIndex = 0xFF;
+    // The definition's option byte as the entry's modifiers leave it.
+    std::uint8_t options = 0;
     const TagCommRecord* record = nullptr;
-    // Structure members only.
+    // Structure members only; their structure's record is `record`.
     const MemberDescription* member = nullptr;
-    const TagCommRecord* structRecord = nullptr;
 
     bool IsMaster() const { return (flags & FlagMaster) != 0; }
     bool IsRegistered() const { return (flags & FlagRegistered) != 0; }
@@ -59,6 +63,9 @@ struct ArrayTagValue {
 struct StructTagValue {
     const TagCommRecord* record = nullptr;
     std::vector<TagEntry> members;
+    // The definitions of the member descriptions without a tag, which the
+    // placeholder members point to; shared by copies of the value.
+    std::vector<std::shared_ptr<const TagDefEntry>> placeholders;
     std::uint8_t flags = 0;  // bit 0: registered
 };
 

@@ -28,7 +28,7 @@ bool NumericValue<bool>::Write(bool v)
 
 bool NumericValue<bool>::Toggle()
 {
-    std::lock_guard<std::recursive_mutex> lock(data_.GetLock());
+    std::lock_guard<DataModel::DataLock> lock(data_.GetLock());
     return data_.SetValue(!data_.GetValue());
 }
 

@@ -19,7 +19,7 @@ void DurationValue::Print(std::ostream& out) const { out << LoadValue() << " ms"
 
 bool DurationValue::StoreValue(const std::int64_t& ms)
 {
-    std::lock_guard<std::recursive_mutex> lock(data_->GetLock());
+    std::lock_guard<DataModel::DataLock> lock(data_->GetLock());
     DataModel::Duration next = data_->GetValue();
     next.milliseconds = ms;
     return data_->SetValue(next);

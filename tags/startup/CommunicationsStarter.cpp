@@ -102,7 +102,7 @@ CommunicationsStarter::~CommunicationsStarter()
 void CommunicationsStarter::AddTagsOfSets()
 {
     auto add = [this](const TagEntry& e) {
-        Value* value = e.definition.value;
+        Value* value = e.definition->value;
         if (!value || !IsRegistered(e))
             return;
         if ((e.flags & TagEntry::FlagRecordOption0) && !IsGatewaySlave(e))
@@ -117,7 +117,7 @@ void CommunicationsStarter::AddTagsOfSets()
             add(e);
     for (const auto& item : sets_->structs)
         for (const TagEntry& e : item.second.members)
-            if (U32At(e.definition.record.data(), 0) != 0xFFFFFFFF)
+            if (U32At(e.definition->record.data(), 0) != 0xFFFFFFFF)
                 add(e);
 }
 

@@ -248,9 +248,11 @@ TEST_P(RegistrationModeTest, FollowsTheFlagsOfTheEntry)
     const ModeCase& c = GetParam();
     KPN::DeSer::Tag::TagCommRecord record;
     record.bytes[14] = c.options;
+    KPN::DeSer::Tag::TagDefEntry definition;
+    definition.f1 = c.f1;
+    definition.f2 = c.f2;
     KPN::DeSer::Tag::TagEntry entry;
-    entry.definition.f1 = c.f1;
-    entry.definition.f2 = c.f2;
+    entry.definition = &definition;
     entry.flags = c.master ? KPN::DeSer::Tag::TagEntry::FlagMaster : 0;
     entry.record = &record;
     ASSERT_EQ(record.Options(), c.options);

@@ -46,7 +46,7 @@ public:
     void GetBufferSize(std::size_t& bits) const override
     {
         if constexpr (std::is_same<T, String>::value || std::is_same<T, Duration>::value) {
-            std::lock_guard<std::recursive_mutex> lock(GetLock());
+            std::lock_guard<DataModel::DataLock> lock(GetLock());
             bits = detail::GetBufferSize(m_Value);
         } else {
             bits = TypeTraits<T>::bits;
@@ -61,7 +61,7 @@ public:
     // whether it was stored.
     bool SetValue(const T& value)
     {
-        std::lock_guard<std::recursive_mutex> lock(GetLock());
+        std::lock_guard<DataModel::DataLock> lock(GetLock());
         if (value == m_Value)
             return false;
         m_Value = value;
@@ -71,7 +71,7 @@ public:
 
     T GetValue() const
     {
-        std::lock_guard<std::recursive_mutex> lock(GetLock());
+        std::lock_guard<DataModel::DataLock> lock(GetLock());
         return m_Value;
     }
 

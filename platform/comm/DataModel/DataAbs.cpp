@@ -1,6 +1,7 @@
 #include "platform/comm/DataModel/DataAbs.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace DataModel {
 
@@ -8,7 +9,9 @@ DataAbs::DataAbs() : m_Restricted(0) {}
 
 DataAbs::~DataAbs()
 {
-    for (const Entry& entry : m_Observers) {
+    if (!m_Observers)
+        return;
+    for (const Entry& entry : *m_Observers) {
         if (entry.owned)
             delete entry.observer;
     }
@@ -18,16 +21,16 @@ void DataAbs::AddObserver(ObserverAbs* observer)
 {
     if (!observer)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    m_Observers.push_back(Entry{observer, false});
+    std::lock_guard<DataLock> lock(m_Lock);
+    Observers().push_back(Entry{observer, false});
 }
 
 void DataAbs::AddObserver(std::unique_ptr<ObserverAbs> observer)
 {
     if (!observer)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    m_Observers.push_back(Entry{observer.get(), true});
+    std::lock_guard<DataLock> lock(m_Lock);
+    Observers().push_back(Entry{observer.get(), true});
     observer.release();
 }
 
@@ -37,15 +40,18 @@ void DataAbs::RemoveObserver(ObserverAbs* observer)
         return;
     std::vector<ObserverAbs*> doomed;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_Lock);
-        auto end = std::remove_if(m_Observers.begin(), m_Observers.end(), [&](const Entry& entry) {
+        std::lock_guard<DataLock> lock(m_Lock);
+        if (!m_Observers)
+            return;
+        std::vector<Entry>& observers = *m_Observers;
+        auto end = std::remove_if(observers.begin(), observers.end(), [&](const Entry& entry) {
             if (entry.observer != observer)
                 return false;
             if (entry.owned)
                 doomed.push_back(entry.observer);
             return true;
         });
-        m_Observers.erase(end, m_Observers.end());
+        observers.erase(end, observers.end());
     }
     // An observer added twice as owned is still one object.
     std::sort(doomed.begin(), doomed.end());
@@ -56,22 +62,31 @@ void DataAbs::RemoveObserver(ObserverAbs* observer)
 
 std::size_t DataAbs::GetObserverCount() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
-    return m_Observers.size();
+    std::lock_guard<DataLock> lock(m_Lock);
+    return m_Observers ? m_Observers->size() : 0;
 }
 
 void DataAbs::Notify(void (ObserverAbs::*operation)(DataAbs*))
 {
-    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    std::lock_guard<DataLock> lock(m_Lock);
     // An observer may remove itself (or others) from inside a notification;
     // walk a snapshot and skip entries that are gone by then.
-    const std::vector<Entry> snapshot = m_Observers;
+    if (!m_Observers || m_Observers->empty())
+        return;
+    const std::vector<Entry> snapshot = *m_Observers;
     for (const Entry& entry : snapshot) {
-        bool present = std::any_of(m_Observers.begin(), m_Observers.end(),
+        bool present = std::any_of(m_Observers->begin(), m_Observers->end(),
                                    [&](const Entry& e) { return e.observer == entry.observer; });
         if (present)
             (entry.observer->*operation)(this);
     }
+}
+
+std::vector<DataAbs::Entry>& DataAbs::Observers()
+{
+    if (!m_Observers)
+        m_Observers.reset(new std::vector<Entry>);
+    return *m_Observers;
 }
 
 void DataAbs::NotifyValueChanged() { Notify(&ObserverAbs::OnValueChanged); }

@@ -2,13 +2,13 @@
 // visitor, watched by observers, guarded by its own recursive lock.
 #pragma once
 
+#include "platform/comm/DataModel/DataLock.h"
 #include "platform/comm/DataModel/ObserverAbs.h"
 #include "platform/comm/DataModel/VisitorAbs.h"
 
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace DataModel {
@@ -67,7 +67,7 @@ public:
 
     // The lock that guards the datum and the observer list; recursive, so
     // an observer may read the datum from inside a notification.
-    std::recursive_mutex& GetLock() const { return m_Lock; }
+    DataLock& GetLock() const { return m_Lock; }
 
 protected:
     // Calls the value-changed operation of every observer; the caller holds
@@ -80,9 +80,12 @@ private:
         bool owned;
     };
     void Notify(void (ObserverAbs::*operation)(DataAbs*));
+    // The observer list, made on first use; the caller holds the lock.
+    std::vector<Entry>& Observers();
 
-    std::vector<Entry> m_Observers;
-    mutable std::recursive_mutex m_Lock;
+    // Made with the first observer: most data objects never get one.
+    std::unique_ptr<std::vector<Entry>> m_Observers;
+    mutable DataLock m_Lock;
     // Last, so that a small datum of a derived class fills the padding
     // behind it.
     std::atomic<std::uint32_t> m_Restricted;

@@ -235,6 +235,21 @@ TEST(Bargraph, SourcesFromTagsTheTagItselfOrAFallback) {
   TestScreen::Register(802, nullptr);
 }
 
+TEST(Bargraph, ReadingTheLimitsOfAValueLeavesThemShared) {
+  // A value without limits of its own shares one full-range block; a
+  // control that only reads the limits must not give it a copy.
+  NumericValue<int> value(5), other(7);
+  const auto* shared = static_cast<const NumericValueBase<int>&>(value).GetLimits();
+  ASSERT_EQ(shared, static_cast<const NumericValueBase<int>&>(other).GetLimits());
+  BargraphSpec spec;
+  spec.sources = 0x40;  // minimum, maximum and origin from the value's limits
+  spec.blink = 0x01;
+  Graph g(value, spec);
+  g.bar->LayoutBar();
+  g.bar->GetZone();
+  EXPECT_EQ(shared, static_cast<const NumericValueBase<int>&>(value).GetLimits());
+}
+
 TEST(Bargraph, TheZoneComparesInTheValueType) {
   struct Case {
     const char* name;

@@ -27,6 +27,16 @@ TEST_F(CommFixture, TestToolQueriesAnswerFromRegistrationAndCommIni)
         EXPECT_EQ(c.ok, proxy.Execute(query));
         EXPECT_EQ(c.mode, query.mode);
     }
+    // The same answers for the whole list at once, in its order; an unknown
+    // tag is marked and does not fail the others.
+    const kq::Core::DataList list{&unknown, &readable, &writeOnly, &forced, &plain, &readable};
+    TagIOModeQuery all(list);
+    ASSERT_TRUE(proxy.Execute(all));
+    EXPECT_EQ((std::vector<std::uint32_t>{TagIOModeQuery::UnknownTag, 5, 2, 4, 2, 5}), all.modes);
+    const kq::Core::DataList none;
+    TagIOModeQuery empty(none);
+    EXPECT_TRUE(proxy.Execute(empty));
+    EXPECT_TRUE(empty.modes.empty());
     CommunicationKindQuery kind;
     EXPECT_TRUE(proxy.Execute(kind));
     EXPECT_EQ(0x000E0102u, kind.kind);

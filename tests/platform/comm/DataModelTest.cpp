@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -276,4 +280,50 @@ TEST(DataModelString, FitToCapacityCutsAtCharacterBoundaries)
         s.FitToCapacity();
         EXPECT_EQ(c.fitted, s.GetText()) << c.text << " in " << c.capacity;
     }
+}
+
+TEST(DataModelLock, TheOwnerTakesItAgainAndOthersWaitUntilTheLastUnlock)
+{
+    DataModel::Data<int> data(0);
+    DataModel::DataLock& lock = data.GetLock();
+    lock.lock();
+    ASSERT_TRUE(lock.try_lock());
+    auto tryElsewhere = [&] { return std::async(std::launch::async, [&] {
+        const bool taken = lock.try_lock();
+        if (taken)
+            lock.unlock();
+        return taken;
+    }).get(); };
+    EXPECT_FALSE(tryElsewhere());
+    lock.unlock();
+    EXPECT_FALSE(tryElsewhere()); // still held once
+    // A blocked thread gets the lock once the owner lets go.
+    std::atomic<bool> got{false};
+    std::thread waiter([&] {
+        std::lock_guard<DataModel::DataLock> guard(lock);
+        got = true;
+    });
+    EXPECT_FALSE(got.load());
+    lock.unlock();
+    waiter.join();
+    EXPECT_TRUE(got.load());
+    EXPECT_TRUE(tryElsewhere());
+}
+
+TEST(DataModelLock, ContendedUpdatesLoseNothing)
+{
+    DataModel::Data<int> data(0);
+    constexpr int Threads = 8, Rounds = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < Rounds; ++i) {
+                // Read and write under the lock, taken twice as an observer would.
+                std::lock_guard<DataModel::DataLock> outer(data.GetLock());
+                data.SetValue(data.GetValue() + 1);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(Threads * Rounds, data.GetValue());
 }

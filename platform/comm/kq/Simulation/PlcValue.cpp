@@ -240,7 +240,7 @@ public:
     void Visit(DataModel::Data<double>& d) override { d.SetValue(value.AsReal()); }
     void Visit(DataModel::Data<DataModel::String>& d) override
     {
-        std::lock_guard<std::recursive_mutex> lock(d.GetLock());
+        std::lock_guard<DataModel::DataLock> lock(d.GetLock());
         DataModel::String s = d.GetValue();
         s = value.ToString();
         s.FitToCapacity();
@@ -248,7 +248,7 @@ public:
     }
     void Visit(DataModel::Data<DataModel::Duration>& d) override
     {
-        std::lock_guard<std::recursive_mutex> lock(d.GetLock());
+        std::lock_guard<DataModel::DataLock> lock(d.GetLock());
         DataModel::Duration span = d.GetValue();
         span.milliseconds = value.kind == PlcValue::Span ? value.i : value.AsInt();
         d.SetValue(span);

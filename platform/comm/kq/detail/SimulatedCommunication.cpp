@@ -224,6 +224,15 @@ public:
     bool Visit(const Core::Command::TagIOModeQuery& c) override
     {
         std::lock_guard<std::mutex> lock(comm.m_Mutex);
+        if (c.tags) {
+            c.modes.clear();
+            c.modes.reserve(c.tags->size());
+            for (DataModel::DataAbs* data : *c.tags) {
+                const TagInfo* tag = comm.FindTag(data);
+                c.modes.push_back(tag ? comm.IoMode(*tag) : Core::Command::TagIOModeQuery::UnknownTag);
+            }
+            return true;
+        }
         const TagInfo* tag = comm.FindTag(c.data);
         if (!tag)
             return false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kq {
 namespace Core {
@@ -92,11 +93,20 @@ public:
 
 // Asks how a registered tag is exchanged: its registration mode bits
 // (0x1 or 0x4: readable). Fails for a tag the communication does not know.
+// Asked with a list of tags, it answers every one of them at once in
+// `modes`, in the list's order, with UnknownTag for a tag the communication
+// does not know; a communication that cannot answer a list fails, and the
+// caller asks tag by tag.
 class TagIOModeQuery : public Kind<TagIOModeQuery> {
 public:
+    static constexpr std::uint32_t UnknownTag = 0xFFFFFFFFu;
+
     explicit TagIOModeQuery(DataModel::DataAbs* d = nullptr) : data(d) {}
+    explicit TagIOModeQuery(const DataList& list) : data(nullptr), tags(&list) {}
     DataModel::DataAbs* data;
+    const DataList* tags = nullptr;
     mutable std::uint32_t mode = 0;
+    mutable std::vector<std::uint32_t> modes;
 };
 
 // Asks the communication kind (family in the high 16 bits).
