@@ -51,7 +51,12 @@ class TrendGraphItem : public RecordItem {
     const std::size_t entrySize = (record[4] & 1) ? 32 : 40;
     const uint64_t count = std::min<uint64_t>(record[10], Fitting(Context().header, ObjectHeader::kSize + kSize, entrySize));
     std::vector<uint8_t> entries = ReadBytes(stream, std::size_t(count) * entrySize);
-    return Makers().MakeTrendGraph(Record(std::move(record)), entries);
+    Controls::Control* control = Makers().MakeTrendGraph(Record(std::move(record)), entries);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 
