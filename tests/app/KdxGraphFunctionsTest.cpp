@@ -3,8 +3,8 @@
 // recording and show its state, switch the graph's autoscroll and show it,
 // show the graph's stop time, refuse a zoom factor of 0 and save an archive
 // under a name from a PLC string tag; a tap on the graph opens its menu,
-// whose button stops the recording and which closes by itself after three
-// seconds; a graph of 200 x 81 px has no room for the menu.
+// which closes by itself after three seconds and whose button starts the
+// recording; a graph of 200 x 81 px has no room for the menu.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/GraphSectionWriter.h"
@@ -123,7 +123,7 @@ protected:
 
 }  // namespace
 
-TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) {
+TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndShowItsTimes) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     Start();
     ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
@@ -169,6 +169,12 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) 
         Click(kSave);
         return AppTest::WaitFor(2000, [&] { return boost::filesystem::exists(archive); });
     })) << Log();
+}
+
+TEST_F(KdxGraphFunctions, ATapOpensTheMenuWhichClosesByItselfAndItsButtonRuns) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
 
     // A tap on the graph opens its menu after the click delay.
     ClickAt(kGraph.left + 30, kGraph.bottom - 10);
@@ -179,11 +185,11 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) 
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count(),
               2500);
 
-    // Its start/stop button stops the recording.
+    // Its start/stop button starts the recording.
     ClickAt(kGraph.left + 30, kGraph.bottom - 10);
     ASSERT_TRUE(Watch("menu-again", 20000, [&](const Picture& p) { return MenuShare(p) > 0.5; })) << Log();
     Click(kMenuButton);
-    EXPECT_TRUE(KeyIs("stopped", kStartStop, kGrey)) << Log();
+    EXPECT_TRUE(KeyIs("started-from-menu", kStartStop, kGreen)) << Log();
 
     // The graph of 200 x 81 px says it has no room.
     ClickAt(kSmall.X(), kSmall.Y());
