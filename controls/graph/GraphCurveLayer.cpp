@@ -269,6 +269,38 @@ void GraphCurveLayer::DrawMarkers(const std::vector<FxPoint>& points) const {
 
 // --- lines ---------------------------------------------------------------------------
 
+namespace {
+
+// A run of many more points than pixel columns looks the same drawn through
+// the first, lowest, highest and last point of each column, in sample order.
+void DrawRun(const CGUIRect& plot, const FxPoint* points, size_t count, uint32_t colour, Fixed width) {
+  if (count < 2) return;
+  const int64_t columns = std::max<int64_t>(1, Fx::Ceil(plot.GetX2()) - Fx::Floor(plot.GetX1()));
+  if (int64_t(count) <= 4 * columns) {
+    DrawRenderer::DrawPolyline(plot, points, uint32_t(count), colour, width, 0);
+    return;
+  }
+  std::vector<FxPoint> reduced;
+  reduced.reserve(size_t(columns) * 4 + 4);
+  size_t k = 0;
+  while (k < count) {
+    const int32_t column = Fx::Floor(points[k].x);
+    size_t end = k + 1, low = k, high = k;
+    while (end < count && Fx::Floor(points[end].x) == column) {
+      if (points[end].y < points[low].y) low = end;
+      if (points[end].y > points[high].y) high = end;
+      ++end;
+    }
+    size_t picks[4] = {k, std::min(low, high), std::max(low, high), end - 1};
+    for (size_t i = 0; i < 4; ++i)
+      if (i == 0 || picks[i] != picks[i - 1]) reduced.push_back(points[picks[i]]);
+    k = end;
+  }
+  DrawRenderer::DrawPolyline(plot, reduced.data(), uint32_t(reduced.size()), colour, width, 0);
+}
+
+}  // namespace
+
 void LineCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::vector<uint32_t>& samples,
                                  uint32_t, uint32_t) {
   if (m_limitDisplay) {
@@ -281,13 +313,11 @@ void LineCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::
   if (m_connect) {
     for (size_t k = 1; k < points.size(); ++k) {
       if (!EndsSegment(samples[k - 1])) continue;
-      if (k - 1 > runStart)
-        DrawRenderer::DrawPolyline(m_plot, &points[runStart], uint32_t(k - runStart), colour, m_width, 0);
+      DrawRun(m_plot, &points[runStart], k - runStart, colour, m_width);
       DrawRenderer::DrawDottedLine(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, colour, m_width);
       runStart = k;
     }
-    if (points.size() - runStart > 1)
-      DrawRenderer::DrawPolyline(m_plot, &points[runStart], uint32_t(points.size() - runStart), colour, m_width, 0);
+    DrawRun(m_plot, &points[runStart], points.size() - runStart, colour, m_width);
   }
   if (m_limitDisplay) PaintBands(m_plot, m_limitY1, m_limitY2);
   DrawMarkers(points);

@@ -258,3 +258,19 @@ TEST(CurveDrawer, AWebLineCurvePaintsNoBands) {
   c->Draw(1, 0, plot.Rects());
   for (const std::string& call : rec.model->calls) EXPECT_NE(0u, call.rfind("fill", 0)) << call;
 }
+
+TEST(CurveDrawer, ARunOfManyMorePointsThanColumnsKeepsItsShapeWithFewerPoints) {
+  Recording rec;
+  Plot plot;
+  // 1,000 samples a tenth of a pixel apart over 100 px, alternating 10/90.
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 1000; ++i) {
+    xs.push_back(99.9 - i * 0.1);
+    ys.push_back(i % 2 ? 10.0 : 90.0);
+  }
+  FakeSeries x(xs), y(ys);
+  Curve(plot, x, y, 0)->Draw(1, 0, plot.Rects());
+  ASSERT_EQ(1u, rec.model->calls.size());
+  EXPECT_LE(rec.model->polylinePoints, 400u);
+  EXPECT_GE(rec.model->polylinePoints, 200u);
+}
