@@ -1,5 +1,6 @@
 #include "sf/GraphFunctions.h"
 
+#include "controls/buttons/Button.h"
 #include "controls/foundation/Control.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/graph/TrendGraphAbs.h"
@@ -54,14 +55,17 @@ Trend::GraphBlock* FindBlock(GraphBlockManager* blocks, const Param& first)
 // pass; the block is looked up again then.
 void PostNameEntry(GraphBlockManager* blocks, std::uint16_t blockId, ButtonBase* button, bool keyboard)
 {
-    KPN::Utility::WorkQueue::Instance().Post([blocks, blockId, button, keyboard] {
+    // The button may be gone by then: its place is taken now.
+    const bool placed = button != nullptr;
+    const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
+    KPN::Utility::WorkQueue::Instance().Post([blocks, blockId, placed, anchor, keyboard] {
         ArchiveNameEntry entry;
         {
             std::lock_guard<std::mutex> guard(entryLock);
             entry = nameEntry;
         }
         Trend::GraphBlock* block = blocks ? blocks->FindGraphBlock(blockId) : nullptr;
-        if (entry && block) entry(*block, button, keyboard);
+        if (entry && block) entry(*block, placed ? &anchor : nullptr, keyboard);
     });
 }
 

@@ -9,6 +9,8 @@
 #include "sf/Confirmation.h"
 #include "sf/Param.h"
 
+#include "platform/guikit/CGUIRect.h"
+
 #include <boost/function.hpp>
 
 #include <cstdint>
@@ -42,8 +44,9 @@ KPN::Controls::TrendGraphAbs* FindActiveGraph(std::uint32_t index);
 // What the archive functions open on the GUI thread for the operator: the
 // archive file selection on the block's archive-name value (keyboard
 // false), or the alphanumeric keyboard 0xFEB0 on it (keyboard true),
-// placed at the button. Nothing opens while none is set.
-typedef boost::function<void(Trend::GraphBlock& block, ButtonBase* button, bool keyboard)> ArchiveNameEntry;
+// placed at the button's rectangle as it was when the function ran (null:
+// no button). Nothing opens while none is set.
+typedef boost::function<void(Trend::GraphBlock& block, const CGUIRect* anchor, bool keyboard)> ArchiveNameEntry;
 void SetArchiveNameEntry(const ArchiveNameEntry& entry);
 
 // Graph control functions: they act on the graph that FindActiveGraph (or

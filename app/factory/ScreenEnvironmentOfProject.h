@@ -8,6 +8,7 @@
 
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
+#include "app/factory/GraphArchiveKeyboard.h"
 #include "app/factory/ValueControlMakers.h"
 #include "controls/graph/GraphRuntimeHooks.h"
 #include "controls/images/ImageControl.h"
@@ -27,6 +28,7 @@ public:
         : project_(project), maker_(maker), layers_(layers), imageState_(project) {
         // Graphs on the screens get their menu and their linked buttons.
         KPN::Controls::InstallGraphRuntimeHooks();
+        InstallGraphArchiveKeyboard();
     }
 
     // The screen manager's side.

@@ -10,6 +10,7 @@
 #include "controls/graph/TrendGraphAbs.h"
 #include "controls/windows/ScreenItemHeader.h"
 #include "project/ProjectAbs.h"
+#include "render/DrawRenderer.h"
 #include "render/RunnerGUIImpl.h"
 #include "trend/GraphBlock.h"
 #include "trend/GraphBlockManager.h"
@@ -24,6 +25,7 @@ namespace {
 
 const uint8_t kMenuFrameKind = 2;
 const GUIColor_t kAlternateColour = 0xFFC0C0C0u;
+const uint16_t kNoImage = 0xFFFF;
 
 const TableColors& FrameSettings() {
   static const TableColors defaults;
@@ -37,6 +39,31 @@ GraphBlockManager* Blocks() {
   ProjectAbs* environment = runner ? runner->GetRuntimeEnvironment() : nullptr;
   return environment ? environment->GetGraphBlockManager() : nullptr;
 }
+
+// The project's runtime button image of the number (0: none).
+ImageResource_t RuntimeButtonImage(uint16_t number) {
+  RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+  ProjectAbs* environment = runner ? runner->GetRuntimeEnvironment() : nullptr;
+  const uint32_t id = environment ? environment->GetSystemImageId(number) : 0;
+  return id != 0 ? runner->GetImage(id, true) : ImageResource_t(0);
+}
+
+// One state's picture of a menu button, inside its frame.
+class MenuButtonImage : public Layer {
+ public:
+  MenuButtonImage(Control* owner, const Layer* frame, uint16_t number)
+      : Layer(owner, frame, KindImage), m_image(RuntimeButtonImage(number)) {}
+  bool Draw() override {
+    const CGUIRect inner = GetInnerRect();
+    if (m_image == 0 || !inner.IsComprehensive()) return false;
+    DrawRenderer::BlitImageInRect(m_image, inner, false, 0xFF);
+    return true;
+  }
+  bool IsTransparent() const override { return true; }
+
+ private:
+  ImageResource_t m_image;
+};
 
 // A menu button: runs its function, then keeps the menu open.
 class MenuButtonAction : public SpecialFunctionAction {
@@ -103,14 +130,15 @@ std::vector<GraphMenu::ButtonSpec> GraphMenu::ButtonsOf(TrendGraphAbs& graph, ui
     if (!(flags & (1u << bit))) continue;
     switch (bit) {
       case 0:
-        specs.push_back({bit, 0x0C1B, blockId, blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr});
+        specs.push_back(
+            {bit, 0x0C1B, blockId, blocks ? blocks->GetStateValue(uint16_t(blockId)) : nullptr, {14, 15}});
         break;
-      case 1: specs.push_back({bit, uint16_t(viewer ? 0x0C18 : 0x0C0C), blockId, nullptr}); break;
-      case 2: specs.push_back({bit, uint16_t(viewer ? 0x0C1A : 0x0C14), blockId, nullptr}); break;
-      case 3: specs.push_back({bit, 0x0C0B, index, nullptr}); break;
-      case 4: specs.push_back({bit, 0x0C0A, index, nullptr}); break;
-      case 5: specs.push_back({bit, 0x0C1C, index, nullptr}); break;
-      default: specs.push_back({bit, 0x0C12, index, graph.GetAutoscrollValue().get()}); break;
+      case 1: specs.push_back({bit, uint16_t(viewer ? 0x0C18 : 0x0C0C), blockId, nullptr, {16, kNoImage}}); break;
+      case 2: specs.push_back({bit, uint16_t(viewer ? 0x0C1A : 0x0C14), blockId, nullptr, {17, kNoImage}}); break;
+      case 3: specs.push_back({bit, 0x0C0B, index, nullptr, {18, kNoImage}}); break;
+      case 4: specs.push_back({bit, 0x0C0A, index, nullptr, {19, kNoImage}}); break;
+      case 5: specs.push_back({bit, 0x0C1C, index, nullptr, {20, kNoImage}}); break;
+      default: specs.push_back({bit, 0x0C12, index, graph.GetAutoscrollValue().get(), {21, 22}}); break;
     }
   }
   return specs;
@@ -167,6 +195,9 @@ void GraphMenu::BuildButtons(SF::SpecialFunctionsAbs* functions) {
       auto* button = new Button(GetOwner(), header.data(), spec.state ? new TagValueSource(spec.state) : nullptr,
                                 FrameSettings());
       button->SetReleaseAction(new MenuButtonAction(functions, spec.function, spec.first, button, m_graph));
+      button->SetLayersPerState(1);
+      for (uint16_t image : spec.images)
+        button->AddLayer(new MenuButtonImage(button, button->GetFrameLayer(), image == kNoImage ? spec.images[0] : image));
       if (spec.state) {
         button->SetValueHandler(new TagValueBinding(*button, TagValueBinding::kNoMask));
         button->OnValueChanged();

@@ -34,11 +34,14 @@ class GraphMenu : public CompositeControl, public GraphMenuBase {
 
   // One button of the row: its special function, its first parameter and
   // the value whose state it shows (none: null).
+  // images: the runtime button images shown while the state is false and
+  // true (0xFFFF: the first image in both states).
   struct ButtonSpec {
     uint8_t bit;
     uint16_t function;
     uint32_t first;
     Value* state;
+    uint16_t images[2];
   };
   // The button row in menu coordinates: square buttons of size px, the
   // first at (x, y); every flag bit, bit 7 too, takes a place.

@@ -3,8 +3,8 @@
 // recording and show its state, switch the graph's autoscroll and show it,
 // show the graph's stop time, refuse a zoom factor of 0 and save an archive
 // under a name from a PLC string tag; a tap on the graph opens its menu,
-// whose button stops the recording and which closes by itself after three
-// seconds; a graph of 200 x 81 px has no room for the menu.
+// which closes by itself after three seconds and whose button starts the
+// recording; a graph of 200 x 81 px has no room for the menu.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/GraphSectionWriter.h"
@@ -40,7 +40,8 @@ const Box kMenuButton{70 + 124, 50 + 121, 70 + 176, 50 + 173};
 // A graph one pixel too narrow for a menu.
 const Box kSmall{460, 20, 660, 101};
 const Box kStartStop{20, 300, 140, 350}, kAutoscroll{160, 300, 280, 350}, kZoom{300, 300, 420, 350},
-    kSave{440, 300, 560, 350}, kName{580, 300, 780, 350}, kStopTime{20, 380, 300, 430};
+    kSave{440, 300, 560, 350}, kName{580, 300, 780, 350}, kStopTime{20, 380, 300, 430},
+    kSaveAs{600, 380, 720, 430};
 
 const uint32_t kFolderText = 500, kNameText = 501, kFormatText = 502;
 
@@ -79,7 +80,7 @@ protected:
         writer.AddHeaderText(kFolderText, "trenddata");
         writer.AddHeaderText(kNameText, "T");
         writer.AddHeaderText(kFormatText, "hh:mm:ss");
-        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C01}) writer.AddIdByte(id, 0x01);
+        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C0D, 0x0C01}) writer.AddIdByte(id, 0x01);
 
         Fixtures::GraphBlockSpec block;
         block.id = 1;
@@ -105,7 +106,11 @@ protected:
         Bytes field(12, 0);
         for (int i = 0; i < 4; ++i) field[i] = uint8_t(nameTag >> (8 * i));
         screen.items.push_back(AppTest::ItemAt(1010, 8, kName, field, {Style(kWhite), Style(kWhite)}));
+        screen.items.push_back(Key(9, kSaveAs, 0x0C0D, 1, 0, {Style(kGrey)}));
         writer.AddScreenFile(1, "Graphs_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        // The alphanumeric keyboard: a green panel that types what is keyed.
+        const Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Letters", 22, 200, 150, kGreen);
+        writer.AddScreenFile(65200, "Letters_65200.kvs", Fixtures::BuildScreenFile(keyboard), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
     }
@@ -123,7 +128,7 @@ protected:
 
 }  // namespace
 
-TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) {
+TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndShowItsTimes) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
     Start();
     ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
@@ -170,6 +175,27 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) 
         return AppTest::WaitFor(2000, [&] { return boost::filesystem::exists(archive); });
     })) << Log();
 
+    // "Save as" takes the name from the alphanumeric keyboard.
+    Click(kSaveAs);
+    ASSERT_TRUE(Watch("keyboard", 20000, [&](const Picture& p) {
+        int green = 0;
+        for (int y = 0; y < 480; y += 10)
+            for (int x = 0; x < 800; x += 10)
+                if (Near(p.At(x, y), kGreen) && !(x >= kStartStop.left && x < kStartStop.right && y >= kStartStop.top &&
+                                                  y < kStartStop.bottom))
+                    ++green;
+        return green > 100;
+    })) << Log();
+    ASSERT_EQ(0, Xdotool("key --delay 60 k b 1 Return"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return boost::filesystem::exists(project + "trenddata/kb1.gdb"); }))
+        << Log();
+}
+
+TEST_F(KdxGraphFunctions, ATapOpensTheMenuWhichClosesByItselfAndItsButtonRuns) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
+
     // A tap on the graph opens its menu after the click delay.
     ClickAt(kGraph.left + 30, kGraph.bottom - 10);
     ASSERT_TRUE(Watch("menu-open", 20000, [&](const Picture& p) { return MenuShare(p) > 0.5; })) << Log();
@@ -179,11 +205,11 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndTheMenuOpensAndCloses) 
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened).count(),
               2500);
 
-    // Its start/stop button stops the recording.
+    // Its start/stop button starts the recording.
     ClickAt(kGraph.left + 30, kGraph.bottom - 10);
     ASSERT_TRUE(Watch("menu-again", 20000, [&](const Picture& p) { return MenuShare(p) > 0.5; })) << Log();
     Click(kMenuButton);
-    EXPECT_TRUE(KeyIs("stopped", kStartStop, kGrey)) << Log();
+    EXPECT_TRUE(KeyIs("started-from-menu", kStartStop, kGreen)) << Log();
 
     // The graph of 200 x 81 px says it has no room.
     ClickAt(kSmall.X(), kSmall.Y());

@@ -244,7 +244,7 @@ TEST_F(GraphBlockFunctionsTest, TheFileSelectionOpensLaterForTheBlock)
     Trend::GraphBlock* b = MakeBlock();
     ASSERT_TRUE(b);
     std::vector<std::pair<std::uint16_t, bool>> opened;
-    SF::SetArchiveNameEntry([&](Trend::GraphBlock& block, SF::ButtonBase*, bool keyboard) {
+    SF::SetArchiveNameEntry([&](Trend::GraphBlock& block, const CGUIRect*, bool keyboard) {
         opened.emplace_back(block.GetId(), keyboard);
     });
     EXPECT_TRUE(Run<SF::DeleteArchiveFile>(0x0C13, 4, 0, -1));

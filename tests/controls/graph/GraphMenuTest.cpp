@@ -206,6 +206,15 @@ TEST_F(GraphMenuTest, FlagsGiveTheirButtonsInBitOrder) {
   EXPECT_EQ(6u, autoscroll->GetFirst().number);
   EXPECT_EQ(g.autoscroll.get(), menu.GetButtons()[6]->GetValueSource()->GetTag());
   EXPECT_EQ(panel, menu.GetParent());
+  // The runtime button images: two for the buttons that show a state.
+  const std::vector<GraphMenu::ButtonSpec> specs = GraphMenu::ButtonsOf(g, 0x7F);
+  const uint16_t images[7][2] = {{14, 15}, {16, 0xFFFF}, {17, 0xFFFF}, {18, 0xFFFF},
+                                 {19, 0xFFFF}, {20, 0xFFFF}, {21, 22}};
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(images[i][0], specs[i].images[0]) << i;
+    EXPECT_EQ(images[i][1], specs[i].images[1]) << i;
+    EXPECT_EQ(2u, menu.GetButtons()[i]->GetStateCount()) << i;
+  }
   EXPECT_EQ(CGUIRect::FromSize(Px(10), Px(30), Px(300), Px(180)),
             CGUIRect::FromSize(menu.GetRelXPos(), menu.GetRelYPos(), menu.GetWidth(), menu.GetHeight()));
 }
