@@ -14,6 +14,7 @@
 #include "project/ProjectAbs.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
+#include "controls/foundation/FunctionCommand.h"
 #include "screen/items/DeferredCommands.h"
 #include "sf/Factory.h"
 #include "sf/Registration.h"
@@ -26,7 +27,7 @@ namespace {
 const uint16_t kClearingImage = 5;
 
 void DeferUnderBusyImage(std::function<void()> work) {
-  KPN::Controls::PostObjectCommand(std::make_shared<KPN::Controls::FunctionCallCommand>(std::move(work)),
+  KPN::Controls::PostObjectCommand(std::make_shared<KPN::Controls::FunctionCommand>(std::move(work)),
                                    kClearingImage);
 }
 
