@@ -5,6 +5,7 @@
 
 #include "controls/buttons/ValueActions.h"
 #include "controls/foundation/FrameLayer.h"
+#include "controls/foundation/ImageServices.h"
 #include "controls/foundation/Layer.h"
 #include "controls/foundation/ScreenContainerAbs.h"
 #include "controls/foundation/Text.h"
@@ -314,8 +315,14 @@ void ListBox::DrawFace() {
   const CGUIRect face = GetAbsRect();
   const VisualProperties& style = m_styles[m_open ? 3 : 1];
   uint32_t fill = style.GetBackgroundColor();
-  if (IsDisabled() && IsConditionStyleColour()) fill = GetConditionValue();
-  if (!Transparent(fill)) DrawRenderer::FillRect(face.GetX1(), face.GetY1(), face.GetX2(), face.GetY2(), ApplyAlpha(fill));
+  const bool stateColour = IsDisabled() && IsConditionStyleColour();
+  if (stateColour) fill = GetConditionValue();
+  const ImageResource_t image =
+      m_appearances.size() == 4 ? ImageResource_t(DeSer::U32At(m_appearances[m_open ? 3 : 1].bytes.data(), 0)) : DUMMY_IMAGE;
+  if (!stateColour && image != DUMMY_IMAGE && ImageServicesAbs::Instance().RequestImage(image))
+    DrawRenderer::BlitImageInRect(image, face, true, GetAlpha());
+  else if (!Transparent(fill))
+    DrawRenderer::FillRect(face.GetX1(), face.GetY1(), face.GetX2(), face.GetY2(), ApplyAlpha(fill));
   const uint32_t ink = ApplyAlpha(style.GetTextColor());
   if (m_helper) {
     m_rowTexts.Restart();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/foundation/FrameProperties.h"
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/VisualProperties.h"
@@ -98,6 +99,10 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   bool IsNoSpace() const { return m_noSpace; }
   int32_t GetDropDownRows() const { return m_dropDownRows; }
   const ListBoxDropDownButton* GetFace() const { return m_face.get(); }
+  // Images for the face, closed and open (content type 5: the four
+  // appearance records of the item; the face shows images only when both
+  // of its own are there).
+  void SetAppearances(const std::vector<FrameProperties>& frames) { m_appearances = frames; }
   // The open list's rectangle within the screen.
   const CGUIRect& GetDropDownRect() const { return m_placed; }
   // A list box without room raises "Not enough space to open dropdown
@@ -137,6 +142,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   Value* m_valueTag = nullptr;
   std::unique_ptr<ListBoxHelper> m_helper;
   RowTextPool m_rowTexts;
+  std::vector<FrameProperties> m_appearances;
   bool m_dropDown = false, m_open = false, m_noSpace = false;
   int32_t m_dropDownRows = 0;
   int32_t m_screenWidth = 0, m_screenHeight = 0;

@@ -6,10 +6,12 @@
 
 #include <memory>
 
+#include "controls/foundation/ImageServices.h"
 #include "controls/lists/ListBox.h"
 #include "controls/lists/ListBoxHelper.h"
 #include "sysmsg/Observer.h"
 #include "tests/controls/foundation/ControlRecords.h"
+#include "tests/controls/foundation/RecordingRenderer.h"
 #include "tests/controls/foundation/TestScreen.h"
 
 namespace {
@@ -99,6 +101,43 @@ TEST(ListBoxDropDownTest, AListBoxWithoutRoomSaysSoAndStaysClosed) {
   box.reset();
   ValueManager::Destroy();
   SystemMessage::ClearObservers();
+}
+
+class GrantingImages : public ImageServicesAbs {
+ public:
+  bool RequestImage(ImageResource_t) override { return true; }
+};
+
+TEST(ListBoxDropDownTest, TheFaceShowsItsImageOnlyWithBothAppearances) {
+  TestRender::ScopedRecording recording;
+  GrantingImages images;
+  ImageServicesAbs::Install(&images);
+  TestScreen screen;
+  ControlRecords::Item item(10, 10, 110, 40, 0, 1);
+  ListBoxRecord record;
+  record.flags = ListBoxRecord::kDropDown | ListBoxRecord::kNumbers;
+  record.itemHeight = 20;
+  std::vector<VisualProperties> styles(4);
+  ListBox box(&screen, item.bytes.data(), TableColors(), record, styles, nullptr);
+  box.AddEntry(1);
+  box.FinishEntries();
+  auto drawn = [&](const std::string& prefix) {
+    recording.Calls().clear();
+    box.DoDraw();
+    for (const std::string& call : recording.Calls())
+      if (call.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+  };
+  std::vector<FrameProperties> frames(4);
+  for (int i = 0; i < 4; ++i) frames[i].bytes[0] = uint8_t(40 + i);
+  box.SetAppearances(frames);
+  // The image takes the place of the background fill.
+  EXPECT_FALSE(drawn("fill 10,10 110,40 ")) << ::testing::PrintToString(recording.Calls());
+  // Only one of the two: the text style's background instead.
+  box.SetAppearances(std::vector<FrameProperties>(2));
+  EXPECT_TRUE(drawn("fill 10,10 110,40 ")) << ::testing::PrintToString(recording.Calls());
+  ImageServicesAbs::Install(nullptr);
+  ValueManager::Destroy();
 }
 
 }  // namespace
