@@ -91,6 +91,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   void OnTagChanged(DataModel::DataAbs* data) override;
   void OnScreenActivated() override;
   void OnScreenLeft() override;
+  void OnGeometryChanged() override;
 
   // ---- drop-down mode ----
   bool IsDropDown() const { return m_dropDown; }
@@ -126,6 +127,9 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
 
  private:
   void FinishDropDown();
+  // Places the open list for the list box's geometry; false when it fits
+  // nowhere (keepOnFailure: the last placement then stays).
+  bool PlaceDropDown(bool keepOnFailure);
   void DrawFace();
   bool Touchable() const;
 
