@@ -108,6 +108,7 @@ KPN::Controls::Control* ValueControlMakers::MakeListBox(const KPN::DeSer::ItemRe
   const KPN::Controls::ListBoxRecord record = KPN::Controls::ListBoxRecord::Parse(item.record);
   std::unique_ptr<KPN::Controls::ListBox> list(new KPN::Controls::ListBox(
       &item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record, sets.texts, &Positions()));
+  list->SetAppearances(sets.frames);
   for (double value : sets.values) list->AddEntry(value);
   list->FinishEntries();
   return list.release();

@@ -5,6 +5,7 @@
 
 #include "controls/buttons/ValueActions.h"
 #include "controls/foundation/FrameLayer.h"
+#include "controls/foundation/ImageServices.h"
 #include "controls/foundation/Layer.h"
 #include "controls/foundation/ScreenContainerAbs.h"
 #include "controls/foundation/Text.h"
@@ -156,9 +157,8 @@ void ListBox::FinishEntries() {
   }
 }
 
-void ListBox::FinishDropDown() {
+bool ListBox::PlaceDropDown(bool keepOnFailure) {
   const int32_t count = int32_t(m_texts.size());
-  m_dropDownRows = m_record.dropDownRows < count - 1 ? m_record.dropDownRows + 2 : count;
   DropDownPlacement place;
   place.x1 = GetRelXPos() >> 16, place.y1 = GetRelYPos() >> 16;
   place.x2 = place.x1 + (GetWidth() >> 16), place.y2 = place.y1 + (GetHeight() >> 16);
@@ -166,23 +166,31 @@ void ListBox::FinishDropDown() {
   place.neededWidth = MeasureWidestEntry();
   place.frameWidth = m_listFrameWidth >> 16;
   place.itemHeight = m_itemHeightPixels;
-  place.rows = m_dropDownRows;
-  m_noSpace = !place.Place();
-  if (!m_noSpace) m_dropDownRows = place.rows;
+  place.rows = m_record.dropDownRows < count - 1 ? m_record.dropDownRows + 2 : count;
+  const bool placed = place.Place();
+  if (!placed && keepOnFailure) return false;
+  m_dropDownRows = place.rows;
   m_placed = CGUIRect(eC_FromInt(place.x1), eC_FromInt(place.y1), eC_FromInt(place.x2), eC_FromInt(place.y2));
+  m_list = CGUIRect(m_listFrameWidth, m_listFrameWidth, m_placed.GetWidth() - m_listFrameWidth,
+                    m_placed.GetHeight() - m_listFrameWidth);
+  if (m_listPart) {
+    m_listPart->SetRelXPos(m_placed.GetX1());
+    m_listPart->SetRelYPos(m_placed.GetY1());
+    m_listPart->SetWidth(m_placed.GetWidth());
+    m_listPart->SetHeight(m_placed.GetHeight());
+  }
+  return placed;
+}
+
+void ListBox::FinishDropDown() {
   m_listPart = new ListBoxDropDownList(*this);
   m_outside = new ListBoxOutsideArea(*this);
   for (CGUIObject* part : {static_cast<CGUIObject*>(m_listPart), static_cast<CGUIObject*>(m_outside)}) {
     part->SetInvisible(true);
     part->SetDisabled(true);
   }
-  m_listPart->SetRelXPos(m_placed.GetX1());
-  m_listPart->SetRelYPos(m_placed.GetY1());
-  m_listPart->SetWidth(m_placed.GetWidth());
-  m_listPart->SetHeight(m_placed.GetHeight());
-  m_list = CGUIRect(m_listFrameWidth, m_listFrameWidth, m_placed.GetWidth() - m_listFrameWidth,
-                    m_placed.GetHeight() - m_listFrameWidth);
-  auto* source = new ListBoxItemSource(*this, count);
+  m_noSpace = !PlaceDropDown(false);
+  auto* source = new ListBoxItemSource(*this, int32_t(m_texts.size()));
   m_helper.reset(new ListBoxHelper(*this, *m_listPart, *this, m_positions, m_listFrameWidth,
                                    std::max<eC_Value>(0, m_list.GetWidth()), std::max<eC_Value>(0, m_list.GetHeight()),
                                    eC_FromInt(m_itemHeightPixels), source, !m_noSpace));
@@ -192,6 +200,17 @@ void ListBox::FinishDropDown() {
     m_helper->SetSelectedIndex(m_record.initialIndex);
     PublishSelection();
   }
+}
+
+void ListBox::OnGeometryChanged() {
+  // Whether the list can open at all was decided with the entries; a list
+  // box that moves places its list again where it now fits.
+  if (!m_dropDown || m_noSpace || !m_helper || !m_listPart) return;
+  // Where it fits nowhere now, it stays where it was.
+  if (!PlaceDropDown(true)) return;
+  m_helper->Resize(m_list);
+  m_helper->EnsureSelectedVisible();
+  m_listPart->InvalidateArea();
 }
 
 int32_t ListBox::MeasureWidestEntry() const {
@@ -314,8 +333,14 @@ void ListBox::DrawFace() {
   const CGUIRect face = GetAbsRect();
   const VisualProperties& style = m_styles[m_open ? 3 : 1];
   uint32_t fill = style.GetBackgroundColor();
-  if (IsDisabled() && IsConditionStyleColour()) fill = GetConditionValue();
-  if (!Transparent(fill)) DrawRenderer::FillRect(face.GetX1(), face.GetY1(), face.GetX2(), face.GetY2(), ApplyAlpha(fill));
+  const bool stateColour = IsDisabled() && IsConditionStyleColour();
+  if (stateColour) fill = GetConditionValue();
+  const ImageResource_t image =
+      m_appearances.size() == 4 ? ImageResource_t(DeSer::U32At(m_appearances[m_open ? 3 : 1].bytes.data(), 0)) : DUMMY_IMAGE;
+  if (!stateColour && image != DUMMY_IMAGE && ImageServicesAbs::Instance().RequestImage(image))
+    DrawRenderer::BlitImageInRect(image, face, true, GetAlpha());
+  else if (!Transparent(fill))
+    DrawRenderer::FillRect(face.GetX1(), face.GetY1(), face.GetX2(), face.GetY2(), ApplyAlpha(fill));
   const uint32_t ink = ApplyAlpha(style.GetTextColor());
   if (m_helper) {
     m_rowTexts.Restart();

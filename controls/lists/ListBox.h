@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/foundation/FrameProperties.h"
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/VisualProperties.h"
@@ -90,6 +91,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   void OnTagChanged(DataModel::DataAbs* data) override;
   void OnScreenActivated() override;
   void OnScreenLeft() override;
+  void OnGeometryChanged() override;
 
   // ---- drop-down mode ----
   bool IsDropDown() const { return m_dropDown; }
@@ -98,6 +100,10 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   bool IsNoSpace() const { return m_noSpace; }
   int32_t GetDropDownRows() const { return m_dropDownRows; }
   const ListBoxDropDownButton* GetFace() const { return m_face.get(); }
+  // Images for the face, closed and open (content type 5: the four
+  // appearance records of the item; the face shows images only when both
+  // of its own are there).
+  void SetAppearances(const std::vector<FrameProperties>& frames) { m_appearances = frames; }
   // The open list's rectangle within the screen.
   const CGUIRect& GetDropDownRect() const { return m_placed; }
   // A list box without room raises "Not enough space to open dropdown
@@ -121,6 +127,9 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
 
  private:
   void FinishDropDown();
+  // Places the open list for the list box's geometry; false when it fits
+  // nowhere (keepOnFailure: the last placement then stays).
+  bool PlaceDropDown(bool keepOnFailure);
   void DrawFace();
   bool Touchable() const;
 
@@ -137,6 +146,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   Value* m_valueTag = nullptr;
   std::unique_ptr<ListBoxHelper> m_helper;
   RowTextPool m_rowTexts;
+  std::vector<FrameProperties> m_appearances;
   bool m_dropDown = false, m_open = false, m_noSpace = false;
   int32_t m_dropDownRows = 0;
   int32_t m_screenWidth = 0, m_screenHeight = 0;

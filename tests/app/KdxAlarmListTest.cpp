@@ -27,7 +27,8 @@ const uint32_t kRed = 0xE00000, kOrange = 0xFFA000, kGreen = 0x00C000, kWhite = 
 // The list: rows of 20 pixels.
 const Box kList{40, 40, 440, 240};
 const int kRow = 20;
-const Box kAcknowledge{480, 40, 600, 90}, kFilter{480, 120, 600, 170};
+const Box kAcknowledge{480, 40, 600, 90}, kFilter{480, 120, 600, 170}, kHistory{480, 200, 600, 250};
+const uint32_t kGrey = 0x808080;
 // A point of row r right of any text.
 int RowY(int r) { return kList.top + r * kRow + kRow / 2; }
 const int kBlankX = kList.right - 30;
@@ -51,12 +52,13 @@ protected:
         const uint32_t filterName = writer.AddCommTag(0, "Filter", Fixtures::SpecOf(Fixtures::CodeString));
         const uint32_t filterOn = writer.AddCommTag(0, "FilterOn", Fixtures::SpecOf(Fixtures::CodeInt16));
         writer.SetAlarmPriority(1);
-        for (uint16_t id : {0x000A, 0x00DC}) writer.AddIdByte(id, 0x01);
+        for (uint16_t id : {0x000A, 0x00DC, 0x0014}) writer.AddIdByte(id, 0x01);
 
         Fixtures::AlarmListSpec spec;
         spec.selectionLook = 0;
         // errors, acknowledged, messages, warnings
-        const uint32_t backgrounds[4] = {0xFF000000 | kRed, 0xFF808080, 0xFF000000 | kGreen, 0xFF000000 | kOrange};
+        const uint32_t backgrounds[4] = {0xFF000000 | kRed, 0xFF000000 | kGrey, 0xFF000000 | kGreen,
+                                         0xFF000000 | kOrange};
         for (int i = 0; i < 4; ++i) spec.backgroundColors[i] = backgrounds[i];
         spec.filterNameTag = filterName;
         spec.filterNumberTag = filterOn;
@@ -66,6 +68,7 @@ protected:
         screen.items.push_back(AppTest::ItemAt(1009, 1, kList, Fixtures::AlarmListBytes(spec), 0, {}));
         screen.items.push_back(Key(2, kAcknowledge, 0x000A));
         screen.items.push_back(Key(3, kFilter, 0x00DC));
+        screen.items.push_back(Key(4, kHistory, 0x0014));
         writer.AddScreenFile(1, "Alarms_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
@@ -109,6 +112,14 @@ TEST_F(KdxAlarmList, AlarmsShowInPrioritySectionsAndAnAcknowledgedOneLeaves) {
     ASSERT_TRUE(RowsAre("went", {kRed, kOrange, kGreen}));
     Click(kAcknowledge);
     EXPECT_TRUE(RowsAre("acknowledged", {kOrange, kGreen})) << Log();
+
+    // The history shows every kept entry, newest first: the acknowledgement
+    // in its own style, the error's going and coming, the warning, the
+    // message. A second touch goes back to the current alarms.
+    Click(kHistory);
+    EXPECT_TRUE(RowsAre("history", {kGrey, kRed, kRed, kOrange, kGreen})) << Log();
+    Click(kHistory);
+    EXPECT_TRUE(RowsAre("current", {kOrange, kGreen})) << Log();
 }
 
 TEST_F(KdxAlarmList, TheFilterTagsReachTheAlarmServiceAndThePlc) {

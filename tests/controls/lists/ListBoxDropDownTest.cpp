@@ -6,10 +6,14 @@
 
 #include <memory>
 
+#include "controls/foundation/ImageServices.h"
 #include "controls/lists/ListBox.h"
 #include "controls/lists/ListBoxHelper.h"
+#include "platform/guikit/CGUICompositeObject.h"
+#include "project/values/NumericValue.h"
 #include "sysmsg/Observer.h"
 #include "tests/controls/foundation/ControlRecords.h"
+#include "tests/controls/foundation/RecordingRenderer.h"
 #include "tests/controls/foundation/TestScreen.h"
 
 namespace {
@@ -99,6 +103,88 @@ TEST(ListBoxDropDownTest, AListBoxWithoutRoomSaysSoAndStaysClosed) {
   box.reset();
   ValueManager::Destroy();
   SystemMessage::ClearObservers();
+}
+
+class GrantingImages : public ImageServicesAbs {
+ public:
+  bool RequestImage(ImageResource_t) override { return true; }
+};
+
+TEST(ListBoxDropDownTest, TheFaceShowsItsImageOnlyWithBothAppearances) {
+  TestRender::ScopedRecording recording;
+  GrantingImages images;
+  ImageServicesAbs::Install(&images);
+  TestScreen screen;
+  ControlRecords::Item item(10, 10, 110, 40, 0, 1);
+  ListBoxRecord record;
+  record.flags = ListBoxRecord::kDropDown | ListBoxRecord::kNumbers;
+  record.itemHeight = 20;
+  std::vector<VisualProperties> styles(4);
+  ListBox box(&screen, item.bytes.data(), TableColors(), record, styles, nullptr);
+  box.AddEntry(1);
+  box.FinishEntries();
+  auto drawn = [&](const std::string& prefix) {
+    recording.Calls().clear();
+    box.DoDraw();
+    for (const std::string& call : recording.Calls())
+      if (call.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+  };
+  std::vector<FrameProperties> frames(4);
+  for (int i = 0; i < 4; ++i) frames[i].bytes[0] = uint8_t(40 + i);
+  box.SetAppearances(frames);
+  // The image takes the place of the background fill.
+  EXPECT_FALSE(drawn("fill 10,10 110,40 ")) << ::testing::PrintToString(recording.Calls());
+  // Only one of the two: the text style's background instead.
+  box.SetAppearances(std::vector<FrameProperties>(2));
+  EXPECT_TRUE(drawn("fill 10,10 110,40 ")) << ::testing::PrintToString(recording.Calls());
+  ImageServicesAbs::Install(nullptr);
+  ValueManager::Destroy();
+}
+
+// A screen of 800 x 480 for the list box to open on.
+class SizedScreen : public TestScreen, public CGUICompositeObject {
+ public:
+  SizedScreen() : CGUICompositeObject(nullptr, 0, 0, eC_FromInt(800), eC_FromInt(480)) {}
+};
+
+TEST(ListBoxDropDownTest, TheListOpensChoosesClosesAndFollowsTheFace) {
+  NumericValue<int> index(0);
+  TestScreen::Register(30, &index);
+  {
+    SizedScreen screen;
+    ControlRecords::Item item(100, 40, 300, 70, 0, 1);
+    ListBoxRecord record;
+    record.flags = ListBoxRecord::kDropDown | ListBoxRecord::kNumbers;
+    record.dropDownRows = 5;
+    record.itemHeight = 20;
+    record.indexTag = 30;
+    ListBox box(&screen, item.bytes.data(), TableColors(), record, std::vector<VisualProperties>(4), nullptr);
+    for (int i = 0; i < 20; ++i) box.AddEntry(i);
+    box.FinishEntries();
+    ASSERT_FALSE(box.IsNoSpace());
+    EXPECT_EQ(box.GetDropDownRows(), 7);
+    const CGUIRect& placed = box.GetDropDownRect();
+    EXPECT_EQ(placed.GetY1() >> 16, 70);
+    EXPECT_EQ(placed.GetY2() >> 16, 70 + 2 + 7 * 20);
+
+    box.DoClick(eC_FromInt(150), eC_FromInt(55));  // the face
+    EXPECT_TRUE(box.IsOpen());
+    // Frame, up-arrow row, then rows 0, 1, 2: a click on row 2 chooses it
+    // and closes the list.
+    const eC_Value x = eC_FromInt(200), y = eC_FromInt(70 + 1 + 20 + 2 * 20 + 10);
+    box.ListButtonDown(x, y);
+    box.ListClick(x, y);
+    EXPECT_FALSE(box.IsOpen());
+    EXPECT_EQ(index.GetInt32(), 2);
+
+    // Moved to the bottom of the screen, the list goes above the face.
+    box.SetRelYPos(eC_FromInt(420));
+    box.OnGeometryChanged();
+    EXPECT_EQ(box.GetDropDownRect().GetY2() >> 16, 420);
+    EXPECT_EQ(box.GetDropDownRect().GetY1() >> 16, 420 - 142);
+  }
+  ValueManager::Destroy();
 }
 
 }  // namespace
