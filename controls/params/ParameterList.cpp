@@ -157,6 +157,7 @@ ParameterList::ParameterList(ScreenContainerAbs* owner, const uint8_t* header, c
   m_helper->SetIndicatorHidden((record.options & 0x02) != 0);
   m_filterTextTag = record.filterTextTag == kNoTag ? nullptr : GetAndSubscribeTag(record.filterTextTag);
   m_filterStateTag = StoreValue(record.filterStateTag);
+  if (record.rangeTag != kNoTag) m_positionTag = StoreValue(record.positionTag);
   RefreshVisibility();
   SetDisabled(false);
 }
@@ -344,6 +345,8 @@ void ParameterList::OnTagChanged(DataModel::DataAbs* data) {
   if (!m_visibilityDirty) m_visibilityDirty = m_data.AnyVisibilityConditionOnTag(listId, data);
   if (m_visibilityDirty) Post(Utility::GuiRequestList::kParameterListReload);
   if (redraw) Post(Utility::GuiRequestList::kParameterListUpdate);
+  // The PLC scrolls the list through its scroll-position tag.
+  if (m_helper && Concerns(m_positionTag, data)) m_helper->OnScrollTagChanged(m_positionTag);
   ScreenControl::OnTagChanged(data);
 }
 

@@ -157,6 +157,7 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
   Value* m_selectedIdTag = nullptr;
   Value* m_filterTextTag = nullptr;
   Value* m_filterStateTag = nullptr;
+  Value* m_positionTag = nullptr;
   bool m_valueWithUnit, m_dragEnabled, m_autoRowHeight;
   bool m_newList = false;
   bool m_visibilityDirty = false, m_visibilityRequestPending = false, m_redrawRequestPending = false;

@@ -301,23 +301,17 @@ void ParameterListData::BindButton(uint32_t listId, Button& button, int kind) {
   button.OnValueChanged();
 }
 
-void ParameterListData::SortById(ParameterListView& control) {
-  const uint32_t listId = control.GetListId();
-  ListState* s = Find(listId);
-  if (!s) return;
-  s->sortFlags = uint8_t((s->sortFlags | kSortById) & ~kSortByDescription);
-  SetStateValue(listId, 1, 0);
-  SetStateValue(listId, 0, 1);
-  BuildRows(control, listId, true);
-}
+void ParameterListData::SortById(ParameterListView& control) { SortBy(control, true); }
+void ParameterListData::SortByDescription(ParameterListView& control) { SortBy(control, false); }
 
-void ParameterListData::SortByDescription(ParameterListView& control) {
+void ParameterListData::SortBy(ParameterListView& control, bool byId) {
   const uint32_t listId = control.GetListId();
   ListState* s = Find(listId);
   if (!s) return;
-  s->sortFlags = uint8_t((s->sortFlags | kSortByDescription) & ~kSortById);
-  SetStateValue(listId, 0, 0);
-  SetStateValue(listId, 1, 1);
+  const uint8_t on = byId ? kSortById : kSortByDescription, off = byId ? kSortByDescription : kSortById;
+  s->sortFlags = uint8_t((s->sortFlags | on) & ~off);
+  SetStateValue(listId, byId ? 1 : 0, 0);
+  SetStateValue(listId, byId ? 0 : 1, 1);
   BuildRows(control, listId, true);
 }
 

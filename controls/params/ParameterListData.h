@@ -168,7 +168,7 @@ class ParameterListData {
   uint8_t StateBit(uint32_t listId, int kind) const;
   void SetStateValue(uint32_t listId, int kind, uint8_t bit);
   void InsertRow(ListState& state, uint16_t entryIndex);
-  bool Less(const std::string& a, const std::string& b) const { return a < b; }
+  void SortBy(ParameterListView& control, bool byId);
 
   std::vector<std::unique_ptr<ParameterEntry>> m_entries;
   std::unordered_map<uint32_t, std::unique_ptr<ListState>> m_states;

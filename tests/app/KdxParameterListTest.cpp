@@ -43,7 +43,7 @@ int RowY(int r) { return kList.top + r * kRow + kRow / 2; }
 const int kBlankX = kList.right - 10;
 const Box kSortId{40, 400, 120, 460}, kSortText{130, 400, 210, 460}, kDescend{220, 400, 300, 460},
     kFilter{310, 400, 390, 460}, kExport{400, 400, 480, 460}, kBadExport{490, 400, 570, 460},
-    kNoListExport{580, 400, 660, 460}, kNoColumnExport{670, 400, 750, 460};
+    kNoListExport{580, 400, 660, 460}, kNoColumnExport{670, 400, 750, 460}, kTagExport{580, 200, 660, 260};
 // A second list that shows no column.
 const uint32_t kBareListIndex = 6;
 const Box kBareList{460, 40, 760, 100};
@@ -70,11 +70,13 @@ protected:
     KdxParameterList() : AppTest::KdxOnDisplay("KdxParameterList") {}
 
     std::string ExportPath() const { return work + "/export/params.csv"; }
+    uint32_t fileNameTag = 0;
 
     void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project(
             "params", {"Value.P1=10", "Value.P2=20", "Value.P3=30", "Value.P4=40", "Value.P5=50", "Value.EditOk=0",
-                       "Value.Shown=0", "Value.SelId=0", "Value.Filter=TEMP", "Value.FilterOn=0"});
+                       "Value.Shown=0", "Value.SelId=0", "Value.Filter=TEMP", "Value.FilterOn=0",
+                       "Value.FileName=" + work + "/export/fromtag."});
         const Fixtures::TagSpec number = Fixtures::SpecOf(Fixtures::CodeInt32);
         uint32_t p[5];
         for (int i = 0; i < 5; ++i) p[i] = writer.AddCommTag(0, "P" + std::to_string(i + 1), number);
@@ -83,6 +85,7 @@ protected:
         const uint32_t selected = writer.AddCommTag(0, "SelId", number);
         const uint32_t filter = writer.AddCommTag(0, "Filter", Fixtures::SpecOf(Fixtures::CodeString));
         const uint32_t filterOn = writer.AddCommTag(0, "FilterOn", number);
+        fileNameTag = writer.AddCommTag(0, "FileName", Fixtures::SpecOf(Fixtures::CodeString));
         // The list's functions may be run from screens.
         for (std::uint16_t id = 0x0E00; id <= 0x0E0C; ++id) writer.AddIdByte(id, 0x01);
         // Input settings 0 name keyboard 65009.
@@ -134,7 +137,11 @@ protected:
                         Key(15, kBadExport, 3594, kBadName),
                         bare,
                         Key(16, kNoListExport, 3594, kExportName, 77),
-                        Key(17, kNoColumnExport, 3594, kExportName, kBareListIndex)};
+                        Key(17, kNoColumnExport, 3594, kExportName, kBareListIndex),
+                        // The name in a string tag, whose id is the second parameter.
+                        AppTest::ItemAt(2000, 18, kTagExport,
+                                        Fixtures::KeyButtonRecord(3595, 1, 1, kListIndex, fileNameTag, 1),
+                                        {AppTest::BackgroundStyle(0xE0E0E0)})};
         writer.AddScreenFile(1, "Parameters_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         writer.AddScreenFile(65009, "Numbers_65009.kvs",
                              Fixtures::BuildScreenFile(AppTest::FilledScreen("Numbers", 22, 200, 150, kGreen)), 0, 0);
@@ -239,6 +246,11 @@ TEST_F(KdxParameterList, SortsEditsFiltersAndExportsItsRows) {
     Click(kExport);
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Read(ExportPath()).size() >= 40; })) << Log();
     EXPECT_EQ(Read(ExportPath()), "ID;Description;Value\n7;Temperature;20\n42;Oil temp;40\n");
+
+    // The same through a name held by a string tag (its dot is cut).
+    Click(kTagExport);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return Read(work + "/export/fromtag.csv").size() >= 40; })) << Log();
+    EXPECT_EQ(Read(work + "/export/fromtag.csv"), Read(ExportPath()));
 
     // A name of dots is refused with the file message, a list id that names
     // no list and a list without columns with their own messages; none of

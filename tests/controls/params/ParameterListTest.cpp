@@ -23,6 +23,8 @@ class ParameterListTest : public ::testing::Test {
     TestScreen::Register(20, &lock);
     TestScreen::Register(21, &show);
     TestScreen::Register(22, &selectedId);
+    TestScreen::Register(23, &range);
+    TestScreen::Register(24, &position);
     data.SetTextSource([](uint32_t id) { return "text " + std::to_string(id); });
     for (uint32_t i = 0; i < 4; ++i) {
       Fixtures::ParameterEntrySpec spec;
@@ -42,10 +44,11 @@ class ParameterListTest : public ::testing::Test {
     ParameterList::SetRequestList(nullptr);
     ValueManager::Destroy();
   }
-  ParameterList& Make(uint8_t columns = 0x0E, uint16_t widths1 = 50) {
-    ControlRecords::Item item(0, 0, 300, 200, 0, 1);
+  ParameterList& Make(uint8_t columns = 0x0E, uint16_t widths1 = 50, uint16_t height = 200) {
+    ControlRecords::Item item(0, 0, 300, int16_t(height), 0, 1);
     item.bytes[8] = 9;  // the list id
     ParameterListRecord record;
+    record.rangeTag = 23, record.positionTag = 24;
     record.columnFlags = columns;
     record.widths[1] = widths1, record.widths[2] = 100, record.widths[3] = 60;
     record.rowHeight = 20;
@@ -57,7 +60,7 @@ class ParameterListTest : public ::testing::Test {
   }
 
   NumericValue<int> tags[4];
-  NumericValue<int> lock{0}, show{0}, selectedId{0};
+  NumericValue<int> lock{0}, show{0}, selectedId{0}, range{0}, position{0};
   TestScreen screen;
   ParameterListData data;
   std::unique_ptr<ParameterList> list;
@@ -151,6 +154,15 @@ TEST_F(ParameterListTest, AListShownAgainIsBuiltInTheOrderItsKeysChose) {
   EXPECT_EQ(data.GetSortFlags(9), 0xA0);
   EXPECT_EQ(data.GetEntry(9, 0)->id, 103u);
   EXPECT_EQ(data.GetEntry(9, 3)->id, 100u);
+}
+
+TEST_F(ParameterListTest, ThePlcScrollsTheListThroughItsPositionTag) {
+  show.Set(1);
+  ParameterList& l = Make(0x0E, 50, 40);  // two rows of four in view
+  EXPECT_EQ(l.GetListHelper()->GetOffset(), 0);
+  position.Set(40);
+  l.OnTagChanged(position.GetData());
+  EXPECT_EQ(l.GetListHelper()->GetOffset(), -40);
 }
 
 }  // namespace
