@@ -164,7 +164,6 @@ class Recipe : public ScreenControl,
   Value* m_selectedTag = nullptr;
   Value* m_positionTag = nullptr;
   int32_t m_newEntry = -1;
-  int32_t m_scratch = 0;
   int32_t m_readEntry = -1;
   uint8_t m_pendingOperation = 255;
   uint16_t m_pendingFunction = 0;
