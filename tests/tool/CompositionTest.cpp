@@ -65,7 +65,7 @@ namespace {
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
     "user management of web processes",
-    "screens and their controls",
+    "media controls on screens (webcam, video player, HTML viewer)",
     "web server, web visualisation and MQTT",
 };
 
