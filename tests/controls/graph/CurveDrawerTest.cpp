@@ -229,7 +229,7 @@ TEST(CurveDrawer, MarkerLineWidths) {
   EXPECT_EQ(nullptr, GraphCurveMarker::Create(6, 10));
 }
 
-TEST(CurveDrawer, PanelLimitBandsFallBackToRectanglesWithoutATarget) {
+TEST(CurveDrawer, PanelLimitBandsColourTheLineBandByBand) {
   Recording rec;
   Plot plot;
   FakeSeries xs = Times(3), ys({10, 20, 30});
@@ -238,13 +238,10 @@ TEST(CurveDrawer, PanelLimitBandsFallBackToRectanglesWithoutATarget) {
                 255);
   c->Prepare(plot.rect, false, 0, 0);
   c->Draw(1, 0, plot.Rects());
-  EXPECT_FALSE(static_cast<GlLineCurveDrawer*>(c.get())->UsesOffscreenTarget());
-  int fills = 0;
-  for (const std::string& call : rec.model->calls)
-    if (call.rfind("fill", 0) == 0) ++fills;
-  EXPECT_EQ(3, fills);
-  // The line itself is black: the bands colour it.
-  EXPECT_EQ("polyline 3 FF000000", rec.model->calls[0]);
+  // The series' limits are unbounded: only the middle band has room, in the
+  // normal colour; no rectangles are filled.
+  ASSERT_EQ(1u, rec.model->calls.size());
+  EXPECT_EQ("polyline 3 FF00FF00", rec.model->calls[0]);
 }
 
 TEST(CurveDrawer, AWebLineCurvePaintsNoBands) {
@@ -257,6 +254,8 @@ TEST(CurveDrawer, AWebLineCurvePaintsNoBands) {
   c->Prepare(plot.rect, false, 0, 0);
   c->Draw(1, 0, plot.Rects());
   for (const std::string& call : rec.model->calls) EXPECT_NE(0u, call.rfind("fill", 0)) << call;
+  ASSERT_EQ(1u, rec.model->calls.size());
+  EXPECT_EQ("polyline 3 FF000000", rec.model->calls[0]);
 }
 
 TEST(CurveDrawer, ARunOfManyMorePointsThanColumnsKeepsItsShapeWithFewerPoints) {
