@@ -20,8 +20,9 @@ void TouchGestureHandler::Notify(HWND window, const GestureInfo& info) {
     if (!m_gestures) return;
     m_gestures->SetGestureActive(true, eC_FromInt(info.x), eC_FromInt(info.y));
     guikit::GUIMessageQueue& queue = guikit::GUIMessageQueue::Instance();
+    // The event carries the gesture's record, which the listeners read.
     queue.PostMessage(window, queue.RegisterWindowMessage(kGestureMessageName), 0,
-                      reinterpret_cast<LPARAM>(m_gestures));
+                      reinterpret_cast<LPARAM>(&m_gestures->Current()));
 }
 
 LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -38,7 +39,7 @@ LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam
         g.kind = 1;
         g.x = info->x;
         g.y = info->y;
-        g.value = static_cast<int32_t>(upper) >> 1;
+        g.distance = static_cast<int32_t>(upper) >> 1;
         Notify(window, *info);
         return 0;
     }

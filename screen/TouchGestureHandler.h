@@ -13,14 +13,7 @@ namespace Wnd {
 // What the handler needs of the touch gesture manager.
 class GestureSink {
 public:
-    struct Gesture {
-        int x = 0, y = 0;
-        int value = 0;
-        int direction = 0;
-        int amount = 0;
-        bool active = false;
-        int kind = 0; // 1 pan, 2 scroll
-    };
+    using Gesture = guikit::TouchGestureRecord;
     virtual ~GestureSink() = default;
     virtual Gesture& Current() = 0;
     // Position in 16.16 fixed point.

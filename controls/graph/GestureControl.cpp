@@ -56,8 +56,8 @@ bool GestureListener::OnGestureEvent(const CGUIEvent& event) {
       return true;
     }
     if (record->kind == TouchGestureRecord::kPan) {
-      OnPan(Utility::ToFixed16(record->x), Utility::ToFixed16(record->y), record->info,
-            Utility::ToFixed16(record->extra));
+      OnPan(Utility::ToFixed16(record->x), Utility::ToFixed16(record->y), record->direction,
+            Utility::ToFixed16(record->amount));
       return true;
     }
     return false;

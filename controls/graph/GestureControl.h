@@ -9,22 +9,15 @@
 
 #include <cstdint>
 
+#include "platform/guikit/GUIGesture.h"
+
 class CGUIEvent;
 class CGUIObject;
 
 namespace KPN {
 namespace Controls {
 
-// The record a gesture event (kind 20) points to.
-struct TouchGestureRecord {
-  enum Kind : int32_t { kPinch = 1, kPan = 2 };
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t distance = 0;  // between the fingers of a pinch
-  int32_t info = 0;      // pan: direction code
-  int32_t extra = 0;     // pan: distance
-  int32_t kind = 0;
-};
+using guikit::TouchGestureRecord;
 
 class GestureListener : public Touch::GestureTargetAbs {
  public:

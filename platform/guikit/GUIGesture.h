@@ -39,4 +39,18 @@ bool AreGesturesEnabled(HWND window);
 // Posts the gesture when the window asked for gestures.
 bool PostGesture(HWND window, const GestureInfo& info);
 
+// The record that the runtime's touch-gesture event (kind 20) points to: the
+// gesture the touch layer made of the platform's messages, read by the
+// controls' gesture listeners. Kind 1 (pinch) carries the distance between
+// the fingers, kind 2 (pan) a direction code and an amount.
+struct TouchGestureRecord {
+    enum Kind : int32_t { kPinch = 1, kPan = 2 };
+    int32_t x = 0, y = 0;
+    int32_t distance = 0;
+    int32_t direction = 0;
+    int32_t amount = 0;
+    bool active = false;
+    int32_t kind = 0;
+};
+
 } // namespace guikit

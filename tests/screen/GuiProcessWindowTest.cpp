@@ -115,12 +115,18 @@ TEST_F(GuiProcessWindow, PanAndScrollGesturesNotifyTheModel) {
     pan.arguments = static_cast<uint64_t>(100) << 32;
     EXPECT_EQ(Send(w->GetHandle(), MSG_GESTURE, 0, reinterpret_cast<LPARAM>(&pan)), 0);
     EXPECT_EQ(gestures.gesture.kind, 1);
-    EXPECT_EQ(gestures.gesture.value, 50);
+    EXPECT_EQ(gestures.gesture.distance, 50);
     EXPECT_TRUE(gestures.gesture.active);
     EXPECT_EQ(gestures.lastX, eC_FromInt(30));
     Msg m;
     ASSERT_TRUE(Next(m));
     EXPECT_EQ(m.message, notify);
+    // The model's gesture event points to the record the listeners read: a
+    // two-finger pan is their pinch with the fingers' distance.
+    const auto* record = reinterpret_cast<const guikit::TouchGestureRecord*>(m.lParam);
+    ASSERT_EQ(record, &gestures.gesture);
+    EXPECT_EQ(record->kind, guikit::TouchGestureRecord::kPinch);
+    EXPECT_EQ(record->distance, 50);
 
     Wnd::GestureInfo scroll;
     scroll.id = Wnd::GID_SCROLL;

@@ -83,8 +83,8 @@ TEST(GestureControlTest, PansAndWhatAPinchSwallows) {
   TouchGestureRecord pan;
   pan.x = 5;
   pan.y = 6;
-  pan.info = 4;
-  pan.extra = 30;
+  pan.direction = 4;
+  pan.amount = 30;
   pan.kind = TouchGestureRecord::kPan;
   EXPECT_TRUE(Send(l, pan));
   EXPECT_EQ(l.pans, (std::vector<std::vector<int32_t>>{{5 * kPx, 6 * kPx, 4, 30 * kPx}}));
