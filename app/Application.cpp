@@ -9,6 +9,7 @@
 #include "app/core/Module.h"
 #include "app/factory/DeviceHosts.h"
 #include "app/factory/Factory.h"
+#include "app/factory/RunnerAlarmTexts.h"
 #include "app/project/LoadSteps.h"
 #include "app/project/Project.h"
 #include "controls/windows/GuiSettingsXml.h"
@@ -519,7 +520,10 @@ int Application::Boot() {
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
     boost::shared_ptr<Alarm::ServiceAbs> alarmService;
     if (alarms) {
-        alarms->SetSettings(Alarm::MakeFactorySettings(*facade_));
+        Alarm::FactorySettings settings = Alarm::MakeFactorySettings(*facade_);
+        // The alarm texts are those of the GUI runner's current language.
+        settings.texts = boost::make_shared<RunnerAlarmTexts>();
+        alarms->SetSettings(settings);
         alarmService = alarms->CreateService();
     }
     if (!alarmService) throw ShutDownError();
