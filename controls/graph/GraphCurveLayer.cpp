@@ -5,8 +5,6 @@
 #include "project/file/ByteFields.h"
 #include "project/values/Value.h"
 #include "render/DrawRenderer.h"
-#include "render/GLContextState.h"
-#include "render/GLRenderLayer.h"
 #include "tags/store/ValueManager.h"
 #include "trend/TagSeries.h"
 #include "utility/Log.h"
@@ -301,75 +299,45 @@ void DrawRun(const CGUIRect& plot, const FxPoint* points, size_t count, uint32_t
 
 }  // namespace
 
+void LineCurveDrawer::DrawRuns(const std::vector<FxPoint>& points, const std::vector<uint32_t>& samples,
+                               uint32_t colour) {
+  size_t runStart = 0;
+  for (size_t k = 1; k < points.size(); ++k) {
+    if (!EndsSegment(samples[k - 1])) continue;
+    DrawRun(m_plot, &points[runStart], k - runStart, colour, m_width);
+    DrawRenderer::DrawDottedLine(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, colour, m_width);
+    runStart = k;
+  }
+  DrawRun(m_plot, &points[runStart], points.size() - runStart, colour, m_width);
+}
+
 void LineCurveDrawer::DrawPoints(const std::vector<FxPoint>& points, const std::vector<uint32_t>& samples,
                                  uint32_t, uint32_t) {
-  if (m_limitDisplay) {
-    PrepareBands();
-    BeginBands();
-  }
-  // With limit bands the line is drawn black and the bands colour it.
-  const uint32_t colour = m_limitDisplay ? 0xFF000000u : m_colours[1];
-  size_t runStart = 0;
   if (m_connect) {
-    for (size_t k = 1; k < points.size(); ++k) {
-      if (!EndsSegment(samples[k - 1])) continue;
-      DrawRun(m_plot, &points[runStart], k - runStart, colour, m_width);
-      DrawRenderer::DrawDottedLine(points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, colour, m_width);
-      runStart = k;
+    if (m_limitDisplay && PaintsBands()) {
+      // Each band takes the part of the line that runs through it, in its
+      // colour: above the upper limit colour 3, between colour 2, below the
+      // lower limit colour 1.
+      const Fixed top = m_plot.GetY1(), bottom = m_plot.GetY2() + Fx::One;
+      const Fixed lower = std::max(std::min(m_limitY1, bottom), top);
+      const Fixed upper = std::max(std::min(m_limitY2, bottom), top);
+      const Fixed edges[4] = {top, upper, lower, bottom};
+      const uint32_t colours[3] = {m_colours[2], m_colours[1], m_colours[0]};
+      for (int band = 0; band < 3; ++band) {
+        if (edges[band + 1] <= edges[band]) continue;
+        Rnd::Rect previous;
+        DrawRenderer::IntersectCliprect(Rnd::Rect(m_plot.GetX1(), edges[band], m_plot.GetX2(), edges[band + 1]),
+                                        previous);
+        DrawRuns(points, samples, colours[band]);
+        DrawRenderer::SetCliprect(previous);
+      }
+    } else {
+      // A line with limits and no bands (web) is drawn black, as the bands
+      // would have coloured it.
+      DrawRuns(points, samples, m_limitDisplay ? 0xFF000000u : m_colours[1]);
     }
-    DrawRun(m_plot, &points[runStart], points.size() - runStart, colour, m_width);
   }
-  if (m_limitDisplay) PaintBands(m_plot, m_limitY1, m_limitY2);
   DrawMarkers(points);
-}
-
-GlLineCurveDrawer::GlLineCurveDrawer(const GraphCurveSetup& setup) : LineCurveDrawer(setup) {}
-GlLineCurveDrawer::~GlLineCurveDrawer() = default;
-
-void GlLineCurveDrawer::PrepareBands() {
-  if (m_targetTried) return;
-  m_targetTried = true;
-  Rnd::GLContextState& gl = Rnd::GLContextState::Instance();
-  if (gl.framebuffers.available && gl.buffers.available && gl.screenWidth > 0 && gl.screenHeight > 0) {
-    std::unique_ptr<Rnd::GLRenderLayer> target(new Rnd::GLRenderLayer(
-        static_cast<uint16_t>(gl.screenWidth), static_cast<uint16_t>(gl.screenHeight), gl));
-    if (target->Create()) m_target = std::move(target);
-  }
-  if (!m_target) {
-    static bool logged = false;
-    if (!logged) {
-      logged = true;
-      KPN_LOG(kq::Logger::Log::Warning, "Graph")
-          << "No off-screen target for the limit bands of trend curves: drawing them as filled rectangles\n";
-    }
-  }
-}
-
-void GlLineCurveDrawer::BeginBands() {
-  if (!m_target) return;
-  m_target->BeginRender();
-  m_target->ClearAll();
-}
-
-void GlLineCurveDrawer::PaintBands(const CGUIRect& plot, Fixed y1, Fixed y2) {
-  const Fixed top = plot.GetY1(), bottom = plot.GetY2() + Fx::One;
-  const Fixed lower = std::max(std::min(y1, bottom), top), upper = std::max(std::min(y2, bottom), top);
-  if (m_target) {
-    // The black line in the target takes the band colours where it runs.
-    m_target->BeginBlend();
-    DrawRenderer::FillRect(plot.GetX1(), top, plot.GetX2(), upper, m_colours[2]);
-    DrawRenderer::FillRect(plot.GetX1(), upper, plot.GetX2(), lower, m_colours[1]);
-    DrawRenderer::FillRect(plot.GetX1(), lower, plot.GetX2(), bottom, m_colours[0]);
-    m_target->EndBlend();
-    m_target->EndRender();
-    m_target->Draw(0, 0);
-    return;
-  }
-  // Without a target the bands lie behind the line as translucent strips.
-  auto Translucent = [](uint32_t c) { return (c & 0x00FFFFFFu) | (std::min<uint32_t>(c >> 24, 0x40u) << 24); };
-  DrawRenderer::FillRect(plot.GetX1(), top, plot.GetX2(), upper, Translucent(m_colours[2]));
-  DrawRenderer::FillRect(plot.GetX1(), upper, plot.GetX2(), lower, Translucent(m_colours[1]));
-  DrawRenderer::FillRect(plot.GetX1(), lower, plot.GetX2(), bottom, Translucent(m_colours[0]));
 }
 
 // --- areas ---------------------------------------------------------------------------

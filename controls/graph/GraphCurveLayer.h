@@ -18,10 +18,6 @@ namespace Trend {
 class GraphDataSeries;
 }
 
-namespace Rnd {
-class GLRenderLayer;
-}
-
 namespace KPN {
 namespace Controls {
 
@@ -163,28 +159,20 @@ class LineCurveDrawer : public GraphCurveLayer {
  protected:
   void DrawPoints(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples, uint32_t visible,
                   uint32_t index) override;
-  virtual void PrepareBands() {}
-  virtual void BeginBands() {}
-  virtual void PaintBands(const CGUIRect&, Rnd::Fixed, Rnd::Fixed) {}
-};
-
-// The panel's line curve: paints the limit bands behind the curve through
-// an off-screen target, or as filled rectangles where the renderer has none.
-class GlLineCurveDrawer : public LineCurveDrawer {
- public:
-  explicit GlLineCurveDrawer(const GraphCurveSetup& setup);
-  ~GlLineCurveDrawer() override;
-  // Whether the bands went through the off-screen target.
-  bool UsesOffscreenTarget() const { return m_target != nullptr; }
-
- protected:
-  void PrepareBands() override;
-  void BeginBands() override;
-  void PaintBands(const CGUIRect& plot, Rnd::Fixed y1, Rnd::Fixed y2) override;
+  // Whether limit bands colour the line (the panel) or not (web).
+  virtual bool PaintsBands() const { return false; }
 
  private:
-  std::unique_ptr<Rnd::GLRenderLayer> m_target;
-  bool m_targetTried = false;
+  void DrawRuns(const std::vector<Rnd::FxPoint>& points, const std::vector<uint32_t>& samples, uint32_t colour);
+};
+
+// The panel's line curve: the limit bands colour the line by region.
+class GlLineCurveDrawer : public LineCurveDrawer {
+ public:
+  using LineCurveDrawer::LineCurveDrawer;
+
+ protected:
+  bool PaintsBands() const override { return true; }
 };
 
 class AreaCurveDrawer : public GraphCurveLayer {

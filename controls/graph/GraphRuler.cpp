@@ -1,5 +1,6 @@
 #include "controls/graph/GraphRuler.h"
 
+#include "controls/buttons/ValueActions.h"
 #include "controls/foundation/BackgroundLayer.h"
 #include "controls/foundation/ScreenContainerAbs.h"
 #include "controls/graph/GraphAbs.h"
@@ -7,7 +8,6 @@
 #include "project/file/ByteFields.h"
 #include "project/values/Value.h"
 #include "render/DrawRenderer.h"
-#include "tags/comm/CommunicationAccess.h"
 #include "tags/store/ValueManager.h"
 #include "trend/TagSeries.h"
 #include "utility/Log.h"
@@ -92,17 +92,6 @@ int32_t GraphRuler::NearestIndex(double t) const {
   return static_cast<int32_t>((newer + older) / 2.0 <= t ? lo : hi);
 }
 
-namespace {
-void WriteToPlc(Value& value) {
-  if (value.IsInternal() || value.GetCommunicationIndex() == Value::NoCommunication) return;
-  try {
-    Tag::CommunicationAccess::Instance().WriteTagSync(&value);
-  } catch (const std::exception& error) {
-    KPN_LOG(kq::Logger::Log::Warning, "Graph") << "Ruler time not written: " << error.what() << "\n";
-  }
-}
-}  // namespace
-
 void GraphRuler::PublishTime() {
   if (m_saveTimeTag) {
     Utility::LabelFormatter* formatter = m_xAxis->GetFormatter();
@@ -119,7 +108,7 @@ void GraphRuler::PublishTime() {
       // A changed time goes on to the PLC, as a written tag would.
       const bool changed = m_saveTimeTag->ToString() != text;
       m_saveTimeTag->Set(text);
-      if (changed) WriteToPlc(*m_saveTimeTag);
+      if (changed) WriteToCommunication(*m_saveTimeTag);
     }
   }
   if (m_graph) m_graph->SetRulerTime(m_time);

@@ -229,34 +229,28 @@ TEST(CurveDrawer, MarkerLineWidths) {
   EXPECT_EQ(nullptr, GraphCurveMarker::Create(6, 10));
 }
 
-TEST(CurveDrawer, PanelLimitBandsFallBackToRectanglesWithoutATarget) {
+// The calls of a line over 10, 20, 30 with limit display, panel or web.
+std::vector<std::string> LimitLineCalls(bool web) {
   Recording rec;
   Plot plot;
   FakeSeries xs = Times(3), ys({10, 20, 30});
-  std::unique_ptr<GraphCurveLayer> c = MakeCurveDrawer(plot.Setup(xs, ys, 0), false);
+  std::unique_ptr<GraphCurveLayer> c = MakeCurveDrawer(plot.Setup(xs, ys, 0), web);
   c->SetupCurve(0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 1, false, true, GraphCurveLayer::kNoLimit, false, 0, 0, 0,
                 255);
   c->Prepare(plot.rect, false, 0, 0);
   c->Draw(1, 0, plot.Rects());
-  EXPECT_FALSE(static_cast<GlLineCurveDrawer*>(c.get())->UsesOffscreenTarget());
-  int fills = 0;
-  for (const std::string& call : rec.model->calls)
-    if (call.rfind("fill", 0) == 0) ++fills;
-  EXPECT_EQ(3, fills);
-  // The line itself is black: the bands colour it.
-  EXPECT_EQ("polyline 3 FF000000", rec.model->calls[0]);
+  return rec.model->calls;
+}
+
+TEST(CurveDrawer, PanelLimitBandsColourTheLineBandByBand) {
+  // The series' limits are unbounded: only the middle band has room, in the
+  // normal colour; no rectangles are filled.
+  EXPECT_EQ(std::vector<std::string>{"polyline 3 FF00FF00"}, LimitLineCalls(false));
 }
 
 TEST(CurveDrawer, AWebLineCurvePaintsNoBands) {
-  Recording rec;
-  Plot plot;
-  FakeSeries xs = Times(3), ys({10, 20, 30});
-  std::unique_ptr<GraphCurveLayer> c = MakeCurveDrawer(plot.Setup(xs, ys, 0), true);
-  c->SetupCurve(0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 1, false, true, GraphCurveLayer::kNoLimit, false, 0, 0, 0,
-                255);
-  c->Prepare(plot.rect, false, 0, 0);
-  c->Draw(1, 0, plot.Rects());
-  for (const std::string& call : rec.model->calls) EXPECT_NE(0u, call.rfind("fill", 0)) << call;
+  // Drawn black, as bands would colour it, and no band is painted.
+  EXPECT_EQ(std::vector<std::string>{"polyline 3 FF000000"}, LimitLineCalls(true));
 }
 
 TEST(CurveDrawer, ARunOfManyMorePointsThanColumnsKeepsItsShapeWithFewerPoints) {

@@ -2,6 +2,7 @@
 // renderer: axis lines, ticks, grid lines and the ruler land on their
 // pixels in their colours.
 #include "controls/graph/GraphAxis.h"
+#include "controls/graph/GraphCurveLayer.h"
 #include "controls/graph/GraphRuler.h"
 #include "controls/graph/GraphTimeAxis.h"
 
@@ -125,4 +126,62 @@ TEST_F(GraphPixelTest, AxesGridAndRulerOnTheirPixels) {
   EXPECT_TRUE(Lit(rulerX, 110, white)) << rulerX;
   // Clipped to the plot widened below and at the sides, not above.
   EXPECT_TRUE(Dark(rulerX, 9));
+}
+
+namespace {
+
+// Values whose limits are 30 and 70.
+class LimitedSeries : public FakeSeries {
+ public:
+  using FakeSeries::FakeSeries;
+  void GetRange1(double& min, double& max) const override {
+    min = 30.0;
+    max = 70.0;
+  }
+};
+
+}  // namespace
+
+TEST_F(GraphPixelTest, LimitBandsColourTheLineByRegion) {
+  // A plot of 100 x 100 px at (50, 25): X 0..100, Y 0..100.
+  GraphAxisFields xf;
+  xf.limitFlags = GraphAxisFields::kMinDouble | GraphAxisFields::kMaxDouble;
+  GraphTest::PutFloat(xf.minimum, 0);
+  GraphTest::PutFloat(xf.maximum, 100);
+  GraphAxisSettings xs(xf), ys(LeftAxis(0, 100));
+  GraphScaleState xstate, ystate;
+  GraphScale x(xs, xstate, nullptr, nullptr), y(ys, ystate, nullptr, nullptr);
+  const CGUIRect plot = Rnd::PixelRect(50, 25, 150, 125);
+  x.Relayout(plot);
+  y.Relayout(plot);
+  // A flat run at 10 (below), one at 50 (between), one at 90 (above).
+  std::vector<double> times, values;
+  for (int i = 0; i <= 10; ++i) {
+    times.push_back(100.0 - i * 10.0);
+    values.push_back(i < 4 ? 90.0 : (i < 7 ? 50.0 : 10.0));
+  }
+  FakeSeries t(times);
+  LimitedSeries v(values);
+  GraphCurveSetup setup;
+  setup.xScale = &x;
+  setup.yScale = &y;
+  setup.first = &t;
+  setup.values = &v;
+  std::unique_ptr<GraphCurveLayer> line = MakeCurveDrawer(setup, false);
+  line->SetupCurve(0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u, 4, false, true, GraphCurveLayer::kNoLimit, false, 0, 0, 0,
+                   255);
+  line->Prepare(plot, false, 0, 0);
+  GraphRects rects;
+  rects.absPlot = rects.absContent = plot;
+  ASSERT_TRUE(line->Draw(1, 0, rects));
+  ctx_.Read();
+  const RndTest::Rgba blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  // Below the lower limit the colour below (red), between the normal one
+  // (blue), above the upper limit the colour above (green).
+  EXPECT_TRUE(Lit(60, 115, red)) << At(60, 115);
+  EXPECT_TRUE(Lit(100, 75, blue)) << At(100, 75);
+  EXPECT_TRUE(Lit(140, 35, green)) << At(140, 35);
+  // Away from the line the plot keeps its black.
+  EXPECT_TRUE(Dark(100, 50)) << At(100, 50);
+  EXPECT_TRUE(Dark(60, 40)) << At(60, 40);
 }
