@@ -49,6 +49,10 @@ unsigned CGUITimer::Process() {
     // Index loop: callbacks may register further entries.
     for (size_t i = 0; i < m_entries.size(); ++i) {
         if (!m_entries[i].active) continue;
+        // An entry (re)started by a callback of this pass, after its start
+        // time was read, waits for its period from then on; the unsigned
+        // difference would otherwise wrap and run it at once.
+        if (static_cast<int32_t>(now - m_entries[i].last) < 0) continue;
         uint32_t passed = now - m_entries[i].last;
         eC_UInt period = m_entries[i].period;
         if (passed < period) continue;

@@ -41,7 +41,7 @@ const Box kMenuButton{70 + 124, 50 + 121, 70 + 176, 50 + 173};
 const Box kSmall{460, 20, 660, 101};
 const Box kStartStop{20, 300, 140, 350}, kAutoscroll{160, 300, 280, 350}, kZoom{300, 300, 420, 350},
     kSave{440, 300, 560, 350}, kName{580, 300, 780, 350}, kStopTime{20, 380, 300, 430},
-    kSaveAs{600, 380, 720, 430};
+    kSaveAs{600, 380, 720, 430}, kToSecond{680, 120, 780, 170};
 
 const uint32_t kFolderText = 500, kNameText = 501, kFormatText = 502;
 
@@ -107,14 +107,31 @@ protected:
         for (int i = 0; i < 4; ++i) field[i] = uint8_t(nameTag >> (8 * i));
         screen.items.push_back(AppTest::ItemAt(1010, 8, kName, field, {Style(kWhite), Style(kWhite)}));
         screen.items.push_back(Key(9, kSaveAs, 0x0C0D, 1, 0, {Style(kGrey)}));
+        screen.items.push_back(AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey)}));
         writer.AddScreenFile(1, "Graphs_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         // The alphanumeric keyboard: a green panel that types what is keyed.
         const Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Letters", 22, 200, 150, kGreen);
         writer.AddScreenFile(65200, "Letters_65200.kvs", Fixtures::BuildScreenFile(keyboard), 0, 0);
+        // The second screen: a stop-time key for the first screen's graph
+        // index, and no graph.
+        Fixtures::ScreenSpec second;
+        second.kind = 5;
+        second.name = "Second";
+        second.items.push_back(Key(1, kStopTime, 0x0C01, 2, kFormatText, {Style(kWhite)}, 0x21));
+        second.items.push_back(Key(2, kStartStop, 0x0C1B, 1, 0, {Style(kBlue), Style(kBlue)}));
+        writer.AddScreenFile(2, "Second_2.kvs", Fixtures::BuildScreenFile(second), 0, 0);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
     }
 
+    // Dark pixels of the stop-time key's text.
+    int StopTimeInk(const Picture& p) const {
+        int n = 0;
+        for (int y = kStopTime.top + 10; y < kStopTime.bottom - 10; ++y)
+            for (int x = kStopTime.left + 60; x < kStopTime.right - 60; ++x)
+                if (Near(p.At(x, y), kBlack, 120)) ++n;
+        return n;
+    }
     bool KeyIs(const std::string& name, const Box& key, uint32_t colour, int timeoutMs = 20000) {
         return Watch(name, timeoutMs, [&](const Picture& p) { return Share(p, key, colour) > 0.5; });
     }
@@ -214,4 +231,17 @@ TEST_F(KdxGraphFunctions, ATapOpensTheMenuWhichClosesByItselfAndItsButtonRuns) {
     // The graph of 200 x 81 px says it has no room.
     ClickAt(kSmall.X(), kSmall.Y());
     EXPECT_TRUE(Logged("Graph control is too small for the Menu!")) << Log();
+}
+
+TEST_F(KdxGraphFunctions, AScreenChangeForgetsTheGraphsOfTheScreenLeft) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
+    ASSERT_TRUE(Watch("first-time", 20000, [&](const Picture& p) { return StopTimeInk(p) > 20; })) << Log();
+
+    // The second screen's stop-time key names the first screen's graph: it
+    // is not linked to it, and shows no time.
+    Click(kToSecond);
+    ASSERT_TRUE(KeyIs("second-screen", kStartStop, kBlue)) << Log();
+    EXPECT_FALSE(AppTest::WaitFor(3000, [&] { return StopTimeInk(display->Capture(0, 0, 800, 480)) > 20; }));
 }

@@ -182,4 +182,25 @@ TEST_F(GuiKitTimer, RestartingFromTheCallbackKeepsOneRegistration) {
     EXPECT_EQ(CGUITimer::Instance().Process(), 1u);
 }
 
+TEST_F(GuiKitTimer, ACallbackStartedDuringAPassWaitsItsPeriodEvenWhenThePassTookTime) {
+    CGUITimer& timer = CGUITimer::Instance();
+    Ticker opener, closer;
+    // The first callback takes 5 ms and then starts a 3000 ms callback.
+    opener.onTick = [&] {
+        opener.StopAnimation();
+        now += 5;
+        closer.StartAnimation(3000);
+    };
+    opener.StartAnimation(300);
+    now += 300;
+    EXPECT_EQ(timer.Process(), 1u);
+    EXPECT_EQ(closer.ticks, 0);
+    now += 2999;
+    timer.Process();
+    EXPECT_EQ(closer.ticks, 0);
+    now += 1;
+    timer.Process();
+    EXPECT_EQ(closer.ticks, 1);
+}
+
 } // namespace
