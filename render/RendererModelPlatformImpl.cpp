@@ -547,6 +547,21 @@ void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
     GLStateRestore keep;
     const Fixed h = Fx::FromInt(static_cast<int32_t>(screenHeight_));
     const Fixed margin = 0x6667; // 0.4 px beyond the top and bottom edge
+    if (ScreenProjectionInPlace()) {
+        // The frame's projection already maps like the screen: the same
+        // corners, given top-down, land on the same pixels without loading
+        // and dropping a projection of their own (a changed projection costs
+        // the next draw more than the draw itself).
+        const FxPoint down[4] = {{x1 + Fx::Half, y1 - margin},
+                                 {x1 + Fx::Half, y2 + margin},
+                                 {x2 + Fx::Half, y2 + margin},
+                                 {x2 + Fx::Half, y1 - margin}};
+        PushScreenProjection();
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_FAN, down, 4);
+        PopProjection();
+        return;
+    }
     const FxPoint pts[4] = {{x1 + Fx::Half, h - y1 + margin},
                             {x1 + Fx::Half, h - y2 - margin},
                             {x2 + Fx::Half, h - y2 - margin},
