@@ -14,6 +14,7 @@
 #include "render/SaveBitmap.h"
 
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -48,6 +49,21 @@ FxPoint Towards(FxPoint p, FxPoint e, Fixed distance, Fixed remaining)
 }
 
 FxPoint ToFx(double x, double y) { return {Fx::FromFloat(x), Fx::FromFloat(y)}; }
+
+// The software rasterizer allocates and frees a scratch block of some
+// hundred kilobytes with nearly every draw call. With the C library's
+// defaults the freed block goes back to the kernel each time, and the next
+// draw faults fresh zeroed pages in again (about a fifth of a frame of
+// rounded shapes). The heap keeps up to this much free memory instead.
+void KeepDriverScratchMemory()
+{
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+}
 
 // Saves the wrapper's clip and line width and puts both back when done.
 class CapScope {
@@ -107,6 +123,7 @@ private:
 
 RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
 {
+    KeepDriverScratchMemory();
     SetScreenSize(screenWidth, screenHeight);
     GLLineWidth::Set(lineWidth_);
     SetupGL();
@@ -114,6 +131,7 @@ RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint3
 
 RendererModelPlatformImpl::RendererModelPlatformImpl(HWND window) : window_(new WindowGraphics(window, *this))
 {
+    KeepDriverScratchMemory();
     if (!window_->IsValid()) {
         window_.reset();
         SetScreenSize(0, 0);
