@@ -14,6 +14,7 @@
 #include "render/SaveBitmap.h"
 
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -48,6 +49,21 @@ FxPoint Towards(FxPoint p, FxPoint e, Fixed distance, Fixed remaining)
 }
 
 FxPoint ToFx(double x, double y) { return {Fx::FromFloat(x), Fx::FromFloat(y)}; }
+
+// The software rasterizer allocates and frees a scratch block of some
+// hundred kilobytes with nearly every draw call. With the C library's
+// defaults the freed block goes back to the kernel each time, and the next
+// draw faults fresh zeroed pages in again (about a fifth of a frame of
+// rounded shapes). The heap keeps up to this much free memory instead.
+void KeepDriverScratchMemory()
+{
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+}
 
 // Saves the wrapper's clip and line width and puts both back when done.
 class CapScope {
@@ -107,6 +123,7 @@ private:
 
 RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint32_t screenHeight)
 {
+    KeepDriverScratchMemory();
     SetScreenSize(screenWidth, screenHeight);
     GLLineWidth::Set(lineWidth_);
     SetupGL();
@@ -114,6 +131,7 @@ RendererModelPlatformImpl::RendererModelPlatformImpl(uint32_t screenWidth, uint3
 
 RendererModelPlatformImpl::RendererModelPlatformImpl(HWND window) : window_(new WindowGraphics(window, *this))
 {
+    KeepDriverScratchMemory();
     if (!window_->IsValid()) {
         window_.reset();
         SetScreenSize(0, 0);
@@ -278,11 +296,19 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
         if (y1 == y2) ex += Fx::One; // a horizontal line gets its last pixel
         if (x1 == x2) ey += 0x1999;
         const FxPoint pts[2] = {{x1 + Fx::Half, y1 + Fx::Half}, {ex + Fx::Half, ey + Fx::Half}};
+        if (dashes_.gathering) {
+            dashes_.segments.insert(dashes_.segments.end(), pts, pts + 2);
+            return;
+        }
         PushScreenProjection();
         ApplyColor();
         GLLineWidth::Apply(w);
         DrawFixedArray(GL_LINES, pts, 2);
         PopProjection();
+        return;
+    }
+    if (dashes_.gathering) {
+        SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
         return;
     }
     g.glEnable(GL_BLEND);
@@ -291,6 +317,66 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
     SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
     PopProjection();
     g.glDisable(GL_BLEND);
+}
+
+void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLubyte* colours, int count)
+{
+    if (count <= 0) return;
+    if (dashes_.gathering) {
+        std::vector<GLfloat>& v = dashes_.strip;
+        std::vector<GLubyte>& c = dashes_.colours;
+        auto repeat = [&](const GLfloat* vertex, const GLubyte* colour) {
+            v.insert(v.end(), vertex, vertex + 3);
+            c.insert(c.end(), colour, colour + 4);
+        };
+        if (!v.empty()) {
+            // The last vertex and the piece's first again: the triangles in
+            // between have no area. Each piece starts at an even position, so
+            // that its triangles keep the vertex order of a strip of its own.
+            const std::vector<GLfloat> last(v.end() - 3, v.end());
+            const std::vector<GLubyte> lastColour(c.end() - 4, c.end());
+            repeat(last.data(), lastColour.data());
+            if ((v.size() / 3) % 2 == 0) repeat(last.data(), lastColour.data());
+            repeat(vertices, colours);
+        }
+        v.insert(v.end(), vertices, vertices + 3 * count);
+        c.insert(c.end(), colours, colours + 4 * count);
+        return;
+    }
+    const GLFunctions& g = gl();
+    g.glEnableClientState(GL_VERTEX_ARRAY);
+    g.glEnableClientState(GL_COLOR_ARRAY);
+    g.glVertexPointer(3, GL_FLOAT, 0, vertices);
+    g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+    g.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    g.glDisableClientState(GL_COLOR_ARRAY);
+    g.glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void RendererModelPlatformImpl::FlushDashes()
+{
+    DashBatch& d = dashes_;
+    d.gathering = false;
+    const GLFunctions& g = gl();
+    if (!d.segments.empty()) {
+        PushScreenProjection();
+        ApplyColor();
+        GLLineWidth::Apply(lineWidth_);
+        DrawFixedArray(GL_LINES, d.segments.data(), static_cast<uint32_t>(d.segments.size()));
+        PopProjection();
+    }
+    if (!d.strip.empty()) {
+        g.glEnable(GL_BLEND);
+        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        PushScreenProjection();
+        SmoothStrip(d.strip.data(), d.colours.data(), static_cast<int>(d.strip.size() / 3));
+        ApplyColor();
+        PopProjection();
+        g.glDisable(GL_BLEND);
+    }
+    d.segments.clear();
+    d.strip.clear();
+    d.colours.clear();
 }
 
 void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour)
@@ -353,25 +439,13 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
     }
 
     const GLubyte R = Red(colour), G = Green(colour), B = Blue(colour), A = static_cast<GLubyte>(a);
-    struct V {
-        float x, y, z;
-    };
-    V verts[8];
+    GLfloat verts[8][3];
     GLubyte cols[8][4];
     auto set = [&](int i, float x, float y, GLubyte alpha) {
-        verts[i] = {x, y, 0};
+        verts[i][0] = x, verts[i][1] = y, verts[i][2] = 0;
         cols[i][0] = R, cols[i][1] = G, cols[i][2] = B, cols[i][3] = alpha;
     };
-    const GLFunctions& g = gl();
-    auto draw = [&](int n) {
-        g.glEnableClientState(GL_VERTEX_ARRAY);
-        g.glEnableClientState(GL_COLOR_ARRAY);
-        g.glVertexPointer(3, GL_FLOAT, 0, verts);
-        g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, cols);
-        g.glDrawArrays(GL_TRIANGLE_STRIP, 0, n);
-        g.glDisableClientState(GL_COLOR_ARRAY);
-        g.glDisableClientState(GL_VERTEX_ARRAY);
-    };
+    auto draw = [&](int n) { SmoothStrip(&verts[0][0], &cols[0][0], n); };
     set(0, p1x - tx - rx - ex, p1y - ty - ry - ey, 0);
     set(1, p2x - tx - rx + ex, p2y - ty - ry + ey, 0);
     set(2, p1x - tx - ex, p1y - ty - ey, A);
@@ -398,7 +472,7 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
         draw(6);
     }
     // The colour array leaves the current colour undefined afterwards.
-    ApplyColor();
+    if (!dashes_.gathering) ApplyColor();
 }
 
 void RendererModelPlatformImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
@@ -426,6 +500,7 @@ void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fix
         return;
     }
     const FxPoint e{x2, y2};
+    dashes_.gathering = true;
     const double len = std::hypot(Fx::ToDouble(x2 - x1), Fx::ToDouble(y2 - y1));
     const Fixed total = Fx::FromFloat(len);
     const int64_t n = total / (static_cast<int64_t>(dash) + gap);
@@ -445,6 +520,7 @@ void RendererModelPlatformImpl::DrawDashedLine(Fixed x1, Fixed y1, Fixed x2, Fix
         p = Towards(q, e, std::min(gap, r2), r2);
         ++count;
     } while (count <= n);
+    FlushDashes();
 }
 
 void RendererModelPlatformImpl::ApplyCap(int cap, FxPoint& end, FxPoint other)
@@ -547,6 +623,21 @@ void RendererModelPlatformImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2)
     GLStateRestore keep;
     const Fixed h = Fx::FromInt(static_cast<int32_t>(screenHeight_));
     const Fixed margin = 0x6667; // 0.4 px beyond the top and bottom edge
+    if (ScreenProjectionInPlace()) {
+        // The frame's projection already maps like the screen: the same
+        // corners, given top-down, land on the same pixels without loading
+        // and dropping a projection of their own (a changed projection costs
+        // the next draw more than the draw itself).
+        const FxPoint down[4] = {{x1 + Fx::Half, y1 - margin},
+                                 {x1 + Fx::Half, y2 + margin},
+                                 {x2 + Fx::Half, y2 + margin},
+                                 {x2 + Fx::Half, y1 - margin}};
+        PushScreenProjection();
+        ApplyColor();
+        DrawFixedArray(GL_TRIANGLE_FAN, down, 4);
+        PopProjection();
+        return;
+    }
     const FxPoint pts[4] = {{x1 + Fx::Half, h - y1 + margin},
                             {x1 + Fx::Half, h - y2 - margin},
                             {x2 + Fx::Half, h - y2 - margin},

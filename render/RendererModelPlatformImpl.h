@@ -116,6 +116,11 @@ private:
     void CountRedraw();
     void ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
     void SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour);
+    // Draws one triangle strip of float vertices with byte colours, or,
+    // while the dashes of a line are gathered, adds it to their strip.
+    void SmoothStrip(const GLfloat* vertices, const GLubyte* colours, int count);
+    // Draws the gathered dashes of one line with one draw call.
+    void FlushDashes();
     void ApplyCap(int cap, FxPoint& end, FxPoint other);
     void DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count);
     void ApplyScissor();
@@ -123,6 +128,16 @@ private:
     bool ScreenProjectionInPlace() const;
 
     bool smoothLines_ = false;
+    // The dashes of one dashed line, gathered while it is cut up: thin
+    // dashes as segment pairs, smooth ones as one strip whose pieces are
+    // joined by zero-area triangles. One draw then does what a draw per
+    // dash did, with the same triangles and so the same pixels.
+    struct DashBatch {
+        bool gathering = false;
+        std::vector<FxPoint> segments;
+        std::vector<GLfloat> strip;   // x, y, z per vertex
+        std::vector<GLubyte> colours; // r, g, b, a per vertex
+    } dashes_;
     // The projection matrix the screen projection loads, read back from
     // OpenGL the first time (valid: screenMatrix_[15] == 1).
     GLfloat screenMatrix_[16] = {};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -303,10 +304,30 @@ TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
         RecordingGL::Clear();
         model_.SetLineWidth(Fx::FromFloat(c.width));
         model_.DrawStyledLine(10 * One, 50 * One, 50 * One, 50 * One, c.style, 0, 0);
+        // The dashes of one line come in one draw: thin ones as segments,
+        // smooth ones as eight-vertex pieces of one strip, joined by
+        // repeated vertices.
         size_t lines = 0;
-        for (const auto& d : RecordingGL::Draws())
-            if (d.count == 8 || d.mode == GL_LINES) ++lines;
+        for (const auto& d : RecordingGL::Draws()) {
+            if (d.mode == GL_LINES) lines += static_cast<size_t>(d.count) / 2;
+            if (d.mode != GL_TRIANGLE_STRIP) continue;
+            const size_t n = d.vertices.size() / 3;
+            auto same = [&](size_t i, size_t j) {
+                return std::equal(d.vertices.begin() + 3 * i, d.vertices.begin() + 3 * i + 3,
+                                  d.vertices.begin() + 3 * j);
+            };
+            size_t run = 1;
+            for (size_t i = 1; i <= n; ++i) {
+                if (i < n && !same(i - 1, i)) {
+                    ++run;
+                    continue;
+                }
+                if (run == 8) ++lines;
+                run = 1;
+            }
+        }
         EXPECT_EQ(c.dashes, lines) << "style " << c.style << " width " << c.width;
+        EXPECT_GE(1u, RecordingGL::Draws().size()) << "style " << c.style << " width " << c.width;
     }
 }
 
