@@ -4,6 +4,7 @@
 #include "controls/buttons/FormattedValueSource.h"
 #include "platform/comm/DataModel/DataAbs.h"
 #include "project/format/DisplayableValue.h"
+#include "tags/store/UpdateObserver.h"
 #include "users/Service.h"
 #include "users/UserDataBase.h"
 
@@ -43,6 +44,18 @@ class DialogTextSource : private HeldValue, public FormattedValueSource {
 };
 
 }  // namespace
+
+// The field follows its text also while its screen lies under a keyboard
+// and has let go of its subscriptions: the keyboard that edits the text
+// is usually the one on top.
+class UserFieldBinding::FieldRefresh : public UpdateObserver {
+ public:
+  explicit FieldRefresh(ButtonBase& field) : m_field(field) {}
+  void OnTagChanged(DataModel::DataAbs*) override { m_field.OnValueChanged(); }
+
+ private:
+  ButtonBase& m_field;
+};
 
 bool IsUserField(uint16_t kind) {
   switch (kind) {
@@ -101,7 +114,8 @@ UserFieldBinding::UserFieldBinding(ButtonBase& field, uint16_t kind, Action* key
     : m_field(field), m_kind(kind), m_keyboard(keyboard), m_value(new DialogTextValue(DialogTextOf(kind))) {
   auto* source = new DialogTextSource(m_value);
   field.ReplaceValueSource(source);
-  if (DataModel::DataAbs* data = m_value->GetData()) data->AddObserver(&field);
+  m_refresh.reset(new FieldRefresh(field));
+  m_value->GetData()->AddObserver(m_refresh.get());
   if (HasTextHandler(kind))
     if (auto* text = dynamic_cast<TextButton*>(&field)) {
       field.SetValueHandler(new UserFieldText(*text, *source->GetFormatter(), ownText));
@@ -110,7 +124,7 @@ UserFieldBinding::UserFieldBinding(ButtonBase& field, uint16_t kind, Action* key
 }
 
 UserFieldBinding::~UserFieldBinding() {
-  if (DataModel::DataAbs* data = m_value->GetData()) data->RemoveObserver(&m_field);
+  m_value->GetData()->RemoveObserver(m_refresh.get());
 }
 
 void UserFieldBinding::Execute(int32_t a, int32_t b) {

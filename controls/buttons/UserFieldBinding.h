@@ -87,11 +87,14 @@ class UserFieldBinding : public Action {
   uint16_t GetKind() const { return m_kind; }
 
  private:
+  class FieldRefresh;
+
   ButtonBase& m_field;
   uint16_t m_kind;
   std::unique_ptr<Action> m_keyboard;
   // Shared with the field's value source, which may outlive the binding.
   std::shared_ptr<DialogTextValue> m_value;
+  std::unique_ptr<FieldRefresh> m_refresh;
 };
 
 }  // namespace Controls
