@@ -5,6 +5,8 @@
 #include "platform/comm/DataModel/DataAbs.h"
 #include "project/format/DisplayableValue.h"
 #include "tags/store/UpdateObserver.h"
+
+#include <set>
 #include "users/Service.h"
 #include "users/UserDataBase.h"
 
@@ -26,6 +28,12 @@ bool HasTextHandler(uint16_t kind) {
     default:
       return false;
   }
+}
+
+// The dialog texts shown by live fields (GUI thread only).
+std::set<DialogTextValue*>& LiveTexts() {
+  static std::set<DialogTextValue*> texts;
+  return texts;
 }
 
 // The field's value source: it keeps the value alive at least as long as
@@ -86,11 +94,19 @@ DialogTextValue::DialogTextValue(std::string* target)
   SetLocal(true);
   SetUserLogged(false);
   Refresh();
-  if (m_target) GetData()->AddObserver(this);
+  if (!m_target) return;
+  GetData()->AddObserver(this);
+  LiveTexts().insert(this);
 }
 
 DialogTextValue::~DialogTextValue() {
-  if (m_target) GetData()->RemoveObserver(this);
+  if (!m_target) return;
+  LiveTexts().erase(this);
+  GetData()->RemoveObserver(this);
+}
+
+void RefreshUserFields() {
+  for (DialogTextValue* text : LiveTexts()) text->Refresh();
 }
 
 void DialogTextValue::OnValueChanged(DataModel::DataAbs*) {

@@ -57,6 +57,10 @@ class DialogTextValue : public StringValue, private DataModel::ObserverAbs {
   std::string* m_target;  // null: a private text
 };
 
+// Every user field shows its dialog text again (a dialog is prepared or its
+// texts are cleared while its fields live on in a kept screen).
+void RefreshUserFields();
+
 // The dialog text a field kind shows; null for the kinds with a private
 // text.
 std::string* DialogTextOf(uint16_t kind);

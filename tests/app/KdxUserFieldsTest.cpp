@@ -2,7 +2,8 @@
 // holds a user-name field. The field opens the text keyboard of the
 // project's user-name style; the name typed there shows in the field and
 // is the name the dialog logs in with, the password typed into the dialog
-// logs that user in (the current-user tag reaches the PLC).
+// logs that user in (the current-user tag reaches the PLC), and the field
+// of the dialog opened again is empty.
 #include "KdxOnDisplay.h"
 #include "KdxPicture.h"
 
@@ -124,5 +125,11 @@ TEST_F(KdxUserFields, TheNameTypedIntoTheLoginDialogsFieldLogsThatUserIn) {
     Type("S e c r e t 9 Return");
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.Record().find("write CurrentUser=Ann\n") != std::string::npos; }))
         << plc.Record() << Log();
-    EXPECT_TRUE(Shows("dialog-closed", kDialogArea, kCyan, false)) << Log();
+    ASSERT_TRUE(Shows("dialog-closed", kDialogArea, kCyan, false)) << Log();
+
+    // The dialog's texts were cleared with the login: opened again, the
+    // field is empty once more.
+    Click(kOpen);
+    ASSERT_TRUE(Shows("dialog-again", kDialogArea, kCyan)) << Log();
+    EXPECT_TRUE(Watch("empty-again", 20000, [](const Picture& p) { return DarkPixels(p, kNameField) == 0; })) << Log();
 }

@@ -125,3 +125,15 @@ TEST_F(UserFields, PrivateFieldsKeepTheirTextAndHaveNoTextHandler) {
     EXPECT_EQ(Usermanagement::Service::Instance().userName, "Ann");
   }
 }
+
+TEST_F(UserFields, FieldsShowTheirTextAgainWhenTheDialogTextsChange) {
+  TextButton* name = Field(kUserNameField);
+  TextButton* own = Field(kLocalField);
+  own->GetValueSource()->GetTag()->Set(std::string("mine"));
+  Usermanagement::Service::Instance().ClearDialogFields(false);
+  RefreshUserFields();
+  Deliver();
+  EXPECT_EQ(Shown(name), "Key text");
+  EXPECT_EQ(FormatterOf(*name)->GetText(), "");
+  EXPECT_EQ(FormatterOf(*own)->GetText(), "mine");
+}
