@@ -65,6 +65,10 @@ class UserFieldBinding::FieldRefresh : public UpdateObserver {
   ButtonBase& m_field;
 };
 
+bool IsPasswordField(uint16_t kind) {
+  return kind == kPasswordField || kind == kNewPasswordField || kind == kConfirmationField;
+}
+
 bool IsUserField(uint16_t kind) {
   switch (kind) {
     case kUserNameField: case kGroupField: case kPasswordField: case kNewPasswordField:
@@ -126,9 +130,12 @@ void UserFieldText::Execute(int32_t, int32_t) {
   for (uint32_t state = 0; state < m_field.GetStateCount(); ++state) m_field.SetStateText(state, text);
 }
 
-UserFieldBinding::UserFieldBinding(ButtonBase& field, uint16_t kind, Action* keyboard, const std::string& ownText)
+UserFieldBinding::UserFieldBinding(ButtonBase& field, uint16_t kind, Action* keyboard, const std::string& ownText,
+                                   bool fixedMask)
     : m_field(field), m_kind(kind), m_keyboard(keyboard), m_value(new DialogTextValue(DialogTextOf(kind))) {
   auto* source = new DialogTextSource(m_value);
+  // Passwords never show in the clear, whatever the field's text style.
+  if (IsPasswordField(kind)) source->GetFormatter()->SetPasswordMode(true, fixedMask);
   field.ReplaceValueSource(source);
   m_refresh.reset(new FieldRefresh(field));
   m_value->GetData()->AddObserver(m_refresh.get());

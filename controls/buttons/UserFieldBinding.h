@@ -35,6 +35,8 @@ enum UserFieldKind : uint16_t {
 };
 
 bool IsUserField(uint16_t kind);
+// The password, new password and confirmation fields: shown masked.
+bool IsPasswordField(uint16_t kind);
 
 // A text value over one dialog text of user management: the field and its
 // keyboard edit the value, and every text written to it reaches the dialog
@@ -81,10 +83,12 @@ class UserFieldText : public Action {
 // Binds a field to its user-management text: the field's value source
 // becomes that text; fields with a text handler show it. The binding is
 // the field's release action: the keyboard action given opens the
-// keyboard for the field's value.
+// keyboard for the field's value. fixedMask: a password shows as a fixed
+// mask rather than one mark per character.
 class UserFieldBinding : public Action {
  public:
-  UserFieldBinding(ButtonBase& field, uint16_t kind, Action* keyboard, const std::string& ownText);
+  UserFieldBinding(ButtonBase& field, uint16_t kind, Action* keyboard, const std::string& ownText,
+                   bool fixedMask = false);
   ~UserFieldBinding() override;
   void Execute(int32_t, int32_t) override;
   DialogTextValue& GetValue() { return *m_value; }

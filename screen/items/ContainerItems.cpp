@@ -283,12 +283,14 @@ class KeyButtonItem : public SerializedItem {
       default: return false;
     }
     kind = uint16_t(id);
+    const Controls::KeyboardRequest request =
+        Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), style);
     Controls::Action* keyboard = nullptr;
-    if (kind == Controls::kUserNameField || (kind >= Controls::kPasswordField && kind <= Controls::kConfirmationField))
-      keyboard = new Controls::KeyboardLauncher(
-          &button, Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), style));
+    if (kind == Controls::kUserNameField || Controls::IsPasswordField(kind))
+      keyboard = new Controls::KeyboardLauncher(&button, request);
     button.SetReleaseAction(new Controls::UserFieldBinding(button, kind, keyboard,
-                                                           Context().environment.GetKeyText(id, keyIndex)));
+                                                           Context().environment.GetKeyText(id, keyIndex),
+                                                           request.fixedMask));
     return true;
   }
   // The value a key shows that is no system tag: the language in use, a

@@ -82,9 +82,10 @@ TEST_F(UserFields, EachKindShowsItsUserText) {
     uint16_t kind;
     const char* shown;
   };
-  for (const Case& c : {Case{kUserNameField, "Ann"}, Case{kPasswordField, "secret"}, Case{kGroupField, "Operators"},
-                        Case{kGroupListField, "Operators"}, Case{kNewPasswordField, "new1"},
-                        Case{kConfirmationField, "new2"}}) {
+  // Passwords show masked.
+  for (const Case& c : {Case{kUserNameField, "Ann"}, Case{kPasswordField, "******"}, Case{kGroupField, "Operators"},
+                        Case{kGroupListField, "Operators"}, Case{kNewPasswordField, "****"},
+                        Case{kConfirmationField, "****"}}) {
     TextButton* field = Field(c.kind);
     EXPECT_EQ(Shown(field), c.shown) << std::hex << c.kind;
     EXPECT_EQ(FormatterOf(*field)->GetText(), c.shown) << std::hex << c.kind;
@@ -93,10 +94,11 @@ TEST_F(UserFields, EachKindShowsItsUserText) {
 
 TEST_F(UserFields, TextWrittenToTheFieldReachesTheUserText) {
   TextButton* field = Field(kNewPasswordField);
+  EXPECT_TRUE(FormatterOf(*field)->IsPasswordMode());
   ASSERT_TRUE(field->GetValueSource()->GetTag()->Set(std::string("Tiger7")));
   EXPECT_EQ(Usermanagement::UserDataBase::Instance().newPassword, "Tiger7");
   Deliver();
-  EXPECT_EQ(Shown(field), "Tiger7");
+  EXPECT_EQ(Shown(field), "******");
   // An emptied text shows the key's own text.
   field->GetValueSource()->GetTag()->Set(std::string());
   EXPECT_EQ(Usermanagement::UserDataBase::Instance().newPassword, "");
