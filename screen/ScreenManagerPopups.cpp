@@ -264,6 +264,9 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
     if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
   ShowFrameOfTop();
   UpdateModalShade();
+  // A keyboard that lay under the closed one (a user dialog under the
+  // keyboard of one of its fields) takes the typed keys again.
+  if (Keyboard* below = GetTopKeyboard()) below->RequestFocus();
   if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 

@@ -58,6 +58,9 @@ public:
     uint32_t GetLoggedOutGroup() const { return loggedOutGroup_; }
     uint16_t GetLogoutScreen() const { return logoutScreen_; }
     bool HasUserLanguage() const { return userLanguage_; }
+    // Text styles of the dialogs' password fields and user-name field.
+    uint16_t GetPasswordStyle() const { return passwordStyle_; }
+    uint16_t GetUserNameStyle() const { return userNameStyle_; }
     // Sends the current-group and current-user tags to the PLC. They are
     // set here whenever somebody logs in or out; without the write the
     // next read from the PLC would put back the old state.

@@ -1,6 +1,7 @@
 #include "app/users/UserDialogKeyboard.h"
 
 #include "controls/buttons/UserDialogRequest.h"
+#include "controls/buttons/UserFieldBinding.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
 #include "project/format/DisplayableValue.h"
@@ -140,6 +141,7 @@ void CloseKeyboardOrUserDialog(ScreenManager& manager, uint16_t key, uint16_t sc
     }
     manager.CloseKeyboard(false, kCloseWithoutWrite, key == kEnterAndScript ? script : 0xFFFF);
     Service::Instance().ClearDialogFields(followUp);
+    KPN::Controls::RefreshUserFields();
 }
 
 namespace {

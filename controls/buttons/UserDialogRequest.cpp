@@ -1,4 +1,5 @@
 #include "controls/buttons/UserDialogRequest.h"
+#include "controls/buttons/UserFieldBinding.h"
 
 #include "sysmsg/SystemMessage.h"
 #include "users/GroupTable.h"
@@ -136,6 +137,8 @@ void UserDialogsOfService::SetOpener(Opener opener) { InstalledOpener() = opener
 
 void UserDialogsOfService::OpenDialog(int16_t screenId, void*, bool ownerFlag) {
   const uint16_t id = uint16_t(screenId);
+  // Fields of a dialog shown before show what this request prepared.
+  KPN::Controls::RefreshUserFields();
   if (Opener opener = InstalledOpener()) {
     opener(id, ownerFlag && id < kFirstBuiltInId);
     return;

@@ -7,6 +7,7 @@
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
 #include "controls/buttons/SpecialFunctionAction.h"
 #include "controls/buttons/UserDialogRequest.h"
+#include "controls/buttons/UserFieldBinding.h"
 #include "controls/buttons/ValueActions.h"
 #include "controls/fields/ClockDisplay.h"
 #include "controls/foundation/ScrollableViewAbs.h"
@@ -26,6 +27,7 @@
 #include "screen/items/ScreenActions.h"
 #include "screen/items/ScreenDeserializer.h"
 #include "screen/items/ScreenEnvironmentAbs.h"
+#include "users/Service.h"
 #include "utility/FileStream.h"
 
 namespace KPN {
@@ -176,7 +178,8 @@ class KeyButtonItem : public SerializedItem {
     StartupService* startup = Context().environment.GetStartupService();
     if (keyboard) {
       button->SetSnapParentBack((record.bytes[13] & kSnapParentBackBit) != 0);
-      SetKeyboardKeyActions(*keyboard, *button, functions, id, p1, p2);
+      if (!BindUserField(*button, id, first, second))
+        SetKeyboardKeyActions(*keyboard, *button, functions, id, p1, p2);
       AddToParent(Context(), button);
       return button;
     }
@@ -264,6 +267,31 @@ class KeyButtonItem : public SerializedItem {
         button.SetReleaseAction(function());
         return;
     }
+  }
+  // The fields of the user dialogs: the key shows and edits its user text;
+  // fields that are typed into open the keyboard of their text style.
+  bool BindUserField(Controls::Button& button, uint16_t id, uint32_t first, uint32_t second) const {
+    const Usermanagement::Service& service = Usermanagement::Service::Instance();
+    uint16_t style = 0, kind = 0;
+    uint32_t keyIndex = first;
+    switch (id) {
+      case 1176: style = service.GetUserNameStyle(); break;
+      case 1177: style = 65123; break;
+      case 1178: case 1179: case 1180: style = service.GetPasswordStyle(); break;
+      case 1200: case 1208: style = 65126; break;
+      case 1201: case 1202: case 1209: style = uint16_t(first & 0xFFFF), keyIndex = second; break;
+      default: return false;
+    }
+    kind = uint16_t(id);
+    const Controls::KeyboardRequest request =
+        Controls::KeyboardRequest::FromInputSettings(Context().environment.GetInputSettings(), style);
+    Controls::Action* keyboard = nullptr;
+    if (kind == Controls::kUserNameField || Controls::IsPasswordField(kind))
+      keyboard = new Controls::KeyboardLauncher(&button, request);
+    button.SetReleaseAction(new Controls::UserFieldBinding(button, kind, keyboard,
+                                                           Context().environment.GetKeyText(id, keyIndex),
+                                                           request.fixedMask));
+    return true;
   }
   // The value a key shows that is no system tag: the language in use, a
   // shared value of the runtime, a value of the trend recorder.

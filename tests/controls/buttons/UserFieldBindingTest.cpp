@@ -1,0 +1,141 @@
+// The fields of the user dialogs: which user text each kind shows, that a
+// text typed into the field reaches that user text, that an empty text
+// shows the key's own text, and that the private fields keep their text
+// to themselves.
+#include "controls/buttons/UserFieldBinding.h"
+
+#include "controls/buttons/Button.h"
+#include "controls/buttons/FormattedValueSource.h"
+#include "controls/foundation/TextLayer.h"
+#include "controls/foundation/VisualProperties.h"
+#include "project/format/DisplayableValue.h"
+#include "tests/controls/foundation/ControlRecords.h"
+#include "tests/controls/foundation/TestScreen.h"
+#include "tests/platform/guikit/GuiKitFixture.h"
+#include "users/Service.h"
+#include "users/UserDataBase.h"
+#include "utility/WorkQueue.h"
+
+#include <string>
+#include <vector>
+
+using namespace KPN::Controls;
+
+namespace {
+
+class Recording : public Action {
+ public:
+  explicit Recording(int& runs) : m_runs(runs) {}
+  void Execute(int32_t, int32_t) override { ++m_runs; }
+
+ private:
+  int& m_runs;
+};
+
+class UserFields : public GuiKitFixture {
+ protected:
+  void SetUp() override {
+    GuiKitFixture::SetUp();
+    Texts() = {"Ann", "secret", "Operators", "new1", "new2"};
+  }
+  void TearDown() override {
+    Texts() = {"", "", "", "", ""};
+    GuiKitFixture::TearDown();
+  }
+  // The user texts in the order of the kinds 0x498, 0x49A, 0x499, 0x49B, 0x49C.
+  struct TextRefs {
+    TextRefs& operator=(const std::vector<std::string>& texts) {
+      Usermanagement::Service& service = Usermanagement::Service::Instance();
+      Usermanagement::UserDataBase& users = Usermanagement::UserDataBase::Instance();
+      service.userName = texts[0], service.password = texts[1], users.selectedGroup = texts[2];
+      users.newPassword = texts[3], users.confirmation = texts[4];
+      return *this;
+    }
+  };
+  static TextRefs Texts() { return TextRefs(); }
+
+  TextButton* Field(uint16_t kind, Action* keyboard = nullptr) {
+    ControlRecords::Item item(10, 10, 200, 40, 0, 1);
+    auto* field = new TextButton(&screen, item.bytes.data(), nullptr, TableColors(), false);
+    gui->AddObject(field);
+    VisualProperties text;
+    text.bytes[VisualProperties::kTextMode] = 3;
+    field->SetLayersPerState(1);
+    field->AddLayer(new TextLayer(field, nullptr, text, false));
+    binding = new UserFieldBinding(*field, kind, keyboard, "Key text");
+    field->SetReleaseAction(binding);
+    return field;
+  }
+  // Value changes reach the field through the GUI thread's queue.
+  static void Deliver() { KPN::Utility::WorkQueue::Instance().ProcessPending(); }
+  static std::string Shown(TextButton* field) {
+    return static_cast<TextLayer*>(field->GetStateTopLayer(0))->GetText();
+  }
+  TestScreen screen;
+  UserFieldBinding* binding = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UserFields, EachKindShowsItsUserText) {
+  struct Case {
+    uint16_t kind;
+    const char* shown;
+  };
+  // Passwords show masked.
+  for (const Case& c : {Case{kUserNameField, "Ann"}, Case{kPasswordField, "******"}, Case{kGroupField, "Operators"},
+                        Case{kGroupListField, "Operators"}, Case{kNewPasswordField, "****"},
+                        Case{kConfirmationField, "****"}}) {
+    TextButton* field = Field(c.kind);
+    EXPECT_EQ(Shown(field), c.shown) << std::hex << c.kind;
+    EXPECT_EQ(FormatterOf(*field)->GetText(), c.shown) << std::hex << c.kind;
+  }
+}
+
+TEST_F(UserFields, TextWrittenToTheFieldReachesTheUserText) {
+  TextButton* field = Field(kNewPasswordField);
+  EXPECT_TRUE(FormatterOf(*field)->IsPasswordMode());
+  ASSERT_TRUE(field->GetValueSource()->GetTag()->Set(std::string("Tiger7")));
+  EXPECT_EQ(Usermanagement::UserDataBase::Instance().newPassword, "Tiger7");
+  Deliver();
+  EXPECT_EQ(Shown(field), "******");
+  // An emptied text shows the key's own text.
+  field->GetValueSource()->GetTag()->Set(std::string());
+  EXPECT_EQ(Usermanagement::UserDataBase::Instance().newPassword, "");
+  Deliver();
+  EXPECT_EQ(Shown(field), "Key text");
+}
+
+TEST_F(UserFields, OperatingAFieldOpensItsKeyboardAndAGroupFieldStartsEmpty) {
+  int keyboards = 0;
+  TextButton* name = Field(kUserNameField, new Recording(keyboards));
+  binding->Execute(0, 0);
+  EXPECT_EQ(keyboards, 1);
+  EXPECT_EQ(Usermanagement::Service::Instance().userName, "Ann");
+  (void)name;
+  Field(kGroupField);
+  binding->Execute(0, 0);
+  EXPECT_EQ(Usermanagement::UserDataBase::Instance().selectedGroup, "");
+}
+
+TEST_F(UserFields, PrivateFieldsKeepTheirTextAndHaveNoTextHandler) {
+  for (uint16_t kind : {uint16_t(kLocalField), uint16_t(kLocalFieldFlagged)}) {
+    TextButton* field = Field(kind);
+    EXPECT_EQ(field->GetValueHandler(), nullptr);
+    field->GetValueSource()->GetTag()->Set(std::string("mine"));
+    EXPECT_EQ(FormatterOf(*field)->GetText(), "mine");
+    EXPECT_EQ(Usermanagement::Service::Instance().userName, "Ann");
+  }
+}
+
+TEST_F(UserFields, FieldsShowTheirTextAgainWhenTheDialogTextsChange) {
+  TextButton* name = Field(kUserNameField);
+  TextButton* own = Field(kLocalField);
+  own->GetValueSource()->GetTag()->Set(std::string("mine"));
+  Usermanagement::Service::Instance().ClearDialogFields(false);
+  RefreshUserFields();
+  Deliver();
+  EXPECT_EQ(Shown(name), "Key text");
+  EXPECT_EQ(FormatterOf(*name)->GetText(), "");
+  EXPECT_EQ(FormatterOf(*own)->GetText(), "mine");
+}
