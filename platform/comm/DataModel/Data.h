@@ -62,6 +62,7 @@ public:
     bool SetValue(const T& value)
     {
         std::lock_guard<DataModel::DataLock> lock(GetLock());
+        MarkStored();
         if (value == m_Value)
             return false;
         m_Value = value;

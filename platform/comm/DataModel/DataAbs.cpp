@@ -96,8 +96,10 @@ void DataAbs::NotifyEndUpdate() { Notify(&ObserverAbs::OnEndUpdate); }
 
 bool DataAbs::SetRestrictedAccess(bool restricted)
 {
-    std::uint32_t previous = m_Restricted.exchange(restricted ? 1u : 0u);
-    return (previous != 0) != restricted;
+    // Only the flag bit changes: the write counts beside it stay.
+    const std::uint32_t previous =
+        restricted ? m_Restricted.fetch_or(RestrictedBit) : m_Restricted.fetch_and(~RestrictedBit);
+    return ((previous & RestrictedBit) != 0) != restricted;
 }
 
 } // namespace DataModel

@@ -63,7 +63,24 @@ public:
     // runtime is composing is not overwritten under it. Returns whether the
     // stored state changed.
     bool SetRestrictedAccess(bool restricted);
-    bool IsRestrictedAccess() const { return m_Restricted.load() != 0; }
+    bool IsRestrictedAccess() const { return (m_Restricted.load() & RestrictedBit) != 0; }
+
+    // A value read from the PLC is older than the runtime's datum when the
+    // read began before the datum was last stored or before a write of it
+    // ended, or while a write of it is under way: storing it would undo what
+    // the runtime wrote (and a write still queued would send the old value).
+    // The communication brackets each write of the object with BeginWrite
+    // and EndWrite (also when it fails), takes GetReadStamp when a read
+    // begins and, holding the lock, stores the value it read only while
+    // IsReadCurrent of that stamp.
+    void BeginWrite() { m_Restricted.fetch_add(WriteUnit + StampUnit); }
+    void EndWrite() { m_Restricted.fetch_add(StampUnit - WriteUnit); }
+    std::uint32_t GetReadStamp() const { return m_Restricted.load() & ~RestrictedBit; }
+    bool IsReadCurrent(std::uint32_t stamp) const
+    {
+        const std::uint32_t now = m_Restricted.load() & ~RestrictedBit;
+        return now == stamp && (now & WriteMask) == 0;
+    }
 
     // The lock that guards the datum and the observer list; recursive, so
     // an observer may read the datum from inside a notification.
@@ -73,6 +90,9 @@ protected:
     // Calls the value-changed operation of every observer; the caller holds
     // the lock.
     void NotifyValueChangedLocked();
+    // Every store of the datum, changed or not, makes reads begun before it
+    // stale; the caller holds the lock.
+    void MarkStored() { m_Restricted.fetch_add(StampUnit); }
 
 private:
     struct Entry {
@@ -86,6 +106,14 @@ private:
     // Made with the first observer: most data objects never get one.
     std::unique_ptr<std::vector<Entry>> m_Observers;
     mutable DataLock m_Lock;
+    // One word, so that data objects keep their size: bit 0 is the "being
+    // written" flag, bits 1..15 count the writes under way, bits 16..31
+    // count stores and write ends. The counts only ever change together
+    // with an atomic add, so each read sees a consistent pair.
+    static constexpr std::uint32_t RestrictedBit = 0x1u;
+    static constexpr std::uint32_t WriteUnit = 0x2u;
+    static constexpr std::uint32_t WriteMask = 0xFFFEu;
+    static constexpr std::uint32_t StampUnit = 0x10000u;
     // Last, so that a small datum of a derived class fills the padding
     // behind it.
     std::atomic<std::uint32_t> m_Restricted;

@@ -207,6 +207,49 @@ TEST(DataModelData, RestrictedAccessReportsChanges)
     EXPECT_FALSE(data.SetRestrictedAccess(false));
 }
 
+TEST(DataModelData, AReadIsCurrentOnlyWithoutAStoreOrWriteSinceItBegan)
+{
+    Data<int> data;
+    const std::uint32_t fresh = data.GetReadStamp();
+    EXPECT_TRUE(data.IsReadCurrent(fresh));
+
+    // Storing the same datum again still outdates the read: the runtime
+    // means to write it.
+    data.SetValue(0);
+    EXPECT_FALSE(data.IsReadCurrent(fresh));
+
+    const std::uint32_t before = data.GetReadStamp();
+    data.BeginWrite();
+    data.BeginWrite();
+    EXPECT_FALSE(data.IsReadCurrent(before));
+    // A read begun while writes are under way is not current either.
+    const std::uint32_t during = data.GetReadStamp();
+    EXPECT_FALSE(data.IsReadCurrent(during));
+    data.EndWrite();
+    EXPECT_FALSE(data.IsReadCurrent(data.GetReadStamp()));
+    data.EndWrite();
+    EXPECT_FALSE(data.IsReadCurrent(before));
+    EXPECT_FALSE(data.IsReadCurrent(during));
+    EXPECT_TRUE(data.IsReadCurrent(data.GetReadStamp()));
+}
+
+TEST(DataModelData, TheBeingWrittenFlagAndTheWriteCountsKeepApart)
+{
+    Data<int> data;
+    data.BeginWrite();
+    EXPECT_FALSE(data.IsRestrictedAccess());
+    EXPECT_TRUE(data.SetRestrictedAccess(true));
+    const std::uint32_t stamp = data.GetReadStamp();
+    EXPECT_TRUE(data.SetRestrictedAccess(false));
+    EXPECT_EQ(stamp, data.GetReadStamp());
+    EXPECT_TRUE(data.SetRestrictedAccess(true));
+    data.EndWrite();
+    EXPECT_TRUE(data.IsRestrictedAccess());
+    EXPECT_FALSE(data.SetRestrictedAccess(true));
+    EXPECT_TRUE(data.SetRestrictedAccess(false));
+    EXPECT_TRUE(data.IsReadCurrent(data.GetReadStamp()));
+}
+
 struct EncodingCase {
     StrEncoding::Type encoding;
     unsigned capacity;

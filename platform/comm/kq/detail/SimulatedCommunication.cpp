@@ -69,6 +69,35 @@ struct SyncState {
     }
 };
 
+// Marks the listed objects as written from the moment a write is asked
+// for until it has ended, failed or been dropped: a read begun before that
+// end answers with what the PLC held before the write and must not replace
+// the runtime's datum (nor, while the write waits in the queue, what it
+// will send).
+void BeginWrite(const Core::DataList& data)
+{
+    for (DataModel::DataAbs* d : data) {
+        if (d)
+            d->BeginWrite();
+    }
+}
+
+void EndWrite(const Core::DataList& data)
+{
+    for (DataModel::DataAbs* d : data) {
+        if (d)
+            d->EndWrite();
+    }
+}
+
+struct WriteBracket {
+    explicit WriteBracket(const Core::DataList& d) : data(d) { BeginWrite(data); }
+    ~WriteBracket() { EndWrite(data); }
+    WriteBracket(const WriteBracket&) = delete;
+    WriteBracket& operator=(const WriteBracket&) = delete;
+    const Core::DataList& data;
+};
+
 } // namespace
 
 // Flattens a tag description into the addresses of its simple tags:
@@ -395,12 +424,14 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
     }
     std::vector<SimulatedPlc::Outcome> outcomes;
     std::vector<PlcValue> values;
+    std::vector<std::uint32_t> stamps;
     unsigned blockMs = 0;
     if (write) {
         outcomes.resize(slots.size());
         for (std::size_t k = 0; k < slots.size(); ++k)
             outcomes[k] = m_Plc->Write(slots[k], Simulation::Load(*targets[k]));
     } else {
+        stamps = Stamps(targets);
         m_Plc->ReadAll(slots, outcomes, values, blockMs);
         t.values.reserve(slots.size());
     }
@@ -408,7 +439,7 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
         if (outcomes[k] != SimulatedPlc::Ok)
             AddFailure(outcomes[k], slots[k], t);
         else if (!write)
-            t.values.emplace_back(targets[k], std::move(values[k]));
+            t.values.push_back(Reading{targets[k], std::move(values[k]), stamps[k]});
     }
     if (t.disconnected) {
         t.values.clear();
@@ -423,11 +454,24 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
     return t;
 }
 
+std::vector<std::uint32_t> SimulatedCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets)
+{
+    std::vector<std::uint32_t> stamps;
+    stamps.reserve(targets.size());
+    for (DataModel::DataAbs* data : targets)
+        stamps.push_back(data->GetReadStamp());
+    return stamps;
+}
+
 void SimulatedCommunication::Deliver(const Transfer& transfer)
 {
-    for (const auto& entry : transfer.values) {
-        if (!entry.first->IsRestrictedAccess())
-            Simulation::Store(*entry.first, entry.second);
+    for (const Reading& reading : transfer.values) {
+        // The check and the store under one lock: a store of the runtime
+        // lands either before the check (and the reading is dropped) or
+        // after the store (and wins).
+        std::lock_guard<DataModel::DataLock> lock(reading.data->GetLock());
+        if (!reading.data->IsRestrictedAccess() && reading.data->IsReadCurrent(reading.stamp))
+            Simulation::Store(*reading.data, reading.value);
     }
     for (const auto& error : transfer.errors)
         Report(error.first, error.second);
@@ -437,6 +481,16 @@ bool SimulatedCommunication::Sync(const Core::DataList& data, bool write)
 {
     if (m_Stopped)
         return false;
+    if (!write)
+        return SyncTransfer(data, false);
+    // Ends also on a time-out: a write still running then holds the
+    // manager thread, so no read begins before it is done.
+    WriteBracket bracket(data);
+    return SyncTransfer(data, true);
+}
+
+bool SimulatedCommunication::SyncTransfer(const Core::DataList& data, bool write)
+{
     if (m_Worker.IsWorkerThread()) {
         Transfer t = Perform(data, write);
         Deliver(t);
@@ -488,19 +542,28 @@ bool SimulatedCommunication::Async(const Core::DataList& data, const boost::func
     if (m_Stopped)
         return false;
     Core::DataList copy(data);
-    return m_Worker.Post(
+    if (write)
+        BeginWrite(copy);
+    const bool posted = m_Worker.Post(
         [this, copy, done, write] {
             Transfer t = Perform(copy, write);
+            if (write)
+                EndWrite(copy);
             Deliver(t);
             if (!t.errors.empty())
                 m_Errors.WaitDelivered(kDeliveryBoundMs);
             if (done)
                 done(t.ok);
         },
-        [done] {
+        [copy, done, write] {
+            if (write)
+                EndWrite(copy);
             if (done)
                 done(false);
         });
+    if (!posted && write)
+        EndWrite(copy);
+    return posted;
 }
 
 bool SimulatedCommunication::ReadSync(const Core::DataList& data) { return Sync(data, false); }
@@ -708,12 +771,13 @@ void SimulatedCommunication::RefreshSubscriptions()
     std::vector<SimulatedPlc::Outcome> outcomes;
     std::vector<PlcValue> values;
     unsigned blockMs = 0;
+    const std::vector<std::uint32_t> stamps = Stamps(targets);
     m_Plc->ReadAll(slots, outcomes, values, blockMs);
     Transfer t;
     std::vector<std::size_t> failed;
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (outcomes[k] == SimulatedPlc::Ok)
-            t.values.emplace_back(targets[k], std::move(values[k]));
+            t.values.push_back(Reading{targets[k], std::move(values[k]), stamps[k]});
         else
             failed.push_back(k);
     }
@@ -721,8 +785,8 @@ void SimulatedCommunication::RefreshSubscriptions()
         // A subscribed tag that cannot be read is reported once, not on
         // every cycle.
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const auto& entry : t.values)
-            m_SubscriptionFailures.erase(entry.first);
+        for (const Reading& reading : t.values)
+            m_SubscriptionFailures.erase(reading.data);
         for (std::size_t k : failed) {
             if (m_Subscribed.count(targets[k]) && m_SubscriptionFailures.insert(targets[k]).second)
                 t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Plc->GetAddress(slots[k]) + "' cannot be read",

@@ -54,8 +54,16 @@ private:
         std::uint32_t mode;
     };
 
+    // A value read from the PLC, with the data object's read stamp of the
+    // moment the read began.
+    struct Reading {
+        DataModel::DataAbs* data;
+        Simulation::PlcValue value;
+        std::uint32_t stamp;
+    };
+
     struct Transfer {
-        std::vector<std::pair<DataModel::DataAbs*, Simulation::PlcValue>> values;
+        std::vector<Reading> values;
         std::vector<std::pair<std::string, std::uint32_t>> errors;
         bool ok = true;
         bool disconnected = false;
@@ -68,8 +76,14 @@ private:
     // Records why a tag's transfer failed.
     void AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot,
                     Transfer& t) const;
-    // Stores read values (without any lock of ours) and reports errors.
+    // Stores read values (without any lock of ours) and reports errors. A
+    // value is left out while its object is "being written", and when the
+    // runtime stored or wrote the object since the read began.
     void Deliver(const Transfer& transfer);
+    // The read stamps of the targets, taken before the PLC is asked.
+    static std::vector<std::uint32_t> Stamps(const std::vector<DataModel::DataAbs*>& targets);
+    // The synchronous transfer itself; Sync brackets a write around it.
+    bool SyncTransfer(const Core::DataList& data, bool write);
     void Report(const std::string& text, std::uint32_t kind);
     void Tick();
     void RefreshSubscriptions();

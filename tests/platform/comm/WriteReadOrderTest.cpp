@@ -1,0 +1,174 @@
+// A value the runtime writes must not be undone by a read of the PLC that
+// was already under way: the read's answer predates the write. The reads
+// here are held half-delivered by an observer on a tag that is stored
+// before the one under test, so every interleaving is fixed, not timed.
+#include "CommFixture.h"
+
+#include <condition_variable>
+#include <future>
+
+using namespace commtest;
+
+namespace {
+
+// Stops the manager thread inside the delivery of a read until released.
+struct Gate : DataModel::ObserverAbs {
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool reached = false;
+    bool released = false;
+
+    void OnValueChanged(DataModel::DataAbs*) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        reached = true;
+        signal.notify_all();
+        signal.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    }
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+
+    bool WaitReached()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return signal.wait_for(lock, std::chrono::seconds(10), [&] { return reached; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        signal.notify_all();
+    }
+};
+
+class WriteReadOrder : public CommFixture {
+protected:
+    void SetUp() override
+    {
+        CommFixture::SetUp();
+        proxy = Load("[Communication0]\nValue.gate=1\nValue.sel=0\nUpdateCycle=60000\n");
+        ASSERT_TRUE(Register(proxy, gate, "gate"));
+        ASSERT_TRUE(Register(proxy, sel, "sel"));
+        gate.AddObserver(&held);
+    }
+    void TearDown() override
+    {
+        held.Release();
+        kq::Manager::Destroy();
+        gate.RemoveObserver(&held);
+        CommFixture::TearDown();
+    }
+
+    // Starts a read of [gate, sel] and waits until it has taken the PLC's
+    // values and is held while storing them.
+    std::future<bool> ReadHeld()
+    {
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> result = done->get_future();
+        EXPECT_TRUE(proxy.PriorityReadAsync({&gate, &sel}, [done](bool ok) { done->set_value(ok); }));
+        EXPECT_TRUE(held.WaitReached());
+        return result;
+    }
+
+    std::future<bool> WriteSel()
+    {
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> result = done->get_future();
+        EXPECT_TRUE(proxy.PriorityWriteAsync({&sel}, [done](bool ok) { done->set_value(ok); }));
+        return result;
+    }
+
+    kq::CommunicationProxy proxy;
+    DataModel::Data<int> gate;
+    DataModel::Data<int> sel;
+    Gate held;
+};
+
+std::int64_t PlcSel(const std::shared_ptr<kq::Simulation::SimulatedPlc>& plc)
+{
+    return plc->GetValue("sel").AsInt();
+}
+
+} // namespace
+
+TEST_F(WriteReadOrder, AReadUnderWayWhenTheRuntimeStoresDoesNotUndoTheWrite)
+{
+    std::future<bool> read = ReadHeld();
+    sel.SetValue(2);
+    std::future<bool> written = WriteSel();
+    held.Release();
+    EXPECT_TRUE(read.get());
+    ASSERT_TRUE(written.get());
+    EXPECT_EQ(2, sel.GetValue());
+    EXPECT_EQ(2, PlcSel(Plc()));
+    EXPECT_EQ("write sel=2", Plc()->GetRecord().back());
+}
+
+TEST_F(WriteReadOrder, AReadStartedBeforeASyncWriteDoesNotUndoIt)
+{
+    std::future<bool> read = ReadHeld();
+    sel.SetValue(2);
+    std::future<bool> written = std::async(std::launch::async, [&] { return proxy.PriorityWriteSync({&sel}); });
+    held.Release();
+    EXPECT_TRUE(read.get());
+    ASSERT_TRUE(written.get());
+    EXPECT_EQ(2, sel.GetValue());
+    EXPECT_EQ(2, PlcSel(Plc()));
+}
+
+TEST_F(WriteReadOrder, AReadQueuedBeforeAWriteThatIsAlreadyRequestedKeepsTheRuntimeDatum)
+{
+    // The first read holds the manager thread; the second is queued behind
+    // it and starts only after the runtime stored and asked for the write,
+    // which is queued behind the second read.
+    std::future<bool> first = ReadHeld();
+    auto done = std::make_shared<std::promise<bool>>();
+    std::future<bool> second = done->get_future();
+    ASSERT_TRUE(proxy.PriorityReadAsync({&sel}, [done](bool ok) { done->set_value(ok); }));
+    sel.SetValue(2);
+    std::future<bool> written = WriteSel();
+    held.Release();
+    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(second.get());
+    ASSERT_TRUE(written.get());
+    EXPECT_EQ(2, sel.GetValue());
+    EXPECT_EQ(2, PlcSel(Plc()));
+}
+
+TEST_F(WriteReadOrder, ThePlcAnswerAfterTheWriteIsTaken)
+{
+    std::future<bool> read = ReadHeld();
+    sel.SetValue(2);
+    std::future<bool> written = WriteSel();
+    held.Release();
+    read.get();
+    ASSERT_TRUE(written.get());
+    // The PLC program changes the tag after the write: the next read brings it.
+    Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(5));
+    EXPECT_TRUE(proxy.PriorityReadSync({&sel}));
+    EXPECT_EQ(5, sel.GetValue());
+}
+
+TEST_F(WriteReadOrder, AFailedWriteStillLetsLaterReadsThrough)
+{
+    Plc()->SetMissing("sel", true);
+    sel.SetValue(2);
+    EXPECT_FALSE(proxy.PriorityWriteSync({&sel}));
+    Plc()->SetMissing("sel", false);
+    Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(4));
+    held.Release();
+    EXPECT_TRUE(proxy.PriorityReadSync({&sel}));
+    EXPECT_EQ(4, sel.GetValue());
+}
+
+TEST_F(WriteReadOrder, AReadWithNoWriteAroundIsStored)
+{
+    std::future<bool> read = ReadHeld();
+    held.Release();
+    EXPECT_TRUE(read.get());
+    EXPECT_EQ(1, gate.GetValue());
+    EXPECT_EQ(0, sel.GetValue());
+    Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(3));
+    EXPECT_TRUE(proxy.PriorityReadSync({&sel}));
+    EXPECT_EQ(3, sel.GetValue());
+}
