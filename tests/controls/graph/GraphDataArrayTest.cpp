@@ -187,3 +187,13 @@ TEST_F(GraphDataArrayTest, AnUnsupportedElementTypeIsRefused) {
     EXPECT_STREQ(e.what(), "Unsupported array tag value type");
   }
 }
+
+TEST_F(GraphDataArrayTest, ANegativeFirstElementNamesNoTags) {
+  // Tags 0 and 1 exist; an entry from -1 must not wrap around onto them.
+  AddArray(0, 2, 7);
+  arrays[5].firstElementId = -1;
+  arrays[5].count = 3;
+  auto data = Make(false, {5}, {});
+  EXPECT_EQ(data->GetCapacity(), 3u);
+  EXPECT_EQ(data->FindSeries(5, false), nullptr);
+}
