@@ -4,6 +4,7 @@
 // through the elements' values at their indexes, and a PLC change of
 // elements is redrawn.
 #include "KdxOnDisplay.h"
+#include "KdxPicture.h"
 
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
@@ -108,14 +109,8 @@ class KdxArrayGraph : public AppTest::KdxOnDisplay {
     const Fixtures::Bytes curves = Fixtures::TrendCurveRecords(graph);
     record.insert(record.end(), curves.begin(), curves.end());
 
-    Fixtures::ItemSpec item;
-    item.typeId = 1007;
-    item.index = 1;
-    item.left = kLeft, item.top = kTop, item.right = kRight, item.bottom = kBottom;
+    Fixtures::ItemSpec item = AppTest::ItemAt(1007, 1, {kLeft, kTop, kRight, kBottom}, record, 3, {});
     item.frameKind = 0;
-    item.touch = 0x01;
-    item.appearanceKind = 3;
-    item.record = record;
     Fixtures::ScreenSpec screen;
     screen.kind = 5;
     screen.name = "Arrays";
