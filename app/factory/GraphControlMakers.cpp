@@ -8,6 +8,7 @@
 #include "screen/items/ScreenRecords.h"
 #include "sysmsg/SystemMessage.h"
 #include "trend/GraphFactory.h"
+#include "trend/TagArrayTable.h"
 
 namespace Factory {
 
@@ -17,6 +18,8 @@ KPN::Controls::Control* ValueControlMakers::MakeTrendGraph(const KPN::DeSer::Ite
   KPN::Controls::GraphEnvironment env;
   ProjectAbs* project = graphProject_;
   env.blocks = project ? project->GetGraphBlockManager() : nullptr;
+  // Sample and XY graphs over array tags find their elements here.
+  if (project) env.tagArrays = Trend::TagArrayTable(project->GetTrendRecords()).Entries();
   env.frameSettings = &KPN::DeSer::FrameSettingsOf(item.screen);
   env.projectText = [project](uint32_t id) { return project ? project->GetProjectText(id) : std::string(); };
   env.systemMessage = [](const std::string& text, int64_t code) {

@@ -141,7 +141,9 @@ void GraphDataArray::BuildSeries(const std::vector<uint32_t>& ids, size_t firstC
     const uint16_t count = ElementCount(id);
     capacity_ = std::max<uint32_t>(capacity_, count);
     std::vector<Value*> found;
-    if (id < m_arrays.size() && m_store) {
+    // A negative first element names no tag: a damaged entry must not wrap
+    // around onto the tags of the lowest ids.
+    if (id < m_arrays.size() && m_store && m_arrays[id].firstElementId >= 0) {
       const uint32_t first = static_cast<uint32_t>(m_arrays[id].firstElementId);
       for (uint32_t k = 0; k < count; ++k)
         if (Value* v = m_store->GetValue(first + k)) found.push_back(v);

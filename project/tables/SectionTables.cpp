@@ -71,12 +71,15 @@ bool ReadTrendRecords(std::vector<std::uint64_t>& records, SectionReader& reader
     records.clear();
     if (count == 0)
         return true;
+    // The section is the tag array table of the graphs over array tags; a
+    // table outside the file is reported, not left as a silent failed load.
+    static const char* const section = "tag array table";
     if (!reader.Fits(offset, count, 8))
-        return false;
+        return reader.ReportUnreadable(section, reader.DoesNotFit(offset, count, 8));
     std::vector<std::uint8_t> bytes(std::size_t(count) * 8);
-    reader.Seek(offset, "trend records");
+    reader.Seek(offset, section);
     if (!reader.TryRead(bytes.data(), bytes.size()))
-        return false;
+        return reader.ReportUnreadable(section, "the records at offset " + std::to_string(offset) + " cannot be read");
     records.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         records.push_back(std::uint64_t(U32At(&bytes[i * 8], 0)) | (std::uint64_t(U32At(&bytes[i * 8], 4)) << 32));

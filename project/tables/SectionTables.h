@@ -30,8 +30,9 @@ bool ReadTagDisplayFormats(TagDisplayFormatMap& formats, const ValueStoreAbs& st
 // 4-byte records {u16 id, byte, unused}; the first value of an id stays.
 void ReadIdByteAssignments(std::map<std::uint16_t, std::uint8_t>& map, SectionReader& reader, std::uint32_t offset,
                            std::uint16_t count);
-// The 8-byte records of the trend section, each as a little-endian 64-bit
-// word; the trend subsystem reads them by position.
+// The 8-byte records of the trend section (the tag array table), each as a
+// little-endian 64-bit word; the trend subsystem reads them by position. A
+// section outside the file is message 2 and false.
 bool ReadTrendRecords(std::vector<std::uint64_t>& records, SectionReader& reader, std::uint32_t offset,
                       std::uint16_t count);
 // The unit conversions of the header (entries 494/496, groups 502/504).

@@ -139,6 +139,7 @@ TEST_F(ProjectLoadTest, DemoProjectLoads)
 
 #include "project/load/LoadTraceAbs.h"
 #include "project/tables/ProjectTables.h"
+#include "trend/TagArrayTable.h"
 
 namespace {
 
@@ -216,6 +217,26 @@ TEST_F(ProjectLoadTest, RuntimeLoadFailsOnATrendSectionBeyondTheFile)
     w.SetHeaderByte(313, 0x7F);  // trend records far beyond the end of the file
     ASSERT_FALSE(Load(w, KPN::DeSer::LoadMode::Runtime)) << recorder->All();
     EXPECT_TRUE(project.GetTrendRecords().empty());
+    // Not a silent failure: the unreadable file is reported.
+    ASSERT_FALSE(recorder->messages.empty());
+    EXPECT_NE(recorder->All().find("Can't find or read from file"), std::string::npos) << recorder->All();
+}
+
+TEST_F(ProjectLoadTest, TheTagArrayTableIsIndexedByTheArrayTagsId)
+{
+    Fixtures::ProjectWriter w = Settings();
+    w.AddTagArray(3, 40, 5);
+    w.AddTagArray(1, 7, 2);
+    ASSERT_TRUE(Load(w, KPN::DeSer::LoadMode::Runtime)) << recorder->All();
+    const Trend::TagArrayTable table(project.GetTrendRecords());
+    ASSERT_EQ(table.Size(), 4u);
+    EXPECT_EQ(table.GetFirstElement(3), 40);
+    EXPECT_EQ(table.GetElementCount(3), 5u);
+    EXPECT_EQ(table.GetFirstElement(1), 7);
+    EXPECT_EQ(table.GetElementCount(1), 2u);
+    EXPECT_EQ(table.GetElementCount(0), 0u);  // ids in between: no array
+    EXPECT_EQ(table.GetElementCount(4), 0u);
+    EXPECT_EQ(table.GetFirstElement(4), -1);
 }
 
 TEST(HeaderValuesTest, EverySettingOfTheHeaderReachesTheFacade)

@@ -187,3 +187,28 @@ TEST_F(GraphDataArrayTest, AnUnsupportedElementTypeIsRefused) {
     EXPECT_STREQ(e.what(), "Unsupported array tag value type");
   }
 }
+
+TEST_F(GraphDataArrayTest, ANegativeFirstElementNamesNoTags) {
+  // Tags 0 and 1 exist; an entry from -1 must not wrap around onto them.
+  AddArray(0, 2, 7);
+  arrays[5].firstElementId = -1;
+  arrays[5].count = 3;
+  auto data = Make(false, {5}, {});
+  EXPECT_EQ(data->GetCapacity(), 3u);
+  EXPECT_EQ(data->FindSeries(5, false), nullptr);
+}
+
+TEST_F(GraphDataArrayTest, ACountBeyondTheElementTagsReadsZeroForTheMissingOnes) {
+  // The table claims the largest count; only two element tags exist.
+  AddArray(1, 2, 30);
+  arrays[1].count = 0xFFFF;
+  auto data = Make(false, {1}, {});
+  EXPECT_EQ(data->GetCapacity(), 0xFFFFu);
+  Trend::GraphDataSeries* s = data->FindSeries(1, false);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->GetCount(), 0xFFFFu);
+  EXPECT_EQ(s->GetValue(0xFFFE), 30.0);  // element 0
+  EXPECT_EQ(s->GetValue(0xFFFD), 31.0);
+  EXPECT_EQ(s->GetValue(0), 0.0);
+  EXPECT_EQ(s->GetValue(0xFFFF), 0.0);
+}
