@@ -63,6 +63,7 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
                           eC_FromInt(I16(header, 18) - I16(header, 14)), eC_FromInt(I16(header, 20) - I16(header, 16)),
                           (DeSer::U16At(record, 4) & Vertical) != 0, (DeSer::U16At(record, 4) & Vertical) == 0, 0),
       Control(this, owner, true, false, false),
+      ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
       m_touchMode(DeSer::U16At(record, 4) & TouchModeMask),
       m_linkMode((DeSer::U16At(record, 4) & LinkModeMask) >> 5),
       m_vertical((DeSer::U16At(record, 4) & Vertical) != 0),
@@ -71,7 +72,6 @@ ScrollableView::ScrollableView(CGUICompositeObject* parent, ScreenContainerAbs* 
       m_animatedTurns((DeSer::U16At(record, 4) & AnimatedTurns) != 0),
       m_alwaysRemember((DeSer::U16At(record, 4) & AlwaysRemember) != 0),
       m_background(DeSer::U32At(record, 0)),
-      ScrollGestureTarget(static_cast<const CGUIObject&>(*this)),
       m_settle(*this),
       m_follower([this] { return IsAnimating(); }, [this](int64_t position) { ApplyPosition(position); },
                  [this] {

@@ -180,9 +180,15 @@ TEST_F(FramedCompositeTest, RowsByEntryKind) {
     const auto& row = list->GetRows().front();
     ASSERT_EQ(row.size(), c.cells) << c.kind;
     const eC_Value fw = list->GetFrameWidth(), inner = list->GetInnerRect().GetWidth();
-    if (c.kind == 2 || c.kind == 4) EXPECT_EQ(row[0]->width, inner - 2 * fw);
-    if (c.kind == 1 || c.kind == 6) EXPECT_EQ(row[0]->width, inner);
-    if (c.cells == 2) EXPECT_EQ(row[1]->x, row[0]->width + 4 * FramedComposite::kColumnSpacing);
+    if (c.kind == 2 || c.kind == 4) {
+        EXPECT_EQ(row[0]->width, inner - 2 * fw);
+    }
+    if (c.kind == 1 || c.kind == 6) {
+        EXPECT_EQ(row[0]->width, inner);
+    }
+    if (c.cells == 2) {
+        EXPECT_EQ(row[1]->x, row[0]->width + 4 * FramedComposite::kColumnSpacing);
+    }
     // Rows are stacked one row height apart, inside the frame.
     EXPECT_EQ(list->GetRows()[1].front()->y - row.front()->y, Px(20));
     EXPECT_EQ(row.front()->y, fw);
