@@ -40,13 +40,9 @@ struct Plot {
 
 Plot FindPlot(const Picture& p) {
   Plot plot;
-  const int x = (kLeft + kRight) / 2 - 37, y = (kTop + kBottom) / 2 + 13;
-  int top = kTop, bottom = kBottom - 1, left = kLeft, right = kRight - 1;
-  while (top < kBottom && !Near(p.At(x, top), kWhite, 10)) ++top;
-  while (bottom > kTop && !Near(p.At(x, bottom), kWhite, 10)) --bottom;
-  while (left < kRight && !Near(p.At(left, y), kWhite, 10)) ++left;
-  while (right > kLeft && !Near(p.At(right, y), kWhite, 10)) --right;
-  plot.left = left, plot.top = top, plot.right = right + 1, plot.bottom = bottom + 1;
+  const AppTest::Box area = AppTest::AreaAround(p, {kLeft, kTop, kRight, kBottom}, (kLeft + kRight) / 2 - 37,
+                                                 (kTop + kBottom) / 2 + 13, kWhite);
+  plot.left = area.left, plot.top = area.top, plot.right = area.right, plot.bottom = area.bottom;
   return plot;
 }
 

@@ -38,6 +38,16 @@ inline double Share(const Fixtures::VirtualDisplay::Picture& p, const Box& b, ui
     return all ? double(n) / all : 0.0;
 }
 
+// The number of dark (text) pixels inside the box, four pixels in from its
+// edges.
+inline int DarkPixels(const Fixtures::VirtualDisplay::Picture& p, const Box& b) {
+    int dark = 0;
+    for (int y = b.top + 4; y < b.bottom - 4; ++y)
+        for (int x = b.left + 4; x < b.right - 4; ++x)
+            if (Near(p.At(x, y), 0x000000, 60)) ++dark;
+    return dark;
+}
+
 // A screen item at a box with a 3D frame: its record and its appearance
 // records of the kind given.
 inline Fixtures::ItemSpec ItemAt(uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record, uint8_t kind,
@@ -87,6 +97,19 @@ inline Fixtures::ScreenSpec FilledScreen(const std::string& name, uint8_t kind, 
     area.record = Fixtures::ShapeRecord(0xFF000000u | colour, 0xFF000000u | colour, 1);
     screen.items.push_back(area);
     return screen;
+}
+
+// The area of one colour around a probe point within a box: its top and
+// bottom rows along the probe's column, its left and right along the
+// probe's row (right and bottom exclusive).
+inline Box AreaAround(const Fixtures::VirtualDisplay::Picture& p, const Box& within, int x, int y, uint32_t colour,
+                      int tolerance = 10) {
+    int top = within.top, bottom = within.bottom - 1, left = within.left, right = within.right - 1;
+    while (top < within.bottom && !Near(p.At(x, top), colour, tolerance)) ++top;
+    while (bottom > within.top && !Near(p.At(x, bottom), colour, tolerance)) --bottom;
+    while (left < within.right && !Near(p.At(left, y), colour, tolerance)) ++left;
+    while (right > within.left && !Near(p.At(right, y), colour, tolerance)) --right;
+    return {left, top, right + 1, bottom + 1};
 }
 
 }  // namespace AppTest

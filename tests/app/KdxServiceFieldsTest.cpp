@@ -30,13 +30,7 @@ const uint32_t kGrey = 0x808080;
 // Record byte 4 selector 1: the value text, a blank, the unit text.
 const uint8_t kValueThenUnit = 1;
 
-int DarkPixels(const Picture& p, const Box& b) {
-    int dark = 0;
-    for (int y = b.top + 4; y < b.bottom - 4; ++y)
-        for (int x = b.left + 4; x < b.right - 4; ++x)
-            if (Near(p.At(x, y), 0x000000, 60)) ++dark;
-    return dark;
-}
+using AppTest::DarkPixels;
 
 class KdxServiceFields : public AppTest::KdxOnDisplay {
 protected:

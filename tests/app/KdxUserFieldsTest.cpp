@@ -35,13 +35,7 @@ const Box kKeyboard{kNameField.right, kNameField.top, kNameField.right + 200, kN
 // The key bit that makes a key button show a text.
 const uint8_t kTextKey = 0x20;
 
-int DarkPixels(const Picture& p, const Box& b) {
-    int dark = 0;
-    for (int y = b.top + 4; y < b.bottom - 4; ++y)
-        for (int x = b.left + 4; x < b.right - 4; ++x)
-            if (Near(p.At(x, y), 0x000000, 60)) ++dark;
-    return dark;
-}
+using AppTest::DarkPixels;
 
 class KdxUserFields : public AppTest::KdxOnDisplay {
 protected:
