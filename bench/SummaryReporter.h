@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -85,6 +86,19 @@ inline std::string FigureLine(const std::string& name, double ratio, const Quant
                               const char* op, double target) {
   return name + ": " + Number(ratio) + " (ours " + Number(ours.value) + " " + ours.unit + ", baseline " +
          Number(baseline.value) + " " + baseline.unit + ") target " + op + " " + Target(target);
+}
+
+// The wall time of one call of a frame function, in seconds.
+inline double Seconds(void (*frame)()) {
+  const auto start = std::chrono::steady_clock::now();
+  frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace Bench

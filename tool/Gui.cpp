@@ -1,4 +1,5 @@
 #include "tool/Gui.h"
+#include "controls/foundation/FunctionCommand.h"
 
 #include "platform/comm/kq/Manager.h"
 #include "platform/guikit/CGUIButton.h"
@@ -22,15 +23,8 @@ namespace {
 
 const GUIColor_t Black = 0xFF000000;
 
-// One command of the window's buttons and selectors.
-class Command : public CGUICommand {
-public:
-    explicit Command(std::function<void()> action) : action_(std::move(action)) {}
-    void Do() override { action_(); }
-
-private:
-    std::function<void()> action_;
-};
+// The commands of the window's buttons and selectors.
+using Command = KPN::Controls::FunctionCommand;
 
 eC_Value Px(int pixels) { return eC_FromInt(pixels); }
 

@@ -147,17 +147,8 @@ void BM_FourCurvesOf100000Samples(benchmark::State& state) {
 }
 BENCHMARK(BM_FourCurvesOf100000Samples)->Unit(benchmark::kMillisecond);
 
-double Seconds(void (*frame)()) {
-  const auto start = std::chrono::steady_clock::now();
-  frame();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::Median;
+using Bench::Seconds;
 
 // The figure: one graph frame against a clear-only frame, taken in turn,
 // medians; the target is a frame within half of the shortest sampling

@@ -125,19 +125,8 @@ void BM_Mixed1000(benchmark::State& state)
 }
 BENCHMARK(BM_Mixed1000)->Unit(benchmark::kMicrosecond);
 
-double Seconds(void (*frame)())
-{
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using Bench::Median;
+using Bench::Seconds;
 
 // The figure: clear-only and mixed frames taken in turn, so that both sides
 // see the same load of the machine, and the ratio of their median frame
