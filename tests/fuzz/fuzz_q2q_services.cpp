@@ -26,6 +26,8 @@
 #include "tags/rpc/Publishing.h"
 #include "tags/store/ValueManager.h"
 #include "tests/alarm/AlarmTestSupport.h"
+#include "utility/FatalHandler.h"
+#include "utility/ShutDownError.h"
 #include "utility/WorkQueue.h"
 
 #include <boost/asio.hpp>
@@ -84,6 +86,10 @@ struct Runtime {
           rpc(boost::make_shared<Q2Q::RpcClient>(io)),
           alarmTags(4)
     {
+        // The runtime's fatal handler ends the process; here a message that
+        // asks for the fatal exit only records it, and the shutdown order
+        // that follows it is taken like any other.
+        KPN::Utility::SetFatalHandler([] {});
         dispatcher.Register(Q2Q::detail::CompletionServiceId,
                             boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
 
@@ -147,6 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     server->close();
     // What the handlers handed to the GUI thread (writes, raised messages,
     // special-function runs) runs now, as the main loop would.
-    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    // A raised message whose action ends the runtime throws ShutDownError,
+    // which the main loop takes as the order to shut down in order; here
+    // the rest of the queue still runs, so nothing is left for the next input.
+    for (;;) {
+        try {
+            KPN::Utility::WorkQueue::Instance().ProcessPending();
+            break;
+        } catch (const ShutDownError&) {
+        }
+    }
     return 0;
 }

@@ -214,7 +214,11 @@ Seeds Q2QServices(const std::string&)
     // Special functions (service 3): id, two parameters, button, value, caller.
     frames.push_back(w.U16(0x0C00).U32(1).Text("").U32(0).Text("x").U32(0).U16(1).U8(1).Frame(3, 22));
     frames.push_back(W::CompletionByte(23, 1));
-    return {{"frames", W::Join(frames)}};
+    // A remote message whose action shuts the runtime down (and one that
+    // ends it): the main loop takes the shutdown order from the handler.
+    const W::Bytes shutdown = w.U32(20).Text("remote").U32(2).U32(1).Frame(6, 0xFFFFFFFF);
+    const W::Bytes exit = w.U32(21).Text("remote").U32(2).U32(2).Frame(6, 0xFFFFFFFF);
+    return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}};
 }
 
 Seeds SettingsFiles(const std::string& out)
