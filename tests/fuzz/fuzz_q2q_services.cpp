@@ -14,12 +14,12 @@
 #include "project/values/NumericValue.h"
 #include "project/values/OptionalOwner.h"
 #include "project/values/StringValue.h"
-#include "rpc/Reader.h"
 #include "rpc/RpcClient.h"
 #include "rpc/ServiceHandlerCompletion.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/TransportAbs.h"
 #include "sf/Factory.h"
+#include "support/StreamFeed.h"
 #include "sysmsg/rpc/RemoteLink.h"
 #include "sysmsg/rpc/RpcServiceHandler.h"
 #include "tags/module/ServicesRemote.h"
@@ -132,25 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Runtime* runtime = new Runtime;  // lives for the run, as the runtime's services do
 
-    using Q2Q::BAsio::detail::Reader;
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
-    boost::asio::ip::tcp::socket client(io);
-    client.connect(acceptor.local_endpoint());
-    Q2Q::BAsio::detail::SocketPtr server = boost::make_shared<boost::asio::ip::tcp::socket>(io);
-    acceptor.accept(*server);
-
-    auto reader = boost::make_shared<Reader>(1, server, runtime->dispatcher, kPayloadCap);
-    reader->SetOnClose([&reader] { reader->Deactivate(); });
-    reader->Start();
-
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    boost::asio::async_write(client, boost::asio::buffer(bytes),
-                             [&](const boost::system::error_code&, std::size_t) { client.close(); });
-    io.run();
-    if (reader->BufferSize() > reader->BufferLimit())
-        std::abort();
-    server->close();
+    FuzzSupport::FeedStream(runtime->dispatcher, data, size, kPayloadCap);
     // What the handlers handed to the GUI thread (writes, raised messages,
     // special-function runs) runs now, as the main loop would.
     // A raised message whose action ends the runtime throws ShutDownError,

@@ -7,12 +7,12 @@
 #include "rpc/Exception.h"
 #include "rpc/FrameHeader.h"
 #include "rpc/MarshallReader.h"
-#include "rpc/Reader.h"
 #include "rpc/ServiceHandlerAbs.h"
 #include "rpc/ServiceHandlerCompletion.h"
 #include "rpc/ServiceHandlerDispatcher.h"
+#include "support/StreamFeed.h"
 
-#include <boost/asio.hpp>
+#include <boost/asio/buffer.hpp>
 #include <boost/make_shared.hpp>
 
 #include <cstddef>
@@ -55,28 +55,10 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using Q2Q::BAsio::detail::Reader;
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
-    boost::asio::ip::tcp::socket client(io);
-    client.connect(acceptor.local_endpoint());
-    Q2Q::BAsio::detail::SocketPtr server = boost::make_shared<boost::asio::ip::tcp::socket>(io);
-    acceptor.accept(*server);
-
     Q2Q::detail::ServiceHandlerDispatcher dispatcher;
     dispatcher.Register(Q2Q::detail::CompletionServiceId, boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
     for (std::uint8_t service = 2; service < 12; ++service)
         dispatcher.Register(service, boost::make_shared<DecodingService>());
-    auto reader = boost::make_shared<Reader>(1, server, dispatcher, kPayloadCap);
-    reader->SetOnClose([&reader] { reader->Deactivate(); });
-    reader->Start();
-
-    const std::vector<std::uint8_t> bytes(data, data + size);
-    boost::asio::async_write(client, boost::asio::buffer(bytes),
-                             [&](const boost::system::error_code&, std::size_t) { client.close(); });
-    io.run();
-    if (reader->BufferSize() > reader->BufferLimit())
-        std::abort();
-    server->close();
+    FuzzSupport::FeedStream(dispatcher, data, size, kPayloadCap);
     return 0;
 }
