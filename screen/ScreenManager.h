@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/guikit/CGUIAnimationObserver.h"
+#include "controls/foundation/DialogBase.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
 #include "controls/windows/ImageOverlay.h"
@@ -25,6 +26,7 @@
 class CGUIAnimationMove;
 class ScreenManagerEnvironmentAbs;
 class DisplayableValue;
+class Value;
 
 namespace KPN {
 namespace Controls {
@@ -119,10 +121,13 @@ class ScreenManager : public CGUICompositeObject,
   // The full form: the keyboard of the id for the target's value, from the
   // keyboard cache (or read into existing when one is given), placed and
   // shown on top of the stack.
+  // With a list model the keyboard is a pick list for this opening (the
+  // keyboard options: the rows' entry kind and the column written).
   void OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t alignment, uint8_t explicitPlacement,
                     bool systemKeyboardCheck, uint8_t optionA, uint8_t optionB,
                     KPN::Controls::KeyboardTargetAbs* target, DisplayableValue* valueFormat, uint32_t value1,
-                    Keyboard* existing, uint8_t keyboardOptionA, uint8_t keyboardOptionB, uint32_t value2);
+                    Keyboard* existing, uint8_t keyboardOptionA, uint8_t keyboardOptionB, uint32_t value2,
+                    std::unique_ptr<KPN::Controls::DialogBase> list = nullptr);
   // fromTable: the keyboard id and its placement come from the project's
   // table entry of the index; otherwise index is the keyboard id and the
   // project's keyboard defaults place it.
@@ -131,7 +136,17 @@ class ScreenManager : public CGUICompositeObject,
   // The same for a control: the keyboard edits the control's keyboard
   // target.
   void OpenKeyboardForControl(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* control,
-                              uint32_t value1, uint32_t value2, uint8_t keyboardOptionA, uint8_t keyboardOptionB);
+                              uint32_t value1, uint32_t value2, uint8_t keyboardOptionA, uint8_t keyboardOptionB,
+                              std::unique_ptr<KPN::Controls::DialogBase> list = nullptr);
+  // A pick list: the keyboard screen of the id shows the model's entries in
+  // its input field; the entry the operator touches becomes its text, and
+  // Enter writes it into the value (which must outlive the pop-up).
+  // anchor: the place of the button that asked (absolute), which the list
+  // opens next to; null: placed by the keyboard defaults. kind: the rows'
+  // entry kind (1 files, 2 users, 3 lockable users, 4 groups, 5 marked
+  // groups); column: the model column written (0xFF all).
+  void OpenListPopup(uint16_t screenId, const CGUIRect* anchor, Value* value,
+                     std::unique_ptr<KPN::Controls::DialogBase> model, uint8_t kind, uint8_t column);
   // Replaces the top keyboard by the keyboard of the id, keeping its target
   // and current input.
   void SwitchKeyboard(uint16_t id);

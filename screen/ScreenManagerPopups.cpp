@@ -11,6 +11,7 @@
 #include "controls/foundation/Layer.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
+#include "controls/keyboards/ValueKeyboardTarget.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "controls/keyboards/PopupOverlays.h"
 #include "project/format/DisplayableValue.h"
@@ -181,7 +182,8 @@ void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t al
                                  bool systemKeyboardCheck, uint8_t optionA, uint8_t optionB,
                                  KPN::Controls::KeyboardTargetAbs* target, DisplayableValue* valueFormat,
                                  uint32_t value1, Keyboard* existing, uint8_t keyboardOptionA,
-                                 uint8_t keyboardOptionB, uint32_t value2) {
+                                 uint8_t keyboardOptionB, uint32_t value2,
+                                 std::unique_ptr<KPN::Controls::DialogBase> list) {
   (void)value1, (void)value2, (void)optionA, (void)optionB;
   if (keyboardId == kNoScreen) return;
   if (target) target->BeginEditing();
@@ -200,6 +202,7 @@ void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t al
   keyboard->Attach(valueFormat, target, nullptr, fallback);
   keyboard->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
   keyboard->SetKeyboardOptions(keyboardOptionA, keyboardOptionB);
+  keyboard->SetPickList(std::move(list));
   ShowPopup(keyboard, keyboard->IsFramed());
   keyboard->OnOpened();
   m_popups.push_back(keyboard);
@@ -223,12 +226,26 @@ void ScreenManager::OpenKeyboardFromTable(bool fromTable, uint16_t indexOrId, KP
 
 void ScreenManager::OpenKeyboardForControl(bool fromTable, uint16_t indexOrId, KPN::Controls::KeyboardTargetAbs* control,
                                            uint32_t value1, uint32_t value2, uint8_t keyboardOptionA,
-                                           uint8_t keyboardOptionB) {
+                                           uint8_t keyboardOptionB, std::unique_ptr<KPN::Controls::DialogBase> list) {
   if (!control) return;
   KeyboardPlacement placement = m_environment.GetKeyboardPlacement(fromTable, indexOrId);
   if (placement.keyboardId == kNoScreen) return;
   OpenKeyboard(placement.keyboardId, placement.fixed, placement.alignment, placement.explicitPlacement, true, 0, 0,
-               control, control->GetKeyboardValue(), value1, nullptr, keyboardOptionA, keyboardOptionB, value2);
+               control, control->GetKeyboardValue(), value1, nullptr, keyboardOptionA, keyboardOptionB, value2,
+               std::move(list));
+}
+
+void ScreenManager::OpenListPopup(uint16_t screenId, const CGUIRect* anchor, Value* value,
+                                  std::unique_ptr<KPN::Controls::DialogBase> model, uint8_t kind, uint8_t column) {
+  if (screenId == kNoScreen || !value) return;
+  std::unique_ptr<KPN::Controls::ValueKeyboardTarget> target(new KPN::Controls::ValueKeyboardTarget(value, anchor));
+  KPN::Controls::ValueKeyboardTarget* editing = target.get();
+  KPN_LOG(Log::Info, kPopupChannel) << "List popup " << screenId << " requested: kind " << int(kind) << " column "
+                                    << int(column) << " entries " << (model ? model->GetEntryCount() : 0) << "\n";
+  OpenKeyboardForControl(false, screenId, editing, 0, 0, kind, column, std::move(model));
+  // The keyboard keeps the target it edits until its editing ends.
+  if (Keyboard* top = GetTopKeyboard())
+    if (top->GetTarget() == editing) top->AdoptTarget(std::move(target));
 }
 
 void ScreenManager::SwitchKeyboard(uint16_t id) {

@@ -6,6 +6,7 @@
 
 #include "controls/buttons/Button.h"
 #include "controls/keyboards/Keyboard.h"
+#include "controls/keyboards/KeyboardInputFieldAbs.h"
 #include "project/ProjectAbs.h"
 #include "project/format/ValueFormatter.h"
 #include "project/tables/FontStyleTable.h"
@@ -191,9 +192,14 @@ bool ScrollNavigation::operator()(std::uint16_t id, const Param&, const Param&, 
     ScreenManager* manager = ScreenManager::Instance();
     KPN::Controls::PopupContainer* popup = manager ? manager->GetTopPopup() : nullptr;
     if (!popup || id < 0x0490 || id > 0x0493) return false;
-    // No pop-up of this runtime carries an entry selection list yet: the
-    // keyboards say so, the dialogs have none to step through.
-    return false;
+    auto* keyboard = dynamic_cast<KPN::Controls::Keyboard*>(popup);
+    KPN::Controls::KeyboardInputFieldAbs* field = keyboard ? keyboard->GetEntryField() : nullptr;
+    if (!field) return false;
+    using Step = KPN::Controls::KeyboardInputFieldAbs::Step;
+    static const Step steps[] = {Step::Previous, Step::Next, Step::PageUp, Step::PageDown};
+    field->StepSelection(steps[id - 0x0490]);
+    field->UpdateEntryText();
+    return true;
 }
 
 bool RevealPassword::operator()(std::uint16_t, const Param&, const Param&, ButtonBase* button, std::int16_t, Caller,

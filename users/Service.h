@@ -72,6 +72,8 @@ public:
     std::string thirdText;
     std::string title;
     std::string secondTitle;
+    // The entry chosen last in a user or group list.
+    std::string selection;
 
 private:
     Service() = default;

@@ -1,14 +1,16 @@
-// The name of an archive to save as, typed on the system's alphanumeric
-// keyboard into the graph block's archive-name value; writing it hands the
-// pending action to the block.
+// Where the archive functions take the operator's file name from: typed on
+// the system's alphanumeric keyboard, or chosen from the archive files of
+// the block's folder in the file selection list. Either writes the name
+// into the graph block's archive-name value, which hands the pending action
+// to the block.
 #include "app/factory/GraphArchiveKeyboard.h"
 
-#include "controls/keyboards/KeyboardTargetAbs.h"
-#include "platform/guikit/CGUIObject.h"
-#include "project/format/DisplayableValue.h"
+#include "controls/images/FileSelectDialog.h"
+#include "controls/keyboards/ValueKeyboardTarget.h"
 #include "project/values/StringValue.h"
 #include "screen/ScreenManager.h"
 #include "sf/GraphFunctions.h"
+#include "trend/FileManager.h"
 #include "trend/GraphBlock.h"
 
 #include <memory>
@@ -18,34 +20,26 @@ namespace Factory {
 namespace {
 
 const uint16_t kAlphanumericKeyboard = 0xFEB0;
-
-// One entry at a time: a new one replaces the value and place of the last.
-class ArchiveNameTarget : public KPN::Controls::KeyboardTargetAbs {
-public:
-    void Open(Trend::GraphBlock& block, const CGUIRect* anchor)
-    {
-        anchor_.reset(anchor ? new CGUIObject(nullptr, anchor->GetX1(), anchor->GetY1(), anchor->GetWidth(),
-                                              anchor->GetHeight())
-                             : nullptr);
-        value_.reset(new DisplayableValue(block.GetArchiveNameValue(), 0, nullptr, ValueFormatter::NoConversion, 0));
-    }
-    DisplayableValue* GetKeyboardValue() override { return value_.get(); }
-    CGUIObject* GetKeyboardAnchorObject() override { return anchor_.get(); }
-
-private:
-    std::unique_ptr<CGUIObject> anchor_;
-    std::unique_ptr<DisplayableValue> value_;
-};
+// The built-in file selection list.
+const uint16_t kFileSelection = 0xFE5B;
+const uint8_t kFileRows = 1;
 
 void OpenNameEntry(Trend::GraphBlock& block, const CGUIRect* anchor, bool keyboard)
 {
-    // The archive file selection has no window in this runtime yet.
-    if (!keyboard) return;
     ScreenManager* manager = ScreenManager::Instance();
     if (!manager) return;
-    static ArchiveNameTarget target;
-    target.Open(block, anchor);
-    manager->OpenKeyboardFromTable(false, kAlphanumericKeyboard, &target, 0, 0, false);
+    if (!keyboard) {
+        // Archives are listed by name, ascending, with their extension: the
+        // archive functions take the name as the file has it.
+        std::unique_ptr<KPN::Controls::DialogBase> files(
+            new KPN::Controls::FileSelectDialog(block.GetFileManager().GetDirectory(), "*.gdb", true, true, false));
+        manager->OpenListPopup(kFileSelection, anchor, block.GetArchiveNameValue(), std::move(files), kFileRows, 0);
+        return;
+    }
+    // One entry at a time: a new one replaces the value and place of the last.
+    static std::unique_ptr<KPN::Controls::ValueKeyboardTarget> target;
+    target.reset(new KPN::Controls::ValueKeyboardTarget(block.GetArchiveNameValue(), anchor));
+    manager->OpenKeyboardFromTable(false, kAlphanumericKeyboard, target.get(), 0, 0, false);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 #include "app/users/UserFunctions.h"
 
 #include "app/users/UserDialogKeyboard.h"
+#include "controls/buttons/Button.h"
 #include "controls/buttons/UserDialogRequest.h"
+#include "controls/buttons/UserFieldBinding.h"
+#include "controls/buttons/UserListModels.h"
+#include "controls/keyboards/KeyboardInputFieldAbs.h"
+#include "screen/items/ScreenActions.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "project/values/StringValue.h"
@@ -83,12 +88,52 @@ void PostDialogRequest(uint16_t id, const SF::Param& first)
     });
 }
 
-// The list popups of users and groups are screens the screen manager does
-// not offer yet: the functions check what they need and answer false.
-bool ListPopupUnavailable(uint16_t id)
+const uint16_t kListScreen = 0xFE66, kLockListScreen = 0xFE64;
+enum ListKind : uint8_t { kUserRows = 2, kLockRows = 3, kGroupRows = 4 };
+
+// The texts that list popups write their choice into when no tag is named:
+// the service's selection and user-name texts.
+Value* SelectionValue()
 {
-    KPN_LOG(Log::Info, "Users") << "No list popup for function " << id << "\n";
-    return false;
+    static KPN::Controls::DialogTextValue value(&Service::Instance().selection);
+    value.Refresh();
+    return &value;
+}
+Value* UserNameValue()
+{
+    static KPN::Controls::DialogTextValue value(&Service::Instance().userName);
+    value.Refresh();
+    return &value;
+}
+
+Value* TagValue(const SF::Param& param)
+{
+    ValueStoreAbs* store = ValueStoreAbs::Installed();
+    return store ? store->GetValue(param.GetNumber()) : nullptr;
+}
+
+// The list opens on the GUI thread; next to the button for the variants
+// with a screen of the project.
+bool OpenList(uint16_t screen, bool ownScreen, SF::ButtonBase* button, Value* value,
+              std::unique_ptr<KPN::Controls::DialogBase> model, uint8_t kind, uint8_t column = 0)
+{
+    if (!value) return false;
+    const CGUIObject* anchor = ownScreen && button ? static_cast<const CGUIObject*>(button) : nullptr;
+    KPN::Controls::PostListPopup(screen, anchor, value, std::move(model), kind, column);
+    return true;
+}
+
+uint16_t ScreenOf(bool ownScreen, const SF::Param& param, uint16_t builtIn)
+{
+    return ownScreen ? uint16_t(param.GetNumber() & 0xFFFF) : builtIn;
+}
+
+// A list whose data changed (a user locked, a group chosen) is drawn anew.
+void MarkEntryFieldChanged(KPN::Controls::PopupContainer* popup)
+{
+    auto* keyboard = dynamic_cast<KPN::Controls::Keyboard*>(popup);
+    if (KPN::Controls::KeyboardInputFieldAbs* field = keyboard ? keyboard->GetEntryField() : nullptr)
+        field->MarkChanged();
 }
 
 } // namespace
@@ -133,15 +178,36 @@ bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF
         return accepted;
     }
 
-    case ShowUsers:
-    case SelectUser:
-        return ListPopupUnavailable(id);
-
-    case ShowGroups:
-    case SelectGroup:
-    case ShowMember:
+    case ShowUsers: {
+        const bool own = id == 0x052B;
+        return OpenList(ScreenOf(own, first, kListScreen), own, button, SelectionValue(),
+                        KPN::Controls::MakeUserNameListModel(0, false), kUserRows);
+    }
+    case SelectUser: {
+        const bool own = id == 0x052C;
+        return OpenList(ScreenOf(own, second, kListScreen), own, button, TagValue(first),
+                        KPN::Controls::MakeUserNameListModel(0, false), kUserRows);
+    }
+    case ShowGroups: {
         if (!RequireCurrentUser()) return false;
-        return ListPopupUnavailable(id);
+        const bool own = id == 0x0535;
+        return OpenList(ScreenOf(own, first, kListScreen), own, button, SelectionValue(),
+                        KPN::Controls::MakeGroupNameListModel(), kGroupRows);
+    }
+    case SelectGroup: {
+        if (!RequireCurrentUser()) return false;
+        const bool own = id == 0x053B;
+        return OpenList(ScreenOf(own, second, kListScreen), own, button, TagValue(first),
+                        KPN::Controls::MakeGroupNameListModel(), kGroupRows);
+    }
+    case ShowMember: {
+        if (!RequireCurrentUser()) return false;
+        const Group* group = groups.FindGroupByName(TextIdOrText(first, value));
+        if (!group) return false;
+        const bool own = id == 0x0539;
+        return OpenList(ScreenOf(own, second, kListScreen), own, button, SelectionValue(),
+                        KPN::Controls::MakeGroupMemberListModel(group->id), kUserRows);
+    }
 
     case ShowUserGroups:
         return RequireCurrentUser();
@@ -152,7 +218,8 @@ bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF
             SystemMessage::NoPermissionToLockUnlockUsers(kGoOn);
             return false;
         }
-        return ListPopupUnavailable(id);
+        return OpenList(ScreenOf(id == 0x0531, first, kLockListScreen), id == 0x0531, button, UserNameValue(),
+                        KPN::Controls::MakeLockableUserListModel(), kLockRows, 1);
 
     case LockUnlockUser: {
         std::string edit;
@@ -166,13 +233,16 @@ bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF
             users.LockUser(user, false, true);
         else
             users.UnlockUser(user, false, true);
+        MarkEntryFieldChanged(popup);
         return true;
     }
 
     case MarkGroupInScrollList: {
         std::string edit;
-        if (!TopPopup(edit)) return false;
+        KPN::Controls::PopupContainer* popup = TopPopup(edit);
+        if (!popup) return false;
         users.selectedGroup = edit;
+        MarkEntryFieldChanged(popup);
         return true;
     }
 

@@ -7,8 +7,13 @@
 #include "tags/store/UpdateObserver.h"
 
 #include <set>
+#include "controls/buttons/UserListModels.h"
+#include "controls/keyboards/Keyboard.h"
+#include "users/GroupTable.h"
 #include "users/Service.h"
+#include "users/User.h"
 #include "users/UserDataBase.h"
+#include "users/UserDialogIds.h"
 
 namespace KPN {
 namespace Controls {
@@ -150,10 +155,86 @@ UserFieldBinding::~UserFieldBinding() {
   m_value->GetData()->RemoveObserver(m_refresh.get());
 }
 
+bool UserFieldBinding::PicksFromList(uint16_t kind) {
+  switch (kind) {
+    case kGroupField: case kGroupListField: case kUserListField: case kUserListFieldFlagged:
+    case kLocalField: case kLocalFieldFlagged:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void UserFieldBinding::Execute(int32_t a, int32_t b) {
   // A group field starts from an empty choice.
   if (m_kind == kGroupField || m_kind == kGroupListField) m_value->Set(std::string());
+  if (PicksFromList(m_kind) && m_opener) return OpenList();
   if (m_keyboard) m_keyboard->Execute(a, b);
+}
+
+namespace {
+
+// The group of the user that the dialog names (its user-name text), or "".
+std::string GroupOfNamedUser() {
+  const Usermanagement::User* user =
+      Usermanagement::UserDataBase::Instance().FindUser(Usermanagement::Service::Instance().userName);
+  return user && user->group ? user->group->name : std::string();
+}
+
+}  // namespace
+
+// Which list a field offers depends on the dialog it lies on: the top
+// keyboard is that dialog.
+void UserFieldBinding::OpenList() {
+  Keyboard* top = Keyboard::TopKeyboard();
+  const uint16_t dialog = top ? top->GetEffectiveKeyboardId() : 0;
+  Usermanagement::UserDataBase& users = Usermanagement::UserDataBase::Instance();
+  std::unique_ptr<DialogBase> model;
+  uint8_t kind = 0, column = 0;
+  switch (m_kind) {
+    case kGroupField:
+    case kGroupListField: {
+      uint8_t right = 0;
+      if (dialog == Usermanagement::kChangeGroupDialog) {
+        right = Usermanagement::GroupTable::kChangeGroup;
+        // The group the user has now is the one chosen until another is.
+        const std::string group = GroupOfNamedUser();
+        if (!group.empty()) users.selectedGroup = group, m_value->Refresh();
+      } else if (dialog == Usermanagement::kCreateUserDialog) {
+        right = Usermanagement::GroupTable::kCreate;
+      }
+      model = MakeGroupChoiceListModel(right, users.selectedGroup);
+      kind = 5, column = 1;
+      break;
+    }
+    case kUserListField:
+    case kUserListFieldFlagged: {
+      uint8_t right = 0;
+      switch (dialog) {
+        case Usermanagement::kUnlockUserDialog: right = Usermanagement::GroupTable::kLockUnlock; break;
+        case Usermanagement::kDeleteUserDialog: right = Usermanagement::GroupTable::kDelete; break;
+        case Usermanagement::kOtherPasswordDialog: right = Usermanagement::GroupTable::kPassword; break;
+        case Usermanagement::kChangeGroupDialog: right = Usermanagement::GroupTable::kChangeGroup; break;
+        default: break;
+      }
+      model = MakeUserNameListModel(right, dialog == Usermanagement::kUnlockUserDialog);
+      kind = 2, column = 0;
+      break;
+    }
+    default:
+      if (top && Usermanagement::IsUserDialogKeyboard(dialog)) {
+        users.selectedGroup = GroupOfNamedUser();
+        model = MakeGroupChoiceListModel(0, users.selectedGroup);
+        kind = 5, column = 1;
+      } else {
+        model = MakeGroupNameListModel();
+        kind = 4, column = 0;
+      }
+      break;
+  }
+  const bool fromTable =
+      m_kind == kGroupListField || m_kind == kUserListFieldFlagged || m_kind == kLocalFieldFlagged;
+  m_opener(fromTable, m_style, m_field, std::move(model), kind, column);
 }
 
 }  // namespace Controls

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "controls/foundation/DialogBase.h"
 
 #include "controls/buttons/Action.h"
 #include "platform/comm/DataModel/ObserverAbs.h"
@@ -90,6 +93,14 @@ class UserFieldBinding : public Action {
   UserFieldBinding(ButtonBase& field, uint16_t kind, Action* keyboard, const std::string& ownText,
                    bool fixedMask = false);
   ~UserFieldBinding() override;
+  // Opens the keyboard of the text style (from the input settings when
+  // fromTable, else the style is the keyboard id) for the field, as a pick
+  // list of the model (rows of the entry kind, the column written).
+  using ListOpener = std::function<void(bool fromTable, uint16_t style, ButtonBase& field,
+                                        std::unique_ptr<DialogBase> model, uint8_t kind, uint8_t column)>;
+  // The group, user-list and local fields pick their text from a list.
+  void SetListOpener(uint16_t style, ListOpener opener) { m_style = style, m_opener = std::move(opener); }
+  static bool PicksFromList(uint16_t kind);
   void Execute(int32_t, int32_t) override;
   DialogTextValue& GetValue() { return *m_value; }
   uint16_t GetKind() const { return m_kind; }
@@ -103,6 +114,10 @@ class UserFieldBinding : public Action {
   // Shared with the field's value source, which may outlive the binding.
   std::shared_ptr<DialogTextValue> m_value;
   std::unique_ptr<FieldRefresh> m_refresh;
+  uint16_t m_style = 0;
+  ListOpener m_opener;
+
+  void OpenList();
 };
 
 }  // namespace Controls

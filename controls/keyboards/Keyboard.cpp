@@ -6,10 +6,12 @@
 #include "controls/foundation/Control.h"
 #include "controls/keyboards/DisplayKeyBinderAbs.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
+#include "controls/keyboards/KeyboardInputFieldAbs.h"
 #include "controls/keyboards/KeyboardTargetAbs.h"
 #include "project/format/DisplayableValue.h"
 #include "project/format/ValueFormatter.h"
 #include "project/values/Value.h"
+#include "utility/Log.h"
 #include "utility/Utf8Text.h"
 #include "sf/SpecialFunctionsAbs.h"
 
@@ -223,6 +225,39 @@ void Keyboard::EndPopup(bool store, bool accepted) {
   // it keeps no pointer to the field or its value.
   m_target = nullptr;
   m_source = nullptr;
+  // A pick list and a target made for this opening end with it.
+  if (m_inputField) m_inputField->ShowInput();
+  m_ownedTarget.reset();
+}
+
+void Keyboard::RegisterInputField(KeyboardInputFieldAbs* field, Control* control) {
+  m_inputField = field;
+  m_inputFieldControl = control;
+  if (control && control->GetOwner() == this) control->TellOwnerOfEnd(true);
+}
+
+void Keyboard::SetPickList(std::unique_ptr<DialogBase> model) {
+  if (!m_inputField) {
+    if (model) {
+      KPN_LOG(kq::Logger::Log::Info, "PopUp") << "Keyboard " << GetScreenNumber()
+                                              << " has no input field for its list\n";
+    }
+    return;
+  }
+  if (model)
+    m_inputField->ShowPickList(std::move(model), m_optionA, m_optionB, GetEditText());
+  else
+    m_inputField->ShowInput();
+}
+
+KeyboardInputFieldAbs* Keyboard::GetEntryField() const {
+  return m_inputField && m_inputField->ShowsPickList() ? m_inputField : nullptr;
+}
+
+void Keyboard::AdoptTarget(std::unique_ptr<KeyboardTargetAbs> target) { m_ownedTarget = std::move(target); }
+
+void Keyboard::RefreshInputField() {
+  if (m_inputField) m_inputField->OnInputChanged();
 }
 
 void Keyboard::Cancel() { EndPopup(true, false); }
@@ -292,6 +327,7 @@ void Keyboard::RegisterFunctionChild(uint16_t functionId, Control* child) {
 }
 
 void Keyboard::OnControlEnd(Control* control) {
+  if (control == m_inputFieldControl) m_inputField = nullptr, m_inputFieldControl = nullptr;
   for (auto it = m_functionChildren.begin(); it != m_functionChildren.end();)
     it = it->second == control ? m_functionChildren.erase(it) : std::next(it);
 }

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "controls/foundation/DialogBase.h"
+#include "controls/keyboards/KeyboardTargetAbs.h"
 #include "controls/keyboards/PopupContainer.h"
 
 class DisplayableValue;
@@ -26,6 +28,7 @@ namespace Controls {
 
 class KeyboardTargetAbs;
 class KeyboardHostAbs;
+class KeyboardInputFieldAbs;
 class DisplayKeyBinderAbs;
 class Control;
 
@@ -218,8 +221,29 @@ class Keyboard : public PopupContainer {
   // Deletes the current layout (stored or shown) and every control.
   void DiscardLayout();
 
-  // Options of the request that opened it, and its result handler.
+  // Options of the request that opened it, and its result handler. A pick
+  // list takes the first as its rows' entry kind, the second as the column
+  // it writes.
   void SetKeyboardOptions(uint8_t a, uint8_t b) { m_optionA = a, m_optionB = b; }
+  uint8_t GetKeyboardOptionA() const { return m_optionA; }
+  uint8_t GetKeyboardOptionB() const { return m_optionB; }
+
+  // The input field of the keyboard screen (one at most; a child of this
+  // keyboard, which forgets it when it goes).
+  void RegisterInputField(KeyboardInputFieldAbs* field, Control* control);
+  KeyboardInputFieldAbs* GetInputField() const { return m_inputField; }
+  // For this opening the keyboard is a pick list: the input field shows the
+  // model's entries and the chosen one becomes the edit text (null: the
+  // field shows the typed text). A keyboard screen without an input field
+  // has nowhere to show a list: the model is dropped.
+  void SetPickList(std::unique_ptr<DialogBase> model);
+  // The input field while it shows a pick list, else null.
+  KeyboardInputFieldAbs* GetEntryField() const;
+  // A target made for this opening only: the keyboard keeps it until its
+  // editing ends.
+  void AdoptTarget(std::unique_ptr<KeyboardTargetAbs> target);
+  // The typed text changed: the input field shows it.
+  void RefreshInputField();
   void SetNotSystemKeyboard(bool on) { m_notSystem = on; }
   bool IsNotSystemKeyboard() const { return m_notSystem; }
   void NotifyResult1(uint32_t a, uint32_t b);
@@ -284,6 +308,9 @@ class Keyboard : public PopupContainer {
   bool m_infoTextsShown = false;
   uint8_t m_optionA = 0;
   uint8_t m_optionB = 0;
+  KeyboardInputFieldAbs* m_inputField = nullptr;
+  Control* m_inputFieldControl = nullptr;
+  std::unique_ptr<KeyboardTargetAbs> m_ownedTarget;
 };
 
 }  // namespace Controls

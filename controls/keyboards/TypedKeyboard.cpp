@@ -274,8 +274,9 @@ uint32_t TypedKeyboardBase::PrevCharPosition() const {
 
 void TypedKeyboardBase::NotifyEditValue() {
   if (Value* value = m_edit->GetValue()) value->Refresh();
-  // A changed text tells the input key.
+  // A changed text tells the input key and the input field.
   m_inputValue->Set(m_display);
+  RefreshInputField();
 }
 
 bool TypedKeyboardBase::EnableEditLimitCheck(bool on) { return m_editValue->EnableLimitCheck(on); }

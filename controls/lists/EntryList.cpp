@@ -43,10 +43,12 @@ void EntryList::BuildRows() {
   MarkRedraw();
 }
 
-std::string EntryList::EntryText() const {
-  if (!HasModel()) return std::string();
+std::string EntryList::EntryText() const { return EntryTextAt(GetHelper().GetSelectedIndex()); }
+
+std::string EntryList::EntryTextAt(int32_t index) const {
+  if (!HasModel() || index < 0 || uint32_t(index) >= GetModel().GetEntryCount()) return std::string();
   const DialogBase& model = GetModel();
-  const auto entry = static_cast<uint32_t>(GetHelper().GetSelectedIndex());
+  const auto entry = static_cast<uint32_t>(index);
   if (m_column != kAllColumns) return model.GetEntryText(entry, m_column);
   std::string text;
   for (uint32_t c = 0; c < model.GetColumnCount(); ++c) {

@@ -27,10 +27,21 @@ class EntryList : public FramedComposite {
   void UpdateEntryText();
   // The text the field gets for the current entry.
   std::string EntryText() const;
+  // The same for the entry of that index (empty outside the list).
+  std::string EntryTextAt(int32_t index) const;
 
   eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override;
 
   uint16_t GetKind() const { return m_kind; }
+  uint8_t GetColumn() const { return m_column; }
+
+ protected:
+  // Another content with its entry kind and column (the model is taken).
+  void ShowContent(DialogBase* model, uint16_t kind, uint8_t column) {
+    m_kind = kind;
+    m_column = column;
+    ReplaceModel(model);
+  }
 
  private:
   uint16_t m_kind;

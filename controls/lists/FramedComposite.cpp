@@ -93,6 +93,17 @@ FramedComposite::~FramedComposite() {
   m_model.reset();
 }
 
+void FramedComposite::ReplaceModel(DialogBase* model) {
+  m_model.reset(model);
+  if (m_model) m_model->SetOpener(this, &m_visual.bytes[8], &m_visual.bytes[12]);
+  m_helper->ScrollToOffset(0);
+  m_helper->SetSelectedIndex(0);
+  m_rows.clear();
+  BuildRows();
+  m_needsRedraw = true;
+  InvalidateArea();
+}
+
 void FramedComposite::ComputeInnerRect() {
   const CGUIRect abs = GetAbsRect();
   m_inner = CGUIRect(abs.GetX1() + m_frameWidth, abs.GetY1() + m_frameWidth, abs.GetX2() - m_frameWidth,

@@ -104,6 +104,10 @@ class FramedComposite : public CompositeControl {
 
  protected:
   void AppendRow(Row row) { m_rows.push_back(std::move(row)); }
+  void ClearRows() { m_rows.clear(); }
+  // Another content from now on (taken; null: an empty list), from its
+  // first entry; the rows are laid out again.
+  void ReplaceModel(DialogBase* model);
   void ComputeInnerRect();
   eC_Value InnerWidth() const { return m_inner.IsValid() ? m_inner.GetWidth() : 0; }
   void MarkRedraw() { m_needsRedraw = true; }

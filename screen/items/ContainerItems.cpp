@@ -15,6 +15,7 @@
 #include "controls/windows/HelpScreen.h"
 #include "controls/foundation/StyleRecords.h"
 #include "controls/keyboards/Keyboard.h"
+#include "controls/lists/KeyboardInputField.h"
 #include "project/file/ByteFields.h"
 #include "project/format/DisplayableValue.h"
 #include "render/RunnerGUIImpl.h"
@@ -40,6 +41,7 @@ const uint16_t kLanguageKey = 612;     // shows whether its language is in use
 const uint16_t kDateTimeKeyboard = 65006;
 const uint16_t kScreenKey = 65281;
 const uint16_t kStartupKey = 800;
+const uint16_t kInputFieldKey = 1172;
 const uint8_t kSnapParentBackBit = 0x02;  // record byte 13, keyboards only
 
 class ClockItem : public SerializedItem {
@@ -134,6 +136,8 @@ class KeyButtonItem : public SerializedItem {
     const uint16_t id = U16At(record.bytes, 0);
     const uint32_t first = U32At(record.bytes, 4), second = U32At(record.bytes, 8);
     SetAppearanceCount(record.bytes[12]);
+    auto* keyboard = dynamic_cast<Controls::Keyboard*>(&Context().screen);
+    if (keyboard && id == kInputFieldKey) return MakeInputField(*keyboard, stream);
     uint8_t header[ObjectHeader::kSize];
     std::memcpy(header, Context().header.Data(), sizeof header);
     if (id == 0xFFFE) header[ObjectHeader::kFrameKind] = 5;
@@ -142,7 +146,6 @@ class KeyButtonItem : public SerializedItem {
     int32_t mask = Controls::TagValueBinding::kNoMask;
     Controls::FormattedValueSource* source = nullptr;
     // A keyboard's keys show no state of their own.
-    auto* keyboard = dynamic_cast<Controls::Keyboard*>(&Context().screen);
     Value* direct = keyboard ? nullptr : DirectStateValue(id, first);
     const bool language = direct && id == kLanguageKey;
     if (direct) {
@@ -232,6 +235,21 @@ class KeyButtonItem : public SerializedItem {
   }
 
  private:
+  // The keyboard's input field: the typed text, or a pick list's entries.
+  // Its frame and text style are its only appearance records.
+  Controls::Control* MakeInputField(Controls::Keyboard& keyboard, Utility::FileStream& stream) const {
+    const uint8_t appearance = Context().header.AppearanceKind();
+    Controls::FrameProperties frame;
+    Controls::VisualProperties text;
+    if (appearance == 5) ReadFrameStyle(frame, stream);
+    if (appearance == 0 || appearance == 5) ReadTextStyle(text, stream);
+    auto* field = new Controls::KeyboardInputField(keyboard, Context().header.Rect(), text, frame,
+                                                   Context().header.Data()[ObjectHeader::kFrameKind],
+                                                   FrameSettingsOf(Context().screen));
+    BindHeaderTags(Context(), *field);
+    AddToParent(Context(), field);
+    return field;
+  }
   // Keys of a keyboard file: the keyboard finds its display and value keys
   // by id; the others run their special function.
   static void SetKeyboardKeyActions(Controls::Keyboard& keyboard, Controls::Button& button,
@@ -288,9 +306,15 @@ class KeyButtonItem : public SerializedItem {
     Controls::Action* keyboard = nullptr;
     if (kind == Controls::kUserNameField || Controls::IsPasswordField(kind))
       keyboard = new Controls::KeyboardLauncher(&button, request);
-    button.SetReleaseAction(new Controls::UserFieldBinding(button, kind, keyboard,
-                                                           Context().environment.GetKeyText(id, keyIndex),
-                                                           request.fixedMask));
+    auto* binding = new Controls::UserFieldBinding(button, kind, keyboard, Context().environment.GetKeyText(id, keyIndex),
+                                                   request.fixedMask);
+    if (Controls::UserFieldBinding::PicksFromList(kind))
+      binding->SetListOpener(style, [](bool fromTable, uint16_t index, Controls::ButtonBase& field,
+                                       std::unique_ptr<Controls::DialogBase> model, uint8_t entryKind, uint8_t column) {
+        QueueCommand(std::make_shared<Controls::OpenKeyboardCommand>(fromTable, index, field, std::move(model),
+                                                                     entryKind, column));
+      });
+    button.SetReleaseAction(binding);
     return true;
   }
   // The value a key shows that is no system tag: the language in use, a

@@ -103,6 +103,41 @@ void QueueCommand(const CGUICommandPtr& command) {
   if (command) CGUICommandHandler::Instance().AddCommand(command);
 }
 
+ListPopupCommand::ListPopupCommand(uint16_t screenId, const CGUIObject* button, Value* value,
+                                   std::unique_ptr<DialogBase> model, uint8_t kind, uint8_t column)
+    : m_screenId(screenId),
+      m_placed(button != nullptr),
+      m_anchor(button ? button->GetAbsRect() : CGUIRect()),
+      m_value(value),
+      m_model(std::move(model)),
+      m_kind(kind),
+      m_column(column) {}
+
+void ListPopupCommand::Do() {
+  ScreenManager* manager = ScreenManager::Instance();
+  if (!manager || !m_model) return;
+  manager->OpenListPopup(m_screenId, m_placed ? &m_anchor : nullptr, m_value, std::move(m_model), m_kind, m_column);
+}
+
+OpenKeyboardCommand::OpenKeyboardCommand(bool fromTable, uint16_t styleIndex, ButtonBase& field,
+                                         std::unique_ptr<DialogBase> model, uint8_t optionA, uint8_t optionB)
+    : m_fromTable(fromTable),
+      m_style(styleIndex),
+      m_field(field),
+      m_model(std::move(model)),
+      m_optionA(optionA),
+      m_optionB(optionB) {}
+
+void OpenKeyboardCommand::Do() {
+  if (ScreenManager* manager = ScreenManager::Instance())
+    manager->OpenKeyboardForControl(m_fromTable, m_style, &m_field, 0, 0, m_optionA, m_optionB, std::move(m_model));
+}
+
+void PostListPopup(uint16_t screenId, const CGUIObject* button, Value* value, std::unique_ptr<DialogBase> model,
+                   uint8_t kind, uint8_t column) {
+  QueueCommand(std::make_shared<ListPopupCommand>(screenId, button, value, std::move(model), kind, column));
+}
+
 bool ChangeScreenCommand::Run(ScreenManager* manager, uint32_t screenId, uint8_t changeFlag,
                               bool fromCallbackAction) {
   if (!manager) return false;

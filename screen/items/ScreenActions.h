@@ -12,6 +12,8 @@
 #include <boost/function.hpp>
 
 #include "controls/buttons/Action.h"
+#include "controls/foundation/DialogBase.h"
+#include "platform/guikit/CGUIObject.h"
 #include "platform/guikit/CGUICommand.h"
 
 class FontStyleTable;
@@ -31,6 +33,45 @@ class ButtonBase;
 // Hands the command to the kit's command handler, which owns a reference
 // until it has run it.
 void QueueCommand(const CGUICommandPtr& command);
+
+// Opens a pick list (ScreenManager::OpenListPopup) at the kit's next pass;
+// any thread may post it. The place of the button that asked is taken when
+// it is posted (the button may be gone by then); null: no button, or the
+// list is not placed at it. The value must outlive the pop-up.
+class ListPopupCommand : public CGUICommand {
+ public:
+  ListPopupCommand(uint16_t screenId, const CGUIObject* button, Value* value, std::unique_ptr<DialogBase> model,
+                   uint8_t kind, uint8_t column);
+  void Do() override;
+
+ private:
+  uint16_t m_screenId;
+  bool m_placed;
+  CGUIRect m_anchor;
+  Value* m_value;
+  std::unique_ptr<DialogBase> m_model;
+  uint8_t m_kind;
+  uint8_t m_column;
+};
+// Opens the keyboard of a field at the kit's next pass
+// (ScreenManager::OpenKeyboardForControl), with a pick list when a model is
+// given.
+class OpenKeyboardCommand : public CGUICommand {
+ public:
+  OpenKeyboardCommand(bool fromTable, uint16_t styleIndex, ButtonBase& field, std::unique_ptr<DialogBase> model,
+                      uint8_t optionA, uint8_t optionB);
+  void Do() override;
+
+ private:
+  bool m_fromTable;
+  uint16_t m_style;
+  ButtonBase& m_field;
+  std::unique_ptr<DialogBase> m_model;
+  uint8_t m_optionA, m_optionB;
+};
+
+void PostListPopup(uint16_t screenId, const CGUIObject* button, Value* value, std::unique_ptr<DialogBase> model,
+                   uint8_t kind, uint8_t column);
 
 // Changes to a screen and records the screen left in the history; a
 // change to the screen shown is a refresh and records nothing; a change
