@@ -72,11 +72,13 @@ FramedComposite::FramedComposite(CGUICompositeObject* parent, ScreenContainerAbs
   if (Rnd::TextRenderer::Instance()) {
     Rnd::Fixed w = 0, h = 0;
     Rnd::TextRenderer::GetTextSize(eC_String("0g"), w, h, font);
-    m_textHeight = h;
+    m_textHeight = h + m_fontMetric;
   } else {
     m_textHeight = m_fontMetric;
   }
-  m_rowHeight = rowHeight == 0 || rowHeight == 0xFF ? m_fontMetric + eC_FromInt(2) : eC_FromInt(rowHeight);
+  // A row of its own height holds a line of text (the font's extra line
+  // spacing alone, a few pixels, would stack the rows on each other).
+  m_rowHeight = rowHeight == 0 || rowHeight == 0xFF ? m_textHeight + eC_FromInt(2) : eC_FromInt(rowHeight);
 
   if (!rowLayer) rowLayer.reset(new SeparatorLayer(0));
   m_rowLayer = rowLayer.get();
@@ -226,7 +228,10 @@ void SeparatorLayer::DrawRow(int32_t index, bool selected, const CGUIRect& row) 
       cell.box.SetWidth(cell.width);
       cell.box.SetHeight(row.GetHeight());
       cell.text.SetColours(textColour, textColour, textColour, textColour);
+      cell.text.SetFont(static_cast<FontResource_t>(list.m_visual.GetFont()));
       cell.text.SetText(model.GetEntryText(static_cast<uint32_t>(index), static_cast<uint32_t>(column)));
+      // The text fills its cell, which moved.
+      cell.text.UpdateLayout();
       cell.text.SetRelayoutNeeded();
       cell.text.DrawObject();
     }

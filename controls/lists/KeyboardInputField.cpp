@@ -31,7 +31,7 @@ KeyboardInputField::KeyboardInputField(Keyboard& keyboard, const CGUIRect& rect,
       m_keyboard(keyboard) {
   BuildRows();
   // No row of the typed text is highlighted as a choice.
-  GetHelper().SetSelectedIndex(-1);
+  GetHelper().ClearSelection();
   keyboard.RegisterInputField(this, this);
 }
 
@@ -44,15 +44,17 @@ void KeyboardInputField::ShowPickList(std::unique_ptr<DialogBase> model, uint16_
   int32_t chosen = -1;
   for (uint32_t i = 0; i < GetModel().GetEntryCount() && chosen < 0; ++i)
     if (!current.empty() && GetEntryTextAt(int32_t(i)) == current) chosen = int32_t(i);
-  GetHelper().SetSelectedIndex(chosen);
-  if (chosen >= 0) GetHelper().EnsureSelectedVisible();
+  if (chosen >= 0)
+    GetHelper().SelectItem(chosen);
+  else
+    GetHelper().ClearSelection();
 }
 
 void KeyboardInputField::ShowInput() {
   if (!m_pickList) return;
   m_pickList = false;
   ShowContent(new TypedTextModel(m_keyboard), 1, 0);
-  GetHelper().SetSelectedIndex(-1);
+  GetHelper().ClearSelection();
 }
 
 void KeyboardInputField::OnInputChanged() {

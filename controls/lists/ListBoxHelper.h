@@ -78,6 +78,8 @@ class ListBoxHelper {
   bool SelectAt(eC_Value relativeY);
 
   void SetSelectedIndex(int32_t index);
+  // No entry is chosen (a pick list whose value names none of its entries).
+  void ClearSelection() { m_selectedIndex = m_previousIndex = -1; }
   void SavePosition();
   void Resize(const CGUIRect& rect);
   void SetItemHeight(eC_Value height);

@@ -69,7 +69,8 @@ class Columns : public FramedComposite {
 class FramedModel : public TestRender::RecordingModel {
  public:
   Rnd::Fixed GetFrameWidth(int) override { return Px(2); }
-  int32_t GetFontMetric() override { return 12; }
+  // The font's extra line spacing.
+  int32_t GetFontMetric() override { return 3; }
 };
 
 class FramedCompositeTest : public FileTestDir {
@@ -108,8 +109,10 @@ TEST_F(FramedCompositeTest, FrameModeFollowsTheFrameKind) {
 }
 
 TEST_F(FramedCompositeTest, RowHeightZeroOrFFTakesTheFontLinePlusTwoPixels) {
+  // A line is the text's height (10 for "0g" here) and the extra spacing;
+  // the spacing alone would stack the rows on each other.
   auto automatic = Make(2, 0);
-  EXPECT_EQ(automatic->GetRowHeight(), Px(12 + 2));
+  EXPECT_EQ(automatic->GetRowHeight(), Px(10 + 3 + 2));
   EXPECT_EQ(Make(2, 0xFF)->GetRowHeight(), automatic->GetRowHeight());
   EXPECT_EQ(Make(2, 20)->GetRowHeight(), Px(20));
 }
