@@ -39,6 +39,7 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
 #include "app/factory/ProcessSpecialFunctions.h"
+#include "app/factory/ImageFunctions.h"
 #include "app/factory/ListFunctions.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "controls/buttons/KeyboardDisplayActions.h"
@@ -124,8 +125,10 @@ boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::Mo
     if (!sfModule) sfModule.reset(make());
     // The runtime's tables take the user functions.
     if (!IsWebProcess()) Usermanagement::InstallUserFunctions();
-    // Every table takes the functions of the list controls.
+    // Every table takes the functions of the list controls and the image
+    // control.
     InstallListFunctions();
+    InstallImageFunctions();
     return sfModule;
 }
 

@@ -1,0 +1,103 @@
+#include "app/factory/ImageFunctions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/buttons/Button.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/images/FileSelectDialog.h"
+#include "controls/images/ImageControl.h"
+#include "project/format/ValueFormatter.h"
+#include "project/values/Value.h"
+#include "screen/ScreenManager.h"
+#include "sf/Factory.h"
+#include "sf/Registration.h"
+#include "sysmsg/SystemMessage.h"
+#include "tags/store/ValueManager.h"
+#include "tags/comm/CommunicationAccess.h"
+#include "utility/WorkQueue.h"
+
+namespace Factory {
+
+namespace {
+
+const uint16_t kFileSelection = 0xFE5B;
+const uint8_t kFileRows = 1;
+
+// The text of the second parameter: its own text for the even id of a
+// pair, else the display text of the tag it names, read from its PLC first
+// (no tag: empty).
+std::string TextOrTagText(std::uint16_t id, const SF::Param& param) {
+  if ((id & 1) == 0) return param.GetText();
+  ValueManager* store = ValueManager::Instance();
+  Value* value = store ? store->GetValue(param.GetNumber()) : nullptr;
+  if (!value) return std::string();
+  Tag::CommunicationAccess::Instance().ReadTagSync(value);
+  ValueFormatter formatter(value, 0, nullptr, ValueFormatter::NoConversion, 0);
+  std::string text;
+  formatter.GetDisplayText(text);
+  return text;
+}
+
+// The image control of that item index on the active screen.
+KPN::Controls::ImageControl* FindImageControl(uint32_t index) {
+  ScreenManager* manager = ScreenManager::Instance();
+  auto* screen = manager ? dynamic_cast<KPN::Controls::ScreenContainer*>(manager->GetActiveScreen()) : nullptr;
+  if (!screen) return nullptr;
+  std::vector<KPN::Controls::Control*> controls;
+  screen->CollectControls(KPN::Controls::ImageControl::kTypeId, controls);
+  for (KPN::Controls::Control* control : controls)
+    if (uint32_t(control->GetIndex()) == index) return dynamic_cast<KPN::Controls::ImageControl*>(control);
+  return nullptr;
+}
+
+KPN::Controls::ImageControl* FoundOrReported(uint32_t index) {
+  KPN::Controls::ImageControl* control = FindImageControl(index);
+  if (!control) SystemMessage::ErrorWithCode("Image Control not found!", int32_t(index), SystemMessage::ActionContinue);
+  return control;
+}
+
+// 0x1500 (file name as text) and 0x1501 (from a tag): the control shows
+// the file. 0x1502 and 0x1503 (the folder): the operator chooses an image
+// of the folder in the file selection list; the name chosen loads it. Both
+// act on the GUI thread; a missing control is reported there, and the
+// function has done its part.
+struct ImageFunction {
+  bool select;
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+                  std::int16_t, SF::Caller, SF::Completion&) const {
+    const uint32_t index = first.GetNumber();
+    const std::string text = TextOrTagText(id, second);
+    // The list opens next to the button; its place is taken now.
+    const bool placed = button != nullptr;
+    const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
+    const bool choose = select;
+    KPN::Utility::WorkQueue::Instance().Post([index, text, placed, anchor, choose] {
+      KPN::Controls::ImageControl* control = FoundOrReported(index);
+      if (!control) return;
+      if (!choose) {
+        control->LoadImageFile(text);
+        return;
+      }
+      control->SetFolder(text);
+      std::unique_ptr<KPN::Controls::DialogBase> files(
+          new KPN::Controls::FileSelectDialog(text, "*.bmp;*.jpg;*.png", true, true, false));
+      if (ScreenManager* manager = ScreenManager::Instance())
+        manager->OpenListPopup(kFileSelection, placed ? &anchor : nullptr, control->GetFileNameValue(),
+                               std::move(files), kFileRows, 0);
+    });
+    return true;
+  }
+};
+
+}  // namespace
+
+void RegisterImageFunctions(SF::RegistrationContext& c) {
+  SF::RegisterUnder(c, {SF::IdRange(0x1500, 0x1501)}, ImageFunction{false});
+  SF::RegisterUnder(c, {SF::IdRange(0x1502, 0x1503)}, ImageFunction{true});
+}
+
+void InstallImageFunctions() { SF::SetRuntimeStep(SF::Step::Image, &RegisterImageFunctions); }
+
+}  // namespace Factory
