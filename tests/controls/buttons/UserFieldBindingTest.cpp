@@ -139,3 +139,41 @@ TEST_F(UserFields, FieldsShowTheirTextAgainWhenTheDialogTextsChange) {
   EXPECT_EQ(FormatterOf(*name)->GetText(), "");
   EXPECT_EQ(FormatterOf(*own)->GetText(), "mine");
 }
+
+TEST_F(UserFields, ListFieldsOpenTheirPickListWithItsRowsAndColumn) {
+  struct Case {
+    uint16_t kind;
+    bool fromTable;
+    uint8_t rows, column;
+  };
+  // Outside a user dialog: groups with their mark column (the name is
+  // written), user names, or the plain group names of the local fields;
+  // the second kind of each pair takes its keyboard from the input settings.
+  for (const Case& c : {Case{kGroupField, false, 5, 1}, Case{kGroupListField, true, 5, 1},
+                        Case{kUserListField, false, 2, 0}, Case{kUserListFieldFlagged, true, 2, 0},
+                        Case{kLocalField, false, 4, 0}, Case{kLocalFieldFlagged, true, 4, 0}}) {
+    int keyboards = 0, lists = 0;
+    Field(c.kind, new Recording(keyboards));
+    bool fromTable = !c.fromTable;
+    uint16_t style = 0;
+    uint8_t rows = 0, column = 0xEE;
+    binding->SetListOpener(77, [&](bool table, uint16_t index, ButtonBase&, std::unique_ptr<DialogBase> model,
+                                   uint8_t kind, uint8_t written) {
+      ++lists;
+      fromTable = table, style = index, rows = kind, column = written;
+      EXPECT_NE(model, nullptr);
+    });
+    binding->Execute(0, 0);
+    EXPECT_EQ(lists, 1) << std::hex << c.kind;
+    EXPECT_EQ(keyboards, 0) << std::hex << c.kind;
+    EXPECT_EQ(fromTable, c.fromTable) << std::hex << c.kind;
+    EXPECT_EQ(style, 77) << std::hex << c.kind;
+    EXPECT_EQ(rows, c.rows) << std::hex << c.kind;
+    EXPECT_EQ(column, c.column) << std::hex << c.kind;
+  }
+  // A typed field keeps its keyboard.
+  int keyboards = 0;
+  Field(kUserNameField, new Recording(keyboards));
+  binding->Execute(0, 0);
+  EXPECT_EQ(keyboards, 1);
+}
