@@ -44,6 +44,10 @@ bool PreviousScreen::operator()(std::uint16_t, const Param&, const Param&, Butto
         const std::uint16_t at = h.next == 0 ? ScreenManager::kHistorySize - 1 : h.next - 1;
         if (h.ids[at] != before) return;
         h.Pop();
+        // The screen comes back as it was left: its lists take back their
+        // remembered rows, and the screen left remembers nothing.
+        h.restorePositions = true;
+        h.savePositions = false;
         if (!screens->ChangeScreen(before, 0, false, false)) h.Push(before);
     });
     return true;

@@ -83,7 +83,7 @@ KPN::Controls::Control* ValueControlMakers::MakeRecipe(const KPN::DeSer::ItemRec
   KPN::Controls::VisualProperties style;
   KPN::Controls::ConvertTextStyle(style, bytes.data() + 20);
   return new KPN::Controls::Recipe(&item.screen, item.header.Data(), KPN::DeSer::FrameSettingsOf(item.screen), record,
-                                   style, *recipes, nullptr, &OpenNameKeyboard);
+                                   style, *recipes, &RememberedListPositions(), &OpenNameKeyboard);
 }
 
 }  // namespace Factory

@@ -18,6 +18,7 @@ class ScreenEnvironmentAbs;
 namespace KPN {
 namespace Controls {
 class InfoTextSourceAbs;
+class ListPositions;
 }  // namespace Controls
 }  // namespace KPN
 
@@ -26,6 +27,12 @@ namespace Factory {
 // The information texts of keyboards from the process's recipe controls
 // (RecipeControlMakers.cpp).
 KPN::Controls::InfoTextSourceAbs& RecipeInfoTexts();
+
+// The one table of remembered selections and scroll offsets that every list
+// control of every screen shares, keyed by the list's object index; it
+// remembers and restores as the screen history's two flags say
+// (ListControlMakers.cpp).
+KPN::Controls::ListPositions& RememberedListPositions();
 
 class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
  public:

@@ -259,8 +259,12 @@ bool Recipe::ReadRecipe(int32_t index, bool select) {
 bool Recipe::SelectLoadedEntry() {
   if (!Valid()) return false;
   const int32_t current = CurrentEntry();
-  m_helper->SetSelectedIndex(current);
-  if (current >= 0) m_helper->SelectItem(current);
+  // The operator's choice, never a remembered position: the screen's
+  // restore may still be on long after the screen came back.
+  if (current >= 0)
+    m_helper->SelectItem(current);
+  else
+    m_helper->SelectFirstItem();
   m_data->MarkCopied(-1, false);
   m_helper->SetMarkedIndex(-1);
   CommitSelection();

@@ -54,6 +54,10 @@ ParameterList::HelpOpener& HelpShower() {
   return opener;
 }
 
+Control::TouchMode TouchModeOfHeader(const uint8_t* header) {
+  return header ? Control::TouchModeOf(header[Control::kTouchModeOffset]) : Control::TouchMode{false, false, false};
+}
+
 Value* StoreValue(uint32_t id) {
   ValueManager* store = ValueManager::Instance();
   return store && id != kNoTag ? store->GetValue(id) : nullptr;
@@ -101,7 +105,8 @@ ParameterList::ParameterList(ScreenContainerAbs* owner, const uint8_t* header, c
                              const ParameterListRecord& record, const std::vector<uint16_t>& groups,
                              const VisualProperties& normal, const VisualProperties& locked, ParameterListData& data,
                              const FontStyleTable* inputSettings, ListPositions* positions)
-    : ScreenControl(nullptr, owner, header, true, false, false),
+    : ScreenControl(nullptr, owner, header, TouchModeOfHeader(header).operable, TouchModeOfHeader(header).longClick,
+                    TouchModeOfHeader(header).doubleClick),
       m_data(data),
       m_inputSettings(inputSettings),
       m_idMask(record.idMask),
@@ -467,17 +472,49 @@ eC_Bool ParameterList::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Valu
   return m_dragEnabled && m_helper && !IsDisabled() && m_helper->DoDrag(dy, y);
 }
 
-// The kit sends a click or a button-up for a release, never both.
-eC_Bool ParameterList::DoClick(const eC_Value& x, const eC_Value& y) {
-  if (!m_helper || IsDisabled()) return false;
-  const bool hit = m_helper->DoClick(x, y);
-  m_helper->DoButtonUp(x, y);
-  if (!hit) return true;
-  UpdateSelectedRow(true);
+// A list in hold or double-tap mode takes a row only from a press that
+// gave that confirmation; the kit's hold and double-click events give them.
+eC_Bool ParameterList::DoLongClick(const eC_Value&, const eC_Value&) {
+  if (!IsLongClickMode()) return false;
+  SetLongClickArmed(true);
   return true;
 }
 
+// The double tap's second press is still a press of the list.
+eC_Bool ParameterList::DoDoubleClick(const eC_Value& x, const eC_Value& y) {
+  if (!IsDoubleClickMode()) return false;
+  SetDoubleClickArmed(true);
+  return DoButtonDown(x, y);
+}
+
+bool ParameterList::IsPressConfirmed() const {
+  return !(IsLongClickMode() && !IsLongClickArmed()) && !(IsDoubleClickMode() && !IsDoubleClickArmed());
+}
+
+void ParameterList::ClearPressConfirmations() {
+  SetLongClickArmed(false);
+  SetDoubleClickArmed(false);
+}
+
+// The kit sends a click or a button-up for a release, never both. The
+// release ends the press, and with it the confirmations it gave, whatever
+// the click becomes: a later press must give its own.
+eC_Bool ParameterList::DoClick(const eC_Value& x, const eC_Value& y) {
+  if (!m_helper || IsDisabled()) {
+    ClearPressConfirmations();
+    return false;
+  }
+  const bool hit = m_helper->DoClick(x, y);
+  m_helper->DoButtonUp(x, y);
+  const bool confirmed = IsPressConfirmed();
+  ClearPressConfirmations();
+  if (!hit) return true;
+  if (!confirmed) return false;
+  return UpdateSelectedRow(true);
+}
+
 eC_Bool ParameterList::DoButtonUp(const eC_Value& x, const eC_Value& y) {
+  ClearPressConfirmations();
   return m_helper && !IsDisabled() && m_helper->DoButtonUp(x, y);
 }
 

@@ -127,7 +127,12 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
   eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoClick(const eC_Value& x = -1, const eC_Value& y = -1) override;
+  eC_Bool DoLongClick(const eC_Value& x, const eC_Value& y) override;
+  eC_Bool DoDoubleClick(const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override;
+  // Whether the press being released gave the confirmations that the
+  // list's touch mode asks for (a hold, a double tap; none in mode 1).
+  bool IsPressConfirmed() const;
   void DoAnimate(const eC_Value& times = eC_FromInt(1)) override;
   void OnTagChanged(DataModel::DataAbs* data) override;
   void OnScreenActivated() override;
@@ -135,6 +140,7 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
 
  private:
   void Post(int kind);
+  void ClearPressConfirmations();
   bool IsEntryLocked(const ParameterEntry& entry) const;
   eC_Value LineHeight(const VisualProperties& style) const;
   void DrawCellText(const std::string& text, const VisualProperties& style, uint32_t colour, const CGUIRect& cell,

@@ -6,7 +6,10 @@
 // the typed value reaches the simulated PLC, a row whose visibility
 // condition is off appears when the PLC turns it on, the filter key keeps
 // the rows whose description holds the filter text, and the export key
-// writes the shown rows as CSV.
+// writes the shown rows as CSV. A row selected before the screen is left is
+// selected again when the previous-screen key brings the screen back, and
+// the first row is when a screen key changes to it. Lists in touch mode 2
+// and 3 take a tapped row (its ID) only from a hold or a double tap.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/ParameterListWriter.h"
@@ -48,6 +51,14 @@ const Box kSortId{40, 400, 120, 460}, kSortText{130, 400, 210, 460}, kDescend{22
 const uint32_t kBareListIndex = 6;
 const Box kBareList{460, 40, 760, 100};
 const uint32_t kExportName = 500, kBadName = 501;
+// The key to the second screen; there, the previous-screen key and a key
+// back to the first screen, on a yellow area.
+const Box kToSecond{460, 300, 560, 360}, kBack{40, 400, 120, 460}, kToFirst{130, 400, 210, 460};
+const uint32_t kYellow = 0xE0E000;
+// Two more lists of group 1 that want a hold (touch mode 2) and a double
+// tap (mode 3) before a tap counts.
+const uint32_t kHoldListIndex = 7, kDoubleListIndex = 8;
+const Box kHoldList{460, 110, 760, 190}, kDoubleList{580, 270, 780, 390};
 
 Bytes Style(uint32_t text, uint32_t background) {
     struct Fixtures::TextStyleRecord style;
@@ -75,7 +86,8 @@ protected:
     void WriteProject() override {
         Fixtures::ProjectWriter writer = plc.Project(
             "params", {"Value.P1=10", "Value.P2=20", "Value.P3=30", "Value.P4=40", "Value.P5=50", "Value.EditOk=0",
-                       "Value.Shown=0", "Value.SelId=0", "Value.Filter=TEMP", "Value.FilterOn=0",
+                       "Value.Shown=0", "Value.SelId=0", "Value.SelHold=0", "Value.SelDouble=0",
+                       "Value.Filter=TEMP", "Value.FilterOn=0",
                        "Value.FileName=" + work + "/export/fromtag."});
         const Fixtures::TagSpec number = Fixtures::SpecOf(Fixtures::CodeInt32);
         uint32_t p[5];
@@ -83,11 +95,14 @@ protected:
         const uint32_t editOk = writer.AddCommTag(0, "EditOk", number);
         const uint32_t shown = writer.AddCommTag(0, "Shown", number);
         const uint32_t selected = writer.AddCommTag(0, "SelId", number);
+        const uint32_t selectedHold = writer.AddCommTag(0, "SelHold", number);
+        const uint32_t selectedDouble = writer.AddCommTag(0, "SelDouble", number);
         const uint32_t filter = writer.AddCommTag(0, "Filter", Fixtures::SpecOf(Fixtures::CodeString));
         const uint32_t filterOn = writer.AddCommTag(0, "FilterOn", number);
         fileNameTag = writer.AddCommTag(0, "FileName", Fixtures::SpecOf(Fixtures::CodeString));
         // The list's functions may be run from screens.
         for (std::uint16_t id = 0x0E00; id <= 0x0E0C; ++id) writer.AddIdByte(id, 0x01);
+        writer.AddIdByte(0x0020, 0x01);
         // Input settings 0 name keyboard 65009.
         writer.AddFontStyle(65009, 0x00, 0);
         const char* texts[] = {"Pressure", "Temperature", "Speed", "Oil\ttemp", "Other group"};
@@ -119,6 +134,17 @@ protected:
         list.lockedStyle = Style(kBlack, kGrey);
         ItemSpec item = AppTest::ItemAt(1014, kListIndex, kList, Fixtures::ParameterListItemBytes(list), 3, {});
         item.frameKind = 0;
+        Fixtures::ParameterListItemSpec pressed = list;
+        pressed.widths[1] = 40, pressed.widths[2] = 100, pressed.widths[3] = 60;
+        pressed.filterTextTag = pressed.filterStateTag = 0xFFFFFFFF;
+        pressed.selectedIdTag = selectedHold;
+        ItemSpec hold =
+            AppTest::ItemAt(1014, kHoldListIndex, kHoldList, Fixtures::ParameterListItemBytes(pressed), 3, {}, 2);
+        hold.frameKind = 0;
+        pressed.selectedIdTag = selectedDouble;
+        ItemSpec twice =
+            AppTest::ItemAt(1014, kDoubleListIndex, kDoubleList, Fixtures::ParameterListItemBytes(pressed), 3, {}, 3);
+        twice.frameKind = 0;
         list.columns = 0;
         ItemSpec bare = AppTest::ItemAt(1014, kBareListIndex, kBareList, Fixtures::ParameterListItemBytes(list), 3, {});
         bare.frameKind = 0;
@@ -141,8 +167,18 @@ protected:
                         // The name in a string tag, whose id is the second parameter.
                         AppTest::ItemAt(2000, 18, kTagExport,
                                         Fixtures::KeyButtonRecord(3595, 1, 1, kListIndex, fileNameTag, 1),
-                                        {AppTest::BackgroundStyle(0xE0E0E0)})};
+                                        {AppTest::BackgroundStyle(0xE0E0E0)}),
+                        AppTest::ItemAt(1000, 19, kToSecond, Fixtures::ScreenButtonRecord(2),
+                                        {AppTest::BackgroundStyle(0xE0E0E0), AppTest::BackgroundStyle(0xE0E0E0)}),
+                        hold,
+                        twice};
         writer.AddScreenFile(1, "Parameters_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        Fixtures::ScreenSpec second = AppTest::FilledScreen("Elsewhere", 5, 800, 480, kYellow);
+        second.items.push_back(AppTest::ItemAt(2000, 2, kBack, Fixtures::KeyButtonRecord(0x0020, 1, 1, 0, 0, 1),
+                                               {AppTest::BackgroundStyle(0xE0E0E0)}));
+        const Fixtures::Bytes look = AppTest::BackgroundStyle(0xE0E0E0);
+        second.items.push_back(AppTest::ItemAt(1000, 3, kToFirst, Fixtures::ScreenButtonRecord(1), {look, look}));
+        writer.AddScreenFile(2, "Elsewhere_2.kvs", Fixtures::BuildScreenFile(second), 0, 0);
         writer.AddScreenFile(65009, "Numbers_65009.kvs",
                              Fixtures::BuildScreenFile(AppTest::FilledScreen("Numbers", 22, 200, 150, kGreen)), 0, 0);
         writer.SetStartScreen(1);
@@ -171,6 +207,9 @@ protected:
         return AppTest::WaitFor(20000, [&] { return plc.LastWrite("SelId") == id; });
     }
     void TapRow(int r) { ClickAt(kBlankX, RowY(r)); }
+    bool SecondScreenShown(const std::string& name) {
+        return Watch(name, 20000, [](const Picture& p) { return Near(p.At(kBlankX, RowY(1)), kYellow); });
+    }
     static std::string Read(const std::string& path) {
         std::ifstream file(path, std::ios::binary);
         std::stringstream text;
@@ -263,4 +302,72 @@ TEST_F(KdxParameterList, SortsEditsFiltersAndExportsItsRows) {
     Click(kNoColumnExport);
     EXPECT_TRUE(Logged("<All the columns are hidden>")) << Log();
     EXPECT_FALSE(std::ifstream(ExportPath()).good());
+}
+
+TEST_F(KdxParameterList, ThePreviousScreenKeyBringsBackTheSelectedRow) {
+    Start();
+    ASSERT_TRUE(Rows("start", {kBlack, kGrey, kWhite, kBlue}, 60000)) << process->Stderr() << Log();
+    TapRow(2);
+    EXPECT_TRUE(SelectedId(1234)) << plc.Record();
+    ASSERT_TRUE(Rows("third-selected", {kWhite, kGrey, kBlack}));
+
+    // Away and back with the previous-screen key: the third row again.
+    Click(kToSecond);
+    ASSERT_TRUE(SecondScreenShown("second")) << Log();
+    Click(kBack);
+    ASSERT_TRUE(Rows("back", {kWhite, kGrey, kBlack})) << Log();
+    // It is the list's selection, not only its look: one more tap opens
+    // the keyboard of that row's value.
+    TapRow(2);
+    ASSERT_TRUE(KeyboardShown("keyboard", true)) << Log();
+    ASSERT_EQ(0, Xdotool("key --delay 60 7 7 Return"));
+    EXPECT_TRUE(PlcGets("P1", 77)) << plc.Record() << Log();
+    ASSERT_TRUE(KeyboardShown("keyboard-closed", false)) << Log();
+
+    // Away and changed to again by a screen key: the first row.
+    Click(kToSecond);
+    ASSERT_TRUE(SecondScreenShown("second-again")) << Log();
+    Click(kToFirst);
+    ASSERT_TRUE(Rows("changed-to", {kBlack, kGrey, kWhite})) << Log();
+    EXPECT_TRUE(SelectedId(7)) << plc.Record();
+}
+
+TEST_F(KdxParameterList, AListInHoldOrDoubleTapModeTakesARowOnlyFromThatPress) {
+    Start();
+    ASSERT_TRUE(Rows("start", {kBlack, kGrey, kWhite, kBlue}, 60000)) << process->Stderr() << Log();
+    // Shown, each list publishes its first row (7).
+    ASSERT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("SelHold") == 7; })) << plc.Record();
+    ASSERT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("SelDouble") == 7; })) << plc.Record();
+    const auto rowY = [](const Box& list, int r) { return list.top + r * kRow + kRow / 2; };
+    const auto selectedAt = [&](const std::string& name, const Box& list, int r) {
+        return Watch(name, 20000, [&](const Picture& p) {
+            const int x = list.right - 10;
+            return Near(p.At(x, rowY(list, r)), kBlack) && !Near(p.At(x, rowY(list, 0)), kBlack);
+        });
+    };
+    const int holdX = kHoldList.right - 10, twiceX = kDoubleList.right - 10;
+
+    // A plain tap moves the selection of either list, but gives no row: the
+    // ID tags keep 7.
+    ClickAt(holdX, rowY(kHoldList, 1));
+    ClickAt(twiceX, rowY(kDoubleList, 1));
+    EXPECT_TRUE(selectedAt("hold-tapped", kHoldList, 1)) << Log();
+    EXPECT_TRUE(selectedAt("double-tapped", kDoubleList, 1)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(plc.LastWrite("SelHold"), 7) << plc.Record();
+    EXPECT_EQ(plc.LastWrite("SelDouble"), 7) << plc.Record();
+
+    // A hold of the hold list's row, a double tap of the other's, give it
+    // (300, the locked row: no keyboard opens).
+    ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(holdX) + " " + std::to_string(rowY(kHoldList, 1)) +
+                         " sleep 0.2 mousedown 1 sleep 1.5 mouseup 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("SelHold") == 300; })) << plc.Record() << Log();
+    ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(twiceX) + " " + std::to_string(rowY(kDoubleList, 1)) +
+                         " sleep 0.6 click --repeat 2 --delay 80 1"));
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("SelDouble") == 300; })) << plc.Record() << Log();
+    // A hold gives nothing to the double-tap list.
+    ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(twiceX) + " " + std::to_string(rowY(kDoubleList, 0)) +
+                         " sleep 0.6 mousedown 1 sleep 1.5 mouseup 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(plc.LastWrite("SelDouble"), 300) << plc.Record();
 }

@@ -4,7 +4,8 @@
 // buttons run the recipe functions on the selected entry, the name and
 // search functions open the text keyboard 65200, and the PLC's recipe load
 // selects the entry it loaded. The data file, the PLC's record and the user
-// log show what each operation did.
+// log show what each operation did. The previous-screen key brings the
+// first screen back with the entry selected there.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/DemoProject.h"
@@ -45,7 +46,7 @@ const Key kCopy{0x0803, {400, 40, 560, 80}, 0}, kPaste{0x0804, {400, 90, 560, 13
     kSave{0x0801, {400, 240, 560, 280}, 0}, kProtect{0x0800, {400, 290, 560, 330}, 0},
     kRename{0x0807, {400, 340, 560, 380}, 0}, kNewNext{0x081F, {600, 40, 760, 80}, 0},
     kSearch{0x0814, {600, 90, 760, 130}, 0}, kNext{0x0809, {600, 140, 760, 180}, 0};
-const Box kToSecond{600, 400, 760, 440}, kToFirst{600, 400, 760, 440};
+const Box kToSecond{600, 400, 760, 440}, kToFirst{600, 400, 760, 440}, kBack{400, 400, 560, 440};
 // The text keyboard (200 x 100) opens right of the control: green above,
 // its information text (the selected entry's name) below.
 const Box kKeyboard{kRight, kTop, kRight + 200, kTop + 50}, kInfoText{kRight, kTop + 50, kRight + 200, kTop + 100};
@@ -110,8 +111,13 @@ protected:
         Fixtures::ScreenSpec second;
         second.kind = 5;
         second.name = "More";
-        second.items.push_back(Control(1, kTopB, 0xFFFFFFFF));
+        // Lists remember their positions under their object index: the
+        // second control has its own.
+        second.items.push_back(Control(3, kTopB, 0xFFFFFFFF));
         second.items.push_back(AppTest::ItemAt(1000, 2, kToFirst, Fixtures::ScreenButtonRecord(1), {look, look}));
+        writer.AddIdByte(0x0020, 0x01);
+        second.items.push_back(AppTest::ItemAt(2000, 4, kBack, Fixtures::KeyButtonRecord(0x0020, 1, 1, 0, 0, 0),
+                                               std::vector<Fixtures::Bytes>{}));
 
         // The text keyboard: a green area; typed keys and Return reach it.
         Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Text", 3, 200, 100, kGreen);
@@ -367,4 +373,23 @@ TEST_F(KdxRecipeControl, TheNameKeyboardsInformationTextNamesTheSelectedEntry) {
     // Two different names: two different pictures.
     EXPECT_NE(spelt, rye);
     EXPECT_EQ(Line(false, "Spelt", 190, 22), DataLines().at(2));
+}
+
+TEST_F(KdxRecipeControl, ThePreviousScreenKeyBringsBackTheSelectedEntry) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(SelectedAt("first", 0, kTop, 60000)) << process->Stderr() << Log();
+    Tap(3);
+    ASSERT_TRUE(SelectedAt("selected-3", 3));
+    // No entry is loaded: the second screen's control shows the first row.
+    Click(kToSecond);
+    ASSERT_TRUE(SelectedAt("second-screen", 0, kTopB, 30000)) << Log();
+    Click(kBack);
+    EXPECT_TRUE(SelectedAt("back", 3)) << Log();
+    // Changed to by a screen key, the control shows the loaded entry again
+    // (none: the first row).
+    Click(kToSecond);
+    ASSERT_TRUE(SelectedAt("second-again", 0, kTopB, 30000)) << Log();
+    Click(kToFirst);
+    EXPECT_TRUE(SelectedAt("changed-to", 0)) << Log();
 }

@@ -10,8 +10,10 @@
 #include <memory>
 
 #include "controls/lists/ListBoxHelper.h"
+#include "controls/lists/ListPositions.h"
 #include "project/format/DisplayableValue.h"
 #include "recipe/RecipeData.h"
+#include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeFunctions.h"
 #include "sf/Factory.h"
 #include "sf/SpecialFunctions.h"
@@ -61,14 +63,18 @@ class RecipeControlTest : public RecipeTest::RecipeProject {
         number, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
         [](std::int32_t) -> Value* { return nullptr; }, 0)));
   }
-  RecipeControl& Make(std::uint16_t recipe, uint8_t columns = 0x07) {
-    ControlRecords::Item item(0, 0, 200, 100, 0, 1);
+  // height and fontSize 0: the list shows all rows, one pixel each.
+  RecipeControl& Make(std::uint16_t recipe, uint8_t columns = 0x07, KPN::Controls::ListPositions* positions = nullptr,
+                       int16_t height = 100, uint8_t fontSize = 0) {
+    ControlRecords::Item item(0, 0, 200, height, 0, 1);
+    item.bytes[8] = 5;  // the object index
     RecipeRecord record;
     record.recipeNumber = recipe;
     record.columns = columns;
     KPN::Controls::VisualProperties style;
+    style.bytes[KPN::Controls::VisualProperties::kFontSize] = fontSize;
     controls.emplace_back(new RecipeControl(&screen, item.bytes.data(), KPN::Controls::TableColors(), record, style, *manager,
-                                     nullptr, [this](uint16_t id, KPN::Controls::KeyboardTargetAbs&) {
+                                     positions, [this](uint16_t id, KPN::Controls::KeyboardTargetAbs&) {
                                        keyboards.push_back(id);
                                      }));
     return *controls.back();
@@ -150,6 +156,42 @@ TEST_F(RecipeControlTest, TheCurrentControlIsForgottenWithTheControl) {
   controls.clear();
   EXPECT_EQ(nullptr, registry.GetCurrentControl());
   EXPECT_EQ(nullptr, registry.FindShown(0));
+}
+
+TEST_F(RecipeControlTest, AControlShownAgainWhileTheScreensRestoreTakesBackItsRowAndOffset) {
+  // Rows of 25 pixels, two in view.
+  KPN::Controls::ListPositions positions;
+  positions.SetRemember(true);
+  RecipeControl& first = Make(0, 0x07, &positions, 50, 20);
+  first.OnScreenActivated();
+  ASSERT_EQ(0, first.GetSelectedEntry());
+  first.SelectEntry(2);
+  EXPECT_EQ(-25, first.GetHelper()->GetOffset());
+  first.OnScreenLeft();
+  controls.clear();
+  // The restore takes the remembered row over the loaded entry and makes it
+  // the recipe's selected entry again.
+  positions.SetRemember(false);
+  positions.SetRestore(true);
+  RecipeControl& again = Make(0, 0x07, &positions, 50, 20);
+  again.GetRecipeData()->SelectEntry(1);
+  again.OnScreenActivated();
+  EXPECT_EQ(2, again.GetSelectedEntry());
+  EXPECT_EQ(-25, again.GetHelper()->GetOffset());
+  EXPECT_EQ("Third", again.GetRecipeData()->GetPreviousName());
+  // The restore is the screen's, not the functions': "Select loaded recipe
+  // entry" without a loaded entry still goes to the first row.
+  again.GetRecipeData()->GetDefinition()->SetCurrentEntryIndex(0xFFFF);
+  EXPECT_FALSE(again.SelectLoadedEntry());
+  EXPECT_EQ(0, again.GetSelectedEntry());
+  controls.clear();
+  // Without the restore the control shows the loaded entry.
+  positions.SetRestore(false);
+  RecipeControl& changedTo = Make(0, 0x07, &positions, 50, 20);
+  changedTo.OnScreenActivated();
+  EXPECT_EQ(0, changedTo.GetSelectedEntry());
+  EXPECT_EQ(0, changedTo.GetHelper()->GetOffset());
+  controls.clear();  // before the table it remembers into
 }
 
 TEST_F(RecipeControlTest, ThePlcLoadSelectsTheLoadedEntry) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "controls/lists/ListBoxHelper.h"
+#include "controls/lists/ListPositions.h"
 #include "device/GuiRequestList.h"
 #include "project/values/NumericValue.h"
 #include "tests/controls/foundation/ControlRecords.h"
@@ -44,8 +45,9 @@ class ParameterListTest : public ::testing::Test {
     ParameterList::SetRequestList(nullptr);
     ValueManager::Destroy();
   }
-  ParameterList& Make(uint8_t columns = 0x0E, uint16_t widths1 = 50, uint16_t height = 200) {
-    ControlRecords::Item item(0, 0, 300, int16_t(height), 0, 1);
+  ParameterList& Make(uint8_t columns = 0x0E, uint16_t widths1 = 50, uint16_t height = 200, uint8_t touch = 1,
+                      ListPositions* positions = nullptr) {
+    ControlRecords::Item item(0, 0, 300, int16_t(height), 0, touch);
     item.bytes[8] = 9;  // the list id
     ParameterListRecord record;
     record.rangeTag = 23, record.positionTag = 24;
@@ -54,7 +56,7 @@ class ParameterListTest : public ::testing::Test {
     record.rowHeight = 20;
     record.selectedIdTag = 22;
     list.reset(new ParameterList(&screen, item.bytes.data(), TableColors(), record, {1}, VisualProperties(),
-                                 VisualProperties(), data, nullptr, nullptr));
+                                 VisualProperties(), data, nullptr, positions));
     list->FinishCreation(0x20);
     return *list;
   }
@@ -163,6 +165,98 @@ TEST_F(ParameterListTest, ThePlcScrollsTheListThroughItsPositionTag) {
   position.Set(40);
   l.OnTagChanged(position.GetData());
   EXPECT_EQ(l.GetListHelper()->GetOffset(), -40);
+}
+
+// The middle of row r (rows of 20 pixels from the top, no frame).
+eC_Value RowY(int r) { return eC_FromInt(20 * r + 10); }
+
+TEST_F(ParameterListTest, AClickCountsOnlyWithThePressConfirmationItsTouchModeAsks) {
+  // Rows: 100, 101 (locked), 102. Touch mode 1 takes every tap; mode 2
+  // wants a hold, mode 3 a double tap, before a tap writes the row's ID or
+  // opens its keyboard. A refused tap still moves the selection.
+  enum Press { Tap, Hold, DoubleTap, HoldThenLeave };
+  struct Case {
+    uint8_t touch;
+    Press press;
+    bool confirmed;
+  } cases[] = {{1, Tap, true},        {2, Tap, false},      {2, Hold, true}, {2, DoubleTap, false},
+               {2, HoldThenLeave, false}, {3, Tap, false}, {3, DoubleTap, true}, {3, Hold, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.touch) + "/" + std::to_string(int(c.press)));
+    edited.clear();
+    ParameterList& l = Make(0x0E, 50, 200, c.touch);
+    selectedId.Set(0);
+    const eC_Value x = eC_FromInt(250);
+    const auto press = [&](int row) {
+      const eC_Value y = RowY(row);
+      if (c.press == DoubleTap) {
+        l.DoButtonDown(x, y);
+        l.DoClick(x, y);
+      }
+      if (!(c.press == DoubleTap && l.DoDoubleClick(x, y))) l.DoButtonDown(x, y);
+      if (c.press == Hold || c.press == HoldThenLeave) l.DoLongClick(x, y);
+      // A press released beside the list gives no click; the next tap is plain.
+      if (c.press == HoldThenLeave) {
+        l.DoButtonUp(eC_FromInt(400), y);
+        l.DoButtonDown(x, y);
+      }
+      return l.DoClick(x, y);
+    };
+    EXPECT_EQ(bool(press(2)), c.confirmed);
+    EXPECT_EQ(l.GetListHelper()->GetSelectedIndex(), 2);
+    EXPECT_EQ(selectedId.GetInt64(), c.confirmed ? 102 : 0);
+    // A double tap is two taps of the row: the second one, confirmed, opens
+    // the keyboard; the others open it when the selected row is pressed so
+    // again.
+    const std::size_t opened = c.press == DoubleTap && c.confirmed ? 1 : 0;
+    EXPECT_EQ(edited.size(), opened);
+    press(2);
+    EXPECT_EQ(edited.size(), opened + (c.confirmed ? 1 : 0));
+    for (uint32_t id : edited) EXPECT_EQ(id, 102u);
+    // The confirmation went with its click: a plain tap of a list that
+    // asks for one is refused.
+    l.DoButtonDown(x, RowY(0));
+    EXPECT_EQ(bool(l.DoClick(x, RowY(0))), c.touch == 1);
+    EXPECT_EQ(selectedId.GetInt64(), c.touch == 1 ? 100 : (c.confirmed ? 102 : 0));
+  }
+}
+
+TEST_F(ParameterListTest, AListShownAgainWhileTheScreensRestoreTakesBackItsRowAndOffset) {
+  show.Set(1);
+  ListPositions positions;
+  positions.SetRemember(true);
+  {
+    ParameterList& l = Make(0x0E, 50, 40, 1, &positions);  // two rows of four in view
+    l.OnScreenActivated();
+    l.GetListHelper()->SelectItem(3);
+    l.UpdateSelectedRow(false);
+    EXPECT_EQ(selectedId.GetInt64(), 103);
+    EXPECT_EQ(l.GetListHelper()->GetOffset(), -40);
+    l.OnScreenLeft();
+    list.reset();
+  }
+  selectedId.Set(0);
+  // Shown again with the restore: the remembered row and offset, and its ID
+  // written again.
+  positions.SetRemember(false);
+  positions.SetRestore(true);
+  {
+    ParameterList& l = Make(0x0E, 50, 40, 1, &positions);
+    l.OnScreenActivated();
+    EXPECT_EQ(l.GetListHelper()->GetSelectedIndex(), 3);
+    EXPECT_EQ(l.GetListHelper()->GetOffset(), -40);
+    EXPECT_EQ(selectedId.GetInt64(), 103);
+    EXPECT_EQ(position.GetInt64(), 40);
+    list.reset();
+  }
+  // Shown by a change to it: the first row.
+  positions.SetRestore(false);
+  ParameterList& l = Make(0x0E, 50, 40, 1, &positions);
+  l.OnScreenActivated();
+  EXPECT_EQ(l.GetListHelper()->GetSelectedIndex(), 0);
+  EXPECT_EQ(l.GetListHelper()->GetOffset(), 0);
+  EXPECT_EQ(selectedId.GetInt64(), 100);
+  list.reset();  // before the table it remembers into
 }
 
 }  // namespace
