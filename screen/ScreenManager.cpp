@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "alarm/Alarm.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/graph/GraphLinkRegistry.h"
@@ -150,6 +151,8 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
     m_requestedId = kNoScreen;
     return false;
   }
+  // Another screen ends the alarm context of the screen shown for an alarm.
+  if (m_alarmContext && id != m_alarmScreenId) EndAlarmContext();
   if (screen == m_current) {
     // The screen shown is asked for again: it stays shown and is redrawn;
     // leaving it would hide the very screen that is shown.
@@ -411,3 +414,62 @@ eC_Bool ScreenManager::DoPostDraw() {
 eC_Bool ScreenManager::DoClick(const eC_Value&, const eC_Value&) { return true; }
 eC_Bool ScreenManager::DoButtonDown(const eC_Value&, const eC_Value&) { return true; }
 eC_Bool ScreenManager::DoButtonUp(const eC_Value&, const eC_Value&) { return true; }
+
+bool ScreenManager::OpenScreenForAlarm(uint16_t id, const Alarm::Alarm& entry) {
+  // The change reports a missing screen.
+  if (id == kNoScreen) return ChangeScreen(id, 0, false, false);
+  EndAlarmContext();
+  m_alarmContext.reset(new Alarm::Alarm(entry));
+  m_alarmScreenId = id;
+  // The cached screen, or one half read in the background, was built
+  // without this alarm (or for another one).
+  m_resources.DropScreen(id);
+  // Noted in the history as an operator's change is, so that the previous
+  // screen leads back to the alarm list.
+  const bool noted = m_currentId >= 0 && m_currentId != id;
+  if (noted) m_history.Push(static_cast<uint16_t>(m_currentId));
+  const bool shown = ChangeScreen(id, 0, false, false);
+  if (!shown) {
+    if (noted) m_history.Pop();
+    EndAlarmContext();
+  }
+  return shown;
+}
+
+void ScreenManager::EndAlarmContext() {
+  if (!m_alarmContext) return;
+  m_alarmContext.reset();
+  const uint16_t id = m_alarmScreenId;
+  m_alarmScreenId = kNoScreen;
+  // The screen stays while it is shown; the cache does not hand it out
+  // again.
+  m_resources.DropScreen(id);
+}
+
+void ScreenManager::ShowHelpScreenForAlarm(uint16_t helpId, const Alarm::Alarm& entry) {
+  if (helpId == kNoScreen) return;
+  struct HelpAlarm {
+    ScreenManager& manager;
+    HelpAlarm(ScreenManager& m, uint16_t id, const Alarm::Alarm& alarm) : manager(m) {
+      manager.m_helpAlarm.reset(new Alarm::Alarm(alarm));
+      manager.m_helpAlarmId = id;
+    }
+    ~HelpAlarm() {
+      manager.m_helpAlarm.reset();
+      manager.m_helpAlarmId = kNoScreen;
+    }
+  } context(*this, helpId, entry);
+  ShowHelpScreenById(helpId, AlarmHelpOwner(entry));
+}
+
+void ScreenManager::CloseHelpScreenOfAlarm(const Alarm::Alarm& entry) {
+  if (m_helpScreen && m_helpOwner == AlarmHelpOwner(entry)) CloseHelpScreen();
+}
+
+const Alarm::Alarm* ScreenManager::GetAlarmContext(uint16_t screenId) const {
+  if (m_helpAlarm && screenId == m_helpAlarmId) return m_helpAlarm.get();
+  if (m_alarmContext && screenId == m_alarmScreenId) return m_alarmContext.get();
+  return nullptr;
+}
+
+uint32_t ScreenManager::AlarmHelpOwner(const Alarm::Alarm& entry) { return 0xA1A00000u | entry.GetNumber(); }

@@ -45,6 +45,10 @@ namespace Resource {
 class Manager;
 }
 
+namespace Alarm {
+class Alarm;
+}
+
 class ScreenManager : public CGUICompositeObject,
                       public CGUIAnimationObserver,
                       public ScreenManagerAbs,
@@ -192,6 +196,25 @@ class ScreenManager : public CGUICompositeObject,
   Screen* GetActiveScreen() { return m_current; }
   Screen* GetTopScreen() { return m_current; }
   int32_t GetTransitionKind() const { return m_transitionKind; }
+  // Screens for an alarm. A screen opened for an alarm is read anew with a
+  // copy of the alarm entry as its alarm context, which its controls take
+  // while they are made (the help control shows the alarm's text). The
+  // context lasts while that screen is the current one: a change to another
+  // screen ends it and lets the screen built for the alarm go, so that an
+  // ordinary change to it later builds it without an alarm; asking again
+  // for the screen shown keeps it. False when the screen cannot be shown.
+  bool OpenScreenForAlarm(uint16_t id, const Alarm::Alarm& entry);
+  // The help screen of the id for a copy of the entry, owned by the entry's
+  // alarm; help screens are read anew each time, so the copy is the alarm
+  // context only while this one is read. Nothing for id 0xFFFF.
+  void ShowHelpScreenForAlarm(uint16_t helpId, const Alarm::Alarm& entry);
+  // Closes the help screen when it is shown for the alarm of the entry.
+  void CloseHelpScreenOfAlarm(const Alarm::Alarm& entry);
+  // The alarm the screen of the id is built for; null for none.
+  const Alarm::Alarm* GetAlarmContext(uint16_t screenId) const;
+  // The help owner of an alarm's help screen: apart from the owner ids that
+  // screens and controls use.
+  static uint32_t AlarmHelpOwner(const Alarm::Alarm& entry);
 
   // ScreenManagerAbs
   bool HasPendingStartScreen() const override { return m_startPending; }
@@ -328,6 +351,13 @@ class ScreenManager : public CGUICompositeObject,
   std::vector<TimingMark> m_marks;
   std::string m_screenName;
   uint32_t m_timingStart = 0;
+  // The alarm context of the screen opened for an alarm, and of the help
+  // screen of an alarm while it is read.
+  void EndAlarmContext();
+  std::unique_ptr<Alarm::Alarm> m_alarmContext;
+  uint16_t m_alarmScreenId = kNoScreen;
+  std::unique_ptr<Alarm::Alarm> m_helpAlarm;
+  uint16_t m_helpAlarmId = kNoScreen;
   // Last, so that the overlays go before the children list is emptied.
   KPN::Controls::ImageOverlays m_imageOverlays{
       this, [this](uint16_t imageNumber) { return m_environment.GetSystemImage(imageNumber); }};

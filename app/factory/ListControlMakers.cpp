@@ -64,14 +64,13 @@ class RuntimeAlarmListEnvironment : public KPN::Controls::AlarmListEnvironment {
     return flag && flag->GetBool();
   }
   void ShowHelpScreen(uint16_t id, const Alarm::Alarm& entry) override {
-    if (ScreenManager* manager = ScreenManager::Instance()) manager->ShowHelpScreenById(id, HelpOwner(entry));
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->ShowHelpScreenForAlarm(id, entry);
   }
-  void OpenScreenForAlarm(uint16_t id, const Alarm::Alarm&) override {
-    if (ScreenManager* manager = ScreenManager::Instance()) manager->ChangeScreen(id, 0, false, false);
+  void OpenScreenForAlarm(uint16_t id, const Alarm::Alarm& entry) override {
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->OpenScreenForAlarm(id, entry);
   }
   void CloseHelpOfAlarm(const Alarm::Alarm& entry) override {
-    ScreenManager* manager = ScreenManager::Instance();
-    if (manager && manager->GetHelpScreen() && manager->GetHelpOwner() == HelpOwner(entry)) manager->CloseHelpScreen();
+    if (ScreenManager* manager = ScreenManager::Instance()) manager->CloseHelpScreenOfAlarm(entry);
   }
 
  private:
@@ -79,9 +78,6 @@ class RuntimeAlarmListEnvironment : public KPN::Controls::AlarmListEnvironment {
     RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
     return runner ? runner->GetRuntimeEnvironment() : nullptr;
   }
-  // Help screens opened for an alarm are owned by its number, apart from
-  // the owners that screens use.
-  static uint32_t HelpOwner(const Alarm::Alarm& entry) { return 0xA1A00000u | entry.GetNumber(); }
 };
 
 RuntimeAlarmListEnvironment& AlarmListEnvironment() {

@@ -1,5 +1,7 @@
 #include "controls/windows/HelpScreen.h"
 
+#include "alarm/Alarm.h"
+#include "alarm/ServiceAbs.h"
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/Text.h"
 #include "platform/guikit/CFntWrap.h"
@@ -18,6 +20,9 @@ namespace {
 
 enum Kind : uint16_t { kText1 = 0, kText2 = 1, kImage = 2, kAlarmText = 3, kVideo = 4, kHtml = 5 };
 
+// The text id of an alarm without text.
+constexpr uint32_t kNoText = 0xFFFFFFFF;
+
 // Bit 7 of the text properties' second flag byte: several lines.
 constexpr uint8_t kSeveralLines = 0x80;
 
@@ -27,7 +32,7 @@ const std::string* TableText(RunnerGUI* runner, uint32_t id) { return runner ? r
 
 HelpScreen::HelpScreen(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frames,
                        const VisualProperties& text, const uint8_t* helpRecord, const ScreenInfo* info,
-                       const std::string* alarmText, RunnerGUI* runner)
+                       const Alarm::Alarm* alarm, const Alarm::ServiceAbs* alarms, RunnerGUI* runner)
     : ScreenControl(nullptr, owner, header, true, false, false), m_runner(runner),
       m_kind(static_cast<uint16_t>(helpRecord[0] | (helpRecord[1] << 8))), m_shrink(helpRecord[3]), m_text(text),
       m_info(info) {
@@ -37,7 +42,7 @@ HelpScreen::HelpScreen(ScreenContainerAbs* owner, const uint8_t* header, const T
         AddFrameLayer(frame);
         m_inset = frame->GetBorderWidth();
     }
-    m_invalid = (m_kind < kAlarmText && !m_info) || (m_kind == kAlarmText && !alarmText);
+    m_invalid = (m_kind < kAlarmText && !m_info) || (m_kind == kAlarmText && (!alarm || alarm->GetTextId() == kNoText));
     if (m_invalid) {
         SystemMessage::Error("No valid information for help screen found!", SystemMessage::ActionContinue);
         return;
@@ -45,9 +50,10 @@ HelpScreen::HelpScreen(ScreenContainerAbs* owner, const uint8_t* header, const T
     const eC_Value half = 0x8000;
     m_content = CGUIRect::FromSize(m_inset, m_inset, GetWidth() - 2 * (m_inset + half),
                                    GetHeight() - 2 * (m_inset + half));
-    if (m_kind == kText1 || m_kind == kText2 || m_kind == kAlarmText) {
-        const std::string* found = m_kind == kAlarmText ? alarmText
-                                   : TableText(m_runner, m_kind == kText1 ? m_info->wordA : m_info->wordB);
+    if (m_kind == kAlarmText) {
+        BuildText(alarms ? alarms->GetText(*alarm) : std::string());
+    } else if (m_kind == kText1 || m_kind == kText2) {
+        const std::string* found = TableText(m_runner, m_kind == kText1 ? m_info->wordA : m_info->wordB);
         BuildText(found ? *found : std::string());
     }
 }

@@ -18,6 +18,10 @@
 #include <string>
 
 class RunnerGUI;
+namespace Alarm {
+class Alarm;
+class ServiceAbs;
+}
 
 namespace KPN {
 namespace Controls {
@@ -32,11 +36,12 @@ public:
 
     // helpRecord: u16 kind, byte 3 the shrink-for-scroll-bar flag. info: the
     // screen information entry of the screen whose help is shown (null:
-    // none); alarmText: the text of the alarm whose help is shown (null: no
-    // alarm).
+    // none); alarm: the alarm whose help is shown (null: none), read only
+    // here; alarms: the service its text comes from, in the language in use
+    // (null: the text stays empty).
     HelpScreen(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frames,
                const VisualProperties& text, const uint8_t* helpRecord, const ScreenInfo* info,
-               const std::string* alarmText, RunnerGUI* runner);
+               const Alarm::Alarm* alarm, const Alarm::ServiceAbs* alarms, RunnerGUI* runner);
     ~HelpScreen() override;
 
     eC_Bool DoDraw() override;

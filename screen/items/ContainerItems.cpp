@@ -106,7 +106,7 @@ class LinkedListItem : public SerializedItem {
 
 // The help screen control: its 4-byte help record, then its text style.
 // The screen whose help it shows is the one the screen manager opens the
-// help for; no alarm list hands over an alarm yet.
+// help for; the alarm is the one the screen being read is opened for.
 class HelpScreenItem : public SerializedItem {
  public:
   explicit HelpScreenItem(const ItemContext& context) : SerializedItem(context, 0) {}
@@ -119,8 +119,10 @@ class HelpScreenItem : public SerializedItem {
     ScreenManager* manager = ScreenManager::Instance();
     const ScreenInfo* info =
         project && manager ? project->GetProjectTables().screenInfo.At(manager->GetHelpScreenIndex()) : nullptr;
+    const Alarm::Alarm* alarm = manager ? manager->GetAlarmContext(Context().screen.GetScreenId()) : nullptr;
     auto* control = new Controls::HelpScreen(&Context().screen, Context().header.Data(), FrameSettingsOf(Context().screen),
-                                             text, help.bytes, info, nullptr, runner);
+                                             text, help.bytes, info, alarm,
+                                             project ? project->GetAlarmService() : nullptr, runner);
     DeserializeAttachments(stream, *control);
     BindHeaderTags(Context(), *control);
     AddToParent(Context(), control);

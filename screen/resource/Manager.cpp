@@ -170,7 +170,17 @@ void Manager::CancelLoading() {
 void Manager::FlushCaches() {
   if (!m_screenCacheArmed) return;
   DeleteReleased();
-  m_screenCacheArmed = false;
+  // A screen kept because it is still shown goes at a later flush.
+  m_screenCacheArmed = !m_released.empty();
+}
+
+void Manager::DropScreen(uint16_t id) {
+  EraseQueued({id, kScreenKind});
+  if (m_loader && m_loader->IsLoading() && m_loader->GetLoadId() == id) m_loader->Abort();
+  const auto found = m_cached.find({id, kScreenKind});
+  if (found == m_cached.end()) return;
+  Release(found->second);
+  m_cached.erase(found);
 }
 
 void Manager::DeleteReleased() {

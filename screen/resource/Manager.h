@@ -126,6 +126,10 @@ class Manager {
   void ClearLoadQueue() { m_queue.clear(); }
   // Deletes the screens the cache let go of (not the current one).
   void FlushCaches();
+  // Lets go of the cached screen of the id and drops a background read of
+  // it, so that the next GetScreen reads it anew; a screen shown stays
+  // until it is left.
+  void DropScreen(uint16_t id);
   std::size_t CachedScreenCount() const { return m_cached.size(); }
 
   bool IsCached(uint16_t id) const { return m_cached.count({id, kScreenKind}) != 0; }

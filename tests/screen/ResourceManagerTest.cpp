@@ -120,6 +120,43 @@ TEST_F(ResourceManagerTest, AForcedLoadFinishesAHalfDoneBackgroundLoad) {
   EXPECT_FALSE(manager->ProcessNextLoad());
 }
 
+TEST_F(ResourceManagerTest, ADroppedScreenIsReadAnewAndTheOneShownStaysUntilItIsLeft) {
+  ScreenSpec s;
+  s.items = {Item(2)};
+  env.WriteScreen(1, Fixtures::BuildScreenFile(s));
+  WriteScreen(2, 4);
+  WriteScreen(3, 1);
+  env.WritePrefetch(Fixtures::BuildPrefetchFile({{1, {{2, 255, 5}}}}));
+  Start();
+  Change(1);
+  // Half of screen 2 read in the background: dropped with the read.
+  for (int pass = 0; pass < 4; ++pass) ASSERT_TRUE(manager->ProcessNextLoad());
+  const int alive = env.maker.alive;
+  manager->DropScreen(2);
+  EXPECT_EQ(alive - 1, env.maker.alive);
+  EXPECT_TRUE(manager->GetQueuedScreens().empty());
+  const int made = env.maker.made;
+  bool fromCache = true;
+  TestContainer* second = Get(2, &fromCache);
+  ASSERT_NE(nullptr, second);
+  EXPECT_FALSE(fromCache);
+  EXPECT_EQ(made + 1, env.maker.made);
+  EXPECT_EQ(4u, second->controls.size());
+
+  // The screen shown leaves the cache but lives while it is shown.
+  manager->DropScreen(1);
+  EXPECT_FALSE(manager->IsCached(1));
+  manager->FlushCaches();
+  EXPECT_EQ(alive, env.maker.alive);
+  host.current = Get(3);
+  manager->FlushCaches();
+  EXPECT_EQ(alive, env.maker.alive);  // screen 3 came, screen 1 went
+  const int before = env.maker.made;
+  ASSERT_NE(nullptr, Get(1, &fromCache));
+  EXPECT_FALSE(fromCache);
+  EXPECT_EQ(before + 1, env.maker.made);
+}
+
 TEST_F(ResourceManagerTest, AForcedLoadWritesItsTimingPair) {
   std::vector<std::string> lines;
   kq::Logger::OutputPolicy::Dynamic::SetSink([&lines](const std::string& line) { lines.push_back(line); });

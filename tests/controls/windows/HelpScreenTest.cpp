@@ -1,6 +1,11 @@
 // The help screen control: what each kind shows, the missing information
 // message, the touch that closes the help, and the marker of a help image.
 #include "controls/windows/HelpScreen.h"
+#include "alarm/Alarm.h"
+#include "alarm/AlarmTextService.h"
+#include "alarm/ServiceAbs.h"
+#include "alarm/TextSourceAbs.h"
+#include "project/values/BoolValue.h"
 #include "sf/SpecialFunctionsAbs.h"
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
@@ -10,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +46,33 @@ public:
     Functions functions;
 };
 
+// The alarm texts of the language in use, by text id.
+class AlarmTexts : public Alarm::TextSourceAbs {
+public:
+    std::string GetAlarmText(std::uint32_t id) const override {
+        auto it = texts.find(id);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    std::string GetProjectText(std::uint32_t) const override { return std::string(); }
+    std::map<std::uint32_t, std::string> texts;
+};
+
+// An alarm service that only gives texts, through the alarm text service.
+class Alarms : public Alarm::ServiceAbs {
+public:
+    explicit Alarms(const boost::shared_ptr<AlarmTexts>& texts)
+        : ServiceAbs(nullptr, boost::make_shared<Alarm::AlarmTextService>(nullptr, nullptr, texts)) {}
+    int AppendEntry(const Alarm::Alarm&) override { return 1; }
+    void AcknowledgeAll(bool) override {}
+    void Acknowledge(const Alarm::Alarm&) override {}
+    void UpdateIndicators() override {}
+    void ClearAllHistory() override {}
+    void Start() override {}
+    bool ClearHistory(const std::vector<std::uint8_t>&) override { return false; }
+    bool LoadHistory(bool) override { return false; }
+    void ClearSysHistory() override {}
+};
+
 class Messages : public SystemMessage::Observer {
 public:
     void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override {
@@ -65,14 +98,22 @@ protected:
         header[at] = uint8_t(v & 0xFF);
         header[at + 1] = uint8_t((v >> 8) & 0xFF);
     }
-    std::unique_ptr<HelpScreen> Make(uint16_t kind, const ScreenInfo* entry, const std::string* alarm = nullptr,
+    std::unique_ptr<HelpScreen> Make(uint16_t kind, const ScreenInfo* entry, const Alarm::Alarm* alarm = nullptr,
                                      uint8_t shrink = 0) {
         const uint8_t record[4] = {uint8_t(kind), uint8_t(kind >> 8), 0, shrink};
         return std::unique_ptr<HelpScreen>(
-            new HelpScreen(nullptr, header.data(), frames, text, record, entry, alarm, &runner));
+            new HelpScreen(nullptr, header.data(), frames, text, record, entry, alarm, &alarms, &runner));
+    }
+    // An entry of a project alarm whose definition has the text id.
+    Alarm::Alarm AlarmWithText(BitValue& definition, uint32_t textId) {
+        definition.textId = textId;
+        definition.alarmNumber = 3;
+        return Alarm::Alarm(&definition, 0, Alarm::Alarm::KindCame);
     }
 
     boost::shared_ptr<Messages> messages = boost::make_shared<Messages>();
+    boost::shared_ptr<AlarmTexts> alarmTexts = boost::make_shared<AlarmTexts>();
+    Alarms alarms{alarmTexts};
     Runner runner;
     ScreenInfo info;
     std::array<uint8_t, 104> header;
@@ -83,27 +124,41 @@ protected:
 TEST_F(HelpScreenTest, TheTextKindsShowTheScreensTextsOrTheAlarmsText) {
     EXPECT_EQ("First help", Make(0, &info)->GetHelpText());
     EXPECT_EQ("Second help", Make(1, &info)->GetHelpText());
-    const std::string alarm = "Pump 3 overheated";
+    // The alarm's text comes from the alarm service by the definition's
+    // text id, in the language the service's texts are in now.
+    alarmTexts->texts = {{501, "Pump 3 overheated"}, {502, "Valve stuck"}};
+    BitValue definition;
+    const Alarm::Alarm alarm = AlarmWithText(definition, 501);
     std::unique_ptr<HelpScreen> alarmHelp = Make(3, nullptr, &alarm);
     EXPECT_FALSE(alarmHelp->IsInvalid());
-    EXPECT_EQ(alarm, alarmHelp->GetHelpText());
+    EXPECT_EQ("Pump 3 overheated", alarmHelp->GetHelpText());
+    alarmTexts->texts[501] = "Pumpe 3 zu heiss";
+    EXPECT_EQ("Pumpe 3 zu heiss", Make(3, nullptr, &alarm)->GetHelpText());
+    BitValue other;
+    const Alarm::Alarm otherAlarm = AlarmWithText(other, 502);
+    EXPECT_EQ("Valve stuck", Make(3, nullptr, &otherAlarm)->GetHelpText());
     // The alarm's text is drawn as the screens' texts are.
     EXPECT_TRUE(alarmHelp->DoDraw());
     EXPECT_TRUE(messages->texts.empty());
 }
 
 TEST_F(HelpScreenTest, MissingInformationIsReportedOnceAndDrawsNothing) {
+    // withAlarm 2: an alarm whose definition has no text (text id -1).
     struct Case {
         uint16_t kind;
-        bool withInfo, withAlarm, invalid;
-    } cases[] = {{0, false, false, true}, {1, false, true, true}, {2, false, false, true},
-                 {3, true, false, true},  {3, false, true, false}, {4, false, false, false},
-                 {5, false, false, false}};
-    const std::string alarm = "alarm";
+        bool withInfo;
+        int withAlarm;
+        bool invalid;
+    } cases[] = {{0, false, 0, true}, {1, false, 1, true}, {2, false, 0, true}, {3, true, 0, true},
+                 {3, false, 1, false}, {3, true, 2, true}, {4, false, 0, false}, {5, false, 0, false}};
+    alarmTexts->texts = {{501, "alarm"}};
+    BitValue withText, withoutText;
+    const Alarm::Alarm alarms[] = {AlarmWithText(withText, 501), AlarmWithText(withoutText, 0xFFFFFFFF)};
     for (const Case& c : cases) {
         messages->texts.clear();
-        std::unique_ptr<HelpScreen> help = Make(c.kind, c.withInfo ? &info : nullptr, c.withAlarm ? &alarm : nullptr);
-        EXPECT_EQ(c.invalid, help->IsInvalid()) << c.kind;
+        std::unique_ptr<HelpScreen> help =
+            Make(c.kind, c.withInfo ? &info : nullptr, c.withAlarm ? &alarms[c.withAlarm - 1] : nullptr);
+        EXPECT_EQ(c.invalid, help->IsInvalid()) << c.kind << " " << c.withAlarm;
         EXPECT_EQ(c.invalid ? std::vector<std::string>{"No valid information for help screen found!"}
                             : std::vector<std::string>{},
                   messages->texts)
