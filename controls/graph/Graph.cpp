@@ -1,4 +1,6 @@
 #include "controls/graph/Graph.h"
+#include "controls/graph/LinkedTextList.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 
 #include "controls/foundation/BackgroundLayer.h"
 #include "controls/foundation/FrameLayer.h"
@@ -456,6 +458,10 @@ void Graph::Attach() {
   m_attached = true;
   m_data->AttachControl(this, m_viewer);
   RefreshTimeRange();
+  // A curve list linked to this graph shows and switches its curves; the
+  // graph's own visibility tags then stand back.
+  auto* screen = dynamic_cast<ScreenContainer*>(GetOwner());
+  m_companion = screen ? FindGraphScrollArea(*screen, uint32_t(GetIndex())) : nullptr;
   ApplyCurveVisibilityTags(nullptr, true);
 }
 
@@ -463,6 +469,7 @@ void Graph::Detach() {
   if (!m_data || !m_attached) return;
   m_data->DetachControl(this, m_viewer);
   m_attached = false;
+  m_companion = nullptr;
   // Commands posted before the detach must not run on a detached graph.
   m_life.reset();
 }
@@ -514,7 +521,7 @@ uint16_t Graph::CountVisibleCurves() const {
 }
 
 void Graph::ApplyCurveVisibilityTags(const DataModel::DataAbs* data, bool force) {
-  if (!m_data) return;
+  if (!m_data || m_companion) return;
   bool applied = false;
   for (uint32_t i = 0; i < m_data->GetSeriesCount() && i < m_curveInfos.size(); ++i) {
     const GraphCurveInfo& info = m_curveInfos[i];
@@ -562,7 +569,9 @@ void Graph::OnMenuActivity(bool refresh) {
   }
 }
 
-void Graph::InvalidateMenuHost() {}
+void Graph::InvalidateMenuHost() {
+  if (m_companion && m_menu && m_menu->IsOpen()) m_companion->InvalidateArea();
+}
 
 // --- layout and drawing --------------------------------------------------------------
 

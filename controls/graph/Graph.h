@@ -29,6 +29,7 @@ namespace Controls {
 class GraphAxis;
 class GraphRuler;
 class Layer;
+class LinkedTextList;
 
 
 // What a graph takes from its process.
@@ -207,6 +208,8 @@ class Graph : public GestureControl, public TrendGraphAbs {
   std::vector<void*> m_linkedItems;
   std::shared_ptr<Value> m_autoscrollValue, m_startValue, m_stopValue, m_rulerValue;
   std::unique_ptr<GraphMenuToggleAbs> m_menu;
+  // The curve list linked to this graph on its screen, found at attach.
+  LinkedTextList* m_companion = nullptr;
   Layer* m_frame = nullptr;
   CGUIRect m_plot;
   CGUIRect m_relPlot;

@@ -3,6 +3,10 @@
 // graph that is gone, and the link-registry hook at destruction.
 #include "controls/graph/Graph.h"
 #include "controls/graph/GraphRuler.h"
+#include "controls/graph/LinkedTextList.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/foundation/screens/ScreenContainerHostAbs.h"
+#include "tests/controls/foundation/ControlRecords.h"
 
 #include "platform/guikit/CGUICommandHandler.h"
 #include "tests/controls/foundation/RecordingRenderer.h"
@@ -305,4 +309,42 @@ TEST_F(GraphControlTest, TheCurvesAreDrawnWhereTheSamplesPutThem) {
   EXPECT_EQ(2, curves);
   g->Detach();
   manager->StartStopGraphBlock(1, 0, 1);
+}
+
+namespace {
+
+struct ListHost : ScreenContainerHostAbs {
+  ScreenContainer* GetHeaderScreen() override { return nullptr; }
+  ScreenContainer* GetForemostScreen() override { return nullptr; }
+  bool NeedsDrawing(const CGUIObject&) override { return true; }
+  void UpdateBlinkingObjects(ScreenContainer&) override {}
+  void SetScreenTimeout(uint32_t, uint16_t) override {}
+};
+
+}  // namespace
+
+TEST_F(GraphControlTest, ACurveListLinkedToTheGraphTakesOverItsVisibilityTags) {
+  // The block's one curve hides while its tag is false.
+  const uint32_t visible = env->AddTag<bool>(false);
+  spec.curves[0].visibilityTag = visible;
+  spec.curves[0].flags = 0x40;
+  ListHost host;
+  for (bool linked : {false, true}) {
+    Screen page(nullptr, nullptr, &host, CGUIRect(0, 0, eC_FromInt(400), eC_FromInt(300)), 1, 0, nullptr);
+    std::unique_ptr<Graph> g(new Graph(nullptr, &page, environment, header.data(), Fixtures::TrendGraphRecord(spec),
+                                       Fixtures::TrendCurveRecords(spec)));
+    g->SetTypeId(1007);
+    page.RegisterControl(g.get());
+    if (linked) {
+      ControlRecords::Item item(10, 220, 110, 290, 0, 0);
+      const std::vector<uint8_t> record = {5, 0, 0, 0, 0, 0};
+      auto* list = new LinkedTextList(&page, item.bytes.data(), TableColors(), VisualProperties(), record);
+      list->SetTypeId(LinkedTextList::kTypeId);
+      page.RegisterControl(list);
+      page.AddObject(list);
+    }
+    g->Attach();
+    EXPECT_EQ(g->IsCurveVisible(0), linked) << linked;
+    g->Detach();
+  }
 }
