@@ -141,6 +141,8 @@ Keyboard::~Keyboard() {
       if (object->GetParent() != this) delete object;
   // The children go after the keyboard's own part.
   ForgetFunctionChildren();
+  if (m_inputFieldControl && m_inputFieldControl->GetOwner() == this) m_inputFieldControl->TellOwnerOfEnd(false);
+  m_inputField = nullptr, m_inputFieldControl = nullptr;
 }
 
 void Keyboard::StoreLayout() {
