@@ -147,10 +147,16 @@ void CloseOnGuiThread(uint16_t key, uint16_t script)
 }
 
 // The Enter and Escape keys of a keyboard whose key functions the project
-// does not allow close it through here.
+// does not allow close it through here. The keyboard on top is still the
+// screen manager's (the fields of a user dialog look at it).
 class UserDialogKeyboardHost : public KPN::Controls::KeyboardHostAbs {
 public:
     void CloseKeyboard(bool, uint16_t keyCode, uint16_t script) override { CloseOnGuiThread(keyCode, script); }
+    KPN::Controls::Keyboard* GetTopKeyboard() const override
+    {
+        ScreenManager* manager = ScreenManager::Instance();
+        return manager ? manager->GetTopKeyboard() : nullptr;
+    }
 };
 
 } // namespace

@@ -119,7 +119,15 @@ void RefreshUserFields() {
 }
 
 void DialogTextValue::OnValueChanged(DataModel::DataAbs*) {
-  if (m_target) *m_target = GetText();
+  if (!m_target) return;
+  const std::string text = GetText();
+  // A refresh from the dialog text changes nothing there.
+  if (*m_target == text) return;
+  *m_target = text;
+  // Other fields of the same text show it too (a user chosen from the
+  // user list shows in the dialog's user-name field).
+  for (DialogTextValue* other : LiveTexts())
+    if (other != this && other->m_target == m_target) other->Refresh();
 }
 
 void DialogTextValue::Refresh() {

@@ -4,7 +4,9 @@
 // show the graph's stop time, refuse a zoom factor of 0 and save an archive
 // under a name from a PLC string tag; a tap on the graph opens its menu,
 // which closes by itself after three seconds and whose button starts the
-// recording; a graph of 200 x 81 px has no room for the menu.
+// recording; a graph of 200 x 81 px has no room for the menu. The load key
+// opens the file selection list over the block's archive folder: the
+// archives saved before are its rows, and the one tapped loads with Return.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/GraphSectionWriter.h"
@@ -16,8 +18,10 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace {
@@ -41,7 +45,13 @@ const Box kMenuButton{70 + 124, 50 + 121, 70 + 176, 50 + 173};
 const Box kSmall{460, 20, 660, 101};
 const Box kStartStop{20, 300, 140, 350}, kAutoscroll{160, 300, 280, 350}, kZoom{300, 300, 420, 350},
     kSave{440, 300, 560, 350}, kName{580, 300, 780, 350}, kStopTime{20, 380, 300, 430},
-    kSaveAs{600, 380, 720, 430}, kToSecond{680, 120, 780, 170};
+    kSaveAs{600, 380, 720, 430}, kToSecond{680, 120, 780, 170}, kLoad{440, 380, 560, 430};
+// The file selection list: a yellow panel of 300 x 160 px with its input
+// field 10 px in from its edges.
+const int kFilesWidth = 300, kFilesHeight = 160, kFieldInset = 10;
+const uint32_t kYellow = 0xE0E000;
+// The curve's colour within its limits.
+const uint32_t kCurve = 0x0000FF;
 
 const uint32_t kFolderText = 500, kNameText = 501, kFormatText = 502;
 
@@ -80,7 +90,7 @@ protected:
         writer.AddHeaderText(kFolderText, "trenddata");
         writer.AddHeaderText(kNameText, "T");
         writer.AddHeaderText(kFormatText, "hh:mm:ss");
-        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C0D, 0x0C01}) writer.AddIdByte(id, 0x01);
+        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C0D, 0x0C01, 0x0C0C}) writer.AddIdByte(id, 0x01);
 
         Fixtures::GraphBlockSpec block;
         block.id = 1;
@@ -108,10 +118,16 @@ protected:
         screen.items.push_back(AppTest::ItemAt(1010, 8, kName, field, {Style(kWhite), Style(kWhite)}));
         screen.items.push_back(Key(9, kSaveAs, 0x0C0D, 1, 0, {Style(kGrey)}));
         screen.items.push_back(AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey)}));
+        screen.items.push_back(Key(11, kLoad, 0x0C0C, 1, 0, {Style(kGrey)}));
         writer.AddScreenFile(1, "Graphs_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         // The alphanumeric keyboard: a green panel that types what is keyed.
         const Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Letters", 22, 200, 150, kGreen);
         writer.AddScreenFile(65200, "Letters_65200.kvs", Fixtures::BuildScreenFile(keyboard), 0, 0);
+        // The file selection list: its input field shows the files.
+        Fixtures::ScreenSpec files = AppTest::FilledScreen("Files", 17, kFilesWidth, kFilesHeight, kYellow);
+        files.items.push_back(AppTest::InputFieldItem(
+            2, Box{kFieldInset, kFieldInset, kFilesWidth - kFieldInset, kFilesHeight - kFieldInset}, Style(kWhite)));
+        writer.AddScreenFile(65115, "Files_65115.kvs", Fixtures::BuildScreenFile(files), 0, 0);
         // The second screen: a stop-time key for the first screen's graph
         // index, and no graph.
         Fixtures::ScreenSpec second;
@@ -138,6 +154,51 @@ protected:
     // The menu's left margin, beside its curve list.
     double MenuShare(const Picture& p) const {
         return Share(p, Box{kMenu.left + 3, kMenu.top + 20, kMenu.left + 13, kMenu.bottom - 20}, kMenuColour, 0);
+    }
+
+    // Where the curve runs on the graph: its pixels, and the rows it spans.
+    struct Curve {
+        int count = 0, top = 1 << 20, bottom = -1;
+        int Height() const { return bottom < top ? 0 : bottom - top + 1; }
+        int Y() const { return (top + bottom) / 2; }
+    };
+    static Curve CurveOf(const Picture& p) {
+        Curve c;
+        for (int y = kGraph.top; y < kGraph.bottom; ++y)
+            for (int x = kGraph.left; x < kGraph.right; ++x)
+                if (Near(p.At(x, y), kCurve, 60))
+                    ++c.count, c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
+        return c;
+    }
+    // A level curve of some length shown, whose row the check accepts.
+    bool CurveLevel(const std::string& name, const std::function<bool(int)>& atRow, int* row = nullptr) {
+        return Watch(name, 30000, [&](const Picture& p) {
+            const Curve c = CurveOf(p);
+            if (c.count < 20 || c.Height() > 6 || !atRow(c.Y())) return false;
+            if (row) *row = c.Y();
+            return true;
+        });
+    }
+    // Presses the save key until the archive of that name is there (each
+    // press before the first sample saves nothing).
+    bool SaveUntilThere(const std::string& archive) {
+        return AppTest::WaitFor(30000, [&] {
+            Click(kSave);
+            return AppTest::WaitFor(2000, [&] { return boost::filesystem::exists(archive); });
+        });
+    }
+    // The file list shown: the yellow panel's box.
+    bool FilesShown(const std::string& name, Box& panel) {
+        return Watch(name, 20000, [&](const Picture& p) {
+            panel = AppTest::BoundsOf(p, Box{0, 0, 800, 480}, kYellow);
+            // (Its area's edges are drawn inclusive: one pixel more.)
+            return std::abs(panel.right - panel.left - kFilesWidth) <= 1 &&
+                   std::abs(panel.bottom - panel.top - kFilesHeight) <= 1;
+        });
+    }
+    static Box FieldOf(const Box& panel) {
+        return {panel.left + kFieldInset, panel.top + kFieldInset, panel.right - kFieldInset,
+                panel.bottom - kFieldInset};
     }
 
     uint32_t nameTag = 0;
@@ -244,4 +305,52 @@ TEST_F(KdxGraphFunctions, AScreenChangeForgetsTheGraphsOfTheScreenLeft) {
     Click(kToSecond);
     ASSERT_TRUE(KeyIs("second-screen", kStartStop, kBlue)) << Log();
     EXPECT_FALSE(AppTest::WaitFor(3000, [&] { return StopTimeInk(display->Capture(0, 0, 800, 480)) > 20; }));
+}
+
+TEST_F(KdxGraphFunctions, TheLoadKeyListsTheArchivesAndLoadsTheOneTapped) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(KeyIs("idle", kStartStop, kGrey, 60000)) << process->Stderr() << Log();
+    Click(kStartStop);
+    ASSERT_TRUE(KeyIs("recording", kStartStop, kGreen)) << Log();
+
+    // "arch1" holds the value 40, "arch2" the value 90 (once the ring of 10
+    // samples holds nothing else: the curve is level higher up).
+    int at40 = 0, at90 = 0;
+    ASSERT_TRUE(CurveLevel("curve-40", [](int) { return true; }, &at40)) << Log();
+    ASSERT_TRUE(SaveUntilThere(project + "trenddata/arch1.gdb")) << Log();
+    ASSERT_TRUE(plc.Writes("T=90\nName=arch2\n"));
+    ASSERT_TRUE(CurveLevel("curve-90", [&](int y) { return y < at40 - 40; }, &at90)) << Log();
+    ASSERT_TRUE(SaveUntilThere(project + "trenddata/arch2.gdb")) << Log();
+    // A block that records loads nothing.
+    Click(kStartStop);
+    ASSERT_TRUE(KeyIs("stopped", kStartStop, kGrey)) << Log();
+
+    const std::vector<std::pair<int, int>> picks = {{0, at40}, {1, at90}};
+    for (const auto& pick : picks) {
+        const std::string step = "row" + std::to_string(pick.first);
+        // The list opens with one row per archive, by name: arch1.gdb, arch2.gdb.
+        Click(kLoad);
+        Box panel{};
+        ASSERT_TRUE(FilesShown(step + "-list", panel)) << Log();
+        const Box field = FieldOf(panel);
+        std::vector<Box> rows;
+        ASSERT_TRUE(Watch(step + "-rows", 20000, [&](const Picture& p) {
+            rows = AppTest::InkRows(p, field);
+            return rows.size() == 2;
+        })) << rows.size() << Log();
+        const Box row = rows[pick.first];
+        // The row tapped is the choice: filled with the text colour.
+        ClickAt(row.X(), row.Y());
+        ASSERT_TRUE(Watch(step + "-chosen", 20000, [&](const Picture& p) {
+            return Share(p, Box{field.left + 10, row.top, field.right - 10, row.bottom}, kBlack, 0) > 0.6;
+        })) << Log();
+        // Return loads it: the graph shows the archive's level.
+        ASSERT_EQ(0, Xdotool("key Return"));
+        ASSERT_TRUE(Watch(step + "-closed", 20000, [&](const Picture& p) {
+            return AppTest::BoundsOf(p, Box{0, 0, 800, 480}, kYellow).right < 0;
+        })) << Log();
+        const int level = pick.second;
+        EXPECT_TRUE(CurveLevel(step + "-loaded", [&](int y) { return std::abs(y - level) <= 3; })) << Log();
+    }
 }

@@ -112,4 +112,45 @@ inline Box AreaAround(const Fixtures::VirtualDisplay::Picture& p, const Box& wit
     return {left, top, right + 1, bottom + 1};
 }
 
+// The box around every pixel near the colour within the box (right and
+// bottom exclusive); right and bottom are -1 when there is none.
+inline Box BoundsOf(const Fixtures::VirtualDisplay::Picture& p, const Box& within, uint32_t colour,
+                    int tolerance = 10) {
+    Box b{1 << 20, 1 << 20, -1, -1};
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x)
+            if (Near(p.At(x, y), colour, tolerance)) {
+                if (x < b.left) b.left = x;
+                if (y < b.top) b.top = y;
+                if (x + 1 > b.right) b.right = x + 1;
+                if (y + 1 > b.bottom) b.bottom = y + 1;
+            }
+    return b;
+}
+
+// The lines of dark text inside the box, six pixels in from its edges (its
+// frame), from the top: each the box of one run of rows with dark pixels
+// (a gap of up to three rows, as between the strokes of a small font,
+// stays inside the line).
+inline std::vector<Box> InkRows(const Fixtures::VirtualDisplay::Picture& p, const Box& b) {
+    std::vector<Box> rows;
+    for (int y = b.top + 6; y < b.bottom - 6; ++y) {
+        bool ink = false;
+        for (int x = b.left + 6; x < b.right - 6 && !ink; ++x) ink = Near(p.At(x, y), 0x000000, 100);
+        if (!ink) continue;
+        if (!rows.empty() && y - rows.back().bottom <= 3)
+            rows.back().bottom = y + 1;
+        else
+            rows.push_back(Box{b.left, y, b.right, y + 1});
+    }
+    return rows;
+}
+
+// The input field of a keyboard screen (key function 1172) in the box: the
+// typed text, or the entries of the list the keyboard is opened as, in the
+// text style given.
+inline Fixtures::ItemSpec InputFieldItem(uint32_t index, const Box& box, Fixtures::Bytes textStyle) {
+    return ItemAt(2000, index, box, Fixtures::KeyButtonRecord(1172, 1, 1, 0, 0, 1), 0, {std::move(textStyle)});
+}
+
 }  // namespace AppTest

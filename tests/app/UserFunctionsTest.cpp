@@ -1,16 +1,25 @@
 // The user-management special functions on the generated users: the
 // preconditions and messages of each family, the sources of their names,
-// and the registration of every id as the users step of the table.
+// the registration of every id as the users step of the table, and the
+// keyboard on top that the user dialogs' fields see.
 #include "app/users/UserDialogKeyboard.h"
 #include "app/users/UserFunctions.h"
+#include "controls/keyboards/Keyboard.h"
+#include "screen/ScreenManager.h"
+#include "screen/resource/Manager.h"
 #include "sf/Factory.h"
 #include "sf/Registration.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/screen/ScreenManagerTestSupport.h"
+#include "tests/screen/ScreenTestSupport.h"
 #include "tests/users/UsersFixture.h"
 #include "users/GroupTable.h"
 #include "users/User.h"
 #include "users/UserDataBase.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -131,6 +140,40 @@ TEST(UserDialogKeyboards, TheUserDialogsAreKnownByTheirKeyboardIds)
         EXPECT_TRUE(IsUserDialogKeyboard(id)) << id;
     for (uint16_t id : {65009, 65105, 65200})
         EXPECT_FALSE(IsUserDialogKeyboard(id)) << id;
+}
+
+TEST(UserDialogKeyboards, TheirHostStillKnowsTheScreenManagersTopKeyboard)
+{
+    // The change-group dialog as the screen manager shows it.
+    ScreenTest::TestEnvironment env;
+    ScreenTest::TestManagerEnvironment menv;
+    ScreenTest::CatchMessages messages;
+    Fixtures::ScreenSpec start;
+    start.kind = 5;
+    start.name = "main";
+    env.WriteScreen(1, Fixtures::BuildScreenFile(start));
+    Fixtures::ScreenSpec dialog;
+    dialog.kind = 27;
+    dialog.right = 300, dialog.bottom = 200;
+    dialog.name = "group";
+    Fixtures::WriteBytes(env.GetKeyboardFilePath(kChangeGroupDialog), Fixtures::BuildScreenFile(dialog));
+    // The loaded screens go before the manager that holds them.
+    std::unique_ptr<ScreenManager> manager;
+    std::unique_ptr<Resource::Manager> resources(new Resource::Manager());
+    manager.reset(new ScreenManager(nullptr, 800 << 16, 480 << 16, menv, *resources, 1));
+    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &ScreenTest::TestFactory());
+    manager->ShowStartScreen();
+
+    // The user dialogs close through their own host from now on.
+    InstallUserDialogCloser();
+    DialogKeyboardTarget& target = DialogKeyboardTarget::Instance();
+    manager->OpenKeyboard(kChangeGroupDialog, 0, 0, 0, true, 0, 0, &target, target.GetKeyboardValue(), 0, nullptr, 0,
+                          0, 0);
+    ASSERT_NE(nullptr, manager->GetTopKeyboard());
+    ASSERT_EQ(manager->GetTopKeyboard(), KPN::Controls::Keyboard::TopKeyboard());
+    EXPECT_EQ(kChangeGroupDialog, KPN::Controls::Keyboard::TopKeyboard()->GetEffectiveKeyboardId());
+    manager->CloseAllPopups();
+    EXPECT_EQ(nullptr, KPN::Controls::Keyboard::TopKeyboard());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The fields of the user dialogs: which user text each kind shows, that a
 // text typed into the field reaches that user text, that an empty text
-// shows the key's own text, and that the private fields keep their text
-// to themselves.
+// shows the key's own text, that other fields of the same user text show
+// what one of them wrote, and that the private fields keep their text to
+// themselves.
 #include "controls/buttons/UserFieldBinding.h"
 
 #include "controls/buttons/Button.h"
@@ -104,6 +105,25 @@ TEST_F(UserFields, TextWrittenToTheFieldReachesTheUserText) {
   EXPECT_EQ(Usermanagement::UserDataBase::Instance().newPassword, "");
   Deliver();
   EXPECT_EQ(Shown(field), "Key text");
+}
+
+TEST_F(UserFields, AFieldsTextShowsInTheOtherFieldsOfThatText) {
+  // The user chosen in a user list field of a dialog shows in its user-name
+  // field; the group field shows another text and keeps it.
+  TextButton* name = Field(kUserNameField);
+  TextButton* list = Field(kUserListField);
+  TextButton* group = Field(kGroupField);
+  ASSERT_TRUE(list->GetValueSource()->GetTag()->Set(std::string("Bob")));
+  EXPECT_EQ(Usermanagement::Service::Instance().userName, "Bob");
+  Deliver();
+  EXPECT_EQ(FormatterOf(*name)->GetText(), "Bob");
+  EXPECT_EQ(Shown(name), "Bob");
+  EXPECT_EQ(Shown(group), "Operators");
+  // And back the other way.
+  ASSERT_TRUE(name->GetValueSource()->GetTag()->Set(std::string("Cy")));
+  Deliver();
+  EXPECT_EQ(FormatterOf(*list)->GetText(), "Cy");
+  EXPECT_EQ(Usermanagement::Service::Instance().userName, "Cy");
 }
 
 TEST_F(UserFields, OperatingAFieldOpensItsKeyboardAndAGroupFieldStartsEmpty) {
