@@ -73,7 +73,7 @@ std::string TagSetPrinter::Text(const TagSets& sets)
              << "\n";
         indent_ += "   ";
         for (const TagEntry& e : s.members) {
-            const MemberDescription& d = *e.member;
+            const MemberDescription& d = *e.Member();
             if (MemberBeginsSubstructure(d)) {
                 out_ << indent_ << "<begin substructure>: element_index=" << std::dec << e.definition->ElementIndex()
                      << ", nestedLevel=" << unsigned(MemberLevel(d)) << "\n";
