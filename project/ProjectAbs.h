@@ -129,8 +129,9 @@ class ProjectAbs {
   // The project text table (header 292/296), read by the common header
   // step of the runtime and the test tool alike.
   virtual KPN::DeSer::StringMap& GetTextMap() = 0;
-  // A text of the project text table; the empty text for an absent id.
-  virtual const std::string& GetProjectText(uint32_t id) const = 0;
+  // A copy of a text of the project text table; the empty text for an
+  // absent id. The table keeps no string per text to hand out.
+  virtual std::string GetProjectText(uint32_t id) const = 0;
 
   // Registries of the tag section: per data type code a counter and the
   // first tag id (kept while none is remembered; 0 when none).
@@ -316,7 +317,7 @@ class ProjectAbs {
   virtual void SetNoImagePrefetch(uint8_t value) = 0;
   virtual uint8_t IsNoImagePrefetch() const = 0;
   virtual void SetStoredTextId(uint32_t id) = 0;
-  virtual const std::string& GetStoredText() const = 0;
+  virtual std::string GetStoredText() const = 0;
 
   // ---- the runtime's modules ----
   // Shared with the application, which makes them through its module
@@ -369,7 +370,7 @@ class ProjectAbs {
   // The project text table is shared with the tag module.
   virtual boost::shared_ptr<KPN::DeSer::StringMap> GetProjectTextTable() const = 0;
   virtual KPN::DeSer::StringMap* GetProjectTextTablePointer() = 0;
-  virtual const std::string& GetProjectTextOf(uint32_t id) const = 0;
+  virtual std::string GetProjectTextOf(uint32_t id) const = 0;
   // The text's bytes and length; {null, 0} for an absent or empty text.
   virtual std::pair<const char*, std::size_t> GetProjectTextView(uint32_t id) const = 0;
   // The tables the project-table steps fill.
@@ -381,8 +382,8 @@ class ProjectAbs {
   // absent id.
   virtual KPN::DeSer::StringMap& GetTextTable2() = 0;
   virtual KPN::DeSer::StringMap& GetTextTable3() = 0;
-  virtual const std::string& GetText2(uint32_t id) const = 0;
-  virtual const std::string& GetText3(uint32_t id) const = 0;
+  virtual std::string GetText2(uint32_t id) const = 0;
+  virtual std::string GetText3(uint32_t id) const = 0;
   // The value maps through which screen objects take property values from
   // tags (header 0x288/0x28C), read with the project tables.
   virtual ValueMapTable& GetValueMapTable() = 0;

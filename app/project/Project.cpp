@@ -51,9 +51,7 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
       m_guiRequestList(new KPN::Utility::GuiRequestList()),
       m_parameterLists(new KPN::Controls::ParameterListData()) {
   m_tables.reset(new KPN::DeSer::ProjectTables());
-  m_tagNames = TagNameTable([this](int32_t textId) -> const std::string& {
-    return GetProjectText(static_cast<uint32_t>(textId));
-  });
+  m_tagNames = TagNameTable([this](int32_t textId) { return m_textMap->View(static_cast<uint32_t>(textId)); });
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
   ReadBootDevicePrefix();
   const KPN::Utility::DeviceModel device;
@@ -84,7 +82,7 @@ void Project::SetTouchSettings(uint16_t first, uint16_t second) {
   m_touchSettings[1] = second;
 }
 
-const std::string& Project::GetProjectText(uint32_t id) const { return m_textMap->Get(id); }
+std::string Project::GetProjectText(uint32_t id) const { return m_textMap->Get(id); }
 
 void Project::CountTagOfType(uint8_t code) {
   if (code == 255) return;
@@ -410,8 +408,8 @@ std::pair<const char*, std::size_t> Project::GetProjectTextView(uint32_t id) con
 ScreenTable& Project::GetScreenTable() { return m_tables->screens; }
 KPN::DeSer::StringMap& Project::GetTextTable2() { return m_tables->texts; }
 KPN::DeSer::StringMap& Project::GetTextTable3() { return m_tables->moreTexts; }
-const std::string& Project::GetText2(uint32_t id) const { return m_tables->texts.Get(id); }
-const std::string& Project::GetText3(uint32_t id) const { return m_tables->moreTexts.Get(id); }
+std::string Project::GetText2(uint32_t id) const { return m_tables->texts.Get(id); }
+std::string Project::GetText3(uint32_t id) const { return m_tables->moreTexts.Get(id); }
 ValueMapTable& Project::GetValueMapTable() { return m_tables->valueMaps; }
 const ValueMapTable& Project::GetValueMapTable() const { return m_tables->valueMaps; }
 std::vector<KPN::DeSer::IdList>& Project::GetIdLists() { return m_tables->idLists; }

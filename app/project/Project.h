@@ -74,9 +74,9 @@ class Project : public ProjectAbs {
   KPN::DeSer::StringMap& GetTextMap() override { return *m_textMap; }
   boost::shared_ptr<KPN::DeSer::StringMap> GetProjectTextTable() const override { return m_textMap; }
   KPN::DeSer::StringMap* GetProjectTextTablePointer() override { return m_textMap.get(); }
-  const std::string& GetProjectTextOf(uint32_t id) const override { return GetProjectText(id); }
+  std::string GetProjectTextOf(uint32_t id) const override { return GetProjectText(id); }
   std::pair<const char*, std::size_t> GetProjectTextView(uint32_t id) const override;
-  const std::string& GetProjectText(uint32_t id) const override;
+  std::string GetProjectText(uint32_t id) const override;
 
   void CountTagOfType(uint8_t code) override;
   uint32_t GetTagCountOfType(uint8_t code) const override { return m_tagCountOfType[code]; }
@@ -257,7 +257,7 @@ class Project : public ProjectAbs {
   void SetNoImagePrefetch(uint8_t value) override { m_noImagePrefetch = value; }
   uint8_t IsNoImagePrefetch() const override { return m_noImagePrefetch; }
   void SetStoredTextId(uint32_t id) override { m_storedTextId = id; }
-  const std::string& GetStoredText() const override { return GetProjectText(m_storedTextId); }
+  std::string GetStoredText() const override { return GetProjectText(m_storedTextId); }
 
   void SetModuleFactory(boost::shared_ptr<Factory::FactoryAbs> factory) override;
   boost::shared_ptr<Factory::FactoryAbs> GetModuleFactory() const override { return m_moduleFactory; }
@@ -294,8 +294,8 @@ class Project : public ProjectAbs {
   KPN::DeSer::ProjectTables& GetProjectTables() override { return *m_tables; }
   KPN::DeSer::StringMap& GetTextTable2() override;
   KPN::DeSer::StringMap& GetTextTable3() override;
-  const std::string& GetText2(uint32_t id) const override;
-  const std::string& GetText3(uint32_t id) const override;
+  std::string GetText2(uint32_t id) const override;
+  std::string GetText3(uint32_t id) const override;
   ValueMapTable& GetValueMapTable() override;
   const ValueMapTable& GetValueMapTable() const override;
   std::vector<KPN::DeSer::IdList>& GetIdLists() override;

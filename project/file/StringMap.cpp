@@ -4,6 +4,7 @@
 #include "project/file/SectionReader.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace KPN {
@@ -14,91 +15,176 @@ namespace {
 constexpr std::size_t IndexRecordSize = 12;
 const char* const Section = "text table";
 
-}  // namespace
-
-const std::string* StringMap::Find(std::uint32_t id) const
+void RequireRoom(std::size_t chars)
 {
-    if (ids_.empty())
-        return nullptr;
-    // Sorted ids without duplicates span exactly their count when they
-    // have no gaps: the id's distance from the first is its position.
-    const std::uint32_t first = ids_.front();
-    if (ids_.back() - first == ids_.size() - 1) {
-        const std::uint32_t at = id - first;
-        return id >= first && at < ids_.size() ? &texts_[at] : nullptr;
-    }
-    const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-    return it != ids_.end() && *it == id ? &texts_[std::size_t(it - ids_.begin())] : nullptr;
+    if (chars > StringMap::MaxChars)
+        throw std::length_error("text table: more than 4 GiB of texts");
 }
 
-const std::string& StringMap::Get(std::uint32_t id) const
+}  // namespace
+
+std::size_t StringMap::LowerBound(std::uint32_t id) const
 {
-    static const std::string empty;
-    const std::string* text = Find(id);
-    return text ? *text : empty;
+    if (ids_.empty()) {
+        if (id <= firstId_ || ends_.empty())
+            return 0;
+        return std::min<std::size_t>(id - firstId_, ends_.size());
+    }
+    return std::size_t(std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin());
+}
+
+std::size_t StringMap::Find(std::uint32_t id) const
+{
+    const std::size_t at = LowerBound(id);
+    return at < ends_.size() && IdAt(at) == id ? at : NotFound;
+}
+
+std::string_view StringMap::View(std::uint32_t id) const
+{
+    const std::size_t at = Find(id);
+    return at == NotFound ? std::string_view() : At(at);
 }
 
 std::pair<const char*, std::size_t> StringMap::GetView(std::uint32_t id) const
 {
-    const std::string* text = Find(id);
-    if (!text || text->empty())
+    const std::string_view text = View(id);
+    if (text.empty())
         return {nullptr, 0};
-    return {text->data(), text->size()};
+    return {text.data(), text.size()};
 }
 
 bool StringMap::TryGet(std::uint32_t id, std::string& text) const
 {
-    const std::string* found = Find(id);
-    if (!found)
+    const std::size_t at = Find(id);
+    if (at == NotFound)
         return false;
-    text = *found;
+    text.assign(At(at));
     return true;
 }
 
-void StringMap::Insert(std::uint32_t id, std::string text)
+void StringMap::Clear()
 {
-    const auto it = std::lower_bound(ids_.begin(), ids_.end(), id);
-    if (it != ids_.end() && *it == id)
+    firstId_ = 0;
+    ids_.clear();
+    ends_.clear();
+    chars_.clear();
+}
+
+void StringMap::DropIdsWithoutGaps()
+{
+    // Sorted ids without duplicates span exactly their count when they
+    // have no gaps.
+    if (ids_.empty() || ids_.back() - ids_.front() != ids_.size() - 1)
         return;
-    const std::size_t at = std::size_t(it - ids_.begin());
-    ids_.insert(it, id);
-    texts_.insert(texts_.begin() + std::ptrdiff_t(at), std::move(text));
+    firstId_ = ids_.front();
+    std::vector<std::uint32_t>().swap(ids_);
+}
+
+void StringMap::Insert(std::uint32_t id, std::string_view text)
+{
+    const std::size_t at = LowerBound(id);
+    const std::size_t count = ends_.size();
+    if (at < count && IdAt(at) == id)
+        return;
+    RequireRoom(chars_.size() + text.size());
+    if (ids_.empty()) {
+        // Ids without gaps stay so when the new one extends them at either
+        // end; otherwise they are stored from here on.
+        if (count == 0 || (at == 0 && id + 1 == firstId_))
+            firstId_ = id;
+        else if (at != count || id != firstId_ + count) {
+            ids_.reserve(count + 1);
+            for (std::size_t i = 0; i < count; ++i)
+                ids_.push_back(firstId_ + static_cast<std::uint32_t>(i));
+        }
+    }
+    if (!ids_.empty())
+        ids_.insert(ids_.begin() + std::ptrdiff_t(at), id);
+    const std::uint32_t begin = BeginOf(at);
+    chars_.insert(begin, text.data(), text.size());
+    ends_.insert(ends_.begin() + std::ptrdiff_t(at), begin);
+    for (std::size_t i = at; i < ends_.size(); ++i)
+        ends_[i] += static_cast<std::uint32_t>(text.size());
+    DropIdsWithoutGaps();
 }
 
 void StringMap::InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& texts)
 {
+    std::string chars;
+    std::vector<Staged> staged;
+    staged.reserve(texts.size());
+    std::size_t total = 0;
+    for (const auto& text : texts)
+        total += text.second.size();
+    RequireRoom(total);
+    chars.reserve(total);
+    for (const auto& text : texts) {
+        staged.push_back(Staged{text.first, static_cast<std::uint32_t>(chars.size()),
+                                static_cast<std::uint32_t>(text.second.size())});
+        chars += text.second;
+    }
+    InsertStaged(staged, chars.data());
+    texts.clear();
+}
+
+void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
+{
     // In id order, the first of equal ids first: that is the one kept.
     // Tables are usually written in id order already.
-    const auto byId = [](const std::pair<std::uint32_t, std::string>& a,
-                         const std::pair<std::uint32_t, std::string>& b) { return a.first < b.first; };
-    if (!std::is_sorted(texts.begin(), texts.end(), byId))
-        std::stable_sort(texts.begin(), texts.end(), byId);
-    std::vector<std::uint32_t> ids;
-    std::vector<std::string> merged;
-    ids.reserve(ids_.size() + texts.size());
-    merged.reserve(ids_.size() + texts.size());
-    std::size_t held = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::uint32_t id = texts[i].first;
-        if (i > 0 && texts[i - 1].first == id)
-            continue;
-        while (held < ids_.size() && ids_[held] < id) {
-            ids.push_back(ids_[held]);
-            merged.push_back(std::move(texts_[held]));
-            ++held;
+    const auto byId = [](const Staged& a, const Staged& b) { return a.id < b.id; };
+    if (!std::is_sorted(staged.begin(), staged.end(), byId))
+        std::stable_sort(staged.begin(), staged.end(), byId);
+    // The held texts and the new ones merged by id: first counted, then
+    // copied into buffers of their exact size.
+    const std::size_t held = ends_.size();
+    const auto merge = [&](auto keepHeld, auto keepNew) {
+        std::size_t h = 0;
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            const std::uint32_t id = staged[i].id;
+            if (i > 0 && staged[i - 1].id == id)
+                continue;
+            for (; h < held && IdAt(h) < id; ++h)
+                keepHeld(h);
+            if (h < held && IdAt(h) == id)
+                continue;
+            keepNew(staged[i]);
         }
-        if (held < ids_.size() && ids_[held] == id)
-            continue;
-        ids.push_back(id);
-        merged.push_back(std::move(texts[i].second));
-    }
-    for (; held < ids_.size(); ++held) {
-        ids.push_back(ids_[held]);
-        merged.push_back(std::move(texts_[held]));
-    }
+        for (; h < held; ++h)
+            keepHeld(h);
+    };
+    std::size_t count = 0;
+    std::size_t total = 0;
+    merge(
+        [&](std::size_t h) {
+            ++count;
+            total += ends_[h] - BeginOf(h);
+        },
+        [&](const Staged& s) {
+            ++count;
+            total += s.length;
+        });
+    RequireRoom(total);
+    std::vector<std::uint32_t> ids;
+    std::vector<std::uint32_t> ends;
+    std::string merged;
+    ids.reserve(count);
+    ends.reserve(count);
+    merged.reserve(total);
+    merge(
+        [&](std::size_t h) {
+            ids.push_back(IdAt(h));
+            merged.append(At(h));
+            ends.push_back(static_cast<std::uint32_t>(merged.size()));
+        },
+        [&](const Staged& s) {
+            ids.push_back(s.id);
+            merged.append(chars + s.begin, s.length);
+            ends.push_back(static_cast<std::uint32_t>(merged.size()));
+        });
     ids_.swap(ids);
-    texts_.swap(merged);
-    texts.clear();
+    ends_.swap(ends);
+    chars_.swap(merged);
+    DropIdsWithoutGaps();
 }
 
 bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t count, StringMap& map)
@@ -113,13 +199,14 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
     reader.Seek(offset, Section);
     if (!reader.TryRead(index.data(), index.size()))
         return reader.ReportUnreadable(Section, "the index at offset " + std::to_string(offset) + " cannot be read");
-    // Gathered first and stored at once: the table is sorted once, not
-    // shifted per text.
-    std::vector<std::pair<std::uint32_t, std::string>> texts;
+    // Gathered into one buffer first and stored at once: the table is
+    // sorted once, not shifted per text.
+    std::string chars;
+    std::vector<StringMap::Staged> texts;
     texts.reserve(count);
     // The texts read before a failure stay in the map too.
     const auto store = [&](bool result) {
-        map.InsertAll(texts);
+        map.InsertStaged(texts, chars.data());
         return result;
     };
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -128,17 +215,25 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         const std::uint32_t at = U32At(record, 4);
         const std::uint16_t lengthField = U16At(record, 8);
         const std::size_t length = lengthField == 0 ? 0 : lengthField - 1u;
-        std::string text(length, '\0');
+        const std::size_t begin = chars.size();
         if (length != 0) {
             if (!reader.Fits(at, length, 1))
                 return store(reader.ReportUnreadable(Section, "text " + std::to_string(id) + ": " +
                                                                   reader.DoesNotFit(at, length, 1)));
+            // Texts of one offset may repeat: only what the map can hold
+            // is read.
+            if (begin + length > StringMap::MaxChars)
+                return store(reader.ReportUnreadable(Section, "text " + std::to_string(id) +
+                                                                  ": the texts come to more than 4 GiB"));
             reader.Seek(at, Section);
-            if (!reader.TryRead(&text[0], length))
+            chars.resize(begin + length);
+            if (!reader.TryRead(&chars[begin], length)) {
+                chars.resize(begin);
                 return store(
                     reader.ReportUnreadable(Section, "text " + std::to_string(id) + " cannot be read"));
+            }
         }
-        texts.emplace_back(id, std::move(text));
+        texts.push_back(StringMap::Staged{id, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)});
     }
     return store(true);
 }

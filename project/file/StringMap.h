@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,37 +16,72 @@ namespace DeSer {
 
 class SectionReader;
 
-// Ids and texts in two flat arrays sorted by id: a few bytes per text
-// beside the text itself, no node per text. Ids without gaps (the usual
-// table) are found by their distance from the first id, others by a
-// binary search.
+// The texts back to back in one buffer, sorted by id, with where each one
+// ends: four bytes per text beside the text itself, no string object and
+// no allocation per text (a project names every tag through such a table).
+// Ids without gaps (the usual table) are not stored at all: a text is found
+// by its id's distance from the first id. Others are kept sorted beside
+// the texts and found by a binary search.
 class StringMap {
 public:
-    // The text of the id, or a process-wide empty text; adds nothing.
-    const std::string& Get(std::uint32_t id) const;
+    // A copy of the text of the id, or the empty text; adds nothing.
+    std::string Get(std::uint32_t id) const { return std::string(View(id)); }
+    // The text of the id, or an empty view; valid until the map changes.
+    std::string_view View(std::uint32_t id) const;
     // The text's bytes and length; {null, 0} for an absent or empty text.
     std::pair<const char*, std::size_t> GetView(std::uint32_t id) const;
     // Copies the text when the id is present.
     bool TryGet(std::uint32_t id, std::string& text) const;
-    bool Contains(std::uint32_t id) const { return Find(id) != nullptr; }
+    bool Contains(std::uint32_t id) const { return Find(id) != NotFound; }
     // Keeps the first text stored under an id.
-    void Insert(std::uint32_t id, std::string text);
+    void Insert(std::uint32_t id, std::string_view text);
     // Inserts every pair, in their order, as Insert would one by one (the
     // first text of an id stays, a text already held stays); the pairs
     // are used up.
     void InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& texts);
-    std::size_t Size() const { return ids_.size(); }
-    void Clear()
-    {
-        ids_.clear();
-        texts_.clear();
-    }
+    std::size_t Size() const { return ends_.size(); }
+    void Clear();
+
+    // The most text a map holds, all texts together.
+    static constexpr std::size_t MaxChars = 0xFFFFFFFFu;
 
 private:
-    const std::string* Find(std::uint32_t id) const;
+    friend bool LoadStringTable(SectionReader&, std::uint32_t, std::uint32_t, StringMap&);
 
+    // A text to be stored: its bytes in a buffer of the caller's.
+    struct Staged {
+        std::uint32_t id;
+        std::uint32_t begin;
+        std::uint32_t length;
+    };
+    // As InsertAll, for texts that lie in `chars`; the entries are sorted
+    // in place. Throws std::length_error when the texts kept would come to
+    // more than MaxChars.
+    void InsertStaged(std::vector<Staged>& staged, const char* chars);
+    static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
+    std::size_t Find(std::uint32_t id) const;
+    // Where id is or would be stored.
+    std::size_t LowerBound(std::uint32_t id) const;
+    std::uint32_t IdAt(std::size_t at) const
+    {
+        return ids_.empty() ? firstId_ + static_cast<std::uint32_t>(at) : ids_[at];
+    }
+    std::uint32_t BeginOf(std::size_t at) const { return at == 0 ? 0 : ends_[at - 1]; }
+    std::string_view At(std::size_t at) const
+    {
+        return std::string_view(chars_.data() + BeginOf(at), ends_[at] - BeginOf(at));
+    }
+    // Drops the stored ids when they have no gaps.
+    void DropIdsWithoutGaps();
+
+    // With ids_ empty, the texts' ids are firstId_, firstId_ + 1, ...
+    std::uint32_t firstId_ = 0;
     std::vector<std::uint32_t> ids_;
-    std::vector<std::string> texts_;
+    // The end of each text in chars_; a text begins where the one before
+    // it ends.
+    std::vector<std::uint32_t> ends_;
+    std::string chars_;
 };
 
 // Reads a text-table section into the map: count 12-byte index records {id,

@@ -152,7 +152,7 @@ bool Deserializer::DeserializeTagPart()
 void Deserializer::DeserializeTags()
 {
     container_ = q2qStarter_->GetContainer();
-    container_->Entries().clear();
+    container_->Clear();
     sets_.reset(new TagSets());
     systemValues_ = tagServices_.CreateSystemValueFactory(project_);
     ValueStoreAbs& store = tagServices_.GetValueStore();

@@ -30,7 +30,7 @@ void SpecialTagRegistrar::RegisterAll()
 {
     std::vector<const TagCommRecord*> taken;
     sets_.simple.RemoveIf([&](const TagEntry& entry) {
-        if (!entry.definition->f2 || !IsDateTimeTag(*entry.record))
+        if (!entry.IsF2() || !IsDateTimeTag(*entry.record))
             return false;
         taken.push_back(entry.record);
         return true;
@@ -39,7 +39,7 @@ void SpecialTagRegistrar::RegisterAll()
         RegisterDateTimeTag(*record);
     for (auto it = sets_.arrays.begin(); it != sets_.arrays.end();) {
         const ArrayTagValue& array = it->second;
-        if (!array.elements.empty() && array.elements.front().definition->f2 && IsDateTimeTag(*array.record)) {
+        if (!array.elements.empty() && array.elements.front().IsF2() && IsDateTimeTag(*array.record)) {
             const TagCommRecord* record = array.record;
             it = sets_.arrays.erase(it);
             RegisterDateTimeTag(*record);

@@ -13,7 +13,7 @@ namespace Tag {
 
 std::uint16_t LifeTimeCycleOf(const RegistrationContext& context, const TagEntry& entry, std::uint8_t commIndex)
 {
-    if (entry.definition->f1)
+    if (entry.IsF1())
         return context.communications.GetLifeTimeCycle(commIndex);
     return entry.record ? entry.record->LifeTimeCycle() : 0;
 }
@@ -52,19 +52,19 @@ bool StructTagBuilder::PushStructs(unsigned count)
 
 bool StructTagBuilder::PushArray(const TagEntry& member)
 {
-    const AddressBag bag =
-        GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(*member.member), MemberArrayIndex(*member.member));
+    const MemberDescription& d = *member.Member();
+    const AddressBag bag = GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(d), MemberArrayIndex(d));
     if (!bag)
         return false;
     kq::Core::Tag::ArrayTag* array = new kq::Core::Tag::ArrayTag(bag);
     levels_.back().target->Add(array);
-    levels_.push_back(Level{true, MemberLevel(*member.member), array});
+    levels_.push_back(Level{true, MemberLevel(d), array});
     return true;
 }
 
 bool StructTagBuilder::Add(const TagEntry& member)
 {
-    const MemberDescription& d = *member.member;
+    const MemberDescription& d = *member.Member();
     const AddressBag bag = GetNamedTagAddressProperties(context_, commIndex_, MemberNameId(d), MemberArrayIndex(d));
     if (!bag)
         return false;
@@ -81,7 +81,7 @@ bool StructTagBuilder::Build(const std::vector<TagEntry>& members)
         ~Clear() { levels.clear(); }
     } clear{levels_};
     for (const TagEntry& member : members) {
-        const MemberDescription& d = *member.member;
+        const MemberDescription& d = *member.Member();
         const bool indexed = MemberArrayIndex(d) != static_cast<std::int32_t>(0x80000000u);
         const unsigned level = MemberLevel(d);
         if (levels_.back().array && indexed && !MemberBeginsArray(d) && level == levels_.back().number) {

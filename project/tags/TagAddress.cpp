@@ -62,7 +62,7 @@ namespace {
 std::uint32_t ModeOf(const TagEntry& entry, std::uint8_t recordOptions)
 {
     // A tag of the second flag is registered in mode 3 whatever else it is.
-    if (entry.definition->f2)
+    if (entry.IsF2())
         return 3;
     std::uint32_t mode;
     if (entry.IsMaster()) {
@@ -76,7 +76,7 @@ std::uint32_t ModeOf(const TagEntry& entry, std::uint8_t recordOptions)
     } else {
         mode = 2;
     }
-    if (entry.definition->f1)
+    if (entry.IsF1())
         mode += 8;
     return mode;
 }

@@ -12,6 +12,7 @@
 #include "project/values/StringValue.h"
 #include "project/values/ValueStoreAbs.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace KPN {
@@ -40,6 +41,9 @@ std::unique_ptr<Value> Internal()
 
 }  // namespace
 
+static_assert(sizeof(TagDefEntry) <= sizeof(TagRecord) + 4 + 2 * sizeof(void*),
+              "a definition is its record, its tag id and two pointers");
+
 TagDefEntry::TagDefEntry() : record(EmptyRecord()), tagId(InvalidTagIdValue), value(nullptr), data(nullptr) {}
 
 TagDefEntry::TagDefEntry(const TagRecord& r, std::uint32_t id, Value* v)
@@ -50,6 +54,34 @@ TagDefEntry::TagDefEntry(const TagRecord& r, std::uint32_t id, Value* v)
 TagDefEntry::TagDefEntry(const TagRecord& r, DataModel::DataAbs* d)
     : record(r), tagId(InvalidTagIdValue), value(nullptr), data(d)
 {
+}
+
+void TagDefContainer::Clear()
+{
+    entries_.clear();
+    systemFunctions_.clear();
+}
+
+std::vector<TagDefContainer::SystemFunctions>::const_iterator
+TagDefContainer::FindSystemFunctions(std::uint32_t tagId) const
+{
+    return std::lower_bound(systemFunctions_.begin(), systemFunctions_.end(), tagId,
+                            [](const SystemFunctions& f, std::uint32_t id) { return f.first < id; });
+}
+
+std::uint8_t TagDefContainer::SystemFunctionsOf(std::uint32_t tagId) const
+{
+    const auto it = FindSystemFunctions(tagId);
+    return it != systemFunctions_.end() && it->first == tagId ? it->second : 0;
+}
+
+void TagDefContainer::AddSystemFunctions(std::uint32_t tagId, std::uint8_t functions)
+{
+    const auto it = FindSystemFunctions(tagId);
+    if (it != systemFunctions_.end() && it->first == tagId)
+        systemFunctions_[std::size_t(it - systemFunctions_.cbegin())].second |= functions;
+    else if (functions != 0)
+        systemFunctions_.insert(it, {tagId, functions});
 }
 
 TagDefContainerDeserializer::TagDefContainerDeserializer(std::uint32_t tagCount, SectionReader& reader,
@@ -96,16 +128,14 @@ void TagDefContainerDeserializer::DeserializeTagDef(std::uint32_t tagId, TagDefC
     const std::uint8_t code = record[4];
     project_.SetFirstTagIdOfType(code, tagId);
     project_.CountTagOfType(code);
-    TagDefEntry flags;
-    Value* value = CreateValue(tagId, record, flags);
-    TagDefEntry entry(record, tagId, value);
-    entry.f0 = flags.f0;
-    entry.f1 = flags.f1;
-    entry.f2 = flags.f2;
-    container.Entries().push_back(entry);
+    std::uint8_t systemFunctions = 0;
+    Value* value = CreateValue(tagId, record, systemFunctions);
+    container.Entries().emplace_back(record, tagId, value);
+    container.AddSystemFunctions(tagId, systemFunctions);
 }
 
-Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRecord& record, TagDefEntry& flags)
+Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRecord& record,
+                                                std::uint8_t& systemFunctions)
 {
     const std::uint8_t code = record[4];
     std::unique_ptr<Value> value;
@@ -147,9 +177,8 @@ Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRe
         }
         project_.AddSystemValue(id, value.get());
         if (code != 0x22) {
-            flags.f0 = id == 0xF0;
-            flags.f1 = id == 0xF1;
-            flags.f2 = id == 0xF2;
+            systemFunctions = std::uint8_t((id == 0xF0 ? SystemF0 : 0) | (id == 0xF1 ? SystemF1 : 0) |
+                                           (id == 0xF2 ? SystemF2 : 0));
         }
     } else {
         switch (code) {

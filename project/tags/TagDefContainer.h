@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Value;
@@ -31,12 +32,21 @@ class PendingTagDefs;
 
 using TagRecord = std::array<std::uint8_t, 20>;
 
+// The system functions whose tags the sets and the registration treat
+// apart (tags of the system values F0, F1 and F2), as bits.
+enum SystemFunctionBits : std::uint8_t {
+    SystemF0 = 0x01,
+    SystemF1 = 0x02,
+    SystemF2 = 0x04,
+};
+
+// One per tag, 40 bytes: the system functions of the few tags that have
+// one are kept by the container, not in every entry.
 struct TagDefEntry {
     TagRecord record;
     std::uint32_t tagId;
     Value* value;
     DataModel::DataAbs* data;
-    std::uint8_t f0 = 0, f1 = 0, f2 = 0;
 
     // Every byte 0xFF except byte 5 = 0; no tag id, value or data.
     TagDefEntry();
@@ -56,9 +66,21 @@ public:
     std::vector<TagDefEntry>& Entries() { return entries_; }
     const std::vector<TagDefEntry>& Entries() const { return entries_; }
     std::size_t Size() const { return entries_.size(); }
+    // The entries and the system functions.
+    void Clear();
+
+    // The SystemFunctionBits of a tag of the tag section; 0 for a tag of
+    // none and for InvalidTagIdValue.
+    std::uint8_t SystemFunctionsOf(std::uint32_t tagId) const;
+    // Adds to the system functions a tag has.
+    void AddSystemFunctions(std::uint32_t tagId, std::uint8_t functions);
 
 private:
     std::vector<TagDefEntry> entries_;
+    // Tag id and SystemFunctionBits, sorted by tag id: a few per project.
+    using SystemFunctions = std::pair<std::uint32_t, std::uint8_t>;
+    std::vector<SystemFunctions>::const_iterator FindSystemFunctions(std::uint32_t tagId) const;
+    std::vector<SystemFunctions> systemFunctions_;
 };
 
 // Reads the tag section (header 236 count, 240 offset) once.
@@ -75,7 +97,7 @@ public:
 
 private:
     void DeserializeTagDef(std::uint32_t tagId, TagDefContainer& container);
-    Value* CreateValue(std::uint32_t tagId, const TagRecord& record, TagDefEntry& flags);
+    Value* CreateValue(std::uint32_t tagId, const TagRecord& record, std::uint8_t& systemFunctions);
     std::unique_ptr<Value> DeserializeString(const TagRecord& record);
     std::unique_ptr<Value> DeserializeDuration(const TagRecord& record);
 

@@ -41,7 +41,7 @@ std::string TagSetPrinter::Text(const TagSets& sets)
     Line(Underline);
     indent_ += "   ";
     for (const TagEntry& e : sets.simple) {
-        out_ << indent_ << names_.Get(e.record->NameTextId()) << ": ";
+        out_ << indent_ << names_.View(e.record->NameTextId()) << ": ";
         WriteEntry(e);
         out_ << ", isMaster=" << (e.IsMaster() ? "yes" : "no") << "\n";
     }
@@ -52,7 +52,7 @@ std::string TagSetPrinter::Text(const TagSets& sets)
     indent_ += "   ";
     for (const auto& item : sets.arrays) {
         const ArrayTagValue& a = item.second;
-        out_ << indent_ << names_.Get(a.record->NameTextId()) << ": TagCount=" << std::dec << a.record->ElementCount()
+        out_ << indent_ << names_.View(a.record->NameTextId()) << ": TagCount=" << std::dec << a.record->ElementCount()
              << "\n";
         indent_ += "   ";
         for (const TagEntry& e : a.elements) {
@@ -69,17 +69,17 @@ std::string TagSetPrinter::Text(const TagSets& sets)
     indent_ += "   ";
     for (const auto& item : sets.structs) {
         const StructTagValue& s = item.second;
-        out_ << indent_ << names_.Get(s.record->NameTextId()) << ": TagCount=" << std::dec << s.record->ElementCount()
+        out_ << indent_ << names_.View(s.record->NameTextId()) << ": TagCount=" << std::dec << s.record->ElementCount()
              << "\n";
         indent_ += "   ";
         for (const TagEntry& e : s.members) {
-            const MemberDescription& d = *e.member;
+            const MemberDescription& d = *e.Member();
             if (MemberBeginsSubstructure(d)) {
                 out_ << indent_ << "<begin substructure>: element_index=" << std::dec << e.definition->ElementIndex()
                      << ", nestedLevel=" << unsigned(MemberLevel(d)) << "\n";
                 continue;
             }
-            out_ << indent_ << names_.Get(MemberNameId(d)) << ": element_index=" << std::dec
+            out_ << indent_ << names_.View(MemberNameId(d)) << ": element_index=" << std::dec
                  << e.definition->ElementIndex() << ", nestedLevel=" << unsigned(MemberLevel(d)) << ", ";
             WriteEntry(e);
             out_ << ", array_index=";

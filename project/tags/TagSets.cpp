@@ -11,6 +11,9 @@ namespace KPN {
 namespace DeSer {
 namespace Tag {
 
+// A project holds one set entry per tag.
+static_assert(sizeof(TagEntry) <= 2 * sizeof(void*) + 8, "a set entry is its two pointers and eight bytes of small fields");
+
 namespace {
 
 const TagCommRecord& RecordAt(const std::vector<TagCommRecord>& records, std::uint32_t index)
@@ -20,10 +23,11 @@ const TagCommRecord& RecordAt(const std::vector<TagCommRecord>& records, std::ui
     return records[index];
 }
 
-TagEntry MakeEntry(const TagDefEntry& definition, const TagCommRecord& record)
+TagEntry MakeEntry(const TagDefEntry& definition, const TagCommRecord& record, std::uint8_t systemFunctions)
 {
     TagEntry e;
     e.definition = &definition;
+    e.systemFunctions = systemFunctions;
     e.options = definition.Options();
     e.flags = std::uint8_t((record.Options() & 0x01) | TagEntry::FlagOption1 | TagEntry::FlagOption2 |
                            TagEntry::FlagMaster);
@@ -58,10 +62,10 @@ TagSets::TagSets() : arrays(11), structs(11)
 void TagCreatorModifierSysTags::Modify(TagEntry& e)
 {
     std::uint8_t& options = e.options;
-    if (e.definition->f0 || e.definition->f1) {
+    if (e.IsF0() || e.IsF1()) {
         e.flags = std::uint8_t((e.flags | TagEntry::FlagOption2 | TagEntry::FlagOption3) & ~TagEntry::FlagOption1);
         options = std::uint8_t((options | 0x04) & ~0x02);
-    } else if (e.definition->f2) {
+    } else if (e.IsF2()) {
         e.flags = std::uint8_t((e.flags | TagEntry::FlagOption3) & ~(TagEntry::FlagOption1 | TagEntry::FlagOption2));
         options = std::uint8_t(options & ~0x06);
     }
@@ -119,12 +123,13 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
         if (index == 0xFFFFFFFF)
             continue;
         const TagCommRecord& record = RecordAt(records_, index);
+        const std::uint8_t functions = container.SystemFunctionsOf(definition.tagId);
         if (record.hasMembers) {
             const std::uint32_t element = definition.ElementIndex();
             if (element >= record.members.size())
                 throw std::out_of_range("invalid vector<T> subscript");
-            TagEntry e = MakeEntry(definition, record);
-            e.member = &record.members[element];
+            TagEntry e = MakeEntry(definition, record, functions);
+            e.memberIndex = std::uint16_t(element);
             for (const auto& m : modifiers_)
                 m->ModifyStructMember(e);
             auto it = sets.structs.find(&record);
@@ -138,7 +143,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             SetCommIndex(e, record);
             it->second.members.push_back(e);
         } else if (record.ElementCount() != 0) {
-            TagEntry e = MakeEntry(definition, record);
+            TagEntry e = MakeEntry(definition, record, functions);
             for (const auto& m : modifiers_)
                 m->ModifyArrayElement(e);
             auto it = sets.arrays.find(&record);
@@ -153,7 +158,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             e.record = &record;
             it->second.elements.push_back(e);
         } else {
-            TagEntry e = MakeEntry(definition, record);
+            TagEntry e = MakeEntry(definition, record, functions);
             SetCommIndex(e, record);
             for (const auto& m : modifiers_)
                 m->ModifySimple(e);
@@ -176,8 +181,8 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             empty->record[14] = std::uint8_t(i >> 16);
             empty->record[15] = std::uint8_t(i >> 24);
             value.placeholders.push_back(empty);
-            TagEntry e = MakeEntry(*empty, *value.record);
-            e.member = &value.record->members[i];
+            TagEntry e = MakeEntry(*empty, *value.record, 0);
+            e.memberIndex = std::uint16_t(i);
             value.members.push_back(e);
         }
     }

@@ -37,19 +37,34 @@ struct TagEntry {
         FlagRegistered = 0x40,
     };
 
+    static constexpr std::uint16_t NoMember = 0xFFFF;
+
     // The tag's definition: an entry of the project's tag-definition
     // container, or a structure's placeholder, never a copy; a project
-    // holds one set entry per tag.
+    // holds one set entry per tag (24 bytes).
     const TagDefEntry* definition = nullptr;
     std::uint8_t flags = 0;
     std::uint8_t masterCommIndex = 0xFF;
     // The definition's option byte as the entry's modifiers leave it.
     std::uint8_t options = 0;
+    // The SystemFunctionBits of the definition's tag.
+    std::uint8_t systemFunctions = 0;
+    // Structure members only: the position of the member's description in
+    // the members of `record`, its structure's record. A record describes
+    // at most 65,535 members (its count is 16 bits), so a position fits
+    // below NoMember.
+    std::uint16_t memberIndex = NoMember;
     const TagCommRecord* record = nullptr;
-    // Structure members only; their structure's record is `record`.
-    const MemberDescription* member = nullptr;
 
+    // The member's description; null for a tag that is no structure member.
+    const MemberDescription* Member() const
+    {
+        return memberIndex != NoMember && record ? &record->members[memberIndex] : nullptr;
+    }
     bool IsMaster() const { return (flags & FlagMaster) != 0; }
+    bool IsF0() const { return (systemFunctions & SystemF0) != 0; }
+    bool IsF1() const { return (systemFunctions & SystemF1) != 0; }
+    bool IsF2() const { return (systemFunctions & SystemF2) != 0; }
     bool IsRegistered() const { return (flags & FlagRegistered) != 0; }
     std::uint8_t CommIndex() const;
 };

@@ -9,12 +9,6 @@
 #include <charconv>
 
 namespace {
-const std::string& EmptyText()
-{
-    static const std::string empty;
-    return empty;
-}
-
 std::atomic<TagNameTable*> installed{nullptr};
 
 std::int32_t ReadInt32(const unsigned char* bytes)
@@ -40,10 +34,10 @@ bool TagNameTable::Load(KPN::Utility::FileStream& stream, std::uint32_t offset, 
     return ok;
 }
 
-const std::string& TagNameTable::GetName(std::int32_t node) const
+std::string_view TagNameTable::GetName(std::int32_t node) const
 {
     if (!InRange(node) || nodes_[node].nameTextId == -1 || !texts_)
-        return EmptyText();
+        return std::string_view();
     return texts_(nodes_[node].nameTextId);
 }
 
@@ -60,20 +54,20 @@ void TagNameTable::AppendParentPath(std::string& out, std::int32_t node, std::si
         return;
     // The named ancestors, innermost first; the path is composed once, in
     // a string sized for it, since every tag of a test run is named here.
-    const std::string* inline_[8];
-    std::vector<const std::string*> more;
+    std::string_view inline_[8];
+    std::vector<std::string_view> more;
     std::size_t count = 0;
     std::size_t length = 0;
     std::uint32_t parent = nodes_[node].parent;
     for (std::size_t steps = 0; parent < nodes_.size() && steps < nodes_.size(); ++steps) {
-        const std::string& name = GetName(static_cast<std::int32_t>(parent));
+        const std::string_view name = GetName(static_cast<std::int32_t>(parent));
         if (!name.empty()) {
             if (count < 8) {
-                inline_[count] = &name;
+                inline_[count] = name;
             } else {
                 if (more.empty())
                     more.assign(inline_, inline_ + 8);
-                more.push_back(&name);
+                more.push_back(name);
             }
             ++count;
             length += name.size() + 1;
@@ -82,10 +76,10 @@ void TagNameTable::AppendParentPath(std::string& out, std::int32_t node, std::si
     }
     if (count == 0)
         return;
-    const std::string* const* names = more.empty() ? inline_ : more.data();
+    const std::string_view* names = more.empty() ? inline_ : more.data();
     out.reserve(out.size() + length + extra);
     for (std::size_t i = count; i-- > 0;)
-        out.append(*names[i]).push_back('.');
+        out.append(names[i]).push_back('.');
 }
 
 std::string TagNameTable::GetIndexText(bool isArrayElement, std::int32_t node) const
@@ -101,7 +95,7 @@ std::string TagNameTable::GetFullName(std::int32_t node, bool isArrayElement) co
     if (node == -1)
         return name;
     // Built in one string: every tag of a test run is named through here.
-    const std::string& own = GetName(node);
+    const std::string_view own = GetName(node);
     // Sized once for the path, the own name and an index of up to 11 digits.
     AppendParentPath(name, node, own.size() + (isArrayElement ? 13 : 0));
     name += own;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Value;
@@ -26,8 +27,8 @@ public:
     };
     static constexpr std::size_t NodeSize = 12;
 
-    // The project's text of a text id.
-    using TextSource = std::function<const std::string&(std::int32_t textId)>;
+    // The project's text of a text id, valid while the table is used.
+    using TextSource = std::function<std::string_view(std::int32_t textId)>;
 
     explicit TagNameTable(TextSource texts = TextSource()) : texts_(std::move(texts)) {}
 
@@ -37,7 +38,7 @@ public:
     void SetNodes(std::vector<Node> nodes) { nodes_ = std::move(nodes); }
     std::size_t GetNodeCount() const { return nodes_.size(); }
 
-    const std::string& GetName(std::int32_t node) const;
+    std::string_view GetName(std::int32_t node) const;
     // The ancestors' names, outermost first, each followed by "."; unnamed
     // ancestors add nothing. A corrupt table whose parents form a cycle is
     // walked at most once per node.

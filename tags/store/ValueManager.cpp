@@ -76,7 +76,8 @@ ValueManager::~ValueManager()
         callback();
     destructionCallbacks_.clear();
     dataIndex_ = kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits>();
-    dataIds_.clear();
+    indexedData_.clear();
+    indexedIds_.clear();
     for (EntryAbs* entry : entries_)
         delete entry;
     entries_.clear();
@@ -106,16 +107,20 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
 
 void ValueManager::ReserveDataIds(std::size_t count)
 {
-    const std::size_t needed = dataIds_.size() + count;
-    if (needed > dataIds_.capacity())
-        dataIds_.reserve(std::max(needed, dataIds_.capacity() * 2));
+    const std::size_t needed = indexedData_.size() + count;
+    const std::size_t capacity = std::min(indexedData_.capacity(), indexedIds_.capacity());
+    if (needed <= capacity)
+        return;
+    const std::size_t room = std::max(needed, capacity * 2);
+    indexedData_.reserve(room);
+    indexedIds_.reserve(room);
 }
 
-const ValueManager::DataId* ValueManager::FindDataId(const DataModel::DataAbs* data) const
+std::size_t ValueManager::FindDataId(const DataModel::DataAbs* data) const
 {
     const std::uint32_t* found =
-        dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return dataIds_[position - 1].data == data; });
-    return found ? &dataIds_[*found - 1] : nullptr;
+        dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
+    return found ? *found - 1 : NotIndexed;
 }
 
 const ValueManager::Bucket* ValueManager::FindBucket(std::uint32_t tagId) const
@@ -138,12 +143,15 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     if (data) {
         const std::size_t hash = HashOf(data);
         std::uint32_t& place =
-            dataIndex_.Probe(hash, [&](std::uint32_t position) { return dataIds_[position - 1].data == data; });
+            dataIndex_.Probe(hash, [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
         if (kq::Utility::PositionTraits::IsEmpty(place)) {
-            dataIds_.push_back(DataId{data, tagId});
-            place = static_cast<std::uint32_t>(dataIds_.size());
-            dataIndex_.Added([this](std::uint32_t position) { return HashOf(dataIds_[position - 1].data); });
-        } else if (dataIds_[place - 1].tagId != tagId) {
+            // Both arrays get their room first: neither grows without the other.
+            ReserveDataIds(1);
+            indexedData_.push_back(data);
+            indexedIds_.push_back(tagId);
+            place = static_cast<std::uint32_t>(indexedData_.size());
+            dataIndex_.Added([this](std::uint32_t position) { return HashOf(indexedData_[position - 1]); });
+        } else if (indexedIds_[place - 1] != tagId) {
             // A data object stored under a second id may now sit in two
             // slots: only the scan can then tell which comes first.
             dataShared_ = true;
@@ -165,10 +173,10 @@ Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
     // slot still holds it and no other id ever got it, it is the one value
     // the scan would find; a data object the map never saw is in no slot.
     if (!dataShared_) {
-        const DataId* found = FindDataId(data);
-        if (!found)
+        const std::size_t found = FindDataId(data);
+        if (found == NotIndexed)
             return nullptr;
-        Value* value = GetValue(found->tagId);
+        Value* value = GetValue(indexedIds_[found]);
         if (value && static_cast<const Value*>(value)->GetData() == data)
             return value;
     }
@@ -188,10 +196,10 @@ Value* ValueManager::GetValue(std::uint32_t tagId) const
 
 std::pair<bool, std::uint32_t> ValueManager::GetTagId(const DataModel::DataAbs* data) const
 {
-    const DataId* found = FindDataId(data);
-    if (!found)
+    const std::size_t found = FindDataId(data);
+    if (found == NotIndexed)
         return {false, NoTagId};
-    return {true, found->tagId};
+    return {true, indexedIds_[found]};
 }
 
 std::uint32_t ValueManager::GetBucketCount() const { return static_cast<std::uint32_t>(buckets_.size()); }

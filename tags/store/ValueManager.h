@@ -120,24 +120,23 @@ public:
     ValueManager& operator=(const ValueManager&) = delete;
 
 private:
-    // A data object and the id it was first stored under.
-    struct DataId {
-        const DataModel::DataAbs* data;
-        std::uint32_t tagId;
-    };
-
     const Bucket* FindBucket(std::uint32_t tagId) const;
-    // Null for a data object never stored.
-    const DataId* FindDataId(const DataModel::DataAbs* data) const;
+    // The position of a data object in the reverse index; NotIndexed for
+    // a data object never stored.
+    static constexpr std::size_t NotIndexed = static_cast<std::size_t>(-1);
+    std::size_t FindDataId(const DataModel::DataAbs* data) const;
     // Room for count more data objects, growing at least twofold.
     void ReserveDataIds(std::size_t count);
 
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;
-    // The reverse index: flat entries in the order their data objects were
-    // first stored, and an open table of positions in them (counted from 1),
-    // a few bytes per tag where a node-based map costs about forty.
-    std::vector<DataId> dataIds_;
+    // The reverse index: each data object and the id it was first stored
+    // under, side by side in the order they were first stored (twelve
+    // bytes per tag, where one array of pairs pads them to sixteen), and
+    // an open table of positions in them (counted from 1), a few bytes per
+    // tag where a node-based map costs about forty.
+    std::vector<const DataModel::DataAbs*> indexedData_;
+    std::vector<std::uint32_t> indexedIds_;
     kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits> dataIndex_;
     // Set once a data object was stored under two different ids.
     bool dataShared_ = false;

@@ -134,6 +134,44 @@ TEST_F(ProjectLoadTest, DateTimeTagLeavesTheSetsAndIsRegisteredAsSpecialTag)
     EXPECT_EQ(slot.current->Items().size(), 1u);
 }
 
+// The tags of the system functions F0, F1 and F2 (system values of the
+// boolean, 32-bit and 16-bit kinds; a text system value of such an id is
+// none of them) carry their function into their set entries; other tags
+// carry none.
+TEST_F(ProjectLoadTest, SystemFunctionTagsAreMarkedInTheirSetEntries)
+{
+    struct Case {
+        std::uint8_t code;
+        std::uint8_t functionId;
+        std::uint8_t functions;
+    };
+    const Case cases[] = {
+        {Fixtures::CodeSysBool, 0xF0, KPN::DeSer::Tag::SystemF0},
+        {Fixtures::CodeSysUInt32, 0xF1, KPN::DeSer::Tag::SystemF1},
+        {Fixtures::CodeSysUInt16, 0xF2, KPN::DeSer::Tag::SystemF2},
+        {Fixtures::CodeSysString, 0xF0, 0},
+        {Fixtures::CodeSysUInt32, 0x17, 0},
+        {Fixtures::CodeInt16, 0, 0},
+    };
+    Fixtures::ProjectWriter w("functions");
+    w.AddCommunication(Comm());
+    for (const Case& c : cases) {
+        TagSpec spec = Spec(c.code);
+        spec.functionId = c.functionId;
+        w.AddCommTag(0, "Tag", spec);
+    }
+    ASSERT_TRUE(Load(w)) << recorder->All();
+    const KPN::DeSer::Tag::Deserializer& part = *parameters->tagPart;
+    ASSERT_EQ(part.GetTagSets().simple.size(), std::size(cases));
+    for (const KPN::DeSer::Tag::TagEntry& e : part.GetTagSets().simple) {
+        const std::uint32_t id = e.definition->tagId;
+        ASSERT_LT(id, std::size(cases));
+        EXPECT_EQ(unsigned(cases[id].functions), unsigned(e.systemFunctions)) << "tag " << id;
+        EXPECT_EQ(unsigned(cases[id].functions), unsigned(part.GetContainer().SystemFunctionsOf(id))) << "tag " << id;
+    }
+    EXPECT_EQ(0u, part.GetContainer().SystemFunctionsOf(KPN::DeSer::Tag::InvalidTagIdValue));
+}
+
 TEST_F(ProjectLoadTest, ProjectWithoutBusySystemValueStillLoads)
 {
     Fixtures::ProjectWriter w("busy");
@@ -249,10 +287,10 @@ TEST_P(RegistrationModeTest, FollowsTheFlagsOfTheEntry)
     KPN::DeSer::Tag::TagCommRecord record;
     record.bytes[14] = c.options;
     KPN::DeSer::Tag::TagDefEntry definition;
-    definition.f1 = c.f1;
-    definition.f2 = c.f2;
     KPN::DeSer::Tag::TagEntry entry;
     entry.definition = &definition;
+    entry.systemFunctions =
+        std::uint8_t((c.f1 ? KPN::DeSer::Tag::SystemF1 : 0) | (c.f2 ? KPN::DeSer::Tag::SystemF2 : 0));
     entry.flags = c.master ? KPN::DeSer::Tag::TagEntry::FlagMaster : 0;
     entry.record = &record;
     ASSERT_EQ(record.Options(), c.options);

@@ -160,6 +160,38 @@ TEST_F(StringTableReader, RefusesWhatDoesNotLieInsideTheFile)
         EXPECT_EQ(m.text, "Can't find or read from file '" + path + "' !");
 }
 
+// Several records out of id order, texts of every length, then one that
+// runs past the end of the file: what was read before it stays.
+TEST_F(StringTableReader, KeepsTheTextsBeforeOneThatCannotBeRead)
+{
+    const std::string longText = "a text of more than sixteen bytes";
+    // Index {id, offset, length + 1}: {9, "nine"}, {2, long}, {5, ""},
+    // {3, far beyond the file}.
+    const std::uint32_t texts = 4 * 12;
+    const std::uint32_t longField = std::uint32_t(longText.size()) + 1;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t w : {9u, texts, 5u, 2u, texts + 4, longField, 5u, texts, 1u, 3u, 0x7FFFFFF0u, 4u})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(std::uint8_t(w >> (8 * i)));
+    for (char c : std::string("nine") + longText)
+        bytes.push_back(std::uint8_t(c));
+    const std::string file = dir.Path() + "more-texts.bin";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    KPN::Utility::FileStream more;
+    ASSERT_TRUE(more.Open(file, KPN::Utility::FileStream::ModeRead));
+    KPN::DeSer::SectionReader moreReader(more, bytes.size(), file);
+    StringMap map;
+    EXPECT_FALSE(KPN::DeSer::LoadStringTable(moreReader, 0, 4, map));
+    EXPECT_EQ(3u, map.Size());
+    EXPECT_EQ("nine", map.Get(9));
+    EXPECT_EQ(longText, map.View(2));
+    EXPECT_TRUE(map.Contains(5));
+    EXPECT_EQ("", map.Get(5));
+    EXPECT_FALSE(map.Contains(3));
+    more.Close();
+}
+
 }  // namespace
 
 // The map answers the same for every order of insertion: ids with and
@@ -174,6 +206,11 @@ TEST(StringMap, FindsEveryTextWhateverTheOrderAndTheGaps)
         {"ascending without gaps", {{4, "d"}, {5, "e"}, {6, "f"}}},
         {"descending with gaps", {{90, "z"}, {6, "f"}, {0, "a"}}},
         {"repeated ids", {{5, "first"}, {4, "d"}, {5, "second"}, {0xFFFFFFFF, "last"}}},
+        // Texts of every length side by side in one buffer: a gap that is
+        // filled later, and ids extended at both ends.
+        {"gap filled later", {{1, "one"}, {3, "a text longer than sixteen bytes"}, {2, ""}}},
+        {"extended at both ends", {{5, "e"}, {6, "ff"}, {4, "dddd"}, {3, ""}, {7, "the seventh text"}}},
+        {"gap at the front", {{6, "f"}, {7, "g"}, {0, "zero"}, {5, "five"}}},
     };
     for (const Case& c : cases) {
         std::map<std::uint32_t, std::string> expected;
@@ -186,10 +223,12 @@ TEST(StringMap, FindsEveryTextWhateverTheOrderAndTheGaps)
         bulk.InsertAll(texts);
         for (const StringMap* map : {&single, &bulk}) {
             EXPECT_EQ(expected.size(), map->Size()) << c.name;
-            for (std::uint32_t id : {0u, 1u, 3u, 4u, 5u, 6u, 7u, 89u, 90u, 91u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+            for (std::uint32_t id : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 89u, 90u, 91u, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
                 const auto it = expected.find(id);
+                const std::string text = it != expected.end() ? it->second : std::string();
                 EXPECT_EQ(it != expected.end(), map->Contains(id)) << c.name << " id " << id;
-                EXPECT_EQ(it != expected.end() ? it->second : std::string(), map->Get(id)) << c.name << " id " << id;
+                EXPECT_EQ(text, map->Get(id)) << c.name << " id " << id;
+                EXPECT_EQ(text, map->View(id)) << c.name << " id " << id;
             }
         }
     }
