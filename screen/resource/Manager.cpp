@@ -15,6 +15,7 @@
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "sysmsg/SystemMessage.h"
+#include "utility/FileFunctions.h"
 #include "utility/FileStream.h"
 #include "project/format/DisplayableValue.h"
 #include "utility/SystemInfo.h"
@@ -440,12 +441,16 @@ void Manager::FreeImage(ImageResource_t id) {
     CGUIResourceManager::Instance().FreeImage(id);
 }
 
+// The kit opens its image files with the standard streams: it gets the
+// Linux name of a runtime path (a device path such as the image control's
+// file in "\Temp" lies below the device root).
 ImageResource_t Manager::RegisterImageFile(const std::string& path) {
-  return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(path), false);
+  return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(KPN::Utility::NativeFileName(path)), false);
 }
 
 ImageResource_t Manager::RegisterCachedImageFile(const std::string& path) {
-  return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(path), m_images && m_images->IsActive());
+  return CGUIResourceManager::Instance().RegisterDynamicImage(eC_String(KPN::Utility::NativeFileName(path)),
+                                                             m_images && m_images->IsActive());
 }
 
 uint32_t Manager::ImageCacheCapacity() const {

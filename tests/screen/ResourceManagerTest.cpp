@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "platform/logger/Logger.h"
 #include "platform/logger/OutputPolicy.h"
 #include "utility/Log.h"
 #include "screen/resource/Manager.h"
 #include "screen/resource/ImageCache.h"
 #include "platform/guikit/CGUIImageCache.h"
+#include "platform/guikit/CGUIResourceManager.h"
 #include "tests/screen/ScreenTestSupport.h"
 
 using namespace ScreenTest;
@@ -387,4 +393,38 @@ TEST_F(ResourceManagerTest, HardLowMemoryShrinksTheImageCacheAndRecoveryGivesItB
   EXPECT_TRUE(manager->GetImageCache()->IsActive());
   manager.reset();
   CGUIImageCache::DeleteInstance();
+}
+
+// The kit opens image files with the standard streams: a runtime path (the
+// image control's own file lies in "\Temp" on the device) registers under
+// its Linux name, a Linux path as it is.
+TEST_F(ResourceManagerTest, ImageFilesRegisterUnderTheirLinuxNames) {
+  char folder[] = "/tmp/kaveno-images-XXXXXX";
+  ASSERT_NE(nullptr, ::mkdtemp(folder));
+  const std::string root = std::string(folder) + "/root";
+  ASSERT_EQ(0, ::mkdir(root.c_str(), 0700));
+  ASSERT_EQ(0, ::mkdir((root + "/Temp").c_str(), 0700));
+  const char* before = std::getenv("KAVENO_DEVICE_ROOT");
+  const std::string kept = before ? before : "";
+  ::setenv("KAVENO_DEVICE_ROOT", root.c_str(), 1);
+  Start();
+  CGUIResourceManager& kit = CGUIResourceManager::Instance();
+  struct Case {
+    std::string path, native;
+    bool cached;
+  } cases[] = {
+      {"\\Temp\\~$KdxImage7.TMP", root + "/Temp/~$KdxImage7.TMP", false},
+      {"\\TEMP\\picture.png", root + "/Temp/picture.png", true},
+      {std::string(folder) + "/own.png", std::string(folder) + "/own.png", false},
+  };
+  for (const Case& c : cases) {
+    const ImageResource_t id = c.cached ? manager->RegisterCachedImageFile(c.path) : manager->RegisterImageFile(c.path);
+    EXPECT_EQ(c.native, kit.GetImagePath(id).ToUTF8()) << c.path;
+  }
+  kit.Reset();
+  if (before)
+    ::setenv("KAVENO_DEVICE_ROOT", kept.c_str(), 1);
+  else
+    ::unsetenv("KAVENO_DEVICE_ROOT");
+  (void)std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
