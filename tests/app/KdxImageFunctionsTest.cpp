@@ -37,41 +37,16 @@ const uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kYellow = 0xFFFF00, kGreen = 0
 const Box kShowRed{20, 20, 200, 80}, kChoose{20, 100, 200, 160}, kNoControl{20, 300, 200, 360};
 const Box kImage{420, 280, 720, 440};
 const uint32_t kImageIndex = 7, kNotAnImage = 99;
-const uint16_t kLoadFile = 0x1500, kChooseFile = 0x1502, kInputField = 1172, kFileSelection = 0xFE5B;
+const uint16_t kLoadFile = 0x1500, kChooseFile = 0x1502, kFileSelection = 0xFE5B;
 const uint32_t kRedPathText = 100, kFolderText = 101, kBluePathText = 102;
 // The file selection list: a green keyboard screen of 300 x 220 whose input
 // field leaves a green margin on every side.
 const int kListWidth = 300, kListHeight = 220;
 const Box kFieldInList{10, 10, 290, 210};
 
-// The green area of the display: the open list (empty when none shows).
-Box GreenArea(const Picture& p) {
-    Box found{p.width, p.height, 0, 0};
-    for (int y = 0; y < p.height; y += 2)
-        for (int x = 0; x < p.width; x += 2)
-            if (Near(p.At(x, y), kGreen, 10)) {
-                found.left = std::min(found.left, x), found.top = std::min(found.top, y);
-                found.right = std::max(found.right, x + 1), found.bottom = std::max(found.bottom, y + 1);
-            }
-    return found;
-}
-
-bool IsEmpty(const Box& b) { return b.right <= b.left || b.bottom <= b.top; }
-
-// The lines of text in the field, top to bottom: runs of pixel rows with
-// dark pixels inside its frame, as [first, last] rows.
-std::vector<std::pair<int, int>> TextLines(const Picture& p, const Box& field) {
-    std::vector<std::pair<int, int>> lines;
-    bool inLine = false;
-    for (int y = field.top + 4; y < field.bottom - 4; ++y) {
-        bool dark = false;
-        for (int x = field.left + 4; x < field.right - 4 && !dark; ++x) dark = Near(p.At(x, y), 0x000000, 60);
-        if (dark && !inLine) lines.push_back({y, y});
-        if (dark) lines.back().second = y;
-        inLine = dark;
-    }
-    return lines;
-}
+// The open list (empty when none shows).
+Box GreenArea(const Picture& p) { return AppTest::ColourArea(p, kGreen); }
+using AppTest::IsEmpty;
 
 class KdxImageFunctions : public AppTest::KdxOnDisplay {
 protected:
@@ -122,8 +97,7 @@ protected:
         struct Fixtures::TextStyleRecord rows;
         rows.fontSize = 20;
         const auto rowBytes = rows.Bytes();
-        list.items.push_back(AppTest::ItemAt(2000, 2, kFieldInList, Fixtures::KeyButtonRecord(kInputField, 1, 1, 0, 0, 1),
-                                             {Fixtures::Bytes(rowBytes.begin(), rowBytes.end())}));
+        list.items.push_back(AppTest::InputFieldItem(2, kFieldInList, Fixtures::Bytes(rowBytes.begin(), rowBytes.end())));
 
         writer.AddScreenFile(1, "Start_1.kvs", Fixtures::BuildScreenFile(start), 0, 0);
         writer.AddScreenFile(kFileSelection, "Files_65115.kvs", Fixtures::BuildScreenFile(list), 0, 0);
@@ -185,15 +159,15 @@ TEST_F(KdxImageFunctions, TheFileChosenFromTheFolderListIsShown) {
     const Box field = In(list, kFieldInList);
     // The two pictures show as two rows of text, the red one first; the
     // text file is not listed.
-    std::vector<std::pair<int, int>> lines;
+    std::vector<Box> lines;
     ASSERT_TRUE(Watch("names", 20000, [&](const Picture& p) {
-        lines = TextLines(p, field);
+        lines = AppTest::InkRows(p, field);
         return lines.size() == 2;
     })) << Log();
 
     // A tap on the second row chooses the blue picture; Return takes it,
     // closes the list and the image shows it.
-    ClickAt(field.left + 40, (lines[1].first + lines[1].second) / 2);
+    ClickAt(field.left + 40, (lines[1].top + lines[1].bottom) / 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Type("Return");
     EXPECT_TRUE(Watch("closed", 20000, [](const Picture& p) { return IsEmpty(GreenArea(p)); })) << Log();
@@ -203,10 +177,10 @@ TEST_F(KdxImageFunctions, TheFileChosenFromTheFolderListIsShown) {
     ASSERT_TRUE(OpenList(list)) << Log();
     const Box again = In(list, kFieldInList);
     ASSERT_TRUE(Watch("names-again", 20000, [&](const Picture& p) {
-        lines = TextLines(p, again);
+        lines = AppTest::InkRows(p, again);
         return lines.size() == 2;
     })) << Log();
-    ClickAt(again.left + 40, (lines[0].first + lines[0].second) / 2);
+    ClickAt(again.left + 40, (lines[0].top + lines[0].bottom) / 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Type("Return");
     EXPECT_TRUE(ImageShows("red", kRed)) << Log();

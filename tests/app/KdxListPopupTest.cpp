@@ -33,21 +33,11 @@ const Box kSelect{20, 20, 200, 80};
 // leaves a green margin on every side; the next-entry key lies below it.
 const int kListWidth = 300, kListHeight = 220;
 const Box kFieldInList{10, 10, 290, 160}, kNextInList{10, 170, 290, 210};
-const uint16_t kSelectUser = 0x050C, kNextEntry = 0x0491, kInputField = 1172;
+const uint16_t kSelectUser = 0x050C, kNextEntry = 0x0491;
 
-// The green area of the display: the open list (empty when none shows).
-Box GreenArea(const Picture& p) {
-    Box found{p.width, p.height, 0, 0};
-    for (int y = 0; y < p.height; y += 2)
-        for (int x = 0; x < p.width; x += 2)
-            if (Near(p.At(x, y), kGreen, 10)) {
-                found.left = std::min(found.left, x), found.top = std::min(found.top, y);
-                found.right = std::max(found.right, x + 1), found.bottom = std::max(found.bottom, y + 1);
-            }
-    return found;
-}
-
-bool IsEmpty(const Box& b) { return b.right <= b.left || b.bottom <= b.top; }
+// The open list (empty when none shows).
+Box GreenArea(const Picture& p) { return AppTest::ColourArea(p, kGreen); }
+using AppTest::IsEmpty;
 
 class KdxListPopup : public AppTest::KdxOnDisplay {
 protected:
@@ -84,8 +74,7 @@ protected:
         struct Fixtures::TextStyleRecord rows;
         rows.fontSize = 20;
         const auto rowBytes = rows.Bytes();
-        list.items.push_back(AppTest::ItemAt(2000, 2, kFieldInList, Fixtures::KeyButtonRecord(kInputField, 1, 1, 0, 0, 1),
-                                             {Fixtures::Bytes(rowBytes.begin(), rowBytes.end())}));
+        list.items.push_back(AppTest::InputFieldItem(2, kFieldInList, Fixtures::Bytes(rowBytes.begin(), rowBytes.end())));
         list.items.push_back(AppTest::ItemAt(2000, 3, kNextInList, Fixtures::KeyButtonRecord(kNextEntry, 1, 1, 0, 0, 1),
                                              {AppTest::BackgroundStyle(kGrey)}));
 
@@ -120,20 +109,6 @@ protected:
     }
 };
 
-// The lines of text in the field: runs of pixel rows with dark pixels,
-// inside its frame.
-int TextLines(const Picture& p, const Box& field) {
-    int lines = 0;
-    bool inLine = false;
-    for (int y = field.top + 4; y < field.bottom - 4; ++y) {
-        bool dark = false;
-        for (int x = field.left + 4; x < field.right - 4 && !dark; ++x) dark = Near(p.At(x, y), 0x000000, 60);
-        if (dark && !inLine) ++lines;
-        inLine = dark;
-    }
-    return lines;
-}
-
 }  // namespace
 
 TEST_F(KdxListPopup, ATappedUserWrittenOnReturnAndTheNextKeyMovesTheChoice) {
@@ -145,7 +120,7 @@ TEST_F(KdxListPopup, ATappedUserWrittenOnReturnAndTheNextKeyMovesTheChoice) {
     ASSERT_TRUE(OpenList(list)) << Log();
     const Box field = In(list, kFieldInList);
     // The three users show as three rows of text on white.
-    ASSERT_TRUE(Watch("names", 20000, [&](const Picture& p) { return TextLines(p, field) == 3; })) << Log();
+    ASSERT_TRUE(Watch("names", 20000, [&](const Picture& p) { return AppTest::InkRows(p, field).size() == 3; })) << Log();
 
     // A tap on the first row chooses it: the row turns to inverse video
     // (filled with the text colour), the others stay white.

@@ -149,6 +149,15 @@ inline std::vector<Box> InkRows(const Fixtures::VirtualDisplay::Picture& p, cons
 // The input field of a keyboard screen (key function 1172) in the box: the
 // typed text, or the entries of the list the keyboard is opened as, in the
 // text style given.
+// Whether a box holds no pixel (as BoundsOf answers when nothing matched).
+inline bool IsEmpty(const Box& b) { return b.right <= b.left || b.bottom <= b.top; }
+
+// The area of one colour on the whole picture (a pop-up of its own colour
+// wherever it was placed); empty when none shows.
+inline Box ColourArea(const Fixtures::VirtualDisplay::Picture& p, uint32_t colour) {
+    return BoundsOf(p, Box{p.left, p.top, p.left + p.width, p.top + p.height}, colour);
+}
+
 inline Fixtures::ItemSpec InputFieldItem(uint32_t index, const Box& box, Fixtures::Bytes textStyle) {
     return ItemAt(2000, index, box, Fixtures::KeyButtonRecord(1172, 1, 1, 0, 0, 1), 0, {std::move(textStyle)});
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/foundation/ScreenContainerAbs.h"
+#include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "project/values/Value.h"
 #include "platform/comm/DataModel/Data.h"
 #include "tags/store/TagSubscriber.h"
@@ -44,4 +45,14 @@ class TestScreen : public KPN::Controls::ScreenContainerAbs {
 
   std::vector<std::pair<Value*, UpdateObserver*>> pairs;
   uint16_t maxLineWidth = 10;
+};
+
+// The host of real screen containers in tests: no header screen, every
+// object drawn.
+struct TestScreenHost : KPN::Controls::ScreenContainerHostAbs {
+  KPN::Controls::ScreenContainer* GetHeaderScreen() override { return nullptr; }
+  KPN::Controls::ScreenContainer* GetForemostScreen() override { return nullptr; }
+  bool NeedsDrawing(const CGUIObject&) override { return true; }
+  void UpdateBlinkingObjects(KPN::Controls::ScreenContainer&) override {}
+  void SetScreenTimeout(uint32_t, uint16_t) override {}
 };

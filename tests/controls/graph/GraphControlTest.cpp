@@ -311,24 +311,12 @@ TEST_F(GraphControlTest, TheCurvesAreDrawnWhereTheSamplesPutThem) {
   manager->StartStopGraphBlock(1, 0, 1);
 }
 
-namespace {
-
-struct ListHost : ScreenContainerHostAbs {
-  ScreenContainer* GetHeaderScreen() override { return nullptr; }
-  ScreenContainer* GetForemostScreen() override { return nullptr; }
-  bool NeedsDrawing(const CGUIObject&) override { return true; }
-  void UpdateBlinkingObjects(ScreenContainer&) override {}
-  void SetScreenTimeout(uint32_t, uint16_t) override {}
-};
-
-}  // namespace
-
 TEST_F(GraphControlTest, ACurveListLinkedToTheGraphTakesOverItsVisibilityTags) {
   // The block's one curve hides while its tag is false.
   const uint32_t visible = env->AddTag<bool>(false);
   spec.curves[0].visibilityTag = visible;
   spec.curves[0].flags = 0x40;
-  ListHost host;
+  TestScreenHost host;
   for (bool linked : {false, true}) {
     Screen page(nullptr, nullptr, &host, CGUIRect(0, 0, eC_FromInt(400), eC_FromInt(300)), 1, 0, nullptr);
     std::unique_ptr<Graph> g(new Graph(nullptr, &page, environment, header.data(), Fixtures::TrendGraphRecord(spec),

@@ -6,6 +6,7 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "tests/controls/foundation/ControlRecords.h"
+#include "tests/controls/foundation/TestScreen.h"
 #include "tests/platform/guikit/GuiKitFixture.h"
 
 #include <vector>
@@ -13,14 +14,6 @@
 using namespace KPN::Controls;
 
 namespace {
-
-struct Host : ScreenContainerHostAbs {
-  ScreenContainer* GetHeaderScreen() override { return nullptr; }
-  ScreenContainer* GetForemostScreen() override { return nullptr; }
-  bool NeedsDrawing(const CGUIObject&) override { return true; }
-  void UpdateBlinkingObjects(ScreenContainer&) override {}
-  void SetScreenTimeout(uint32_t, uint16_t) override {}
-};
 
 class Typed : public ScreenControl {
  public:
@@ -43,7 +36,7 @@ class LinkedTextListTest : public GuiKitFixture {
     return list;
   }
 
-  Host host;
+  TestScreenHost host;
   Screen screen{nullptr, nullptr, &host, CGUIRect(0, 0, eC_FromInt(200), eC_FromInt(100)), 1, 0, nullptr};
 };
 
