@@ -313,7 +313,7 @@ TEST_F(GraphControlTest, TheCurvesAreDrawnWhereTheSamplesPutThem) {
 
 TEST_F(GraphControlTest, ACurveListLinkedToTheGraphTakesOverItsVisibilityTags) {
   // The block's one curve hides while its tag is false.
-  const uint32_t visible = env->AddTag<bool>(false);
+  const uint32_t visible = env->AddTag<int>(0);
   spec.curves[0].visibilityTag = visible;
   spec.curves[0].flags = 0x40;
   TestScreenHost host;
