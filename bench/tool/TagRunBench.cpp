@@ -125,7 +125,9 @@ Setup& SetupFor(unsigned tags)
     return *current;
 }
 
-// Runs and plain reads alternate, so that both see the same machine.
+// Runs and plain reads alternate, so that both see the same machine. A
+// pair over 100,000 tags takes some 30 ms: the medians are of enough
+// pairs that a busy machine's noise does not decide them.
 void TagProbeRun(benchmark::State& state)
 {
     const unsigned tags = unsigned(state.range(0));
@@ -139,8 +141,8 @@ void TagProbeRun(benchmark::State& state)
     state.counters["plain_read_ms"] = Bench::Median(figures[tags].readMs);
     state.counters["setup_ms"] = setup.SetupMs();
 }
-BENCHMARK(TagProbeRun)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TagProbeRun)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TagProbeRun)->Arg(10000)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TagProbeRun)->Arg(100000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
