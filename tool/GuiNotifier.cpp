@@ -9,11 +9,12 @@
 namespace TagProbe {
 
 struct GuiNotifier::Report {
-    enum Kind { Result, Finished, Alive };
+    enum Kind { Result, Results, Finished, Alive };
     Kind kind;
     TagResult result;
     bool stopped;
     bool connectionGood;
+    TagResultBatch results;
 };
 
 // The reports that wait for the GUI thread, in posting order, and the
@@ -48,9 +49,25 @@ namespace {
 
 struct Handlers {
     boost::function<void(TagResult&)> onTagResult;
+    boost::function<void(TagResultBatch&)> onTagResults;
     boost::function<void(bool, bool)> onFinished;
     boost::function<void()> onAlive;
 };
+
+// A batch as single results, for a receiver that takes them so.
+void DeliverOneByOne(TagResultBatch& batch, const boost::function<void(TagResult&)>& handler)
+{
+    for (TagResultBatch::Run& run : batch.runs) {
+        for (std::uint32_t i = 0; i < run.count; ++i) {
+            TagResult result;
+            result.communication = batch.communication;
+            result.tagName = batch.NameOf(run.first + i);
+            result.reason = run.reason;
+            result.state = run.state;
+            handler(result);
+        }
+    }
+}
 
 }  // namespace
 
@@ -63,25 +80,31 @@ GuiNotifier::~GuiNotifier() = default;
 void GuiNotifier::PostTagResult(const TagResult& result)
 {
     if (onTagResult)
-        Post(Report{Report::Result, result, false, false});
+        Post(Report{Report::Result, result, false, false, {}});
 }
 
 void GuiNotifier::PostTagResult(TagResult&& result)
 {
     if (onTagResult)
-        Post(Report{Report::Result, std::move(result), false, false});
+        Post(Report{Report::Result, std::move(result), false, false, {}});
+}
+
+void GuiNotifier::PostTagResults(TagResultBatch&& results)
+{
+    if ((onTagResults || onTagResult) && !results.Empty())
+        Post(Report{Report::Results, TagResult(), false, false, std::move(results)});
 }
 
 void GuiNotifier::PostFinished(bool stopped, bool connectionGood)
 {
     if (onFinished)
-        Post(Report{Report::Finished, TagResult(), stopped, connectionGood});
+        Post(Report{Report::Finished, TagResult(), stopped, connectionGood, {}});
 }
 
 void GuiNotifier::PostAlive()
 {
     if (onAlive)
-        Post(Report{Report::Alive, TagResult(), false, false});
+        Post(Report{Report::Alive, TagResult(), false, false, {}});
 }
 
 void GuiNotifier::Post(Report&& report)
@@ -90,7 +113,7 @@ void GuiNotifier::Post(Report&& report)
         return;
     // Everything added until this item runs is delivered by it, in order.
     const boost::shared_ptr<Batch> batch = batch_;
-    const boost::shared_ptr<Handlers> handlers(new Handlers{onTagResult, onFinished, onAlive});
+    const boost::shared_ptr<Handlers> handlers(new Handlers{onTagResult, onTagResults, onFinished, onAlive});
     queue_->Post([batch, handlers] {
         std::vector<Report> reports = batch->Take();
         for (Report& r : reports) {
@@ -99,6 +122,13 @@ void GuiNotifier::Post(Report&& report)
             case Report::Result:
                 if (handlers->onTagResult)
                     handlers->onTagResult(r.result);
+                break;
+            case Report::Results:
+                if (handlers->onTagResults) {
+                    handlers->onTagResults(r.results);
+                } else if (handlers->onTagResult) {
+                    DeliverOneByOne(r.results, handlers->onTagResult);
+                }
                 break;
             case Report::Finished:
                 if (handlers->onFinished)

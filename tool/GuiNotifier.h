@@ -26,12 +26,17 @@ public:
     // after the notifier is gone.
     // May take the result's texts (move from it).
     boost::function<void(TagResult&)> onTagResult;
+    // Results posted together; may take them. Without it, each goes to
+    // onTagResult.
+    boost::function<void(TagResultBatch&)> onTagResults;
     boost::function<void(bool, bool)> onFinished;
     boost::function<void()> onAlive;
 
     // Any thread; each returns at once.
     void PostTagResult(const TagResult& result);
     void PostTagResult(TagResult&& result);
+    // The results in their order, as one report.
+    void PostTagResults(TagResultBatch&& results);
     void PostFinished(bool stopped, bool connectionGood);
     void PostAlive();
 

@@ -13,13 +13,9 @@ const char* const PassedInSequence = " tag(s) passed, ";
 const char* const FailedAlone = " tag(s) failed";
 const char* const PassedAlone = " tag(s) passed";
 const char* const NotTestable = " tag(s) not testable";
+const std::string NoText;
 
-}  // namespace
-
-const char* const ResultReport::ReportKinds[5] = {"Summary", "All Tags", "Failed Tags", "Passed Tags",
-                                                  "Not Tested Tags"};
-
-std::string StateText(std::int32_t state)
+const char* StateTextOf(std::int32_t state)
 {
     switch (state) {
     case StateFailed:
@@ -31,24 +27,72 @@ std::string StateText(std::int32_t state)
     }
 }
 
+}  // namespace
+
+const char* const ResultReport::ReportKinds[5] = {"Summary", "All Tags", "Failed Tags", "Passed Tags",
+                                                  "Not Tested Tags"};
+
+std::string StateText(std::int32_t state) { return StateTextOf(state); }
+
+void ResultReport::Clear()
+{
+    results_.clear();
+    texts_.clear();
+    nameLists_.clear();
+    for (int& count : counts_)
+        count = 0;
+}
+
+const std::string* ResultReport::Keep(std::string&& text, const std::string* ifEmpty)
+{
+    if (text.empty())
+        return ifEmpty;
+    texts_.push_back(std::move(text));
+    return &texts_.back();
+}
+
+const std::string& ResultReport::Entry::NameAt(std::uint32_t place) const
+{
+    if (!names)
+        return *name;
+    return place < names->size() ? (*names)[place] : NoText;
+}
+
+void ResultReport::Append(const Entry& entry)
+{
+    results_.push_back(entry);
+    if (entry.state >= StatePassed && entry.state <= StateNotTestable)
+        counts_[entry.state] += static_cast<int>(entry.count);
+}
+
 void ResultReport::Add(const TagResult& result) { Add(TagResult(result)); }
 
 void ResultReport::Add(TagResult&& result)
 {
-    ResultEntry entry;
-    entry.communication = result.communication;
-    entry.tagName = std::move(result.tagName);
-    entry.text = result.reason.empty() ? StateText(result.state) : std::move(result.reason);
-    entry.state = result.state;
-    results_.push_back(std::move(entry));
+    const std::string* name = Keep(std::move(result.tagName), &NoText);
+    const std::string* reason = Keep(std::move(result.reason), nullptr);
+    Append(Entry{nullptr, name, reason, 0, 1, result.state, result.communication});
+}
+
+void ResultReport::Add(TagResultBatch& results)
+{
+    if (results.names && (nameLists_.empty() || nameLists_.back() != results.names))
+        nameLists_.push_back(results.names);
+    for (TagResultBatch::Run& run : results.runs) {
+        // Without a list of names, every tag's name is empty.
+        Append(Entry{results.names ? results.names.get() : nullptr, &NoText, Keep(std::move(run.reason), nullptr),
+                     run.first, run.count, run.state, results.communication});
+    }
 }
 
 int ResultReport::Count(std::int32_t state) const
 {
+    if (state >= StatePassed && state <= StateNotTestable)
+        return counts_[state];
     int count = 0;
-    for (const ResultEntry& entry : results_)
+    for (const Entry& entry : results_)
         if (entry.state == state)
-            ++count;
+            count += static_cast<int>(entry.count);
     return count;
 }
 
@@ -72,15 +116,19 @@ std::string ResultReport::FormatFailedLine(std::uint8_t communication, const std
 
 void ResultReport::AppendTagLines(Texts& texts, std::int32_t state) const
 {
-    for (const ResultEntry& entry : results_) {
+    for (const Entry& entry : results_) {
         if (entry.state != state)
             continue;
-        const std::string line = state == StatePassed ? FormatPassedLine(entry.communication, entry.tagName)
-                                                      : FormatFailedLine(entry.communication, entry.tagName, entry.text);
-        if (line.empty())
-            continue;
-        texts.list += line + "\n\n";
-        texts.output += line + "\r\n";
+        const std::string text = entry.reason ? *entry.reason : std::string(StateTextOf(entry.state));
+        for (std::uint32_t i = 0; i < entry.count; ++i) {
+            const std::string& name = entry.NameAt(entry.first + i);
+            const std::string line = state == StatePassed ? FormatPassedLine(entry.communication, name)
+                                                          : FormatFailedLine(entry.communication, name, text);
+            if (line.empty())
+                continue;
+            texts.list += line + "\n\n";
+            texts.output += line + "\r\n";
+        }
     }
 }
 

@@ -1,24 +1,20 @@
-// What the test window shows and saves: one record per tag result, the
-// five report kinds of the filter, the end-of-run summary and the file
-// output.txt. The list shows a tag line followed by two line feeds, the
-// saved text the same line followed by CR LF; everything else is alike.
+// What the test window shows and saves: the tag results (a record per
+// result, or per run of a batch's results), the five report kinds of the
+// filter, the end-of-run summary and the file output.txt. The list shows
+// a tag line followed by two line feeds, the saved text the same line
+// followed by CR LF; everything else is alike.
 #pragma once
 
 #include "tool/TagResult.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace TagProbe {
-
-struct ResultEntry {
-    std::uint8_t communication = 0;
-    std::string tagName;
-    std::string text;  // the result text shown for the tag
-    std::int32_t state = StatePassed;
-};
 
 // "Failed", "Tag defined as write-only - cannot perform the test" or "OK".
 std::string StateText(std::int32_t state);
@@ -33,10 +29,20 @@ public:
 
     static const char* const ReportKinds[5];
 
-    void Clear() { results_.clear(); }
+    ResultReport() = default;
+    // Entries point into the report's own texts, which a move keeps where
+    // they are and a copy would not.
+    ResultReport(const ResultReport&) = delete;
+    ResultReport& operator=(const ResultReport&) = delete;
+    ResultReport(ResultReport&&) = default;
+    ResultReport& operator=(ResultReport&&) = default;
+
+    void Clear();
     void Add(const TagResult& result);
     void Add(TagResult&& result);
-    const std::vector<ResultEntry>& GetResults() const { return results_; }
+    // The batch's reasons are taken; its list of names is shared, not
+    // copied.
+    void Add(TagResultBatch& results);
     int Count(std::int32_t state) const;
 
     // The reason when there is one, else the state's text.
@@ -55,11 +61,36 @@ public:
     static bool SaveOutput(const std::string& path, const std::string& output);
 
 private:
+    // The results of consecutive tags with one state and text: one tag
+    // named by `name`, or the places first .. first + count - 1 of one of
+    // the lists of names in `nameLists_` (or of no list: tags without
+    // names). The texts live in `texts_`.
+    struct Entry {
+        const std::vector<std::string>* names;
+        const std::string* name;    // with names null and count 1
+        const std::string* reason;  // null: the state's text
+        std::uint32_t first;
+        std::uint32_t count;
+        std::int32_t state;
+        std::uint8_t communication;
+
+        const std::string& NameAt(std::uint32_t place) const;
+    };
+
+    // Where an entry's text is kept; `ifEmpty` for an empty text.
+    const std::string* Keep(std::string&& text, const std::string* ifEmpty);
+    void Append(const Entry& entry);
     void AppendTagLines(Texts& texts, std::int32_t state) const;
     void AppendStateReport(Texts& texts, std::ostringstream& stream, const char* label, std::int32_t state) const;
     void AppendStateCount(std::ostringstream& stream, std::int32_t state, const char* label) const;
 
-    std::vector<ResultEntry> results_;
+    std::vector<Entry> results_;
+    // Texts given with the results, at addresses that never change.
+    std::deque<std::string> texts_;
+    // The lists of names that batches named their tags from.
+    std::vector<std::shared_ptr<const std::vector<std::string>>> nameLists_;
+    // The entries of each of the three states, counted as they come.
+    int counts_[3] = {0, 0, 0};
 };
 
 }  // namespace TagProbe

@@ -43,10 +43,12 @@ TestController::TestController(TestView& view, const std::string& directory, con
 {
     watchdog_ = Guarded(self_, [](TestController& c) { c.CheckConnectionTimeout(); });
     notifier_.onTagResult = Guarded(self_, [](TestController& c, TagResult& r) { c.OnTagResult(std::move(r)); });
+    notifier_.onTagResults = Guarded(self_, [](TestController& c, TagResultBatch& r) { c.OnTagResults(r); });
     notifier_.onFinished = Guarded(self_, [](TestController& c, bool stopped, bool ok) { c.OnFinished(stopped, ok); });
     notifier_.onAlive = Guarded(self_, [](TestController& c) { c.OnAlive(); });
     GuiNotifier* notifier = &notifier_;
     runner_->SetTagResultHandler([notifier](TagResult& r) { notifier->PostTagResult(std::move(r)); });
+    runner_->SetTagResultsHandler([notifier](TagResultBatch& r) { notifier->PostTagResults(std::move(r)); });
     runner_->SetFinishedHandler([notifier](bool stopped, bool ok) { notifier->PostFinished(stopped, ok); });
     runner_->SetAliveHandler([notifier] { notifier->PostAlive(); });
     SetState(RunState::Idle);
@@ -156,11 +158,26 @@ void TestController::Stop(bool connectionOk)
 void TestController::OnTagResult(TagResult&& result)
 {
     ++testedTags_;
+    UpdateProgress();
+    report_.Add(std::move(result));
+}
+
+void TestController::OnTagResults(TagResultBatch& results)
+{
+    if (results.Empty())
+        return;
+    // The bar shows where the last of them leaves the run.
+    testedTags_ += static_cast<int>(results.tags);
+    UpdateProgress();
+    report_.Add(results);
+}
+
+void TestController::UpdateProgress()
+{
     if (totalTags_ > 0) {
         const float share = static_cast<float>(testedTags_) / static_cast<float>(totalTags_);
         view_.SetProgressWidth(static_cast<long>(share * static_cast<float>(ProgressWidth) * 65536.0f));
     }
-    report_.Add(std::move(result));
 }
 
 void TestController::OnAlive()

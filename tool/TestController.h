@@ -50,6 +50,8 @@ public:
     void CheckConnectionTimeout();
 
     void OnTagResult(TagResult&& result);
+    // Results of consecutive tags; their reasons are taken.
+    void OnTagResults(TagResultBatch& results);
     void OnAlive();
     void OnFinished(bool stopped, bool connectionOk);
 
@@ -65,6 +67,7 @@ private:
     void PrepareRun();
     bool StartWorker();
     void ShowProgress();
+    void UpdateProgress();
     void SetState(RunState state);
     void JoinWorker();
 

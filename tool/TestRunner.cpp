@@ -24,6 +24,13 @@ const char* const LogChannel = "TagProbe";
 std::mutex tableMutex;
 std::vector<bool> testable;
 
+// A mode from the list query that has either read bit; the list's mark
+// of an unknown tag has every bit set and is no mode.
+bool IsReadable(std::uint32_t mode)
+{
+    return mode != kq::Core::Command::TagIOModeQuery::UnknownTag && (mode & 0x5u) != 0;
+}
+
 bool IsTestable(std::size_t index)
 {
     std::lock_guard<std::mutex> lock(tableMutex);
@@ -76,15 +83,30 @@ TestRunner::TestRunner(const TagNameSource& names) : names_(names)
         tagLists_[value->GetCommunicationIndex()].push_back(value->GetData());
     }
     if (names_) {
-        const ValueManager& store = *ValueManager::Instance();
-        tagValues_.resize(tagLists_.size());
-        for (std::size_t i = 0; i < tagLists_.size(); ++i) {
-            tagValues_[i].reserve(tagLists_[i].size());
-            for (DataModel::DataAbs* tag : tagLists_[i])
-                tagValues_[i].push_back(store.FindValueByData(tag));
-        }
-        storeChanges_ = ValueManager::GetChangeCount();
+        // A project's names do not change while it is loaded: every run of
+        // an unchanged store names its tags from these lists.
+        tagNames_.resize(tagLists_.size());
+        namedAt_.resize(tagLists_.size());
+        for (std::size_t i = 0; i < tagLists_.size(); ++i)
+            NameTags(i);
     }
+}
+
+void TestRunner::NameTags(std::size_t index)
+{
+    const std::uint64_t changes = ValueManager::GetChangeCount();
+    if (tagNames_[index] && namedAt_[index] == changes)
+        return;
+    const ValueManager& store = *ValueManager::Instance();
+    auto names = std::make_shared<std::vector<std::string>>();
+    names->reserve(tagLists_[index].size());
+    for (DataModel::DataAbs* tag : tagLists_[index]) {
+        const Value* value = store.FindValueByData(tag);
+        names->push_back(value ? names_(*value) : std::string());
+    }
+    // Results of earlier runs keep the lists they were named from.
+    tagNames_[index] = std::move(names);
+    namedAt_[index] = changes;
 }
 
 TestRunner::~TestRunner() = default;
@@ -145,12 +167,15 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
     const kq::CommunicationProxy& proxy = communications_.at(index);
 
     KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync starting for proxy: " << index << "\n";
-    onAlive_();
+    Alive();
     const bool bulkOk = proxy.PriorityReadSync(tags);
     KPN_LOG(kq::Logger::Log::Info, LogChannel) << "ReadSync finished with state: " << (bulkOk ? 1 : 0) << "\n";
 
-    const std::vector<const Value*>* values =
-        names_ && ValueManager::GetChangeCount() == storeChanges_ ? &tagValues_[index] : nullptr;
+    if (names_)
+        NameTags(index);
+    const std::vector<std::string>* names = names_ ? tagNames_[index].get() : nullptr;
+    batch_.communication = static_cast<std::uint8_t>(index);
+    batch_.names = names_ ? tagNames_[index] : nullptr;
     // The IO modes of all tags in one request; a communication that cannot
     // answer a list is asked tag by tag.
     kq::Core::Command::TagIOModeQuery modes(tags);
@@ -161,55 +186,86 @@ bool TestRunner::RunCommunication(const boost::shared_ptr<ErrorCollector>& colle
             Finish(collector, true);
             return false;
         }
-        const Value* value = nullptr;
-        if (values)
-            value = (*values)[k];
-        else if (names_)
-            value = ValueManager::Instance()->FindValueByData(tags[k]);
+        std::string reason;
         const std::uint32_t* mode = haveModes ? &modes.modes[k] : nullptr;
-        TagResult result = TestTag(index, tags[k], value, mode, proxy, *collector, !bulkOk);
+        // A readable tag of a good bulk read passes: the common case needs
+        // none of TestTag's other steps.
+        const std::int32_t state = bulkOk && mode && IsReadable(*mode)
+                                       ? StatePassed
+                                       : TestTag(tags[k], mode, proxy, *collector, !bulkOk, reason);
+        if (onTagResults_) {
+            // The name stays in the list.
+            batch_.Add(static_cast<std::uint32_t>(k), state, std::move(reason));
+            if (batch_.tags >= ResultBatchSize)
+                Flush();
+            continue;
+        }
+        TagResult result;
+        result.communication = static_cast<std::uint8_t>(index);
+        if (names)
+            result.tagName = (*names)[k];
+        result.reason = std::move(reason);
+        result.state = state;
         onTagResult_(result);
     }
     return true;
 }
 
-TagResult TestRunner::TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value,
-                              const std::uint32_t* knownMode, const kq::CommunicationProxy& proxy,
-                              ErrorCollector& collector, bool bulkFailed)
+std::int32_t TestRunner::TestTag(DataModel::DataAbs* tag, const std::uint32_t* knownMode,
+                                 const kq::CommunicationProxy& proxy, ErrorCollector& collector, bool bulkFailed,
+                                 std::string& reason)
 {
-    TagResult result;
-    result.communication = static_cast<std::uint8_t>(index);
-    if (names_ && value)
-        result.tagName = names_(*value);
-
-    kq::Core::Command::TagIOModeQuery mode(tag);
-    if (knownMode)
-        mode.mode = *knownMode;
-    if (knownMode ? *knownMode == kq::Core::Command::TagIOModeQuery::UnknownTag : !proxy.Execute(mode)) {
-        result.state = StateFailed;
-        result.reason = "Internal error: getting IO mode failed";
-        return result;
+    std::uint32_t mode = 0;
+    bool known = true;
+    if (knownMode) {
+        mode = *knownMode;
+        known = mode != kq::Core::Command::TagIOModeQuery::UnknownTag;
+    } else {
+        kq::Core::Command::TagIOModeQuery query(tag);
+        known = proxy.Execute(query);
+        mode = query.mode;
     }
-    if ((mode.mode & 0x5u) == 0) {
-        result.state = StateNotTestable;
-        result.reason = "Tag defined as write-only - cannot perform the test";
-        return result;
+    if (!known) {
+        reason = "Internal error: getting IO mode failed";
+        return StateFailed;
+    }
+    if ((mode & 0x5u) == 0) {
+        reason = "Tag defined as write-only - cannot perform the test";
+        return StateNotTestable;
     }
     if (bulkFailed) {
         collector.Clear();
-        onAlive_();
+        Alive();
         if (!proxy.PriorityReadSync(kq::Core::DataList(1, tag))) {
-            result.state = StateFailed;
-            result.reason = collector.GetText();
-            return result;
+            reason = collector.GetText();
+            return StateFailed;
         }
     }
-    result.state = StatePassed;
-    return result;
+    return StatePassed;
+}
+
+void TestRunner::Flush()
+{
+    if (batch_.Empty())
+        return;
+    // The handler may keep what it is given; the next batch starts afresh
+    // with the same communication and names.
+    TagResultBatch next;
+    next.communication = batch_.communication;
+    next.names = batch_.names;
+    std::swap(next, batch_);
+    onTagResults_(next);
+}
+
+void TestRunner::Alive()
+{
+    Flush();
+    onAlive_();
 }
 
 void TestRunner::Finish(const boost::shared_ptr<ErrorCollector>& collector, bool stopped)
 {
+    Flush();
     onFinished_(stopped, connectionOk_.load());
     kq::Manager::Instance().UnregisterErrorObserver(collector);
 }

@@ -1,7 +1,8 @@
 // Reads every tag of the project's communications and classifies each one
 // as passed, failed or not testable. Built once by the test window on the
 // GUI thread; each run happens on the window's worker thread and reports
-// through three handlers that hand the results over to the GUI thread.
+// through handlers that hand the results over to the GUI thread, the
+// window's in batches of results.
 #pragma once
 
 #include "tool/TagResult.h"
@@ -13,6 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ class TestRunner {
 public:
     // The handler may take the result's texts (move from it).
     typedef boost::function<void(TagResult&)> TagResultHandler;
+    // Results of consecutive tags, in their order; the handler may take
+    // them (move from them).
+    typedef boost::function<void(TagResultBatch&)> TagResultsHandler;
     // (stopped, connection good)
     typedef boost::function<void(bool, bool)> FinishedHandler;
     typedef boost::function<void()> AliveHandler;
@@ -33,14 +38,21 @@ public:
     typedef boost::function<std::string(const Value&)> TagNameSource;
 
     static constexpr std::uint32_t SkippedFamily = 0x000E;
+    // The most results handed over at once.
+    static constexpr std::size_t ResultBatchSize = 256;
 
     // Gathers, prepares and switches on the communications of the manager
-    // and sorts the tags of the process-wide value store by communication.
-    // Throws std::out_of_range for a tag whose communication does not exist.
+    // and sorts the tags of the process-wide value store by communication;
+    // with a name source, names them. Throws std::out_of_range for a tag
+    // whose communication does not exist.
     explicit TestRunner(const TagNameSource& names = TagNameSource());
     ~TestRunner();
 
     void SetTagResultHandler(const TagResultHandler& handler) { onTagResult_ = handler; }
+    // When set, results go here instead, gathered: a batch is handed over
+    // when it is full and before every other report (alive, finished), so
+    // that the reports keep their order and no result waits behind a read.
+    void SetTagResultsHandler(const TagResultsHandler& handler) { onTagResults_ = handler; }
     void SetFinishedHandler(const FinishedHandler& handler) { onFinished_ = handler; }
     void SetAliveHandler(const AliveHandler& handler) { onAlive_ = handler; }
 
@@ -61,22 +73,31 @@ public:
 private:
     // False when the run was stopped (its end is then reported already).
     bool RunCommunication(const boost::shared_ptr<ErrorCollector>& collector, std::size_t index);
-    // `mode` is the tag's IO mode when it was asked with the others, else
-    // null and the tag's own query asks it.
-    TagResult TestTag(std::size_t index, DataModel::DataAbs* tag, const Value* value, const std::uint32_t* mode,
-                      const kq::CommunicationProxy& proxy, ErrorCollector& collector, bool bulkFailed);
+    // The tag's state; `reason` is set where the state has one. `mode` is
+    // the tag's IO mode when it was asked with the others, else null and
+    // the tag's own query asks it.
+    std::int32_t TestTag(DataModel::DataAbs* tag, const std::uint32_t* mode, const kq::CommunicationProxy& proxy,
+                         ErrorCollector& collector, bool bulkFailed, std::string& reason);
     void Finish(const boost::shared_ptr<ErrorCollector>& collector, bool stopped);
+    // The names of the list's tags as the store is now; made again only
+    // when the store changed since they were made.
+    void NameTags(std::size_t index);
+    // Hands over the gathered results.
+    void Flush();
+    void Alive();
 
     TagNameSource names_;
     std::vector<kq::CommunicationProxy> communications_;
     std::vector<kq::Core::DataList> tagLists_;
-    // With tag names: the store's value of each tag of the lists, looked
-    // up once, and the store's change count then. A run of an unchanged
-    // store names its tags from them.
-    std::vector<std::vector<const Value*>> tagValues_;
-    std::uint64_t storeChanges_ = 0;
+    // With tag names: the name of each tag of each list, made from the
+    // store's value of the tag, and the store's change count then. The
+    // lists are shared with the results that name their tags from them.
+    std::vector<std::shared_ptr<const std::vector<std::string>>> tagNames_;
+    std::vector<std::uint64_t> namedAt_;
     std::atomic<bool> stopRequested_{false};
     TagResultHandler onTagResult_;
+    TagResultsHandler onTagResults_;
+    TagResultBatch batch_;
     FinishedHandler onFinished_;
     AliveHandler onAlive_;
     std::atomic<bool> connectionOk_{false};

@@ -4,7 +4,8 @@
 // work queue, at 10,000 and 100,000 tags. The baseline is a plain
 // synchronous read of the same tag lists through the communication
 // manager: the run costs the reads plus the classification, the names and
-// the hand-over of each result.
+// the hand-over of each result. The names are composed once, when the
+// window's controller is made: counter setup_ms is the time that takes.
 #include "bench/tool/ToolProject.h"
 
 #include "tool/TestController.h"
@@ -48,7 +49,9 @@ public:
         Bench::WriteProject(dir_.Path(), tags, true);
         if (!project_.Load())
             std::abort();
+        const auto start = std::chrono::steady_clock::now();
         controller_.reset(new TagProbe::TestController(view_, dir_.Path(), TagProbe::NamesOf(project_.GetProject())));
+        setupMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         // The worker's part runs on the calling thread, the window's part
         // after it: the run's whole work, not how two threads interleave.
         controller_->SetThreadStarter([](const std::function<void()>& work) {
@@ -99,6 +102,7 @@ public:
     }
 
     unsigned Tags() const { return tags_; }
+    double SetupMs() const { return setupMs_; }
 
 private:
     unsigned tags_;
@@ -107,6 +111,7 @@ private:
     BenchView view_;
     std::unique_ptr<TagProbe::TestController> controller_;
     std::vector<kq::Core::DataList> lists_;
+    double setupMs_ = 0;
 };
 
 std::unique_ptr<Setup> current;
@@ -120,7 +125,9 @@ Setup& SetupFor(unsigned tags)
     return *current;
 }
 
-// Runs and plain reads alternate, so that both see the same machine.
+// Runs and plain reads alternate, so that both see the same machine. A
+// pair over 100,000 tags takes some 30 ms: the medians are of enough
+// pairs that a busy machine's noise does not decide them.
 void TagProbeRun(benchmark::State& state)
 {
     const unsigned tags = unsigned(state.range(0));
@@ -132,9 +139,10 @@ void TagProbeRun(benchmark::State& state)
         figures[tags].readMs.push_back(setup.ReadOnce());
     }
     state.counters["plain_read_ms"] = Bench::Median(figures[tags].readMs);
+    state.counters["setup_ms"] = setup.SetupMs();
 }
-BENCHMARK(TagProbeRun)->Arg(10000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(TagProbeRun)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TagProbeRun)->Arg(10000)->Iterations(25)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TagProbeRun)->Arg(100000)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -80,6 +80,65 @@ TEST(GuiNotifier, EmptyHandlersDropTheirReportsAndItemsOutliveTheNotifier)
     EXPECT_EQ(std::vector<std::string>{"result A"}, seen);
 }
 
+// Two named tags that pass, then one that failed with its reason.
+TagProbe::TagResultBatch Batch()
+{
+    TagProbe::TagResultBatch batch;
+    batch.communication = 2;
+    batch.names = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"X", "Y", "Z"});
+    batch.Add(0, TagProbe::StatePassed, std::string());
+    batch.Add(1, TagProbe::StatePassed, std::string());
+    batch.Add(2, TagProbe::StateFailed, std::string("gone"));
+    return batch;
+}
+
+TEST(GuiNotifier, ABatchTravelsWholeInItsPlaceAmongTheOtherReports)
+{
+    HeldQueue queue;
+    std::vector<std::string> seen;
+    TagProbe::GuiNotifier notifier(queue);
+    Bind(notifier, seen);
+    std::vector<TagProbe::TagResultBatch> batches;
+    notifier.onTagResults = [&](TagProbe::TagResultBatch& b) {
+        seen.push_back("batch of " + std::to_string(b.tags));
+        batches.push_back(std::move(b));
+    };
+    notifier.PostAlive();
+    notifier.PostTagResults(Batch());
+    notifier.PostTagResult(Result("A"));
+    notifier.PostTagResults(TagProbe::TagResultBatch());  // nothing to hand over
+    notifier.PostFinished(false, true);
+    queue.ProcessPending();
+    EXPECT_EQ((std::vector<std::string>{"alive", "batch of 3", "result A", "finished done ok"}), seen);
+    ASSERT_EQ(1u, batches.size());
+    EXPECT_EQ(2u, batches[0].runs.size());
+    EXPECT_EQ("gone", batches[0].runs[1].reason);
+}
+
+TEST(GuiNotifier, ABatchReachesAReceiverOfSingleResultsOneByOne)
+{
+    HeldQueue queue;
+    std::vector<TagProbe::TagResult> results;
+    TagProbe::GuiNotifier notifier(queue);
+    notifier.onTagResult = [&](TagProbe::TagResult& r) { results.push_back(r); };
+    notifier.PostTagResults(Batch());
+    queue.ProcessPending();
+    ASSERT_EQ(3u, results.size());
+    const char* names[] = {"X", "Y", "Z"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(2, results[i].communication);
+        EXPECT_EQ(names[i], results[i].tagName);
+    }
+    EXPECT_EQ(TagProbe::StatePassed, results[1].state);
+    EXPECT_EQ("", results[1].reason);
+    EXPECT_EQ(TagProbe::StateFailed, results[2].state);
+    EXPECT_EQ("gone", results[2].reason);
+    // Without any result handler a batch is dropped.
+    TagProbe::GuiNotifier deaf(queue);
+    deaf.PostTagResults(Batch());
+    EXPECT_TRUE(queue.items.empty());
+}
+
 TEST(GuiNotifier, AWorkerAndTheGuiThreadLoseNothingAndKeepTheOrder)
 {
     // The process's queue drained by this thread while a worker posts.

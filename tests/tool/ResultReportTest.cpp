@@ -94,6 +94,83 @@ TEST(ResultReport, Summaries)
               report.MakeSummary(false, false));
 }
 
+TEST(ResultReport, ABatchReportsAsItsResultsAddedOneByOne)
+{
+    auto names = std::make_shared<const std::vector<std::string>>(
+        std::vector<std::string>{"P", "Q", "", "R", "S", "T"});
+    struct Tag {
+        std::uint32_t place;
+        std::int32_t state;
+        std::string reason;
+    };
+    // Passes that join, a reason, a gap, a place beyond the names.
+    const std::vector<Tag> tags{{0, 0, ""}, {1, 0, ""}, {2, 1, "lost"}, {3, 2, "Tag defined as write-only - cannot perform the test"},
+                                {4, 1, ""}, {5, 0, ""}, {7, 0, ""}, {8, 0, ""}};
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named ? "named" : "without names");
+        TagProbe::TagResultBatch batch;
+        batch.communication = 3;
+        if (named)
+            batch.names = names;
+        ResultReport single, batched;
+        single.Add(Make(0, "before", 1, "first"));
+        batched.Add(Make(0, "before", 1, "first"));
+        for (const Tag& t : tags) {
+            std::string reason = t.reason;
+            batch.Add(t.place, t.state, std::move(reason));
+            single.Add(Make(3, named && t.place < names->size() ? (*names)[t.place] : "", t.state, t.reason));
+        }
+        EXPECT_EQ(6u, batch.runs.size());
+        batched.Add(batch);
+        single.Add(Make(1, "after", 0));
+        batched.Add(Make(1, "after", 0));
+        for (const char* kind : ResultReport::ReportKinds) {
+            SCOPED_TRACE(kind);
+            EXPECT_EQ(single.MakeReport(kind).output, batched.MakeReport(kind).output);
+            EXPECT_EQ(single.MakeReport(kind).list, batched.MakeReport(kind).list);
+        }
+        EXPECT_EQ(single.MakeSummary(false, true), batched.MakeSummary(false, true));
+        EXPECT_EQ(3, batched.Count(TagProbe::StateFailed));
+        EXPECT_EQ(6, batched.Count(TagProbe::StatePassed));
+    }
+    // The lines themselves, from the list of names.
+    TagProbe::TagResultBatch batch;
+    batch.communication = 4;
+    batch.names = names;
+    batch.Add(3, 1, std::string("lost"));
+    batch.Add(4, 0, std::string());
+    ResultReport report;
+    report.Add(batch);
+    EXPECT_EQ("Comm 4 - \"R\" failed - lost\r\nComm 4 - \"S\" Success \r\n"
+              "1 tag(s) failed, 1 tag(s) passed, 0 tag(s) not testable\n",
+              report.MakeReport("All Tags").output);
+}
+
+TEST(ResultReport, TextsStayWithAMovedReportAndNamesGoWithAClearedOne)
+{
+    auto names = std::make_shared<const std::vector<std::string>>(
+        std::vector<std::string>{"A name longer than a short string holds"});
+    ResultReport report;
+    report.Add(Make(0, "Another name longer than a short string", 1, "a reason longer than a short string"));
+    TagProbe::TagResultBatch batch;
+    batch.names = names;
+    batch.Add(0, 0, std::string());
+    report.Add(batch);
+    const std::string expected = report.MakeReport("All Tags").output;
+    ResultReport moved(std::move(report));
+    EXPECT_EQ(expected, moved.MakeReport("All Tags").output);
+    ResultReport assigned;
+    assigned = std::move(moved);
+    EXPECT_EQ(expected, assigned.MakeReport("All Tags").output);
+    // Held here, by the batch and by the report.
+    EXPECT_EQ(3, names.use_count());
+    assigned.Clear();
+    EXPECT_EQ(2, names.use_count());
+    EXPECT_EQ("0 tag(s) failed, 0 tag(s) passed, 0 tag(s) not testable\n", assigned.MakeReport("All Tags").output);
+    EXPECT_EQ(0, assigned.Count(TagProbe::StatePassed));
+    EXPECT_EQ(0, assigned.Count(TagProbe::StateFailed));
+}
+
 TEST(ResultReport, StateTexts)
 {
     EXPECT_EQ("Failed", TagProbe::StateText(1));

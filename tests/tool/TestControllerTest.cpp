@@ -125,6 +125,38 @@ TEST_F(Controller, OneCommunicationAndEmptyCommunicationNote)
     EXPECT_EQ((std::vector<long>{2L * 65536L}), view.widths);
 }
 
+TEST_F(Controller, ManyTagsShowRisingProgressAndEveryTagInItsPlaceRunAfterRun)
+{
+    LoadCommunications({"Name=L1\nAccess.T5=2\n", "Name=L2\n"});
+    const int count = 700;
+    for (int i = 0; i < count; ++i)
+        MakeTag(static_cast<std::uint8_t>(i < 600 ? 0 : 1), "T" + std::to_string(i));
+    std::string passed;
+    for (int i = 0; i < count; ++i)
+        if (i != 5)
+            passed += "Comm " + std::to_string(i < 600 ? 0 : 1) + " - \"T" + std::to_string(i) + "\" Success \r\n";
+    const std::string expected = passed +
+                                 "Comm 0 - \"T5\" failed - Tag defined as write-only - cannot perform the test\r\n"
+                                 "0 tag(s) failed, 699 tag(s) passed, 1 tag(s) not testable\n";
+    RecordingView view;
+    view.filter = "All Tags";
+    TestController controller(view, dir + "/", NameSource());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        view.widths.clear();
+        controller.RunOrStop();
+        ASSERT_TRUE(Pump([&] { return controller.GetState() == RunState::Finished; }));
+        EXPECT_EQ("Test finished - 0 tag(s) failed, 699 tag(s) passed, 1 tag(s) not testable\n",
+                  controller.GetOutput());
+        ASSERT_LE(2u, view.widths.size());
+        for (std::size_t i = 1; i < view.widths.size(); ++i)
+            EXPECT_LE(view.widths[i - 1], view.widths[i]) << i;
+        EXPECT_EQ(145L * 65536L, view.widths.back());
+        controller.ShowReport();
+        EXPECT_EQ(expected, controller.GetOutput());
+    }
+}
+
 TEST_F(Controller, UserStopEndsWithoutConnectionNote)
 {
     LoadCommunications({"Name=L1\nBlockRead.A=200\n"});

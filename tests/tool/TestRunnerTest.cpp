@@ -98,30 +98,38 @@ class RunnerTable : public ToolFixture {};
 
 TEST_F(RunnerTable, ClassifiesEveryCase)
 {
-    for (const RunnerCase& c : Cases()) {
-        SCOPED_TRACE(c.what);
-        LoadCommunications(c.sections);
-        for (const auto& t : c.tags)
-            MakeTag(static_cast<std::uint8_t>(std::get<0>(t)), std::get<1>(t), std::get<2>(t));
-        {
-            TestRunner runner(NameSource());
-            Recorder recorder;
-            recorder.Bind(runner);
-            EXPECT_TRUE(runner.Run(c.communication));
-            ASSERT_EQ(c.expected.size(), recorder.results.size());
-            for (std::size_t i = 0; i < c.expected.size(); ++i) {
-                EXPECT_EQ(c.expected[i].name, recorder.results[i].tagName);
-                EXPECT_EQ(c.expected[i].state, recorder.results[i].state) << c.expected[i].name;
-                EXPECT_EQ(c.expected[i].reason, recorder.results[i].reason) << c.expected[i].name;
+    // Results one by one and in batches: the same results, reports in the
+    // same order.
+    for (const bool batches : {false, true}) {
+        for (const RunnerCase& c : Cases()) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(batches ? "in batches" : "one by one");
+            LoadCommunications(c.sections);
+            for (const auto& t : c.tags)
+                MakeTag(static_cast<std::uint8_t>(std::get<0>(t)), std::get<1>(t), std::get<2>(t));
+            {
+                TestRunner runner(NameSource());
+                Recorder recorder;
+                if (batches)
+                    recorder.BindBatches(runner);
+                else
+                    recorder.Bind(runner);
+                EXPECT_TRUE(runner.Run(c.communication));
+                ASSERT_EQ(c.expected.size(), recorder.results.size());
+                for (std::size_t i = 0; i < c.expected.size(); ++i) {
+                    EXPECT_EQ(c.expected[i].name, recorder.results[i].tagName);
+                    EXPECT_EQ(c.expected[i].state, recorder.results[i].state) << c.expected[i].name;
+                    EXPECT_EQ(c.expected[i].reason, recorder.results[i].reason) << c.expected[i].name;
+                }
+                EXPECT_EQ(c.events, recorder.events);
             }
-            EXPECT_EQ(c.events, recorder.events);
+            kq::Manager::Destroy();
+            ValueManager::Destroy();
+            TestRunner::ResetCommunicationTable();
+            values.clear();
+            ClearNames();
+            nextId = 1;
         }
-        kq::Manager::Destroy();
-        ValueManager::Destroy();
-        TestRunner::ResetCommunicationTable();
-        values.clear();
-        ClearNames();
-        nextId = 1;
     }
 }
 
@@ -248,6 +256,97 @@ TEST_F(Runner, NamesFollowTheStoreAsItIsWhenTheRunStarts)
     EXPECT_EQ("A", recorder.results[2].tagName);
     EXPECT_EQ("", recorder.results[3].tagName);
     EXPECT_EQ(TagProbe::StatePassed, recorder.results[3].state);
+}
+
+TEST_F(Runner, BatchesHoldAtMostABatchOfTagsAndConsecutivePassesAsOneRun)
+{
+    LoadCommunications({"Name=L1\nAccess.T300=2\n"});
+    const unsigned count = 600;
+    for (unsigned i = 0; i < count; ++i)
+        MakeTag(0, "T" + std::to_string(i));
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.BindBatches(runner);
+    runner.Run(-1);
+    ASSERT_EQ(count, recorder.results.size());
+    for (unsigned i = 0; i < count; ++i) {
+        ASSERT_EQ("T" + std::to_string(i), recorder.results[i].tagName);
+        ASSERT_EQ(i == 300 ? TagProbe::StateNotTestable : TagProbe::StatePassed, recorder.results[i].state);
+    }
+    EXPECT_EQ("Tag defined as write-only - cannot perform the test", recorder.results[300].reason);
+    // 256 + 256 + 88 tags; the tag with a reason splits its batch's run.
+    ASSERT_EQ(3u, recorder.batches.size());
+    const std::vector<std::size_t> tags{256, 256, 88}, runs{1, 3, 1};
+    for (std::size_t b = 0; b < 3; ++b) {
+        EXPECT_EQ(tags[b], recorder.batches[b].tags) << b;
+        EXPECT_EQ(runs[b], recorder.batches[b].runs.size()) << b;
+        // Named from one list, the runner's, not from copies.
+        EXPECT_EQ(recorder.batches[0].names, recorder.batches[b].names) << b;
+    }
+    const TagProbe::TagResultBatch::Run& single = recorder.batches[1].runs[1];
+    EXPECT_EQ(300u, single.first);
+    EXPECT_EQ(1u, single.count);
+    // A second run of the unchanged store names its tags from the same list.
+    runner.Run(-1);
+    ASSERT_EQ(6u, recorder.batches.size());
+    EXPECT_EQ(recorder.batches[0].names, recorder.batches[3].names);
+}
+
+TEST_F(Runner, ABatchKeepsTheNamesOfItsRunWhenTheStoreChangesLater)
+{
+    LoadCommunications({"Name=L1\n" + Readable});
+    MakeTag(0, "A");
+    MakeTag(0, "B");
+    TestRunner runner(NameSource());
+    Recorder recorder;
+    recorder.BindBatches(runner);
+    runner.Run(-1);
+    ValueManager::Instance()->SetValue(2, KPN::Utility::OptionalOwner<Value>::Borrow(values.front().get()));
+    runner.Run(-1);
+    runner.Run(-1);
+    ASSERT_EQ(3u, recorder.batches.size());
+    EXPECT_EQ("B", recorder.batches[0].NameOf(1));
+    EXPECT_EQ("A", recorder.batches[1].NameOf(0));
+    EXPECT_EQ("", recorder.batches[1].NameOf(1));
+    EXPECT_NE(recorder.batches[0].names, recorder.batches[1].names);
+    EXPECT_EQ(recorder.batches[1].names, recorder.batches[2].names);
+}
+
+TEST_F(Runner, AStopDuringSingleReadsReportsTheSameInBatchesAsOneByOne)
+{
+    // A failed bulk read: each tag is read alone after an alive report;
+    // the third alive asks to stop, which ends the run after that tag.
+    std::vector<std::vector<std::string>> events;
+    for (const bool batches : {false, true}) {
+        SCOPED_TRACE(batches ? "in batches" : "one by one");
+        LoadCommunications({"Name=L1\n" + Readable + "FailRead=A\n"});
+        for (const char* name : {"A", "B", "C", "D"})
+            MakeTag(0, name);
+        {
+            TestRunner runner(NameSource());
+            Recorder recorder;
+            if (batches)
+                recorder.BindBatches(runner);
+            else
+                recorder.Bind(runner);
+            int alive = 0;
+            recorder.onAlive = [&] {
+                if (++alive == 3)
+                    runner.RequestStop(true);
+            };
+            runner.Run(-1);
+            events.push_back(recorder.events);
+        }
+        kq::Manager::Destroy();
+        ValueManager::Destroy();
+        TestRunner::ResetCommunicationTable();
+        values.clear();
+        ClearNames();
+        nextId = 1;
+    }
+    EXPECT_EQ((std::vector<std::string>{"alive", "alive", "result A", "alive", "result B", "finished stopped ok"}),
+              events[0]);
+    EXPECT_EQ(events[0], events[1]);
 }
 
 TEST(ErrorCollector, AppendsWithoutSeparatorAndIgnoresNull)

@@ -103,6 +103,37 @@ struct Recorder {
             if (onResult)
                 onResult(r);
         });
+        BindOthers(runner);
+    }
+    // The same records from the runner's batches, which are kept as well.
+    void BindBatches(TagProbe::TestRunner& runner)
+    {
+        runner.SetTagResultsHandler([this](TagProbe::TagResultBatch& batch) {
+            std::vector<TagProbe::TagResult> expanded;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                batches.push_back(batch);
+                for (const TagProbe::TagResultBatch::Run& run : batch.runs) {
+                    for (std::uint32_t i = 0; i < run.count; ++i) {
+                        TagProbe::TagResult r;
+                        r.communication = batch.communication;
+                        r.tagName = batch.NameOf(run.first + i);
+                        r.reason = run.reason;
+                        r.state = run.state;
+                        results.push_back(r);
+                        events.push_back("result " + r.tagName);
+                        expanded.push_back(r);
+                    }
+                }
+            }
+            if (onResult)
+                for (const TagProbe::TagResult& r : expanded)
+                    onResult(r);
+        });
+        BindOthers(runner);
+    }
+    void BindOthers(TagProbe::TestRunner& runner)
+    {
         runner.SetFinishedHandler([this](bool stopped, bool ok) {
             std::lock_guard<std::mutex> lock(mutex);
             events.push_back(std::string("finished ") + (stopped ? "stopped" : "done") + (ok ? " ok" : " lost"));
@@ -110,12 +141,16 @@ struct Recorder {
         runner.SetAliveHandler([this] {
             std::lock_guard<std::mutex> lock(mutex);
             events.push_back("alive");
+            if (onAlive)
+                onAlive();
         });
     }
     std::mutex mutex;
     std::vector<TagProbe::TagResult> results;
     std::vector<std::string> events;
     std::function<void(const TagProbe::TagResult&)> onResult;
+    std::function<void()> onAlive;
+    std::vector<TagProbe::TagResultBatch> batches;
 };
 
 }  // namespace tooltest

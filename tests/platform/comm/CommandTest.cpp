@@ -46,6 +46,45 @@ TEST_F(CommFixture, TestToolQueriesAnswerFromRegistrationAndCommIni)
     EXPECT_FALSE(proxy.Execute(TextQuery(nullptr)));
 }
 
+TEST_F(CommFixture, ListsInAnyOrderFindEachTagWithoutAccessSettings)
+{
+    // No access settings: a tag's IO mode is its registration's. Lists
+    // mostly follow the registration order; any other order, repeats,
+    // gaps and unknown objects must find the same tags.
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.a=1\nValue.b=2\nValue.c=3\nValue.d=4\n");
+    DataModel::Data<int> a, b, c, d, unknown;
+    ASSERT_TRUE(Register(proxy, a, "a", 5));
+    ASSERT_TRUE(Register(proxy, b, "b", 2));
+    ASSERT_TRUE(Register(proxy, c, "c", 4));
+    ASSERT_TRUE(Register(proxy, d, "d", 1));
+    // A tag registered again keeps its place and takes the new mode.
+    ASSERT_TRUE(Register(proxy, b, "b", 3));
+    struct Case {
+        const char* what;
+        kq::Core::DataList list;
+        std::vector<std::uint32_t> modes;
+    } cases[] = {
+        {"registration order", {&a, &b, &c, &d}, {5, 3, 4, 1}},
+        {"reversed", {&d, &c, &b, &a}, {1, 4, 3, 5}},
+        {"gaps and repeats", {&a, &c, &c, &a, &d}, {5, 4, 4, 5, 1}},
+        {"unknown between", {&a, &unknown, &b, &unknown}, {5, TagIOModeQuery::UnknownTag, 3, TagIOModeQuery::UnknownTag}},
+        {"starting late", {&c, &d, &a, &b}, {4, 1, 5, 3}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        TagIOModeQuery query(t.list);
+        ASSERT_TRUE(proxy.Execute(query));
+        EXPECT_EQ(t.modes, query.modes);
+    }
+    // Reads of a list in another order store each value in its own object.
+    ASSERT_TRUE(proxy.PriorityReadSync({&d, &b, &c, &a}));
+    EXPECT_EQ(1, a.GetValue());
+    EXPECT_EQ(2, b.GetValue());
+    EXPECT_EQ(3, c.GetValue());
+    EXPECT_EQ(4, d.GetValue());
+    EXPECT_FALSE(proxy.PriorityReadSync({&c, &unknown, &a}));
+}
+
 TEST_F(CommFixture, SwitchCommandsCompleteAndDisableTheCommunication)
 {
     kq::CommunicationProxy proxy = Load("[Communication0]\nValue.a=3\n");

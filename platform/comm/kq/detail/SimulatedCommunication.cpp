@@ -256,9 +256,15 @@ public:
         if (c.tags) {
             c.modes.clear();
             c.modes.reserve(c.tags->size());
+            // Without access settings a tag's IO mode is its registration's.
+            const Simulation::Settings& s = comm.m_Plc->GetSettings();
+            const bool registered = s.access.empty() && s.writeOnly.empty();
+            std::size_t next = 0;
             for (DataModel::DataAbs* data : *c.tags) {
-                const TagInfo* tag = comm.FindTag(data);
-                c.modes.push_back(tag ? comm.IoMode(*tag) : Core::Command::TagIOModeQuery::UnknownTag);
+                const TagInfo* tag = comm.FindTag(data, next);
+                c.modes.push_back(!tag        ? Core::Command::TagIOModeQuery::UnknownTag
+                                  : registered ? tag->mode
+                                               : comm.IoMode(*tag));
             }
             return true;
         }
@@ -312,13 +318,33 @@ std::string SimulatedCommunication::Prefix() const
     return "Communication '" + (name.empty() ? std::to_string(m_Number) : name) + "': ";
 }
 
-const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel::DataAbs* data) const
+std::uint32_t SimulatedCommunication::FindPosition(DataModel::DataAbs* data) const
 {
     const std::size_t hash = HashOf(data);
     const std::uint32_t* found = m_TagIndex.Find(hash, [&](std::uint32_t position) {
         return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
     });
-    return found ? &m_Tags[*found - 1] : nullptr;
+    return found ? *found : 0;
+}
+
+const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel::DataAbs* data) const
+{
+    const std::uint32_t position = FindPosition(data);
+    return position ? &m_Tags[position - 1] : nullptr;
+}
+
+const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel::DataAbs* data,
+                                                                       std::size_t& next) const
+{
+    // A data object is registered once: the entry that holds it is the
+    // one the index would find.
+    if (next < m_Tags.size() && m_Tags[next].data == data)
+        return &m_Tags[next++];
+    const std::uint32_t position = FindPosition(data);
+    if (!position)
+        return nullptr;
+    next = position;
+    return &m_Tags[position - 1];
 }
 
 void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
@@ -406,10 +432,11 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
     std::size_t unknown = 0;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        std::size_t next = 0;
         for (DataModel::DataAbs* d : data) {
             if (!d)
                 continue;
-            const TagInfo* tag = FindTag(d);
+            const TagInfo* tag = FindTag(d, next);
             if (!tag) {
                 ++unknown;
                 continue;

@@ -92,6 +92,13 @@ private:
     std::string Prefix() const;
     // Under m_Mutex. Null for a data object that is not registered.
     const TagInfo* FindTag(DataModel::DataAbs* data) const;
+    // The same for the objects of a list, which mostly come in the order
+    // their tags were registered: `next` starts at 0 and is kept between
+    // the calls of one list; an object registered right after the one
+    // before it is found there, without a lookup.
+    const TagInfo* FindTag(DataModel::DataAbs* data, std::size_t& next) const;
+    // Under m_Mutex: the tag's place in m_Tags counted from 1, 0 for none.
+    std::uint32_t FindPosition(DataModel::DataAbs* data) const;
     // Registers or re-registers a data object (under m_Mutex).
     void SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode);
     std::uint32_t IoMode(const TagInfo& tag) const;
