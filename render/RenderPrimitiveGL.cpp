@@ -1,5 +1,6 @@
 #include "render/RenderPrimitiveGL.h"
 
+#include "render/CurrentColourArray.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
@@ -209,8 +210,6 @@ void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
-    // The current colour, not a colour array: next to vertices in a buffer
-    // object a client-side colour array costs the driver more than it saves.
     g.glEnableClientState(GL_VERTEX_ARRAY);
     if (storage_->inClientArray) {
         g.glVertexPointer(2, GL_FIXED, 0, storage_->vertices.data());
@@ -218,6 +217,23 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
         g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
         g.glVertexPointer(2, GL_FIXED, 0, nullptr);
     }
+    DrawArrays(count, mode);
+}
+
+void RenderPrimitiveGL::DrawArrays(GLsizei count, int mode)
+{
+    const GLFunctions& g = gl();
+    if (!storage_->inClientArray) {
+        // The current colour, not a colour array: next to vertices in a
+        // buffer object a client-side colour array costs the driver more
+        // than it saves.
+        g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
+        return;
+    }
+    // From client memory the colour goes as an array, as with the model's
+    // other shapes: a draw that switches the colour array off and the next
+    // one that switches it on again cost llvmpipe more than the array.
+    CurrentColourArray colours(count);
     g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
@@ -263,7 +279,7 @@ void RenderPrimitiveGL::Draw()
         for (const auto& o : offsets) {
             g.glPushMatrix();
             g.glTranslatef(o[0], o[1], 0);
-            g.glDrawArrays(static_cast<GLenum>(s.mode), 0, count);
+            DrawArrays(count, s.mode);
             g.glPopMatrix();
         }
         g.glColor4f(colour[0], colour[1], colour[2], colour[3]);

@@ -56,6 +56,8 @@ public:
 private:
     StoragePrimitive& Storage();
     void DrawPass(GLsizei count, int mode);
+    // One glDrawArrays in the current colour.
+    void DrawArrays(GLsizei count, int mode);
 
     std::unique_ptr<StoragePrimitive> storage_;
     bool thinLines_ = false;
