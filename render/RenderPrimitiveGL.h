@@ -52,11 +52,14 @@ public:
 
     // Segment count that BuildArc chooses for the automatic setting.
     static uint32_t AutoSegments(Fixed rx, Fixed ry, Fixed sweep);
+    // Rim segments per run of a filled arc drawn as runs instead of a fan
+    // (0: as a fan), for radii rx, ry and segments of stepDegrees.
+    static uint32_t FanRun(Fixed rx, Fixed ry, double stepDegrees);
 
 private:
     StoragePrimitive& Storage();
     void DrawPass(GLsizei count, int mode);
-    // One glDrawArrays in the current colour.
+    // One draw of the uploaded vertices in the current colour.
     void DrawArrays(GLsizei count, int mode);
 
     std::unique_ptr<StoragePrimitive> storage_;

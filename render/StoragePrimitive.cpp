@@ -5,6 +5,8 @@
 #include "render/RenderLog.h"
 #include "render/RenderPrimitiveAbs.h"
 
+#include <algorithm>
+
 namespace Rnd {
 
 StoragePrimitive::StoragePrimitive() { SetIdentity(); }
@@ -18,6 +20,31 @@ void StoragePrimitive::SetIdentity()
 {
     for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? Fx::One : 0;
 }
+
+namespace {
+
+// The triangles of a filled arc's fan with the same outline: each run of
+// rim segments becomes one triangle from the centre to the run's ends and
+// a small fan inside the run. The region, and so every covered pixel, is
+// the fan's (each pixel centre lies in exactly one triangle of either set);
+// but long slivers that all meet at the centre make the rasterizer visit
+// the blocks near the centre once per segment, the runs' triangles mostly
+// stay within one block.
+void ArcTriangles(uint32_t count, uint32_t run, std::vector<uint16_t>& out)
+{
+    out.clear();
+    const uint32_t segments = count - 2; // centre, then segments + 1 rim points
+    out.reserve(3 * segments);
+    for (uint32_t k = 0; k < segments; k += run) {
+        const uint32_t end = std::min(k + run, segments);
+        out.insert(out.end(), {0, static_cast<uint16_t>(k + 1), static_cast<uint16_t>(end + 1)});
+        for (uint32_t j = k + 1; j < end; ++j)
+            out.insert(out.end(), {static_cast<uint16_t>(k + 1), static_cast<uint16_t>(j + 1),
+                                   static_cast<uint16_t>(j + 2)});
+    }
+}
+
+} // namespace
 
 void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre, bool clientArray)
 {
@@ -49,6 +76,11 @@ void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre,
         n = static_cast<uint32_t>(stroked.size());
     } else {
         mode = kind;
+    }
+    indices.clear();
+    if (clientArray && kind == KindTriangleFan && fanRun > 1 && count >= 3 && count <= 0xFFFF) {
+        ArcTriangles(count, fanRun, indices);
+        mode = KindTriangles;
     }
     inClientArray = clientArray;
     if (clientArray) {

@@ -400,6 +400,47 @@ TEST(RenderPrimitive, ArcBuilding)
     EXPECT_THROW(p.GetPoints(out), std::logic_error);
 }
 
+TEST(RenderPrimitive, FilledArcsAreRunsOfTheirRim)
+{
+    // Runs of at most a quarter turn, and none where the rim is too
+    // straight for the rasterizer's grid (flat or huge ellipses).
+    struct Case {
+        double rx, ry, step;
+        uint32_t run;
+    } cases[] = {
+        {20, 20, 4.5, 20}, {8, 8, 11.25, 8}, {1, 1, 45, 2}, {1, 1, 90, 0}, {20, 20, 0, 0},
+        {20, 2, 4.1, 0},   {300, 300, 0.15, 0}, {40, 40, 2.25, 40}, {-20, 20, 4.5, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.run, RenderPrimitiveGL::FanRun(Fx::FromFloat(c.rx), Fx::FromFloat(c.ry), c.step))
+            << c.rx << " x " << c.ry << " by " << c.step;
+
+    RecordingGL recording;
+    RenderPrimitiveGL p;
+    p.SetClientArray(true);
+    // 40 x 40, 270 degrees: 60 segments of 4.5 degrees, runs of 20.
+    ASSERT_TRUE(p.BuildArc(PixelRect(0, 0, 40, 40), RenderPrimitiveGL::AutomaticSegments, true, 0, 0, 270 * One, 0));
+    p.Draw();
+    EXPECT_EQ(KindTriangles, p.DrawMode());
+    EXPECT_EQ(62u, p.VertexCount());
+    const std::vector<std::string> draws = RecordingGL::Matching("glDrawElements(4, 180, 5123,");
+    EXPECT_EQ(1u, draws.size());
+    EXPECT_EQ(0u, RecordingGL::CountOf("glDrawArrays"));
+    int kind = -1;
+    p.GetKind(kind);
+    EXPECT_EQ(KindTriangleFan, kind); // what it is, whatever it is drawn as
+
+    // Its points set again as a fan are drawn as that fan.
+    RecordingGL::Clear();
+    const FxPoint* pts = nullptr;
+    ASSERT_TRUE(p.GetPointBuffer(pts));
+    const std::vector<FxPoint> copy(pts, pts + p.GetPointCount());
+    p.SetPoints(copy.data(), static_cast<uint32_t>(copy.size()), KindTriangleFan);
+    p.Draw();
+    EXPECT_EQ(1u, RecordingGL::CountOf("glDrawArrays(6, 0, 62)"));
+    EXPECT_EQ(0u, RecordingGL::CountOf("glDrawElements"));
+}
+
 TEST(RenderPrimitive, ThickLinesAreStrokedThinOnesAreNot)
 {
     RecordingGL recording;
@@ -500,7 +541,9 @@ TEST_F(PlatformModelTest, ShapesDrawnOnceMakeNoBufferObjects)
     EXPECT_EQ(0u, RecordingGL::CountOf("glGenBuffers"));
     EXPECT_EQ(0u, RecordingGL::CountOf("glBufferData"));
     EXPECT_EQ(0u, RecordingGL::CountOf("glBindBuffer"));
-    ASSERT_EQ(6u, RecordingGL::Draws().size());
+    // The filled arc is indexed triangles (see FilledArcsAreRunsOfTheirRim).
+    ASSERT_EQ(5u, RecordingGL::Draws().size());
+    ASSERT_EQ(1u, RecordingGL::CountOf("glDrawElements(4,"));
     for (const RecordingGL::Draw& d : RecordingGL::Draws()) {
         EXPECT_GT(d.count, 2);
         EXPECT_EQ(static_cast<size_t>(d.count) * 2, d.vertices.size()); // the vertices came from client memory
