@@ -663,23 +663,32 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
     if (count == 0) return;
     GLStateRestore keep;
     const GLFunctions& g = gl();
-    g.glEnable(GL_BLEND);
-    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const bool thinOutline = lineWidth > 0 && lineWidth < 3 * Fx::One;
+    const bool thickOutline = (lineWidth >= 3 * Fx::One || fill == 0) && line != 0;
+    // Blending an opaque colour gives that colour, so opaque shapes are
+    // drawn in whatever blending is on: each switch of it makes llvmpipe
+    // store its whole fragment state anew (tens of kilobytes per switch).
+    const bool blend = Alpha(fill) != 255 || (thinOutline && Alpha(line) != 255) ||
+                       (thickOutline && ScaledAlpha(Alpha(line)) != 255);
+    if (blend) {
+        g.glEnable(GL_BLEND);
+        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     Color4ub(fill);
     PushScreenProjection();
     DrawFixedArray(GL_TRIANGLE_FAN, points, count);
-    if (lineWidth > 0 && lineWidth < 3 * Fx::One) {
+    if (thinOutline) {
         Color4ub(line);
         g.glLineWidth(Fx::ToFloat(lineWidth));
         DrawFixedArray(GL_LINE_LOOP, points, count);
     }
     PopProjection();
-    if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
+    if (thickOutline) {
         SetLineWidth(lineWidth);
         SetColor(line);
         DrawPolyline(Rect(), points, count, 0);
     }
-    g.glDisable(GL_BLEND);
+    if (blend) g.glDisable(GL_BLEND);
 }
 
 void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* points, uint32_t count,
