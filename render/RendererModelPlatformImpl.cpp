@@ -290,7 +290,6 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
 {
     const Fixed w = lineWidth_;
     if (w == 0) return;
-    const GLFunctions& g = gl();
     if (!smoothLines_ && w <= Fx::One) {
         Fixed ex = x2, ey = y2;
         if (y1 == y2) ex += Fx::One; // a horizontal line gets its last pixel
@@ -311,12 +310,11 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
         SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
         return;
     }
-    g.glEnable(GL_BLEND);
-    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    PushScreenProjection();
+    // The body and the two end pieces of a thick line are gathered like
+    // the dashes of a dashed line and drawn as one strip.
+    dashes_.gathering = true;
     SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
-    PopProjection();
-    g.glDisable(GL_BLEND);
+    FlushDashes();
 }
 
 void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLubyte* colours, int count)

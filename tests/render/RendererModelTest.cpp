@@ -211,14 +211,21 @@ TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
     const Fixed x2 = Fx::FromFloat(10 + 40 * c), y2 = Fx::FromFloat(10 + 40 * s);
     model_.SetLineWidth(3 * One);
     model_.DrawLine(10 * One, 10 * One, x2, y2);
-    ASSERT_EQ(3u, RecordingGL::Draws().size());
-    EXPECT_EQ(8, RecordingGL::Draws()[0].count);
-    EXPECT_EQ(6, RecordingGL::Draws()[1].count);
-    EXPECT_EQ(6, RecordingGL::Draws()[2].count);
+    // One strip: the body's 8 vertices, then each end piece's 6, each
+    // joined by two repeated vertices (triangles without area).
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    ASSERT_EQ(8 + 2 + 6 + 2 + 6, RecordingGL::Draws()[0].count);
+    const std::vector<double>& v = RecordingGL::Draws()[0].vertices;
+    auto same = [&](int a, int b) { return v[3 * a] == v[3 * b] && v[3 * a + 1] == v[3 * b + 1]; };
+    EXPECT_TRUE(same(7, 8));
+    EXPECT_TRUE(same(9, 10));
+    EXPECT_TRUE(same(15, 16));
+    EXPECT_TRUE(same(17, 18));
     RecordingGL::Clear();
     model_.SetLineWidth(Fx::FromFloat(2.9));
     model_.DrawLine(10 * One, 10 * One, x2, y2);
-    EXPECT_EQ(1u, RecordingGL::Draws().size());
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    EXPECT_EQ(8, RecordingGL::Draws()[0].count);
 }
 
 TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
