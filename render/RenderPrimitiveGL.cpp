@@ -242,8 +242,11 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 void RenderPrimitiveGL::DrawArrays(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
-    const std::vector<uint16_t>& indices = storage_->indices;
-    if (storage_->inClientArray && !indices.empty()) {
+    if (storage_->inClientArray && !storage_->indices.empty()) {
+        // The smooth passes are drawn shifted by a quarter pixel, off the
+        // grid that the covering triangles were chosen on.
+        const std::vector<uint16_t>& indices =
+            pixelGrid_ && !storage_->smooth ? storage_->CoveringIndices() : storage_->indices;
         CurrentColourArray colours(count);
         g.glDrawElements(static_cast<GLenum>(mode), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
                          indices.data());

@@ -45,6 +45,11 @@ public:
     // Draws from client memory instead of a buffer object: for a primitive
     // drawn once, whose buffer object would be made and deleted for one draw.
     void SetClientArray(bool flag) { clientArray_ = flag; }
+    // Drawn with one unit per pixel and pixel centres at half units (the
+    // screen projection, an identity model-view, the whole-screen
+    // viewport): a filled arc leaves out its triangles that hold no pixel
+    // centre.
+    void SetPixelGrid(bool flag) { pixelGrid_ = flag; }
     FxPoint Centre() const { return centre_; }
     // Number of vertices in the buffer object (after the last upload).
     uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
@@ -68,6 +73,7 @@ private:
     bool radialStroke_ = false;
     bool skipFirstTwo_ = false;
     bool clientArray_ = false;
+    bool pixelGrid_ = false;
     FxPoint centre_;
 };
 

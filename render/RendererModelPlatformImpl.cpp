@@ -868,7 +868,23 @@ void RendererModelPlatformImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, 
                             Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0))
         return;
     primitive.SetSmooth(smoothLines_);
+    primitive.SetPixelGrid(filled && OnePixelPerUnit());
     DrawPrimitive(primitive);
+}
+
+bool RendererModelPlatformImpl::OnePixelPerUnit() const
+{
+    // The screen projection is put in place for each primitive; what else
+    // maps its units to pixels is the model-view matrix and the viewport.
+    const GLFunctions& g = gl();
+    GLfloat modelView[16] = {};
+    g.glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    for (int i = 0; i < 16; ++i)
+        if (modelView[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    GLint viewport[4] = {-1, -1, -1, -1};
+    g.glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == static_cast<GLint>(screenWidth_) &&
+           viewport[3] == static_cast<GLint>(screenHeight_);
 }
 
 void RendererModelPlatformImpl::DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled)

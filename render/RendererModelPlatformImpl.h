@@ -126,6 +126,9 @@ private:
     void ApplyScissor();
 
     bool ScreenProjectionInPlace() const;
+    // Whether, under the screen projection, one unit is one pixel with the
+    // pixel centres at half units.
+    bool OnePixelPerUnit() const;
 
     bool smoothLines_ = false;
     // The dashes of one dashed line, gathered while it is cut up: thin

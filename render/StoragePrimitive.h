@@ -29,6 +29,11 @@ public:
     uint32_t fanRun = 0;
     // Triangles over vertices, for a client-array draw of a filled arc.
     std::vector<uint16_t> indices;
+    // Those of them that can colour a pixel when one unit is one pixel and
+    // pixel centres lie at half units (made on first use after an upload).
+    const std::vector<uint16_t>& CoveringIndices();
+    std::vector<uint16_t> coveringIndices;
+    bool coveringReady = false;
     bool inClientArray = false;    // the last upload went to vertices
     int kind = 0;
     int mode = 0;

@@ -140,9 +140,10 @@ TEST_F(PixelTest, ArcsPiesAndEllipses)
 
 TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
 {
-    // A filled arc is drawn as runs of its rim instead of one fan; every
-    // pixel of the fan must be covered, once: blended at half alpha, a gap
-    // or an overlap shows as a different colour.
+    // A filled arc is drawn as runs of its rim instead of one fan, without
+    // the runs' triangles that hold no pixel centre; every pixel of the fan
+    // must be covered, once: blended at half alpha, a gap or an overlap
+    // shows as a different colour.
     struct Case {
         double x, y, w, h;
         int start, end;
@@ -165,6 +166,7 @@ TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
             ASSERT_TRUE(arc.BuildArc(box, RenderPrimitiveGL::AutomaticSegments, true, F(1), Fx::FromInt(c.start),
                                      Fx::FromInt(c.end), F(c.rotation)));
             arc.SetSmooth(smooth != 0);
+            arc.SetPixelGrid(true); // as the model's arcs: one unit per pixel here
             model_->Wrapper().SetColor(halfBlue);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -192,6 +194,46 @@ TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
         }
     }
     EXPECT_GE(asRuns, 14); // all but the flat ellipse
+}
+
+TEST_F(PixelTest, FilledArcsOffThePixelGridKeepEveryTriangle)
+{
+    // Under a model-view shifted by a fraction of a pixel the pixel centres
+    // are elsewhere: the model's arcs draw every triangle of their runs.
+    auto draw = [&](bool asFan) -> std::vector<uint8_t> {
+        ctx_.Clear(0, 0, 0, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(0.37f, 0.21f, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (int i = 0; i < 12; ++i) {
+            const double x = 4.3 + 15.7 * i, y = 3.6 + 9.1 * i, d = 12 + 4 * (i % 5);
+            const int start = 17 * i, end = 17 * i + 100 + 20 * i;
+            if (!asFan) {
+                DrawRenderer::DrawArc(F(x), F(y), F(x + d), F(y + d * 0.8), 1, start, end, 0x803060FF, F(1));
+                continue;
+            }
+            RenderPrimitiveGL arc;
+            EXPECT_TRUE(arc.BuildArc(Rect(F(x), F(y), F(x + d), F(y + d * 0.8)), RenderPrimitiveGL::AutomaticSegments,
+                                     true, F(1), Fx::FromInt(start), Fx::FromInt(end), 0));
+            const FxPoint* pts = nullptr;
+            if (!arc.GetPointBuffer(pts)) break;
+            RenderPrimitiveGL fan;
+            fan.SetClientArray(true);
+            EXPECT_TRUE(fan.SetPoints(pts, arc.GetPointCount(), KindTriangleFan));
+            model_->Wrapper().SetColor(0x803060FF);
+            model_->Wrapper().DrawPrimitive(fan);
+        }
+        glDisable(GL_BLEND);
+        glPopMatrix();
+        ctx_.Read();
+        return ctx_.Pixels();
+    };
+    const std::vector<uint8_t> runs = draw(false);
+    const std::vector<uint8_t> fan = draw(true);
+    EXPECT_GT(W * H - In(0, 0, W, H, black, 0), 1000);
+    EXPECT_TRUE(runs == fan);
 }
 
 TEST_F(PixelTest, RoundedRectangles)

@@ -437,6 +437,18 @@ TEST(RenderPrimitive, FilledArcsAreRunsOfTheirRim)
     p.GetKind(kind);
     EXPECT_EQ(KindTriangleFan, kind); // what it is, whatever it is drawn as
 
+    // On the pixel grid it leaves out the run triangles that hold no pixel
+    // centre (most of the thin ones along the rim); never one from the centre.
+    RecordingGL::Clear();
+    p.SetPixelGrid(true);
+    p.Draw();
+    const std::vector<std::string> grid = RecordingGL::Matching("glDrawElements(4, ");
+    ASSERT_EQ(1u, grid.size());
+    const int indices = std::stoi(grid[0].substr(std::string("glDrawElements(4, ").size()));
+    EXPECT_LT(indices, 180);
+    EXPECT_GE(indices, 3 * 3); // the three runs' triangles from the centre
+    p.SetPixelGrid(false);
+
     // Its points set again as a fan are drawn as that fan.
     RecordingGL::Clear();
     const FxPoint* pts = nullptr;
