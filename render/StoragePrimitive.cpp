@@ -68,21 +68,31 @@ bool NearAPixelCentre(FxPoint a, FxPoint b, FxPoint c)
     const double minX = std::min({x[0], x[1], x[2]}) - margin, maxX = std::max({x[0], x[1], x[2]}) + margin;
     const double minY = std::min({y[0], y[1], y[2]}) - margin, maxY = std::max({y[0], y[1], y[2]}) + margin;
     if (maxX - minX > 8 || maxY - minY > 8) return true;
+    const double firstX = std::ceil(minX - 0.5) + 0.5, firstY = std::ceil(minY - 0.5) + 0.5;
+    if (firstX > maxX || firstY > maxY) return false; // no pixel centre in reach at all
     const double area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
     if (std::fabs(area) > 2) return true;
     const double side = area >= 0 ? 1 : -1;
-    for (double py = std::ceil(minY - 0.5) + 0.5; py <= maxY; py += 1)
-        for (double px = std::ceil(minX - 0.5) + 0.5; px <= maxX; px += 1) {
-            bool near = true;
-            for (int i = 0; i < 3 && near; ++i) {
-                const int j = (i + 1) % 3;
-                const double ex = x[j] - x[i], ey = y[j] - y[i];
-                const double length = std::hypot(ex, ey);
-                if (length == 0) continue;
-                near = side * (ex * (py - y[i]) - ey * (px - x[i])) / length >= -margin;
-            }
-            if (near) return true;
+    // Each edge as a x + b y + c >= -margin for the points on its inner
+    // side or near it, with (a, b) of unit length.
+    double ea[3], eb[3], ec[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double ex = x[j] - x[i], ey = y[j] - y[i];
+        const double length = std::sqrt(ex * ex + ey * ey);
+        if (length == 0) {
+            ea[i] = eb[i] = ec[i] = 0; // a point: the other two edges bound it
+            continue;
         }
+        ea[i] = -side * ey / length;
+        eb[i] = side * ex / length;
+        ec[i] = -(ea[i] * x[i] + eb[i] * y[i]);
+    }
+    for (double py = firstY; py <= maxY; py += 1)
+        for (double px = firstX; px <= maxX; px += 1)
+            if (ea[0] * px + eb[0] * py + ec[0] >= -margin && ea[1] * px + eb[1] * py + ec[1] >= -margin &&
+                ea[2] * px + eb[2] * py + ec[2] >= -margin)
+                return true;
     return false;
 }
 
