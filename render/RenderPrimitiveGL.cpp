@@ -4,6 +4,7 @@
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
+#include "render/GLStateRestore.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -281,10 +282,10 @@ void RenderPrimitiveGL::Draw()
     }
     if (s.vertexCount == 0 || s.inClientArray != clientArray_)
         s.Upload(thinLines_, radialStroke_, centre_, clientArray_);
+    std::unique_ptr<BlendingSection> blending;
     if (s.smooth) {
-        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        blending = std::make_unique<BlendingSection>();
         g.glEnable(GL_LINE_SMOOTH);
-        g.glEnable(GL_BLEND);
     }
     if (thinLines_)
         g.glLineWidth(Fx::ToFloat(s.lineWidth));
@@ -324,7 +325,7 @@ void RenderPrimitiveGL::Draw()
         g.glMatrixMode(GL_MODELVIEW);
     }
     if (s.smooth) {
-        g.glDisable(GL_BLEND);
+        blending.reset();
         g.glDisable(GL_LINE_SMOOTH);
     }
     if (skipFirstTwo_) {

@@ -355,7 +355,6 @@ void RendererModelPlatformImpl::FlushDashes()
 {
     DashBatch& d = dashes_;
     d.gathering = false;
-    const GLFunctions& g = gl();
     if (!d.segments.empty()) {
         PushScreenProjection();
         ApplyColor();
@@ -364,13 +363,11 @@ void RendererModelPlatformImpl::FlushDashes()
         PopProjection();
     }
     if (!d.strip.empty()) {
-        g.glEnable(GL_BLEND);
-        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        BlendingSection blending;
         PushScreenProjection();
         SmoothStrip(d.strip.data(), d.colours.data(), static_cast<int>(d.strip.size() / 3));
         ApplyColor();
         PopProjection();
-        g.glDisable(GL_BLEND);
     }
     d.segments.clear();
     d.strip.clear();
@@ -668,10 +665,8 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
     // store its whole fragment state anew (tens of kilobytes per switch).
     const bool blend = Alpha(fill) != 255 || (thinOutline && Alpha(line) != 255) ||
                        (thickOutline && ScaledAlpha(Alpha(line)) != 255);
-    if (blend) {
-        g.glEnable(GL_BLEND);
-        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    std::unique_ptr<BlendingSection> blending;
+    if (blend) blending = std::make_unique<BlendingSection>();
     Color4ub(fill);
     PushScreenProjection();
     DrawFixedArray(GL_TRIANGLE_FAN, points, count);
@@ -686,7 +681,6 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
         SetColor(line);
         DrawPolyline(Rect(), points, count, 0);
     }
-    if (blend) g.glDisable(GL_BLEND);
 }
 
 void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* points, uint32_t count,
