@@ -918,24 +918,54 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     const Fixed x1 = rect.GetX1(), y1 = rect.GetY1(), x2 = rect.GetX2(), y2 = rect.GetY2();
     const Fixed o = f.outerWidth, i = f.innerWidth;
     const Fixed a = x1 + o, b = y1 + o, c = x2 - o, d = y2 - o;
-    PushScreenProjection();
+    // The ring and the two inner bevels, each a strip in its own colour,
+    // are joined into one strip with a colour per vertex (as the dashes of
+    // a line are joined): one draw instead of three, the same triangles.
+    std::vector<FxPoint>& points = frameStrip_.points;
+    std::vector<GLubyte>& colours = frameStrip_.colours;
+    points.clear();
+    colours.clear();
+    auto piece = [&](const FxPoint* p, int n, uint32_t colour) {
+        SetColor(colour);
+        const GLubyte rgba[4] = {Red(colour_), Green(colour_), Blue(colour_), Alpha(colour_)};
+        auto add = [&](const FxPoint& v, const GLubyte* c4) {
+            points.push_back(v);
+            colours.insert(colours.end(), c4, c4 + 4);
+        };
+        if (!points.empty()) {
+            const FxPoint last = points.back();
+            const GLubyte lastColour[4] = {colours[colours.size() - 4], colours[colours.size() - 3],
+                                           colours[colours.size() - 2], colours[colours.size() - 1]};
+            add(last, lastColour);
+            if (points.size() % 2 == 0) add(last, lastColour);
+            add(p[0], rgba);
+        }
+        for (int k = 0; k < n; ++k) add(p[k], rgba);
+    };
     if (o > 0) {
         const FxPoint ring[10] = {{x1, y2}, {a, d}, {x2, y2}, {c, d}, {x2, y1},
                                   {c, b},   {x1, y1}, {a, b}, {x1, y2}, {a, d}};
-        SetColor(f.outerColour);
-        ApplyColor();
-        DrawFixedArray(GL_TRIANGLE_STRIP, ring, 10);
+        piece(ring, 10, f.outerColour);
     }
     if (i > 0) {
         const FxPoint inner[12] = {{a, d}, {a + i, d - i}, {c, d}, {c - i, d - i}, {c, b}, {c - i, b + i},
                                    {c, b}, {c - i, b + i}, {a, b}, {a + i, b + i}, {a, d}, {a + i, d - i}};
-        SetColor(f.bottomRightColour);
-        ApplyColor();
-        DrawFixedArray(GL_TRIANGLE_STRIP, inner, 6);
-        SetColor(f.topLeftColour);
-        ApplyColor();
-        DrawFixedArray(GL_TRIANGLE_STRIP, inner + 6, 6);
+        piece(inner, 6, f.bottomRightColour);
+        piece(inner + 6, 6, f.topLeftColour);
     }
+    if (points.empty()) return;
+    const GLFunctions& g = gl();
+    PushScreenProjection();
+    g.glEnableClientState(GL_COLOR_ARRAY);
+    g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+    g.glEnableClientState(GL_VERTEX_ARRAY);
+    g.glVertexPointer(2, GL_FIXED, 0, points.data());
+    g.glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(points.size()));
+    g.glDisableClientState(GL_VERTEX_ARRAY);
+    g.glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour is the last piece's, as when each piece was drawn
+    // in it.
+    ApplyColor();
     PopProjection();
 }
 

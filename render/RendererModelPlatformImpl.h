@@ -141,6 +141,11 @@ private:
         std::vector<GLfloat> strip;   // x, y, z per vertex
         std::vector<GLubyte> colours; // r, g, b, a per vertex
     } dashes_;
+    // The vertices and colours of a frame's joined strip, kept for the next.
+    struct FrameStrip {
+        std::vector<FxPoint> points;
+        std::vector<GLubyte> colours;
+    } frameStrip_;
     // The projection matrix the screen projection loads, read back from
     // OpenGL the first time (valid: screenMatrix_[15] == 1).
     GLfloat screenMatrix_[16] = {};

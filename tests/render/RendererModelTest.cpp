@@ -106,22 +106,34 @@ TEST_F(PlatformModelTest, FrameWidthsAndStyles)
     EXPECT_EQ(One, model_.GetFrameWidth(2));
     EXPECT_EQ(0, model_.GetFrameWidth(3));
 
-    model_.DrawFrame(PixelRect(10, 10, 50, 30), 3);
-    const std::vector<std::string> style3 = RecordingGL::Matching("glColor4ub");
-    RecordingGL::Clear();
-    model_.DrawFrame(PixelRect(10, 10, 50, 30), 1);
-    EXPECT_EQ(style3, RecordingGL::Matching("glColor4ub"));
-    ASSERT_EQ(3u, style3.size());
-    EXPECT_EQ("glColor4ub(0, 0, 0, 255)", style3[0]);       // outline
-    EXPECT_EQ("glColor4ub(128, 128, 128, 255)", style3[1]); // bottom and right
-    EXPECT_EQ("glColor4ub(255, 255, 255, 255)", style3[2]); // top and left
-    ASSERT_EQ(3u, RecordingGL::Draws().size());
-    EXPECT_EQ(10, RecordingGL::Draws()[0].count);
-    EXPECT_EQ(6, RecordingGL::Draws()[1].count);
+    // The outline ring (10 vertices), the bottom-right and the top-left
+    // bevels (6 each) are one strip with a colour per vertex, the pieces
+    // joined by repeated vertices; an unknown style draws as style 1.
+    auto colourAt = [](const RecordingGL::Draw& d, int v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d %d %d %d", d.colours[4 * v], d.colours[4 * v + 1], d.colours[4 * v + 2],
+                      d.colours[4 * v + 3]);
+        return std::string(text);
+    };
+    const std::string outline = "0 0 0 255", bottomRight = "128 128 128 255", topLeft = "255 255 255 255";
+    for (int style : {3, 1}) {
+        RecordingGL::Clear();
+        model_.DrawFrame(PixelRect(10, 10, 50, 30), style);
+        ASSERT_EQ(1u, RecordingGL::Draws().size());
+        const RecordingGL::Draw& d = RecordingGL::Draws()[0];
+        ASSERT_EQ(10 + 2 + 6 + 2 + 6, d.count);
+        ASSERT_EQ(4u * 26, d.colours.size());
+        for (int v = 0; v < 11; ++v) EXPECT_EQ(outline, colourAt(d, v)) << v;
+        for (int v = 11; v < 19; ++v) EXPECT_EQ(bottomRight, colourAt(d, v)) << v;
+        for (int v = 19; v < 26; ++v) EXPECT_EQ(topLeft, colourAt(d, v)) << v;
+        // The current colour ends as the last piece's.
+        EXPECT_EQ(1u, RecordingGL::CountOf("glColor4ub(255, 255, 255, 255)"));
+    }
 
     RecordingGL::Clear();
     model_.DrawFrame(PixelRect(10, 10, 50, 30), 2);
-    EXPECT_EQ(2u, RecordingGL::Draws().size()); // no outer band
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    EXPECT_EQ(6 + 2 + 6, RecordingGL::Draws()[0].count); // no outer band
 }
 
 TEST_F(PlatformModelTest, MoreThanFiftyInvalidationsBecomeOneFullRedraw)
