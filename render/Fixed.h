@@ -1,6 +1,7 @@
 // 16.16 fixed-point arithmetic shared by the renderer's geometry code.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace Rnd {
@@ -32,25 +33,16 @@ constexpr Fixed Div(Fixed a, Fixed b)
     return b == 0 ? 0 : static_cast<Fixed>((static_cast<int64_t>(a) * 65536) / b);
 }
 
-// Bit-by-bit square root of a 64-bit value whose result is again 16.16
-// when the value is a sum of 16.16 squares in 32.32 form.
+// Integer square root (rounded down) of x*x + y*y: for 16.16 values the
+// sum is 32.32 and its root again 16.16. The double's root is within one
+// of it and is moved onto it exactly.
 inline Fixed SqrtSumOfSquares(int64_t x, int64_t y)
 {
-    uint64_t v = static_cast<uint64_t>(x * x) + static_cast<uint64_t>(y * y);
-    // x*x is 32.32; the square root of a 32.32 value is 16.16.
-    uint64_t res = 0;
-    uint64_t bit = uint64_t(1) << 62;
-    while (bit > v) bit >>= 2;
-    while (bit != 0) {
-        if (v >= res + bit) {
-            v -= res + bit;
-            res = (res >> 1) + bit;
-        } else {
-            res >>= 1;
-        }
-        bit >>= 2;
-    }
-    return static_cast<Fixed>(res);
+    const uint64_t v = static_cast<uint64_t>(x * x) + static_cast<uint64_t>(y * y);
+    uint64_t r = static_cast<uint64_t>(std::sqrt(static_cast<double>(v)));
+    while (r * r > v) --r;
+    while ((r + 1) * (r + 1) <= v) ++r;
+    return static_cast<Fixed>(r);
 }
 
 // Smallest power of two not below n; 1 for 0.

@@ -44,4 +44,28 @@ private:
     GLint src_ = 0, dst_ = 0;
 };
 
+// Source-alpha blending for one section of a drawing operation, switched
+// off after it only if it was off before it: under the GUI kit's frames,
+// which blend throughout, a blended section then switches nothing (each
+// switch of blending makes llvmpipe store its whole fragment state anew).
+class BlendingSection {
+public:
+    BlendingSection()
+    {
+        const GLFunctions& g = gl();
+        wasOn_ = g.glIsEnabled(GL_BLEND) != 0;
+        if (!wasOn_) g.glEnable(GL_BLEND);
+        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    ~BlendingSection()
+    {
+        if (!wasOn_) gl().glDisable(GL_BLEND);
+    }
+    BlendingSection(const BlendingSection&) = delete;
+    BlendingSection& operator=(const BlendingSection&) = delete;
+
+private:
+    bool wasOn_ = false;
+};
+
 } // namespace Rnd

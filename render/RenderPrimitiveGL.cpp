@@ -1,8 +1,10 @@
 #include "render/RenderPrimitiveGL.h"
 
+#include "render/CurrentColourArray.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
+#include "render/GLStateRestore.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -35,6 +37,7 @@ bool RenderPrimitiveGL::SetPoints(const FxPoint* points, uint32_t count, int kin
 {
     if (!Allocate(count)) return false;
     std::copy(points, points + count, storage_->points.begin());
+    storage_->fanRun = 0;
     SetKind(kind);
     Invalidate();
     return true;
@@ -45,6 +48,23 @@ uint32_t RenderPrimitiveGL::AutoSegments(Fixed rx, Fixed ry, Fixed sweep)
     const double k = std::ceil(2.0 * (Fx::ToDouble(rx) + Fx::ToDouble(ry)));
     if (sweep >= 360 * Fx::One) return static_cast<uint32_t>(std::max(8.0, k));
     return static_cast<uint32_t>(std::ceil(k * Fx::ToDouble(sweep) / 360.0));
+}
+
+uint32_t RenderPrimitiveGL::FanRun(Fixed rx, Fixed ry, double stepDegrees)
+{
+    if (!(stepDegrees > 0)) return 0;
+    // A run spans at most a quarter turn, so that the triangle from the
+    // centre to its ends lies inside the fan.
+    const uint32_t run = static_cast<uint32_t>(90.0 / stepDegrees);
+    if (run < 2) return 0;
+    // Each rim point must stand clearly outside the chord of its two
+    // neighbours (on an ellipse by at least min(rx, ry) (1 - cos step)),
+    // so that snapping the vertices to the rasterizer's 1/256 pixel grid
+    // cannot fold a small triangle of a run over; flat or huge arcs, whose
+    // rim is straighter than that, stay a fan.
+    const double r = std::min(std::fabs(Fx::ToDouble(rx)), std::fabs(Fx::ToDouble(ry)));
+    if (r * (1 - std::cos(stepDegrees * M_PI / 180.0)) < 5.0 / 256) return 0;
+    return run;
 }
 
 bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool filled, Fixed lineWidth,
@@ -93,6 +113,7 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
         return FxPoint{centre_.x + Fx::FromFloat(dx), centre_.y + Fx::FromFloat(dy)};
     };
 
+    storage_->fanRun = filled ? FanRun(rx, ry, Fx::ToDouble(sweep) / n) : 0;
     uint32_t at = 0;
     if (filled) pts[at++] = centre_;
     const uint32_t onEllipse = full ? n : n + 1;
@@ -209,8 +230,6 @@ void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
     const GLFunctions& g = gl();
-    // The current colour, not a colour array: next to vertices in a buffer
-    // object a client-side colour array costs the driver more than it saves.
     g.glEnableClientState(GL_VERTEX_ARRAY);
     if (storage_->inClientArray) {
         g.glVertexPointer(2, GL_FIXED, 0, storage_->vertices.data());
@@ -218,6 +237,33 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
         g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
         g.glVertexPointer(2, GL_FIXED, 0, nullptr);
     }
+    DrawArrays(count, mode);
+}
+
+void RenderPrimitiveGL::DrawArrays(GLsizei count, int mode)
+{
+    const GLFunctions& g = gl();
+    if (storage_->inClientArray && !storage_->indices.empty()) {
+        // The smooth passes are drawn shifted by a quarter pixel, off the
+        // grid that the covering triangles were chosen on.
+        const std::vector<uint16_t>& indices =
+            pixelGrid_ && !storage_->smooth ? storage_->CoveringIndices() : storage_->indices;
+        CurrentColourArray colours(count);
+        g.glDrawElements(static_cast<GLenum>(mode), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT,
+                         indices.data());
+        return;
+    }
+    if (!storage_->inClientArray) {
+        // The current colour, not a colour array: next to vertices in a
+        // buffer object a client-side colour array costs the driver more
+        // than it saves.
+        g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
+        return;
+    }
+    // From client memory the colour goes as an array, as with the model's
+    // other shapes: a draw that switches the colour array off and the next
+    // one that switches it on again cost llvmpipe more than the array.
+    CurrentColourArray colours(count);
     g.glDrawArrays(static_cast<GLenum>(mode), 0, count);
 }
 
@@ -227,17 +273,19 @@ void RenderPrimitiveGL::Draw()
     StoragePrimitive& s = *storage_;
     const GLFunctions& g = gl();
     std::vector<FxPoint> saved;
+    const uint32_t fanRun = s.fanRun;
     if (skipFirstTwo_) {
         saved = s.points;
         if (s.points.size() >= 2) s.points.erase(s.points.begin(), s.points.begin() + 2);
         s.vertexCount = 0;
+        s.fanRun = 0; // without its centre the list is no arc's fan
     }
     if (s.vertexCount == 0 || s.inClientArray != clientArray_)
         s.Upload(thinLines_, radialStroke_, centre_, clientArray_);
+    std::unique_ptr<BlendingSection> blending;
     if (s.smooth) {
-        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        blending = std::make_unique<BlendingSection>();
         g.glEnable(GL_LINE_SMOOTH);
-        g.glEnable(GL_BLEND);
     }
     if (thinLines_)
         g.glLineWidth(Fx::ToFloat(s.lineWidth));
@@ -263,7 +311,7 @@ void RenderPrimitiveGL::Draw()
         for (const auto& o : offsets) {
             g.glPushMatrix();
             g.glTranslatef(o[0], o[1], 0);
-            g.glDrawArrays(static_cast<GLenum>(s.mode), 0, count);
+            DrawArrays(count, s.mode);
             g.glPopMatrix();
         }
         g.glColor4f(colour[0], colour[1], colour[2], colour[3]);
@@ -277,12 +325,13 @@ void RenderPrimitiveGL::Draw()
         g.glMatrixMode(GL_MODELVIEW);
     }
     if (s.smooth) {
-        g.glDisable(GL_BLEND);
+        blending.reset();
         g.glDisable(GL_LINE_SMOOTH);
     }
     if (skipFirstTwo_) {
         s.points = std::move(saved);
         s.vertexCount = 0;
+        s.fanRun = fanRun;
     }
 }
 

@@ -45,6 +45,11 @@ public:
     // Draws from client memory instead of a buffer object: for a primitive
     // drawn once, whose buffer object would be made and deleted for one draw.
     void SetClientArray(bool flag) { clientArray_ = flag; }
+    // Drawn with one unit per pixel and pixel centres at half units (the
+    // screen projection, an identity model-view, the whole-screen
+    // viewport): a filled arc leaves out its triangles that hold no pixel
+    // centre.
+    void SetPixelGrid(bool flag) { pixelGrid_ = flag; }
     FxPoint Centre() const { return centre_; }
     // Number of vertices in the buffer object (after the last upload).
     uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
@@ -52,10 +57,15 @@ public:
 
     // Segment count that BuildArc chooses for the automatic setting.
     static uint32_t AutoSegments(Fixed rx, Fixed ry, Fixed sweep);
+    // Rim segments per run of a filled arc drawn as runs instead of a fan
+    // (0: as a fan), for radii rx, ry and segments of stepDegrees.
+    static uint32_t FanRun(Fixed rx, Fixed ry, double stepDegrees);
 
 private:
     StoragePrimitive& Storage();
     void DrawPass(GLsizei count, int mode);
+    // One draw of the uploaded vertices in the current colour.
+    void DrawArrays(GLsizei count, int mode);
 
     std::unique_ptr<StoragePrimitive> storage_;
     bool thinLines_ = false;
@@ -63,6 +73,7 @@ private:
     bool radialStroke_ = false;
     bool skipFirstTwo_ = false;
     bool clientArray_ = false;
+    bool pixelGrid_ = false;
     FxPoint centre_;
 };
 

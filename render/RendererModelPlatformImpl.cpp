@@ -290,7 +290,6 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
 {
     const Fixed w = lineWidth_;
     if (w == 0) return;
-    const GLFunctions& g = gl();
     if (!smoothLines_ && w <= Fx::One) {
         Fixed ex = x2, ey = y2;
         if (y1 == y2) ex += Fx::One; // a horizontal line gets its last pixel
@@ -311,12 +310,11 @@ void RendererModelPlatformImpl::ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, F
         SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
         return;
     }
-    g.glEnable(GL_BLEND);
-    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    PushScreenProjection();
+    // The body and the two end pieces of a thick line are gathered like
+    // the dashes of a dashed line and drawn as one strip.
+    dashes_.gathering = true;
     SmoothLine(Fx::ToFloat(x1), Fx::ToFloat(y1), Fx::ToFloat(x2), Fx::ToFloat(y2), Fx::ToFloat(w), colour_);
-    PopProjection();
-    g.glDisable(GL_BLEND);
+    FlushDashes();
 }
 
 void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLubyte* colours, int count)
@@ -357,7 +355,6 @@ void RendererModelPlatformImpl::FlushDashes()
 {
     DashBatch& d = dashes_;
     d.gathering = false;
-    const GLFunctions& g = gl();
     if (!d.segments.empty()) {
         PushScreenProjection();
         ApplyColor();
@@ -366,13 +363,11 @@ void RendererModelPlatformImpl::FlushDashes()
         PopProjection();
     }
     if (!d.strip.empty()) {
-        g.glEnable(GL_BLEND);
-        g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        BlendingSection blending;
         PushScreenProjection();
         SmoothStrip(d.strip.data(), d.colours.data(), static_cast<int>(d.strip.size() / 3));
         ApplyColor();
         PopProjection();
-        g.glDisable(GL_BLEND);
     }
     d.segments.clear();
     d.strip.clear();
@@ -663,23 +658,29 @@ void RendererModelPlatformImpl::DrawConvexPolygon(const Rect&, const FxPoint* po
     if (count == 0) return;
     GLStateRestore keep;
     const GLFunctions& g = gl();
-    g.glEnable(GL_BLEND);
-    g.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const bool thinOutline = lineWidth > 0 && lineWidth < 3 * Fx::One;
+    const bool thickOutline = (lineWidth >= 3 * Fx::One || fill == 0) && line != 0;
+    // Blending an opaque colour gives that colour, so opaque shapes are
+    // drawn in whatever blending is on: each switch of it makes llvmpipe
+    // store its whole fragment state anew (tens of kilobytes per switch).
+    const bool blend = Alpha(fill) != 255 || (thinOutline && Alpha(line) != 255) ||
+                       (thickOutline && ScaledAlpha(Alpha(line)) != 255);
+    std::unique_ptr<BlendingSection> blending;
+    if (blend) blending = std::make_unique<BlendingSection>();
     Color4ub(fill);
     PushScreenProjection();
     DrawFixedArray(GL_TRIANGLE_FAN, points, count);
-    if (lineWidth > 0 && lineWidth < 3 * Fx::One) {
+    if (thinOutline) {
         Color4ub(line);
         g.glLineWidth(Fx::ToFloat(lineWidth));
         DrawFixedArray(GL_LINE_LOOP, points, count);
     }
     PopProjection();
-    if ((lineWidth >= 3 * Fx::One || fill == 0) && line != 0) {
+    if (thickOutline) {
         SetLineWidth(lineWidth);
         SetColor(line);
         DrawPolyline(Rect(), points, count, 0);
     }
-    g.glDisable(GL_BLEND);
 }
 
 void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* points, uint32_t count,
@@ -861,7 +862,23 @@ void RendererModelPlatformImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, 
                             Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0))
         return;
     primitive.SetSmooth(smoothLines_);
+    primitive.SetPixelGrid(filled && OnePixelPerUnit());
     DrawPrimitive(primitive);
+}
+
+bool RendererModelPlatformImpl::OnePixelPerUnit() const
+{
+    // The screen projection is put in place for each primitive; what else
+    // maps its units to pixels is the model-view matrix and the viewport.
+    const GLFunctions& g = gl();
+    GLfloat modelView[16] = {};
+    g.glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    for (int i = 0; i < 16; ++i)
+        if (modelView[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+    GLint viewport[4] = {-1, -1, -1, -1};
+    g.glGetIntegerv(GL_VIEWPORT, viewport);
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == static_cast<GLint>(screenWidth_) &&
+           viewport[3] == static_cast<GLint>(screenHeight_);
 }
 
 void RendererModelPlatformImpl::DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled)
@@ -901,24 +918,54 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     const Fixed x1 = rect.GetX1(), y1 = rect.GetY1(), x2 = rect.GetX2(), y2 = rect.GetY2();
     const Fixed o = f.outerWidth, i = f.innerWidth;
     const Fixed a = x1 + o, b = y1 + o, c = x2 - o, d = y2 - o;
-    PushScreenProjection();
+    // The ring and the two inner bevels, each a strip in its own colour,
+    // are joined into one strip with a colour per vertex (as the dashes of
+    // a line are joined): one draw instead of three, the same triangles.
+    std::vector<FxPoint>& points = frameStrip_.points;
+    std::vector<GLubyte>& colours = frameStrip_.colours;
+    points.clear();
+    colours.clear();
+    auto piece = [&](const FxPoint* p, int n, uint32_t colour) {
+        SetColor(colour);
+        const GLubyte rgba[4] = {Red(colour_), Green(colour_), Blue(colour_), Alpha(colour_)};
+        auto add = [&](const FxPoint& v, const GLubyte* c4) {
+            points.push_back(v);
+            colours.insert(colours.end(), c4, c4 + 4);
+        };
+        if (!points.empty()) {
+            const FxPoint last = points.back();
+            const GLubyte lastColour[4] = {colours[colours.size() - 4], colours[colours.size() - 3],
+                                           colours[colours.size() - 2], colours[colours.size() - 1]};
+            add(last, lastColour);
+            if (points.size() % 2 == 0) add(last, lastColour);
+            add(p[0], rgba);
+        }
+        for (int k = 0; k < n; ++k) add(p[k], rgba);
+    };
     if (o > 0) {
         const FxPoint ring[10] = {{x1, y2}, {a, d}, {x2, y2}, {c, d}, {x2, y1},
                                   {c, b},   {x1, y1}, {a, b}, {x1, y2}, {a, d}};
-        SetColor(f.outerColour);
-        ApplyColor();
-        DrawFixedArray(GL_TRIANGLE_STRIP, ring, 10);
+        piece(ring, 10, f.outerColour);
     }
     if (i > 0) {
         const FxPoint inner[12] = {{a, d}, {a + i, d - i}, {c, d}, {c - i, d - i}, {c, b}, {c - i, b + i},
                                    {c, b}, {c - i, b + i}, {a, b}, {a + i, b + i}, {a, d}, {a + i, d - i}};
-        SetColor(f.bottomRightColour);
-        ApplyColor();
-        DrawFixedArray(GL_TRIANGLE_STRIP, inner, 6);
-        SetColor(f.topLeftColour);
-        ApplyColor();
-        DrawFixedArray(GL_TRIANGLE_STRIP, inner + 6, 6);
+        piece(inner, 6, f.bottomRightColour);
+        piece(inner + 6, 6, f.topLeftColour);
     }
+    if (points.empty()) return;
+    const GLFunctions& g = gl();
+    PushScreenProjection();
+    g.glEnableClientState(GL_COLOR_ARRAY);
+    g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+    g.glEnableClientState(GL_VERTEX_ARRAY);
+    g.glVertexPointer(2, GL_FIXED, 0, points.data());
+    g.glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(points.size()));
+    g.glDisableClientState(GL_VERTEX_ARRAY);
+    g.glDisableClientState(GL_COLOR_ARRAY);
+    // The current colour is the last piece's, as when each piece was drawn
+    // in it.
+    ApplyColor();
     PopProjection();
 }
 

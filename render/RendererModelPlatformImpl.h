@@ -126,6 +126,9 @@ private:
     void ApplyScissor();
 
     bool ScreenProjectionInPlace() const;
+    // Whether, under the screen projection, one unit is one pixel with the
+    // pixel centres at half units.
+    bool OnePixelPerUnit() const;
 
     bool smoothLines_ = false;
     // The dashes of one dashed line, gathered while it is cut up: thin
@@ -138,6 +141,11 @@ private:
         std::vector<GLfloat> strip;   // x, y, z per vertex
         std::vector<GLubyte> colours; // r, g, b, a per vertex
     } dashes_;
+    // The vertices and colours of a frame's joined strip, kept for the next.
+    struct FrameStrip {
+        std::vector<FxPoint> points;
+        std::vector<GLubyte> colours;
+    } frameStrip_;
     // The projection matrix the screen projection loads, read back from
     // OpenGL the first time (valid: screenMatrix_[15] == 1).
     GLfloat screenMatrix_[16] = {};

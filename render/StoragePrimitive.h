@@ -24,6 +24,16 @@ public:
     std::vector<FxPoint> points;
     uint32_t vertexCount = 0; // 0: an upload is needed
     std::vector<FxPoint> vertices; // the vertex list of a client-array draw
+    // A filled arc's fan (centre first, then the rim in order) whose rim
+    // may be cut into runs of this many segments (0 or 1: drawn as a fan).
+    uint32_t fanRun = 0;
+    // Triangles over vertices, for a client-array draw of a filled arc.
+    std::vector<uint16_t> indices;
+    // Those of them that can colour a pixel when one unit is one pixel and
+    // pixel centres lie at half units (made on first use after an upload).
+    const std::vector<uint16_t>& CoveringIndices();
+    std::vector<uint16_t> coveringIndices;
+    bool coveringReady = false;
     bool inClientArray = false;    // the last upload went to vertices
     int kind = 0;
     int mode = 0;

@@ -38,12 +38,16 @@ struct Scene {
         ConfigureFrames(model->Wrapper(), FrameSettings());
         SetRendererModel(model);
         ContextManager::Instance().Init(std::this_thread::get_id());
-        // The projection the GUI kit's frame starts with, y downwards.
+        // The projection the GUI kit's frame starts with, y downwards, and
+        // its blending, which is on throughout a frame of the kit (the
+        // shapes here are opaque: their pixels are the same without it).
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrthof(0, W, H, 0, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 };
 

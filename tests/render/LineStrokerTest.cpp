@@ -100,3 +100,44 @@ TEST(LineStroker, BoundingBoxRoundsOutwards)
     const Rect r = LineStroker::BoundingBox(v, 3);
     EXPECT_EQ(PixelRect(1, 2, 8, 10), r);
 }
+
+TEST(FixedPoint, SquareRootOfASumOfSquaresRoundsDown)
+{
+    // Every length of the stroker goes through it: it must be the exact
+    // integer root, also where a double's root is one off.
+    auto exact = [](int64_t x, int64_t y) {
+        uint64_t v = static_cast<uint64_t>(x * x) + static_cast<uint64_t>(y * y), res = 0;
+        for (uint64_t bit = uint64_t(1) << 62; bit != 0; bit >>= 2) {
+            if (v >= res + bit) {
+                v -= res + bit;
+                res = (res >> 1) + bit;
+            } else {
+                res >>= 1;
+            }
+        }
+        return static_cast<Fixed>(res);
+    };
+    const int64_t edges[] = {0, 1, 2, 3, 0xFFFF, 0x10000, 0x10001, 46340, 46341, 0x7FFFFFFF, -0x7FFFFFFF - 1,
+                             3037000499, 0x40000000, 0x3FFFFFFF, 0xB504F333, -1, -0x10000};
+    for (int64_t x : edges)
+        for (int64_t y : edges) {
+            if (x * x < 0 || y * y < 0 || static_cast<uint64_t>(x * x) + static_cast<uint64_t>(y * y) < static_cast<uint64_t>(x * x))
+                continue; // outside what 16.16 coordinates give
+            EXPECT_EQ(exact(x, y), Fx::SqrtSumOfSquares(x, y)) << x << ", " << y;
+        }
+    uint64_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int64_t>(static_cast<int32_t>(seed >> 32));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int64_t x = next() >> (i % 17), y = next() >> (i % 13);
+        ASSERT_EQ(exact(x, y), Fx::SqrtSumOfSquares(x, y)) << x << ", " << y;
+    }
+    // Perfect squares and their neighbours, where rounding bites.
+    for (int64_t r = 3037000000; r < 3037000499; r += 7)
+        for (int64_t d : {-1, 0, 1}) {
+            const int64_t x = r, y = d < 0 ? 0 : d;
+            EXPECT_EQ(exact(x, y), Fx::SqrtSumOfSquares(x, y)) << x << ", " << y;
+        }
+}

@@ -1,6 +1,7 @@
 #include "PixelFixture.h"
 
 #include "render/GLRenderLayer.h"
+#include "render/RenderPrimitiveGL.h"
 #include "render/TextRenderer.h"
 
 #include <cmath>
@@ -135,6 +136,104 @@ TEST_F(PixelTest, ArcsPiesAndEllipses)
     EXPECT_TRUE(Lit(70, 115, red));
     EXPECT_TRUE(Lit(70, 91, white, 80));
     EXPECT_TRUE(Dark(22, 92));
+}
+
+TEST_F(PixelTest, FilledArcsCoverTheSamePixelsAsTheirFan)
+{
+    // A filled arc is drawn as runs of its rim instead of one fan, without
+    // the runs' triangles that hold no pixel centre; every pixel of the fan
+    // must be covered, once: blended at half alpha, a gap or an overlap
+    // shows as a different colour.
+    struct Case {
+        double x, y, w, h;
+        int start, end;
+        double rotation;
+    } cases[] = {
+        {3.3, 2.7, 40, 40, 0, 270, 0},       {60.5, 3.25, 70, 44, 0, 360, 0},   {140.1, 5.6, 55, 30, 45, 300, 0},
+        {5.75, 60.2, 30, 70, 300, 45, 0},    {50.2, 60.9, 12, 12, 10, 200, 0},  {75.4, 58.3, 64, 64, -30, 200, 20},
+        {150.6, 70.1, 44, 18, 0, 360, 33.5}, {10.2, 120.6, 6, 6, 0, 360, 0},    {30.7, 118.4, 160, 28, 0, 180, 0},
+    };
+    const uint32_t halfBlue = 0x803060FF;
+    int asRuns = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        for (int smooth = 0; smooth < 2; ++smooth) {
+            // As drawn by the renderer ...
+            ctx_.Clear(0, 0, 0, 1);
+            RenderPrimitiveGL arc;
+            arc.SetClientArray(true);
+            const Rect box(F(c.x), F(c.y), F(c.x + c.w), F(c.y + c.h));
+            ASSERT_TRUE(arc.BuildArc(box, RenderPrimitiveGL::AutomaticSegments, true, F(1), Fx::FromInt(c.start),
+                                     Fx::FromInt(c.end), F(c.rotation)));
+            arc.SetSmooth(smooth != 0);
+            arc.SetPixelGrid(true); // as the model's arcs: one unit per pixel here
+            model_->Wrapper().SetColor(halfBlue);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            model_->Wrapper().DrawPrimitive(arc);
+            ctx_.Read();
+            const std::vector<uint8_t> runs = ctx_.Pixels();
+
+            // ... and its points as the fan they were built as.
+            ctx_.Clear(0, 0, 0, 1);
+            const FxPoint* pts = nullptr;
+            ASSERT_TRUE(arc.GetPointBuffer(pts));
+            RenderPrimitiveGL fan;
+            fan.SetClientArray(true);
+            ASSERT_TRUE(fan.SetPoints(pts, arc.GetPointCount(), KindTriangleFan));
+            fan.SetSmooth(smooth != 0);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            model_->Wrapper().DrawPrimitive(fan);
+            glDisable(GL_BLEND);
+            ctx_.Read();
+            EXPECT_EQ(KindTriangleFan, fan.DrawMode());
+            EXPECT_GT(W * H - In(0, 0, W, H, black, 0), 10); // something was drawn
+            EXPECT_TRUE(runs == ctx_.Pixels());
+            if (arc.DrawMode() == KindTriangles) ++asRuns;
+        }
+    }
+    EXPECT_GE(asRuns, 14); // all but the flat ellipse
+}
+
+TEST_F(PixelTest, FilledArcsOffThePixelGridKeepEveryTriangle)
+{
+    // Under a model-view shifted by a fraction of a pixel the pixel centres
+    // are elsewhere: the model's arcs draw every triangle of their runs.
+    auto draw = [&](bool asFan) -> std::vector<uint8_t> {
+        ctx_.Clear(0, 0, 0, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glTranslatef(0.37f, 0.21f, 0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        for (int i = 0; i < 12; ++i) {
+            const double x = 4.3 + 15.7 * i, y = 3.6 + 9.1 * i, d = 12 + 4 * (i % 5);
+            const int start = 17 * i, end = 17 * i + 100 + 20 * i;
+            if (!asFan) {
+                DrawRenderer::DrawArc(F(x), F(y), F(x + d), F(y + d * 0.8), 1, start, end, 0x803060FF, F(1));
+                continue;
+            }
+            RenderPrimitiveGL arc;
+            EXPECT_TRUE(arc.BuildArc(Rect(F(x), F(y), F(x + d), F(y + d * 0.8)), RenderPrimitiveGL::AutomaticSegments,
+                                     true, F(1), Fx::FromInt(start), Fx::FromInt(end), 0));
+            const FxPoint* pts = nullptr;
+            if (!arc.GetPointBuffer(pts)) break;
+            RenderPrimitiveGL fan;
+            fan.SetClientArray(true);
+            EXPECT_TRUE(fan.SetPoints(pts, arc.GetPointCount(), KindTriangleFan));
+            model_->Wrapper().SetColor(0x803060FF);
+            model_->Wrapper().DrawPrimitive(fan);
+        }
+        glDisable(GL_BLEND);
+        glPopMatrix();
+        ctx_.Read();
+        return ctx_.Pixels();
+    };
+    const std::vector<uint8_t> runs = draw(false);
+    const std::vector<uint8_t> fan = draw(true);
+    EXPECT_GT(W * H - In(0, 0, W, H, black, 0), 1000);
+    EXPECT_TRUE(runs == fan);
 }
 
 TEST_F(PixelTest, RoundedRectangles)

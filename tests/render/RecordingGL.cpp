@@ -99,6 +99,11 @@ VertexPointer& VertexState()
     static VertexPointer v;
     return v;
 }
+VertexPointer& ColourState()
+{
+    static VertexPointer c;
+    return c;
+}
 
 } // namespace
 
@@ -144,6 +149,10 @@ RecordingGL::RecordingGL()
         Record("glVertexPointer", n, t, stride, p);
         VertexState() = {n, t, p};
     };
+    table_.glColorPointer = [](GLint n, GLenum t, GLsizei stride, const void* p) {
+        Record("glColorPointer", n, t, stride, p);
+        ColourState() = {n, t, p};
+    };
     table_.glDrawArrays = [](GLenum m, GLint first, GLsizei count) {
         Record("glDrawArrays", m, first, count);
         const VertexPointer& v = VertexState();
@@ -151,9 +160,19 @@ RecordingGL::RecordingGL()
         out.clear();
         struct Finish {
             GLenum mode;
+            GLint first;
             GLsizei count;
-            ~Finish() { RecordingGL::Draws().push_back({mode, count, RecordingGL::LastVertices()}); }
-        } finish{m, count};
+            ~Finish()
+            {
+                std::vector<uint8_t> colours;
+                const VertexPointer& c = ColourState();
+                if (c.data && c.type == GL_UNSIGNED_BYTE && c.size == 4 && count > 0) {
+                    const uint8_t* bytes = static_cast<const uint8_t*>(c.data) + 4 * first;
+                    colours.assign(bytes, bytes + 4 * count);
+                }
+                RecordingGL::Draws().push_back({mode, count, RecordingGL::LastVertices(), colours});
+            }
+        } finish{m, first, count};
         if (!v.data || count <= 0) return;
         for (GLsizei i = first; i < first + count; ++i)
             for (GLint c = 0; c < v.size; ++c) {
@@ -166,6 +185,8 @@ RecordingGL::RecordingGL()
     Calls().clear();
     LastVertices().clear();
     Draws().clear();
+    VertexState() = {};
+    ColourState() = {};
     FramebufferStatus() = GL_FRAMEBUFFER_COMPLETE_OES;
     previous_ = Rnd::GLFunctions::Install(&table_);
 }

@@ -18,11 +18,13 @@ public:
     // Coordinates of the last client-side vertex array drawn with
     // glDrawArrays (x, y[, z] per vertex).
     static std::vector<double>& LastVertices();
-    // Every glDrawArrays call with its client-side vertices.
+    // Every glDrawArrays call with its client-side vertices and the byte
+    // colours of its colour array (r, g, b, a per vertex; empty for none).
     struct Draw {
         GLenum mode;
         GLsizei count;
         std::vector<double> vertices;
+        std::vector<uint8_t> colours;
     };
     static std::vector<Draw>& Draws();
     static void Clear() { Calls().clear(); Draws().clear(); }

@@ -106,22 +106,34 @@ TEST_F(PlatformModelTest, FrameWidthsAndStyles)
     EXPECT_EQ(One, model_.GetFrameWidth(2));
     EXPECT_EQ(0, model_.GetFrameWidth(3));
 
-    model_.DrawFrame(PixelRect(10, 10, 50, 30), 3);
-    const std::vector<std::string> style3 = RecordingGL::Matching("glColor4ub");
-    RecordingGL::Clear();
-    model_.DrawFrame(PixelRect(10, 10, 50, 30), 1);
-    EXPECT_EQ(style3, RecordingGL::Matching("glColor4ub"));
-    ASSERT_EQ(3u, style3.size());
-    EXPECT_EQ("glColor4ub(0, 0, 0, 255)", style3[0]);       // outline
-    EXPECT_EQ("glColor4ub(128, 128, 128, 255)", style3[1]); // bottom and right
-    EXPECT_EQ("glColor4ub(255, 255, 255, 255)", style3[2]); // top and left
-    ASSERT_EQ(3u, RecordingGL::Draws().size());
-    EXPECT_EQ(10, RecordingGL::Draws()[0].count);
-    EXPECT_EQ(6, RecordingGL::Draws()[1].count);
+    // The outline ring (10 vertices), the bottom-right and the top-left
+    // bevels (6 each) are one strip with a colour per vertex, the pieces
+    // joined by repeated vertices; an unknown style draws as style 1.
+    auto colourAt = [](const RecordingGL::Draw& d, int v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d %d %d %d", d.colours[4 * v], d.colours[4 * v + 1], d.colours[4 * v + 2],
+                      d.colours[4 * v + 3]);
+        return std::string(text);
+    };
+    const std::string outline = "0 0 0 255", bottomRight = "128 128 128 255", topLeft = "255 255 255 255";
+    for (int style : {3, 1}) {
+        RecordingGL::Clear();
+        model_.DrawFrame(PixelRect(10, 10, 50, 30), style);
+        ASSERT_EQ(1u, RecordingGL::Draws().size());
+        const RecordingGL::Draw& d = RecordingGL::Draws()[0];
+        ASSERT_EQ(10 + 2 + 6 + 2 + 6, d.count);
+        ASSERT_EQ(4u * 26, d.colours.size());
+        for (int v = 0; v < 11; ++v) EXPECT_EQ(outline, colourAt(d, v)) << v;
+        for (int v = 11; v < 19; ++v) EXPECT_EQ(bottomRight, colourAt(d, v)) << v;
+        for (int v = 19; v < 26; ++v) EXPECT_EQ(topLeft, colourAt(d, v)) << v;
+        // The current colour ends as the last piece's.
+        EXPECT_EQ(1u, RecordingGL::CountOf("glColor4ub(255, 255, 255, 255)"));
+    }
 
     RecordingGL::Clear();
     model_.DrawFrame(PixelRect(10, 10, 50, 30), 2);
-    EXPECT_EQ(2u, RecordingGL::Draws().size()); // no outer band
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    EXPECT_EQ(6 + 2 + 6, RecordingGL::Draws()[0].count); // no outer band
 }
 
 TEST_F(PlatformModelTest, MoreThanFiftyInvalidationsBecomeOneFullRedraw)
@@ -211,14 +223,21 @@ TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
     const Fixed x2 = Fx::FromFloat(10 + 40 * c), y2 = Fx::FromFloat(10 + 40 * s);
     model_.SetLineWidth(3 * One);
     model_.DrawLine(10 * One, 10 * One, x2, y2);
-    ASSERT_EQ(3u, RecordingGL::Draws().size());
-    EXPECT_EQ(8, RecordingGL::Draws()[0].count);
-    EXPECT_EQ(6, RecordingGL::Draws()[1].count);
-    EXPECT_EQ(6, RecordingGL::Draws()[2].count);
+    // One strip: the body's 8 vertices, then each end piece's 6, each
+    // joined by two repeated vertices (triangles without area).
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    ASSERT_EQ(8 + 2 + 6 + 2 + 6, RecordingGL::Draws()[0].count);
+    const std::vector<double>& v = RecordingGL::Draws()[0].vertices;
+    auto same = [&](int a, int b) { return v[3 * a] == v[3 * b] && v[3 * a + 1] == v[3 * b + 1]; };
+    EXPECT_TRUE(same(7, 8));
+    EXPECT_TRUE(same(9, 10));
+    EXPECT_TRUE(same(15, 16));
+    EXPECT_TRUE(same(17, 18));
     RecordingGL::Clear();
     model_.SetLineWidth(Fx::FromFloat(2.9));
     model_.DrawLine(10 * One, 10 * One, x2, y2);
-    EXPECT_EQ(1u, RecordingGL::Draws().size());
+    ASSERT_EQ(1u, RecordingGL::Draws().size());
+    EXPECT_EQ(8, RecordingGL::Draws()[0].count);
 }
 
 TEST_F(PlatformModelTest, LineDrawsSetTheirWidthTrianglesLeaveItAlone)
@@ -400,6 +419,59 @@ TEST(RenderPrimitive, ArcBuilding)
     EXPECT_THROW(p.GetPoints(out), std::logic_error);
 }
 
+TEST(RenderPrimitive, FilledArcsAreRunsOfTheirRim)
+{
+    // Runs of at most a quarter turn, and none where the rim is too
+    // straight for the rasterizer's grid (flat or huge ellipses).
+    struct Case {
+        double rx, ry, step;
+        uint32_t run;
+    } cases[] = {
+        {20, 20, 4.5, 20}, {8, 8, 11.25, 8}, {1, 1, 45, 2}, {1, 1, 90, 0}, {20, 20, 0, 0},
+        {20, 2, 4.1, 0},   {300, 300, 0.15, 0}, {40, 40, 2.25, 40}, {-20, 20, 4.5, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.run, RenderPrimitiveGL::FanRun(Fx::FromFloat(c.rx), Fx::FromFloat(c.ry), c.step))
+            << c.rx << " x " << c.ry << " by " << c.step;
+
+    RecordingGL recording;
+    RenderPrimitiveGL p;
+    p.SetClientArray(true);
+    // 40 x 40, 270 degrees: 60 segments of 4.5 degrees, runs of 20.
+    ASSERT_TRUE(p.BuildArc(PixelRect(0, 0, 40, 40), RenderPrimitiveGL::AutomaticSegments, true, 0, 0, 270 * One, 0));
+    p.Draw();
+    EXPECT_EQ(KindTriangles, p.DrawMode());
+    EXPECT_EQ(62u, p.VertexCount());
+    const std::vector<std::string> draws = RecordingGL::Matching("glDrawElements(4, 180, 5123,");
+    EXPECT_EQ(1u, draws.size());
+    EXPECT_EQ(0u, RecordingGL::CountOf("glDrawArrays"));
+    int kind = -1;
+    p.GetKind(kind);
+    EXPECT_EQ(KindTriangleFan, kind); // what it is, whatever it is drawn as
+
+    // On the pixel grid it leaves out the run triangles that hold no pixel
+    // centre (most of the thin ones along the rim); never one from the centre.
+    RecordingGL::Clear();
+    p.SetPixelGrid(true);
+    p.Draw();
+    const std::vector<std::string> grid = RecordingGL::Matching("glDrawElements(4, ");
+    ASSERT_EQ(1u, grid.size());
+    const int indices = std::stoi(grid[0].substr(std::string("glDrawElements(4, ").size()));
+    EXPECT_LT(indices, 180);
+    EXPECT_GE(indices, 3 * 3); // the three runs' triangles from the centre
+    p.SetPixelGrid(false);
+
+    // Its points set again as a fan are drawn as that fan.
+    RecordingGL::Clear();
+    const FxPoint* pts = nullptr;
+    ASSERT_TRUE(p.GetPointBuffer(pts));
+    const std::vector<FxPoint> copy(pts, pts + p.GetPointCount());
+    p.SetPoints(copy.data(), static_cast<uint32_t>(copy.size()), KindTriangleFan);
+    p.Draw();
+    EXPECT_EQ(1u, RecordingGL::CountOf("glDrawArrays(6, 0, 62)"));
+    EXPECT_EQ(0u, RecordingGL::CountOf("glDrawElements"));
+}
+
 TEST(RenderPrimitive, ThickLinesAreStrokedThinOnesAreNot)
 {
     RecordingGL recording;
@@ -500,7 +572,9 @@ TEST_F(PlatformModelTest, ShapesDrawnOnceMakeNoBufferObjects)
     EXPECT_EQ(0u, RecordingGL::CountOf("glGenBuffers"));
     EXPECT_EQ(0u, RecordingGL::CountOf("glBufferData"));
     EXPECT_EQ(0u, RecordingGL::CountOf("glBindBuffer"));
-    ASSERT_EQ(6u, RecordingGL::Draws().size());
+    // The filled arc is indexed triangles (see FilledArcsAreRunsOfTheirRim).
+    ASSERT_EQ(5u, RecordingGL::Draws().size());
+    ASSERT_EQ(1u, RecordingGL::CountOf("glDrawElements(4,"));
     for (const RecordingGL::Draw& d : RecordingGL::Draws()) {
         EXPECT_GT(d.count, 2);
         EXPECT_EQ(static_cast<size_t>(d.count) * 2, d.vertices.size()); // the vertices came from client memory
