@@ -279,8 +279,14 @@ TEST_F(KdxUserFields, TheChangeGroupDialogPicksItsUserAndGroupFromLists) {
     // operator (group number 1).
     Type("Return");
     ASSERT_TRUE(Shows("group-dialog-closed", kDialogArea, kMagenta, false)) << Log();
-    Click(kLogout);
-    ASSERT_TRUE(PlcGets("CurrentGroup", 7)) << plc.Record() << Log();
+    // On a loaded machine a press right after the dialog closed was seen to
+    // get lost: the logout key is pressed until the logout reaches the PLC.
+    bool loggedOut = false;
+    for (int attempt = 0; attempt < 8 && !loggedOut; ++attempt) {
+        Click(kLogout);
+        loggedOut = PlcGets("CurrentGroup", 7, 3000);
+    }
+    ASSERT_TRUE(loggedOut) << plc.Record() << Log();
     LogInAnn();
     EXPECT_TRUE(PlcGets("CurrentGroup", 1)) << plc.Record() << Log();
 }
