@@ -43,6 +43,8 @@ void TagRegistrar::Register(TagSets& sets)
         created_.push_back(created);
         if (!created)
             missing.push_back(i);
+        else if (i < sets.tagsPerCommunication.size())
+            context_.communications.GetProxy(std::uint8_t(i)).ReserveTags(sets.tagsPerCommunication[i]);
     }
     if (!missing.empty())
         SystemMessage::Error("No tags for the communication(s) " + JoinIndexes(missing) +
@@ -82,13 +84,14 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
 
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
+    // One bag serves tag after tag as long as no communication keeps it;
+    // one that does keeps it, and the next tag gets a new bag.
+    AddressBag bag;
     for (TagEntry& entry : sets.simple) {
-        const AddressBag bag = GetTagAddressProperties(context_, *entry.record);
-        if (!bag)
+        if (!SetTagAddressProperties(context_, *entry.record, bag))
             continue;
         const std::uint8_t index = entry.CommIndex();
         const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
-        // The bag was made for this tag alone: it is handed over, not copied.
         kq::Core::Tag::SimpleTag tag(entry.definition->data, bag, GetRegistrationMode(entry), lifeTime);
         if (RegisterWithCommunication(tag, index))
             entry.flags |= TagEntry::FlagRegistered;

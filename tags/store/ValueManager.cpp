@@ -91,8 +91,7 @@ void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
 {
     Changed();
     buckets_.emplace_back(firstId, size);
-    // Room for the index entries of the values the bucket will take.
-    ReserveDataIds(size);
+    ReserveIndex(size);
 }
 
 void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
@@ -102,7 +101,16 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
         ++at;
     Changed();
     buckets_.emplace(at, firstId, size);
-    ReserveDataIds(size);
+    ReserveIndex(size);
+}
+
+void ValueManager::ReserveIndex(std::size_t count)
+{
+    // Room for the index entries of the values a bucket will take: a load
+    // fills its bucket without growing the map on the way.
+    dataIndex_.Reserve(indexedData_.size() + count,
+                       [this](std::uint32_t position) { return HashOf(indexedData_[position - 1]); });
+    ReserveDataIds(count);
 }
 
 void ValueManager::ReserveDataIds(std::size_t count)

@@ -61,6 +61,27 @@ struct Traits {
     static bool IsEmpty(std::uint32_t e) { return e == 0; }
 };
 
+TEST(TagAddressBag, AClearedBagIsFilledAgainWhileItsCopiesKeepTheirTexts)
+{
+    kq::TagAddressBag bag;
+    bag.Set("Symbol", "Motor");
+    bag.Set("Index", "3");
+    const kq::TagAddressBag copy = bag;
+    const char* motor = copy.Find("Symbol");
+    bag.Clear();
+    EXPECT_TRUE(bag.Empty());
+    EXPECT_EQ(nullptr, bag.Find("Symbol"));
+    bag.Set("Symbol", "Pump");
+    // Cleared and filled once more, now as the buffer's only holder.
+    bag.Clear();
+    bag.Set("Symbol", std::string(100, 'p'));
+    bag.Clear();
+    bag.Set("Area", "DB1");
+    EXPECT_EQ((std::map<std::string, std::string>{{"Area", "DB1"}}), Contents(bag));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Index", "3"}, {"Symbol", "Motor"}}), Contents(copy));
+    EXPECT_STREQ("Motor", motor);
+}
+
 TEST(OpenHashTable, FindsEveryEntryAcrossGrowthAndNothingElse)
 {
     // Keys that collide in their low bits, as aligned addresses would.
@@ -80,6 +101,35 @@ TEST(OpenHashTable, FindsEveryEntryAcrossGrowthAndNothingElse)
     }
     const std::uint32_t absent = count + 1;
     EXPECT_EQ(nullptr, table.Find(absent * 64, [absent](std::uint32_t e) { return e == absent; }));
+}
+
+TEST(OpenHashTable, AReservedTableTakesItsEntriesWithoutGrowingAndKeepsThoseItHad)
+{
+    kq::Utility::OpenHashTable<std::uint32_t, Traits> table;
+    const auto hashOf = [](std::uint32_t e) { return std::size_t(e) * 64; };
+    const auto add = [&](std::uint32_t k) {
+        std::uint32_t& place = table.Probe(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_TRUE(Traits::IsEmpty(place));
+        place = k;
+        table.Added(hashOf);
+    };
+    for (std::uint32_t k = 1; k <= 10; ++k)
+        add(k);
+    const std::uint32_t count = 3000;
+    table.Reserve(count, hashOf);
+    const std::size_t capacity = table.Capacity();
+    EXPECT_GE(capacity * 3, count * 4);
+    EXPECT_LT(capacity * 3, count * 8);  // no larger than growing would make it
+    for (std::uint32_t k = 11; k <= count; ++k)
+        add(k);
+    EXPECT_EQ(capacity, table.Capacity());
+    table.Reserve(5, hashOf);  // never shrinks
+    EXPECT_EQ(capacity, table.Capacity());
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        const std::uint32_t* found = table.Find(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_NE(nullptr, found) << k;
+        EXPECT_EQ(k, *found);
+    }
 }
 
 TEST(SimulatedPlc, ManyAndLongAddressesKeepTheirSlotsAndValues)

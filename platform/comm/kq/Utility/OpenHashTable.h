@@ -33,6 +33,14 @@ public:
                 return place;
         }
     }
+    // Starts loading the first place a probe of `hash` looks at, so that
+    // other work can be done while it comes from memory.
+    void Prefetch(std::size_t hash) const
+    {
+        if (!places_.empty())
+            __builtin_prefetch(&places_[hash & (places_.size() - 1)]);
+    }
+
     template <class Match>
     const Entry* Find(std::size_t hash, Match matches) const
     {
@@ -55,7 +63,40 @@ public:
     {
         if (++count_ * 4 <= places_.size() * 3)
             return;
-        std::vector<Entry> old(places_.size() * 2, Traits::Empty());
+        Rehash(places_.size() * 2, hashOf);
+    }
+
+    // Makes room for `count` entries in all, so that adding them rehashes
+    // nothing: the table takes at once the size that growing entry by
+    // entry would reach.
+    template <class HashOf>
+    void Reserve(std::size_t count, HashOf hashOf)
+    {
+        std::size_t capacity = places_.empty() ? MinCapacity : places_.size();
+        while (count * 4 > capacity * 3)
+            capacity *= 2;
+        if (capacity != places_.size())
+            Rehash(capacity, hashOf);
+    }
+
+    std::size_t Size() const { return count_; }
+    // The number of places (a power of two, or 0 before the first probe).
+    std::size_t Capacity() const { return places_.size(); }
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Entry& entry : places_)
+            if (!Traits::IsEmpty(entry))
+                visit(entry);
+    }
+
+private:
+    static constexpr std::size_t MinCapacity = 16;
+
+    template <class HashOf>
+    void Rehash(std::size_t capacity, HashOf hashOf)
+    {
+        std::vector<Entry> old(capacity, Traits::Empty());
         old.swap(places_);
         const std::size_t mask = places_.size() - 1;
         for (const Entry& entry : old) {
@@ -67,18 +108,6 @@ public:
             places_[i] = entry;
         }
     }
-
-    std::size_t Size() const { return count_; }
-    template <class Visit>
-    void ForEach(Visit visit) const
-    {
-        for (const Entry& entry : places_)
-            if (!Traits::IsEmpty(entry))
-                visit(entry);
-    }
-
-private:
-    static constexpr std::size_t MinCapacity = 16;
 
     std::vector<Entry> places_;
     std::size_t count_ = 0;

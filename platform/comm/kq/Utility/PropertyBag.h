@@ -107,6 +107,17 @@ public:
     bool Empty() const { return m_Entries.empty(); }
     const_iterator begin() const { return m_Entries.begin(); }
     const_iterator end() const { return m_Entries.end(); }
+    // Removes every entry. A text buffer that no copy shares is kept for
+    // the next texts; a shared one stays with the copies.
+    void Clear()
+    {
+        m_Entries.clear();
+        if (m_Texts && m_Texts.use_count() != 1) {
+            m_Texts.reset();
+            m_Capacity = 0;
+        }
+        m_Used = 0;
+    }
 
 private:
     // Makes room for `bytes` more in a buffer of the bag's own.

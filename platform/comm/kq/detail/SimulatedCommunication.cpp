@@ -23,12 +23,28 @@ std::string AddressKey(const TagAddressBag* bag)
 {
     if (!bag)
         return std::string();
-    const char* symbol = bag->Find("Symbol");
+    // One pass over the few entries picks every key the address is made of.
+    const char* symbol = nullptr;
+    const char* areaEntry = nullptr;
+    const char* address = nullptr;
+    const char* text = nullptr;
+    const char* index = nullptr;
+    for (const TagAddressBag::Entry& entry : *bag) {
+        const char* k = entry.first;
+        if (std::strcmp(k, "Symbol") == 0)
+            symbol = entry.second;
+        else if (std::strcmp(k, "Area") == 0)
+            areaEntry = entry.second;
+        else if (std::strcmp(k, "Address") == 0)
+            address = entry.second;
+        else if (std::strcmp(k, "Text") == 0)
+            text = entry.second;
+        else if (std::strcmp(k, "Index") == 0)
+            index = entry.second;
+    }
     std::string key = symbol ? symbol : "";
-    const char* area = key.empty() ? bag->Find("Area") : nullptr;
+    const char* area = key.empty() ? areaEntry : nullptr;
     if (area) {
-        const char* address = bag->Find("Address");
-        const char* text = bag->Find("Text");
         const bool hasText = text && *text;
         // The all-zero numeric address stands for "no name of its own".
         if (std::strcmp(area, "0") == 0 && address && std::strcmp(address, "0.0.0.0") == 0 && !hasText)
@@ -37,7 +53,7 @@ std::string AddressKey(const TagAddressBag* bag)
         if (hasText)
             key.append(":").append(text);
     }
-    if (const char* index = bag->Find("Index"))
+    if (index)
         key.append("[").append(index).append("]");
     return key;
 }
@@ -323,8 +339,10 @@ const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel
 
 void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
 {
-    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
+    // The index's place comes from memory while the PLC resolves the address.
     const std::size_t hash = HashOf(data);
+    m_TagIndex.Prefetch(hash);
+    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
     std::uint32_t& place = m_TagIndex.Probe(hash, [&](std::uint32_t position) {
         return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
     });
@@ -641,6 +659,19 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
     for (const auto& entry : registrar.entries)
         SetTag(entry.data, entry.address, entry.mode);
     return true;
+}
+
+void SimulatedCommunication::ReserveTags(std::size_t count)
+{
+    if (m_Stopped)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const std::size_t total = m_Tags.size() + count;
+        m_TagHashes.reserve(total);
+        m_TagIndex.Reserve(total, [this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
+    }
+    m_Plc->Reserve(count);
 }
 
 bool SimulatedCommunication::RegisterTag(const Core::Tag::Special::Base& tag)
