@@ -12,12 +12,7 @@ std::atomic<std::uint64_t> changes{0};
 
 void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
 
-std::size_t HashOf(const DataModel::DataAbs* data)
-{
-    // Data objects lie at aligned addresses: mix the bits before the
-    // table masks the low ones.
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
-}
+std::size_t HashOf(const DataModel::DataAbs* data) { return kq::Utility::AddressHash(data); }
 
 boost::shared_ptr<ValueManager>& ProcessStore()
 {

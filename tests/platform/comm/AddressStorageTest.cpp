@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,45 @@ TEST(OpenHashTable, AReservedTableTakesItsEntriesWithoutGrowingAndKeepsThoseItHa
     EXPECT_EQ(capacity, table.Capacity());
     for (std::uint32_t k = 1; k <= count; ++k) {
         const std::uint32_t* found = table.Find(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_NE(nullptr, found) << k;
+        EXPECT_EQ(k, *found);
+    }
+}
+
+// Objects made one after the other take neighbouring places, never the
+// same; a table over such objects, and over objects far apart, finds each.
+TEST(OpenHashTable, AddressHashKeepsNeighboursTogetherAndApart)
+{
+    struct alignas(16) Object {
+        char bytes[48];
+    };
+    std::vector<Object> row(4000);
+    std::vector<std::unique_ptr<Object>> scattered;
+    for (int i = 0; i < 4000; ++i)
+        scattered.emplace_back(new Object);
+    std::size_t neighbours = 0;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        const std::size_t step = kq::Utility::AddressHash(&row[i]) - kq::Utility::AddressHash(&row[i - 1]);
+        neighbours += step == sizeof(Object) / 16;
+    }
+    EXPECT_GE(neighbours, row.size() - 1 - 4);  // at most four runs of 64 KiB end within the row
+
+    std::vector<const void*> objects;
+    for (const Object& o : row)
+        objects.push_back(&o);
+    for (const auto& o : scattered)
+        objects.push_back(o.get());
+    kq::Utility::OpenHashTable<std::uint32_t, Traits> table;
+    const auto hashOf = [&](std::uint32_t e) { return kq::Utility::AddressHash(objects[e - 1]); };
+    for (std::uint32_t k = 1; k <= objects.size(); ++k) {
+        std::uint32_t& place = table.Probe(hashOf(k), [&](std::uint32_t e) { return objects[e - 1] == objects[k - 1]; });
+        ASSERT_TRUE(Traits::IsEmpty(place)) << k;
+        place = k;
+        table.Added(hashOf);
+    }
+    for (std::uint32_t k = 1; k <= objects.size(); ++k) {
+        const std::uint32_t* found =
+            table.Find(hashOf(k), [&](std::uint32_t e) { return objects[e - 1] == objects[k - 1]; });
         ASSERT_NE(nullptr, found) << k;
         EXPECT_EQ(k, *found);
     }

@@ -113,6 +113,21 @@ private:
     std::size_t count_ = 0;
 };
 
+// A hash of an object's address, for tables of objects that are mostly
+// made one after the other (the data objects of a project, at its load).
+// Within each run of 4096 16-byte units the hash follows the address, so
+// that objects made in a row take and are found at neighbouring places,
+// cache line after cache line, instead of one place anywhere in the table
+// each; the runs are scattered over the table by a multiplicative mix of
+// their number. Objects 16 bytes apart or more never share a place within
+// a run.
+inline std::size_t AddressHash(const void* object)
+{
+    const std::uint64_t unit = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) >> 4;
+    const std::uint64_t run = unit >> 12;
+    return static_cast<std::size_t>(unit + ((run * 0x9E3779B97F4A7C15ull) >> 28));
+}
+
 // Entries that are positions in a container kept beside the table, counted
 // from 1; 0 marks an empty place.
 struct PositionTraits {

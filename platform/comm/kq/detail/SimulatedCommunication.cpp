@@ -58,15 +58,14 @@ std::string AddressKey(const TagAddressBag* bag)
     return key;
 }
 
-std::size_t HashOf(const DataModel::DataAbs* data)
-{
-    // Data objects lie at aligned addresses: mix the bits before the
-    // table masks the low ones.
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
-}
+std::size_t HashOf(const DataModel::DataAbs* data) { return Utility::AddressHash(data); }
 
-// The table masks the low bits of a hash; a higher byte tells entries apart.
-std::uint8_t HashByte(std::size_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
+// A byte of a mix of the whole address tells entries apart: the place's
+// hash follows the address and says little beyond the place.
+std::uint8_t HashByte(const DataModel::DataAbs* data)
+{
+    return static_cast<std::uint8_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 56);
+}
 
 // One synchronous request between the caller and the worker.
 struct SyncState {
@@ -332,7 +331,7 @@ const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel
 {
     const std::size_t hash = HashOf(data);
     const std::uint32_t* found = m_TagIndex.Find(hash, [&](std::uint32_t position) {
-        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+        return m_TagHashes[position - 1] == HashByte(data) && m_Tags[position - 1].data == data;
     });
     return found ? &m_Tags[*found - 1] : nullptr;
 }
@@ -344,14 +343,14 @@ void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string&
     m_TagIndex.Prefetch(hash);
     const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
     std::uint32_t& place = m_TagIndex.Probe(hash, [&](std::uint32_t position) {
-        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+        return m_TagHashes[position - 1] == HashByte(data) && m_Tags[position - 1].data == data;
     });
     if (!Utility::PositionTraits::IsEmpty(place)) {
         m_Tags[place - 1] = tag;
         return;
     }
     m_Tags.push_back(tag);
-    m_TagHashes.push_back(HashByte(hash));
+    m_TagHashes.push_back(HashByte(data));
     place = static_cast<std::uint32_t>(m_Tags.size());
     m_TagIndex.Added([this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
 }
