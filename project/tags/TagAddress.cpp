@@ -42,8 +42,8 @@ bool SetTagAddressProperties(const RegistrationContext& context, const TagCommRe
         creator->SetNumericAddressProperties(*bag, address);
         return true;
     }
-    const KQL::KvpPlcAddressSymbolic address(context.texts.Get(U32At(b, 16)), context.texts.Get(U32At(b, 20)),
-                                             context.texts.Get(U32At(b, 24)), context.texts.Get(U32At(b, 28)),
+    const KQL::KvpPlcAddressSymbolic address(context.texts.View(U32At(b, 16)), context.texts.View(U32At(b, 20)),
+                                             context.texts.View(U32At(b, 24)), context.texts.View(U32At(b, 28)),
                                              std::int32_t(U32At(b, 32)));
     creator->SetSymbolicAddressProperties(*bag, address);
     return true;

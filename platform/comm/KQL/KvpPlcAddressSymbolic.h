@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace KQL {
@@ -13,8 +14,8 @@ public:
     static const int NoIndex = static_cast<int>(0x80000000u);
 
     KvpPlcAddressSymbolic(std::string name, int index) : m_Parts{std::move(name), "", "", ""}, m_Index(index) {}
-    KvpPlcAddressSymbolic(std::string a, std::string b, std::string c, std::string d, int index)
-        : m_Parts{std::move(a), std::move(b), std::move(c), std::move(d)}, m_Index(index)
+    KvpPlcAddressSymbolic(std::string_view a, std::string_view b, std::string_view c, std::string_view d, int index)
+        : m_Parts{std::string(a), std::string(b), std::string(c), std::string(d)}, m_Index(index)
     {
     }
     // The non-empty parts joined with ".".

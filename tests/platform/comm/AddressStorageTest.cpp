@@ -62,6 +62,24 @@ struct Traits {
     static bool IsEmpty(std::uint32_t e) { return e == 0; }
 };
 
+TEST(TagAddressBag, KeysThatBeginAlikeStayApartInTextOrder)
+{
+    kq::TagAddressBag bag;
+    bag.Set("Index", "1");
+    bag.Set("Ind", "2");
+    bag.Set("Indexes", "3");
+    bag.Set(std::string("Ind"), std::string());  // replaced by an empty text
+    bag.Set("", "none");
+    std::vector<std::string> keys;
+    for (const auto& entry : bag)
+        keys.push_back(entry.first);
+    EXPECT_EQ((std::vector<std::string>{"", "Ind", "Index", "Indexes"}), keys);
+    EXPECT_STREQ("", bag.Find("Ind"));
+    EXPECT_STREQ("1", bag.Find("Index"));
+    EXPECT_STREQ("3", bag.Find("Indexes"));
+    EXPECT_STREQ("none", bag.Find(""));
+}
+
 TEST(TagAddressBag, AClearedBagIsFilledAgainWhileItsCopiesKeepTheirTexts)
 {
     kq::TagAddressBag bag;
