@@ -168,9 +168,20 @@ bool FileStream::Read(void* destination, uint32_t count, uint32_t* readCount) {
   if (readCount) *readCount = 0;
   if (!CanRead()) return false;
   uint32_t copied = 0;
-  if (!(m_file.IsEof() && m_windowIndex == -1)) {
+  // The end of the file is asked for (three system calls) only when the
+  // window holds nothing.
+  if (!(m_windowIndex == -1 && m_file.IsEof())) {
     char* out = static_cast<char*>(destination);
     while (copied < count) {
+      // What the window does not hold, and would take more than one window
+      // to hold, comes straight from the file: a large read costs one
+      // system call instead of one per window.
+      if (m_windowIndex == -1 && m_pending == 0 && count - copied >= WindowBytes()) {
+        uint32_t got = 0;
+        if (!m_file.Read(out + copied, count - copied, got)) return false;
+        copied += got;
+        break;
+      }
       if (!FillReadBuffer()) return false;
       if (m_windowIndex == -1) break;  // end of the data
       const uint32_t index = static_cast<uint32_t>(m_windowIndex);

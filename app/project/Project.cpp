@@ -93,7 +93,8 @@ void Project::CountTagOfType(uint8_t code) {
 // The first id per type wins; "none" (0xFFFFFFFF) is never remembered, so a
 // later real id still counts and a type without one reads 0.
 void Project::SetFirstTagIdOfType(uint8_t code, uint32_t tagId) {
-  if (tagId != 0xFFFFFFFFu) m_firstTagIdOfType.emplace(code, tagId);
+  // try_emplace makes no node for a type already known (every tag but the first of each type).
+  if (tagId != 0xFFFFFFFFu) m_firstTagIdOfType.try_emplace(code, tagId);
 }
 
 uint32_t Project::GetFirstTagIdOfType(uint8_t code) const {

@@ -28,8 +28,8 @@ bool SectionReader::Fits(std::uint64_t offset, std::uint64_t count, std::uint64_
     if (offset > size_)
         return false;
     const std::uint64_t room = size_ - offset;
-    if (itemSize == 0)
-        return true;
+    if (itemSize <= 1)
+        return itemSize == 0 || count <= room;
     return count <= room / itemSize;
 }
 
@@ -59,7 +59,7 @@ bool SectionReader::ReadRaw(void* buffer, std::size_t size)
     return stream_.Seek(position_) && stream_.Read(buffer, static_cast<std::uint32_t>(size), &got) && got == size;
 }
 
-bool SectionReader::TryRead(void* buffer, std::size_t size)
+bool SectionReader::TryReadBeyond(void* buffer, std::size_t size)
 {
     static const std::size_t WindowSize = 64 * 1024;
     if (size == 0)
@@ -86,11 +86,10 @@ bool SectionReader::TryRead(void* buffer, std::size_t size)
     return true;
 }
 
-void SectionReader::Read(void* buffer, std::size_t size, const char* section)
+void SectionReader::FailShortRead(const char* section, std::size_t size) const
 {
-    if (!TryRead(buffer, size))
-        Fail(section, "the file ends before " + std::to_string(size) + " bytes at offset " +
-                          std::to_string(position_) + " could be read");
+    Fail(section, "the file ends before " + std::to_string(size) + " bytes at offset " + std::to_string(position_) +
+                      " could be read");
 }
 
 void SectionReader::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, const char* section)

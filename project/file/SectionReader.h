@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,9 +48,23 @@ public:
 
     void Seek(std::uint64_t offset, const char* section);
     // Exactly size bytes at the current position; throws on a short read.
-    void Read(void* buffer, std::size_t size, const char* section);
+    void Read(void* buffer, std::size_t size, const char* section)
+    {
+        if (!TryRead(buffer, size))
+            FailShortRead(section, size);
+    }
     // Exactly size bytes; false (nothing thrown) when they are not there.
-    bool TryRead(void* buffer, std::size_t size);
+    // Bytes the window holds are copied here; the rest is TryReadBeyond's.
+    bool TryRead(void* buffer, std::size_t size)
+    {
+        const std::uint64_t at = position_ - windowStart_;
+        if (position_ >= windowStart_ && at <= window_.size() && size <= window_.size() - at && size != 0) {
+            std::memcpy(buffer, window_.data() + at, size);
+            position_ += size;
+            return true;
+        }
+        return TryReadBeyond(buffer, size);
+    }
     void ReadAt(std::uint64_t offset, void* buffer, std::size_t size, const char* section);
     // Bytes up to the next NUL (not included); throws when none follows.
     std::string ReadToNul(const char* section);
@@ -64,6 +79,9 @@ public:
 private:
     // Reads at position_ straight from the stream.
     bool ReadRaw(void* buffer, std::size_t size);
+    // TryRead of bytes that are not all in the window.
+    bool TryReadBeyond(void* buffer, std::size_t size);
+    [[noreturn]] void FailShortRead(const char* section, std::size_t size) const;
 
     KPN::Utility::FileStream& stream_;
     std::uint64_t size_;

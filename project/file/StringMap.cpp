@@ -127,6 +127,35 @@ void StringMap::InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& te
     texts.clear();
 }
 
+void StringMap::InsertStaged(std::vector<Staged>& staged, std::string&& chars)
+{
+    bool ordered = ends_.empty();
+    for (std::size_t i = 1; ordered && i < staged.size(); ++i)
+        ordered = staged[i - 1].id < staged[i].id;
+    if (!ordered || staged.empty()) {
+        InsertStaged(staged, chars.data());
+        return;
+    }
+    RequireRoom(chars.size());
+    const bool withoutGaps = staged.back().id - staged.front().id == staged.size() - 1;
+    std::vector<std::uint32_t> ids;
+    std::vector<std::uint32_t> ends;
+    if (!withoutGaps)
+        ids.reserve(staged.size());
+    ends.reserve(staged.size());
+    for (const Staged& s : staged) {
+        if (!withoutGaps)
+            ids.push_back(s.id);
+        ends.push_back(s.begin + s.length);
+    }
+    if (chars.capacity() != chars.size())
+        chars.shrink_to_fit();
+    firstId_ = staged.front().id;
+    ids_.swap(ids);
+    ends_.swap(ends);
+    chars_.swap(chars);
+}
+
 void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
 {
     // In id order, the first of equal ids first: that is the one kept.
@@ -201,12 +230,20 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         return reader.ReportUnreadable(Section, "the index at offset " + std::to_string(offset) + " cannot be read");
     // Gathered into one buffer first and stored at once: the table is
     // sorted once, not shifted per text.
+    // Room for the texts at once; only texts of one offset given again and
+    // again could come to more than the file.
+    std::uint64_t total = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint16_t lengthField = U16At(&index[std::size_t(i) * IndexRecordSize], 8);
+        total += lengthField == 0 ? 0 : lengthField - 1u;
+    }
     std::string chars;
+    chars.reserve(std::size_t(std::min<std::uint64_t>(total, std::min<std::uint64_t>(reader.FileSize(), StringMap::MaxChars))));
     std::vector<StringMap::Staged> texts;
     texts.reserve(count);
     // The texts read before a failure stay in the map too.
     const auto store = [&](bool result) {
-        map.InsertStaged(texts, chars.data());
+        map.InsertStaged(texts, std::move(chars));
         return result;
     };
     for (std::uint32_t i = 0; i < count; ++i) {

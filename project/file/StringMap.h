@@ -58,6 +58,10 @@ private:
     // in place. Throws std::length_error when the texts kept would come to
     // more than MaxChars.
     void InsertStaged(std::vector<Staged>& staged, const char* chars);
+    // The same for texts that lie in `chars` one after the other in the
+    // order of `staged`: an empty map given them in id order, each id
+    // once, takes `chars` itself instead of a copy.
+    void InsertStaged(std::vector<Staged>& staged, std::string&& chars);
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
     std::size_t Find(std::uint32_t id) const;

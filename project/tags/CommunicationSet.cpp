@@ -34,7 +34,7 @@ void CommunicationSet::SetProxy(std::uint8_t index, const kq::CommunicationProxy
     proxies_[Check(index)] = proxy;
 }
 
-boost::shared_ptr<KQL::CreatorAbs> CommunicationSet::GetCreator(std::uint8_t index) const
+const boost::shared_ptr<KQL::CreatorAbs>& CommunicationSet::GetCreator(std::uint8_t index) const
 {
     return creators_[Check(index)];
 }

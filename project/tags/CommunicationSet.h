@@ -29,7 +29,7 @@ public:
     // std::out_of_range.
     const kq::CommunicationProxy& GetProxy(std::uint8_t index) const;
     void SetProxy(std::uint8_t index, const kq::CommunicationProxy& proxy);
-    boost::shared_ptr<KQL::CreatorAbs> GetCreator(std::uint8_t index) const;
+    const boost::shared_ptr<KQL::CreatorAbs>& GetCreator(std::uint8_t index) const;
     void SetCreator(std::uint8_t index, const boost::shared_ptr<KQL::CreatorAbs>& creator);
     bool UsesNumericAddresses(std::uint8_t index) const;
     // Seconds; the communication's text, or 10 after a system message when

@@ -15,10 +15,22 @@ namespace Tag {
 
 AddressBag GetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record)
 {
+    AddressBag bag;
+    SetTagAddressProperties(context, record, bag);
+    return bag;
+}
+
+bool SetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record, AddressBag& bag)
+{
     const std::uint8_t index = record.CommIndex();
-    const boost::shared_ptr<KQL::CreatorAbs> creator = context.communications.GetCreator(index);
-    if (!creator)
-        return AddressBag();
+    KQL::CreatorAbs* creator = context.communications.GetCreator(index).get();
+    if (!creator) {
+        bag.reset();
+        return false;
+    }
+    // A bag that someone else holds too stays theirs.
+    if (!bag || bag.use_count() != 1)
+        bag = boost::make_shared<kq::TagAddressBag>();
     const std::uint8_t* b = record.bytes.data();
     if (creator->UsesNumericAddresses()) {
         KQL::KvpPlcAddressNumeric address;
@@ -27,12 +39,14 @@ AddressBag GetTagAddressProperties(const RegistrationContext& context, const Tag
         address.area = b[24];
         address.name = GetAddressText(context.addressTexts, b[25]);
         address.text = context.texts.Get(U32At(b, 28));
-        return creator->CreateNumericAddressProperties(address);
+        creator->SetNumericAddressProperties(*bag, address);
+        return true;
     }
-    const KQL::KvpPlcAddressSymbolic address(context.texts.Get(U32At(b, 16)), context.texts.Get(U32At(b, 20)),
-                                             context.texts.Get(U32At(b, 24)), context.texts.Get(U32At(b, 28)),
+    const KQL::KvpPlcAddressSymbolic address(context.texts.View(U32At(b, 16)), context.texts.View(U32At(b, 20)),
+                                             context.texts.View(U32At(b, 24)), context.texts.View(U32At(b, 28)),
                                              std::int32_t(U32At(b, 32)));
-    return creator->CreateSymbolicAddressProperties(address);
+    creator->SetSymbolicAddressProperties(*bag, address);
+    return true;
 }
 
 AddressBag MakeTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,

@@ -26,6 +26,10 @@ using AddressBag = boost::shared_ptr<kq::TagAddressBag>;
 
 // Empty when the record's communication has no creator.
 AddressBag GetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record);
+// The same into `bag`, which is filled anew where no one else holds it
+// and replaced by a new bag otherwise; false (and `bag` empty) when the
+// record's communication has no creator.
+bool SetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record, AddressBag& bag);
 AddressBag MakeTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,
                                     const std::string& name, std::int32_t arrayIndex);
 AddressBag GetNamedTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,

@@ -72,14 +72,13 @@ T TagDef<T>::InitialValue(const std::uint8_t* record)
 }
 
 template <class T>
-std::unique_ptr<TagDef<T>> TagDef<T>::FromRecord(std::uint32_t tagId, const std::uint8_t* record,
-                                                 NumericValueBase<T>* value)
+TagDef<T> TagDef<T>::FromRecord(std::uint32_t tagId, const std::uint8_t* record, NumericValueBase<T>* value)
 {
     // Record order: upper, upper display, initial value, lower display, lower.
     const std::uint8_t* w = record + 4;
     const Word words[4] = {ReadWord<Word>(w), ReadWord<Word>(w + sizeof(Word)), ReadWord<Word>(w + 3 * sizeof(Word)),
                            ReadWord<Word>(w + 4 * sizeof(Word))};
-    return std::make_unique<TagDef<T>>(tagId, record[0], value, words);
+    return TagDef<T>(tagId, record[0], value, words);
 }
 
 template <class T>
@@ -140,14 +139,24 @@ void TagDef<T>::MakeLimit(ValueStoreAbs& store, typename NumericValueBase<T>::Li
 
 void PendingTagDefs::ApplyAll(ValueStoreAbs& store)
 {
-    for (std::unique_ptr<TagDefAbs>& def : defs_) {
-        if (def->GetOptions() & TagDefAbs::NoLimits)
-            def->ResetLimits();
-        else
-            def->ApplyLimits(store);
-        def.reset();
+    struct Clear {
+        std::vector<Def>& defs;
+        ~Clear()
+        {
+            defs.clear();
+            defs.shrink_to_fit();
+        }
+    } clear{defs_};
+    for (Def& pending : defs_) {
+        std::visit(
+            [&store](auto& def) {
+                if (def.GetOptions() & TagDefAbs::NoLimits)
+                    def.ResetLimits();
+                else
+                    def.ApplyLimits(store);
+            },
+            pending);
     }
-    defs_.clear();
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 class ValueStoreAbs;
@@ -61,8 +62,7 @@ public:
     // The initial value of a definition record of RecordSize bytes.
     static T InitialValue(const std::uint8_t* record);
     // The definition of a record of RecordSize bytes for the value.
-    static std::unique_ptr<TagDef> FromRecord(std::uint32_t tagId, const std::uint8_t* record,
-                                              NumericValueBase<T>* value);
+    static TagDef FromRecord(std::uint32_t tagId, const std::uint8_t* record, NumericValueBase<T>* value);
     // A constant limit or initial value: T in the low bytes of the word.
     static T FromWord(Word word);
 
@@ -84,17 +84,28 @@ private:
 };
 
 // The definitions read so far, applied in the order of creation once the
-// whole tag section has been read.
+// whole tag section has been read. They are kept by value, side by side: a
+// project has one per numeric tag, and an allocation each would cost more
+// than the definition.
 class PendingTagDefs {
 public:
-    void Add(std::unique_ptr<TagDefAbs> def) { defs_.push_back(std::move(def)); }
+    template <class T>
+    void Add(const TagDef<T>& def)
+    {
+        defs_.emplace_back(def);
+    }
+    // Room for `count` definitions in all.
+    void Reserve(std::size_t count) { defs_.reserve(count); }
     std::size_t Size() const { return defs_.size(); }
-    // Resets or applies each definition and deletes it; an exception leaves
-    // the rest unapplied, and they are deleted with the list.
+    // Resets or applies each definition; an exception leaves the rest
+    // unapplied. The list is empty afterwards.
     void ApplyAll(ValueStoreAbs& store);
 
 private:
-    std::vector<std::unique_ptr<TagDefAbs>> defs_;
+    using Def = std::variant<TagDef<signed char>, TagDef<unsigned char>, TagDef<short>, TagDef<unsigned short>,
+                             TagDef<int>, TagDef<unsigned int>, TagDef<std::int64_t>, TagDef<std::uint64_t>,
+                             TagDef<float>, TagDef<double>>;
+    std::vector<Def> defs_;
 };
 
 // Length of the limit definition that follows a tag record of a numeric data

@@ -111,6 +111,8 @@ void TagDefContainerDeserializer::Deserialize(TagDefContainer& container)
     container.Entries().reserve(container.Entries().size() + tagCount_);
     store_.InsertBucket(0, 0, tagCount_);
     PendingTagDefs pending;
+    // At most one definition per tag; the list is gone after the load.
+    pending.Reserve(tagCount_);
     pending_ = &pending;
     struct Reset {
         PendingTagDefs*& p;

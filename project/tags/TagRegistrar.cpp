@@ -1,5 +1,6 @@
 #include "project/tags/TagRegistrar.h"
 
+#include "platform/comm/KQL/CreatorAbs.h"
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/RegistrationContext.h"
@@ -43,6 +44,8 @@ void TagRegistrar::Register(TagSets& sets)
         created_.push_back(created);
         if (!created)
             missing.push_back(i);
+        else if (i < sets.tagsPerCommunication.size())
+            context_.communications.GetProxy(std::uint8_t(i)).ReserveTags(sets.tagsPerCommunication[i]);
     }
     if (!missing.empty())
         SystemMessage::Error("No tags for the communication(s) " + JoinIndexes(missing) +
@@ -82,17 +85,57 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
 
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
-    for (TagEntry& entry : sets.simple) {
-        const AddressBag bag = GetTagAddressProperties(context_, *entry.record);
-        if (!bag)
-            continue;
-        const std::uint8_t index = entry.CommIndex();
-        const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
-        // The bag was made for this tag alone: it is handed over, not copied.
-        kq::Core::Tag::SimpleTag tag(entry.definition->data, bag, GetRegistrationMode(entry), lifeTime);
-        if (RegisterWithCommunication(tag, index))
-            entry.flags |= TagEntry::FlagRegistered;
+    // The tags reach their communications one communication after the
+    // other, each communication's in their order: a communication's index
+    // of addresses then stays in the cache while its tags come, where the
+    // file's order visits the index of every communication in turn. A tag
+    // whose registration may raise a message or throw is taken alone in its
+    // place, after every tag before it, so that messages and exceptions
+    // come as they would in the file's order; the tags taken together can
+    // raise only the one text of a refusal.
+    std::vector<std::uint8_t> numeric(created_.size(), 0);
+    for (std::size_t i = 0; i < created_.size(); ++i) {
+        const boost::shared_ptr<KQL::CreatorAbs>& creator = context_.communications.GetCreator(std::uint8_t(i));
+        numeric[i] = creator && creator->UsesNumericAddresses();
     }
+    std::vector<std::vector<TagEntry*>> byCommunication(created_.size());
+    for (std::size_t i = 0; i < byCommunication.size() && i < sets.tagsPerCommunication.size(); ++i)
+        byCommunication[i].reserve(sets.tagsPerCommunication[i]);
+    // One bag serves tag after tag as long as no communication keeps it;
+    // one that does keeps it, and the next tag gets a new bag.
+    AddressBag bag;
+    const auto registerWaiting = [&] {
+        for (std::vector<TagEntry*>& waiting : byCommunication) {
+            for (TagEntry* entry : waiting)
+                RegisterSimpleTag(*entry, bag);
+            waiting.clear();
+        }
+    };
+    for (TagEntry& entry : sets.simple) {
+        const std::uint8_t index = entry.record->CommIndex();
+        // The address's own communication and the value's agree, the life
+        // time is the record's, a numeric address names an address text.
+        const bool quiet = index < created_.size() && entry.CommIndex() == index && !entry.IsF1() &&
+                           (!numeric[index] || entry.record->bytes[25] < context_.addressTexts.size());
+        if (quiet) {
+            byCommunication[index].push_back(&entry);
+            continue;
+        }
+        registerWaiting();
+        RegisterSimpleTag(entry, bag);
+    }
+    registerWaiting();
+}
+
+void TagRegistrar::RegisterSimpleTag(TagEntry& entry, AddressBag& bag)
+{
+    if (!SetTagAddressProperties(context_, *entry.record, bag))
+        return;
+    const std::uint8_t index = entry.CommIndex();
+    const std::uint16_t lifeTime = LifeTimeCycleOf(context_, entry, index);
+    kq::Core::Tag::SimpleTag tag(entry.definition->data, bag, GetRegistrationMode(entry), lifeTime);
+    if (RegisterWithCommunication(tag, index))
+        entry.flags |= TagEntry::FlagRegistered;
 }
 
 void TagRegistrar::RegisterArrayTags(TagSets& sets)

@@ -13,6 +13,7 @@ namespace DeSer {
 namespace Tag {
 
 struct RegistrationContext;
+struct TagEntry;
 struct TagSets;
 
 // Sees every description offered to a communication (diagnostics, tests).
@@ -37,6 +38,8 @@ public:
 
 private:
     void RegisterSimpleTags(TagSets& sets);
+    // One simple tag, with `bag` as the bag to fill for it.
+    void RegisterSimpleTag(TagEntry& entry, boost::shared_ptr<kq::TagAddressBag>& bag);
     void RegisterArrayTags(TagSets& sets);
     void RegisterStructTags(TagSets& sets);
 

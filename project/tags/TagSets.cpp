@@ -37,8 +37,10 @@ TagEntry MakeEntry(const TagDefEntry& definition, const TagCommRecord& record, s
 
 void SetCommIndex(TagEntry& e, const TagCommRecord& record)
 {
-    if (e.definition->value)
+    if (e.definition->value) {
         e.definition->value->SetCommunicationIndex(record.CommIndex());
+        e.commIndex = record.CommIndex();
+    }
 }
 
 bool ByElementIndex(const TagEntry& a, const TagEntry& b)
@@ -50,7 +52,9 @@ bool ByElementIndex(const TagEntry& a, const TagEntry& b)
 
 std::uint8_t TagEntry::CommIndex() const
 {
-    return definition && definition->value ? definition->value->GetCommunicationIndex() : 0xFF;
+    // Only the builder gives a value its communication index, and it gives
+    // the entry the same.
+    return definition && definition->value ? commIndex : 0xFF;
 }
 
 TagSets::TagSets() : arrays(11), structs(11)
@@ -112,10 +116,17 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
 {
     std::size_t simple = sets.simple.size();
+    std::vector<std::uint32_t>& perCommunication = sets.tagsPerCommunication;
     for (const TagDefEntry& definition : container.Entries()) {
         const std::uint32_t index = definition.CommRecordIndex();
-        if (index < records_.size() && !records_[index].hasMembers && records_[index].ElementCount() == 0)
+        if (index >= records_.size())
+            continue;
+        const TagCommRecord& record = records_[index];
+        if (!record.hasMembers && record.ElementCount() == 0)
             ++simple;
+        if (record.CommIndex() >= perCommunication.size())
+            perCommunication.resize(std::size_t(record.CommIndex()) + 1);
+        ++perCommunication[record.CommIndex()];
     }
     sets.simple.reserve(simple);
     for (const TagDefEntry& definition : container.Entries()) {

@@ -54,6 +54,10 @@ struct TagEntry {
     // at most 65,535 members (its count is 16 bits), so a position fits
     // below NoMember.
     std::uint16_t memberIndex = NoMember;
+    // The communication index the builder gave the definition's value,
+    // kept here too: the registration reads it for every tag and need not
+    // visit the value for it.
+    std::uint8_t commIndex = 0xFF;
     const TagCommRecord* record = nullptr;
 
     // The member's description; null for a tag that is no structure member.
@@ -129,6 +133,10 @@ struct TagSets {
     SimpleSet simple;
     ArraySet arrays;
     StructSet structs;
+    // The tags of the sets by the communication index of their records, as
+    // far as the builder counted them: how many each communication is
+    // about to be offered (a hint for its room, not a check).
+    std::vector<std::uint32_t> tagsPerCommunication;
 };
 
 // Adjusts an entry's options while the sets are built.

@@ -37,6 +37,16 @@ boost::shared_ptr<kq::TagAddressBag> CreatorWrapper::CreateNumericAddressPropert
     return inner_->CreateNumericAddressProperties(address);
 }
 
+void CreatorWrapper::SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressSymbolic& address)
+{
+    inner_->SetSymbolicAddressProperties(bag, address);
+}
+
+void CreatorWrapper::SetNumericAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressNumeric& address)
+{
+    inner_->SetNumericAddressProperties(bag, address);
+}
+
 bool CreatorWrapper::UsesNumericAddresses() const { return inner_->UsesNumericAddresses(); }
 
 std::string CreatorWrapper::GetDriverName() const { return inner_->GetDriverName(); }

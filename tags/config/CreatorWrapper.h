@@ -29,6 +29,8 @@ public:
     CreateCommunicationProperties(const KQL::ConfigFile::CommParameters& parameters) override;
     boost::shared_ptr<kq::TagAddressBag> CreateSymbolicAddressProperties(const KQL::KvpPlcAddressSymbolic& address) override;
     boost::shared_ptr<kq::TagAddressBag> CreateNumericAddressProperties(const KQL::KvpPlcAddressNumeric& address) override;
+    void SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressSymbolic& address) override;
+    void SetNumericAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressNumeric& address) override;
     bool UsesNumericAddresses() const override;
     std::string GetDriverName() const override;
     void SetSerialInterfaceOverride(const std::string&) override {}

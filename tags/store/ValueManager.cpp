@@ -12,12 +12,7 @@ std::atomic<std::uint64_t> changes{0};
 
 void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
 
-std::size_t HashOf(const DataModel::DataAbs* data)
-{
-    // Data objects lie at aligned addresses: mix the bits before the
-    // table masks the low ones.
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
-}
+std::size_t HashOf(const DataModel::DataAbs* data) { return kq::Utility::AddressHash(data); }
 
 boost::shared_ptr<ValueManager>& ProcessStore()
 {
@@ -91,8 +86,7 @@ void ValueManager::AddBucket(std::uint32_t firstId, std::uint32_t size)
 {
     Changed();
     buckets_.emplace_back(firstId, size);
-    // Room for the index entries of the values the bucket will take.
-    ReserveDataIds(size);
+    ReserveIndex(size);
 }
 
 void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size)
@@ -102,7 +96,16 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
         ++at;
     Changed();
     buckets_.emplace(at, firstId, size);
-    ReserveDataIds(size);
+    ReserveIndex(size);
+}
+
+void ValueManager::ReserveIndex(std::size_t count)
+{
+    // Room for the index entries of the values a bucket will take: a load
+    // fills its bucket without growing the map on the way.
+    dataIndex_.Reserve(indexedData_.size() + count,
+                       [this](std::uint32_t position) { return HashOf(indexedData_[position - 1]); });
+    ReserveDataIds(count);
 }
 
 void ValueManager::ReserveDataIds(std::size_t count)

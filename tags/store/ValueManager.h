@@ -127,6 +127,8 @@ private:
     std::size_t FindDataId(const DataModel::DataAbs* data) const;
     // Room for count more data objects, growing at least twofold.
     void ReserveDataIds(std::size_t count);
+    // The data ids and the map from data object to them, for `count` more.
+    void ReserveIndex(std::size_t count);
 
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;

@@ -58,11 +58,15 @@ public:
 };
 
 // One line per offered description: "<comm> <kind> mode=<m> life=<l> ..."
+// With keepEvery set, it also keeps the address bag of every so many
+// offered simple tags, the first included, as a driver may.
 class RegistrationRecorder : public KPN::DeSer::Tag::RegistrationObserverAbs {
 public:
     void OnTagOffered(std::uint8_t comm, const kq::Core::Tag::Description& tag, bool accepted) override
     {
         lines.push_back(std::to_string(comm) + " " + Describe(tag) + (accepted ? "" : " rejected"));
+        if (keepEvery && tag.IsSimple() && simpleOffered++ % keepEvery == 0)
+            kept.push_back(tag.GetAddressShared());
     }
     void OnRegistrationFinished(std::uint8_t comm) override { finished.push_back(comm); }
     static std::string Describe(const kq::Core::Tag::Description& tag)
@@ -88,6 +92,9 @@ public:
     }
     std::vector<std::string> lines;
     std::vector<std::uint8_t> finished;
+    unsigned keepEvery = 0;
+    unsigned simpleOffered = 0;
+    std::vector<boost::shared_ptr<kq::TagAddressBag>> kept;
 };
 
 class ProjectLoadTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "tests/project/ProjectLoadFixture.h"
 
 #include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "project/tags/TagRuntimeData.h"
 #include "project/tags/TagSetPrinter.h"
 #include "project/values/BoolValue.h"
@@ -101,6 +102,40 @@ TEST_F(ProjectLoadTest, RichProjectLoadsAndRegistersEveryTree)
     ASSERT_TRUE(line2.Execute(zone));
     kq::Core::Command::TagIOModeQuery elsewhere(ValueOf(6)->GetData());
     EXPECT_FALSE(line1.Execute(elsewhere));
+}
+
+// The registration fills one address bag tag after tag; a bag that a
+// driver keeps must keep its own tag's address, and every tag must reach
+// its communication with its own address.
+TEST_F(ProjectLoadTest, EveryTagIsRegisteredWithItsOwnAddressWhetherOrNotABagIsKept)
+{
+    // Names of growing length: the bag must grow on the way.
+    const auto name = [](unsigned i) { return "Motor" + std::string(8 * i, 'x') + std::to_string(i); };
+    Fixtures::ProjectWriter w("bags");
+    w.AddCommunication(Fixtures::Communication{});
+    const unsigned count = 7;
+    for (unsigned i = 0; i < count; ++i)
+        w.AddCommTag(0, name(i), SpecOf(Fixtures::CodeInt32));
+    registrations.keepEvery = 2;
+    ASSERT_TRUE(Load(w)) << recorder->All();
+
+    ASSERT_EQ(registrations.kept.size(), (count + 1) / 2);
+    for (unsigned k = 0; k < registrations.kept.size(); ++k) {
+        const unsigned i = 2 * k;
+        ASSERT_TRUE(registrations.kept[k]);
+        EXPECT_STREQ(registrations.kept[k]->Find("Symbol"), name(i).c_str());
+        EXPECT_EQ(registrations.kept[k]->Size(), 1u);
+    }
+    const std::shared_ptr<kq::Simulation::SimulatedPlc> plc = kq::Manager::Instance().GetSimulatedPlc(0);
+    ASSERT_TRUE(plc);
+    kq::Core::DataList data;
+    for (unsigned i = 0; i < count; ++i) {
+        plc->SetValue(name(i), kq::Simulation::PlcValue::FromInt(100 + i));
+        data.push_back(ValueOf(i)->GetData());
+    }
+    ASSERT_TRUE(kq::Manager::Instance().GetCommunication(0).PriorityReadSync(data));
+    for (unsigned i = 0; i < count; ++i)
+        EXPECT_EQ(ValueOf(i)->GetInt64(), 100 + std::int64_t(i)) << i;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "tests/project/ProjectLoadFixture.h"
 
+#include "platform/comm/kq/Core/Command/Commands.h"
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/TagRuntimeData.h"
@@ -93,6 +95,55 @@ TEST_F(ProjectLoadTest, RejectedTagIsReportedAndTheWalkGoesOn)
     std::vector<std::string> lines = registrations.lines;
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"0 simple(mode=0 life=0)", "0 simple(mode=0 life=0) rejected"}));
+}
+
+// The tags of several communications reach each in the file's order, and
+// a tag whose address fails stops the registration there: every tag before
+// it, of whichever communication, is registered, none after it.
+TEST_F(ProjectLoadTest, TagsReachTheirCommunicationsInOrderAndAFaultyAddressStopsWhereItStands)
+{
+    Fixtures::ProjectWriter w("order");
+    w.AddCommunication(Comm());
+    w.AddCommunication(Comm());
+    Fixtures::Communication numeric = Comm();
+    numeric.addressMode = "numeric";
+    w.AddCommunication(numeric);
+    const std::uint32_t a0 = w.AddCommTag(0, "A0", Spec(Fixtures::CodeInt16));
+    const std::uint32_t b0 = w.AddCommTag(1, "B0", Spec(Fixtures::CodeInt16));
+    const std::uint32_t a1 = w.AddCommTag(0, "A1", Spec(Fixtures::CodeInt16));
+    const std::uint32_t b1 = w.AddCommTag(1, "B1", Spec(Fixtures::CodeInt16));
+    w.AddAddressText("DB");
+    // A numeric address whose address text (byte 25) is not in the list.
+    std::vector<std::uint8_t> record(36, 0);
+    record[0] = 36;
+    record[15] = 2;
+    record[24] = 1;
+    record[25] = 9;
+    TagSpec faulty = Spec(Fixtures::CodeInt16);
+    faulty.commRecord = w.AddCommRecord(record, {});
+    w.AddTag(faulty);
+    const std::uint32_t a2 = w.AddCommTag(0, "A2", Spec(Fixtures::CodeInt16));
+    EXPECT_THROW(Load(w), std::out_of_range);
+
+    std::vector<std::string> lines = registrations.lines;
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"0 simple(mode=0 life=0)", "0 simple(mode=0 life=0)",
+                                               "1 simple(mode=0 life=0)", "1 simple(mode=0 life=0)"}));
+    const auto registeredWith = [this](int comm, std::uint32_t tag) {
+        kq::Core::Command::TagIOModeQuery query(ValueOf(tag)->GetData());
+        return kq::Manager::Instance().GetCommunication(comm).Execute(query);
+    };
+    EXPECT_TRUE(registeredWith(0, a0) && registeredWith(0, a1) && registeredWith(1, b0) && registeredWith(1, b1));
+    EXPECT_FALSE(registeredWith(0, a2));
+    // Each communication's PLC took the addresses in the file's order.
+    const std::shared_ptr<kq::Simulation::SimulatedPlc> plc0 = kq::Manager::Instance().GetSimulatedPlc(0);
+    const std::shared_ptr<kq::Simulation::SimulatedPlc> plc1 = kq::Manager::Instance().GetSimulatedPlc(1);
+    ASSERT_TRUE(plc0 && plc1);
+    EXPECT_EQ(plc0->Resolve("A0"), 0u);
+    EXPECT_EQ(plc0->Resolve("A1"), 1u);
+    EXPECT_EQ(plc0->Resolve("A2"), 2u);  // new: never registered
+    EXPECT_EQ(plc1->Resolve("B0"), 0u);
+    EXPECT_EQ(plc1->Resolve("B1"), 1u);
 }
 
 TEST_F(ProjectLoadTest, InvalidLifeTimeCycleFallsBackToTenSeconds)

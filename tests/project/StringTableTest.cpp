@@ -192,6 +192,67 @@ TEST_F(StringTableReader, KeepsTheTextsBeforeOneThatCannotBeRead)
     more.Close();
 }
 
+// Tables in id order without gaps, with gaps, out of order, with an id
+// twice (the first text counts) and with two ids of one text: each text is
+// read, whether the map was empty or held texts before.
+TEST_F(StringTableReader, ReadsTablesOfEveryOrderIntoEmptyAndFilledMaps)
+{
+    struct Text {
+        std::uint32_t id;
+        std::string text;
+        int sameAs = -1;  // the record whose text it shares
+    };
+    struct Case {
+        const char* name;
+        std::vector<Text> texts;
+        std::map<std::uint32_t, std::string> expected;
+    };
+    const std::string longText(40, 'L');
+    const Case cases[] = {
+        {"in order", {{4, "four"}, {5, ""}, {6, longText}, {7, "x"}}, {{4, "four"}, {5, ""}, {6, longText}, {7, "x"}}},
+        {"gaps", {{1, "one"}, {10, "ten"}, {11, longText}}, {{1, "one"}, {10, "ten"}, {11, longText}}},
+        {"out of order", {{8, "eight"}, {2, "two"}, {5, "five"}}, {{2, "two"}, {5, "five"}, {8, "eight"}}},
+        {"twice", {{3, "first"}, {3, "second"}, {4, "four"}}, {{3, "first"}, {4, "four"}}},
+        {"shared text", {{20, "shared"}, {21, "", 0}, {22, "own"}}, {{20, "shared"}, {21, "shared"}, {22, "own"}}},
+    };
+    int file = 0;
+    for (const Case& c : cases) {
+        const std::uint32_t textsAt = std::uint32_t(c.texts.size()) * 12;
+        std::vector<std::uint8_t> index, chars;
+        std::vector<std::uint32_t> offsets;
+        for (const Text& t : c.texts) {
+            const std::string& text = t.sameAs < 0 ? t.text : c.texts[std::size_t(t.sameAs)].text;
+            const std::uint32_t at = t.sameAs < 0 ? textsAt + std::uint32_t(chars.size()) : offsets[std::size_t(t.sameAs)];
+            offsets.push_back(at);
+            if (t.sameAs < 0)
+                chars.insert(chars.end(), text.begin(), text.end());
+            for (std::uint32_t w : {t.id, at, std::uint32_t(text.size()) + 1})
+                for (int i = 0; i < 4; ++i)
+                    index.push_back(std::uint8_t(w >> (8 * i)));
+        }
+        index.insert(index.end(), chars.begin(), chars.end());
+        const std::string path = dir.Path() + "table" + std::to_string(file++) + ".bin";
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(index.data()), std::streamsize(index.size()));
+        for (bool filled : {false, true}) {
+            KPN::Utility::FileStream in;
+            ASSERT_TRUE(in.Open(path, KPN::Utility::FileStream::ModeRead));
+            KPN::DeSer::SectionReader tableReader(in, index.size(), path);
+            StringMap map;
+            if (filled)
+                map.Insert(1000, "held");
+            EXPECT_TRUE(KPN::DeSer::LoadStringTable(tableReader, 0, std::uint32_t(c.texts.size()), map)) << c.name;
+            EXPECT_EQ(map.Size(), c.expected.size() + (filled ? 1 : 0)) << c.name;
+            for (const auto& e : c.expected)
+                EXPECT_EQ(map.Get(e.first), e.second) << c.name << " id " << e.first;
+            EXPECT_EQ(map.Get(1000), filled ? "held" : "") << c.name;
+            EXPECT_FALSE(map.Contains(999)) << c.name;
+            in.Close();
+        }
+    }
+    EXPECT_TRUE(recorder->messages.empty()) << recorder->All();
+}
+
 }  // namespace
 
 // The map answers the same for every order of insertion: ids with and

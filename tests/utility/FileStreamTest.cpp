@@ -170,6 +170,36 @@ TEST_F(FileStreamTest, ReadsBytesAndRecordsByContentOffset) {
   EXPECT_EQ(back, big);
 }
 
+// A read larger than a window comes straight from the file; small reads,
+// seeks and the end of the file around it see the same bytes as before.
+TEST_F(FileStreamTest, LargeReadsAndSmallReadsAroundThemSeeTheContentInOrder) {
+  std::string content;
+  for (int i = 0; i < 50000; ++i) content += static_cast<char>(i * 13 + i / 256);
+  FileStream s;
+  ASSERT_TRUE(s.Open(Make("large.bin", "\xEF\xBB\xBF" + content), FileStream::ModeRead));
+  std::vector<char> buffer(60000);
+  uint32_t n = 0;
+  ASSERT_TRUE(s.Seek(10));
+  ASSERT_TRUE(s.Read(buffer.data(), 5, &n));
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(10, 5));
+  // Partly from the window, the rest straight from the file.
+  ASSERT_TRUE(s.Read(buffer.data(), 20000, &n));
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(15, 20000));
+  EXPECT_EQ(s.GetPosition(), 20015u);
+  ASSERT_TRUE(s.Read(buffer.data(), 3, &n));
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(20015, 3));
+  ASSERT_TRUE(s.Seek(100));
+  ASSERT_TRUE(s.Read(buffer.data(), 60000, &n));
+  EXPECT_EQ(n, content.size() - 100);
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(100));
+  EXPECT_TRUE(s.IsEof());
+  ASSERT_TRUE(s.Read(buffer.data(), 10000, &n));
+  EXPECT_EQ(n, 0u);
+  ASSERT_TRUE(s.Seek(49990));
+  ASSERT_TRUE(s.Read(buffer.data(), 20000, &n));
+  EXPECT_EQ(std::string(buffer.data(), n), content.substr(49990));
+}
+
 TEST_F(FileStreamTest, WritesTheMarkOfItsEncoding) {
   struct Case { uint32_t encoding; std::string text; std::string bytes; } cases[] = {
       {FileStream::NONE, "\xC3\xA9", "\xC3\xA9"},

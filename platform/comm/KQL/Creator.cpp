@@ -29,22 +29,34 @@ Creator::CreateCommunicationProperties(const ConfigFile::CommParameters& paramet
 boost::shared_ptr<kq::TagAddressBag> Creator::CreateSymbolicAddressProperties(const KvpPlcAddressSymbolic& address)
 {
     auto bag = boost::make_shared<kq::TagAddressBag>();
-    bag->Set("Symbol", address.GetName());
-    if (address.HasIndex())
-        bag->Set("Index", std::to_string(address.GetIndex()));
+    SetSymbolicAddressProperties(*bag, address);
     return bag;
 }
 
 boost::shared_ptr<kq::TagAddressBag> Creator::CreateNumericAddressProperties(const KvpPlcAddressNumeric& address)
 {
     auto bag = boost::make_shared<kq::TagAddressBag>();
-    bag->Set("Area", std::to_string(address.area));
-    bag->Set("Address", std::to_string(address.numbers[0]) + "." + std::to_string(address.numbers[1]) + "." +
-                            std::to_string(address.numbers[2]) + "." + std::to_string(address.numbers[3]));
-    bag->Set("Text", address.name);
-    if (!address.text.empty())
-        bag->Set("Comment", address.text);
+    SetNumericAddressProperties(*bag, address);
     return bag;
+}
+
+void Creator::SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressSymbolic& address)
+{
+    bag.Clear();
+    bag.Set("Symbol", address.GetName());
+    if (address.HasIndex())
+        bag.Set("Index", std::to_string(address.GetIndex()));
+}
+
+void Creator::SetNumericAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressNumeric& address)
+{
+    bag.Clear();
+    bag.Set("Area", std::to_string(address.area));
+    bag.Set("Address", std::to_string(address.numbers[0]) + "." + std::to_string(address.numbers[1]) + "." +
+                           std::to_string(address.numbers[2]) + "." + std::to_string(address.numbers[3]));
+    bag.Set("Text", address.name);
+    if (!address.text.empty())
+        bag.Set("Comment", address.text);
 }
 
 } // namespace KQL

@@ -13,6 +13,8 @@ public:
     CreateCommunicationProperties(const ConfigFile::CommParameters& parameters) override;
     boost::shared_ptr<kq::TagAddressBag> CreateSymbolicAddressProperties(const KvpPlcAddressSymbolic& address) override;
     boost::shared_ptr<kq::TagAddressBag> CreateNumericAddressProperties(const KvpPlcAddressNumeric& address) override;
+    void SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressSymbolic& address) override;
+    void SetNumericAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressNumeric& address) override;
     bool UsesNumericAddresses() const override { return m_Numeric; }
     std::string GetDriverName() const override { return m_Driver; }
     void SetSerialInterfaceOverride(const std::string& interfaceName) override { m_SerialInterface = interfaceName; }

@@ -19,6 +19,17 @@ public:
     CreateCommunicationProperties(const ConfigFile::CommParameters& parameters) = 0;
     virtual boost::shared_ptr<kq::TagAddressBag> CreateSymbolicAddressProperties(const KvpPlcAddressSymbolic& address) = 0;
     virtual boost::shared_ptr<kq::TagAddressBag> CreateNumericAddressProperties(const KvpPlcAddressNumeric& address) = 0;
+    // The same entries written into a bag of the caller's, whose own
+    // entries go first: a caller that registers one tag after the other
+    // fills one bag again and again instead of making one per tag.
+    virtual void SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressSymbolic& address)
+    {
+        bag = *CreateSymbolicAddressProperties(address);
+    }
+    virtual void SetNumericAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressNumeric& address)
+    {
+        bag = *CreateNumericAddressProperties(address);
+    }
     virtual bool UsesNumericAddresses() const = 0;
     virtual std::string GetDriverName() const = 0;
     virtual void SetSerialInterfaceOverride(const std::string& interfaceName) = 0;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace KQL {
 
@@ -11,10 +13,9 @@ class KvpPlcAddressSymbolic {
 public:
     static const int NoIndex = static_cast<int>(0x80000000u);
 
-    KvpPlcAddressSymbolic(const std::string& name, int index) : m_Parts{name, "", "", ""}, m_Index(index) {}
-    KvpPlcAddressSymbolic(const std::string& a, const std::string& b, const std::string& c, const std::string& d,
-                          int index)
-        : m_Parts{a, b, c, d}, m_Index(index)
+    KvpPlcAddressSymbolic(std::string name, int index) : m_Parts{std::move(name), "", "", ""}, m_Index(index) {}
+    KvpPlcAddressSymbolic(std::string_view a, std::string_view b, std::string_view c, std::string_view d, int index)
+        : m_Parts{std::string(a), std::string(b), std::string(c), std::string(d)}, m_Index(index)
     {
     }
     // The non-empty parts joined with ".".

@@ -52,6 +52,12 @@ bool CommunicationProxy::RegisterTag(const Core::Tag::Special::Base& tag) const
     return m_Communication && m_Communication->RegisterTag(tag);
 }
 
+void CommunicationProxy::ReserveTags(std::size_t count) const
+{
+    if (m_Communication)
+        m_Communication->ReserveTags(count);
+}
+
 void CommunicationProxy::RegistrationFinished() const
 {
     if (m_Communication)

@@ -42,6 +42,8 @@ public:
                    const boost::function<void(bool)>& done) const;
     bool RegisterTag(const Core::Tag::Description& tag) const;
     bool RegisterTag(const Core::Tag::Special::Base& tag) const;
+    // The number of tags about to be registered: a hint, never a limit.
+    void ReserveTags(std::size_t count) const;
     void RegistrationFinished() const;
     bool isCommunicationEnabled() const;
 

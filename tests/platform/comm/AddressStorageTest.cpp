@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,45 @@ struct Traits {
     static bool IsEmpty(std::uint32_t e) { return e == 0; }
 };
 
+TEST(TagAddressBag, KeysThatBeginAlikeStayApartInTextOrder)
+{
+    kq::TagAddressBag bag;
+    bag.Set("Index", "1");
+    bag.Set("Ind", "2");
+    bag.Set("Indexes", "3");
+    bag.Set(std::string("Ind"), std::string());  // replaced by an empty text
+    bag.Set("", "none");
+    std::vector<std::string> keys;
+    for (const auto& entry : bag)
+        keys.push_back(entry.first);
+    EXPECT_EQ((std::vector<std::string>{"", "Ind", "Index", "Indexes"}), keys);
+    EXPECT_STREQ("", bag.Find("Ind"));
+    EXPECT_STREQ("1", bag.Find("Index"));
+    EXPECT_STREQ("3", bag.Find("Indexes"));
+    EXPECT_STREQ("none", bag.Find(""));
+}
+
+TEST(TagAddressBag, AClearedBagIsFilledAgainWhileItsCopiesKeepTheirTexts)
+{
+    kq::TagAddressBag bag;
+    bag.Set("Symbol", "Motor");
+    bag.Set("Index", "3");
+    const kq::TagAddressBag copy = bag;
+    const char* motor = copy.Find("Symbol");
+    bag.Clear();
+    EXPECT_TRUE(bag.Empty());
+    EXPECT_EQ(nullptr, bag.Find("Symbol"));
+    bag.Set("Symbol", "Pump");
+    // Cleared and filled once more, now as the buffer's only holder.
+    bag.Clear();
+    bag.Set("Symbol", std::string(100, 'p'));
+    bag.Clear();
+    bag.Set("Area", "DB1");
+    EXPECT_EQ((std::map<std::string, std::string>{{"Area", "DB1"}}), Contents(bag));
+    EXPECT_EQ((std::map<std::string, std::string>{{"Index", "3"}, {"Symbol", "Motor"}}), Contents(copy));
+    EXPECT_STREQ("Motor", motor);
+}
+
 TEST(OpenHashTable, FindsEveryEntryAcrossGrowthAndNothingElse)
 {
     // Keys that collide in their low bits, as aligned addresses would.
@@ -80,6 +120,74 @@ TEST(OpenHashTable, FindsEveryEntryAcrossGrowthAndNothingElse)
     }
     const std::uint32_t absent = count + 1;
     EXPECT_EQ(nullptr, table.Find(absent * 64, [absent](std::uint32_t e) { return e == absent; }));
+}
+
+TEST(OpenHashTable, AReservedTableTakesItsEntriesWithoutGrowingAndKeepsThoseItHad)
+{
+    kq::Utility::OpenHashTable<std::uint32_t, Traits> table;
+    const auto hashOf = [](std::uint32_t e) { return std::size_t(e) * 64; };
+    const auto add = [&](std::uint32_t k) {
+        std::uint32_t& place = table.Probe(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_TRUE(Traits::IsEmpty(place));
+        place = k;
+        table.Added(hashOf);
+    };
+    for (std::uint32_t k = 1; k <= 10; ++k)
+        add(k);
+    const std::uint32_t count = 3000;
+    table.Reserve(count, hashOf);
+    const std::size_t capacity = table.Capacity();
+    EXPECT_GE(capacity * 3, count * 4);
+    EXPECT_LT(capacity * 3, count * 8);  // no larger than growing would make it
+    for (std::uint32_t k = 11; k <= count; ++k)
+        add(k);
+    EXPECT_EQ(capacity, table.Capacity());
+    table.Reserve(5, hashOf);  // never shrinks
+    EXPECT_EQ(capacity, table.Capacity());
+    for (std::uint32_t k = 1; k <= count; ++k) {
+        const std::uint32_t* found = table.Find(k * 64, [k](std::uint32_t e) { return e == k; });
+        ASSERT_NE(nullptr, found) << k;
+        EXPECT_EQ(k, *found);
+    }
+}
+
+// Objects made one after the other take neighbouring places, never the
+// same; a table over such objects, and over objects far apart, finds each.
+TEST(OpenHashTable, AddressHashKeepsNeighboursTogetherAndApart)
+{
+    struct alignas(16) Object {
+        char bytes[48];
+    };
+    std::vector<Object> row(4000);
+    std::vector<std::unique_ptr<Object>> scattered;
+    for (int i = 0; i < 4000; ++i)
+        scattered.emplace_back(new Object);
+    std::size_t neighbours = 0;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        const std::size_t step = kq::Utility::AddressHash(&row[i]) - kq::Utility::AddressHash(&row[i - 1]);
+        neighbours += step == sizeof(Object) / 16;
+    }
+    EXPECT_GE(neighbours, row.size() - 1 - 4);  // at most four runs of 64 KiB end within the row
+
+    std::vector<const void*> objects;
+    for (const Object& o : row)
+        objects.push_back(&o);
+    for (const auto& o : scattered)
+        objects.push_back(o.get());
+    kq::Utility::OpenHashTable<std::uint32_t, Traits> table;
+    const auto hashOf = [&](std::uint32_t e) { return kq::Utility::AddressHash(objects[e - 1]); };
+    for (std::uint32_t k = 1; k <= objects.size(); ++k) {
+        std::uint32_t& place = table.Probe(hashOf(k), [&](std::uint32_t e) { return objects[e - 1] == objects[k - 1]; });
+        ASSERT_TRUE(Traits::IsEmpty(place)) << k;
+        place = k;
+        table.Added(hashOf);
+    }
+    for (std::uint32_t k = 1; k <= objects.size(); ++k) {
+        const std::uint32_t* found =
+            table.Find(hashOf(k), [&](std::uint32_t e) { return objects[e - 1] == objects[k - 1]; });
+        ASSERT_NE(nullptr, found) << k;
+        EXPECT_EQ(k, *found);
+    }
 }
 
 TEST(SimulatedPlc, ManyAndLongAddressesKeepTheirSlotsAndValues)

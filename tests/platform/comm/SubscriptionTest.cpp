@@ -241,3 +241,31 @@ TEST_F(CommFixture, ManyThreadsReadAndWriteWhileThePlcChangesAndASubscriptionRun
     for (auto* d : half)
         d->RemoveObserver(&log);
 }
+
+// The number of tags to come is a hint: tags registered before and after it,
+// beyond it, twice under one address and moved to another address are all
+// read from their own addresses.
+TEST_F(CommFixture, TagsRegisteredAroundAReservationAreReadFromTheirAddresses)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.t0=100\nUpdateCycle=5000\n");
+    const int count = 300;
+    std::vector<std::unique_ptr<DataModel::Data<int>>> data;
+    for (int i = 0; i < count + 1; ++i)
+        data.emplace_back(new DataModel::Data<int>);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(Register(proxy, *data[i], "t" + std::to_string(i)));
+    proxy.ReserveTags(200);
+    for (int i = 3; i < count; ++i)
+        ASSERT_TRUE(Register(proxy, *data[i], "t" + std::to_string(i)));
+    ASSERT_TRUE(Register(proxy, *data[count], "t5"));  // shares t5's cell
+    ASSERT_TRUE(Register(proxy, *data[7], "t8"));      // moves to t8
+    for (int i = 1; i < count; ++i)
+        Plc()->SetValue("t" + std::to_string(i), kq::Simulation::PlcValue::FromInt(100 + i));
+    kq::Core::DataList list;
+    for (auto& d : data)
+        list.push_back(d.get());
+    ASSERT_TRUE(proxy.PriorityReadSync(list));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(i == 7 ? 108 : 100 + i, data[i]->GetValue()) << i;
+    EXPECT_EQ(105, data[count]->GetValue());
+}

@@ -87,6 +87,17 @@ SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
     return m_Cells.size() - 1;
 }
 
+void SimulatedPlc::Reserve(std::size_t count)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::size_t total = m_Cells.size() + count;
+    m_CellHashes.reserve(total);
+    m_Slots.Reserve(total, [this](std::uint32_t position) {
+        const char* text = m_Cells[position - 1].address;
+        return HashOf(text, std::strlen(text));
+    });
+}
+
 SimulatedPlc::Slot SimulatedPlc::Resolve(const std::string& address)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -44,6 +44,9 @@ public:
     // the PLC's life, so that transfers need no lookup by text.
     typedef std::size_t Slot;
     Slot Resolve(const std::string& address);
+    // Room for `count` more addresses, so that resolving them grows no
+    // index on the way.
+    void Reserve(std::size_t count);
     std::string GetAddress(Slot slot) const;
     // Reads slots under one lock; `blockMs` is the longest wait of them.
     // `values[i]` is set where `outcomes[i]` is Ok.

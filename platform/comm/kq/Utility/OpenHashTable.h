@@ -33,6 +33,14 @@ public:
                 return place;
         }
     }
+    // Starts loading the first place a probe of `hash` looks at, so that
+    // other work can be done while it comes from memory.
+    void Prefetch(std::size_t hash) const
+    {
+        if (!places_.empty())
+            __builtin_prefetch(&places_[hash & (places_.size() - 1)]);
+    }
+
     template <class Match>
     const Entry* Find(std::size_t hash, Match matches) const
     {
@@ -55,7 +63,40 @@ public:
     {
         if (++count_ * 4 <= places_.size() * 3)
             return;
-        std::vector<Entry> old(places_.size() * 2, Traits::Empty());
+        Rehash(places_.size() * 2, hashOf);
+    }
+
+    // Makes room for `count` entries in all, so that adding them rehashes
+    // nothing: the table takes at once the size that growing entry by
+    // entry would reach.
+    template <class HashOf>
+    void Reserve(std::size_t count, HashOf hashOf)
+    {
+        std::size_t capacity = places_.empty() ? MinCapacity : places_.size();
+        while (count * 4 > capacity * 3)
+            capacity *= 2;
+        if (capacity != places_.size())
+            Rehash(capacity, hashOf);
+    }
+
+    std::size_t Size() const { return count_; }
+    // The number of places (a power of two, or 0 before the first probe).
+    std::size_t Capacity() const { return places_.size(); }
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Entry& entry : places_)
+            if (!Traits::IsEmpty(entry))
+                visit(entry);
+    }
+
+private:
+    static constexpr std::size_t MinCapacity = 16;
+
+    template <class HashOf>
+    void Rehash(std::size_t capacity, HashOf hashOf)
+    {
+        std::vector<Entry> old(capacity, Traits::Empty());
         old.swap(places_);
         const std::size_t mask = places_.size() - 1;
         for (const Entry& entry : old) {
@@ -68,21 +109,24 @@ public:
         }
     }
 
-    std::size_t Size() const { return count_; }
-    template <class Visit>
-    void ForEach(Visit visit) const
-    {
-        for (const Entry& entry : places_)
-            if (!Traits::IsEmpty(entry))
-                visit(entry);
-    }
-
-private:
-    static constexpr std::size_t MinCapacity = 16;
-
     std::vector<Entry> places_;
     std::size_t count_ = 0;
 };
+
+// A hash of an object's address, for tables of objects that are mostly
+// made one after the other (the data objects of a project, at its load).
+// Within each run of 4096 16-byte units the hash follows the address, so
+// that objects made in a row take and are found at neighbouring places,
+// cache line after cache line, instead of one place anywhere in the table
+// each; the runs are scattered over the table by a multiplicative mix of
+// their number. Objects 16 bytes apart or more never share a place within
+// a run.
+inline std::size_t AddressHash(const void* object)
+{
+    const std::uint64_t unit = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) >> 4;
+    const std::uint64_t run = unit >> 12;
+    return static_cast<std::size_t>(unit + ((run * 0x9E3779B97F4A7C15ull) >> 28));
+}
 
 // Entries that are positions in a container kept beside the table, counted
 // from 1; 0 marks an empty place.

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,12 +74,11 @@ public:
     typedef std::vector<Entry>::const_iterator const_iterator;
 
     // Sets or replaces the value of a key.
-    void Set(const std::string& key, const std::string& value)
+    void Set(std::string_view key, std::string_view value)
     {
-        Core::TagAddress::detail::Less less;
-        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), key.c_str(),
-                                   [&](const Entry& e, const char* k) { return less(e.first, k); });
-        const bool found = it != m_Entries.end() && std::strcmp(it->first, key.c_str()) == 0;
+        auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), key,
+                                   [](const Entry& e, std::string_view k) { return Compare(e.first, k) < 0; });
+        const bool found = it != m_Entries.end() && Compare(it->first, key) == 0;
         const std::size_t index = static_cast<std::size_t>(it - m_Entries.begin());
         Reserve(value.size() + 1 + (found ? 0 : key.size() + 1));
         const char* v = Append(value);
@@ -107,6 +107,17 @@ public:
     bool Empty() const { return m_Entries.empty(); }
     const_iterator begin() const { return m_Entries.begin(); }
     const_iterator end() const { return m_Entries.end(); }
+    // Removes every entry. A text buffer that no copy shares is kept for
+    // the next texts; a shared one stays with the copies.
+    void Clear()
+    {
+        m_Entries.clear();
+        if (m_Texts && m_Texts.use_count() != 1) {
+            m_Texts.reset();
+            m_Capacity = 0;
+        }
+        m_Used = 0;
+    }
 
 private:
     // Makes room for `bytes` more in a buffer of the bag's own.
@@ -128,12 +139,22 @@ private:
         m_Texts = texts;
         m_Capacity = capacity;
     }
-    const char* Append(const std::string& text)
+    const char* Append(std::string_view text)
     {
         char* at = m_Texts.get() + m_Used;
-        std::memcpy(at, text.c_str(), text.size() + 1);
+        if (!text.empty())
+            std::memcpy(at, text.data(), text.size());
+        at[text.size()] = 0;
         m_Used += text.size() + 1;
         return at;
+    }
+    // The order of Less between a stored key and a key to set.
+    static int Compare(const char* stored, std::string_view key)
+    {
+        const int c = key.empty() ? 0 : std::strncmp(stored, key.data(), key.size());
+        if (c != 0)
+            return c;
+        return stored[key.size()] == 0 ? 0 : 1;
     }
 
     std::vector<Entry> m_Entries;

@@ -23,6 +23,10 @@ public:
                            const boost::function<void(bool)>& done) = 0;
     virtual bool RegisterTag(const Core::Tag::Description& tag) = 0;
     virtual bool RegisterTag(const Core::Tag::Special::Base& tag) = 0;
+    // Tells how many more tags are about to be registered, so that the
+    // communication can make its room at once; a communication that keeps
+    // nothing per tag ignores it.
+    virtual void ReserveTags(std::size_t) {}
     virtual void RegistrationFinished() = 0;
     virtual bool IsEnabled() const = 0;
     // Ends every thread of the communication; pending requests complete

@@ -23,12 +23,28 @@ std::string AddressKey(const TagAddressBag* bag)
 {
     if (!bag)
         return std::string();
-    const char* symbol = bag->Find("Symbol");
+    // One pass over the few entries picks every key the address is made of.
+    const char* symbol = nullptr;
+    const char* areaEntry = nullptr;
+    const char* address = nullptr;
+    const char* text = nullptr;
+    const char* index = nullptr;
+    for (const TagAddressBag::Entry& entry : *bag) {
+        const char* k = entry.first;
+        if (std::strcmp(k, "Symbol") == 0)
+            symbol = entry.second;
+        else if (std::strcmp(k, "Area") == 0)
+            areaEntry = entry.second;
+        else if (std::strcmp(k, "Address") == 0)
+            address = entry.second;
+        else if (std::strcmp(k, "Text") == 0)
+            text = entry.second;
+        else if (std::strcmp(k, "Index") == 0)
+            index = entry.second;
+    }
     std::string key = symbol ? symbol : "";
-    const char* area = key.empty() ? bag->Find("Area") : nullptr;
+    const char* area = key.empty() ? areaEntry : nullptr;
     if (area) {
-        const char* address = bag->Find("Address");
-        const char* text = bag->Find("Text");
         const bool hasText = text && *text;
         // The all-zero numeric address stands for "no name of its own".
         if (std::strcmp(area, "0") == 0 && address && std::strcmp(address, "0.0.0.0") == 0 && !hasText)
@@ -37,20 +53,19 @@ std::string AddressKey(const TagAddressBag* bag)
         if (hasText)
             key.append(":").append(text);
     }
-    if (const char* index = bag->Find("Index"))
+    if (index)
         key.append("[").append(index).append("]");
     return key;
 }
 
-std::size_t HashOf(const DataModel::DataAbs* data)
-{
-    // Data objects lie at aligned addresses: mix the bits before the
-    // table masks the low ones.
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 32);
-}
+std::size_t HashOf(const DataModel::DataAbs* data) { return Utility::AddressHash(data); }
 
-// The table masks the low bits of a hash; a higher byte tells entries apart.
-std::uint8_t HashByte(std::size_t hash) { return static_cast<std::uint8_t>(hash >> 24); }
+// A byte of a mix of the whole address tells entries apart: the place's
+// hash follows the address and says little beyond the place.
+std::uint8_t HashByte(const DataModel::DataAbs* data)
+{
+    return static_cast<std::uint8_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 56);
+}
 
 // One synchronous request between the caller and the worker.
 struct SyncState {
@@ -322,7 +337,7 @@ std::uint32_t SimulatedCommunication::FindPosition(DataModel::DataAbs* data) con
 {
     const std::size_t hash = HashOf(data);
     const std::uint32_t* found = m_TagIndex.Find(hash, [&](std::uint32_t position) {
-        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+        return m_TagHashes[position - 1] == HashByte(data) && m_Tags[position - 1].data == data;
     });
     return found ? *found : 0;
 }
@@ -349,17 +364,19 @@ const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel
 
 void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
 {
-    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
+    // The index's place comes from memory while the PLC resolves the address.
     const std::size_t hash = HashOf(data);
+    m_TagIndex.Prefetch(hash);
+    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
     std::uint32_t& place = m_TagIndex.Probe(hash, [&](std::uint32_t position) {
-        return m_TagHashes[position - 1] == HashByte(hash) && m_Tags[position - 1].data == data;
+        return m_TagHashes[position - 1] == HashByte(data) && m_Tags[position - 1].data == data;
     });
     if (!Utility::PositionTraits::IsEmpty(place)) {
         m_Tags[place - 1] = tag;
         return;
     }
     m_Tags.push_back(tag);
-    m_TagHashes.push_back(HashByte(hash));
+    m_TagHashes.push_back(HashByte(data));
     place = static_cast<std::uint32_t>(m_Tags.size());
     m_TagIndex.Added([this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
 }
@@ -668,6 +685,19 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
     for (const auto& entry : registrar.entries)
         SetTag(entry.data, entry.address, entry.mode);
     return true;
+}
+
+void SimulatedCommunication::ReserveTags(std::size_t count)
+{
+    if (m_Stopped)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const std::size_t total = m_Tags.size() + count;
+        m_TagHashes.reserve(total);
+        m_TagIndex.Reserve(total, [this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
+    }
+    m_Plc->Reserve(count);
 }
 
 bool SimulatedCommunication::RegisterTag(const Core::Tag::Special::Base& tag)

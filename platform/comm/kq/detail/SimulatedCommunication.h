@@ -36,6 +36,7 @@ public:
                    const boost::function<void(bool)>& done) override;
     bool RegisterTag(const Core::Tag::Description& tag) override;
     bool RegisterTag(const Core::Tag::Special::Base& tag) override;
+    void ReserveTags(std::size_t count) override;
     void RegistrationFinished() override;
     bool IsEnabled() const override;
     void Stop() override;
