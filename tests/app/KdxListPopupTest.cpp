@@ -97,12 +97,10 @@ protected:
         Click(kSelect);
         return Watch("list", 20000, [&](const Picture& p) {
             list = GreenArea(p);
-            return !IsEmpty(list) && list.right - list.left >= kListWidth - 4 && list.bottom - list.top >= kListHeight - 4;
+            return !IsEmpty(list) && AppTest::FillsSize(list, kListWidth, kListHeight);
         });
     }
-    static Box In(const Box& list, const Box& part) {
-        return {list.left + part.left, list.top + part.top, list.left + part.right, list.top + part.bottom};
-    }
+    static Box In(const Box& list, const Box& part) { return AppTest::Inside(list, part); }
     void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
     bool WritesChosen(const std::string& name) {
         return AppTest::WaitFor(20000, [&] { return plc.Record().find("write Chosen=" + name + "\n") != std::string::npos; });

@@ -149,6 +149,16 @@ inline std::vector<Box> InkRows(const Fixtures::VirtualDisplay::Picture& p, cons
 // The input field of a keyboard screen (key function 1172) in the box: the
 // typed text, or the entries of the list the keyboard is opened as, in the
 // text style given.
+// A part given relative to an outer box (a key of a pop-up found on screen).
+inline Box Inside(const Box& outer, const Box& part) {
+    return {outer.left + part.left, outer.top + part.top, outer.left + part.right, outer.top + part.bottom};
+}
+
+// Whether the box found is at least about that large (a pop-up fully drawn).
+inline bool FillsSize(const Box& b, int width, int height) {
+    return b.right - b.left >= width - 4 && b.bottom - b.top >= height - 4;
+}
+
 // Whether a box holds no pixel (as BoundsOf answers when nothing matched).
 inline bool IsEmpty(const Box& b) { return b.right <= b.left || b.bottom <= b.top; }
 
