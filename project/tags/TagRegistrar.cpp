@@ -1,6 +1,7 @@
 #include "project/tags/TagRegistrar.h"
 
 #include "platform/comm/KQL/CreatorAbs.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/RegistrationContext.h"
@@ -157,6 +158,14 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
         offered.clear();
         descriptions.clear();
         const std::size_t end = std::min(entries.size(), first + Group);
+        // A communication's records and definitions lie apart in memory:
+        // the group's are asked for at once, not one miss after the other.
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint8_t* bytes = entries[i]->record->bytes.data();
+            kq::Utility::PrefetchLine(bytes);
+            kq::Utility::PrefetchLine(bytes + entries[i]->record->bytes.size() - 1);
+            kq::Utility::PrefetchLine(entries[i]->definition);
+        }
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];
             AddressBag& bag = bags[tags.size()];
