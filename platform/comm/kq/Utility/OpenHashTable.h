@@ -14,11 +14,13 @@
 namespace kq {
 namespace Utility {
 
-// Asks for the cache line of `address` without waiting for it. GCC 12
-// drops __builtin_prefetch (and _mm_prefetch) once the caller is inlined,
-// so x86 gets the instruction itself.
+// Asks for the cache line of `address` (null: nothing) without waiting
+// for it. GCC 12 drops __builtin_prefetch (and _mm_prefetch) once the
+// caller is inlined, so x86 gets the instruction itself.
 inline void PrefetchLine(const void* address)
 {
+    if (!address)
+        return;
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
 #else
