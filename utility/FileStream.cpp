@@ -169,8 +169,10 @@ bool FileStream::Read(void* destination, uint32_t count, uint32_t* readCount) {
   if (!CanRead()) return false;
   uint32_t copied = 0;
   // The end of the file is asked for (three system calls) only when the
-  // window holds nothing.
-  if (!(m_windowIndex == -1 && m_file.IsEof())) {
+  // window holds nothing and the read is small: a large read at the end
+  // simply gets nothing.
+  const bool straight = m_windowIndex == -1 && m_pending == 0 && count >= WindowBytes();
+  if (straight || !(m_windowIndex == -1 && m_file.IsEof())) {
     char* out = static_cast<char*>(destination);
     while (copied < count) {
       // What the window does not hold, and would take more than one window

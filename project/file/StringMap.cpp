@@ -263,9 +263,7 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
                 return store(reader.ReportUnreadable(Section, "text " + std::to_string(id) +
                                                                   ": the texts come to more than 4 GiB"));
             reader.Seek(at, Section);
-            chars.resize(begin + length);
-            if (!reader.TryRead(&chars[begin], length)) {
-                chars.resize(begin);
+            if (!reader.TryAppend(chars, length)) {
                 return store(
                     reader.ReportUnreadable(Section, "text " + std::to_string(id) + " cannot be read"));
             }

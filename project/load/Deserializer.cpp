@@ -4,6 +4,7 @@
 #include "project/ProjectAbs.h"
 #include "platform/comm/KQL/Exception.h"
 #include "platform/comm/kq/Manager.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
 #include "project/file/ByteFields.h"
 #include "project/file/SectionReader.h"
 #include "project/load/ErrorReporter.h"
@@ -234,8 +235,16 @@ void Deserializer::SetUpSubscriptions()
         if (!project_.GetBitTagFlag())
             project_.SetBitTagFlag(e.definition->DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04));
     };
-    for (const TagEntry& e : sets_->simple)
-        visit(e);
+    // The values lie apart in memory at no stride the hardware follows:
+    // each is asked for some tags ahead of its visit.
+    constexpr std::size_t Ahead = 8;
+    const auto begin = sets_->simple.begin();
+    const std::size_t count = sets_->simple.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count && begin[std::ptrdiff_t(i + Ahead)].definition)
+            kq::Utility::PrefetchLine(begin[std::ptrdiff_t(i + Ahead)].definition->value);
+        visit(begin[std::ptrdiff_t(i)]);
+    }
     for (const auto& item : sets_->arrays)
         for (const TagEntry& e : item.second.elements)
             visit(e);

@@ -1,6 +1,7 @@
 #include "project/tags/TagRegistrar.h"
 
 #include "platform/comm/KQL/CreatorAbs.h"
+#include "platform/comm/kq/Utility/OpenHashTable.h"
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/RegistrationContext.h"
@@ -12,6 +13,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,7 +75,11 @@ bool TagRegistrar::RegisterWithCommunication(const kq::Core::Tag::Description& t
     if (!created_[commIndex])
         return false;
     const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
-    const bool accepted = proxy.RegisterTag(tag);
+    return Offered(commIndex, tag, proxy.RegisterTag(tag));
+}
+
+bool TagRegistrar::Offered(std::uint8_t commIndex, const kq::Core::Tag::Description& tag, bool accepted)
+{
     if (observer_)
         observer_->OnTagOffered(commIndex, tag, accepted);
     if (!accepted) {
@@ -101,14 +107,14 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
     std::vector<std::vector<TagEntry*>> byCommunication(created_.size());
     for (std::size_t i = 0; i < byCommunication.size() && i < sets.tagsPerCommunication.size(); ++i)
         byCommunication[i].reserve(sets.tagsPerCommunication[i]);
-    // One bag serves tag after tag as long as no communication keeps it;
-    // one that does keeps it, and the next tag gets a new bag.
+    // The bags serve tag after tag as long as no communication keeps them;
+    // a bag that one keeps stays its, and the next tag gets a new bag.
     AddressBag bag;
+    std::vector<AddressBag> bags;
     const auto registerWaiting = [&] {
-        for (std::vector<TagEntry*>& waiting : byCommunication) {
-            for (TagEntry* entry : waiting)
-                RegisterSimpleTag(*entry, bag);
-            waiting.clear();
+        for (std::size_t i = 0; i < byCommunication.size(); ++i) {
+            RegisterTogether(std::uint8_t(i), byCommunication[i], bags);
+            byCommunication[i].clear();
         }
     };
     for (TagEntry& entry : sets.simple) {
@@ -125,6 +131,58 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
         RegisterSimpleTag(entry, bag);
     }
     registerWaiting();
+}
+
+void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<TagEntry*>& entries,
+                                    std::vector<AddressBag>& bags)
+{
+    // A communication that was not created takes no tag, and hears of none.
+    if (entries.empty() || !created_[commIndex])
+        return;
+    const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
+    // Some dozens at a time: the communication takes each group under one
+    // lock and in one pass over its indexes.
+    constexpr std::size_t Group = 64;
+    bags.resize(Group);
+    std::vector<kq::Core::Tag::SimpleTag> tags;
+    tags.reserve(Group);
+    std::vector<TagEntry*> offered;
+    offered.reserve(Group);
+    std::vector<const kq::Core::Tag::Description*> descriptions;
+    descriptions.reserve(Group);
+    std::vector<std::uint8_t> accepted;
+    for (std::size_t first = 0; first < entries.size(); first += Group) {
+        // The descriptions of the last group go first: their bags are then
+        // free again, unless someone kept them.
+        tags.clear();
+        offered.clear();
+        descriptions.clear();
+        const std::size_t end = std::min(entries.size(), first + Group);
+        // A communication's records and definitions lie apart in memory:
+        // the group's are asked for at once, not one miss after the other.
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint8_t* bytes = entries[i]->record->bytes.data();
+            kq::Utility::PrefetchLine(bytes);
+            kq::Utility::PrefetchLine(bytes + entries[i]->record->bytes.size() - 1);
+            kq::Utility::PrefetchLine(entries[i]->definition);
+        }
+        for (std::size_t i = first; i < end; ++i) {
+            TagEntry& entry = *entries[i];
+            AddressBag& bag = bags[tags.size()];
+            if (!SetTagAddressProperties(context_, *entry.record, bag))
+                continue;
+            tags.emplace_back(entry.definition->data, bag, GetRegistrationMode(entry),
+                              LifeTimeCycleOf(context_, entry, commIndex));
+            offered.push_back(&entry);
+        }
+        for (const kq::Core::Tag::SimpleTag& tag : tags)
+            descriptions.push_back(&tag);
+        proxy.RegisterTags(descriptions, accepted);
+        for (std::size_t k = 0; k < tags.size(); ++k) {
+            if (Offered(commIndex, tags[k], accepted[k] != 0))
+                offered[k]->flags |= TagEntry::FlagRegistered;
+        }
+    }
 }
 
 void TagRegistrar::RegisterSimpleTag(TagEntry& entry, AddressBag& bag)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace KPN {
 namespace DeSer {
@@ -40,6 +41,14 @@ private:
     void RegisterSimpleTags(TagSets& sets);
     // One simple tag, with `bag` as the bag to fill for it.
     void RegisterSimpleTag(TagEntry& entry, boost::shared_ptr<kq::TagAddressBag>& bag);
+    // Simple tags of one communication that raise no message but a refusal
+    // and throw nothing, in their order, some at a time; `bags` are the bags
+    // to fill for them.
+    void RegisterTogether(std::uint8_t commIndex, const std::vector<TagEntry*>& entries,
+                          std::vector<boost::shared_ptr<kq::TagAddressBag>>& bags);
+    // Tells the observer of an offered tag and reports a refusal; true
+    // when the tag was accepted.
+    bool Offered(std::uint8_t commIndex, const kq::Core::Tag::Description& tag, bool accepted);
     void RegisterArrayTags(TagSets& sets);
     void RegisterStructTags(TagSets& sets);
 

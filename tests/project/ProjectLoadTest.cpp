@@ -109,11 +109,12 @@ TEST_F(ProjectLoadTest, RichProjectLoadsAndRegistersEveryTree)
 // its communication with its own address.
 TEST_F(ProjectLoadTest, EveryTagIsRegisteredWithItsOwnAddressWhetherOrNotABagIsKept)
 {
-    // Names of growing length: the bag must grow on the way.
-    const auto name = [](unsigned i) { return "Motor" + std::string(8 * i, 'x') + std::to_string(i); };
+    // Names of changing length: the bags must grow on the way. More tags
+    // than the registration takes together, so that bags serve again.
+    const auto name = [](unsigned i) { return "Motor" + std::string(8 * (i % 7), 'x') + std::to_string(i); };
     Fixtures::ProjectWriter w("bags");
     w.AddCommunication(Fixtures::Communication{});
-    const unsigned count = 7;
+    const unsigned count = 150;
     for (unsigned i = 0; i < count; ++i)
         w.AddCommTag(0, name(i), SpecOf(Fixtures::CodeInt32));
     registrations.keepEvery = 2;

@@ -52,6 +52,15 @@ bool CommunicationProxy::RegisterTag(const Core::Tag::Special::Base& tag) const
     return m_Communication && m_Communication->RegisterTag(tag);
 }
 
+void CommunicationProxy::RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
+                                      std::vector<std::uint8_t>& accepted) const
+{
+    if (m_Communication)
+        m_Communication->RegisterTags(tags, accepted);
+    else
+        accepted.assign(tags.size(), 0);
+}
+
 void CommunicationProxy::ReserveTags(std::size_t count) const
 {
     if (m_Communication)

@@ -11,6 +11,9 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <cstdint>
+#include <vector>
+
 namespace kq {
 
 namespace detail {
@@ -42,6 +45,10 @@ public:
                    const boost::function<void(bool)>& done) const;
     bool RegisterTag(const Core::Tag::Description& tag) const;
     bool RegisterTag(const Core::Tag::Special::Base& tag) const;
+    // RegisterTag of each description in turn, `accepted[i]` its answer;
+    // the communication may take them together (one lock, one pass).
+    void RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
+                      std::vector<std::uint8_t>& accepted) const;
     // The number of tags about to be registered: a hint, never a limit.
     void ReserveTags(std::size_t count) const;
     void RegistrationFinished() const;

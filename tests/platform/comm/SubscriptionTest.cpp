@@ -269,3 +269,50 @@ TEST_F(CommFixture, TagsRegisteredAroundAReservationAreReadFromTheirAddresses)
         EXPECT_EQ(i == 7 ? 108 : 100 + i, data[i]->GetValue()) << i;
     EXPECT_EQ(105, data[count]->GetValue());
 }
+
+// Descriptions registered together answer and act as the same registered
+// one by one: a refused address, a tag without data object, a data object
+// moved to another address, two tags of one address; a group with a
+// structure in it is taken one by one.
+TEST_F(CommFixture, TagsRegisteredTogetherAreTakenAsOneByOne)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nRejectTags=bad\nUpdateCycle=5000\n");
+    DataModel::Data<int> a, refused, b, shared;
+    std::vector<kq::Core::Tag::SimpleTag> tags = {
+        {&a, Symbol("first"), 5, 10},     {&refused, Symbol("bad"), 5, 10}, {nullptr, Symbol("none"), 5, 10},
+        {&b, Symbol("b"), 5, 10},         {&a, Symbol("a"), 2, 10},         {&shared, Symbol("a"), 5, 10},
+    };
+    std::vector<const kq::Core::Tag::Description*> list;
+    for (const auto& t : tags)
+        list.push_back(&t);
+    std::vector<std::uint8_t> accepted;
+    proxy.RegisterTags(list, accepted);
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 0, 0, 1, 1, 1}), accepted);
+    Plc()->SetValue("first", kq::Simulation::PlcValue::FromInt(1));
+    Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(7));
+    Plc()->SetValue("b", kq::Simulation::PlcValue::FromInt(8));
+    ASSERT_TRUE(proxy.PriorityReadSync({&a, &b, &shared}));
+    EXPECT_EQ(7, a.GetValue());  // moved from "first" to "a"
+    EXPECT_EQ(8, b.GetValue());
+    EXPECT_EQ(7, shared.GetValue());
+    EXPECT_FALSE(proxy.PriorityReadSync({&refused}));
+    kq::Core::Command::TagIOModeQuery mode(&a);
+    ASSERT_TRUE(proxy.Execute(mode));
+    EXPECT_EQ(2u, mode.mode);
+
+    DataModel::Data<int> member, later;
+    kq::Core::Tag::StructTag structure(Symbol("s"));
+    structure.Add(new kq::Core::Tag::SimpleTag(&member, Symbol("m"), 5, 10));
+    kq::Core::Tag::SimpleTag after(&later, Symbol("later"), 5, 10);
+    proxy.RegisterTags({&structure, &after}, accepted);
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 1}), accepted);
+    Plc()->SetValue("s.m", kq::Simulation::PlcValue::FromInt(3));
+    Plc()->SetValue("later", kq::Simulation::PlcValue::FromInt(4));
+    ASSERT_TRUE(proxy.PriorityReadSync({&member, &later}));
+    EXPECT_EQ(3, member.GetValue());
+    EXPECT_EQ(4, later.GetValue());
+
+    // An empty proxy refuses them all.
+    kq::CommunicationProxy().RegisterTags({&after}, accepted);
+    EXPECT_EQ((std::vector<std::uint8_t>{0}), accepted);
+}

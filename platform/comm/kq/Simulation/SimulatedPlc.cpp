@@ -71,7 +71,11 @@ const SimulatedPlc::Cell* SimulatedPlc::FindLocked(const std::string& address) c
 
 SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
 {
-    const std::uint32_t hash = HashOf(address.data(), address.size());
+    return ResolveLocked(address, HashOf(address.data(), address.size()));
+}
+
+SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address, std::uint32_t hash)
+{
     std::uint32_t& place = m_Slots.Probe(hash, [&](std::uint32_t position) {
         return m_CellHashes[position - 1] == HashByte(hash) && address == m_Cells[position - 1].address;
     });
@@ -96,6 +100,20 @@ void SimulatedPlc::Reserve(std::size_t count)
         const char* text = m_Cells[position - 1].address;
         return HashOf(text, std::strlen(text));
     });
+}
+
+void SimulatedPlc::ResolveAll(const std::vector<std::string>& addresses, std::vector<Slot>& slots)
+{
+    std::vector<std::uint32_t> hashes;
+    hashes.reserve(addresses.size());
+    for (const std::string& address : addresses)
+        hashes.push_back(HashOf(address.data(), address.size()));
+    slots.resize(addresses.size());
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (std::uint32_t hash : hashes)
+        m_Slots.Prefetch(hash);
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        slots[i] = ResolveLocked(addresses[i], hashes[i]);
 }
 
 SimulatedPlc::Slot SimulatedPlc::Resolve(const std::string& address)

@@ -44,6 +44,9 @@ public:
     // the PLC's life, so that transfers need no lookup by text.
     typedef std::size_t Slot;
     Slot Resolve(const std::string& address);
+    // Resolve of each address in turn, under one lock; the index places of
+    // all are fetched from memory together first.
+    void ResolveAll(const std::vector<std::string>& addresses, std::vector<Slot>& slots);
     // Room for `count` more addresses, so that resolving them grows no
     // index on the way.
     void Reserve(std::size_t count);
@@ -67,6 +70,7 @@ private:
     };
 
     Slot ResolveLocked(const std::string& address);
+    Slot ResolveLocked(const std::string& address, std::uint32_t hash);
     void RecordLocked(const std::string& entry);
     // Null when the address holds nothing.
     const Cell* FindLocked(const std::string& address) const;

@@ -14,6 +14,20 @@
 namespace kq {
 namespace Utility {
 
+// Asks for the cache line of `address` (null: nothing) without waiting
+// for it. GCC 12 drops __builtin_prefetch (and _mm_prefetch) once the
+// caller is inlined, so x86 gets the instruction itself.
+inline void PrefetchLine(const void* address)
+{
+    if (!address)
+        return;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address);
+#endif
+}
+
 template <class Entry, class Traits>
 class OpenHashTable {
 public:
@@ -38,7 +52,7 @@ public:
     void Prefetch(std::size_t hash) const
     {
         if (!places_.empty())
-            __builtin_prefetch(&places_[hash & (places_.size() - 1)]);
+            PrefetchLine(&places_[hash & (places_.size() - 1)]);
     }
 
     template <class Match>

@@ -8,6 +8,9 @@
 
 #include <boost/function.hpp>
 
+#include <cstdint>
+#include <vector>
+
 namespace kq {
 namespace detail {
 
@@ -23,6 +26,15 @@ public:
                            const boost::function<void(bool)>& done) = 0;
     virtual bool RegisterTag(const Core::Tag::Description& tag) = 0;
     virtual bool RegisterTag(const Core::Tag::Special::Base& tag) = 0;
+    // RegisterTag of each description in turn; `accepted[i]` is its answer.
+    // A communication may take them together.
+    virtual void RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
+                              std::vector<std::uint8_t>& accepted)
+    {
+        accepted.assign(tags.size(), 0);
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            accepted[i] = RegisterTag(*tags[i]);
+    }
     // Tells how many more tags are about to be registered, so that the
     // communication can make its room at once; a communication that keeps
     // nothing per tag ignores it.

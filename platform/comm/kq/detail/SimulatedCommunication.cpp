@@ -365,9 +365,14 @@ const SimulatedCommunication::TagInfo* SimulatedCommunication::FindTag(DataModel
 void SimulatedCommunication::SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode)
 {
     // The index's place comes from memory while the PLC resolves the address.
+    m_TagIndex.Prefetch(HashOf(data));
+    SetTag(data, m_Plc->Resolve(address), mode);
+}
+
+void SimulatedCommunication::SetTag(DataModel::DataAbs* data, Simulation::SimulatedPlc::Slot slot, std::uint32_t mode)
+{
+    const TagInfo tag{data, static_cast<std::uint32_t>(slot), mode};
     const std::size_t hash = HashOf(data);
-    m_TagIndex.Prefetch(hash);
-    const TagInfo tag{data, static_cast<std::uint32_t>(m_Plc->Resolve(address)), mode};
     std::uint32_t& place = m_TagIndex.Probe(hash, [&](std::uint32_t position) {
         return m_TagHashes[position - 1] == HashByte(data) && m_Tags[position - 1].data == data;
     });
@@ -685,6 +690,46 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
     for (const auto& entry : registrar.entries)
         SetTag(entry.data, entry.address, entry.mode);
     return true;
+}
+
+void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
+                                          std::vector<std::uint8_t>& accepted)
+{
+    accepted.assign(tags.size(), 0);
+    if (m_Stopped)
+        return;
+    for (const Core::Tag::Description* tag : tags) {
+        if (!tag->IsSimple()) {
+            CommunicationAbs::RegisterTags(tags, accepted);
+            return;
+        }
+    }
+    // Simple tags, as RegisterTag takes them one by one: their address
+    // keys first, then all under one lock, the PLC resolving the accepted
+    // addresses in one pass while the tag index places come from memory.
+    std::vector<std::string> keys;
+    keys.reserve(tags.size());
+    for (const Core::Tag::Description* tag : tags)
+        keys.push_back(AddressKey(tag->GetAddress()));
+    const Simulation::Settings& s = m_Plc->GetSettings();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::vector<std::string> addresses;
+    addresses.reserve(tags.size());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        DataModel::DataAbs* data = tags[i]->GetData();
+        if (!data || (!s.rejected.empty() && s.rejected.count(keys[i])))
+            continue;
+        accepted[i] = 1;
+        m_TagIndex.Prefetch(HashOf(data));
+        addresses.push_back(std::move(keys[i]));
+    }
+    std::vector<Simulation::SimulatedPlc::Slot> slots;
+    m_Plc->ResolveAll(addresses, slots);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (accepted[i])
+            SetTag(tags[i]->GetData(), slots[next++], tags[i]->GetRegistrationMode());
+    }
 }
 
 void SimulatedCommunication::ReserveTags(std::size_t count)

@@ -36,6 +36,8 @@ public:
                    const boost::function<void(bool)>& done) override;
     bool RegisterTag(const Core::Tag::Description& tag) override;
     bool RegisterTag(const Core::Tag::Special::Base& tag) override;
+    void RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
+                      std::vector<std::uint8_t>& accepted) override;
     void ReserveTags(std::size_t count) override;
     void RegistrationFinished() override;
     bool IsEnabled() const override;
@@ -102,6 +104,8 @@ private:
     std::uint32_t FindPosition(DataModel::DataAbs* data) const;
     // Registers or re-registers a data object (under m_Mutex).
     void SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode);
+    // The same with the address's slot resolved already.
+    void SetTag(DataModel::DataAbs* data, Simulation::SimulatedPlc::Slot slot, std::uint32_t mode);
     std::uint32_t IoMode(const TagInfo& tag) const;
 
     const int m_Number;
