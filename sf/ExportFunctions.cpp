@@ -8,13 +8,11 @@
 #include "device/FileUtilities.h"
 #include "platform/wince/Time.h"
 #include "project/values/Value.h"
-#include "project/values/ValueText.h"
 #include "render/DrawRenderer.h"
 #include "render/RendererModules.h"
 #include "screen/ScreenManager.h"
 #include "screen/items/DeferredCommands.h"
 #include "sysmsg/SystemMessage.h"
-#include "tags/comm/CommunicationAccess.h"
 #include "utility/PathFunctions.h"
 #include "utility/SystemInfo.h"
 #include "utility/WorkQueue.h"
@@ -59,16 +57,6 @@ std::string TwoDigits(int n)
     char text[8];
     std::snprintf(text, sizeof text, "%02d", n);
     return text;
-}
-
-// The text of a string tag read once from its PLC; false without one.
-bool ReadStringTag(std::uint32_t tagId, std::string& text)
-{
-    Value* value = GetInternalValue(tagId);
-    if (!value || !value->IsString()) return false;
-    Tag::CommunicationAccess::Instance().ReadTagSync(value);
-    text = ValueToString(*value);
-    return true;
 }
 
 CalendarDate Today(SYSTEMTIME& now)
@@ -132,7 +120,7 @@ bool SaveHistoryInFile::operator()(std::uint16_t id, const Param& first, const P
                                    Caller, Completion&) const
 {
     std::string name = first.GetText();
-    if (NameFromTag(id) && !ReadStringTag(first.GetNumber(), name)) {
+    if (NameFromTag(id) && !ReadInternalText(first.GetNumber(), name, true)) {
         SystemMessage::CannotWriteFile("<Invalid file name or path>", SystemMessage::ActionContinue);
         return true;
     }
@@ -175,7 +163,7 @@ bool SaveAsBMP::operator()(std::uint16_t id, const Param& first, const Param&, B
     std::string name;
     if (id == 0x00D4) {
         std::string tagText;
-        ReadStringTag(first.GetNumber(), tagText);
+        ReadInternalText(first.GetNumber(), tagText, true);
         if (tagText.empty()) {
             SystemMessage::Error("Cannot store BMP, because filename is empty", SystemMessage::ActionContinue);
             return false;

@@ -21,6 +21,15 @@ class SpecialFunctions;
 // The value object of an internal tag in the process's value store; null
 // when the store has none.
 Value* GetInternalValue(std::uint32_t tagId);
+// That tag read once from its PLC, so that a function works on what the PLC
+// holds now rather than on the last poll; null without the tag, or, with
+// `stringOnly`, when it is no string tag.
+Value* ReadInternalValue(std::uint32_t tagId, bool stringOnly = false);
+// Its value as plain text (numbers in the classic locale); false when
+// ReadInternalValue gives null.
+bool ReadInternalText(std::uint32_t tagId, std::string& text, bool stringOnly = false);
+// Its display text, as a field without a format shows it; false as above.
+bool ReadInternalDisplayText(std::uint32_t tagId, std::string& text, bool stringOnly = false);
 
 // A function that does nothing and answers as bound.
 struct DoNothing {

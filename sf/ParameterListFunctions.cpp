@@ -3,12 +3,10 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/lists/ListBoxHelper.h"
 #include "controls/params/ParameterList.h"
-#include "project/format/ValueFormatter.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
 #include "sf/ExportNames.h"
 #include "sysmsg/SystemMessage.h"
-#include "tags/comm/CommunicationAccess.h"
 
 #include <cctype>
 
@@ -34,18 +32,6 @@ bool EndsWithCsv(const std::string& name)
     std::string end = name.substr(name.size() - 4);
     for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return end == ".csv";
-}
-
-// The display text of a string tag, read from its PLC first; false when the
-// id names no string tag.
-bool NameFromTag(std::uint32_t tagId, std::string& name)
-{
-    Value* value = GetInternalValue(tagId);
-    if (!value || !value->IsString()) return false;
-    Tag::CommunicationAccess::Instance().ReadTagSync(value);
-    ValueFormatter formatter(value, 0, nullptr, ValueFormatter::NoConversion, 0);
-    formatter.GetDisplayText(name);
-    return true;
 }
 
 } // namespace
@@ -131,7 +117,7 @@ bool ParameterListSaveToCsv::operator()(std::uint16_t id, const Param& first, co
     if (id == 0x0E0A) {
         name = second.GetText();
     } else if (id == 0x0E0B) {
-        if (!NameFromTag(second.GetNumber(), name)) {
+        if (!ReadInternalDisplayText(second.GetNumber(), name, true)) {
             SystemMessage::CannotWriteFile(kInvalidName, SystemMessage::ActionContinue);
             return false;
         }

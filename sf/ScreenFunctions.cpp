@@ -11,7 +11,6 @@
 #include "platform/wince/Process.h"
 #include "project/ProjectAbs.h"
 #include "project/format/ConversionTable.h"
-#include "project/values/ValueText.h"
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManager.h"
@@ -19,7 +18,6 @@
 #include "script/ScriptManagerAbs.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/userlog/UserLogger.h"
-#include "tags/comm/CommunicationAccess.h"
 #include "tags/store/ValueManager.h"
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
@@ -151,29 +149,14 @@ bool CallScriptParam::operator()(std::uint16_t, const Param& first, const Param&
     return scripts && scripts->RunKeyScript(static_cast<std::uint16_t>(first.GetNumber()), false);
 }
 
-namespace {
-
-// The text of a tag read once from its PLC; false without the tag.
-bool ReadTagText(std::uint32_t tagId, std::string& text)
-{
-    ValueManager* store = ValueManager::Instance();
-    Value* value = store ? store->GetValue(tagId) : nullptr;
-    if (!value) return false;
-    Tag::CommunicationAccess::Instance().ReadTagSync(value);
-    text = ValueToString(*value);
-    return true;
-}
-
-} // namespace
-
 bool ExternalExecute::operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*,
                                  std::int16_t, Caller, Completion&) const
 {
     std::string program = first.GetText(), arguments = second.GetText();
     if (id == 0x00D1) {
-        if (!ReadTagText(first.GetNumber(), program)) return false;
+        if (!ReadInternalText(first.GetNumber(), program)) return false;
         arguments.clear();
-        ReadTagText(second.GetNumber(), arguments);
+        ReadInternalText(second.GetNumber(), arguments);
     }
     // Started directly with its argument vector: no shell reads the texts.
     std::vector<std::string> argv = wince::SplitCommandLine(arguments);

@@ -8,14 +8,12 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/images/FileSelectDialog.h"
 #include "controls/images/ImageControl.h"
-#include "project/format/ValueFormatter.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
+#include "sf/Functors.h"
 #include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"
-#include "tags/store/ValueManager.h"
-#include "tags/comm/CommunicationAccess.h"
 #include "utility/WorkQueue.h"
 
 namespace Factory {
@@ -30,13 +28,8 @@ const uint8_t kFileRows = 1;
 // (no tag: empty).
 std::string TextOrTagText(std::uint16_t id, const SF::Param& param) {
   if ((id & 1) == 0) return param.GetText();
-  ValueManager* store = ValueManager::Instance();
-  Value* value = store ? store->GetValue(param.GetNumber()) : nullptr;
-  if (!value) return std::string();
-  Tag::CommunicationAccess::Instance().ReadTagSync(value);
-  ValueFormatter formatter(value, 0, nullptr, ValueFormatter::NoConversion, 0);
   std::string text;
-  formatter.GetDisplayText(text);
+  SF::ReadInternalDisplayText(param.GetNumber(), text);
   return text;
 }
 
