@@ -109,15 +109,8 @@ protected:
         return Watch(name, timeoutMs, [&](const Picture& p) { return Share(p, kImage, colour, 4) > 0.95; });
     }
     // The list once it shows.
-    bool OpenList(Box& list) {
-        Click(kChoose);
-        return Watch("list", 20000, [&](const Picture& p) {
-            list = GreenArea(p);
-            return !IsEmpty(list) && AppTest::FillsSize(list, kListWidth, kListHeight);
-        });
-    }
+    bool OpenList(Box& list) { return OpenPopup(kChoose, kGreen, kListWidth, kListHeight, list); }
     static Box In(const Box& list, const Box& part) { return AppTest::Inside(list, part); }
-    void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
 
     std::string folder;
 };

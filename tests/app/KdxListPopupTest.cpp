@@ -93,15 +93,8 @@ protected:
     }
 
     // The list once it shows, placed where the keyboard defaults put it.
-    bool OpenList(Box& list) {
-        Click(kSelect);
-        return Watch("list", 20000, [&](const Picture& p) {
-            list = GreenArea(p);
-            return !IsEmpty(list) && AppTest::FillsSize(list, kListWidth, kListHeight);
-        });
-    }
+    bool OpenList(Box& list) { return OpenPopup(kSelect, kGreen, kListWidth, kListHeight, list); }
     static Box In(const Box& list, const Box& part) { return AppTest::Inside(list, part); }
-    void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
     bool WritesChosen(const std::string& name) {
         return AppTest::WaitFor(20000, [&] { return plc.Record().find("write Chosen=" + name + "\n") != std::string::npos; });
     }

@@ -178,7 +178,6 @@ protected:
         pwm.WriteTo(project + "data/login.pwm");
     }
 
-    void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
 
     // The login keyboard (a 200 x 150 green area) somewhere on the screen.
     bool KeyboardShown(const std::string& name, bool shown) {

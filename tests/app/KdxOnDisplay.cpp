@@ -55,6 +55,18 @@ void KdxOnDisplay::ClickAt(int x, int y) const {
     ASSERT_EQ(0, Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click 1"));
 }
 
+void KdxOnDisplay::Type(const std::string& keys, int delayMs) const {
+    ASSERT_EQ(0, Xdotool("key --delay " + std::to_string(delayMs) + " " + keys));
+}
+
+bool KdxOnDisplay::OpenPopup(const Box& button, uint32_t colour, int width, int height, Box& shown) {
+    Click(button);
+    return Watch("popup", 20000, [&](const Picture& p) {
+        shown = ColourArea(p, colour);
+        return !IsEmpty(shown) && FillsSize(shown, width, height);
+    });
+}
+
 std::string KdxOnDisplay::Log() const { return ReadFile(logPath); }
 
 bool KdxOnDisplay::Logged(const std::string& text, int timeoutMs) const {

@@ -46,6 +46,11 @@ protected:
     void Release() const;
     void Click(const Box& b) const;
     void ClickAt(int x, int y) const;
+    // Keys typed as xdotool names them, with a pause after each.
+    void Type(const std::string& keys, int delayMs = 60) const;
+    // Clicks the button and waits for the pop-up it opens: the area of one
+    // colour of the pop-up's size, given in `shown`.
+    bool OpenPopup(const Box& button, uint32_t colour, int width, int height, Box& shown);
 
     std::string Log() const;
     bool Logged(const std::string& text, int timeoutMs = 20000) const;

@@ -174,7 +174,7 @@ protected:
         return Watch(shown ? "keyboard" : "no-keyboard", 20000,
                      [&](const Picture& p) { return (AppTest::Share(p, kKeyboard, kGreen) > 0.9) == shown; });
     }
-    void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 80 " + keys)); }
+    void Type(const std::string& keys) const { KdxOnDisplay::Type(keys, 80); }
     void Tap(int row) { ClickAt(kBlankX, RowY(row)); }
     void Press(const Key& key) { Click(key.box); }
 

@@ -138,7 +138,6 @@ protected:
         pwm.WriteTo(project + "data/userfields.pwm");
     }
 
-    void Type(const std::string& keys) { ASSERT_EQ(0, Xdotool("key --delay 60 " + keys)); }
     // Ann logs in through the login dialog.
     void LogInAnn() {
         Click(kOpen);
