@@ -42,3 +42,9 @@ extern template class NumericValue<std::int64_t>;
 extern template class NumericValue<std::uint64_t>;
 extern template class NumericValue<float>;
 extern template class NumericValue<double>;
+
+// The bool tag is a class of its own (project/values/BoolValue.h); declared
+// here so that a file that names it without that header fails to build
+// instead of making a second, different NumericValue<bool>.
+template <>
+class NumericValue<bool>;
