@@ -301,6 +301,34 @@ TEST_F(PlatformModelTest, DrawsTakeTheCurrentColourAsAColourArray)
     EXPECT_EQ(3u, RecordingGL::CountOf("glColor4ub(16, 32, 48, 255)"));
 }
 
+TEST_F(PlatformModelTest, ColourArraysHoldEachDrawsOwnColour)
+{
+    // The copies of a colour are kept for the next draw in that colour; a
+    // longer draw or another colour fills the array anew.
+    const struct {
+        uint32_t colour;
+        bool outline;
+    } draws[] = {{0xFF102030, false}, {0xFF102030, true}, {0xFF102030, false}, {0x80405060, true},
+                 {0x80405060, false}, {0xFF102030, true}, {0xFFFFFFFF, false}};
+    model_.SetLineWidth(2 * One);
+    for (const auto& d : draws) {
+        model_.SetColor(d.colour);
+        if (d.outline)
+            model_.DrawRect(One, One, 30 * One, 20 * One); // 10 vertices
+        else
+            model_.FillRect(One, One, 5 * One, 5 * One); // 4 vertices
+    }
+    const std::vector<RecordingGL::Draw>& recorded = RecordingGL::Draws();
+    ASSERT_EQ(sizeof draws / sizeof draws[0], recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t c = draws[i].colour;
+        const uint8_t rgba[4] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)};
+        ASSERT_EQ(static_cast<size_t>(recorded[i].count) * 4, recorded[i].colours.size());
+        for (size_t k = 0; k < recorded[i].colours.size(); ++k) EXPECT_EQ(rgba[k % 4], recorded[i].colours[k]) << k;
+    }
+}
+
 TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
 {
     struct Case {
