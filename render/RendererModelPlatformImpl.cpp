@@ -331,10 +331,12 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
             // The last vertex and the piece's first again: the triangles in
             // between have no area. Each piece starts at an even position, so
             // that its triangles keep the vertex order of a strip of its own.
-            const std::vector<GLfloat> last(v.end() - 3, v.end());
-            const std::vector<GLubyte> lastColour(c.end() - 4, c.end());
-            repeat(last.data(), lastColour.data());
-            if ((v.size() / 3) % 2 == 0) repeat(last.data(), lastColour.data());
+            GLfloat last[3];
+            GLubyte lastColour[4];
+            std::copy(v.end() - 3, v.end(), last);
+            std::copy(c.end() - 4, c.end(), lastColour);
+            repeat(last, lastColour);
+            if ((v.size() / 3) % 2 == 0) repeat(last, lastColour);
             repeat(vertices, colours);
         }
         v.insert(v.end(), vertices, vertices + 3 * count);
@@ -790,7 +792,7 @@ void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points,
 {
     GLStateRestore keep;
     if (lineWidth_ == 0 || count == 0) return;
-    PolylineMesh mesh;
+    PolylineMesh& mesh = polylineMesh_;
     mesh.Build(points, count, lineWidth_);
     PushScreenProjection();
     ApplyColor();

@@ -4,6 +4,7 @@
 
 #include "platform/wince/WinTypes.h"
 #include "render/GfxWrap.h"
+#include "render/PolylineMesh.h"
 #include "render/RenderPrimitiveAbs.h"
 #include "render/TextDrawableAbs.h"
 
@@ -146,6 +147,8 @@ private:
         std::vector<FxPoint> points;
         std::vector<GLubyte> colours;
     } frameStrip_;
+    // The last polyline's mesh, kept for its arrays.
+    PolylineMesh polylineMesh_;
     // The projection matrix the screen projection loads, read back from
     // OpenGL the first time (valid: screenMatrix_[15] == 1).
     GLfloat screenMatrix_[16] = {};
