@@ -57,6 +57,8 @@ public:
     // centre.
     void SetPixelGrid(bool flag) { pixelGrid_ = flag; }
     FxPoint Centre() const { return centre_; }
+    // Number of source points (GetPointCount stops at 65535).
+    uint32_t PointCount() const { return storage_ ? static_cast<uint32_t>(storage_->points.size()) : 0; }
     // Number of vertices in the buffer object (after the last upload).
     uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
     int DrawMode() const { return storage_ ? storage_->mode : 0; }

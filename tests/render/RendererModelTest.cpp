@@ -663,6 +663,39 @@ TEST_F(PlatformModelTest, ShapesDrawnOnceMakeNoBufferObjects)
     }
 }
 
+TEST_F(PlatformModelTest, ArcsAndRoundedRectanglesAreBuiltOncePerShape)
+{
+    // The same shape drawn again takes the vertices of its first draw; a
+    // shape that differs in anything it is built from gets its own.
+    const Rect r = PixelRect(10, 10, 60, 40);
+    auto draw = [&](Fixed width, int endAngle) {
+        RecordingGL::Clear();
+        model_.SetLineWidth(width);
+        model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, endAngle);
+        model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, endAngle);
+        model_.DrawRoundRect(r, 8 * One, 8 * One);
+        model_.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
+        std::vector<std::vector<double>> vertices;
+        for (const RecordingGL::Draw& d : RecordingGL::Draws()) vertices.push_back(d.vertices);
+        return vertices;
+    };
+    const auto first = draw(2 * One, 270);
+    ASSERT_EQ(4u, first.size()); // the filled arc is indexed, not among the recorded draws
+    EXPECT_EQ(first, draw(2 * One, 270));
+    // The filled rounded rectangle's outline is the rounded rectangle's.
+    EXPECT_EQ(first[1], first[3]);
+    const auto wider = draw(4 * One, 270);
+    const auto longer = draw(2 * One, 300);
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(first[i], wider[i]);
+        if (i == 0) {
+            EXPECT_NE(first[i], longer[i]); // the outline of the arc
+        }
+    }
+    EXPECT_EQ(first, draw(2 * One, 270));
+}
+
 TEST(RenderPrimitiveGLTest, AKeptPrimitiveStaysInItsBufferObject)
 {
     RecordingGL recording;
