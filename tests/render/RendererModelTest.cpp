@@ -443,7 +443,8 @@ TEST(RenderPrimitive, RoundedCornersTakeAsFewSegmentsAsKeepTheirChordsOnTheArc)
         EXPECT_GT(sagitta(n - 1), RenderPrimitiveGL::CornerTolerance);
     }
     // An elliptic corner is counted by its larger radius.
-    EXPECT_EQ(RenderPrimitiveGL::CornerSegments(30 * One, 30 * One), RenderPrimitiveGL::CornerSegments(30 * One, 4 * One));
+    EXPECT_EQ(RenderPrimitiveGL::CornerSegments(30 * One, 30 * One),
+              RenderPrimitiveGL::CornerSegments(30 * One, 4 * One));
 }
 
 TEST(RenderPrimitive, RoundedRectangleCornersLieOnTheirArcs)
