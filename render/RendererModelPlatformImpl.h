@@ -161,7 +161,7 @@ private:
     };
     std::unordered_map<ShapeKey, std::unique_ptr<RenderPrimitiveGL>, ShapeKeyHash> shapes_;
     static constexpr size_t MaxShapes = 256;
-    static constexpr uint32_t MaxKeptPoints = 512;
+    static constexpr uint32_t MaxKeptPoints = 256;
     std::unique_ptr<RenderPrimitiveGL> transientShape_;
     // The kept shape of the key, built by build the first time (nullptr when
     // nothing could be built).
