@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Rnd {
@@ -14,6 +15,19 @@ std::vector<GLubyte>& Bytes()
 {
     thread_local std::vector<GLubyte> bytes;
     return bytes;
+}
+
+// The colour the byte array holds and for how many vertices: most draws
+// repeat the colour of the one before, whose copies are still there.
+struct Filled {
+    GLubyte colour[4] = {0, 0, 0, 0};
+    std::size_t count = 0;
+};
+
+Filled& BytesFilled()
+{
+    thread_local Filled filled;
+    return filled;
 }
 
 std::vector<GLfloat>& Floats()
@@ -46,9 +60,16 @@ CurrentColourArray::CurrentColourArray(GLsizei count)
         AsByte(colour[3], bytes[3])) {
         // Bytes are what the driver fetches fastest.
         std::vector<GLubyte>& array = Bytes();
-        if (array.size() < 4 * n) array.resize(4 * n);
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t c = 0; c < 4; ++c) array[4 * i + c] = bytes[c];
+        Filled& filled = BytesFilled();
+        if (std::memcmp(filled.colour, bytes, 4) != 0) {
+            std::memcpy(filled.colour, bytes, 4);
+            filled.count = 0;
+        }
+        if (filled.count < n) {
+            if (array.size() < 4 * n) array.resize(4 * n);
+            for (std::size_t i = filled.count; i < n; ++i) std::memcpy(&array[4 * i], bytes, 4);
+            filled.count = n;
+        }
         g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, array.data());
         return;
     }

@@ -103,21 +103,23 @@ void PolylineMesh::Joint(FxPoint a, FxPoint b, FxPoint c)
     const bool innerOnBoth = (leftInner ? leftCode : rightCode) == OnBoth;
 
     if (leftInner && innerOnBoth) {
-        const std::vector<FxPoint> v{Add(a, o1), Sub(a, o1), x, Sub(b, o1), y, Sub(b, o2), Add(c, o2), Sub(c, o2)};
+        const std::initializer_list<FxPoint> v{Add(a, o1), Sub(a, o1), x,          Sub(b, o1),
+                                               y,          Sub(b, o2), Add(c, o2), Sub(c, o2)};
         if (bevel) AddPiece({1, 0, 2, 3, 1, 2, 3, 2, 5, 5, 2, 7, 2, 6, 7}, v);
         else AddPiece({1, 0, 2, 3, 1, 2, 4, 3, 5, 3, 2, 5, 5, 2, 7, 2, 6, 7}, v);
     } else if (leftInner) {
-        const std::vector<FxPoint> v{Add(a, o1), Sub(a, o1), Add(b, o1), Sub(b, o1), y,
-                                     b,          Add(b, o2), Sub(b, o2), Add(c, o2), Sub(c, o2)};
+        const std::initializer_list<FxPoint> v{Add(a, o1), Sub(a, o1), Add(b, o1), Sub(b, o1), y,
+                                               b,          Add(b, o2), Sub(b, o2), Add(c, o2), Sub(c, o2)};
         if (bevel) AddPiece({1, 0, 2, 3, 1, 2, 3, 5, 7, 7, 6, 9, 6, 8, 9}, v);
         else AddPiece({1, 0, 2, 3, 1, 2, 4, 3, 5, 4, 5, 7, 7, 6, 9, 6, 8, 9}, v);
     } else if (innerOnBoth) {
-        const std::vector<FxPoint> v{Add(a, o1), Sub(a, o1), Add(b, o1), y, x, Add(b, o2), Add(c, o2), Sub(c, o2)};
+        const std::initializer_list<FxPoint> v{Add(a, o1), Sub(a, o1), Add(b, o1), y,
+                                               x,          Add(b, o2), Add(c, o2), Sub(c, o2)};
         if (bevel) AddPiece({1, 0, 3, 0, 2, 3, 3, 2, 5, 3, 5, 6, 7, 3, 6}, v);
         else AddPiece({1, 0, 3, 0, 2, 3, 3, 2, 5, 2, 4, 5, 3, 5, 6, 7, 3, 6}, v);
     } else {
-        const std::vector<FxPoint> v{Add(a, o1), Sub(a, o1), Add(b, o1), Sub(b, o1), x,
-                                     b,          Add(b, o2), Sub(b, o2), Add(c, o2), Sub(c, o2)};
+        const std::initializer_list<FxPoint> v{Add(a, o1), Sub(a, o1), Add(b, o1), Sub(b, o1), x,
+                                               b,          Add(b, o2), Sub(b, o2), Add(c, o2), Sub(c, o2)};
         if (bevel) AddPiece({1, 0, 2, 3, 1, 2, 5, 2, 6, 7, 6, 9, 6, 8, 9}, v);
         else AddPiece({1, 0, 2, 3, 1, 2, 4, 2, 5, 4, 5, 6, 7, 6, 9, 6, 8, 9}, v);
     }

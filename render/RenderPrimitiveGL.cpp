@@ -125,6 +125,16 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
     return true;
 }
 
+uint32_t RenderPrimitiveGL::CornerSegments(Fixed rx, Fixed ry)
+{
+    const uint32_t automatic = AutoSegments(rx, ry, 90 * Fx::One);
+    const double r = std::max(Fx::ToDouble(rx), Fx::ToDouble(ry));
+    if (automatic == 0 || r <= CornerTolerance) return automatic;
+    // A chord spanning the angle a lies r (1 - cos(a / 2)) inside the arc.
+    const double step = 2 * std::acos(1 - CornerTolerance / r) * 180 / M_PI;
+    return std::min(automatic, static_cast<uint32_t>(std::ceil(90 / step)));
+}
+
 bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX, Fixed radiusY)
 {
     const Fixed x1 = rect.GetX1() + w / 2, y1 = rect.GetY1() + w / 2;
@@ -139,22 +149,24 @@ bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX,
         Rect(x1, y2 - 2 * ry, x1 + 2 * rx, y2), // bottom left: 180..270
         Rect(x2 - 2 * rx, y2 - 2 * ry, x2, y2), // bottom right: 270..360
     };
+    const uint32_t segments = CornerSegments(rx, ry);
     std::vector<FxPoint> all;
+    all.reserve(4 * (segments + 1) + 2);
     all.push_back({x1 + width / 2, y1 + height / 2});
     size_t m = 0;
+    RenderPrimitiveGL arc;
     for (int q = 0; q < 4; ++q) {
-        RenderPrimitiveGL arc;
-        std::vector<FxPoint> arcPoints;
-        if (arc.BuildArc(boxes[q], AutomaticSegments, false, 0, q * 90 * Fx::One, (q + 1) * 90 * Fx::One, 0)) {
-            arcPoints = arc.storage_->points;
+        const size_t start = all.size();
+        if (arc.BuildArc(boxes[q], segments, false, 0, q * 90 * Fx::One, (q + 1) * 90 * Fx::One, 0)) {
+            const std::vector<FxPoint>& arcPoints = arc.storage_->points;
+            all.insert(all.end(), arcPoints.begin(), arcPoints.end());
         }
-        if (arcPoints.empty()) {
+        if (all.size() == start) {
             // A zero radius leaves the corner itself.
-            arcPoints.push_back({(boxes[q].GetX1() + boxes[q].GetX2()) / 2, (boxes[q].GetY1() + boxes[q].GetY2()) / 2});
+            all.push_back({(boxes[q].GetX1() + boxes[q].GetX2()) / 2, (boxes[q].GetY1() + boxes[q].GetY2()) / 2});
         }
-        if (q == 0) m = arcPoints.size();
-        arcPoints.resize(m, arcPoints.empty() ? FxPoint{} : arcPoints.back());
-        all.insert(all.end(), arcPoints.begin(), arcPoints.end());
+        if (q == 0) m = all.size() - start;
+        all.resize(start + m, all.back());
     }
     all.push_back(all[1]);
     radialStroke_ = false;

@@ -36,9 +36,15 @@ public:
     void Invalidate() override;
     void SetKind(int kind) override;
 
-    // Rounded rectangle as a point list: centre, four quarter arcs, the
-    // first arc point again (kind line loop).
+    // Rounded rectangle as a point list: centre, four quarter arcs of
+    // CornerSegments each, the first arc point again (kind line loop).
     bool BuildRoundRect(const Rect& rect, Fixed lineWidth, Fixed radiusX, Fixed radiusY);
+    // Segments of a rounded rectangle's quarter arcs: as few as keep every
+    // chord within CornerTolerance pixels of the arc, at most the automatic
+    // count. A corner is drawn again and again on a screen; a segment per
+    // pixel of radius only multiplied its triangles.
+    static uint32_t CornerSegments(Fixed rx, Fixed ry);
+    static constexpr double CornerTolerance = 0.125;
 
     void SetSkipFirstTwo(bool flag) { skipFirstTwo_ = flag; }
     void SetProjectionCorrection(bool flag) { projectionCorrection_ = flag; }
@@ -51,6 +57,8 @@ public:
     // centre.
     void SetPixelGrid(bool flag) { pixelGrid_ = flag; }
     FxPoint Centre() const { return centre_; }
+    // Number of source points (GetPointCount stops at 65535).
+    uint32_t PointCount() const { return storage_ ? static_cast<uint32_t>(storage_->points.size()) : 0; }
     // Number of vertices in the buffer object (after the last upload).
     uint32_t VertexCount() const { return storage_ ? storage_->vertexCount : 0; }
     int DrawMode() const { return storage_ ? storage_->mode : 0; }

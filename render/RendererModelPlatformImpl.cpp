@@ -331,10 +331,12 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
             // The last vertex and the piece's first again: the triangles in
             // between have no area. Each piece starts at an even position, so
             // that its triangles keep the vertex order of a strip of its own.
-            const std::vector<GLfloat> last(v.end() - 3, v.end());
-            const std::vector<GLubyte> lastColour(c.end() - 4, c.end());
-            repeat(last.data(), lastColour.data());
-            if ((v.size() / 3) % 2 == 0) repeat(last.data(), lastColour.data());
+            GLfloat last[3];
+            GLubyte lastColour[4];
+            std::copy(v.end() - 3, v.end(), last);
+            std::copy(c.end() - 4, c.end(), lastColour);
+            repeat(last, lastColour);
+            if ((v.size() / 3) % 2 == 0) repeat(last, lastColour);
             repeat(vertices, colours);
         }
         v.insert(v.end(), vertices, vertices + 3 * count);
@@ -790,7 +792,7 @@ void RendererModelPlatformImpl::DrawPolyline(const Rect&, const FxPoint* points,
 {
     GLStateRestore keep;
     if (lineWidth_ == 0 || count == 0) return;
-    PolylineMesh mesh;
+    PolylineMesh& mesh = polylineMesh_;
     mesh.Build(points, count, lineWidth_);
     PushScreenProjection();
     ApplyColor();
@@ -822,33 +824,70 @@ void RendererModelPlatformImpl::DrawPrimitive(RenderPrimitiveAbs& primitive)
     PopProjection();
 }
 
+size_t RendererModelPlatformImpl::ShapeKeyHash::operator()(const ShapeKey& key) const
+{
+    size_t h = 0;
+    for (Fixed v : key) h = h * 1000003u ^ static_cast<uint32_t>(v);
+    return h;
+}
+
+RenderPrimitiveGL* RendererModelPlatformImpl::KeptShape(const ShapeKey& key,
+                                                        const std::function<bool(RenderPrimitiveGL&)>& build)
+{
+    auto found = shapes_.find(key);
+    if (found != shapes_.end()) return found->second.get();
+    auto shape = std::make_unique<RenderPrimitiveGL>();
+    shape->SetClientArray(true);
+    if (!build(*shape)) shape.reset();
+    if (shape && shape->PointCount() > MaxKeptPoints) {
+        // Large shapes are not kept: their triangles outweigh building them.
+        transientShape_ = std::move(shape);
+        return transientShape_.get();
+    }
+    if (shapes_.size() >= MaxShapes) shapes_.clear();
+    return shapes_.emplace(key, std::move(shape)).first->second.get();
+}
+
+namespace {
+enum ShapeKind : Fixed { ArcShape = 1, RoundRectFill, RoundRectOutline };
+} // namespace
+
 void RendererModelPlatformImpl::DrawRoundRect(const Rect& rect, Fixed rx, Fixed ry)
 {
-    RenderPrimitiveGL primitive;
-    primitive.SetClientArray(true);
-    if (!primitive.BuildRoundRect(rect, lineWidth_, rx, ry)) return;
-    primitive.SetSkipFirstTwo(true);
-    DrawPrimitive(primitive);
-    primitive.SetSkipFirstTwo(false);
+    const Fixed w = lineWidth_;
+    RenderPrimitiveGL* outline =
+        KeptShape({RoundRectOutline, rect.GetX1(), rect.GetY1(), rect.GetX2(), rect.GetY2(), w, rx, ry, 0},
+                  [&](RenderPrimitiveGL& p) {
+                      if (!p.BuildRoundRect(rect, w, rx, ry)) return false;
+                      // The line loop leaves out the centre and the first arc
+                      // point, which the list repeats at its end.
+                      const FxPoint* pts = nullptr;
+                      if (!p.GetPointBuffer(pts)) return false;
+                      const std::vector<FxPoint> loop(pts + 2, pts + p.GetPointCount());
+                      if (!p.SetPoints(loop.data(), static_cast<uint32_t>(loop.size()), KindLineLoop)) return false;
+                      p.SetLineWidth(w);
+                      return true;
+                  });
+    if (outline) DrawPrimitive(*outline);
 }
 
 void RendererModelPlatformImpl::DrawFilledRoundRect(const Rect& rect, Fixed rx, Fixed ry, uint32_t line,
                                                     uint32_t fill)
 {
-    RenderPrimitiveGL primitive;
-    primitive.SetClientArray(true);
-    if (!primitive.BuildRoundRect(rect, lineWidth_, rx, ry)) return;
-    primitive.SetKind(KindTriangleFan);
-    primitive.Invalidate();
+    const Fixed w = lineWidth_;
+    RenderPrimitiveGL* area =
+        KeptShape({RoundRectFill, rect.GetX1(), rect.GetY1(), rect.GetX2(), rect.GetY2(), w, rx, ry, 0},
+                  [&](RenderPrimitiveGL& p) {
+                      if (!p.BuildRoundRect(rect, w, rx, ry)) return false;
+                      p.SetKind(KindTriangleFan);
+                      return true;
+                  });
+    if (!area) return;
     SetColor(fill);
-    DrawPrimitive(primitive);
-    if (lineWidth_ > 0) {
-        primitive.SetKind(KindLineLoop);
-        primitive.Invalidate();
-        primitive.SetSkipFirstTwo(true);
+    DrawPrimitive(*area);
+    if (w > 0) {
         SetColor(line);
-        DrawPrimitive(primitive);
-        primitive.SetSkipFirstTwo(false);
+        DrawRoundRect(rect, rx, ry);
     }
 }
 
@@ -856,14 +895,16 @@ void RendererModelPlatformImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, 
                                         int32_t endAngle)
 {
     if (!filled && lineWidth_ == 0) return;
-    RenderPrimitiveGL primitive;
-    primitive.SetClientArray(true);
-    if (!primitive.BuildArc(Rect(x1, y1, x2, y2), RenderPrimitiveGL::AutomaticSegments, filled, lineWidth_,
-                            Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0))
-        return;
-    primitive.SetSmooth(smoothLines_);
-    primitive.SetPixelGrid(filled && OnePixelPerUnit());
-    DrawPrimitive(primitive);
+    const Fixed w = lineWidth_;
+    RenderPrimitiveGL* arc =
+        KeptShape({ArcShape, x1, y1, x2, y2, filled ? 1 : 0, w, startAngle, endAngle}, [&](RenderPrimitiveGL& p) {
+            return p.BuildArc(Rect(x1, y1, x2, y2), RenderPrimitiveGL::AutomaticSegments, filled, w,
+                              Fx::FromInt(startAngle), Fx::FromInt(endAngle), 0);
+        });
+    if (!arc) return;
+    arc->SetSmooth(smoothLines_);
+    arc->SetPixelGrid(filled && OnePixelPerUnit());
+    DrawPrimitive(*arc);
 }
 
 bool RendererModelPlatformImpl::OnePixelPerUnit() const

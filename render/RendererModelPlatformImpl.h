@@ -4,20 +4,24 @@
 
 #include "platform/wince/WinTypes.h"
 #include "render/GfxWrap.h"
+#include "render/PolylineMesh.h"
 #include "render/RenderPrimitiveAbs.h"
 #include "render/TextDrawableAbs.h"
 
 #include <GLES/gl.h>
+#include <array>
 #include <functional>
 #include <memory>
-#include <vector>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class CGfxWrapOGLES;
 
 namespace Rnd {
 
 class WindowGraphics;
+class RenderPrimitiveGL;
 
 struct FrameDescriptor {
     Fixed outerWidth = 0;
@@ -146,6 +150,22 @@ private:
         std::vector<FxPoint> points;
         std::vector<GLubyte> colours;
     } frameStrip_;
+    // The last polyline's mesh, kept for its arrays.
+    PolylineMesh polylineMesh_;
+    // Arcs and rounded rectangles as built and stroked for their first draw:
+    // a screen draws the same shapes on every redraw. By what they are built
+    // from; emptied when full.
+    using ShapeKey = std::array<Fixed, 9>;
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey& key) const;
+    };
+    std::unordered_map<ShapeKey, std::unique_ptr<RenderPrimitiveGL>, ShapeKeyHash> shapes_;
+    static constexpr size_t MaxShapes = 256;
+    static constexpr uint32_t MaxKeptPoints = 256;
+    std::unique_ptr<RenderPrimitiveGL> transientShape_;
+    // The kept shape of the key, built by build the first time (nullptr when
+    // nothing could be built).
+    RenderPrimitiveGL* KeptShape(const ShapeKey& key, const std::function<bool(RenderPrimitiveGL&)>& build);
     // The projection matrix the screen projection loads, read back from
     // OpenGL the first time (valid: screenMatrix_[15] == 1).
     GLfloat screenMatrix_[16] = {};

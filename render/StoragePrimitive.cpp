@@ -33,7 +33,9 @@ void RunTriangles(uint32_t lo, uint32_t hi, std::vector<uint16_t>& out)
 {
     if (hi - lo < 2) return;
     const uint32_t mid = (lo + hi) / 2;
-    out.insert(out.end(), {Vertex(lo), Vertex(mid), Vertex(hi)});
+    out.push_back(Vertex(lo));
+    out.push_back(Vertex(mid));
+    out.push_back(Vertex(hi));
     RunTriangles(lo, mid, out);
     RunTriangles(mid, hi, out);
 }
@@ -52,7 +54,9 @@ void ArcTriangles(uint32_t count, uint32_t run, std::vector<uint16_t>& out)
     out.reserve(3 * segments);
     for (uint32_t k = 0; k < segments; k += run) {
         const uint32_t end = std::min(k + run, segments);
-        out.insert(out.end(), {0, Vertex(k), Vertex(end)});
+        out.push_back(0);
+        out.push_back(Vertex(k));
+        out.push_back(Vertex(end));
         RunTriangles(k, end, out);
     }
 }

@@ -1,5 +1,6 @@
 #include "RecordingGL.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <tuple>
@@ -104,6 +105,11 @@ VertexPointer& ColourState()
     static VertexPointer c;
     return c;
 }
+GLfloat* CurrentColour()
+{
+    static GLfloat colour[4] = {1, 1, 1, 1};
+    return colour;
+}
 
 } // namespace
 
@@ -144,6 +150,21 @@ RecordingGL::RecordingGL()
     table_.glGenBuffers = [](GLsizei n, GLuint* ids) {
         Record("glGenBuffers", n);
         for (GLsizei i = 0; i < n; ++i) ids[i] = static_cast<GLuint>(30 + i);
+    };
+    // The current colour, as glColor sets it and glGetFloatv reads it back.
+    table_.glColor4ub = [](GLubyte r, GLubyte g, GLubyte b, GLubyte a) {
+        Record("glColor4ub", r, g, b, a);
+        const GLubyte c[4] = {r, g, b, a};
+        for (int i = 0; i < 4; ++i) CurrentColour()[i] = c[i] / 255.0f;
+    };
+    table_.glColor4f = [](GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+        Record("glColor4f", r, g, b, a);
+        const GLfloat c[4] = {r, g, b, a};
+        for (int i = 0; i < 4; ++i) CurrentColour()[i] = c[i];
+    };
+    table_.glGetFloatv = [](GLenum n, GLfloat* v) {
+        Record("glGetFloatv", n, v);
+        if (n == GL_CURRENT_COLOR) std::copy(CurrentColour(), CurrentColour() + 4, v);
     };
     table_.glVertexPointer = [](GLint n, GLenum t, GLsizei stride, const void* p) {
         Record("glVertexPointer", n, t, stride, p);

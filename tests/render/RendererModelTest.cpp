@@ -301,6 +301,34 @@ TEST_F(PlatformModelTest, DrawsTakeTheCurrentColourAsAColourArray)
     EXPECT_EQ(3u, RecordingGL::CountOf("glColor4ub(16, 32, 48, 255)"));
 }
 
+TEST_F(PlatformModelTest, ColourArraysHoldEachDrawsOwnColour)
+{
+    // The copies of a colour are kept for the next draw in that colour; a
+    // longer draw or another colour fills the array anew.
+    const struct {
+        uint32_t colour;
+        bool outline;
+    } draws[] = {{0xFF102030, false}, {0xFF102030, true}, {0xFF102030, false}, {0x80405060, true},
+                 {0x80405060, false}, {0xFF102030, true}, {0xFFFFFFFF, false}};
+    model_.SetLineWidth(2 * One);
+    for (const auto& d : draws) {
+        model_.SetColor(d.colour);
+        if (d.outline)
+            model_.DrawRect(One, One, 30 * One, 20 * One); // 10 vertices
+        else
+            model_.FillRect(One, One, 5 * One, 5 * One); // 4 vertices
+    }
+    const std::vector<RecordingGL::Draw>& recorded = RecordingGL::Draws();
+    ASSERT_EQ(sizeof draws / sizeof draws[0], recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t c = draws[i].colour;
+        const uint8_t rgba[4] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), uint8_t(c >> 24)};
+        ASSERT_EQ(static_cast<size_t>(recorded[i].count) * 4, recorded[i].colours.size());
+        for (size_t k = 0; k < recorded[i].colours.size(); ++k) EXPECT_EQ(rgba[k % 4], recorded[i].colours[k]) << k;
+    }
+}
+
 TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
 {
     struct Case {
@@ -391,6 +419,61 @@ TEST(RenderPrimitive, AutomaticSegmentCounts)
     EXPECT_EQ(20u, RenderPrimitiveGL::AutoSegments(10 * One, 10 * One, 180 * One));
     EXPECT_EQ(1u, RenderPrimitiveGL::AutoSegments(One, One, 90 * One));
     EXPECT_EQ(0u, RenderPrimitiveGL::AutoSegments(One, One, 0));
+}
+
+TEST(RenderPrimitive, RoundedCornersTakeAsFewSegmentsAsKeepTheirChordsOnTheArc)
+{
+    // Up to a radius of 4 pixels the automatic count is already that few;
+    // beyond, the count grows with the square root of the radius.
+    const struct {
+        double radius;
+        uint32_t segments;
+    } cases[] = {{0, 0}, {0.5, 1}, {1, 1}, {3, 3}, {4, 4}, {5, 4}, {8, 5}, {15, 7}, {30, 9}, {100, 16}, {200, 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        const Fixed r = Fx::FromFloat(c.radius);
+        const uint32_t n = RenderPrimitiveGL::CornerSegments(r, r);
+        EXPECT_EQ(c.segments, n);
+        EXPECT_LE(n, RenderPrimitiveGL::AutoSegments(r, r, 90 * One));
+        if (n == 0 || n == RenderPrimitiveGL::AutoSegments(r, r, 90 * One)) continue;
+        // Every chord within the tolerance of the arc, and one segment
+        // fewer would leave it.
+        const auto sagitta = [&](uint32_t k) { return c.radius * (1 - std::cos(M_PI / 4 / k)); };
+        EXPECT_LE(sagitta(n), RenderPrimitiveGL::CornerTolerance);
+        EXPECT_GT(sagitta(n - 1), RenderPrimitiveGL::CornerTolerance);
+    }
+    // An elliptic corner is counted by its larger radius.
+    EXPECT_EQ(RenderPrimitiveGL::CornerSegments(30 * One, 30 * One),
+              RenderPrimitiveGL::CornerSegments(30 * One, 4 * One));
+}
+
+TEST(RenderPrimitive, RoundedRectangleCornersLieOnTheirArcs)
+{
+    RenderPrimitiveGL p;
+    const Fixed w = 2 * One;
+    ASSERT_TRUE(p.BuildRoundRect(PixelRect(10, 20, 110, 80), w, 20 * One, 20 * One));
+    const uint32_t n = RenderPrimitiveGL::CornerSegments(20 * One, 20 * One);
+    ASSERT_EQ(4 * (n + 1) + 2, p.GetPointCount());
+    const FxPoint* pts = nullptr;
+    ASSERT_TRUE(p.GetPointBuffer(pts));
+    EXPECT_EQ((FxPoint{60 * One, 50 * One}), pts[0]);
+    EXPECT_EQ(pts[1], pts[p.GetPointCount() - 1]);
+    // The rectangle shrunk by half the width, (11, 21) to (109, 79): corners
+    // of radius 20 around (89, 41), (31, 41), (31, 59), (89, 59), 0 to 360
+    // degrees in turn.
+    const double cx[4] = {89, 31, 31, 89}, cy[4] = {41, 41, 59, 59};
+    for (uint32_t q = 0; q < 4; ++q) {
+        for (uint32_t i = 0; i <= n; ++i) {
+            const FxPoint a = pts[1 + q * (n + 1) + i];
+            const double dx = Fx::ToDouble(a.x) - cx[q], dy = Fx::ToDouble(a.y) - cy[q];
+            EXPECT_NEAR(20.0, std::hypot(dx, dy), 0.001) << q << " " << i;
+            if (i == n) continue;
+            const FxPoint b = pts[2 + q * (n + 1) + i];
+            const double mx = (Fx::ToDouble(a.x) + Fx::ToDouble(b.x)) / 2 - cx[q];
+            const double my = (Fx::ToDouble(a.y) + Fx::ToDouble(b.y)) / 2 - cy[q];
+            EXPECT_GE(std::hypot(mx, my), 20.0 - RenderPrimitiveGL::CornerTolerance - 0.001) << q << " " << i;
+        }
+    }
 }
 
 TEST(RenderPrimitive, ArcBuilding)
@@ -579,6 +662,39 @@ TEST_F(PlatformModelTest, ShapesDrawnOnceMakeNoBufferObjects)
         EXPECT_GT(d.count, 2);
         EXPECT_EQ(static_cast<size_t>(d.count) * 2, d.vertices.size()); // the vertices came from client memory
     }
+}
+
+TEST_F(PlatformModelTest, ArcsAndRoundedRectanglesAreBuiltOncePerShape)
+{
+    // The same shape drawn again takes the vertices of its first draw; a
+    // shape that differs in anything it is built from gets its own.
+    const Rect r = PixelRect(10, 10, 60, 40);
+    auto draw = [&](Fixed width, int endAngle) {
+        RecordingGL::Clear();
+        model_.SetLineWidth(width);
+        model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, true, 0, endAngle);
+        model_.DrawArc(10 * One, 10 * One, 50 * One, 50 * One, false, 0, endAngle);
+        model_.DrawRoundRect(r, 8 * One, 8 * One);
+        model_.DrawFilledRoundRect(r, 8 * One, 8 * One, 0xFF000000, 0xFFFFFFFF);
+        std::vector<std::vector<double>> vertices;
+        for (const RecordingGL::Draw& d : RecordingGL::Draws()) vertices.push_back(d.vertices);
+        return vertices;
+    };
+    const auto first = draw(2 * One, 270);
+    ASSERT_EQ(4u, first.size()); // the filled arc is indexed, not among the recorded draws
+    EXPECT_EQ(first, draw(2 * One, 270));
+    // The filled rounded rectangle's outline is the rounded rectangle's.
+    EXPECT_EQ(first[1], first[3]);
+    const auto wider = draw(4 * One, 270);
+    const auto longer = draw(2 * One, 300);
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(first[i], wider[i]);
+        if (i == 0) {
+            EXPECT_NE(first[i], longer[i]); // the outline of the arc
+        }
+    }
+    EXPECT_EQ(first, draw(2 * One, 270));
 }
 
 TEST(RenderPrimitiveGLTest, AKeptPrimitiveStaysInItsBufferObject)
