@@ -125,16 +125,6 @@ bool RenderPrimitiveGL::BuildArc(const Rect& rect, uint32_t segments, bool fille
     return true;
 }
 
-uint32_t RenderPrimitiveGL::CornerSegments(Fixed rx, Fixed ry)
-{
-    const uint32_t automatic = AutoSegments(rx, ry, 90 * Fx::One);
-    const double r = std::max(Fx::ToDouble(rx), Fx::ToDouble(ry));
-    if (automatic == 0 || r <= CornerTolerance) return automatic;
-    // A chord spanning the angle a lies r (1 - cos(a / 2)) inside the arc.
-    const double step = 2 * std::acos(1 - CornerTolerance / r) * 180 / M_PI;
-    return std::min(automatic, static_cast<uint32_t>(std::ceil(90 / step)));
-}
-
 bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX, Fixed radiusY)
 {
     const Fixed x1 = rect.GetX1() + w / 2, y1 = rect.GetY1() + w / 2;
@@ -149,7 +139,8 @@ bool RenderPrimitiveGL::BuildRoundRect(const Rect& rect, Fixed w, Fixed radiusX,
         Rect(x1, y2 - 2 * ry, x1 + 2 * rx, y2), // bottom left: 180..270
         Rect(x2 - 2 * rx, y2 - 2 * ry, x2, y2), // bottom right: 270..360
     };
-    const uint32_t segments = CornerSegments(rx, ry);
+    // The corners take the automatic count of a quarter arc.
+    const uint32_t segments = AutoSegments(rx, ry, 90 * Fx::One);
     std::vector<FxPoint> all;
     all.reserve(4 * (segments + 1) + 2);
     all.push_back({x1 + width / 2, y1 + height / 2});

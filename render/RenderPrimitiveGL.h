@@ -36,15 +36,9 @@ public:
     void Invalidate() override;
     void SetKind(int kind) override;
 
-    // Rounded rectangle as a point list: centre, four quarter arcs of
-    // CornerSegments each, the first arc point again (kind line loop).
+    // Rounded rectangle as a point list: centre, four quarter arcs, the
+    // first arc point again (kind line loop).
     bool BuildRoundRect(const Rect& rect, Fixed lineWidth, Fixed radiusX, Fixed radiusY);
-    // Segments of a rounded rectangle's quarter arcs: as few as keep every
-    // chord within CornerTolerance pixels of the arc, at most the automatic
-    // count. A corner is drawn again and again on a screen; a segment per
-    // pixel of radius only multiplied its triangles.
-    static uint32_t CornerSegments(Fixed rx, Fixed ry);
-    static constexpr double CornerTolerance = 0.125;
 
     void SetSkipFirstTwo(bool flag) { skipFirstTwo_ = flag; }
     void SetProjectionCorrection(bool flag) { projectionCorrection_ = flag; }

@@ -421,38 +421,14 @@ TEST(RenderPrimitive, AutomaticSegmentCounts)
     EXPECT_EQ(0u, RenderPrimitiveGL::AutoSegments(One, One, 0));
 }
 
-TEST(RenderPrimitive, RoundedCornersTakeAsFewSegmentsAsKeepTheirChordsOnTheArc)
-{
-    // Up to a radius of 4 pixels the automatic count is already that few;
-    // beyond, the count grows with the square root of the radius.
-    const struct {
-        double radius;
-        uint32_t segments;
-    } cases[] = {{0, 0}, {0.5, 1}, {1, 1}, {3, 3}, {4, 4}, {5, 4}, {8, 5}, {15, 7}, {30, 9}, {100, 16}, {200, 23}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.radius);
-        const Fixed r = Fx::FromFloat(c.radius);
-        const uint32_t n = RenderPrimitiveGL::CornerSegments(r, r);
-        EXPECT_EQ(c.segments, n);
-        EXPECT_LE(n, RenderPrimitiveGL::AutoSegments(r, r, 90 * One));
-        if (n == 0 || n == RenderPrimitiveGL::AutoSegments(r, r, 90 * One)) continue;
-        // Every chord within the tolerance of the arc, and one segment
-        // fewer would leave it.
-        const auto sagitta = [&](uint32_t k) { return c.radius * (1 - std::cos(M_PI / 4 / k)); };
-        EXPECT_LE(sagitta(n), RenderPrimitiveGL::CornerTolerance);
-        EXPECT_GT(sagitta(n - 1), RenderPrimitiveGL::CornerTolerance);
-    }
-    // An elliptic corner is counted by its larger radius.
-    EXPECT_EQ(RenderPrimitiveGL::CornerSegments(30 * One, 30 * One),
-              RenderPrimitiveGL::CornerSegments(30 * One, 4 * One));
-}
-
 TEST(RenderPrimitive, RoundedRectangleCornersLieOnTheirArcs)
 {
     RenderPrimitiveGL p;
     const Fixed w = 2 * One;
     ASSERT_TRUE(p.BuildRoundRect(PixelRect(10, 20, 110, 80), w, 20 * One, 20 * One));
-    const uint32_t n = RenderPrimitiveGL::CornerSegments(20 * One, 20 * One);
+    // Quarter arcs of the automatic count: 20 segments for a radius of 20.
+    const uint32_t n = RenderPrimitiveGL::AutoSegments(20 * One, 20 * One, 90 * One);
+    ASSERT_EQ(20u, n);
     ASSERT_EQ(4 * (n + 1) + 2, p.GetPointCount());
     const FxPoint* pts = nullptr;
     ASSERT_TRUE(p.GetPointBuffer(pts));
@@ -471,7 +447,7 @@ TEST(RenderPrimitive, RoundedRectangleCornersLieOnTheirArcs)
             const FxPoint b = pts[2 + q * (n + 1) + i];
             const double mx = (Fx::ToDouble(a.x) + Fx::ToDouble(b.x)) / 2 - cx[q];
             const double my = (Fx::ToDouble(a.y) + Fx::ToDouble(b.y)) / 2 - cy[q];
-            EXPECT_GE(std::hypot(mx, my), 20.0 - RenderPrimitiveGL::CornerTolerance - 0.001) << q << " " << i;
+            EXPECT_GE(std::hypot(mx, my), 20.0 - 0.02) << q << " " << i;
         }
     }
 }
