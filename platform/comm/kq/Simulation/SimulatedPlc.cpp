@@ -96,6 +96,7 @@ void SimulatedPlc::Reserve(std::size_t count)
     std::lock_guard<std::mutex> lock(m_Mutex);
     const std::size_t total = m_Cells.size() + count;
     m_CellHashes.reserve(total);
+    m_Cells.reserve(total);
     m_Slots.Reserve(total, [this](std::uint32_t position) {
         const char* text = m_Cells[position - 1].address;
         return HashOf(text, std::strlen(text));

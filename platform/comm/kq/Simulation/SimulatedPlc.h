@@ -7,7 +7,6 @@
 #include "platform/comm/kq/Utility/OpenHashTable.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -81,7 +80,9 @@ private:
     mutable std::mutex m_Mutex;
     // The index from an address to its slot (counted from 1).
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_Slots;
-    std::deque<Cell> m_Cells;
+    // In the order of their slots; Reserve makes the room of a
+    // registration's addresses at once.
+    std::vector<Cell> m_Cells;
     // A byte of each cell's address hash: a probe of the index looks at a
     // cell only when its byte matches.
     std::vector<std::uint8_t> m_CellHashes;

@@ -740,6 +740,7 @@ void SimulatedCommunication::ReserveTags(std::size_t count)
         std::lock_guard<std::mutex> lock(m_Mutex);
         const std::size_t total = m_Tags.size() + count;
         m_TagHashes.reserve(total);
+        m_Tags.reserve(total);
         m_TagIndex.Reserve(total, [this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
     }
     m_Plc->Reserve(count);
