@@ -19,6 +19,19 @@ namespace {
 // most this long to be delivered before the request returns anyway.
 const unsigned kDeliveryBoundMs = 2000;
 
+// Whether a key of an address bag is `name`: compared inline, character
+// by character up to the first difference, since every registered tag's
+// bag is looked through.
+template <std::size_t N>
+bool KeyIs(const char* key, const char (&name)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (key[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
 // Appends the key of an address to `key`.
 void AppendAddressKey(const TagAddressBag* bag, std::string& key)
 {
@@ -32,15 +45,15 @@ void AppendAddressKey(const TagAddressBag* bag, std::string& key)
     const char* index = nullptr;
     for (const TagAddressBag::Entry& entry : *bag) {
         const char* k = entry.first;
-        if (std::strcmp(k, "Symbol") == 0)
+        if (KeyIs(k, "Symbol"))
             symbol = entry.second;
-        else if (std::strcmp(k, "Area") == 0)
+        else if (KeyIs(k, "Area"))
             areaEntry = entry.second;
-        else if (std::strcmp(k, "Address") == 0)
+        else if (KeyIs(k, "Address"))
             address = entry.second;
-        else if (std::strcmp(k, "Text") == 0)
+        else if (KeyIs(k, "Text"))
             text = entry.second;
-        else if (std::strcmp(k, "Index") == 0)
+        else if (KeyIs(k, "Index"))
             index = entry.second;
     }
     const bool named = symbol && *symbol;
