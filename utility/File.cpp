@@ -53,9 +53,12 @@ bool File::SeekToEnd() { return SetPointer(0, FILE_END, nullptr); }
 bool File::Tell(uint64_t& position) { return SetPointer(0, FILE_CURRENT, &position); }
 
 bool File::GetSize(uint64_t& size) {
-  uint64_t position = 0;
-  if (!Tell(position) || !SetPointer(0, FILE_END, &size)) return false;
-  return Seek(position);
+  DWORD high = 0;
+  SetLastError(ERROR_SUCCESS);
+  const DWORD low = GetFileSize(m_handle.Get(), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return false;
+  size = (static_cast<uint64_t>(high) << 32) | low;
+  return true;
 }
 
 bool File::SetEnd() { return SetEndOfFile(m_handle.Get()) == TRUE; }

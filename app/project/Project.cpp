@@ -17,6 +17,7 @@
 #include "trend/GraphBlockManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include <boost/make_shared.hpp>
 
@@ -51,6 +52,7 @@ Project::Project(bool communicationOff, bool simulation, bool atfTest, bool ungr
       m_guiRequestList(new KPN::Utility::GuiRequestList()),
       m_parameterLists(new KPN::Controls::ParameterListData()) {
   m_tables.reset(new KPN::DeSer::ProjectTables());
+  std::fill(std::begin(m_firstTagIdOfType), std::end(m_firstTagIdOfType), kNoTagId);
   m_tagNames = TagNameTable([this](int32_t textId) { return m_textMap->View(static_cast<uint32_t>(textId)); });
   for (auto& value : m_stateValues) value.reset(new NumericValue<unsigned char>(0));
   ReadBootDevicePrefix();
@@ -93,13 +95,12 @@ void Project::CountTagOfType(uint8_t code) {
 // The first id per type wins; "none" (0xFFFFFFFF) is never remembered, so a
 // later real id still counts and a type without one reads 0.
 void Project::SetFirstTagIdOfType(uint8_t code, uint32_t tagId) {
-  // try_emplace makes no node for a type already known (every tag but the first of each type).
-  if (tagId != 0xFFFFFFFFu) m_firstTagIdOfType.try_emplace(code, tagId);
+  if (m_firstTagIdOfType[code] == kNoTagId) m_firstTagIdOfType[code] = tagId;
 }
 
 uint32_t Project::GetFirstTagIdOfType(uint8_t code) const {
-  const auto it = m_firstTagIdOfType.find(code);
-  return it == m_firstTagIdOfType.end() ? 0 : it->second;
+  const uint32_t first = m_firstTagIdOfType[code];
+  return first == kNoTagId ? 0 : first;
 }
 
 void Project::AddSystemValue(uint32_t functionId, Value* value) { m_systemValues[functionId].push_back(value); }

@@ -370,7 +370,9 @@ class Project : public ProjectAbs {
   boost::shared_ptr<KPN::DeSer::StringMap> m_textMap;
   uint32_t m_tagCountOfType[256] = {};
   uint32_t m_tagCount = 0;
-  std::map<uint8_t, uint32_t> m_firstTagIdOfType;
+  // Per type code the first tag id, kNoTagId before the first tag of the type.
+  static constexpr uint32_t kNoTagId = 0xFFFFFFFFu;
+  uint32_t m_firstTagIdOfType[256];
   std::map<uint32_t, std::vector<Value*>> m_systemValues;
   std::string m_languageFolder;
   std::unique_ptr<KPN::DeSer::ProjectTables> m_tables;

@@ -306,14 +306,26 @@ DWORD SetFilePointer(HANDLE handle, LONG distanceToMove, LONG* distanceToMoveHig
     SetLastError(ERROR_INVALID_PARAMETER);
     return INVALID_SET_FILE_POINTER;
   }
-  const off_t current = ::lseek(file->fd, 0, SEEK_CUR);
-  const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : ::lseek(file->fd, 0, SEEK_END);
-  ::lseek(file->fd, current, SEEK_SET);
+  // The base is found without moving the pointer, so that a refused move
+  // leaves it where it was; asking where it stands moves nothing at all.
+  off_t base = 0;
+  if (whence == SEEK_CUR) {
+    base = ::lseek(file->fd, 0, SEEK_CUR);
+  } else if (whence == SEEK_END) {
+    struct stat st;
+    base = ::fstat(file->fd, &st) == 0 ? st.st_size : -1;
+  }
+  if (base < 0) {
+    SetLastErrorFromErrno(errno);
+    return INVALID_SET_FILE_POINTER;
+  }
   if (base + distance < 0) {
     SetLastError(ERROR_NEGATIVE_SEEK);
     return INVALID_SET_FILE_POINTER;
   }
-  const off_t position = ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
+  const off_t position = whence == SEEK_CUR && distance == 0
+                             ? base
+                             : ::lseek(file->fd, static_cast<off_t>(base + distance), SEEK_SET);
   if (position < 0) {
     SetLastErrorFromErrno(errno);
     return INVALID_SET_FILE_POINTER;

@@ -23,16 +23,6 @@ bool SectionReader::ReportUnreadable(const char* section, const std::string& wha
     return false;
 }
 
-bool SectionReader::Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const
-{
-    if (offset > size_)
-        return false;
-    const std::uint64_t room = size_ - offset;
-    if (itemSize <= 1)
-        return itemSize == 0 || count <= room;
-    return count <= room / itemSize;
-}
-
 void SectionReader::Require(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize,
                             const char* section) const
 {
@@ -46,11 +36,9 @@ std::string SectionReader::DoesNotFit(std::uint64_t offset, std::uint64_t count,
            std::to_string(offset) + " do not fit into the file of " + std::to_string(size_) + " bytes";
 }
 
-void SectionReader::Seek(std::uint64_t offset, const char* section)
+void SectionReader::FailSeek(std::uint64_t offset, const char* section)
 {
-    if (offset > size_)
-        Fail(section, "offset " + std::to_string(offset) + " lies beyond the end of the file");
-    position_ = offset;
+    Fail(section, "offset " + std::to_string(offset) + " lies beyond the end of the file");
 }
 
 bool SectionReader::ReadRaw(void* buffer, std::size_t size)

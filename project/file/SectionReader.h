@@ -41,12 +41,26 @@ public:
     // Throws ProjectFileError unless count items of itemSize bytes from
     // offset lie inside the file.
     void Require(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize, const char* section) const;
-    // True when they do.
-    bool Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const;
+    // True when they do. Inline, as Seek: a text table checks and seeks
+    // once per text.
+    bool Fits(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const
+    {
+        if (offset > size_)
+            return false;
+        const std::uint64_t room = size_ - offset;
+        if (itemSize <= 1)
+            return itemSize == 0 || count <= room;
+        return count <= room / itemSize;
+    }
     // The text that says they do not.
     std::string DoesNotFit(std::uint64_t offset, std::uint64_t count, std::uint64_t itemSize) const;
 
-    void Seek(std::uint64_t offset, const char* section);
+    void Seek(std::uint64_t offset, const char* section)
+    {
+        if (offset > size_)
+            FailSeek(offset, section);
+        position_ = offset;
+    }
     // TryRead of size bytes appended to `text`; `text` is as it was when
     // they are not there.
     bool TryAppend(std::string& text, std::size_t size)
@@ -99,6 +113,7 @@ private:
     // TryRead of bytes that are not all in the window.
     bool TryReadBeyond(void* buffer, std::size_t size);
     [[noreturn]] void FailShortRead(const char* section, std::size_t size) const;
+    [[noreturn]] static void FailSeek(std::uint64_t offset, const char* section);
 
     KPN::Utility::FileStream& stream_;
     std::uint64_t size_;

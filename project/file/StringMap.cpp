@@ -23,28 +23,6 @@ void RequireRoom(std::size_t chars)
 
 }  // namespace
 
-std::size_t StringMap::LowerBound(std::uint32_t id) const
-{
-    if (ids_.empty()) {
-        if (id <= firstId_ || ends_.empty())
-            return 0;
-        return std::min<std::size_t>(id - firstId_, ends_.size());
-    }
-    return std::size_t(std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin());
-}
-
-std::size_t StringMap::Find(std::uint32_t id) const
-{
-    const std::size_t at = LowerBound(id);
-    return at < ends_.size() && IdAt(at) == id ? at : NotFound;
-}
-
-std::string_view StringMap::View(std::uint32_t id) const
-{
-    const std::size_t at = Find(id);
-    return at == NotFound ? std::string_view() : At(at);
-}
-
 std::pair<const char*, std::size_t> StringMap::GetView(std::uint32_t id) const
 {
     const std::string_view text = View(id);

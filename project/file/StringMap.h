@@ -4,6 +4,7 @@
 // texts, two further tables of the runtime), all in one format, read by
 // LoadStringTable.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,7 +28,13 @@ public:
     // A copy of the text of the id, or the empty text; adds nothing.
     std::string Get(std::uint32_t id) const { return std::string(View(id)); }
     // The text of the id, or an empty view; valid until the map changes.
-    std::string_view View(std::uint32_t id) const;
+    // Inline, with the lookup behind it: a load asks for several texts of
+    // every tag.
+    std::string_view View(std::uint32_t id) const
+    {
+        const std::size_t at = Find(id);
+        return at == NotFound ? std::string_view() : At(at);
+    }
     // The text's bytes and length; {null, 0} for an absent or empty text.
     std::pair<const char*, std::size_t> GetView(std::uint32_t id) const;
     // Copies the text when the id is present.
@@ -64,9 +71,21 @@ private:
     void InsertStaged(std::vector<Staged>& staged, std::string&& chars);
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
-    std::size_t Find(std::uint32_t id) const;
+    std::size_t Find(std::uint32_t id) const
+    {
+        const std::size_t at = LowerBound(id);
+        return at < ends_.size() && IdAt(at) == id ? at : NotFound;
+    }
     // Where id is or would be stored.
-    std::size_t LowerBound(std::uint32_t id) const;
+    std::size_t LowerBound(std::uint32_t id) const
+    {
+        if (ids_.empty()) {
+            if (id <= firstId_ || ends_.empty())
+                return 0;
+            return std::min<std::size_t>(id - firstId_, ends_.size());
+        }
+        return std::size_t(std::lower_bound(ids_.begin(), ids_.end(), id) - ids_.begin());
+    }
     std::uint32_t IdAt(std::size_t at) const
     {
         return ids_.empty() ? firstId_ + static_cast<std::uint32_t>(at) : ids_[at];

@@ -232,8 +232,11 @@ void Deserializer::SetUpSubscriptions()
             if (subscribe)
                 tagServices_.Subscribe(*e.definition->value);
         }
-        if (!project_.GetBitTagFlag())
-            project_.SetBitTagFlag(e.definition->DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04));
+        // The first bit tag read with option bit 2 sets the project's flag;
+        // every other tag leaves it as it is.
+        if (e.definition->DataTypeCode() == 1 && e.record && (e.record->Options() & 0x04) &&
+            !project_.GetBitTagFlag())
+            project_.SetBitTagFlag(true);
     };
     // The values lie apart in memory at no stride the hardware follows:
     // each is asked for some tags ahead of its visit.

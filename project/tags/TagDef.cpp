@@ -165,7 +165,10 @@ template <class T>
 std::unique_ptr<Value> Create(std::uint32_t tagId, const std::uint8_t* record, PendingTagDefs& pending)
 {
     auto value = std::make_unique<NumericValue<T>>(TagDef<T>::InitialValue(record));
-    pending.Add(TagDef<T>::FromRecord(tagId, record, value.get()));
+    // A value without limits keeps the whole range it is made with: its
+    // definition has nothing to wait for.
+    if (!(record[0] & TagDefAbs::NoLimits))
+        pending.Add(TagDef<T>::FromRecord(tagId, record, value.get()));
     return value;
 }
 

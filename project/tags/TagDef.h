@@ -113,7 +113,9 @@ private:
 std::size_t LimitRecordSize(std::uint8_t dataTypeCode);
 
 // Creates the numeric value of a type code 2 to 11 with the record's initial
-// value and queues its definition; null for any other code.
+// value and queues its definition, unless the definition has no limits (the
+// value then keeps the whole range of its type it is made with); null for
+// any other code.
 std::unique_ptr<Value> CreateLimitedValue(std::uint8_t dataTypeCode, std::uint32_t tagId,
                                           const std::uint8_t* record, PendingTagDefs& pending);
 

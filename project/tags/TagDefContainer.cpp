@@ -77,10 +77,13 @@ std::uint8_t TagDefContainer::SystemFunctionsOf(std::uint32_t tagId) const
 
 void TagDefContainer::AddSystemFunctions(std::uint32_t tagId, std::uint8_t functions)
 {
+    // Nothing to add: the tag keeps what it has (almost every tag, none).
+    if (functions == 0)
+        return;
     const auto it = FindSystemFunctions(tagId);
     if (it != systemFunctions_.end() && it->first == tagId)
         systemFunctions_[std::size_t(it - systemFunctions_.cbegin())].second |= functions;
-    else if (functions != 0)
+    else
         systemFunctions_.insert(it, {tagId, functions});
 }
 

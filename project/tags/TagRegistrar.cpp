@@ -160,11 +160,13 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
         const std::size_t end = std::min(entries.size(), first + Group);
         // A communication's records and definitions lie apart in memory:
         // the group's are asked for at once, not one miss after the other.
+        // Of a definition only its data object is read here, and it may lie
+        // in the line after the one the definition begins in.
         for (std::size_t i = first; i < end; ++i) {
             const std::uint8_t* bytes = entries[i]->record->bytes.data();
             kq::Utility::PrefetchLine(bytes);
             kq::Utility::PrefetchLine(bytes + entries[i]->record->bytes.size() - 1);
-            kq::Utility::PrefetchLine(entries[i]->definition);
+            kq::Utility::PrefetchLine(&entries[i]->definition->data);
         }
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];

@@ -8,7 +8,6 @@
 #include "platform/comm/DataModel/Data.h"
 #include "platform/comm/DataModel/StrEncoding.h"
 
-#include <memory>
 
 class StringValue : public Value {
 public:
@@ -43,12 +42,13 @@ public:
     using Value::Set;
     std::string ToString() const override { return GetText(); }
     void Reset() override { SetText(std::string()); }
-    const DataModel::DataAbs* GetData() const override { return data_.get(); }
-    DataModel::DataAbs* GetData() override { return data_.get(); }
+    const DataModel::DataAbs* GetData() const override { return &data_; }
+    DataModel::DataAbs* GetData() override { return &data_; }
     void Accept(ValueVisitor& visitor) override { visitor.Visit(*this); }
     void Print(std::ostream& out) const override;
 
 private:
-    std::unique_ptr<DataModel::Data<DataModel::String>> data_;
+    // Inside the value: one allocation per text tag, not two.
+    DataModel::Data<DataModel::String> data_;
     std::uint16_t maximumLength_;
 };

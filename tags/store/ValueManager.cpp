@@ -9,8 +9,18 @@
 
 namespace {
 std::atomic<std::uint64_t> changes{0};
+// Whether the count was asked for since it last grew. Only then does a
+// change need to move it: a load stores a value per tag, and an atomic
+// increment each would stall every store made before it.
+std::atomic<bool> countSeen{true};
 
-void Changed() { changes.fetch_add(1, std::memory_order_relaxed); }
+void Changed()
+{
+    if (!countSeen.load())
+        return;
+    countSeen.store(false);
+    changes.fetch_add(1);
+}
 
 std::size_t HashOf(const DataModel::DataAbs* data) { return kq::Utility::AddressHash(data); }
 
@@ -219,7 +229,11 @@ ValueManager* ValueManager::Instance()
 
 void ValueManager::Destroy() { ProcessStore().reset(); }
 
-std::uint64_t ValueManager::GetChangeCount() { return changes.load(std::memory_order_relaxed); }
+std::uint64_t ValueManager::GetChangeCount()
+{
+    countSeen.store(true);
+    return changes.load();
+}
 
 void ValueManager::AddDestructionCallback(const boost::function<void()>& callback)
 {

@@ -109,8 +109,9 @@ public:
     void AddDestructionCallback(const boost::function<void()>& callback);
 
     // Grows with every change of what any store holds (made, filled,
-    // cleared): a caller that saw the same count before looks at the same
-    // values, and may keep what it looked up.
+    // cleared) made after the count was last asked for: a caller that saw
+    // the same count before looks at the same values, and may keep what it
+    // looked up.
     static std::uint64_t GetChangeCount();
 
     ValueIterator begin() const { return ValueIterator(buckets_.begin(), buckets_.end()); }

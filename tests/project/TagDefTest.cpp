@@ -84,7 +84,8 @@ TEST(TagDef, ConstantLimitsAndInitialValues)
     ASSERT_TRUE(u8 && f && i && none && i64);
     EXPECT_EQ(7, u8->GetValue());
     EXPECT_EQ(2.5f, f->GetValue());
-    EXPECT_EQ(5u, pending.Size());
+    // The definition without limits waits for nothing.
+    EXPECT_EQ(4u, pending.Size());
     pending.ApplyAll(store);
     EXPECT_EQ(0u, pending.Size());
     EXPECT_EQ(44, u8->GetUpperLimit());  // 300 cut to 8 bits

@@ -248,6 +248,15 @@ TEST(ValueManager, EveryChangeOfAStoreMovesTheChangeCount)
         EXPECT_TRUE(changed());
         EXPECT_EQ(store.FindValueByData(value.GetData()), &value);
         EXPECT_FALSE(changed());
+        // Changes in a row, with no look between them, move it too, and so
+        // does the first change after the next look.
+        NumericValue<bool> other;
+        store.AddBucket(10, 2);
+        store.SetValue(10, OptionalOwner<Value>::Borrow(&other));
+        store.SetValue(11, OptionalOwner<Value>::Borrow(&other));
+        EXPECT_TRUE(changed());
+        store.SetValue(11, OptionalOwner<Value>::Borrow(&value));
+        EXPECT_TRUE(changed());
         store.Clear();
         EXPECT_TRUE(changed());
     }

@@ -13,30 +13,26 @@ class KvpPlcAddressSymbolic {
 public:
     static const int NoIndex = static_cast<int>(0x80000000u);
 
-    KvpPlcAddressSymbolic(std::string name, int index) : m_Parts{std::move(name), "", "", ""}, m_Index(index) {}
+    KvpPlcAddressSymbolic(std::string name, int index) : m_Name(std::move(name)), m_Index(index) {}
+    // The name is made once, here: a project builds one address per tag.
     KvpPlcAddressSymbolic(std::string_view a, std::string_view b, std::string_view c, std::string_view d, int index)
-        : m_Parts{std::string(a), std::string(b), std::string(c), std::string(d)}, m_Index(index)
+        : m_Index(index)
     {
-    }
-    // The non-empty parts joined with ".".
-    std::string GetName() const
-    {
-        std::string name;
-        for (const std::string& part : m_Parts) {
+        for (std::string_view part : {a, b, c, d}) {
             if (part.empty())
                 continue;
-            if (!name.empty())
-                name += ".";
-            name += part;
+            if (!m_Name.empty())
+                m_Name += '.';
+            m_Name += part;
         }
-        return name;
     }
-    const std::string& GetPart(unsigned i) const { return m_Parts[i < 4 ? i : 3]; }
+    // The non-empty parts joined with ".".
+    const std::string& GetName() const { return m_Name; }
     bool HasIndex() const { return m_Index != NoIndex; }
     int GetIndex() const { return m_Index; }
 
 private:
-    std::string m_Parts[4];
+    std::string m_Name;
     int m_Index;
 };
 

@@ -38,7 +38,7 @@ SimulatedPlc::SimulatedPlc(const Settings& settings) : m_Settings(settings)
         SetCell(m_Cells[ResolveLocked(entry.first)].value, entry.second);
 }
 
-const char* SimulatedPlc::AddText(const std::string& text)
+const char* SimulatedPlc::AddText(std::string_view text)
 {
     const std::size_t size = text.size() + 1;
     char* at;
@@ -56,7 +56,8 @@ const char* SimulatedPlc::AddText(const std::string& text)
         m_TextNext += size;
         m_TextFree -= size;
     }
-    std::memcpy(at, text.c_str(), size);
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = 0;
     return at;
 }
 
@@ -69,12 +70,12 @@ const SimulatedPlc::Cell* SimulatedPlc::FindLocked(const std::string& address) c
     return found ? &m_Cells[*found - 1] : nullptr;
 }
 
-SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address)
+SimulatedPlc::Slot SimulatedPlc::ResolveLocked(std::string_view address)
 {
     return ResolveLocked(address, HashOf(address.data(), address.size()));
 }
 
-SimulatedPlc::Slot SimulatedPlc::ResolveLocked(const std::string& address, std::uint32_t hash)
+SimulatedPlc::Slot SimulatedPlc::ResolveLocked(std::string_view address, std::uint32_t hash)
 {
     std::uint32_t& place = m_Slots.Probe(hash, [&](std::uint32_t position) {
         return m_CellHashes[position - 1] == HashByte(hash) && address == m_Cells[position - 1].address;
@@ -96,17 +97,18 @@ void SimulatedPlc::Reserve(std::size_t count)
     std::lock_guard<std::mutex> lock(m_Mutex);
     const std::size_t total = m_Cells.size() + count;
     m_CellHashes.reserve(total);
+    m_Cells.reserve(total);
     m_Slots.Reserve(total, [this](std::uint32_t position) {
         const char* text = m_Cells[position - 1].address;
         return HashOf(text, std::strlen(text));
     });
 }
 
-void SimulatedPlc::ResolveAll(const std::vector<std::string>& addresses, std::vector<Slot>& slots)
+void SimulatedPlc::ResolveAll(const std::vector<std::string_view>& addresses, std::vector<Slot>& slots)
 {
     std::vector<std::uint32_t> hashes;
     hashes.reserve(addresses.size());
-    for (const std::string& address : addresses)
+    for (std::string_view address : addresses)
         hashes.push_back(HashOf(address.data(), address.size()));
     slots.resize(addresses.size());
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -7,11 +7,11 @@
 #include "platform/comm/kq/Utility/OpenHashTable.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kq {
@@ -46,7 +46,7 @@ public:
     Slot Resolve(const std::string& address);
     // Resolve of each address in turn, under one lock; the index places of
     // all are fetched from memory together first.
-    void ResolveAll(const std::vector<std::string>& addresses, std::vector<Slot>& slots);
+    void ResolveAll(const std::vector<std::string_view>& addresses, std::vector<Slot>& slots);
     // Room for `count` more addresses, so that resolving them grows no
     // index on the way.
     void Reserve(std::size_t count);
@@ -69,19 +69,21 @@ private:
         std::unique_ptr<PlcValue> value;
     };
 
-    Slot ResolveLocked(const std::string& address);
-    Slot ResolveLocked(const std::string& address, std::uint32_t hash);
+    Slot ResolveLocked(std::string_view address);
+    Slot ResolveLocked(std::string_view address, std::uint32_t hash);
     void RecordLocked(const std::string& entry);
     // Null when the address holds nothing.
     const Cell* FindLocked(const std::string& address) const;
-    const char* AddText(const std::string& text);
+    const char* AddText(std::string_view text);
     Outcome ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const;
 
     Settings m_Settings;
     mutable std::mutex m_Mutex;
     // The index from an address to its slot (counted from 1).
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_Slots;
-    std::deque<Cell> m_Cells;
+    // In the order of their slots; Reserve makes the room of a
+    // registration's addresses at once.
+    std::vector<Cell> m_Cells;
     // A byte of each cell's address hash: a probe of the index looks at a
     // cell only when its byte matches.
     std::vector<std::uint8_t> m_CellHashes;

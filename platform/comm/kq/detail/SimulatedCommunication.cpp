@@ -19,10 +19,24 @@ namespace {
 // most this long to be delivered before the request returns anyway.
 const unsigned kDeliveryBoundMs = 2000;
 
-std::string AddressKey(const TagAddressBag* bag)
+// Whether a key of an address bag is `name`: compared inline, character
+// by character up to the first difference, since every registered tag's
+// bag is looked through.
+template <std::size_t N>
+bool KeyIs(const char* key, const char (&name)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (key[i] != name[i])
+            return false;
+    }
+    return true;
+}
+
+// Appends the key of an address to `key`.
+void AppendAddressKey(const TagAddressBag* bag, std::string& key)
 {
     if (!bag)
-        return std::string();
+        return;
     // One pass over the few entries picks every key the address is made of.
     const char* symbol = nullptr;
     const char* areaEntry = nullptr;
@@ -31,30 +45,38 @@ std::string AddressKey(const TagAddressBag* bag)
     const char* index = nullptr;
     for (const TagAddressBag::Entry& entry : *bag) {
         const char* k = entry.first;
-        if (std::strcmp(k, "Symbol") == 0)
+        if (KeyIs(k, "Symbol"))
             symbol = entry.second;
-        else if (std::strcmp(k, "Area") == 0)
+        else if (KeyIs(k, "Area"))
             areaEntry = entry.second;
-        else if (std::strcmp(k, "Address") == 0)
+        else if (KeyIs(k, "Address"))
             address = entry.second;
-        else if (std::strcmp(k, "Text") == 0)
+        else if (KeyIs(k, "Text"))
             text = entry.second;
-        else if (std::strcmp(k, "Index") == 0)
+        else if (KeyIs(k, "Index"))
             index = entry.second;
     }
-    std::string key = symbol ? symbol : "";
-    const char* area = key.empty() ? areaEntry : nullptr;
+    const bool named = symbol && *symbol;
+    const char* area = named ? nullptr : areaEntry;
+    const bool hasText = text && *text;
+    // The all-zero numeric address stands for "no name of its own".
+    if (area && std::strcmp(area, "0") == 0 && address && std::strcmp(address, "0.0.0.0") == 0 && !hasText)
+        return;
+    if (named)
+        key.append(symbol);
     if (area) {
-        const bool hasText = text && *text;
-        // The all-zero numeric address stands for "no name of its own".
-        if (std::strcmp(area, "0") == 0 && address && std::strcmp(address, "0.0.0.0") == 0 && !hasText)
-            return std::string();
         key.append(area).append(":").append(address ? address : "");
         if (hasText)
             key.append(":").append(text);
     }
     if (index)
         key.append("[").append(index).append("]");
+}
+
+std::string AddressKey(const TagAddressBag* bag)
+{
+    std::string key;
+    AppendAddressKey(bag, key);
     return key;
 }
 
@@ -705,23 +727,30 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
         }
     }
     // Simple tags, as RegisterTag takes them one by one: their address
-    // keys first, then all under one lock, the PLC resolving the accepted
-    // addresses in one pass while the tag index places come from memory.
-    std::vector<std::string> keys;
-    keys.reserve(tags.size());
-    for (const Core::Tag::Description* tag : tags)
-        keys.push_back(AddressKey(tag->GetAddress()));
+    // keys first, one after the other in one text, then all under one lock,
+    // the PLC resolving the accepted addresses in one pass while the tag
+    // index places come from memory.
+    std::string keys;
+    keys.reserve(16 * tags.size());
+    std::vector<std::size_t> ends;
+    ends.reserve(tags.size());
+    for (const Core::Tag::Description* tag : tags) {
+        AppendAddressKey(tag->GetAddress(), keys);
+        ends.push_back(keys.size());
+    }
     const Simulation::Settings& s = m_Plc->GetSettings();
     std::lock_guard<std::mutex> lock(m_Mutex);
-    std::vector<std::string> addresses;
+    std::vector<std::string_view> addresses;
     addresses.reserve(tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        const std::string_view key(keys.data() + begin, ends[i] - begin);
         DataModel::DataAbs* data = tags[i]->GetData();
-        if (!data || (!s.rejected.empty() && s.rejected.count(keys[i])))
+        if (!data || (!s.rejected.empty() && s.rejected.count(std::string(key))))
             continue;
         accepted[i] = 1;
         m_TagIndex.Prefetch(HashOf(data));
-        addresses.push_back(std::move(keys[i]));
+        addresses.push_back(key);
     }
     std::vector<Simulation::SimulatedPlc::Slot> slots;
     m_Plc->ResolveAll(addresses, slots);
@@ -740,6 +769,7 @@ void SimulatedCommunication::ReserveTags(std::size_t count)
         std::lock_guard<std::mutex> lock(m_Mutex);
         const std::size_t total = m_Tags.size() + count;
         m_TagHashes.reserve(total);
+        m_Tags.reserve(total);
         m_TagIndex.Reserve(total, [this](std::uint32_t position) { return HashOf(m_Tags[position - 1].data); });
     }
     m_Plc->Reserve(count);

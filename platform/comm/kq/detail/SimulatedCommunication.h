@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -120,8 +119,10 @@ private:
 
     mutable std::mutex m_Mutex; // guards everything below
     // The registered tags in the order they came, and the index from a
-    // data object to its position there (counted from 1).
-    std::deque<TagInfo> m_Tags;
+    // data object to its position there (counted from 1). The room for a
+    // registration's tags is made at once (ReserveTags), not block by
+    // block.
+    std::vector<TagInfo> m_Tags;
     // A byte of each tag's hash: a probe looks at a tag only when it matches.
     std::vector<std::uint8_t> m_TagHashes;
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
