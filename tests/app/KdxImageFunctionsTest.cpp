@@ -111,6 +111,13 @@ protected:
     // The list once it shows.
     bool OpenList(Box& list) { return OpenPopup(kChoose, kGreen, kListWidth, kListHeight, list); }
     static Box In(const Box& list, const Box& part) { return AppTest::Inside(list, part); }
+    // Waits until the field shows that many rows of text, given in `rows`.
+    bool ShowsRows(const std::string& name, const Box& field, std::size_t count, std::vector<Box>& rows) const {
+        return Watch(name, 20000, [&](const Picture& p) {
+            rows = AppTest::InkRows(p, field);
+            return rows.size() == count;
+        });
+    }
 
     std::string folder;
 };
@@ -151,10 +158,7 @@ TEST_F(KdxImageFunctions, TheFileChosenFromTheFolderListIsShown) {
     // The two pictures show as two rows of text, the red one first; the
     // text file is not listed.
     std::vector<Box> lines;
-    ASSERT_TRUE(Watch("names", 20000, [&](const Picture& p) {
-        lines = AppTest::InkRows(p, field);
-        return lines.size() == 2;
-    })) << Log();
+    ASSERT_TRUE(ShowsRows("names", field, 2, lines)) << Log();
 
     // A tap on the second row chooses the blue picture; Return takes it,
     // closes the list and the image shows it.
@@ -167,10 +171,7 @@ TEST_F(KdxImageFunctions, TheFileChosenFromTheFolderListIsShown) {
     // Chosen again, the first row: the red picture replaces the blue one.
     ASSERT_TRUE(OpenList(list)) << Log();
     const Box again = In(list, kFieldInList);
-    ASSERT_TRUE(Watch("names-again", 20000, [&](const Picture& p) {
-        lines = AppTest::InkRows(p, again);
-        return lines.size() == 2;
-    })) << Log();
+    ASSERT_TRUE(ShowsRows("names-again", again, 2, lines)) << Log();
     ClickAt(again.left + 40, (lines[0].top + lines[0].bottom) / 2);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Type("Return");

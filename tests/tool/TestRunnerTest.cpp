@@ -3,6 +3,7 @@
 #include "tool/ErrorCollector.h"
 
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 using namespace tooltest;
@@ -133,7 +134,15 @@ TEST_F(RunnerTable, ClassifiesEveryCase)
     }
 }
 
-class Runner : public ToolFixture {};
+class Runner : public ToolFixture {
+protected:
+    // One readable communication and a tag of each name on it, in order.
+    void ReadableTags(std::initializer_list<const char*> names)
+    {
+        LoadCommunications({"Name=L1\n" + Readable});
+        for (const char* name : names) MakeTag(0, name);
+    }
+};
 
 TEST_F(Runner, CountsSkipDisabledCommunications)
 {
@@ -165,8 +174,7 @@ TEST_F(Runner, ManyCommunicationsBeyondEight)
 
 TEST_F(Runner, UnknownIndexRunsNothingAndFinishes)
 {
-    LoadCommunications({"Name=L1\n" + Readable});
-    MakeTag(0, "A");
+    ReadableTags({"A"});
     TestRunner runner(NameSource());
     Recorder recorder;
     recorder.Bind(runner);
@@ -199,9 +207,7 @@ TEST_F(Runner, StopDuringBulkReadEndsAtFirstTag)
 
 TEST_F(Runner, StopAfterLastTagIsIgnored)
 {
-    LoadCommunications({"Name=L1\n" + Readable});
-    MakeTag(0, "A");
-    MakeTag(0, "B");
+    ReadableTags({"A", "B"});
     TestRunner runner(NameSource());
     Recorder recorder;
     recorder.Bind(runner);
@@ -215,8 +221,7 @@ TEST_F(Runner, StopAfterLastTagIsIgnored)
 
 TEST_F(Runner, StopBeforeRunIsCleared)
 {
-    LoadCommunications({"Name=L1\n" + Readable});
-    MakeTag(0, "A");
+    ReadableTags({"A"});
     TestRunner runner(NameSource());
     Recorder recorder;
     recorder.Bind(runner);
@@ -227,9 +232,7 @@ TEST_F(Runner, StopBeforeRunIsCleared)
 
 TEST_F(Runner, StopBetweenTagsReportsStopped)
 {
-    LoadCommunications({"Name=L1\n" + Readable});
-    MakeTag(0, "A");
-    MakeTag(0, "B");
+    ReadableTags({"A", "B"});
     TestRunner runner(NameSource());
     Recorder recorder;
     recorder.Bind(runner);
@@ -240,9 +243,7 @@ TEST_F(Runner, StopBetweenTagsReportsStopped)
 
 TEST_F(Runner, NamesFollowTheStoreAsItIsWhenTheRunStarts)
 {
-    LoadCommunications({"Name=L1\n" + Readable});
-    MakeTag(0, "A");
-    MakeTag(0, "B");
+    ReadableTags({"A", "B"});
     TestRunner runner(NameSource());
     Recorder recorder;
     recorder.Bind(runner);
@@ -294,9 +295,7 @@ TEST_F(Runner, BatchesHoldAtMostABatchOfTagsAndConsecutivePassesAsOneRun)
 
 TEST_F(Runner, ABatchKeepsTheNamesOfItsRunWhenTheStoreChangesLater)
 {
-    LoadCommunications({"Name=L1\n" + Readable});
-    MakeTag(0, "A");
-    MakeTag(0, "B");
+    ReadableTags({"A", "B"});
     TestRunner runner(NameSource());
     Recorder recorder;
     recorder.BindBatches(runner);

@@ -82,6 +82,13 @@ std::string AddressKey(const TagAddressBag* bag)
 
 std::size_t HashOf(const DataModel::DataAbs* data) { return Utility::AddressHash(data); }
 
+// Whether the PLC takes no tag of that data object and address: none
+// without a data object, none at an address its settings reject.
+bool Refused(const Simulation::Settings& s, const DataModel::DataAbs* data, std::string_view address)
+{
+    return !data || (!s.rejected.empty() && s.rejected.count(std::string(address)));
+}
+
 // A byte of a mix of the whole address tells entries apart: the place's
 // hash follows the address and says little beyond the place.
 std::uint8_t HashByte(const DataModel::DataAbs* data)
@@ -697,7 +704,7 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
         // One address, nothing to flatten.
         const std::string address = AddressKey(tag.GetAddress());
         std::lock_guard<std::mutex> lock(m_Mutex);
-        if (!tag.GetData() || (!s.rejected.empty() && s.rejected.count(address)))
+        if (Refused(s, tag.GetData(), address))
             return false;
         SetTag(tag.GetData(), address, tag.GetRegistrationMode());
         return true;
@@ -706,7 +713,7 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
     registrar.Flatten(tag, AddressKey(tag.GetAddress()));
     std::lock_guard<std::mutex> lock(m_Mutex);
     for (const auto& entry : registrar.entries) {
-        if (!entry.data || (!s.rejected.empty() && s.rejected.count(entry.address)))
+        if (Refused(s, entry.data, entry.address))
             return false;
     }
     for (const auto& entry : registrar.entries)
@@ -746,7 +753,7 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
         const std::string_view key(keys.data() + begin, ends[i] - begin);
         DataModel::DataAbs* data = tags[i]->GetData();
-        if (!data || (!s.rejected.empty() && s.rejected.count(std::string(key))))
+        if (Refused(s, data, key))
             continue;
         accepted[i] = 1;
         m_TagIndex.Prefetch(HashOf(data));
