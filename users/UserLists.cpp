@@ -5,7 +5,6 @@
 #include "users/UserDataBase.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace Usermanagement {
 
@@ -80,32 +79,24 @@ LockableUserList::LockableUserList(int32_t sortMode)
 {
     UserDataBase& users = UserDataBase::Instance();
     for (std::size_t i = 0; i < users.GetUserCount(); ++i)
-        if (User* user = users.GetUserAt(i))
-            if (MayAct(*user, GroupTable::kLockUnlock))
-                users_.push_back(user);
-    // The user pointers follow the names' sorted order.
-    std::vector<std::size_t> order(users_.size());
-    std::iota(order.begin(), order.end(), 0);
+        if (const User* user = users.GetUserAt(i))
+            if (MayAct(*user, GroupTable::kLockUnlock)) names_.push_back(user->name);
     if (sortMode >= 0)
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return sortMode >= 1 ? NameList::Less(users_[a]->name, users_[b]->name)
-                                 : NameList::Less(users_[b]->name, users_[a]->name);
+        std::sort(names_.begin(), names_.end(), [&](const std::string& a, const std::string& b) {
+            return sortMode >= 1 ? NameList::Less(a, b) : NameList::Less(b, a);
         });
-    std::vector<User*> sorted;
-    for (std::size_t i : order) {
-        sorted.push_back(users_[i]);
-        names_.push_back(users_[i]->name);
-    }
-    users_.swap(sorted);
 }
 
 const std::string& LockableUserList::ItemText(int64_t index, int column) const
 {
-    if (index < 0 || uint64_t(index) >= users_.size())
+    if (index < 0 || uint64_t(index) >= names_.size())
         return kEmpty;
-    if (column == 0)
-        return users_[std::size_t(index)]->locked ? kLocked : kEmpty;
-    return names_[std::size_t(index)];
+    const std::string& name = names_[std::size_t(index)];
+    if (column == 0) {
+        const User* user = UserDataBase::Instance().FindUser(name);
+        return user && user->locked ? kLocked : kEmpty;
+    }
+    return name;
 }
 
 } // namespace Usermanagement

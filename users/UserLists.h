@@ -60,12 +60,13 @@ private:
 class LockableUserList {
 public:
     explicit LockableUserList(int32_t sortMode);
-    std::size_t Count() const { return users_.size(); }
-    // Column 0: "*" for a locked user; column 1: the name.
+    std::size_t Count() const { return names_.size(); }
+    // Column 0: "*" for a locked user; column 1: the name. The lock is read
+    // at each call: the list stays open while users are locked, unlocked or
+    // deleted, and a user deleted meanwhile shows without a mark.
     const std::string& ItemText(int64_t index, int column) const;
 
 private:
-    std::vector<User*> users_;
     std::vector<std::string> names_;
 };
 

@@ -12,6 +12,7 @@
 #include "users/User.h"
 #include "users/UserDataBase.h"
 #include "users/UserDataFile.h"
+#include "users/UserLists.h"
 #include "users/UserManagement.h"
 
 #include "project/values/BoolValue.h"
@@ -297,4 +298,25 @@ TEST_F(Users, TheGroupChoiceListShowsTheGroupsTheLoggedInUserMayActOn)
     EXPECT_FALSE(source.MayActOnGroup(1, 0, GroupTable::kCreate));
     EXPECT_TRUE(source.MayActOnGroup(1, 0, 0));
     EXPECT_FALSE(source.MayActOnGroup(7, 0, GroupTable::kCreate));
+}
+
+TEST_F(Users, TheLockableUserListReadsEachLockAnewAndOutlivesADeletedUser)
+{
+    Start();
+    ASSERT_TRUE(Service::Instance().CheckLogin("boss", "secret"));
+    LockableUserList list(1);
+    ASSERT_GE(list.Count(), 2u);
+    int64_t anna = -1;
+    for (std::size_t i = 0; i < list.Count(); ++i)
+        if (list.ItemText(int64_t(i), 1) == "anna") anna = int64_t(i);
+    ASSERT_GE(anna, 0);
+    EXPECT_EQ("", list.ItemText(anna, 0));
+    UserDataBase& users = UserDataBase::Instance();
+    ASSERT_TRUE(users.LockUser(users.FindUser("anna"), false, true));
+    EXPECT_EQ("*", list.ItemText(anna, 0));
+    // Deleted while the list is open: its row stays, without a mark.
+    ASSERT_TRUE(users.DeleteUser("anna", false, true));
+    EXPECT_EQ("", list.ItemText(anna, 0));
+    EXPECT_EQ("anna", list.ItemText(anna, 1));
+    EXPECT_EQ("", list.ItemText(int64_t(list.Count()), 1));
 }
