@@ -16,7 +16,14 @@ struct ValueTextTemplate;
 
 class ScreenContainerAbs {
  public:
-  virtual ~ScreenContainerAbs() = default;
+  // Tells the hooks that the container goes (see AddGoneHook).
+  virtual ~ScreenContainerAbs();
+  // Registries that keep controls past their container's building (buttons
+  // waiting for a control built later) forget the container's controls when
+  // it goes: a pop-up or a dropped screen goes before the next screen change
+  // clears them. The hook gets the container's address only, to compare.
+  using GoneHook = void (*)(const ScreenContainerAbs* container);
+  static void AddGoneHook(GoneHook hook);
   // The observer's reaction to the tag's changes; the container subscribes
   // the tag with the communication while it is shown.
   virtual void SubscribeTag(Value* tag, UpdateObserver* observer) = 0;

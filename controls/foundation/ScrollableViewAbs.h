@@ -16,6 +16,7 @@ namespace KPN {
 namespace Controls {
 
 class ScreenContainer;
+class ScreenContainerAbs;
 
 class ScrollableViewAbs {
  public:
@@ -51,8 +52,10 @@ class ScrollableViewRegistry {
   static ScrollableViewAbs* Find(uint32_t index);
   // A button of special function 0x1200 to 0x1204 for the view of the
   // index: linked now when the view exists (0x1202 links nothing and lets
-  // the view tell its buttons again), else kept for it.
-  static void RegisterNavigationButton(uint32_t index, CGUIObject* button, uint16_t functionId);
+  // the view tell its buttons again), else kept for it until the screen
+  // changes or the button's container (owner) goes.
+  static void RegisterNavigationButton(uint32_t index, CGUIObject* button, uint16_t functionId,
+                                       const ScreenContainerAbs* owner = nullptr);
   // At every screen change: the waiting buttons and the views go.
   static void ClearNavigationButtons();
   static void ClearViews();
@@ -60,7 +63,12 @@ class ScrollableViewRegistry {
 
  private:
   static std::map<uint32_t, ScrollableViewAbs*>& Views();
-  static std::multimap<uint32_t, CGUIObject*>* Waiting();
+  struct WaitingButton {
+    CGUIObject* button;
+    const ScreenContainerAbs* owner;
+  };
+  static std::multimap<uint32_t, WaitingButton>* Waiting();
+  static void ForgetOwner(const ScreenContainerAbs* owner);
 };
 
 }  // namespace Controls

@@ -30,9 +30,21 @@ std::map<uint32_t, ScrollableViewAbs*>& ScrollableViewRegistry::Views() {
   return views;
 }
 
-std::multimap<uint32_t, CGUIObject*>* ScrollableViewRegistry::Waiting() {
-  static std::multimap<uint32_t, CGUIObject*> waiting[kKinds];
+// Never destroyed: containers may still go while the process ends.
+std::multimap<uint32_t, ScrollableViewRegistry::WaitingButton>* ScrollableViewRegistry::Waiting() {
+  static std::multimap<uint32_t, WaitingButton>* waiting = [] {
+    ScreenContainerAbs::AddGoneHook(&ScrollableViewRegistry::ForgetOwner);
+    return new std::multimap<uint32_t, WaitingButton>[kKinds];
+  }();
   return waiting;
+}
+
+void ScrollableViewRegistry::ForgetOwner(const ScreenContainerAbs* owner) {
+  if (!owner) return;
+  for (std::size_t kind = 0; kind < kKinds; ++kind) {
+    auto& waiting = Waiting()[kind];
+    for (auto it = waiting.begin(); it != waiting.end();) it = it->second.owner == owner ? waiting.erase(it) : std::next(it);
+  }
 }
 
 void ScrollableViewRegistry::Register(uint32_t index, ScrollableViewAbs& view) {
@@ -40,7 +52,7 @@ void ScrollableViewRegistry::Register(uint32_t index, ScrollableViewAbs& view) {
     if (!IsLinkedKind(kind)) continue;
     const auto range = Waiting()[kind].equal_range(index);
     for (auto it = range.first; it != range.second; ++it)
-      view.LinkNavigationButton(static_cast<ScrollableViewAbs::NavigationKind>(kind), it->second);
+      view.LinkNavigationButton(static_cast<ScrollableViewAbs::NavigationKind>(kind), it->second.button);
   }
   Views().emplace(index, &view);
   view.NotifyAtFirst();
@@ -56,7 +68,8 @@ ScrollableViewAbs* ScrollableViewRegistry::Find(uint32_t index) {
   return found == Views().end() ? nullptr : found->second;
 }
 
-void ScrollableViewRegistry::RegisterNavigationButton(uint32_t index, CGUIObject* button, uint16_t functionId) {
+void ScrollableViewRegistry::RegisterNavigationButton(uint32_t index, CGUIObject* button, uint16_t functionId,
+                                                      const ScreenContainerAbs* owner) {
   if (!button) return;
   const uint32_t kind = uint32_t(functionId) - kFirstNavigationFunction;
   if (ScrollableViewAbs* view = Find(index)) {
@@ -66,7 +79,7 @@ void ScrollableViewRegistry::RegisterNavigationButton(uint32_t index, CGUIObject
       view->NotifyAtFirst();
     return;
   }
-  if (IsLinkedKind(kind)) Waiting()[kind].emplace(index, button);
+  if (IsLinkedKind(kind)) Waiting()[kind].emplace(index, WaitingButton{button, owner});
 }
 
 void ScrollableViewRegistry::ClearNavigationButtons() {

@@ -1,6 +1,7 @@
 #include "controls/graph/GraphLinkRegistry.h"
 
 #include "controls/buttons/ValueActions.h"
+#include "controls/foundation/ScreenContainerAbs.h"
 #include "controls/graph/GraphTimeText.h"
 #include "controls/graph/TrendGraphAbs.h"
 
@@ -15,6 +16,8 @@ namespace {
 struct Waiting {
   ValueControl* button;
   std::string format;
+  // The button's container: the button goes with it.
+  const ScreenContainerAbs* owner;
 };
 
 // The autoscroll kind first: the order in which a new graph takes them.
@@ -27,9 +30,22 @@ struct Registry {
   std::multimap<uint32_t, Waiting> waiting[4];
 };
 
+void ForgetOwner(const ScreenContainerAbs* owner);
+
+// Never destroyed: containers may still go while the process ends.
 Registry& Get() {
-  static Registry registry;
-  return registry;
+  static Registry* registry = [] {
+    ScreenContainerAbs::AddGoneHook(&ForgetOwner);
+    return new Registry;
+  }();
+  return *registry;
+}
+
+// The waiting buttons of a container that goes are never linked.
+void ForgetOwner(const ScreenContainerAbs* owner) {
+  if (!owner) return;
+  for (auto& waiting : Get().waiting)
+    for (auto it = waiting.begin(); it != waiting.end();) it = it->second.owner == owner ? waiting.erase(it) : std::next(it);
 }
 
 int KindSlot(uint16_t kind) {
@@ -84,7 +100,7 @@ void GraphLinkRegistry::LinkItem(uint32_t graphId, const std::string& formatName
   if (found != r.graphs.end())
     Link(*found->second, button, formatName, kind);
   else
-    r.waiting[slot].emplace(graphId, Waiting{&button, formatName});
+    r.waiting[slot].emplace(graphId, Waiting{&button, formatName, button.GetOwner()});
 }
 
 void GraphLinkRegistry::ResolvePendingLinks(TrendGraphAbs& graph) {

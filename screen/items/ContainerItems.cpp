@@ -219,7 +219,8 @@ class KeyButtonItem : public SerializedItem {
     } else if (!TakesNoFunction(id)) {
       button->SetReleaseAction(new Controls::SpecialFunctionAction(functions, id, p1, p2, button));
     }
-    if (IsPageNavigation(id)) Controls::ScrollableViewRegistry::RegisterNavigationButton(first, button, id);
+    if (IsPageNavigation(id))
+      Controls::ScrollableViewRegistry::RegisterNavigationButton(first, button, id, button->GetOwner());
     ItemControlsAbs& controls = Context().environment.GetItemControls();
     if ((id >= 3072 && id <= 3074) || id == 3090) controls.RegisterGraphButton(first, second, *button, id);
     if ((id >= 3591 && id <= 3593) || id == 3596) controls.BindParameterListButton(first, *button, id);

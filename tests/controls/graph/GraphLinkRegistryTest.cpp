@@ -42,9 +42,9 @@ class GraphLinkRegistryTest : public GuiKitFixture {
     GuiKitFixture::TearDown();
   }
   // A button with one text layer per state.
-  TextButton* Button() {
+  TextButton* Button(ScreenContainerAbs* owner = nullptr) {
     ControlRecords::Item item(0, 0, 100, 20, 0, 1);
-    auto* button = new TextButton(&screen, item.bytes.data(), nullptr, TableColors(), false);
+    auto* button = new TextButton(owner ? owner : &screen, item.bytes.data(), nullptr, TableColors(), false);
     gui->AddObject(button);
     VisualProperties text;
     text.bytes[VisualProperties::kTextMode] = 3;
@@ -155,6 +155,25 @@ TEST_F(GraphLinkRegistryTest, AScreenChangeForgetsGraphsAndWaitingButtons) {
   FakeTrendGraph late(8);
   GraphLinkRegistry::ResolvePendingLinks(late);
   EXPECT_TRUE(late.linked.empty());
+}
+
+TEST_F(GraphLinkRegistryTest, TheWaitingButtonsOfAContainerThatGoesAreNeverLinked) {
+  // A pop-up with a button waiting for graph 6 closes before any graph 6 is
+  // built; the shown screen's button waiting for it stays.
+  auto popup = std::make_unique<TestScreen>();
+  TextButton* gone = Button(popup.get());
+  TextButton* stays = Button();
+  GraphLinkRegistry::LinkItem(6, "hh:mm:ss", *gone, GraphLinkRegistry::kStartTime);
+  GraphLinkRegistry::LinkItem(6, "hh:mm:ss", *stays, GraphLinkRegistry::kAutoscroll);
+  EXPECT_EQ(2u, GraphLinkRegistry::PendingCount());
+  gui->RemoveObject(gone);
+  delete gone;
+  popup.reset();
+  EXPECT_EQ(1u, GraphLinkRegistry::PendingCount());
+  FakeTrendGraph graph(6);
+  GraphLinkRegistry::ResolvePendingLinks(graph);
+  ASSERT_EQ(1u, graph.linked.size());
+  EXPECT_EQ(static_cast<void*>(static_cast<ValueControl*>(stays)), graph.linked[0]);
 }
 
 TEST_F(GraphLinkRegistryTest, AGraphThatLeavesIsNotHandedOutAndItsButtonsKeepTheirValue) {

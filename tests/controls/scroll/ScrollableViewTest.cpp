@@ -161,6 +161,24 @@ TEST_F(ScrollableViewTest, LinkedButtonsHideAtTheEndsAndWaitForTheirView) {
   EXPECT_EQ(ScrollableViewRegistry::Find(7), nullptr);
 }
 
+TEST_F(ScrollableViewTest, TheWaitingButtonsOfAContainerThatGoesAreNeverLinked) {
+  // A pop-up's button waits for view 5 and the pop-up goes first; the view
+  // built later gets only the button whose container is still there.
+  CGUIObject stays(nullptr, 0, 0, 10, 10);
+  {
+    auto popup = std::make_unique<TestScreen>();
+    auto gone = std::make_unique<CGUIObject>(nullptr, 0, 0, 10, 10);
+    ScrollableViewRegistry::RegisterNavigationButton(5, gone.get(), 0x1201, popup.get());
+    ScrollableViewRegistry::RegisterNavigationButton(5, &stays, 0x1200, &screen);
+    EXPECT_EQ(2u, ScrollableViewRegistry::WaitingButtonCount());
+    gone.reset();
+  }
+  EXPECT_EQ(1u, ScrollableViewRegistry::WaitingButtonCount());
+  Make(kHorizontalSnap, 1, 5);
+  Activate();
+  EXPECT_TRUE(stays.IsInvisible());
+}
+
 TEST_F(ScrollableViewTest, OnePageHidesAllLinkedButtons) {
   CGUIObject next(nullptr, 0, 0, 10, 10);
   ScrollableViewRegistry::RegisterNavigationButton(3, &next, 0x1200);
