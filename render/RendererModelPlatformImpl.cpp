@@ -8,6 +8,7 @@
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
 #include "render/GLStateRestore.h"
+#include "render/JoinedStrip.h"
 #include "render/PolylineMesh.h"
 #include "render/RenderLog.h"
 #include "render/RenderPrimitiveGL.h"
@@ -321,26 +322,7 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
 {
     if (count <= 0) return;
     if (dashes_.gathering) {
-        std::vector<GLfloat>& v = dashes_.strip;
-        std::vector<GLubyte>& c = dashes_.colours;
-        auto repeat = [&](const GLfloat* vertex, const GLubyte* colour) {
-            v.insert(v.end(), vertex, vertex + 3);
-            c.insert(c.end(), colour, colour + 4);
-        };
-        if (!v.empty()) {
-            // The last vertex and the piece's first again: the triangles in
-            // between have no area. Each piece starts at an even position, so
-            // that its triangles keep the vertex order of a strip of its own.
-            GLfloat last[3];
-            GLubyte lastColour[4];
-            std::copy(v.end() - 3, v.end(), last);
-            std::copy(c.end() - 4, c.end(), lastColour);
-            repeat(last, lastColour);
-            if ((v.size() / 3) % 2 == 0) repeat(last, lastColour);
-            repeat(vertices, colours);
-        }
-        v.insert(v.end(), vertices, vertices + 3 * count);
-        c.insert(c.end(), colours, colours + 4 * count);
+        AppendStripPiece(dashes_.strip, dashes_.colours, 3, vertices, static_cast<std::size_t>(count), colours, 4);
         return;
     }
     const GLFunctions& g = gl();
@@ -969,19 +951,7 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     auto piece = [&](const FxPoint* p, int n, uint32_t colour) {
         SetColor(colour);
         const GLubyte rgba[4] = {Red(colour_), Green(colour_), Blue(colour_), Alpha(colour_)};
-        auto add = [&](const FxPoint& v, const GLubyte* c4) {
-            points.push_back(v);
-            colours.insert(colours.end(), c4, c4 + 4);
-        };
-        if (!points.empty()) {
-            const FxPoint last = points.back();
-            const GLubyte lastColour[4] = {colours[colours.size() - 4], colours[colours.size() - 3],
-                                           colours[colours.size() - 2], colours[colours.size() - 1]};
-            add(last, lastColour);
-            if (points.size() % 2 == 0) add(last, lastColour);
-            add(p[0], rgba);
-        }
-        for (int k = 0; k < n; ++k) add(p[k], rgba);
+        AppendStripPiece(points, colours, 1, p, static_cast<std::size_t>(n), rgba, 0);
     };
     if (o > 0) {
         const FxPoint ring[10] = {{x1, y2}, {a, d}, {x2, y2}, {c, d}, {x2, y1},

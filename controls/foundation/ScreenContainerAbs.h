@@ -3,7 +3,9 @@
 // A control without owner (null) subscribes nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 class UpdateObserver;
 class Value;
@@ -37,6 +39,15 @@ class ScreenContainerAbs {
   // goes: the container lets go of every pointer it keeps to it.
   virtual void OnControlEnd(Control* control) { (void)control; }
 };
+
+// For the gone hooks of registries: erases from each of `count` maps the
+// entries whose value's `owner` is the container that goes.
+template <class Map>
+void ForgetEntriesOf(const ScreenContainerAbs* owner, Map* maps, std::size_t count) {
+  if (!owner) return;
+  for (std::size_t i = 0; i < count; ++i)
+    for (auto it = maps[i].begin(); it != maps[i].end();) it = it->second.owner == owner ? maps[i].erase(it) : std::next(it);
+}
 
 }  // namespace Controls
 }  // namespace KPN

@@ -39,13 +39,7 @@ std::multimap<uint32_t, ScrollableViewRegistry::WaitingButton>* ScrollableViewRe
   return waiting;
 }
 
-void ScrollableViewRegistry::ForgetOwner(const ScreenContainerAbs* owner) {
-  if (!owner) return;
-  for (std::size_t kind = 0; kind < kKinds; ++kind) {
-    auto& waiting = Waiting()[kind];
-    for (auto it = waiting.begin(); it != waiting.end();) it = it->second.owner == owner ? waiting.erase(it) : std::next(it);
-  }
-}
+void ScrollableViewRegistry::ForgetOwner(const ScreenContainerAbs* owner) { ForgetEntriesOf(owner, Waiting(), kKinds); }
 
 void ScrollableViewRegistry::Register(uint32_t index, ScrollableViewAbs& view) {
   for (uint32_t kind = 0; kind < kKinds; ++kind) {

@@ -6,6 +6,7 @@
 #include "controls/graph/TrendGraphAbs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace KPN {
@@ -42,11 +43,7 @@ Registry& Get() {
 }
 
 // The waiting buttons of a container that goes are never linked.
-void ForgetOwner(const ScreenContainerAbs* owner) {
-  if (!owner) return;
-  for (auto& waiting : Get().waiting)
-    for (auto it = waiting.begin(); it != waiting.end();) it = it->second.owner == owner ? waiting.erase(it) : std::next(it);
-}
+void ForgetOwner(const ScreenContainerAbs* owner) { ForgetEntriesOf(owner, Get().waiting, std::size(Get().waiting)); }
 
 int KindSlot(uint16_t kind) {
   for (int i = 0; i < 4; ++i)

@@ -142,6 +142,12 @@ protected:
         LoadCommunications({"Name=L1\n" + Readable});
         for (const char* name : names) MakeTag(0, name);
     }
+    // The store's entry of the second tag (B) then holds the first tag's
+    // value object: B is still read, but has no value to be named by.
+    void TakeBsValueFromTheStore()
+    {
+        ValueManager::Instance()->SetValue(2, KPN::Utility::OptionalOwner<Value>::Borrow(values.front().get()));
+    }
 };
 
 TEST_F(Runner, CountsSkipDisabledCommunications)
@@ -248,9 +254,7 @@ TEST_F(Runner, NamesFollowTheStoreAsItIsWhenTheRunStarts)
     Recorder recorder;
     recorder.Bind(runner);
     runner.Run(-1);
-    // The store no longer holds B's value once the runner is made: its
-    // tag is still read, but has no value to be named by.
-    ValueManager::Instance()->SetValue(2, KPN::Utility::OptionalOwner<Value>::Borrow(values.front().get()));
+    TakeBsValueFromTheStore();
     runner.Run(-1);
     ASSERT_EQ(4u, recorder.results.size());
     EXPECT_EQ("B", recorder.results[1].tagName);
@@ -300,7 +304,7 @@ TEST_F(Runner, ABatchKeepsTheNamesOfItsRunWhenTheStoreChangesLater)
     Recorder recorder;
     recorder.BindBatches(runner);
     runner.Run(-1);
-    ValueManager::Instance()->SetValue(2, KPN::Utility::OptionalOwner<Value>::Borrow(values.front().get()));
+    TakeBsValueFromTheStore();
     runner.Run(-1);
     runner.Run(-1);
     ASSERT_EQ(3u, recorder.batches.size());
