@@ -163,7 +163,7 @@ TEST_F(KdxSpecialFunction, PlcRequestsSwitchCommunicationsStartAProgramAndShutDo
     // The second communication goes off, persistently.
     Request(PersistentOffOfSecond, true);
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return ReadFile(secondRecord).find("command CommunicationOff") != std::string::npos; }))
-        << ReadFile(secondRecord);
+        << ReadFile(secondRecord) << plc.Record() << Log();
     // ... and quiet.
     Request(QuietOfSecond, true);
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return ReadFile(secondRecord).find("command PlainCommandA") != std::string::npos; }))
