@@ -17,7 +17,7 @@
 #include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
 #include "device/PrinterAbs.h"
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 #include "device/ThreadUtilities.h"
 #include "device/Touchscreen.h"
 #include "device/TouchFactory.h"

@@ -24,7 +24,7 @@
 #include "device/DateTime.h"
 #include "device/FileUtilities.h"
 #include "device/Hwapi.h"
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 #include "project/tables/ProjectTables.h"
 #include "sysmsg/ProjectLoadMessages.h"
 #include "sysmsg/SystemMessage.h"
