@@ -58,7 +58,7 @@
 #include "sysmsg/SystemMessagesErrorWindow.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "users/UserManagement.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"

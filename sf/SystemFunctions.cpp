@@ -17,7 +17,7 @@
 #include "device/Touchscreen.h"
 #include "project/config/ConfigAbs.h"
 #include "project/values/Value.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 
 namespace SF {

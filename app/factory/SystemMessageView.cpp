@@ -11,7 +11,7 @@
 #include "screen/WindowState.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/store/ValueManager.h"
 #include "utility/WorkQueue.h"

@@ -28,7 +28,7 @@
 #include "project/tables/ProjectTables.h"
 #include "sysmsg/ProjectLoadMessages.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/DeviceModel.h"
 #include "utility/Directory.h"
 #include "utility/FileFunctions.h"
