@@ -50,7 +50,7 @@
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "screen/WindowState.h"
 #include "script/EventManager.h"
 #include "script/ScriptManagerAbs.h"

@@ -5,7 +5,7 @@
 
 #include "device/KdxShutdownManager.h"
 #include "project/ProjectAbs.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "screen/items/DeferredCommands.h"
 #include "utility/Log.h"
 #include "sysmsg/SystemMessage.h"

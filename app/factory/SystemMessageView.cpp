@@ -7,7 +7,7 @@
 #include "platform/nativewin/NativeWindows.h"
 #include "render/RunnerGUIImpl.h"
 #include "render/TextRenderer.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "screen/WindowState.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"

@@ -10,7 +10,7 @@
 #include "device/Touchscreen.h"
 #include "controls/params/ParameterListData.h"
 #include "recipe/RecipeManager.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "script/EventManager.h"
 #include "tags/module/Services.h"
 #include "tags/sysvalue/Info.h"
