@@ -3,7 +3,7 @@
 // when the table is built, with the call signature of SF::Function.
 #pragma once
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
 #include <string>
