@@ -252,11 +252,11 @@ def find_cycles(graph):
     return sorted(cycles)
 
 
-def main():
+def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     parser.add_argument('root', nargs='?', default=os.path.join(os.path.dirname(__file__), '..', '..'))
     parser.add_argument('--order', action='store_true', help='print the declared folder order')
-    args = parser.parse_args()
+    args = parser.parse_args(argv)
     layers = Layers(os.path.abspath(args.root))
     if args.order:
         levels = layers.order()

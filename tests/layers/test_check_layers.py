@@ -3,13 +3,15 @@
 includes follow its CMake lists passes; an include up the order, an include
 of a library that is not named, a cycle of libraries and a cycle of folders
 fail, each naming where."""
+import contextlib
+import io
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'check_layers.py')
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
 
 
 def make_tree(root, files):
@@ -23,9 +25,10 @@ def make_tree(root, files):
 def run_check(files, *arguments):
     with tempfile.TemporaryDirectory() as root:
         make_tree(root, files)
-        result = subprocess.run([sys.executable, CHECK, root] + list(arguments),
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
-        return result.returncode, result.stdout
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(out):
+            code = check_layers.main([root] + list(arguments))
+        return code, out.getvalue()
 
 
 # Three folders, lowest first: base, middle, top.
@@ -42,13 +45,6 @@ LAYERED = {
     'top/View.h': '#pragma once\n',
     'tests/top/ViewTest.cpp': '#include "top/View.h"\n#include "tests/fixtures/Anything.h"\n',
 }
-
-
-def with_changes(**changes):
-    files = dict(LAYERED)
-    for path, text in changes.items():
-        files[path.replace('__', '/').replace('_DOT_', '.')] = text
-    return files
 
 
 class LayerCheck(unittest.TestCase):
