@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -97,7 +98,18 @@ struct MqttBrokerConnection {
 // Host, port, client, user and type; the password as "***" when set.
 std::ostream& operator<<(std::ostream& out, const MqttBrokerConnection& connection);
 
+// Where the configuration's texts and tags come from.
+struct MqttSources {
+    // Project text by id (empty for an unknown id).
+    std::function<std::string(std::uint32_t textId)> text;
+    // Tag value by id (null for an unknown id).
+    std::function<Value*(std::uint32_t tagId)> tag;
+};
+
 struct MqttConfiguration {
+    // Kept for what is looked up when a payload is built: the template and
+    // the texts of the placeholders, and their tags.
+    MqttSources sources;
     std::vector<boost::shared_ptr<MqttPlaceholder>> placeholders;
     std::vector<boost::shared_ptr<MqttBrokerConnection>> brokers;
     std::vector<boost::shared_ptr<MqttMessageIn>> messagesIn;

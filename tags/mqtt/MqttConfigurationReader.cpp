@@ -265,6 +265,7 @@ MqttConstraintOperator ToMqttConstraintOperator(std::uint16_t code)
 bool ReadMqttConfiguration(SectionReader& reader, const std::uint8_t* header, const MqttSources& sources,
                            MqttConfiguration& configuration)
 {
+    configuration.sources = sources;
     return ReadMessagesIn(reader, header, sources, configuration) &&
            ReadMessagesOut(reader, header, sources, configuration) &&
            ReadBrokers(reader, header, sources, configuration);

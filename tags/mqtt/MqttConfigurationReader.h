@@ -7,23 +7,15 @@
 #include "tags/mqtt/MqttConfiguration.h"
 
 #include <cstdint>
-#include <functional>
-#include <string>
 
 namespace KPN {
 namespace DeSer {
 
 class SectionReader;
 
-struct MqttSources {
-    // Project text by id (empty for an unknown id).
-    std::function<std::string(std::uint32_t textId)> text;
-    // Tag value by id (null for an unknown id).
-    std::function<Value*(std::uint32_t tagId)> tag;
-};
-
-// False when a message entry has a nonzero type, a section lies outside the
-// file or an index names no message; lists read before stay replaced.
+// Keeps the sources in the configuration. False when a message entry has
+// a nonzero type, a section lies outside the file or an index names no
+// message; lists read before stay replaced.
 // Throws std::invalid_argument "Given QOS not supported!" or "Given
 // MqttConstraintOperator not supported!" for those fields.
 bool ReadMqttConfiguration(SectionReader& reader, const std::uint8_t* header, const MqttSources& sources,

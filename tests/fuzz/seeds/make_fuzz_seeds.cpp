@@ -13,6 +13,7 @@
 #include "project/config/AppStateFile.h"
 #include "tests/alarm/AlarmTestSupport.h"
 #include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/MqttBrokerPackets.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
 #include "tests/fixtures/RecipeFiles.h"
@@ -297,6 +298,23 @@ Seeds AlarmFlash(const std::string&)
     return seeds;
 }
 
+// What a broker sends after CONNECT and SUBSCRIBE, then messages.
+Seeds MqttPackets(const std::string&)
+{
+    namespace P = Fixtures::MqttBrokerPackets;
+    return {{"session", P::Join({P::ConnAck(0), P::SubAck(1, {1}), P::Publish("plant/in", "{\"a\":11}", 1, 7),
+                                  P::PingResp(), P::Ack(5, 2), P::UnsubAck(3)})},
+            {"refused", P::Join({P::ConnAck(5), P::SubAck(1, {0x80, 0})})},
+            {"large", P::Publish("plant/in", std::string(2000, 'x'))}};
+}
+
+Seeds MqttPayload(const std::string&)
+{
+    return {{"object", FromText("{\"a\":[11,-2.5,true],\"b\":{\"c\":\"on\"},\"s\":\"off\",\"~/\":null}")},
+            {"array", FromText("[18446744073709551615,-9223372036854775808,5.0]")},
+            {"text", FromText("not json")}};
+}
+
 Seeds UserLog(const std::string& out)
 {
     const std::string root = WorkDir(out, "userlog");
@@ -327,7 +345,7 @@ int main(int argc, char** argv)
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
         {"q2q_services", Q2QServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
-        {"script", Script},
+        {"script", Script}, {"mqtt_packets", MqttPackets}, {"mqtt_payload", MqttPayload},
     };
     int written = 0;
     for (const auto& target : targets) {
