@@ -19,6 +19,9 @@
 #include "users/UserManagement.h"
 #include "utility/Log.h"
 #include "web/WebServerInstance.h"
+#include "web/api/ApiService.h"
+
+#include <boost/make_shared.hpp>
 
 namespace App {
 
@@ -60,8 +63,14 @@ bool ReadEvents(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const st
     return !events || events->Deserialize(reader, header);
 }
 
-// The record of the web server; its parts are made by the web interface.
-void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
+// The record of the web server, with the JSON tag interface when the
+// project has access profiles or MQTT; it keeps the settings' tag tree.
+void CreateWebServer(const WebInterface::WebSettings& settings) {
+    WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+    if (!settings.apiEnabled) return;
+    const boost::shared_ptr<WebInterface::ApiService> api = boost::make_shared<WebInterface::ApiService>();
+    if (api->Init(settings)) record->apiMqttService = api;
+}
 
 // The script section, read by the process's script manager (when its
 // factory makes one).
