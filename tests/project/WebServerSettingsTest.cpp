@@ -12,9 +12,9 @@ class WebSettingsTest : public ProjectLoadTest {
 protected:
     // Loads the project and sets the web server up; the number of servers
     // created and the settings of the last one.
-    int SetUp(const Fixtures::ProjectWriter& w)
+    int SetUp(const Fixtures::ProjectWriter& w, KPN::DeSer::LoadMode mode = KPN::DeSer::LoadMode::Tool)
     {
-        EXPECT_TRUE(Load(w)) << recorder->All();
+        EXPECT_TRUE(Load(w, mode)) << recorder->All();
         int created = 0;
         KPN::DeSer::SetUpWebServer(file->GetReader(), file->GetHeader(), project, parameters->tagPart->GetTexts(),
                                    KPN::DeSer::MqttConfigurationReader(), [&](const WebInterface::WebSettings& s) {
@@ -67,6 +67,36 @@ TEST_F(WebSettingsTest, TreeAndProfileRights)
     EXPECT_EQ(tree.GetProfiles().at("reader").salt, std::vector<std::uint8_t>(16, 0x55));
     EXPECT_EQ(tree.GetProfiles().at("writer").index, 1);
     EXPECT_EQ(settings.defaultDocument, "/");
+}
+
+TEST_F(WebSettingsTest, TheWritersServerFieldsReachTheFacadeAndTheSettings)
+{
+    Fixtures::ProjectWriter w("web");
+    Fixtures::WebServerSpec web;
+    web.tls = true;
+    web.port = 8443;
+    web.auxiliaryPort = 8081;
+    web.certificate = "certs/server.pem";
+    web.key = "certs/server.key";
+    web.defaultDocument = "index.html";
+    web.mountPoint = "plant";
+    w.SetWebServer(web);
+    w.AddWebProfile(Fixtures::WebProfile::WithKey("op", "k1", {}));
+    ASSERT_EQ(SetUp(w, KPN::DeSer::LoadMode::Runtime), 1);
+    EXPECT_EQ(project.IsWebTlsEnabled(), 1);
+    EXPECT_EQ(project.GetWebTlsOption(), 1);
+    EXPECT_EQ(project.GetWebServerPort(), 8443);
+    EXPECT_EQ(project.GetWebAuxiliaryPort(), 8081);
+    EXPECT_EQ(project.GetWebCertificateFile(), "certs/server.pem");
+    EXPECT_EQ(project.GetWebKeyFile(), "certs/server.key");
+    EXPECT_TRUE(settings.apiEnabled);
+    EXPECT_EQ(settings.defaultDocument, "/index.html");
+    EXPECT_TRUE(settings.mountEnabled);
+    EXPECT_EQ(settings.mountPoint, "/plant");
+    // The stored hash is the key's, as the runtime checks it.
+    WebInterface::HypProfile op;
+    EXPECT_TRUE(settings.tagTree->CheckApiKey("op", "k1", op));
+    EXPECT_FALSE(settings.tagTree->CheckApiKey("op", "k2", op));
 }
 
 }  // namespace
