@@ -70,7 +70,9 @@ struct HypProfile {
 
 // What a hyp session is to the tag tree: a data-model observer whose change
 // notification carries the changed data object. It arrives on the thread
-// that changed the tag, with the data object's lock held.
+// that changed the tag, with the data object's lock held: a lock taken here
+// must never be held while tag values are read (reading takes the data
+// objects' locks), or the two threads wait for each other.
 class HypTagObserver : public DataModel::ObserverAbs {
 public:
     virtual void OnDataChanged(DataModel::DataAbs* data) = 0;

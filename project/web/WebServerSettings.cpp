@@ -1,9 +1,17 @@
 #include "project/web/WebServerSettings.h"
 
+#include "project/web/HypTagTree.h"
+
 #include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
 #include "project/file/SectionReader.h"
 #include "project/file/StringMap.h"
+
+namespace WebInterface {
+
+WebSettings::WebSettings() : tagTree(new HypTagTree()) {}
+
+}  // namespace WebInterface
 
 namespace KPN {
 namespace DeSer {

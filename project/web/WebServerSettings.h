@@ -8,8 +8,6 @@
 // "first web root" defaultDocument, "second web root" mountPoint (in use:
 // mountEnabled), the "access model" (node map and profile map) the tag tree.
 
-#include "project/web/HypTagTree.h"
-
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -27,13 +25,18 @@ class StringMap;
 
 namespace WebInterface {
 
+class HypTagTree;
+
 struct WebSettings {
+    // With an empty tag tree, which the load fills.
+    WebSettings();
+
     // At least one access profile, or MQTT.
     bool apiEnabled = false;
     bool mqttEnabled = false;
     bool visuEnabled = false;
     // Shared with the JSON tag interface, which outlives the record.
-    boost::shared_ptr<HypTagTree> tagTree{new HypTagTree()};
+    boost::shared_ptr<HypTagTree> tagTree;
     // Texts of the project that begin with "/".
     std::string defaultDocument;
     std::string mountPoint;

@@ -2,6 +2,7 @@
 
 #include "tests/project/ProjectLoadFixture.h"
 
+#include "project/web/HypTagTree.h"
 #include "project/web/WebServerSettings.h"
 
 using namespace ProjectTest;

@@ -3,6 +3,7 @@
 #include "web/api/HypRequestJSON.h"
 
 #include "project/values/Value.h"
+#include "project/web/HypTagTree.h"
 #include "project/web/WebServerSettings.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Log.h"

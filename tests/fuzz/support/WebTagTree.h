@@ -4,6 +4,7 @@
 // store.
 #pragma once
 
+#include "project/web/HypTagTree.h"
 #include "project/web/WebServerSettings.h"
 
 #include <cstdint>
