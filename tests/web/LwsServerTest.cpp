@@ -163,6 +163,28 @@ TEST_F(WebServer, TheMountServesTheWebFolderAndNothingAboveIt) {
     }
 }
 
+// Status and whether the connection was new, per URL, of one curl run
+// that keeps its connection between the URLs.
+std::string OneConnection(const std::vector<std::string>& urls) {
+    std::string command = "curl -s --max-time 10 -w '%{http_code} %{num_connects}\\n'";
+    for (const std::string& url : urls) command += " -o /dev/null '" + url + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[128];
+        while (fgets(line, sizeof line, pipe)) out += line;
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST_F(WebServer, FilesAndAnswersShareOneKeptConnection) {
+    MakeServer();
+    server->SetMount(true, "/", "/index.html");
+    ASSERT_TRUE(StartServer());
+    EXPECT_EQ("200 1\n200 0\n200 0\n200 0\n",
+              OneConnection({Url("/"), Url("/style/site.css"), Url("/api-like"), Url("/index.html")}));
+}
+
 TEST_F(WebServer, AMountPointTakesOnlyItsOwnUrls) {
     MakeServer();
     server->SetMount(true, "/app", "/index.html");
