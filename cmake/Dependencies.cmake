@@ -12,7 +12,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(GLESV1 REQUIRED IMPORTED_TARGET glesv1_cm)
-pkg_check_modules(LWS IMPORTED_TARGET libwebsockets)
+pkg_check_modules(LWS REQUIRED IMPORTED_TARGET libwebsockets)
 find_path(RAPIDJSON_INCLUDE_DIR rapidjson/document.h)
 
 if(KAVENO_BUILD_TESTS)

@@ -355,6 +355,19 @@ Seeds HypValues(const std::string&)
     };
 }
 
+// The readers of HTTP request parts, by their selector byte.
+Seeds HttpInput(const std::string&)
+{
+    return {
+        {"url", Prefixed(0, FromText("/index.html%20a%zz%4"))},
+        {"cookie", Prefixed(1, FromText("theme=dark; SID=1234;\nSID"))},
+        {"host", Prefixed(2, FromText("[fe80::1]:8443"))},
+        {"host_name", Prefixed(2, FromText("panel.local:80"))},
+        {"mime", Prefixed(3, FromText("/style/site.css"))},
+        {"frames", Prefixed(4, FromText("\x03" "abc" "\x42" "de"))},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -371,6 +384,7 @@ int main(int argc, char** argv)
         {"q2q_services", Q2QServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
+        {"http_input", HttpInput},
     };
     int written = 0;
     for (const auto& target : targets) {
