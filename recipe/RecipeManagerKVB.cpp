@@ -93,6 +93,16 @@ Message RecipeManagerKVB::RequestOf(std::uint8_t operation, std::uint16_t recipe
     return request;
 }
 
+Message RecipeManagerKVB::SaveAsRequest(std::uint8_t operation, std::uint16_t recipe, std::uint16_t entry,
+                                        std::uint16_t functionId, std::uint32_t tagId, Value& name) const
+{
+    Message request = RequestOf(operation, recipe, entry);
+    request.argument = functionId;
+    request.tagId = tagId;
+    request.tagBytes = Tag::Rpc::SerializeData(*name.GetData());
+    return request;
+}
+
 bool RecipeManagerKVB::Send(const Message& request, Reply& reply) { return recipeClient->Request(request, reply); }
 
 bool RecipeManagerKVB::Send(const Message& request)
@@ -206,10 +216,8 @@ bool RecipeManagerKVB::SaveAsSelectedRecipeEntryVar(std::uint16_t recipe, std::u
     const std::int32_t entry = control ? control->GetSelectedEntry() : -1;
     if (!data || !name || !name->GetData() || entry < 0 || data->IsBlockedForFunction(entry, functionId))
         return false;
-    Message request = RequestOf(RequestId::SaveAsRecipeEntryVar, recipe, static_cast<std::uint16_t>(entry));
-    request.argument = functionId;
-    request.tagId = tagId;
-    request.tagBytes = Tag::Rpc::SerializeData(*name->GetData());
+    Message request = SaveAsRequest(RequestId::SaveAsRecipeEntryVar, recipe, static_cast<std::uint16_t>(entry),
+                                    functionId, tagId, *name);
     if (!CollectElementValues(recipe, request) || !Send(request))
         return false;
     data->SetEntryName(entry, name->ToString());
@@ -223,10 +231,7 @@ bool RecipeManagerKVB::SaveAsNextRecipeEntryVar(std::uint16_t recipe, std::uint1
     Value* name = TagValue(tagId);
     if (!name || !name->GetData())
         return false;
-    Message request = RequestOf(RequestId::SaveAsNextRecipeEntryVar, recipe, 0);
-    request.argument = functionId;
-    request.tagId = tagId;
-    request.tagBytes = Tag::Rpc::SerializeData(*name->GetData());
+    Message request = SaveAsRequest(RequestId::SaveAsNextRecipeEntryVar, recipe, 0, functionId, tagId, *name);
     Reply reply;
     if (!CollectElementValues(recipe, request) || !Send(request, reply))
         return false;

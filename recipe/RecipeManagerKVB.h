@@ -12,6 +12,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+class Value;
+
 namespace Q2Q {
 class RpcClient;
 }
@@ -80,6 +82,9 @@ private:
     void Bind(const boost::shared_ptr<Q2Q::RpcClient>& client);
     // The request of the operation for the recipe (and entry), from this client.
     Recipe::Rpc::Message RequestOf(std::uint8_t operation, std::uint16_t recipe, std::uint16_t entry) const;
+    // A save under the text of a tag, with the tag's value.
+    Recipe::Rpc::Message SaveAsRequest(std::uint8_t operation, std::uint16_t recipe, std::uint16_t entry,
+                                       std::uint16_t functionId, std::uint32_t tagId, Value& name) const;
     bool Send(const Recipe::Rpc::Message& request, Recipe::Rpc::Reply& reply);
     bool Send(const Recipe::Rpc::Message& request);
     // The request, then on success the entry's name in this process's data.

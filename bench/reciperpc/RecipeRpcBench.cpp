@@ -75,7 +75,10 @@ void LoadInRuntime(benchmark::State& state)
             done.store(true);
         });
         while (!done.load()) std::this_thread::yield();
-        benchmark::DoNotOptimize(loaded);
+        if (!loaded) {
+            state.SkipWithError("the load failed");
+            break;
+        }
         entry = static_cast<std::uint16_t>((entry + 397) % Entries);
     }
 }
@@ -84,7 +87,10 @@ void LoadFromWebProcess(benchmark::State& state)
 {
     std::uint16_t entry = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(theLink->web->LoadRecipeEntry(0, entry, true));
+        if (!theLink->web->LoadRecipeEntry(0, entry, true)) {
+            state.SkipWithError("the load failed");
+            break;
+        }
         entry = static_cast<std::uint16_t>((entry + 397) % Entries);
     }
 }

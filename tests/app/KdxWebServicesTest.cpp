@@ -19,8 +19,8 @@
 #include "tests/fixtures/RecipeSectionWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/ScriptAssembler.h"
+#include "tests/fixtures/UserEnvironmentStub.h"
 #include "tests/fixtures/UserSectionWriter.h"
-#include "users/EnvironmentAbs.h"
 #include "users/PasswordCipher.h"
 #include "users/Service.h"
 #include "users/User.h"
@@ -354,32 +354,6 @@ TEST_F(KdxWebServices, AWebProcessLogsInLocksAndDeletesThroughTheRuntimeAndTheOt
 // The web side of this test is this process, with the production web user
 // store: it changes its logged-in user's language and locks a user through
 // the real runtime, which answers both.
-class WebEnvironment : public Usermanagement::EnvironmentAbs {
-public:
-    std::string file;
-    boost::shared_ptr<Q2Q::RpcClient> rpc;
-    std::string GetProjectText(uint32_t) override { return std::string(); }
-    std::string GetBuiltInText(int32_t) override { return std::string(); }
-    std::string GetProjectFilePath() override { return file; }
-    std::string GetProjectFolder() override { return std::string(); }
-    std::string GetStorageFolder() override { return std::string(); }
-    std::string GetProjectName() override { return "plant"; }
-    uint32_t Today() override { return 9000; }
-    uint8_t GetCurrentLanguage() override { return 0; }
-    uint8_t GetDefaultLanguage() override { return 0; }
-    void ChangeLanguage(uint8_t) override {}
-    void SetLogoutTimeout(int32_t) override {}
-    void ResetInactivityTimers() override {}
-    bool ReadTagSync(Value*) override { return true; }
-    bool WriteTagSync(Value*) override { return true; }
-    void ChangeScreen(uint16_t) override {}
-    void RunScript(int16_t) override {}
-    bool ServesWebProcesses() override { return false; }
-    bool IsWebProcess() override { return true; }
-    boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() override { return rpc; }
-    int32_t GetListSortMode() override { return 1; }
-};
-
 TEST_F(KdxWebServices, TheRuntimeAnswersTheLanguageAndTheLockOfAWebProcess)
 {
     ASSERT_NO_FATAL_FAILURE(StartRuntime());
@@ -390,8 +364,9 @@ TEST_F(KdxWebServices, TheRuntimeAnswersTheLanguageAndTheLockOfAWebProcess)
     const boost::shared_ptr<Q2Q::ModuleKVB> module = boost::make_shared<Q2Q::ModuleKVB>(port);
     module->GetRpcClient()->Start();
     module->GetRpcClient()->SetResponseTimeout(10000);
-    WebEnvironment environment;
-    environment.file = runtimeDir + "appl/plant@.kvp";
+    Fixtures::UserEnvironmentStub environment;
+    environment.web = true;
+    environment.projectFile = runtimeDir + "appl/plant@.kvp";
     environment.rpc = module->GetRpcClient();
     Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
     ASSERT_TRUE(Usermanagement::StartUserManagement(environment));

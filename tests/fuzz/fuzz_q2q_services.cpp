@@ -32,8 +32,8 @@
 #include "tests/alarm/AlarmTestSupport.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/RecipeSectionWriter.h"
+#include "tests/fixtures/UserEnvironmentStub.h"
 #include "tests/fixtures/UserSectionWriter.h"
-#include "users/EnvironmentAbs.h"
 #include "users/PasswordCipher.h"
 #include "users/UserManagement.h"
 #include "utility/FatalHandler.h"
@@ -80,35 +80,6 @@ private:
     Q2Q::detail::ServiceHandlerDispatcher& dispatcher_;
 };
 
-// User management of the runtime: its project and user data file in the
-// scratch folder; it serves web processes.
-class UserEnvironment : public Usermanagement::EnvironmentAbs {
-public:
-    explicit UserEnvironment(const boost::shared_ptr<Q2Q::RpcClient>& rpc) : rpc_(rpc) {}
-    std::string GetProjectText(uint32_t) override { return "Group"; }
-    std::string GetBuiltInText(int32_t) override { return std::string(); }
-    std::string GetProjectFilePath() override { return FuzzSupport::ScratchDir() + "users/appl/plant.kvp"; }
-    std::string GetProjectFolder() override { return FuzzSupport::ScratchDir() + "users/"; }
-    std::string GetStorageFolder() override { return FuzzSupport::ScratchDir() + "users/store/"; }
-    std::string GetProjectName() override { return "plant"; }
-    uint32_t Today() override { return 9000; }
-    uint8_t GetCurrentLanguage() override { return 0; }
-    uint8_t GetDefaultLanguage() override { return 0; }
-    void ChangeLanguage(uint8_t) override {}
-    void SetLogoutTimeout(int32_t) override {}
-    void ResetInactivityTimers() override {}
-    bool ReadTagSync(Value*) override { return true; }
-    bool WriteTagSync(Value*) override { return true; }
-    void ChangeScreen(uint16_t) override {}
-    void RunScript(int16_t) override {}
-    bool ServesWebProcesses() override { return true; }
-    boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() override { return rpc_; }
-    int32_t GetListSortMode() override { return 1; }
-
-private:
-    boost::shared_ptr<Q2Q::RpcClient> rpc_;
-};
-
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
@@ -137,6 +108,8 @@ void WriteUserFiles()
     Fixtures::PwmWriter pwm;
     pwm.users = {{"boss", "secret", 1, 0, 0, 0, 500, 0, {"older"}}, {"anna", "anna1", 1, 0, 0, 0, 0, 1, {}},
                  {"carl", "carl1", 1, 0x08, 0, 3, 0, 1, {}}};
+    KPN::Utility::CreatePath(FuzzSupport::ScratchDir() + "users/data/");
+    KPN::Utility::CreatePath(FuzzSupport::ScratchDir() + "users/store/");
     pwm.WriteTo(FuzzSupport::ScratchDir() + "users/data/plant.pwm");
 }
 
@@ -228,7 +201,14 @@ struct Runtime {
         recipes->AddRecipe(MixDefinition());
         WriteUserFiles();
         Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
-        users.reset(new UserEnvironment(rpc));
+        // User management of the runtime, which serves web processes: its
+        // project and user data file in the scratch folder.
+        users.reset(new Fixtures::UserEnvironmentStub);
+        users->projectFile = FuzzSupport::ScratchDir() + "users/appl/plant.kvp";
+        users->projectFolder = FuzzSupport::ScratchDir() + "users/";
+        users->storageFolder = FuzzSupport::ScratchDir() + "users/store/";
+        users->serving = true;
+        users->rpc = rpc;
         Usermanagement::StartUserManagement(*users);
     }
 
@@ -240,7 +220,7 @@ struct Runtime {
     std::unique_ptr<Tag::ServicesKDXDaemon> tags;
     std::unique_ptr<SF::ModuleKDXDaemon> functions;
     std::unique_ptr<RecipeManagerKDX> recipes;
-    std::unique_ptr<UserEnvironment> users;
+    std::unique_ptr<Fixtures::UserEnvironmentStub> users;
 };
 
 }  // namespace
