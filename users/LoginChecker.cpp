@@ -13,7 +13,7 @@
 
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 
 #include <boost/make_shared.hpp>
 

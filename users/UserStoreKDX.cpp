@@ -12,7 +12,7 @@
 #include "users/rpc/UserRecords.h"
 
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/Charset.h"
 
 #include <openssl/crypto.h>
