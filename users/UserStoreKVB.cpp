@@ -9,7 +9,7 @@
 #include "users/rpc/Client.h"
 
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/Log.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 
 #include "rpc/Exception.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
 
