@@ -101,7 +101,6 @@ public:
     std::unique_ptr<ScriptManagerAbs> MakeScriptManager(ProjectAbs& project);
     std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) override;
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
-    // A web visualisation process keeps a null one until its user store is built.
     std::unique_ptr<Usermanagement::UserManagementAbs> CreateUserManagement(ProjectAbs& project,
                                                                            RunnerGUI* runner) override;
     // The screen manager of the GUI runner made last; null while there is none.

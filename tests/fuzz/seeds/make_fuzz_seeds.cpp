@@ -218,7 +218,25 @@ Seeds Q2QServices(const std::string&)
     // ends it): the main loop takes the shutdown order from the handler.
     const W::Bytes shutdown = w.U32(20).Text("remote").U32(2).U32(1).Frame(6, 0xFFFFFFFF);
     const W::Bytes exit = w.U32(21).Text("remote").U32(2).U32(2).Frame(6, 0xFFFFFFFF);
-    return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}};
+    // Recipes (service 7): a load, a save with values, a rename, a search, a
+    // copy to the next entry, the labels' refresh.
+    std::vector<W::Bytes> recipes;
+    recipes.push_back(w.U8(1).U8(1).U16(0).U16(1).Frame(7, 30));
+    recipes.push_back(w.U8(0).U8(1).U16(0).U16(2).U16(2).U32(1).U16(4).U32(9).U32(5).U16(2).Text("x").Frame(7, 31));
+    recipes.push_back(w.U8(6).U8(1).U16(0).U16(0).U8(0).Text("Renamed").Frame(7, 32));
+    recipes.push_back(w.U8(12).U8(1).U16(0).Text("T").U8(1).Frame(7, 33));
+    recipes.push_back(w.U8(9).U8(1).U16(0).U16(1).Frame(7, 34));
+    recipes.push_back(w.U8(20).U8(1).U16(0).Frame(7, 35));
+    // User management (service 8): the user list, a history, failed logins,
+    // a language, a creation, a lock and a deletion.
+    recipes.push_back(w.U8(0).U8(0).Frame(8, 40));
+    recipes.push_back(w.U8(3).U32(0).U8(3).Frame(8, 41));
+    recipes.push_back(w.U8(5).U32(1).U8(3).U16(8).Frame(8, 42));
+    recipes.push_back(w.U8(12).U32(0).U8(2).Frame(8, 43));
+    recipes.push_back(w.U8(7).Text("made").Text("pass1").U16(1).U32(0).Frame(8, 44));
+    recipes.push_back(w.U8(9).U32(1).Frame(8, 45));
+    recipes.push_back(w.U8(8).Text("").U32(2).Frame(8, 46));
+    return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}, {"recipes_users", W::Join(recipes)}};
 }
 
 Seeds SettingsFiles(const std::string& out)
