@@ -342,7 +342,7 @@ bool Application::LoadProject() {
                                                              *deserializationFactory_, *tagServices_));
     projectData_->visualisationName = projectFile_->GetVisualisationName();
     KPN::DeSer::ProjectLoadHooks& hooks = projectData_->hooks;
-    App::SetRuntimeLoadSteps(hooks, debug_);
+    App::SetRuntimeLoadSteps(hooks, debug_, factory_.get());
     hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);

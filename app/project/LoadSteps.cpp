@@ -19,7 +19,6 @@
 #include "users/UserManagement.h"
 #include "utility/Log.h"
 #include "web/WebServerInstance.h"
-#include "web/api/ApiService.h"
 
 #include <boost/make_shared.hpp>
 
@@ -63,13 +62,13 @@ bool ReadEvents(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const st
     return !events || events->Deserialize(reader, header);
 }
 
-// The record of the web server, with the JSON tag interface when the
-// project has access profiles or MQTT; it keeps the settings' tag tree.
-void CreateWebServer(const WebInterface::WebSettings& settings) {
+// The record of the web server, which the mode's factory fills as the
+// project's web settings ask.
+void CreateWebServer(Factory::FactoryAbs* factory, const WebInterface::WebSettings& settings) {
     WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
-    if (!settings.apiEnabled) return;
-    const boost::shared_ptr<WebInterface::ApiService> api = boost::make_shared<WebInterface::ApiService>();
-    if (api->Init(settings)) record->apiMqttService = api;
+    if (factory && !factory->CreateWebServer(*record, settings)) {
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "The web server of the project cannot be set up.\n";
+    }
 }
 
 // The script section, read by the process's script manager (when its
@@ -117,10 +116,10 @@ void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     hooks.trace = tracing ? &trace : nullptr;
 }
 
-void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
+void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing, Factory::FactoryAbs* factory)
 {
     SetCommonLoadSteps(hooks, tracing);
-    hooks.createWebServer = &CreateWebServer;
+    hooks.createWebServer = [factory](const WebInterface::WebSettings& settings) { CreateWebServer(factory, settings); };
     hooks.readProjectTables = &ReadEvents;
     // The scripts come before any other reader of this step (the events use
     // them); the recipes and their start-up check come last.

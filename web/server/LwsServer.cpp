@@ -1,11 +1,15 @@
 #include "web/server/LwsServer.h"
 
 #include "platform/wince/Wait.h"
+#include "project/web/WebServerSettings.h"
 #include "utility/ClockTime.h"
 #include "utility/Log.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/SystemError.h"
 #include "utility/ThreadHandle.h"
+#include "web/WebServerInstance.h"
+#include "web/api/ApiRequestHandler.h"
+#include "web/api/ApiService.h"
 #include "web/links/LinkConnection.h"
 #include "web/server/CloseReason.h"
 #include "web/server/HttpHelpers.h"
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <new>
 #include <sstream>
+#include <thread>
 
 namespace WebInterface {
 
@@ -160,6 +165,27 @@ LwsServer::~LwsServer() {
 
 int LwsServer::LiveCount() { return g_liveServers.load(); }
 int LwsServer::LiveContextCount() { return g_liveContexts.load(); }
+
+bool LwsServer::Create(WebServerInstance& record, const WebSettings& settings) {
+    if (!settings.visuEnabled && !settings.apiEnabled) return true;
+    const boost::shared_ptr<LwsServer> server = boost::make_shared<LwsServer>();
+    record.httpServer = server;
+    if (!server->Configure(settings)) return false;
+    if (settings.apiEnabled) {
+        const boost::shared_ptr<ApiService> api = boost::make_shared<ApiService>();
+        record.apiMqttService = api;
+        server->AddHandler(boost::make_shared<ApiRequestHandler>(api, *server, kSendBufferSize, "/API"));
+        if (!api->Init(settings)) return false;
+    }
+    // The web visualisation's session handler comes with the web
+    // visualisation; until then its slot stays empty.
+    return true;
+}
+
+bool LwsServer::Configure(const WebSettings& settings) {
+    SetMount(settings.mountEnabled, settings.mountPoint, settings.defaultDocument);
+    return true;
+}
 
 void LwsServer::SetMount(bool enabled, const std::string& mountPoint, const std::string& defaultDocument) {
     mountEnabled_ = enabled;
@@ -326,7 +352,9 @@ void LwsServer::ServiceThread() {
         lws_service(context_, 0);
         ++passes_;
         for (const boost::shared_ptr<LwsHandlerAbs>& handler : handlers_) handler->OnService();
-        KPN::Utility::Sleep(0);
+        // A yield, not a sleep: a zero-length sleep still waits out the
+        // timer slack (some 50 us) on every pass.
+        std::this_thread::yield();
     }
     lws_sul_cancel(&timer_->entry);
     threadRunning_.store(0);

@@ -34,6 +34,8 @@ class ThreadHandle;
 namespace WebInterface {
 
 class LinkConnection;
+class WebServerInstance;
+struct WebSettings;
 class LwsHandlerAbs;
 class WsMessage;
 
@@ -63,8 +65,15 @@ public:
     LwsServer(const LwsServer&) = delete;
     LwsServer& operator=(const LwsServer&) = delete;
 
+    // Fills the record that the project load made, as the project's web
+    // settings ask: the server, with the JSON tag interface as its "/API"
+    // handler when the interface or MQTT is on. False when a part cannot be
+    // configured (what was made stays in the record).
+    static bool Create(WebServerInstance& record, const WebSettings& settings);
+
     // The project's own web folder: served under the mount point, with its
     // default document for the bare mount point.
+    bool Configure(const WebSettings& settings);
     void SetMount(bool enabled, const std::string& mountPoint, const std::string& defaultDocument);
 
     // HttpServerAbs

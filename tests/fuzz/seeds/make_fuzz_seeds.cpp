@@ -386,6 +386,34 @@ Seeds HttpInput(const std::string&)
     };
 }
 
+// Hyp WebSocket messages for the tree of WebTagTree.h: the first byte logs
+// the session in as "op" (1) or not (0); messages are split at 0xFF.
+Seeds HypRequests(const std::string&)
+{
+    const Bytes read = {0, 2, 0, 3, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 1};
+    const Bytes types = {0, 3, 0, 2, 0, 0, 0, 12, 0, 0, 0, 14};
+    const Bytes write = {0, 4, 0, 2, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 5, 0, 0, 0, 2, 'a', 'b'};
+    const Bytes subscribe = {0, 5, 0, 1, 0, 0, 0, 1};
+    const Bytes unsubscribe = {0, 6, 0, 1, 0, 0, 0, 1};
+    const Bytes login = {0, 1, 0, 6, 'v', 'i', 'e', 'w', 'e', 'r', 0, 2, 'v', '1'};
+    const auto messages = [](std::uint8_t first, std::initializer_list<Bytes> parts) {
+        Bytes all(1, first);
+        bool more = false;
+        for (const Bytes& part : parts) {
+            if (more) all.push_back(0xFF);
+            all.insert(all.end(), part.begin(), part.end());
+            more = true;
+        }
+        return all;
+    };
+    return {
+        {"logged-in", messages(1, {read, types, write, subscribe, unsubscribe})},
+        {"anonymous", messages(0, {read, write, subscribe})},
+        {"login", messages(0, {login, read})},
+        {"short", messages(1, {Bytes{0, 2, 0}, Bytes{0, 7, 0, 0}})},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -402,7 +430,7 @@ int main(int argc, char** argv)
         {"q2q_services", Q2QServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
-        {"http_input", HttpInput},
+        {"http_input", HttpInput},  {"hyp_requests", HypRequests},
     };
     int written = 0;
     for (const auto& target : targets) {
