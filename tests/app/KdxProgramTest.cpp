@@ -496,10 +496,17 @@ TEST_F(KdxServices, DaemonServesItsServiceIds) {
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(ServerPort(daemon)));
     peer.Send(Key());
-    // Tags, special functions, communication emulation, recipes and graphs;
-    // no system-message service on this side.
-    peer.SendEmptyFrames({2, 3, 5, 7, 9, 6, 8});
-    ExpectRegistered("daemon", {2, 3, 5, 7, 9}, {6, 8});
+    // Tags, special functions, communication emulation, recipes, user
+    // management and graphs; no system-message service on this side.
+    peer.SendEmptyFrames({2, 3, 5, 7, 8, 9, 6});
+    ExpectRegistered("daemon", {2, 3, 5, 7, 8, 9}, {6});
+    // The empty frames of the special-function, recipe and user services
+    // were dropped with a line each; the runtime reads on.
+    const std::string log = ReadFile(LogPath("daemon"));
+    for (const char* dropped : {"A remote special-function request ended early", "Recipe request 0 ended early",
+                                "User management request 0 ended early"})
+        EXPECT_NE(std::string::npos, log.find(dropped)) << dropped;
+    EXPECT_TRUE(daemon.IsRunning());
     daemon.Terminate();
     EXPECT_EQ(0, daemon.Wait());
 }
@@ -518,9 +525,10 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     ASSERT_TRUE(AppTest::WaitFor(10000, [&] {
         return ReadFile(LogPath("web")).find("[MTSTOP]: ReadProject") != std::string::npos;
     }));
-    // Tags, system messages, communication emulation, recipes and graphs.
-    runtime.SendEmptyFrames({2, 5, 6, 7, 9, 3, 8});
-    ExpectRegistered("web", {2, 5, 6, 7, 9}, {3, 8});
+    // Tags, system messages, communication emulation, recipes, user
+    // management and graphs.
+    runtime.SendEmptyFrames({2, 5, 6, 7, 8, 9, 3});
+    ExpectRegistered("web", {2, 5, 6, 7, 8, 9}, {3});
     web.Terminate();
     EXPECT_EQ(0, web.Wait()) << web.Stderr() << ReadFile(LogPath("web"));
 }
