@@ -35,6 +35,12 @@ public:
     virtual ~ApiMqttServiceAbs() {}
     // Stops each broker connection that exists.
     virtual void Stop() = 0;
+    // The MQTT client's outgoing messages: none without MQTT.
+    virtual bool HasMqttClient() const { return false; }
+    virtual uint32_t GetMqttMessageCount() const { return 0; }
+    // Publishes outgoing message n while its broker is connected (any
+    // thread); dropped otherwise.
+    virtual void PublishMqttMessage(uint32_t) {}
 };
 
 class VisuServiceAbs {

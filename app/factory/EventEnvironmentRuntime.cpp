@@ -10,12 +10,34 @@
 #include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 #include "utility/Log.h"
+#include "web/WebServerInstance.h"
 
 #include <cstdlib>
 
 namespace Factory {
 
 std::string EventEnvironmentRuntime::GetProjectFilePath() { return facade_.GetProjectFilePath(); }
+
+namespace {
+
+WebInterface::ApiMqttServiceAbs* WebMqtt() {
+    WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Get();
+    WebInterface::ApiMqttServiceAbs* api = record ? record->apiMqttService.get() : nullptr;
+    return api && api->HasMqttClient() ? api : nullptr;
+}
+
+} // namespace
+
+MqttClientManagerAbs* EventEnvironmentRuntime::GetMqttClientManager() { return WebMqtt() ? &mqtt_ : nullptr; }
+
+uint32_t EventEnvironmentRuntime::WebServerMqtt::GetOutgoingMessageCount() const {
+    WebInterface::ApiMqttServiceAbs* api = WebMqtt();
+    return api ? api->GetMqttMessageCount() : 0;
+}
+
+void EventEnvironmentRuntime::WebServerMqtt::Publish(uint32_t n) {
+    if (WebInterface::ApiMqttServiceAbs* api = WebMqtt()) api->PublishMqttMessage(n);
+}
 
 ValueStoreAbs* EventEnvironmentRuntime::GetValueStore() { return ValueManager::Instance(); }
 

@@ -1,10 +1,11 @@
 // The events' view of a runtime process: the value store, the GUI runner's
-// clock, the gate system value of the facade, the screen manager, and the
-// user action log. No MQTT client manager exists in this build, so MQTT
-// triggers publish nothing.
+// clock, the gate system value of the facade, the screen manager, the user
+// action log, and the MQTT client of the process's web server (none when
+// the project does not enable MQTT).
 #pragma once
 
 #include "script/event/EventEnvironmentAbs.h"
+#include "script/event/MqttClientManagerAbs.h"
 
 class ProjectAbs;
 
@@ -20,7 +21,8 @@ public:
     Value* FindGateValue() override;
     bool IsScreenShown(uint16_t screen) override;
     void ChangeScreen(uint32_t screen) override;
-    MqttClientManagerAbs* GetMqttClientManager() override { return nullptr; }
+    // Null unless the web server has an MQTT client.
+    MqttClientManagerAbs* GetMqttClientManager() override;
     int32_t SetUserLogOrigin(int32_t mode) override;
 
     // A clock set by the environment variable KAVENO_EVENT_CLOCK
@@ -30,7 +32,15 @@ public:
     static void SetClockFromEnvironment();
 
 private:
+    // The outgoing messages of the web server's MQTT client.
+    class WebServerMqtt : public MqttClientManagerAbs {
+    public:
+        uint32_t GetOutgoingMessageCount() const override;
+        void Publish(uint32_t n) override;
+    };
+
     ProjectAbs& facade_;
+    WebServerMqtt mqtt_;
 };
 
 } // namespace Factory

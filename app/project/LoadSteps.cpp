@@ -9,18 +9,23 @@
 #include "project/ProjectAbs.h"
 #include "project/file/ByteFields.h"
 #include "project/file/SectionReader.h"
+#include "project/file/StringMap.h"
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/ProjectLoad.h"
+#include "project/values/ValueStoreAbs.h"
 #include "recipe/RecipeManager.h"
 #include "script/EventManager.h"
 #include "sysmsg/SettingsTable.h"
 #include "script/ScriptManagerAbs.h"
+#include "tags/mqtt/MqttConfigurationReader.h"
 #include "trend/GraphBlockManager.h"
 #include "users/UserManagement.h"
 #include "utility/Log.h"
 #include "web/WebServerInstance.h"
 
 #include <boost/make_shared.hpp>
+
+#include <map>
 
 namespace App {
 
@@ -60,6 +65,36 @@ bool CreateGraphBlocks(ProjectAbs& project, KPN::DeSer::SectionReader& reader, c
 bool ReadEvents(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const std::uint8_t* header) {
     EventManagerAbs* events = project.GetEventManager();
     return !events || events->Deserialize(reader, header);
+}
+
+// The MQTT sections into a new configuration, whose tags are those of the
+// process's value store. The load's texts go when it ends: the texts that
+// payloads are built from later (templates, text placeholders) are kept.
+bool ReadMqtt(KPN::DeSer::SectionReader& reader, const std::uint8_t* header, const KPN::DeSer::StringMap& texts,
+              boost::shared_ptr<KPN::DeSer::MqttConfiguration>& configuration) {
+    configuration = boost::make_shared<KPN::DeSer::MqttConfiguration>();
+    KPN::DeSer::MqttSources sources;
+    sources.text = [&texts](std::uint32_t id) { return texts.Get(id); };
+    sources.tag = [](std::uint32_t id) -> Value* {
+        ValueStoreAbs* store = ValueStoreAbs::Installed();
+        return store ? store->GetValue(id) : nullptr;
+    };
+    const bool complete = KPN::DeSer::ReadMqttConfiguration(reader, header, sources, *configuration);
+    auto kept = boost::make_shared<std::map<std::uint32_t, std::string>>();
+    for (const auto& message : configuration->messagesOut)
+        if (message) (*kept)[message->templateTextId] = texts.Get(message->templateTextId);
+    for (const auto& placeholder : configuration->placeholders)
+        if (placeholder && placeholder->kind == KPN::DeSer::MqttDataKind::Text)
+            (*kept)[placeholder->low] = texts.Get(placeholder->low);
+    configuration->sources.text = [kept](std::uint32_t id) {
+        const auto found = kept->find(id);
+        return found == kept->end() ? std::string() : found->second;
+    };
+    KPN_LOG(kq::Logger::Log::Info, "Trace")
+        << "MQTT configuration: " << configuration->brokers.size() << " broker connections, "
+        << configuration->messageOutConfigs.size() << " outgoing and " << configuration->messagesIn.size()
+        << " incoming messages" << (complete ? "" : " (incomplete)") << "\n";
+    return complete;
 }
 
 // The record of the web server, which the mode's factory fills as the
@@ -120,6 +155,7 @@ void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing, Fact
 {
     SetCommonLoadSteps(hooks, tracing);
     hooks.createWebServer = [factory](const WebInterface::WebSettings& settings) { CreateWebServer(factory, settings); };
+    hooks.readMqtt = &ReadMqtt;
     hooks.readProjectTables = &ReadEvents;
     // The scripts come before any other reader of this step (the events use
     // them); the recipes and their start-up check come last.

@@ -82,7 +82,7 @@ bool ReadWebServerSettings(SectionReader& reader, const std::uint8_t* header, Pr
         settings.mountPoint = "/" + texts.Get(U32At(header, 336));
     if (!ReadWebAccessRights(reader, header, texts, settings))
         return false;
-    if (settings.mqttEnabled && readMqtt && !readMqtt(reader, header, project))
+    if (settings.mqttEnabled && readMqtt && !readMqtt(reader, header, texts, settings.mqttConfiguration))
         return false;
     return true;
 }

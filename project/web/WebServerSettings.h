@@ -20,6 +20,7 @@ namespace KPN {
 namespace DeSer {
 class SectionReader;
 class StringMap;
+struct MqttConfiguration;
 }  // namespace DeSer
 }  // namespace KPN
 
@@ -43,6 +44,8 @@ struct WebSettings {
     bool mountEnabled = false;
     // The runtime runs under the automated test (-atftest).
     bool atfTest = false;
+    // Made by the MQTT reader when MQTT is on; the MQTT client keeps it.
+    boost::shared_ptr<KPN::DeSer::MqttConfiguration> mqttConfiguration;
 };
 
 }  // namespace WebInterface
@@ -50,8 +53,10 @@ struct WebSettings {
 namespace KPN {
 namespace DeSer {
 
-// Reads the MQTT configuration sections (the tag services' reader).
-using MqttConfigurationReader = boost::function<bool(SectionReader&, const std::uint8_t*, ProjectAbs&)>;
+// Reads the MQTT configuration sections (the tag services' reader) with the
+// project's texts into a new configuration; false when they are incomplete.
+using MqttConfigurationReader = boost::function<bool(SectionReader&, const std::uint8_t*, const StringMap&,
+                                                     boost::shared_ptr<MqttConfiguration>&)>;
 // Creates the process's web server with the settings.
 using WebServerCreator = boost::function<void(const WebInterface::WebSettings&)>;
 

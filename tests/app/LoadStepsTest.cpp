@@ -31,6 +31,7 @@ TEST(LoadStepsTest, TheToolAndTheRuntimeShareTheStepsAroundTheLoad)
     EXPECT_TRUE(tool.applyTouchSettings);
     EXPECT_EQ(tool.trace, nullptr);
     EXPECT_FALSE(tool.createWebServer);  // the tool runs no web server
+    EXPECT_FALSE(tool.readMqtt);         // nor an MQTT client
     tool.initGraphArchives(project);
     EXPECT_EQ(graphs->prepared, 1);
     // Without a touch service the settings stay with the facade.
@@ -40,6 +41,7 @@ TEST(LoadStepsTest, TheToolAndTheRuntimeShareTheStepsAroundTheLoad)
     App::SetRuntimeLoadSteps(runtime, true);
     EXPECT_NE(runtime.trace, nullptr);
     EXPECT_TRUE(runtime.createWebServer);
+    EXPECT_TRUE(runtime.readMqtt);
     EXPECT_TRUE(runtime.initGraphArchives);
 }
 

@@ -2,7 +2,10 @@
 // packets as a TCP connection delivers them. Each packet the remaining
 // length delimits goes through every reader, once cut to its length and
 // once with the rest of the stream behind it; a reader must stay inside
-// the bytes it is given and answer within its conventions.
+// the bytes it is given and answer within its conventions. The whole stream
+// then goes to the runtime's MQTT client, whole and in small pieces, after
+// its CONNECT, as a broker's answer.
+#include "tests/fixtures/MqttClientHarness.h"
 #include "web/mqtt/MqttPacket.h"
 
 #include <cstddef>
@@ -43,6 +46,27 @@ void ReadAll(const std::uint8_t* data, std::int32_t size)
     DeserializeConnAck(present, code, data, size);
 }
 
+// The client frames the stream, dispatches its packets and answers them.
+void Client(const std::uint8_t* data, std::size_t size, std::size_t piece)
+{
+    KPN::DeSer::MqttBrokerConnection info;
+    info.clientId = "fuzz";
+    auto message = boost::make_shared<KPN::DeSer::MqttMessageIn>();
+    KPN::DeSer::MqttPathPair pair;
+    pair.path = "/a";
+    pair.tagId = 1;
+    message->pairs.push_back(pair);
+    auto config = boost::make_shared<KPN::DeSer::MqttMessageInConfig>();
+    config->message = message;
+    config->topic = "plant/in";
+    info.subscriptions.push_back(config);
+    Fixtures::MqttClientHarness h(info);
+    h.stream->pieceSize = piece;
+    h.session->OnConnected();
+    h.Feed(std::vector<std::uint8_t>(data, data + size));
+    h.session->Service();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -62,5 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadAll(packet.data(), std::int32_t(packet.size()));
         at += whole;
     }
+    Client(data, size, size ? size : 1);
+    Client(data, size, 3);
     return 0;
 }

@@ -3,7 +3,10 @@
 #include "tests/project/ProjectLoadFixture.h"
 
 #include "project/web/HypTagTree.h"
+#include "app/project/LoadSteps.h"
 #include "project/web/WebServerSettings.h"
+#include "tags/mqtt/MqttConfiguration.h"
+#include "tests/fixtures/MqttSectionWriter.h"
 
 using namespace ProjectTest;
 
@@ -13,12 +16,13 @@ class WebSettingsTest : public ProjectLoadTest {
 protected:
     // Loads the project and sets the web server up; the number of servers
     // created and the settings of the last one.
-    int SetUp(const Fixtures::ProjectWriter& w, KPN::DeSer::LoadMode mode = KPN::DeSer::LoadMode::Tool)
+    int SetUp(const Fixtures::ProjectWriter& w, KPN::DeSer::LoadMode mode = KPN::DeSer::LoadMode::Tool,
+              const KPN::DeSer::MqttConfigurationReader& readMqtt = KPN::DeSer::MqttConfigurationReader())
     {
         EXPECT_TRUE(Load(w, mode)) << recorder->All();
         int created = 0;
         KPN::DeSer::SetUpWebServer(file->GetReader(), file->GetHeader(), project, parameters->tagPart->GetTexts(),
-                                   KPN::DeSer::MqttConfigurationReader(), [&](const WebInterface::WebSettings& s) {
+                                   readMqtt, [&](const WebInterface::WebSettings& s) {
                                        ++created;
                                        settings = s;
                                    });
@@ -40,6 +44,42 @@ TEST_F(WebSettingsTest, MqttAloneTurnsTheInterfaceOn)
     EXPECT_TRUE(settings.apiEnabled);
     EXPECT_TRUE(settings.mqttEnabled);
     EXPECT_FALSE(settings.visuEnabled);
+}
+
+TEST_F(WebSettingsTest, TheRuntimeKeepsTheMqttConfiguration)
+{
+    Fixtures::ProjectWriter w("web");
+    Fixtures::TagSpec spec;
+    spec.code = Fixtures::CodeInt32;
+    const std::uint32_t tag = w.AddInternalTag("Level", spec);
+    const std::uint32_t host = w.AddText("127.0.0.1"), client = w.AddText("panel"), path = w.AddText("/a");
+    const std::uint32_t in = w.AddText("plant/in"), out = w.AddText("plant/out"), body = w.AddText("{\"t\":}");
+    Fixtures::MqttSectionWriter mqtt;
+    mqtt.messagesIn.push_back({0, {{tag, path, {}}}});
+    mqtt.messagesOut.push_back({0, body, {{5, 0}}});
+    mqtt.placeholders.push_back({0x0001, tag, 0});
+    mqtt.outConfigs.push_back({0, out, 0, 1, 0x0002});
+    mqtt.brokers.push_back({host, client, 1883, Fixtures::NoId, Fixtures::NoId, 0xFFFFFFFF, 0, {{0, in}}});
+    mqtt.AddTo(w);
+
+    KPN::DeSer::ProjectLoadHooks runtime;
+    App::SetRuntimeLoadSteps(runtime, false);
+    ASSERT_EQ(SetUp(w, KPN::DeSer::LoadMode::Runtime, runtime.readMqtt), 1);
+    EXPECT_TRUE(settings.mqttEnabled);
+    ASSERT_TRUE(settings.mqttConfiguration);
+    const KPN::DeSer::MqttConfiguration& configuration = *settings.mqttConfiguration;
+    ASSERT_EQ(configuration.brokers.size(), 1u);
+    EXPECT_EQ(configuration.brokers[0]->host, "127.0.0.1");
+    EXPECT_EQ(configuration.brokers[0]->clientId, "panel");
+    EXPECT_EQ(configuration.brokers[0]->connectionType, 1u);
+    ASSERT_EQ(configuration.brokers[0]->subscriptions.size(), 1u);
+    EXPECT_EQ(configuration.brokers[0]->subscriptions[0]->topic, "plant/in");
+    ASSERT_EQ(configuration.messageOutConfigs.size(), 1u);
+    EXPECT_EQ(configuration.messageOutConfigs[0]->topic, "plant/out");
+    EXPECT_TRUE(configuration.messageOutConfigs[0]->retain);
+    // Texts and tags stay reachable for the payloads built later.
+    EXPECT_EQ(configuration.sources.text(body), "{\"t\":}");
+    EXPECT_EQ(configuration.sources.tag(tag), ValueOf(tag));
 }
 
 TEST_F(WebSettingsTest, TreeAndProfileRights)

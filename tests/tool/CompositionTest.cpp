@@ -41,10 +41,13 @@
 #include "trend/GraphFactory.h"
 #include "users/UserManagement.h"
 #include "utility/ObjectAbs.h"
+#include "tags/mqtt/MqttConfiguration.h"
 #include "web/WebServerInstance.h"
 #include "project/web/WebServerSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
 
 #include <cxxabi.h>
 
@@ -69,7 +72,6 @@ namespace {
 const std::set<std::string> NotBuiltYet = {
     "media controls on screens (webcam, video player, HTML viewer)",
     "web visualisation",
-    "MQTT",
 };
 
 // Which subsystem a null object of a type stands for, wherever it appears.
@@ -95,6 +97,7 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KVB", "renderer model"}, "web visualisation"},
     {{"KVB", "web server"}, ByDesign},
     {{"KVB", "JSON tag interface"}, ByDesign},
+    {{"KVB", "MQTT client manager"}, ByDesign},
 };
 
 // Types that are null bindings without the name saying so: bases whose
@@ -166,7 +169,8 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("thread-scheduler handler", factory.CreateThreadSchedulerHandler());
     c.Add("single-instance guard", factory.CreateSingleInstanceGuard());
     c.Add("recipe manager", factory.CreateRecipeManager(project));
-    c.Add("event manager", factory.CreateEventManager(project));
+    const boost::shared_ptr<EventManagerAbs> eventManager = factory.CreateEventManager(project);
+    c.Add("event manager", eventManager);
     c.Add("graph block manager", factory.CreateGraphBlockManager(project));
     c.Add("graph factory", factory.CreateGraphFactory());
     c.Add("printer", factory.CreatePrinter(project));
@@ -234,6 +238,16 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
         factory.CreateWebServer(*record, web);
         c.Add("web server", record->httpServer);
         c.Add("JSON tag interface", record->apiMqttService);
+        WebInterface::WebServerInstance::Stop();
+    }
+    // One whose project enables MQTT: the events reach its client.
+    if (auto* events = dynamic_cast<EventManager*>(eventManager.get())) {
+        WebInterface::WebSettings web;
+        web.apiEnabled = web.mqttEnabled = true;
+        web.mqttConfiguration = boost::make_shared<KPN::DeSer::MqttConfiguration>();
+        WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+        factory.CreateWebServer(*record, web);
+        c.AddObject("MQTT client manager", events->GetEnvironment().GetMqttClientManager());
         WebInterface::WebServerInstance::Stop();
     }
 

@@ -9,6 +9,7 @@
 #include "web/links/HypClient.h"
 #include "web/links/LinkConnection.h"
 #include "web/links/WsProtocolHandler.h"
+#include "web/mqtt/MqttManager.h"
 #include "web/server/HttpSessionData.h"
 #include "web/server/LwsServer.h"
 
@@ -34,7 +35,11 @@ constexpr int kMessageTooBig = 1009;
 // The per-session block of an outgoing connection: it holds the session
 // weakly (its broker connection owns it). Blocks are freed only through the
 // set, so an error and a close of one connection never free one twice.
+// libwebsockets hands an outgoing connection the block itself as its user
+// data, where an accepted one has a slot that holds a pointer: the block
+// begins with a pointer to itself, so that both are read the same way.
 struct ClientBlock {
+    ClientBlock* self;
     boost::weak_ptr<HypClient> session;
 };
 
@@ -49,7 +54,8 @@ LiveBlocks& Blocks() {
 }
 
 ClientBlock* NewBlock(const boost::shared_ptr<HypClient>& session) {
-    ClientBlock* block = new ClientBlock{session};
+    ClientBlock* block = new ClientBlock{nullptr, session};
+    block->self = block;
     LiveBlocks& live = Blocks();
     std::lock_guard<std::mutex> guard(live.lock);
     live.blocks.insert(block);
@@ -125,8 +131,9 @@ boost::shared_ptr<HypClient> ApiRequestHandler::SessionOf(int id, void* user) co
 }
 
 void ApiRequestHandler::Forget(int id, void* user, const boost::shared_ptr<HypClient>& session) {
+    // A client's user data is its block, which goes with it.
     if (id != kHypProtocolId) FreeBlock(static_cast<ClientBlock*>(SlotPointer(user)));
-    SetSlot(user, nullptr);
+    else SetSlot(user, nullptr);
     if (WsProtocolHandler* transport = WsOf(session)) {
         transport->SetState(TransportHandler::kClosed);
         transport->DetachWsi();
@@ -283,6 +290,7 @@ void ApiRequestHandler::OnService() {
     // server's callbacks), never the list itself.
     const std::vector<boost::shared_ptr<HypClient>> sessions = sessions_;
     for (const boost::shared_ptr<HypClient>& session : sessions) session->Service();
+    if (MqttManager* mqtt = owner_->GetMqttManager()) mqtt->Service();
 }
 
 void ApiRequestHandler::CloseSessions() {

@@ -7,6 +7,7 @@
 #include "project/web/WebServerSettings.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Log.h"
+#include "web/mqtt/MqttManager.h"
 
 #include <exception>
 
@@ -39,10 +40,26 @@ bool ApiService::Init(const WebSettings& settings)
     tagTree_ = settings.tagTree;
     if (tagTree_)
         tagTree_->SetWriteHook(&WriteToPlc);
+    if (settings.mqttEnabled && settings.mqttConfiguration) {
+        mqtt_.reset(new MqttManager(*this));
+        return mqtt_->Init(settings.mqttConfiguration);
+    }
     return true;
 }
 
-void ApiService::Stop() {}
+void ApiService::Stop()
+{
+    if (mqtt_)
+        mqtt_->Stop();
+}
+
+std::uint32_t ApiService::GetMqttMessageCount() const { return mqtt_ ? mqtt_->GetMessageCount() : 0; }
+
+void ApiService::PublishMqttMessage(std::uint32_t n)
+{
+    if (mqtt_)
+        mqtt_->SendMessage(n);
+}
 
 void ApiService::ProcessRequest(const std::string& body, ApiReply& reply) const
 {

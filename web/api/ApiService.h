@@ -11,11 +11,14 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace WebInterface {
 
+class ApiRequestHandler;
 class HypTagTree;
+class MqttManager;
 struct WebSettings;
 
 // The answer to one request: 200 with the JSON text of the values, or 400
@@ -31,18 +34,31 @@ public:
     ~ApiService() override;
 
     // Takes the settings' tag tree and sends what clients write to the
-    // PLCs; false when a part of the interface cannot start.
+    // PLCs, and makes the MQTT client when the settings enable it; false
+    // when a part of the interface cannot start.
     bool Init(const WebSettings& settings);
+    // Stops the MQTT broker connections.
     void Stop() override;
+    bool HasMqttClient() const override { return mqtt_ != nullptr; }
+    std::uint32_t GetMqttMessageCount() const override;
+    void PublishMqttMessage(std::uint32_t n) override;
 
     // Processes one request body into the reply.
     void ProcessRequest(const std::string& body, ApiReply& reply) const;
 
     // Empty before Init.
     const boost::shared_ptr<HypTagTree>& GetTagTree() const { return tagTree_; }
+    // The web server's handler of this interface, through which the MQTT
+    // client opens its sessions; set before Init.
+    void SetRequestHandler(ApiRequestHandler* handler) { requestHandler_ = handler; }
+    ApiRequestHandler* GetRequestHandler() const { return requestHandler_; }
+    // Null without MQTT.
+    MqttManager* GetMqttManager() const { return mqtt_.get(); }
 
 private:
     boost::shared_ptr<HypTagTree> tagTree_;
+    ApiRequestHandler* requestHandler_ = nullptr;
+    std::unique_ptr<MqttManager> mqtt_;
 };
 
 }  // namespace WebInterface

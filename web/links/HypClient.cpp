@@ -3,15 +3,16 @@
 #include "web/api/ApiService.h"
 #include "web/api/HypProtocolHandler.h"
 #include "web/links/LinkConnection.h"
+#include "web/mqtt/MqttClient.h"
 
 namespace WebInterface {
 
 HypClient::HypClient(ApiService& owner, const ProtocolDescriptor& descriptor, unsigned char* buffer,
                      std::uint32_t bufferSize)
     : owner_(owner), buffer_(buffer), bufferSize_(bufferSize), kind_(descriptor.kind) {
-    // The MQTT client comes with the MQTT broker connections; any other
-    // kind makes no handler.
     if (descriptor.kind == ProtocolDescriptor::kHyp) handler_.reset(new HypProtocolHandler(*this, descriptor));
+    else if (descriptor.kind == ProtocolDescriptor::kMqtt && descriptor.broker)
+        handler_.reset(new MqttClient(*this, descriptor, buffer, bufferSize));
 }
 
 HypClient::~HypClient() {

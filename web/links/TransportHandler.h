@@ -8,6 +8,8 @@
 
 #include <boost/function.hpp>
 
+#include <atomic>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,7 +66,9 @@ protected:
     void NoteKeepAlive();
 
     MessageCallback messageCallback_;
-    std::uint32_t state_ = kNew;
+    // Read by other threads (an MQTT broker connection watches its TCP
+    // session's state from the web server's service thread).
+    std::atomic<std::uint32_t> state_{kNew};
     LinkConnection* owner_ = nullptr;
     bool closed_ = false;
     std::unique_ptr<CloseReason> closeReason_;

@@ -174,7 +174,10 @@ bool LwsServer::Create(WebServerInstance& record, const WebSettings& settings) {
     if (settings.apiEnabled) {
         const boost::shared_ptr<ApiService> api = boost::make_shared<ApiService>();
         record.apiMqttService = api;
-        server->AddHandler(boost::make_shared<ApiRequestHandler>(api, *server, kSendBufferSize, "/API"));
+        const boost::shared_ptr<ApiRequestHandler> handler =
+            boost::make_shared<ApiRequestHandler>(api, *server, kSendBufferSize, "/API");
+        api->SetRequestHandler(handler.get());
+        server->AddHandler(handler);
         if (!api->Init(settings)) return false;
     }
     // The web visualisation's session handler comes with the web

@@ -1,0 +1,324 @@
+// The MQTT client's figures, against a local mosquitto started here:
+// - outgoing messages per second: the runtime's client publishing one
+//   outgoing message (a template with a tag value, QoS 0) again and again,
+//   against a plain socket client that writes the same PUBLISH packets as
+//   mosquitto_pub does; both counted at a plain subscriber;
+// - received messages applied to tags per second: payloads published to the
+//   topic of an incoming message, parsed and written into a tag, against the
+//   same plain subscriber receiving the same messages.
+#include "bench/SummaryReporter.h"
+
+#include "project/values/NumericValue.h"
+#include "project/values/ValueStoreAbs.h"
+#include "project/web/WebServerSettings.h"
+#include "tags/mqtt/MqttConfiguration.h"
+#include "tests/fixtures/MosquittoBroker.h"
+#include "tests/fixtures/TestValueStore.h"
+#include "web/api/ApiRequestHandler.h"
+#include "web/api/ApiService.h"
+#include "web/api/TagJsonConversion.h"
+#include "web/mqtt/MqttManager.h"
+#include "web/server/LwsServer.h"
+
+#include <boost/make_shared.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace WebInterface;
+typedef std::chrono::steady_clock Clock;
+typedef std::vector<std::uint8_t> Bytes;
+
+constexpr int kMessages = 20000;
+constexpr int kRounds = 3;
+
+void PutLength(Bytes& out, std::size_t n) {
+    do {
+        std::uint8_t digit = std::uint8_t(n % 128);
+        n /= 128;
+        if (n > 0) digit |= 0x80;
+        out.push_back(digit);
+    } while (n > 0);
+}
+void PutString(Bytes& out, const std::string& s) {
+    out.push_back(std::uint8_t(s.size() >> 8));
+    out.push_back(std::uint8_t(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+}
+Bytes Packet(std::uint8_t first, const Bytes& body) {
+    Bytes out(1, first);
+    PutLength(out, body.size());
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+Bytes Connect(const std::string& id) {
+    Bytes body;
+    PutString(body, "MQIsdp");
+    body.push_back(3);
+    body.push_back(0x02);
+    body.push_back(0);
+    body.push_back(60);
+    PutString(body, id);
+    return Packet(0x10, body);
+}
+Bytes Publish(const std::string& topic, const std::string& payload) {
+    Bytes body;
+    PutString(body, topic);
+    body.insert(body.end(), payload.begin(), payload.end());
+    return Packet(0x30, body);
+}
+Bytes Subscribe(const std::string& topic) {
+    Bytes body{0, 1};
+    PutString(body, topic);
+    body.push_back(0);
+    return Packet(0x82, body);
+}
+
+// A plain MQTT client on a blocking socket: what mosquitto_pub and
+// mosquitto_sub do, without anything else.
+class PlainClient {
+public:
+    PlainClient(std::uint16_t port, const std::string& id) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        Write(Connect(id));
+        ReadPacket();  // CONNACK
+    }
+    ~PlainClient() { ::close(fd_); }
+    void Write(const Bytes& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, 0);
+            if (n <= 0) return;
+            done += std::size_t(n);
+        }
+    }
+    void SubscribeTo(const std::string& topic) {
+        Write(Subscribe(topic));
+        ReadPacket();  // SUBACK
+    }
+    // The type of the next packet, 0 when the connection ended.
+    int ReadPacket() {
+        std::uint8_t first = 0;
+        if (!ReadExactly(&first, 1)) return 0;
+        std::size_t length = 0, multiplier = 1;
+        std::uint8_t byte = 0;
+        do {
+            if (!ReadExactly(&byte, 1)) return 0;
+            length += (byte & 0x7F) * multiplier;
+            multiplier *= 128;
+        } while (byte & 0x80);
+        body_.resize(length);
+        if (length && !ReadExactly(body_.data(), length)) return 0;
+        return first >> 4;
+    }
+
+private:
+    bool ReadExactly(std::uint8_t* out, std::size_t n) {
+        while (n) {
+            if (fill_ == at_) {
+                const ssize_t got = ::recv(fd_, buffer_, sizeof buffer_, 0);
+                if (got <= 0) return false;
+                at_ = 0;
+                fill_ = std::size_t(got);
+            }
+            const std::size_t take = std::min(n, fill_ - at_);
+            std::memcpy(out, buffer_ + at_, take);
+            at_ += take;
+            out += take;
+            n -= take;
+        }
+        return true;
+    }
+    int fd_ = -1;
+    std::uint8_t buffer_[65536];
+    std::size_t at_ = 0, fill_ = 0;
+    Bytes body_;
+};
+
+// Counts the PUBLISH packets of its topic on a thread of its own.
+class Counter {
+public:
+    Counter(std::uint16_t port, const std::string& topic) : client_(port, "counter") {
+        client_.SubscribeTo(topic);
+        thread_ = std::thread([this] {
+            while (int type = client_.ReadPacket())
+                if (type == 3) ++count;
+        });
+    }
+    ~Counter() {
+        // The broker's stop ends the connection and the thread.
+        if (thread_.joinable()) thread_.detach();
+    }
+    bool WaitFor(int n, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (count.load() < n && Clock::now() < end) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return count.load() >= n;
+    }
+    std::atomic<int> count{0};
+
+private:
+    PlainClient client_;
+    std::thread thread_;
+};
+
+// The runtime's web server with its MQTT client of the broker: outgoing
+// message 0 is {"t":<tag 1>} to bench/out; what bench/in carries at /a goes
+// into tag 2.
+struct Runtime {
+    Fixtures::TestValueStore store;
+    NumericValue<std::int32_t>* level = new NumericValue<std::int32_t>(21);
+    NumericValue<std::int32_t>* target = new NumericValue<std::int32_t>(0);
+    boost::shared_ptr<LwsServer> server;
+    WebServerInstance* record = nullptr;
+    std::atomic<int> applied{0};
+
+    explicit Runtime(std::uint16_t brokerPort) {
+        store.InsertBucket(0, 0, 16);
+        ValueStoreAbs::Install(&store);
+        store.SetValue(1, KPN::Utility::OptionalOwner<Value>::Own(level));
+        store.SetValue(2, KPN::Utility::OptionalOwner<Value>::Own(target));
+        auto configuration = boost::make_shared<KPN::DeSer::MqttConfiguration>();
+        configuration->sources.text = [](std::uint32_t) { return std::string("{\"t\":}"); };
+        configuration->sources.tag = [this](std::uint32_t id) -> Value* { return store.GetValue(id); };
+        auto placeholder = boost::make_shared<KPN::DeSer::MqttPlaceholder>();
+        placeholder->low = 1;
+        configuration->placeholders.push_back(placeholder);
+        auto out = boost::make_shared<KPN::DeSer::MqttMessageOut>();
+        out->pairs.push_back({5, 0});
+        auto outConfig = boost::make_shared<KPN::DeSer::MqttMessageOutConfig>();
+        outConfig->message = out;
+        outConfig->topic = "bench/out";
+        configuration->messageOutConfigs.push_back(outConfig);
+        auto in = boost::make_shared<KPN::DeSer::MqttMessageIn>();
+        KPN::DeSer::MqttPathPair pair;
+        pair.path = "/a";
+        pair.tagId = 2;
+        in->pairs.push_back(pair);
+        auto inConfig = boost::make_shared<KPN::DeSer::MqttMessageInConfig>();
+        inConfig->message = in;
+        inConfig->topic = "bench/in";
+        auto broker = boost::make_shared<KPN::DeSer::MqttBrokerConnection>();
+        broker->host = "127.0.0.1";
+        broker->clientId = "runtime";
+        broker->port = brokerPort;
+        broker->subscriptions.push_back(inConfig);
+        configuration->brokers.push_back(broker);
+
+        WebSettings settings;
+        settings.apiEnabled = settings.mqttEnabled = true;
+        settings.mqttConfiguration = configuration;
+        record = WebServerInstance::Create();
+        LwsServer::Create(*record, settings);
+        server = boost::dynamic_pointer_cast<LwsServer>(record->httpServer);
+        Manager().SetTagWriter([this](const rapidjson::Value& value, std::int32_t tagId) {
+            if (SetTagFromJson(value, tagId)) ++applied;
+        });
+        server->Start(nullptr, 0, "", "", "");
+    }
+    ~Runtime() {
+        WebServerInstance::Stop();
+        ValueStoreAbs::Install(nullptr);
+    }
+    MqttManager& Manager() {
+        return *dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager();
+    }
+    bool WaitConnected() {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (!Manager().GetBroker(0).IsConnected() && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The subscription follows the acceptance.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return Manager().GetBroker(0).IsConnected();
+    }
+};
+
+double Rate(const std::vector<double>& seconds) { return kMessages / Bench::Median(seconds); }
+
+void PrintFigure(const std::string& name, double ours, double baseline, double target) {
+    std::printf("%s\n", Bench::FigureLine(name, baseline > 0 ? ours / baseline : 0, {ours, "msg/s"},
+                                          {baseline, "msg/s"}, ">=", target)
+                            .c_str());
+}
+
+} // namespace
+
+int main() {
+    Fixtures::MosquittoBroker broker;
+    if (!broker.Start()) {
+        std::fprintf(stderr, "mqtt bench: mosquitto does not start\n");
+        return 1;
+    }
+    Runtime runtime(broker.Port());
+    if (!runtime.WaitConnected()) {
+        std::fprintf(stderr, "mqtt bench: the runtime does not connect\n");
+        return 1;
+    }
+    std::vector<double> ours, plain, applied, received;
+    const std::string payload = "{\"t\":21}";
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            Counter counter(broker.Port(), "bench/out");
+            const auto start = Clock::now();
+            for (int i = 0; i < kMessages; ++i) runtime.Manager().SendMessage(0);
+            if (!counter.WaitFor(kMessages, 60)) std::fprintf(stderr, "mqtt bench: %d of ours\n", counter.count.load());
+            ours.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        {
+            Counter counter(broker.Port(), "bench/out");
+            PlainClient publisher(broker.Port(), "plain-pub");
+            const Bytes packet = Publish("bench/out", payload);
+            const auto start = Clock::now();
+            for (int i = 0; i < kMessages; ++i) publisher.Write(packet);
+            if (!counter.WaitFor(kMessages, 60)) std::fprintf(stderr, "mqtt bench: %d plain\n", counter.count.load());
+            plain.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        {
+            Counter counter(broker.Port(), "bench/in");
+            PlainClient publisher(broker.Port(), "plain-in");
+            Bytes packets;
+            for (int i = 0; i < kMessages; ++i) {
+                const Bytes one = Publish("bench/in", "{\"a\":" + std::to_string(i) + "}");
+                packets.insert(packets.end(), one.begin(), one.end());
+            }
+            runtime.applied.store(0);
+            const auto start = Clock::now();
+            publisher.Write(packets);
+            const bool both = counter.WaitFor(kMessages, 60);
+            const double plainSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const auto end = Clock::now() + std::chrono::seconds(60);
+            while (runtime.applied.load() < kMessages && Clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            if (!both || runtime.applied.load() < kMessages)
+                std::fprintf(stderr, "mqtt bench: %d applied, %d received\n", runtime.applied.load(),
+                             counter.count.load());
+            applied.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            received.push_back(plainSeconds);
+        }
+    }
+    PrintFigure("MQTT outgoing messages published vs a plain socket publisher", Rate(ours), Rate(plain), 0.5);
+    PrintFigure("MQTT received messages applied to tags vs a plain socket subscriber", Rate(applied), Rate(received),
+                0.5);
+    return 0;
+}

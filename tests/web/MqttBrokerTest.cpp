@@ -1,0 +1,116 @@
+// The web server's MQTT client against a real mosquitto on loopback: it
+// connects and subscribes over TCP and over WebSocket, publishes only while
+// connected, and routes what the broker delivers to the tag writer.
+#include "project/web/WebServerSettings.h"
+#include "tags/mqtt/MqttConfiguration.h"
+#include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/MosquittoBroker.h"
+#include "web/WebServerInstance.h"
+#include "web/api/ApiService.h"
+#include "web/mqtt/MqttManager.h"
+#include "web/server/LwsServer.h"
+
+#include <boost/make_shared.hpp>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace WebInterface;
+
+bool WaitFor(int ms, const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class MqttBrokerTest : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override { WebServerInstance::Stop(); }
+
+    // One broker: outgoing message 0 {"n":1} to test/out; test/in's /a
+    // goes to tag 3.
+    void StartClient(std::uint16_t port, bool webSocket) {
+        auto configuration = boost::make_shared<KPN::DeSer::MqttConfiguration>();
+        configuration->sources.text = [](std::uint32_t) { return std::string("{\"n\":1}"); };
+        auto out = boost::make_shared<KPN::DeSer::MqttMessageOutConfig>();
+        out->message = boost::make_shared<KPN::DeSer::MqttMessageOut>();
+        out->topic = "test/out";
+        configuration->messageOutConfigs.push_back(out);
+        auto in = boost::make_shared<KPN::DeSer::MqttMessageInConfig>();
+        in->message = boost::make_shared<KPN::DeSer::MqttMessageIn>();
+        KPN::DeSer::MqttPathPair pair;
+        pair.path = "/a";
+        pair.tagId = 3;
+        in->message->pairs.push_back(pair);
+        in->topic = "test/in";
+        auto broker = boost::make_shared<KPN::DeSer::MqttBrokerConnection>();
+        broker->host = "127.0.0.1";
+        broker->clientId = "unit";
+        broker->port = port;
+        broker->connectionType = webSocket ? 0 : 1;
+        broker->subscriptions.push_back(in);
+        configuration->brokers.push_back(broker);
+
+        WebSettings settings;
+        settings.apiEnabled = settings.mqttEnabled = true;
+        settings.mqttConfiguration = configuration;
+        WebServerInstance* record = WebServerInstance::Create();
+        ASSERT_TRUE(LwsServer::Create(*record, settings));
+        manager = dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager();
+        ASSERT_TRUE(manager);
+        manager->SetTagWriter([this](const rapidjson::Value& value, std::int32_t tagId) {
+            std::lock_guard<std::mutex> guard(lock);
+            writes.emplace_back(tagId, value.IsInt() ? value.GetInt() : -1);
+        });
+        // WebSocket client links go through the server's web host.
+        ASSERT_TRUE(record->httpServer->Start(nullptr, Fixtures::FreeTcpPort(), "", "", ""));
+    }
+    std::size_t Writes() {
+        std::lock_guard<std::mutex> guard(lock);
+        return writes.size();
+    }
+
+    MqttManager* manager = nullptr;
+    std::mutex lock;
+    std::vector<std::pair<std::int32_t, int>> writes;
+};
+
+TEST_P(MqttBrokerTest, ConnectsSubscribesPublishesAndReceives) {
+    const bool webSocket = GetParam();
+    Fixtures::MosquittoBroker::Options options;
+    options.webSocket = webSocket;
+    Fixtures::MosquittoBroker broker(options);
+    // Before the broker runs, nothing is sent.
+    StartClient(webSocket ? broker.WebSocketPort() : broker.Port(), webSocket);
+    EXPECT_FALSE(manager->SendMessage(0));
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    ASSERT_TRUE(WaitFor(20000, [&] { return broker.Log().find("unit 1 test/in") != std::string::npos; }))
+        << broker.Log();
+    EXPECT_TRUE(manager->GetBroker(0).IsConnected());
+
+    std::unique_ptr<TestSupport::ChildProcess> sub = broker.Subscribe({"-t", "test/out", "-C", "1", "-W", "10"});
+    ASSERT_TRUE(WaitFor(10000, [&] { return broker.Log().find(" 0 test/out") != std::string::npos; }));
+    EXPECT_TRUE(manager->SendMessage(0));
+    EXPECT_FALSE(manager->SendMessage(1));  // no such message
+    EXPECT_EQ(0, sub->WaitExit(15000)) << broker.Log();
+    EXPECT_EQ(sub->Output().Lines(), std::vector<std::string>{"{\"n\":1}"});
+
+    ASSERT_EQ(0, broker.Publish("test/in", "{\"a\":4}", 1));
+    ASSERT_TRUE(WaitFor(10000, [&] { return Writes() == 1; }));
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(writes[0], std::make_pair(3, 4));
+}
+
+INSTANTIATE_TEST_SUITE_P(TcpAndWebSocket, MqttBrokerTest, ::testing::Values(false, true));
+
+} // namespace

@@ -1,0 +1,295 @@
+#include "web/mqtt/MqttClient.h"
+
+#include "utility/ClockTime.h"
+#include "utility/Log.h"
+#include "web/links/HypClient.h"
+#include "web/links/LinkConnection.h"
+#include "web/mqtt/MqttManager.h"
+#include "web/mqtt/MqttPacket.h"
+#include "web/mqtt/MqttPayloadBuilder.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace WebInterface {
+
+namespace {
+
+constexpr const char* kChannel = "Web";
+// MQTT 3.1 ("MQIsdp"), which every broker of the project speaks.
+constexpr std::uint8_t kProtocolLevel = 3;
+constexpr int kRequestedQos = 1;
+
+const char* ConnAckText(std::uint8_t code) {
+    switch (code) {
+    case 1: return "unacceptable protocol version";
+    case 2: return "identifier rejected";
+    case 3: return "server unavailable";
+    case 4: return "bad user name or password";
+    case 5: return "not authorized";
+    default: return "unknown reason";
+    }
+}
+
+} // namespace
+
+MqttClient::MqttClient(HypClient& session, const ProtocolDescriptor& descriptor, unsigned char* sendBuffer,
+                       std::uint32_t sendBufferSize, std::uint32_t keepAliveMs)
+    : ProtocolHandlerAbs(session, descriptor),
+      sendBuffer_(sendBuffer),
+      sendBufferSize_(sendBufferSize),
+      keepAliveMs_(keepAliveMs),
+      receiveBuffer_(kReceiveBufferSize) {
+    topicsByName_.reserve(11);
+}
+
+MqttClient::~MqttClient() = default;
+
+std::uint16_t MqttClient::TakePacketId() {
+    std::uint16_t id = nextPacketId_.load();
+    std::uint16_t next;
+    do {
+        if (id == 0) id = 1;
+        next = std::uint16_t(id + 1 == 0x10000 ? 1 : id + 1);
+    } while (!nextPacketId_.compare_exchange_weak(id, next));
+    return id;
+}
+
+bool MqttClient::SendSerialized(int length) {
+    if (length <= 0) {
+        // The packet does not fit the send buffer: the session cannot go on
+        // without it.
+        KPN_LOG(kq::Logger::Log::Error, kChannel) << "An MQTT packet does not fit the send buffer; the session closes.\n";
+        Close(nullptr);
+        return false;
+    }
+    return session_.Send(WsMessage::Copy(std::uint32_t(length), sendBuffer_));
+}
+
+bool MqttClient::OnConnected() {
+    MQTTBrokerConnection* broker = Broker();
+    if (!broker) return false;
+    const KPN::DeSer::MqttBrokerConnection& info = broker->GetInfo();
+    MqttPacket::ConnectOptions options;
+    options.mqttVersion = kProtocolLevel;
+    options.cleanSession = 1;
+    options.keepAliveInterval = std::uint16_t(keepAliveMs_ / 1000);
+    // An empty id is sent too (as length 0): the broker decides.
+    options.clientId = MqttPacket::String::FromC(info.clientId.c_str());
+    if (!info.userName.empty()) options.userName = MqttPacket::String::FromC(info.userName.c_str());
+    if (!info.password.empty()) options.password = MqttPacket::String::FromC(info.password.c_str());
+    MessageOptionsMqtt will;
+    std::string willPayload;
+    if (broker->GetManager().GetWill(info.lastWillIndex, will, willPayload)) {
+        options.willFlag = 1;
+        options.will.topicName = MqttPacket::String::FromC(will.topic.c_str());
+        options.will.message = willPayload.empty()
+                                   ? MqttPacket::String::FromC("")
+                                   : MqttPacket::String::FromCounted(willPayload.data(), std::int32_t(willPayload.size()));
+        options.will.qos = std::uint8_t(will.messageQos);
+        options.will.retained = will.retain ? 1 : 0;
+    }
+    connected_.store(false);
+    receiveState_.reset();
+    SendSerialized(MqttPacket::SerializeConnect(sendBuffer_, std::int32_t(sendBufferSize_), options));
+    return true;
+}
+
+void MqttClient::Tick() {
+    if (!connected_.load()) return;
+    const std::uint32_t now = KPN::Utility::GetTickCount();
+    if (now - lastActivity_ < keepAliveMs_) return;
+    SendSerialized(MqttPacket::SerializePingRequest(sendBuffer_, std::int32_t(sendBufferSize_)));
+    lastActivity_ = now;
+}
+
+void MqttClient::OnMessage(const WsMessage& message) {
+    if (message.GetLength() == 0) return;
+    switch (message.GetData()[0] >> 4) {
+    case MqttPacket::ConnAck: OnConnAck(message); break;
+    case MqttPacket::Publish: OnPublish(message); break;
+    case MqttPacket::PubRec: OnPublishReceived(message); break;
+    case MqttPacket::SubAck: OnSubscribeAck(message); break;
+    case MqttPacket::UnsubAck: OnUnsubscribeAck(message); break;
+    case MqttPacket::PingResp: lastActivity_ = KPN::Utility::GetTickCount(); break;
+    default: break;
+    }
+}
+
+void MqttClient::OnConnAck(const WsMessage& message) {
+    std::uint8_t sessionPresent = 0, code = 0;
+    if (MqttPacket::DeserializeConnAck(sessionPresent, code, message.GetData(), std::int32_t(message.GetLength())) != 1)
+        return;
+    MQTTBrokerConnection* broker = Broker();
+    if (code != 0) {
+        // The broker refused the connection; the names and the password
+        // stay out of the log.
+        if (broker) {
+            KPN_LOG(kq::Logger::Log::Error, kChannel)
+                << "The MQTT broker " << broker->GetInfo().host << ":" << broker->GetInfo().port
+                << " refused the connection (" << int(code) << ", " << ConnAckText(code) << ").\n";
+        }
+        Close(nullptr);
+        return;
+    }
+    if (broker) {
+        KPN_LOG(kq::Logger::Log::Info, kChannel) << "Connected to the MQTT broker " << broker->GetInfo().host << ":"
+                                                 << broker->GetInfo().port << ".\n";
+    }
+    lastActivity_ = KPN::Utility::GetTickCount();
+    connected_.store(true);
+    SubscribeAll();
+}
+
+void MqttClient::SubscribeAll() {
+    MQTTBrokerConnection* broker = Broker();
+    if (!broker) return;
+    for (const std::string& name : broker->GetTopics()) {
+        boost::shared_ptr<TopicMQTT> topic(new TopicMQTT(name));
+        topic->qos = kRequestedQos;
+        topic->packetId = TakePacketId();
+        Subscribe(topic);
+    }
+}
+
+void MqttClient::Subscribe(const boost::shared_ptr<TopicMQTT>& topic) {
+    const MqttPacket::String filter = MqttPacket::String::FromC(topic->topic.c_str());
+    const int qos = topic->qos;
+    if (!SendSerialized(MqttPacket::SerializeSubscribe(sendBuffer_, std::int32_t(sendBufferSize_), 0, topic->packetId,
+                                                       1, &filter, &qos)))
+        return;
+    subscriptions_.push_back(topic);
+    topicsByName_[topic->topic] = topic;
+}
+
+void MqttClient::OnSubscribeAck(const WsMessage& message) {
+    std::uint16_t packetId = 0;
+    int count = 0, code = 0;
+    if (MqttPacket::DeserializeSubscribeAck(packetId, 1, count, &code, message.GetData(),
+                                            std::int32_t(message.GetLength())) != 1 ||
+        packetId == 0 || count < 1)
+        return;
+    for (const boost::shared_ptr<TopicMQTT>& topic : subscriptions_) {
+        if (topic->packetId != packetId) continue;
+        topic->qos = code;
+        topic->subscribed = code != MqttPacket::SubscribeFailure;
+        if (!topic->subscribed) {
+            KPN_LOG(kq::Logger::Log::Error, kChannel) << "The MQTT broker refused the subscription of \"" << topic->topic
+                                                      << "\".\n";
+        }
+        return;
+    }
+}
+
+void MqttClient::OnUnsubscribeAck(const WsMessage& message) {
+    std::uint16_t packetId = 0;
+    if (MqttPacket::DeserializeUnsubscribeAck(packetId, message.GetData(), std::int32_t(message.GetLength())) != 1 ||
+        packetId == 0)
+        return;
+    for (auto it = subscriptions_.begin(); it != subscriptions_.end(); ++it) {
+        if ((*it)->packetId != packetId) continue;
+        topicsByName_.erase((*it)->topic);
+        subscriptions_.erase(it);
+        return;
+    }
+}
+
+void MqttClient::OnPublish(const WsMessage& message) {
+    std::uint8_t dup = 0, retained = 0;
+    int qos = 0;
+    std::uint16_t packetId = 0;
+    MqttPacket::String topic;
+    const std::uint8_t* payload = nullptr;
+    std::int32_t payloadLength = 0;
+    if (MqttPacket::DeserializePublish(dup, qos, retained, packetId, topic, payload, payloadLength, message.GetData(),
+                                       std::int32_t(message.GetLength())) != 1)
+        return;
+    if (MQTTBrokerConnection* broker = Broker())
+        broker->OnMessageReceived(std::string(topic.lenString.data, std::size_t(topic.lenString.length)), payload,
+                                  std::size_t(payloadLength));
+    if (qos == 1)
+        SendSerialized(MqttPacket::SerializeAck(sendBuffer_, std::int32_t(sendBufferSize_), MqttPacket::PubAck, 0,
+                                                packetId));
+}
+
+void MqttClient::OnPublishReceived(const WsMessage& message) {
+    // The broker has a QoS 2 publish of ours: PUBREL completes it.
+    std::uint8_t type = 0, dup = 0;
+    std::uint16_t packetId = 0;
+    if (MqttPacket::DeserializeAck(type, dup, packetId, message.GetData(), std::int32_t(message.GetLength())) != 1)
+        return;
+    SendSerialized(MqttPacket::SerializeAck(sendBuffer_, std::int32_t(sendBufferSize_), MqttPacket::PubRel, 0, packetId));
+}
+
+void MqttClient::OnReadable(LinkConnection& connection) {
+    // Every packet that is there: a WebSocket message may carry several,
+    // and a readable socket may hold more than one.
+    while (ReadStep(connection)) {
+    }
+}
+
+bool MqttClient::ReadStep(LinkConnection& connection) {
+    if (!receiveState_) receiveState_.reset(new ReceiveState);
+    ReceiveState& state = *receiveState_;
+    std::uint8_t* buffer = receiveBuffer_.data();
+    const std::uint32_t size = std::uint32_t(receiveBuffer_.size());
+    if (!state.headerRead) {
+        if (connection.Receive(buffer + state.bytesRead, 1) != 1) return false;
+        state.headerRead = true;
+        ++state.bytesRead;
+    }
+    while (!state.lengthComplete) {
+        if (state.lengthBytes == 4) {
+            // A fifth length byte: the stream cannot be framed any more.
+            KPN_LOG(kq::Logger::Log::Error, kChannel) << "A malformed MQTT packet length closes the session.\n";
+            receiveState_.reset();
+            Close(nullptr);
+            return false;
+        }
+        if (connection.Receive(buffer + state.bytesRead, 1) != 1) return false;
+        const std::uint8_t byte = buffer[state.bytesRead];
+        state.remainingLength += std::uint32_t(byte & 0x7F) * state.multiplier;
+        state.multiplier *= 128;
+        ++state.bytesRead;
+        ++state.lengthBytes;
+        if ((byte & 0x80) == 0) {
+            state.lengthComplete = true;
+            state.oversize = std::uint64_t(state.remainingLength) + state.bytesRead > size;
+        }
+    }
+    std::uint32_t missing = 1 + state.lengthBytes + state.remainingLength - state.bytesRead;
+    if (missing != 0) {
+        std::uint32_t read;
+        if (state.oversize) read = connection.Receive(buffer, std::min(missing, size));
+        else read = connection.Receive(buffer + state.bytesRead, missing);
+        state.bytesRead += read;
+        missing -= read;
+        if (missing != 0) return read != 0;
+    }
+    const bool oversize = state.oversize;
+    const std::uint32_t length = state.bytesRead;
+    receiveState_.reset();
+    if (!oversize) {
+        WsMessage message(WsMessage::Borrow(), buffer, length);
+        OnMessage(message);
+    }
+    return true;
+}
+
+std::unique_ptr<WsMessage> MqttClient::BuildPublish(const MessageOptionsMqtt& options, const MqttPayloadParts& payload) {
+    const MqttPacket::String topic = MqttPacket::String::FromC(options.topic.c_str());
+    const int qos = int(options.messageQos & 3);
+    const std::uint64_t remaining = MqttPacket::PublishRemainingLength(topic, qos, std::uint32_t(payload.Length()));
+    if (remaining > MqttPacket::MaxRemainingLength || payload.Length() > MqttPacket::MaxRemainingLength) return nullptr;
+    const std::uint32_t total = MqttPacket::PacketLength(std::uint32_t(remaining));
+    std::unique_ptr<WsMessage> packet(new WsMessage(total));
+    const std::uint16_t packetId = qos > 0 ? TakePacketId() : 0;
+    const int header = MqttPacket::SerializePublishHeader(packet->GetData(), std::int32_t(total), 0, qos,
+                                                          options.retain ? 1 : 0, packetId, topic,
+                                                          std::uint32_t(payload.Length()));
+    if (header <= 0 || std::uint32_t(header) + payload.Length() != total) return nullptr;
+    payload.WriteTo(packet->GetData() + header);
+    return packet;
+}
+
+} // namespace WebInterface

@@ -1,0 +1,137 @@
+#pragma once
+// The runtime's MQTT client side: one broker connection per configured
+// broker, each with at most one session over TCP (driven by the client
+// service's thread) or over WebSocket (driven by the web server's service
+// thread). A connection that closes is made again on the next service
+// pass; the manager publishes the project's outgoing messages by number
+// and routes what the brokers send to the incoming messages of the topic.
+
+#include "tags/mqtt/MqttConfiguration.h"
+#include "web/links/ProtocolHandlerAbs.h"
+#include "web/mqtt/MqttClient.h"
+
+#include <rapidjson/document.h>
+
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace WebInterface {
+
+class ApiService;
+class HypClient;
+class MqttManager;
+class MqttPayloadBuilder;
+
+class MQTTBrokerConnection {
+public:
+    // The socket wait of a TCP session.
+    static constexpr std::uint32_t kSocketWaitMs = 30;
+    // The shortest time between two connection attempts.
+    static constexpr std::uint32_t kRetryMs = 100;
+
+    MQTTBrokerConnection(MqttManager& manager, const KPN::DeSer::MqttBrokerConnection& info);
+    ~MQTTBrokerConnection();
+    MQTTBrokerConnection(const MQTTBrokerConnection&) = delete;
+    MQTTBrokerConnection& operator=(const MQTTBrokerConnection&) = delete;
+
+    // A new session in place of the last one; false when none results.
+    // Throws std::runtime_error for a connection type other than 0 and 1.
+    bool Connect();
+    // Web server's service thread: drops a closed session, services a
+    // WebSocket session (a TCP session is serviced by its own thread), or
+    // connects anew unless stopped.
+    void Service();
+    // No new session from now on; the current one is asked to close.
+    void Stop();
+    // The message's PUBLISH into the session's outbox (any thread); false
+    // when the broker is not connected or nothing could be built.
+    bool Publish(const MessageOptionsMqtt& options, const KPN::DeSer::MqttMessageOut& message);
+    // A received PUBLISH to the incoming messages of its topic (exactly
+    // equal topics), which share one parse of the payload.
+    void OnMessageReceived(const std::string& topic, const std::uint8_t* payload, std::size_t length);
+    // The transport of the session reports connected.
+    bool IsConnected() const;
+
+    const KPN::DeSer::MqttBrokerConnection& GetInfo() const { return info_; }
+    // Each topic once, in byte order.
+    const std::set<std::string>& GetTopics() const { return topics_; }
+    MqttManager& GetManager() const { return manager_; }
+    boost::shared_ptr<HypClient> GetSession() const;
+
+private:
+    MqttManager& manager_;
+    KPN::DeSer::MqttBrokerConnection info_;
+    std::unordered_multimap<std::string, boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>> messageInByTopic_;
+    ProtocolDescriptor descriptor_;
+    std::set<std::string> topics_;
+    std::atomic<bool> stopping_{false};
+    // Service thread only.
+    bool attempted_ = false;
+    std::uint32_t lastAttemptMs_ = 0;
+    // The session is replaced on the service thread and read by publishers.
+    mutable std::mutex lock_;
+    boost::shared_ptr<HypClient> session_;
+};
+
+class MqttManager {
+public:
+    // Writes a value received for the tag of the id.
+    typedef std::function<void(const rapidjson::Value& value, std::int32_t tagId)> TagWriter;
+
+    explicit MqttManager(ApiService& owner);
+    ~MqttManager();
+    MqttManager(const MqttManager&) = delete;
+    MqttManager& operator=(const MqttManager&) = delete;
+
+    // One connection per broker of the configuration, in its order.
+    bool Init(const boost::shared_ptr<KPN::DeSer::MqttConfiguration>& configuration);
+    // Web server's service thread.
+    void Service();
+    void Stop();
+    // Publishes outgoing message number index (any thread): only while its
+    // broker is connected; dropped otherwise. False when nothing was sent.
+    bool SendMessage(std::uint32_t index);
+    std::uint32_t GetMessageCount() const { return std::uint32_t(messageOuts_.size()); }
+
+    // The will of a broker: false without one (or with an index outside
+    // the outgoing messages).
+    bool GetWill(std::uint32_t index, MessageOptionsMqtt& options, std::string& payload);
+    // The options of outgoing message number index; null outside.
+    const MessageOptionsMqtt* GetOptions(std::uint32_t index) const;
+    MqttPayloadBuilder& GetPayloadBuilder() { return *payloads_; }
+    void WriteTag(const rapidjson::Value& value, std::int32_t tagId) const;
+    // Tests: the writer of received values (the tag store and its PLCs
+    // unless set).
+    void SetTagWriter(const TagWriter& writer) { tagWriter_ = writer; }
+
+    ApiService& GetOwner() const { return owner_; }
+    std::size_t GetBrokerCount() const { return brokers_.size(); }
+    MQTTBrokerConnection& GetBroker(std::size_t i) const { return *brokers_[i]; }
+
+private:
+    // Once, on the service thread: the tags that payloads show are kept
+    // current by the communications, so that a message sends what the PLC
+    // has.
+    void KeepPlaceholderTagsCurrent();
+
+    ApiService& owner_;
+    bool tagsKept_ = false;
+    boost::shared_ptr<KPN::DeSer::MqttConfiguration> configuration_;
+    std::vector<boost::shared_ptr<MQTTBrokerConnection>> brokers_;
+    std::vector<boost::shared_ptr<KPN::DeSer::MqttMessageOutConfig>> messageOuts_;
+    std::vector<MessageOptionsMqtt> options_;
+    std::unique_ptr<MqttPayloadBuilder> payloads_;
+    TagWriter tagWriter_;
+};
+
+} // namespace WebInterface
