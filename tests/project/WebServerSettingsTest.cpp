@@ -4,6 +4,7 @@
 
 #include "project/web/HypTagTree.h"
 #include "app/project/LoadSteps.h"
+#include "project/values/ValueStoreAbs.h"
 #include "project/web/WebServerSettings.h"
 #include "tags/mqtt/MqttConfiguration.h"
 #include "tests/fixtures/MqttSectionWriter.h"
@@ -51,7 +52,7 @@ TEST_F(WebSettingsTest, TheRuntimeKeepsTheMqttConfiguration)
     Fixtures::ProjectWriter w("web");
     Fixtures::TagSpec spec;
     spec.code = Fixtures::CodeInt32;
-    const std::uint32_t tag = w.AddInternalTag("Level", spec);
+    const std::uint32_t tag = w.AddTag(spec);
     const std::uint32_t host = w.AddText("127.0.0.1"), client = w.AddText("panel"), path = w.AddText("/a");
     const std::uint32_t in = w.AddText("plant/in"), out = w.AddText("plant/out"), body = w.AddText("{\"t\":}");
     Fixtures::MqttSectionWriter mqtt;
@@ -79,7 +80,10 @@ TEST_F(WebSettingsTest, TheRuntimeKeepsTheMqttConfiguration)
     EXPECT_TRUE(configuration.messageOutConfigs[0]->retain);
     // Texts and tags stay reachable for the payloads built later.
     EXPECT_EQ(configuration.sources.text(body), "{\"t\":}");
+    // Tags are those of the process's value store.
+    ValueStoreAbs::Install(&store);
     EXPECT_EQ(configuration.sources.tag(tag), ValueOf(tag));
+    ValueStoreAbs::Install(nullptr);
 }
 
 TEST_F(WebSettingsTest, TreeAndProfileRights)

@@ -30,6 +30,8 @@
 #include "screen/ScreenManagerAbs.h"
 #include "render/Window.h"
 #include "script/EventManager.h"
+#include "script/event/EventEnvironmentAbs.h"
+#include "script/event/MqttClientManagerAbs.h"
 #include "sf/Factory.h"
 #include "tags/gateway/Service.h"
 #include "tags/module/ControlStatusOfService.h"
