@@ -14,6 +14,7 @@
 #include "tags/mqtt/MqttConfiguration.h"
 #include "tests/fixtures/MosquittoBroker.h"
 #include "tests/fixtures/TestValueStore.h"
+#include "web/WebServerInstance.h"
 #include "web/api/ApiRequestHandler.h"
 #include "web/api/ApiService.h"
 #include "web/api/TagJsonConversion.h"

@@ -184,6 +184,9 @@ TEST_F(KdxMqtt, OverTcpEventsPublishAndMessagesWriteTagsAlsoAfterTheBrokerRestar
     ASSERT_TRUE(WaitSubscribed(broker, "panel", 2)) << broker.Log() << Log();
     Incoming(broker, "plant/in", R"({"a":12})");
     EXPECT_TRUE(WaitFor(10000, [&] { return Read(10) == Values(10, 12); })) << Read(10) << Log();
+    // An end in order with the broker connection open.
+    process->Terminate();
+    EXPECT_EQ(0, process->Wait(40000)) << Output();
 }
 
 TEST_F(KdxMqtt, OverWebSocketTheSame) {
@@ -204,6 +207,8 @@ TEST_F(KdxMqtt, OverWebSocketTheSame) {
     Incoming(broker, "plant/in", R"({"a":11})");
     EXPECT_TRUE(WaitFor(10000, [&] { return Read(10) == Values(10, 11); })) << Read(10) << Log();
     EXPECT_TRUE(WaitFor(10000, [&] { return plc.LastWrite("in") == 11; })) << plc.Record();
+    process->Terminate();
+    EXPECT_EQ(0, process->Wait(40000)) << Output();
 }
 
 TEST_F(KdxMqtt, CredentialsRefusalsAndTheWillOnAKill) {
