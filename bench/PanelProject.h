@@ -25,7 +25,13 @@ struct PanelSpec {
     bool clock = false;
     // The communication's update cycle in milliseconds.
     unsigned updateCycle = 100;
+    // Alarm bits A0.. at the PLC (messages kept in the history) and, when
+    // there are any, a screen after the others with an alarm list.
+    unsigned alarms = 0;
 };
+
+// The alarm list of the alarm screen.
+const int kAlarmListLeft = 20, kAlarmListTop = 20, kAlarmListRight = 780, kAlarmListBottom = 460;
 
 // The value field of every screen's first tag (the tag named "Tag0" on
 // screen 1), where a PLC change shows.
@@ -105,6 +111,7 @@ inline void WritePanelProject(const std::string& dir, const PanelSpec& spec)
     comm.extraLines = {"UpdateCycle=" + std::to_string(spec.updateCycle)};
     for (const char* word : {"CW0", "CW1", "CW2", "SW0", "SW1", "SW2"})
         comm.extraLines.push_back(std::string("Value.") + word + "=0");
+    for (unsigned i = 0; i < spec.alarms; ++i) comm.extraLines.push_back("Value.A" + std::to_string(i) + "=false");
     writer.AddCommunication(comm);
     Fixtures::TagSpec word;
     word.code = Fixtures::CodeSysUInt16;
@@ -129,6 +136,23 @@ inline void WritePanelProject(const std::string& dir, const PanelSpec& spec)
         for (unsigned k = 0; k < 8; ++k) some.push_back(tags[((s - 1) * 8 + k) % tags.size()]);
         writer.AddScreenFile(uint16_t(s), "Screen_" + std::to_string(s) + ".kvs",
                              Fixtures::BuildScreenFile(PanelScreen(uint16_t(s), some, spec.clock)), 0, 0);
+    }
+    if (spec.alarms > 0) {
+        for (unsigned i = 0; i < spec.alarms; ++i) {
+            Fixtures::TagSpec bit = Fixtures::SpecOf(Fixtures::CodeBit);
+            bit.alarmFlags = 0x06;
+            bit.alarmSeverity = 2;
+            bit.alarmTextId = 501 + i;
+            writer.AddLanguageText(1, 501 + i, "Alarm " + std::to_string(i));
+            writer.AddCommTag(0, "A" + std::to_string(i), bit);
+        }
+        Fixtures::ScreenSpec alarms;
+        alarms.kind = 5;
+        alarms.name = "Alarms";
+        alarms.items.push_back(PanelItem(1009, 1, kAlarmListLeft, kAlarmListTop, kAlarmListRight, kAlarmListBottom,
+                                         Fixtures::AlarmListBytes(Fixtures::AlarmListSpec()), 0, {}));
+        const uint16_t id = uint16_t(spec.screens + 1);
+        writer.AddScreenFile(id, "Screen_" + std::to_string(id) + ".kvs", Fixtures::BuildScreenFile(alarms), 0, 0);
     }
     writer.SetStartScreen(1);
     writer.WriteTo(dir);

@@ -14,6 +14,7 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "bench/FlashAppend.h"
 #include "bench/SummaryReporter.h"
 
 #include <dirent.h>
@@ -32,38 +33,12 @@
 
 namespace {
 
-const std::uint32_t Base = 100;
-const std::uint32_t AlarmCount = 64;
+using Bench::AlarmBits;
+using Bench::MakeFlash;
+const std::uint32_t Base = AlarmBits::Base;
+const std::uint32_t AlarmCount = AlarmBits::Count;
+AlarmBits& tags = Bench::FlashAlarmBits();
 
-class Tags : public ValueStoreAbs {
-public:
-    Tags()
-    {
-        for (std::uint32_t k = 0; k < AlarmCount; ++k) {
-            std::unique_ptr<BitValue> bit(new BitValue(false));
-            bit->alarmNumber = static_cast<std::uint16_t>(k);
-            bit->definitionFlags[1] = 1;
-            bit->definitionFlags[2] = 1;
-            bits_[Base + k] = std::move(bit);
-        }
-    }
-    Value* GetValue(std::uint32_t id) const override
-    {
-        auto it = bits_.find(id);
-        return it == bits_.end() ? nullptr : it->second.get();
-    }
-    void SetValue(std::uint32_t, KPN::Utility::OptionalOwner<Value>&&) override {}
-    BitValue* Bit(std::uint32_t k) { return static_cast<BitValue*>(bits_[Base + k].get()); }
-
-private:
-    std::map<std::uint32_t, std::unique_ptr<BitValue>> bits_;
-};
-
-struct NoDelete {
-    void operator()(ValueStoreAbs*) const {}
-};
-
-Tags tags;
 std::string deviceDir;
 
 // The block store's writes as the history asks for them, passed on to the
@@ -114,33 +89,13 @@ private:
     boost::shared_ptr<Alarm::BlockStoreAbs> real_;
 };
 
-boost::shared_ptr<Alarm::FlashHistory> MakeFlash(const boost::shared_ptr<Alarm::BlockStoreAbs>& store =
-                                                     boost::make_shared<Alarm::KdxFlash>())
-{
-    auto flash = boost::make_shared<Alarm::FlashHistory>(store, boost::shared_ptr<ValueStoreAbs>(&tags, NoDelete()),
-                                                         Base);
-    flash->SetAlarmCount(AlarmCount);
-    Alarm::AlarmContainer loaded;
-    flash->Load(loaded);
-    return flash;
-}
-
 double AppendMicros(int count, RecordingStore* recorder = nullptr)
 {
     boost::shared_ptr<Alarm::BlockStoreAbs> store = boost::make_shared<Alarm::KdxFlash>();
     if (recorder) store = boost::shared_ptr<Alarm::BlockStoreAbs>(recorder, [](Alarm::BlockStoreAbs*) {});
-    auto flash = MakeFlash(store);
-    if (recorder) recorder->recording = true;
-    const std::vector<std::int32_t> open(AlarmCount, -1);
-    const Alarm::AlarmContainer none;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        std::int32_t index;
-        Alarm::AlarmContainer merged;
-        flash->Save(Alarm::Alarm(tags.Bit(i % AlarmCount), 1 + i, Alarm::Alarm::KindCame), none, open, index, merged);
-    }
-    const double micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / count;
+    const double micros = Bench::FlashAppendMicros(count, store, [recorder] {
+        if (recorder) recorder->recording = true;
+    });
     if (recorder) recorder->recording = false;
     return micros;
 }

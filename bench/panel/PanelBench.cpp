@@ -7,9 +7,18 @@
 //   one that has to be loaded;
 // - a tag changed at the PLC, from the change to the frame that shows it,
 //   against half the communication's update cycle (the mean wait for the
-//   next read) and one frame.
+//   next read) and one frame;
+// - alarms raised at the PLC in bursts, from the bits set to the frame of
+//   the alarm list that shows them all in the history, per alarm, against
+//   an append to the flash history alone (measured before the runtime
+//   starts, on a device of its own).
+#include "bench/FlashAppend.h"
 #include "bench/PanelProject.h"
 #include "bench/SummaryReporter.h"
+
+#include "alarm/ServiceAbs.h"
+#include "project/ProjectAbs.h"
+#include "render/RunnerGUIImpl.h"
 
 #include "app/Application.h"
 #include "platform/comm/kq/Manager.h"
@@ -38,6 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 const unsigned kUpdateCycleMs = 20;
 const unsigned kScreens = 40;
+const unsigned kAlarms = 100, kAlarmBurst = 20;
 
 // What the GUI thread tells the driver after every frame.
 struct Frames {
@@ -45,19 +55,40 @@ struct Frames {
     std::condition_variable drawn;
     unsigned count = 0;
     int32_t screen = -1;
+    // The alarm history's entries when the frame was drawn.
+    uint32_t entries = 0;
     Clock::time_point last;
 
     void Hook()
     {
         ScreenManager* screens = ScreenManager::Instance();
         const int32_t id = screens ? screens->GetCurrentScreenId() : -1;
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+        Alarm::ServiceAbs* alarms = project ? project->GetAlarmService() : nullptr;
+        const uint32_t count_ = alarms ? alarms->GetEntryCount() : 0;
         {
             std::lock_guard<std::mutex> guard(lock);
             ++count;
             screen = id;
+            entries = count_;
             last = Clock::now();
         }
         drawn.notify_all();
+    }
+    // Waits for a frame whose alarm history holds that many entries.
+    bool WaitForEntries(uint32_t wanted, Clock::time_point& when, int timeoutMs = 10000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        const bool ok =
+            drawn.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return entries >= wanted; });
+        when = last;
+        return ok;
+    }
+    uint32_t Entries()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return entries;
     }
     // Waits for a frame after `after` that shows the screen (-1: any).
     bool WaitFor(unsigned after, int32_t wanted, Clock::time_point& when, int timeoutMs = 10000)
@@ -157,6 +188,26 @@ double TagChangeSeconds(unsigned value)
     return seconds;
 }
 
+// A burst of alarms raised at the PLC (bits first..first+count); the time
+// per alarm until a frame of the list is drawn with all of them in the
+// history.
+double AlarmBurstSeconds(unsigned first, unsigned count)
+{
+    const uint32_t before = frames.Entries();
+    const auto start = Clock::now();
+    for (unsigned i = first; i < first + count; ++i)
+        Plc()->SetValue("A" + std::to_string(i), kq::Simulation::PlcValue::FromUInt(1));
+    Clock::time_point shown;
+    if (!frames.WaitForEntries(before + count, shown))
+        throw std::runtime_error("the alarms " + std::to_string(first) + ".. were not drawn in the history (" +
+                                 std::to_string(frames.Entries() - before) + " of " + std::to_string(count) + ")");
+    const double seconds = std::chrono::duration<double>(shown - start).count() / count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return seconds;
+}
+
+double appendSeconds = 0;
+
 void Line(const std::string& name, double ratio, double ours, double baseline, double target)
 {
     std::cout << Bench::FigureLine(name, ratio, Bench::Duration(ours), Bench::Duration(baseline), "<=", target)
@@ -198,14 +249,21 @@ void Drive()
         tag.push_back(TagChangeSeconds(100 + i));
         frame.push_back(FrameSeconds());
     }
+    std::vector<double> alarm;
+    ChangeSeconds(uint16_t(kScreens + 1));
+    for (unsigned first = 0; first + kAlarmBurst <= kAlarms; first += kAlarmBurst)
+        alarm.push_back(AlarmBurstSeconds(first, kAlarmBurst));
     const double f = Bench::Median(frame), c = Bench::Median(cached), l = Bench::Median(loaded),
-                 t = Bench::Median(tag);
+                 t = Bench::Median(tag), a = Bench::Median(alarm);
     const double cycleHalf = kUpdateCycleMs / 2000.0;
     Line("screen change from the PLC to its frame, screen in the cache, vs one frame of it", c / f, c, f, 2);
     Line("screen change from the PLC to its frame, screen loaded, vs one frame of it", l / f, l, f, 5);
     Line("tag change at the PLC to its frame vs half the update cycle of " + std::to_string(kUpdateCycleMs) +
              " ms and one frame",
          t / (cycleHalf + f), t, cycleHalf + f, 1.5);
+    Line("alarm raise from the PLC bit to the history entry and the list's frame, bursts of " +
+             std::to_string(kAlarmBurst) + ", per alarm, vs the flash history's append alone",
+         a / appendSeconds, a, appendSeconds, 2);
 }
 
 }  // namespace
@@ -216,8 +274,19 @@ int main()
     ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
     // The frames are drawn off screen: the same frames, no display needed.
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The baseline first, on a device of its own: the runtime's history
+    // keeps its areas on the runtime's device.
+    {
+        Fixtures::TempDir flashDevice;
+        ::setenv("KAVENO_DEVICE_DIR", (flashDevice.Path() + "device").c_str(), 1);
+        std::vector<double> appends;
+        for (int round = 0; round < 5; ++round) appends.push_back(Bench::FlashAppendMicros(1024) * 1e-6);
+        appendSeconds = Bench::Median(appends);
+    }
+    ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
     Bench::PanelSpec spec;
     spec.screens = kScreens;
+    spec.alarms = kAlarms;
     spec.updateCycle = kUpdateCycleMs;
     Bench::WritePanelProject(dir.Path() + "project/", spec);
     bool driven = false;
