@@ -197,7 +197,7 @@ TEST_F(RecipeRpc, RequestsNamingNoRecipeOrNoEntryAreAnsweredZeroAndChangeNothing
     EXPECT_EQ(before, MixFile());
 }
 
-TEST_F(RecipeRpc, TruncatedRequestsAreDroppedAndTheNextOneIsServed)
+TEST_F(RecipeRpc, TruncatedRequestsAndNotificationsAreDroppedAndTheNextRequestIsServed)
 {
     Runtime();
     const std::vector<std::string> before = MixFile();
@@ -222,6 +222,14 @@ TEST_F(RecipeRpc, TruncatedRequestsAreDroppedAndTheNextOneIsServed)
             Receive(Bytes(request.begin(), request.begin() + cut));
             EXPECT_TRUE(io->Sent().empty());
         }
+    }
+    // Ids that only web processes take, and an unknown one.
+    for (const Bytes& notification : {Q2QFrameWriter().U8(2).U16(0).U16(1).Payload(),
+                                      Q2QFrameWriter().U8(22).U8(1).U32(1).U32(0).Text("x").U32(0).Text("").U8(1).Payload(),
+                                      Q2QFrameWriter().U8(99).U8(1).U16(0).U16(1).Payload()}) {
+        io->ClearSent();
+        Receive(notification);
+        EXPECT_TRUE(io->Sent().empty()) << unsigned(notification[0]);
     }
     EXPECT_EQ(before, MixFile());
     EXPECT_EQ(temp, Tag(TempTag).GetInt64());
