@@ -1,5 +1,7 @@
 #include "app/factory/Factory.h"
 
+#include "web/server/LwsServer.h"
+
 #include "alarm/ServiceAbs.h"
 #include "app/core/Module.h"
 #include "app/factory/HandshakeServices.h"
@@ -186,6 +188,13 @@ bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id) {
     std::uint16_t count = 0;
     std::uint32_t offset = 0;
     return project.GetScreenTable().GetResourceList(id, count, offset);
+}
+
+bool Base::CreateWebServer(WebInterface::WebServerInstance& record, const WebInterface::WebSettings& settings) {
+    // A web visualisation process shows its serving runtime's screens; its
+    // web part is the process's web server object, not a server.
+    if (IsWebProcess()) return true;
+    return WebInterface::LwsServer::Create(record, settings);
 }
 
 std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs& project, RunnerGUI* runner) {

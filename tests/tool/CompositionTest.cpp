@@ -41,6 +41,8 @@
 #include "trend/GraphFactory.h"
 #include "users/UserManagement.h"
 #include "utility/ObjectAbs.h"
+#include "web/WebServerInstance.h"
+#include "project/web/WebServerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -66,17 +68,18 @@ namespace {
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
     "media controls on screens (webcam, video player, HTML viewer)",
-    "web server, web visualisation and MQTT",
+    "web visualisation",
+    "MQTT",
 };
 
 // Which subsystem a null object of a type stands for, wherever it appears.
 const std::map<std::string, std::string> NullStandsFor = {
-    {"KavenoWebServerNull", "web server, web visualisation and MQTT"},
+    {"KavenoWebServerNull", "web visualisation"},
 };
 
 // What a mode has nothing to do for by design: the null product is the
 // mode's own (a process without display prints nothing, a web process keeps
-// no gateways, the tool runs no events, neither a web process nor the tool
+// no gateways and serves no web pages itself, the tool runs no events, neither a web process nor the tool
 // starts the start-up synchronisation of the communications).
 const char* const ByDesign = "by design";
 // A null product of one mode and why it is allowed there: by design, or the
@@ -89,7 +92,9 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KVB", "communications starter"}, ByDesign},
     {{"TagProbe", "communications starter"}, ByDesign},
     {{"TagProbe", "event manager"}, ByDesign},
-    {{"KVB", "renderer model"}, "web server, web visualisation and MQTT"},
+    {{"KVB", "renderer model"}, "web visualisation"},
+    {{"KVB", "web server"}, ByDesign},
+    {{"KVB", "JSON tag interface"}, ByDesign},
 };
 
 // Types that are null bindings without the name saying so: bases whose
@@ -220,6 +225,17 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("renderer module", renderer);
     if (renderer)
         c.Add("renderer model", renderer->Model());
+
+    // The web server a project with a JSON tag interface gets.
+    {
+        WebInterface::WebSettings web;
+        web.apiEnabled = true;
+        WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+        factory.CreateWebServer(*record, web);
+        c.Add("web server", record->httpServer);
+        c.Add("JSON tag interface", record->apiMqttService);
+        WebInterface::WebServerInstance::Stop();
+    }
 
     // What the GUI runner and its models are bound to.
     if (auto* base = dynamic_cast<::Factory::Base*>(&factory)) {
