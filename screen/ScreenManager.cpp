@@ -400,8 +400,9 @@ std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
 }
 
 eC_Bool ScreenManager::DoDraw() {
-  // Before the first screen the window keeps the project's background.
-  if (m_current) DrawFilledRect(0xFFFFFFFF);
+  // White under the screens, and wherever no screen is shown (none yet,
+  // or the one asked for could not be loaded).
+  DrawFilledRect(0xFFFFFFFF);
   return true;
 }
 
