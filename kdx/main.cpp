@@ -14,14 +14,14 @@ namespace {
 
 constexpr int kShowNormal = 1;
 
-// A termination request (SIGTERM, SIGINT) ends the process in order: the
-// main loop ends on the GUI thread, or is never entered when the boot is
-// still going on.
+// A termination request (SIGTERM, SIGINT) ends the process in order, as a
+// close of the window does: the GUI thread shows "Shutting down..." and ends
+// the main loop (after the boot, when it comes during the boot).
 void WatchTerminationSignals(const sigset_t& signals) {
     std::thread([signals] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
-            Application::RequestQuit();
+            Application::RequestShutdown();
         }
     }).detach();
 }

@@ -186,3 +186,15 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
     EXPECT_EQ(std::string::npos, log.find("Failed to choose config")) << log;
     EXPECT_EQ(std::string::npos, log.find("Didn't get exactly one config")) << log;
 }
+
+// A termination signal ends the runtime as the window's close does, with
+// "Shutting down..." on the splash.
+TEST_F(KdxDraws, ATerminationSignalShowsShuttingDownAndEndsWithZero) {
+    WriteProject();
+    Start();
+    ASSERT_TRUE(WindowShown()) << process->Stderr();
+    process->Terminate();
+    const bool shuttingDown = ShuttingDownShown();
+    EXPECT_EQ(0, process->Wait()) << process->Stderr();
+    EXPECT_TRUE(shuttingDown);
+}
