@@ -52,7 +52,8 @@ protected:
         const Fixtures::Bytes grey = AppTest::BackgroundStyle(0x808080);
         one.items.push_back(AppTest::ItemAt(1000, 2, kChange, Fixtures::ScreenButtonRecord(2), {grey, grey}));
         writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
-        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(NextScreen()), 0, 0);
+        // The next screen has an entry in the prefetch file.
+        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(NextScreen()), 1, 32);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
     }
@@ -60,14 +61,9 @@ protected:
     // Screens of kind 0 read the prefetch file as they load.
     static Fixtures::ScreenSpec NextScreen() { return AppTest::FilledScreen("Next", 0, kWidth, kHeight, 0x20A040); }
 
-    // Writes a prefetch file too short for its header beside the screens.
+    // Writes a prefetch file too short for its header.
     void DamagePrefetchFile() const {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(project))
-            if (entry.path().filename() == "Main_1.kvs") {
-                std::ofstream(entry.path().parent_path() / "screens.spf", std::ios::binary) << "SPF";
-                return;
-            }
-        ADD_FAILURE() << "no screen folder";
+        std::ofstream(plc.Project("fatal", {}).PrefetchFilePath(project), std::ios::binary) << "SPF";
     }
 };
 
