@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,6 +83,21 @@ TEST_F(KdxFatalWindow, ADamagedFileMetWhileRunningOpensTheFatalWindowWhoseOkEnds
     // The caption is two lines high and the window 40 pixels and six lines:
     // the OK button sits 35 pixels above its lower edge, 30 high.
     const int line = (bottom - top) / 2;
+    // The message lies in the four lines under the caption band, centred
+    // there: its dark rows all below the band, their middle two lines
+    // under it.
+    const AppTest::Box message{kWidth / 8, top + line, kWidth * 7 / 8, top + 6 * line};
+    std::vector<AppTest::Box> rows;
+    EXPECT_TRUE(Watch("message", 20000, [&](const Picture& p) {
+        rows = AppTest::InkRows(p, message);
+        // The caption's own text stands in the band: only rows below it count.
+        while (!rows.empty() && rows.front().bottom <= bottom) rows.erase(rows.begin());
+        if (rows.empty()) return false;
+        const int middle = (rows.front().top + rows.back().bottom) / 2;
+        return rows.front().top >= bottom && std::abs(middle - (top + 4 * line)) <= line / 2;
+    })) << (rows.empty() ? std::string("no message") : std::to_string(rows.front().top) + ".." +
+                                                          std::to_string(rows.back().bottom))
+        << " caption " << top << ".." << bottom;
     const int okY = top + 40 + 6 * line - 20;
     ClickAt(kWidth / 2, okY);
     // The runtime's own shutdown: an orderly end, no crash.
