@@ -594,3 +594,42 @@ TEST_F(EndToEnd, AProjectWithUsersLoadsNoneAndRuns)
     EXPECT_EQ(0, Reap(tool, 10000));
     tool = -1;
 }
+
+// A save that cannot be written says so in a box, with the file and why;
+// nothing is left behind.
+TEST_F(OnADesktop, AFailedSaveShowsWhyInABox)
+{
+    MakeProject(false);
+    // Where output.txt belongs there is a folder of that name.
+    mkdir((project + "/output.txt").c_str(), 0755);
+    const std::string log = dir + "/debug.log";
+    Start({"-debug", "Error", "-dbglogpath", log});
+    Click(717, 25);  // Run test
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);  // Save output: disabled until the run ends
+            return !OtherWindowsNamed("TagProbe").empty();
+        },
+        20000))
+        << ReadFile(dir + "/tagprobe.log");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ReadFile(log).find("Saving the output to " + project + "/output.txt failed: Is a directory") !=
+                   std::string::npos;
+        },
+        5000))
+        << ReadFile(log);
+    int status = 0;
+    const bool ended = WaitFor(
+        [&] {
+            for (const std::string& box : OtherWindowsNamed("TagProbe"))
+                Run("xdotool key --window " + box + " Return");
+            Click(717, 445);  // Exit
+            return waitpid(tool, &status, WNOHANG) == tool;
+        },
+        15000);
+    if (!ended)
+        Reap(tool, 0);
+    tool = -1;
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
