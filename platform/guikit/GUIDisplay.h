@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 struct SDL_Window;
 union SDL_Event;
@@ -36,6 +37,9 @@ public:
 
     // Turns pending display input into posted messages.
     void Pump();
+    // On the GUI thread: drops the display input that is still waiting
+    // (after a modal box, which had the input meanwhile).
+    void DropPendingInput();
     // Translates one SDL event into a posted message; false when it has no
     // meaning for the windows. Public for tests.
     bool Translate(const SDL_Event& event);
@@ -53,6 +57,7 @@ private:
     bool m_leftDown = false;
     bool m_rightDown = false;
     std::string m_driver;
+    std::thread::id m_thread;
     mutable std::mutex m_lock;
     std::map<HWND, SDL_Window*> m_windows;
 };

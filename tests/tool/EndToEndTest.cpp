@@ -633,3 +633,49 @@ TEST_F(OnADesktop, AFailedSaveShowsWhyInABox)
     tool = -1;
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
+
+// Clicks on the window while the "Output saved to ..." box is up go nowhere:
+// once the box is closed the filter still shows the summary, as an operator
+// who tapped impatiently would expect.
+TEST_F(OnADesktop, ClicksWhileABoxIsUpAreDropped)
+{
+    MakeProject(false);
+    Start();
+    Click(717, 25);  // Run test
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);  // Save output: disabled until the run ends
+            return !(boxes = OtherWindowsNamed("TagProbe")).empty();
+        },
+        20000))
+        << ReadFile(dir + "/tagprobe.log");
+    // Beside the box: the filter's list and its "All Tags" entry.
+    Click(777, 274);
+    Click(700, 338);
+    for (const std::string& box : OtherWindowsNamed("TagProbe"))
+        Run("xdotool key --window " + box + " Return");
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowsNamed("TagProbe").empty(); }, 5000));
+    // A save now writes what the window shows: still the summary alone.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);
+            return !OtherWindowsNamed("TagProbe").empty();
+        },
+        20000));
+    EXPECT_EQ(Bom + "Test finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
+              ReadFile(project + "/output.txt"));
+    int status = 0;
+    const bool ended = WaitFor(
+        [&] {
+            for (const std::string& box : OtherWindowsNamed("TagProbe"))
+                Run("xdotool key --window " + box + " Return");
+            Click(717, 445);  // Exit
+            return waitpid(tool, &status, WNOHANG) == tool;
+        },
+        15000);
+    if (!ended)
+        Reap(tool, 0);
+    tool = -1;
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
