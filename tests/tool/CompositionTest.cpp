@@ -27,7 +27,7 @@
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "script/EventManager.h"
 #include "sf/Factory.h"
 #include "tags/gateway/Service.h"
