@@ -40,6 +40,11 @@ public:
     // On the GUI thread: drops the display input that is still waiting
     // (after a modal box, which had the input meanwhile).
     void DropPendingInput();
+    // Blocks until display input comes (and turns it into a message), the
+    // wake below or the time passes; false without a window to wait on.
+    bool WaitForInput(DWORD milliseconds);
+    // Ends WaitForInput from any thread.
+    void WakeInputWait();
     // Translates one SDL event into a posted message; false when it has no
     // meaning for the windows. Public for tests.
     bool Translate(const SDL_Event& event);
@@ -58,6 +63,7 @@ private:
     bool m_rightDown = false;
     std::string m_driver;
     std::thread::id m_thread;
+    uint32_t m_wakeEvent = 0;
     mutable std::mutex m_lock;
     std::map<HWND, SDL_Window*> m_windows;
 };
