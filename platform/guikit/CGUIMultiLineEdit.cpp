@@ -13,8 +13,9 @@ void CGUIMultiLineEdit::SetEditable(bool on) {
     SetFocussable(on);
 }
 
-eC_Value CGUIMultiLineEdit::MaxScroll() const {
-    eC_Value content = m_text.GetLineHeight() * static_cast<eC_Value>(m_text.GetLines().size()) + eC_FromInt(4);
+int64_t CGUIMultiLineEdit::MaxScroll() const {
+    const int64_t content =
+        int64_t(m_text.GetLineHeight()) * static_cast<int64_t>(m_text.GetLines().size()) + eC_FromInt(4);
     return content > GetHeight() ? content - GetHeight() : 0;
 }
 
@@ -43,8 +44,9 @@ eC_Bool CGUIMultiLineEdit::DoDraw() {
 eC_Bool CGUIMultiLineEdit::DoButtonDown(const eC_Value&, const eC_Value&) { return true; }
 
 eC_Bool CGUIMultiLineEdit::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Value&, const eC_Value&) {
-    eC_Value scroll = m_scroll - dy;
-    if (scroll > MaxScroll()) scroll = MaxScroll();
+    int64_t scroll = m_scroll - dy;
+    const int64_t most = MaxScroll();
+    if (scroll > most) scroll = most;
     if (scroll < 0) scroll = 0;
     if (scroll != m_scroll) {
         m_scroll = scroll;

@@ -22,13 +22,14 @@ public:
     bool IsWordWrapEnabled() const { return m_text.IsWordWrap(); }
     void SetEditable(bool on);
     bool IsEditable() const { return m_editable; }
-    eC_Value GetScrollPos() const { return m_scroll; }
+    // 16.16 in 64 bits: a list of many lines is higher than 32767 pixels.
+    int64_t GetScrollPos() const { return m_scroll; }
     void ScrollToEnd();
 
 private:
-    eC_Value MaxScroll() const;
+    int64_t MaxScroll() const;
 
     CGUIEditableText m_text;
     bool m_editable = true;
-    eC_Value m_scroll = 0;
+    int64_t m_scroll = 0;
 };
