@@ -52,6 +52,9 @@
 #include "screen/resource/Manager.h"
 
 #include <boost/make_shared.hpp>
+#include "web/KavenoWebServer.h"
+#include "web/visu/KavenoWebServerKVB.h"
+
 #include <climits>
 
 namespace Factory {
@@ -320,6 +323,10 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
     if (manager) runner->AddObject(manager);
     InstallRuntimeWindows(project, *runner);
+    // A web process tells its browser every change of the language.
+    if (IsWebProcess())
+        if (auto* web = dynamic_cast<WebInterface::KavenoWebServerKVB*>(&WebInterface::KavenoWebServer::Instance()))
+            runner->SetLanguageHook([web](uint8_t language) { web->SetState(language); });
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {
