@@ -62,11 +62,13 @@ void KavenoWebServerKVB::Send(std::unique_ptr<WsMessage> message) {
 bool KavenoWebServerKVB::Service(std::uint32_t timeoutMs) {
     if (!link_) return false;
     const std::uint32_t start = KPN::Utility::GetTickCount();
+    const std::uint32_t before = received_;
     bool ok = true;
     for (;;) {
         ok = link_->Service();
         while (ok && !linkClosed_ && link_->HasPending()) ok = link_->Service();
-        if (!ok || linkClosed_ || KPN::Utility::GetTickCount() - start >= timeoutMs) break;
+        // A message that came in ends the wait: its caller looks at it.
+        if (!ok || linkClosed_ || received_ != before || KPN::Utility::GetTickCount() - start >= timeoutMs) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!ok || linkClosed_) {
@@ -172,6 +174,7 @@ void KavenoWebServerKVB::FullRedraw() {
 }
 
 void KavenoWebServerKVB::OnMessage(WsMessage& message, LinkConnection& link) {
+    ++received_;
     if (message.GetLength() == 0 || !message.GetData()) return;
     if (!message.IsBinary()) {
         const std::string text(reinterpret_cast<const char*>(message.GetData()), message.GetLength());

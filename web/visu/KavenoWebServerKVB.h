@@ -105,6 +105,7 @@ private:
     bool ready_ = false;
     bool timeoutsApplied_ = false;
     bool linkClosed_ = false;
+    std::uint32_t received_ = 0;
     std::uint32_t idleTimeout_ = 0;
     std::uint32_t silenceTimeout_ = 0;
     SessionId processId_{};

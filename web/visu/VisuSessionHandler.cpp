@@ -23,6 +23,9 @@ namespace WebInterface {
 namespace {
 
 constexpr std::size_t kBrowserMemory = 272;
+// The count of a request record whose request is a visualisation's page.
+constexpr std::uint32_t kVisuRequest = 0xFFFFFFFFu;
+constexpr std::size_t kMaxLoginBody = 4096;
 constexpr std::size_t kUrlSize = 256;
 constexpr std::uint32_t kWatchPeriodMs = 1000;
 // How long a process that closed its link may take to exit before its
@@ -455,6 +458,7 @@ bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::siz
     const std::string path = Location(*visu, rel);
     if (path.size() > 255) return false;
     record->text = path;
+    record->count = kVisuRequest;
     if (path != url) return Redirect(wsi, path, std::string());
     const bool full = activeCount_ >= maxActive_;
     if (full && rel == kDefaultPage) return Redirect(wsi, Location(*visu, kLimitPage), std::string());
@@ -492,20 +496,19 @@ bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::siz
 bool VisuSessionHandler::OnHttpBody(int id, lws*, void* user, void* in, std::size_t len, bool& handled) {
     if (id != kHttpProtocolId) return true;
     HttpSessionData* record = HttpSessionData::Get(user);
-    if (!record || record->text.empty()) return true;
+    if (!record || record->count != kVisuRequest) return true;
     handled = true;
     // The path, then the body as it comes; a login form is short.
-    if (record->count == 0) record->text.push_back('\0');
-    if (record->count + len > 4096) return false;
-    record->text.append(static_cast<const char*>(in), len);
-    record->count += std::uint32_t(len);
+    if (record->text.find('\0') == std::string::npos) record->text.push_back('\0');
+    if (record->text.size() + len > kMaxLoginBody) return false;
+    if (in && len) record->text.append(static_cast<const char*>(in), len);
     return true;
 }
 
 bool VisuSessionHandler::OnHttpBodyCompletion(int id, lws* wsi, void* user, void*, std::size_t, bool& handled) {
     if (id != kHttpProtocolId) return true;
     HttpSessionData* record = HttpSessionData::Get(user);
-    if (!record || record->text.empty()) return true;
+    if (!record || record->count != kVisuRequest) return true;
     handled = true;
     const std::string::size_type split = record->text.find('\0');
     const std::string path = record->text.substr(0, split);

@@ -71,7 +71,7 @@ protected:
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
     CurlReply Get(const std::string& path, const std::vector<std::string>& more = {}) {
-        std::vector<std::string> args = {"--path-as-is", "-D", "-"};
+        std::vector<std::string> args = {"--path-as-is"};
         args.insert(args.end(), more.begin(), more.end());
         args.push_back(Url(path));
         return Fixtures::Curl(args);
@@ -116,7 +116,8 @@ TEST_F(Daemon, FramesEchoWithTheirKindAndAKilledProcessClosesWith4002) {
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7);
     ASSERT_TRUE(browser.SendFragmented(big, 3000));
     ASSERT_TRUE(browser.Read(m));
-    EXPECT_EQ(big, m);
+    ASSERT_EQ(big.size(), m.size());
+    EXPECT_TRUE(big == m);
 
     ASSERT_EQ(0, kill(pid, SIGKILL));
     EXPECT_EQ(4002, browser.WaitClosed(10000));
