@@ -34,7 +34,10 @@ namespace {
 using namespace AppTest;
 
 std::string Browser() {
-    for (const char* path : {"/usr/bin/chromium-headless-shell", "/usr/lib/chromium/headless_shell", "/usr/bin/chromium"})
+    // The program itself, not Debian's wrapper script, so that ending it ends
+    // the browser.
+    for (const char* path : {"/usr/lib/chromium/chromium-headless-shell", "/usr/bin/chromium-headless-shell",
+                             "/usr/bin/chromium"})
         if (access(path, X_OK) == 0) return path;
     return std::string();
 }
@@ -75,8 +78,9 @@ class KdxVisuBrowser : public ::testing::Test, public KdxLogRun {
 protected:
     KdxVisuBrowser() : KdxLogRun("kdx-visu-browser") {}
     void TearDown() override {
+        // The browser and every process it started are one process group.
         if (chromium > 0) {
-            kill(chromium, SIGKILL);
+            kill(-chromium, SIGKILL);
             waitpid(chromium, nullptr, 0);
         }
         if (process) {
@@ -89,7 +93,13 @@ protected:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(&a[0]);
         argv.push_back(nullptr);
-        ASSERT_EQ(0, posix_spawn(&chromium, program.c_str(), nullptr, nullptr, argv.data(), environ));
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        const int error = posix_spawn(&chromium, program.c_str(), nullptr, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(0, error);
     }
     const std::uint16_t port = Fixtures::FreeTcpPort();
     const std::uint16_t debugPort = Fixtures::FreeTcpPort();
