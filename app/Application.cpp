@@ -91,6 +91,8 @@ constexpr int kDefaultDisplayHeight = 480;
 constexpr std::size_t kStartModeOffset = 320;
 constexpr std::size_t kUserTableOffset = 172;
 constexpr int kWebConnectionEvent = 40;
+// Browsers a serving runtime serves at once unless kdx.ini says otherwise.
+constexpr uint32_t kDefaultWebClients = 5;
 // The device family whose backlight the runtime never switches on itself.
 constexpr int32_t kBacklightOffFamily = 1;
 
@@ -675,6 +677,15 @@ int Application::StartWebServer() {
         settings.q2qPort = q2qModule_->GetPort();
         settings.port = facade_->GetWebAuxiliaryPort();
         settings.setting = facade_->GetWebSessionValue();
+        // The project file has no field for the number of browsers served
+        // at once: kdx.ini's Web.MaxClients gives it.
+        if (const ConfigAbs* config = facade_->GetConfiguration()) {
+            settings.maxActive = config->GetSettings().GetUnsigned("Web.MaxClients", kDefaultWebClients);
+            settings.memoryThresholdMb = config->GetKVBMemoryThreshold();
+        } else {
+            settings.maxActive = kDefaultWebClients;
+            settings.memoryThresholdMb = 20;
+        }
         settings.webRoot = webRoot;
         settings.fontsRoot = fontsRoot;
         instance->visuService->Configure(settings);

@@ -52,6 +52,12 @@
 #include "screen/resource/Manager.h"
 
 #include <boost/make_shared.hpp>
+#include "web/KavenoWebServer.h"
+#include "web/visu/KavenoWebServerKVB.h"
+#include "web/visu/VisuSessionHandler.h"
+#include "web/WebServerInstance.h"
+#include "project/web/WebServerSettings.h"
+
 #include <climits>
 
 namespace Factory {
@@ -194,7 +200,17 @@ bool Base::CreateWebServer(WebInterface::WebServerInstance& record, const WebInt
     // A web visualisation process shows its serving runtime's screens; its
     // web part is the process's web server object, not a server.
     if (IsWebProcess()) return true;
-    return WebInterface::LwsServer::Create(record, settings);
+    if (!WebInterface::LwsServer::Create(record, settings)) return false;
+    // The daemon's browsers each get a web process of its own.
+    const boost::shared_ptr<WebInterface::LwsServer> server =
+        boost::dynamic_pointer_cast<WebInterface::LwsServer>(record.httpServer);
+    if (ServesWebVisualisation() && settings.visuEnabled && server) {
+        const boost::shared_ptr<WebInterface::VisuSessionHandler> visu = boost::make_shared<WebInterface::VisuSessionHandler>();
+        visu->SetDaemonArguments(WebInterface::KDXStarterWindows::OwnArguments());
+        record.visuService = visu;
+        server->AddHandler(visu);
+    }
+    return true;
 }
 
 std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs& project, RunnerGUI* runner) {
@@ -320,6 +336,10 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
     if (manager) runner->AddObject(manager);
     InstallRuntimeWindows(project, *runner);
+    // A web process tells its browser every change of the language.
+    if (IsWebProcess())
+        if (auto* web = dynamic_cast<WebInterface::KavenoWebServerKVB*>(&WebInterface::KavenoWebServer::Instance()))
+            runner->SetLanguageHook([web](uint8_t language) { web->SetState(language); });
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {

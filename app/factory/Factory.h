@@ -121,6 +121,8 @@ protected:
     Wnd::GestureSink* GestureSink();
     // A web visualisation process: its runner binds no control/status callback.
     virtual bool IsWebProcess() const { return false; }
+    // The daemon serves the web visualisation to browsers.
+    virtual bool ServesWebVisualisation() const { return false; }
     // The kept module's RPC client; Q2QModuleNotExisting before GetQ2QModule.
     const boost::shared_ptr<Q2Q::RpcClient>& RequireRpcClient();
     boost::shared_ptr<Q2Q::ModuleAbs> KeepQ2QModule(const boost::function<Q2Q::ModuleAbs*()>& make);
@@ -201,6 +203,9 @@ public:
 class KDXDaemon : public Base {
 public:
     KAVENO_FACTORY_OPERATIONS
+
+protected:
+    bool ServesWebVisualisation() const override { return true; }
 };
 
 class KDXPlusPlus : public Base {

@@ -365,6 +365,23 @@ void Text::RestoreOwner() {
   m_relayout = true;
 }
 
+bool TextObject::DescribeBox(Rnd::TextBoxDescription& out) {
+  const CGUIObject* owner = GetOwner();
+  if (!owner) return false;
+  out.x1 = owner->GetAbsXPos() + GetTextX();
+  out.y1 = owner->GetAbsYPos() + GetTextY();
+  out.x2 = out.x1 + GetTextWidth();
+  out.y2 = out.y1 + GetTextHeight();
+  out.text = GetText().ToUTF8();
+  out.font = GetFont();
+  GUIColor_t highlighted, pressed, grayed;
+  GetColours(out.colour, highlighted, pressed, grayed);
+  out.vertical = GetVerticalAlignment();
+  out.horizontal = GetHorizontalAlignment();
+  out.singleLine = IsSingleLine();
+  return true;
+}
+
 void PlaceTextObject(TextObject& text, const CGUIRect& ownerRect, const VisualProperties& p, const eC_Value& inset,
                      int32_t extraLeft, int32_t extraTop, int32_t extraRight, int32_t extraBottom) {
   text.SetMargins(0, 0, inset);

@@ -23,6 +23,7 @@
 #include "recipe/RecipeManager.h"
 #include "render/ModelBase.h"
 #include "render/RendererModules.h"
+#include "web/KavenoWebServer.h"
 #include "rpc/Module.h"
 #include "rpc/ModuleAbs.h"
 #include "rpc/commemul/EmulationModuleAbs.h"
@@ -92,7 +93,6 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KVB", "communications starter"}, ByDesign},
     {{"TagProbe", "communications starter"}, ByDesign},
     {{"TagProbe", "event manager"}, ByDesign},
-    {{"KVB", "renderer model"}, "web visualisation"},
     {{"KVB", "web server"}, ByDesign},
     {{"KVB", "JSON tag interface"}, ByDesign},
 };
@@ -225,6 +225,9 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("renderer module", renderer);
     if (renderer)
         c.Add("renderer model", renderer->Model());
+    // The web process's link to its daemon (every mode has one; only a web
+    // process uses it).
+    c.AddObject("web process link", &WebInterface::KavenoWebServer::Instance());
 
     // The web server a project with a JSON tag interface gets.
     {

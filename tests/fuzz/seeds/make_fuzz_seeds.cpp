@@ -426,6 +426,29 @@ Seeds HttpInput(const std::string&)
     };
 }
 
+// The web visualisation's readers: a visualisation table of two records
+// (first byte 0), browser messages (1) and a command line with a log port (2).
+Seeds VisuInput(const std::string&)
+{
+    Bytes table = {0};
+    const auto record = [&table](std::uint32_t next, const std::string& name, const std::string& key) {
+        const std::string group = "G";
+        for (std::uint32_t v : {next, std::uint32_t(name.size()), std::uint32_t(group.size()), std::uint32_t(key.size())})
+            for (int i = 0; i < 4; ++i) table.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 20; ++i) table.push_back(i == 19 ? 1 : 0);
+        for (const std::string* t : {&name, &group, &key}) table.insert(table.end(), t->begin(), t->end());
+    };
+    record(36 + 4 + 1 + 1, "Main", "/");
+    record(0, "Line", "/line1");
+    return {
+        {"table", table},
+        {"pointer", {1, 11, 0, 0, 0, 10, 0, 20, 0}},
+        {"identity", {1, 25, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 7, 1, 0, 0, 2, 0, 0, 0, 'a', 'b'}},
+        {"gesture", {1, 20, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
+        {"log_port", Prefixed(2, FromText("-project p -dbglogpath \"tcpserver:5000\" -web 1"))},
+    };
+}
+
 // Hyp WebSocket messages for the tree of WebTagTree.h: the first byte logs
 // the session in as "op" (1) or not (0); messages are split at 0xFF.
 Seeds HypRequests(const std::string&)
@@ -470,7 +493,7 @@ int main(int argc, char** argv)
         {"q2q_services", Q2QServices}, {"q2q_web_services", Q2QWebServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
-        {"http_input", HttpInput},  {"hyp_requests", HypRequests},
+        {"http_input", HttpInput},  {"hyp_requests", HypRequests}, {"visu_input", VisuInput},
     };
     int written = 0;
     for (const auto& target : targets) {
