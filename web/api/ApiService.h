@@ -51,7 +51,7 @@ public:
     // only watches the handler (it lives as long as the server keeps it).
     boost::shared_ptr<ApiRequestHandler> CreateRequestHandler(LwsServer& server, const std::string& path);
     // The service of the protocol sessions over TCP, with its buffer; an
-    // existing one is kept. Its thread runs while it has sessions.
+    // existing one is kept. Its thread starts with the first session.
     ClientService& CreateClientService(std::uint32_t bufferSize);
     // Takes the settings' tag tree and sends what clients write to the
     // PLCs; false when a part of the interface cannot start.
