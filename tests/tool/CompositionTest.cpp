@@ -69,14 +69,11 @@ namespace {
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
     "media controls on screens (webcam, video player, HTML viewer)",
-    "web visualisation",
     "MQTT",
 };
 
 // Which subsystem a null object of a type stands for, wherever it appears.
-const std::map<std::string, std::string> NullStandsFor = {
-    {"KavenoWebServerNull", "web visualisation"},
-};
+const std::map<std::string, std::string> NullStandsFor = {};
 
 // What a mode has nothing to do for by design: the null product is the
 // mode's own (a process without display prints nothing, a web process keeps

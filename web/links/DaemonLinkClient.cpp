@@ -96,16 +96,7 @@ int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
         Close(nullptr);
         return -1;
     case LWS_CALLBACK_CLIENT_RECEIVE: {
-        // A message may come in several frames and pieces: it is handed on
-        // whole.
-        const bool last = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
-        const MessageAssembler::Result result = Incoming().Add(static_cast<const std::uint8_t*>(in), len, last);
-        if (result == MessageAssembler::kTooBig) {
-            KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Message from the Daemon too big!\n";
-            return -1;
-        }
-        if (result != MessageAssembler::kComplete) return 0;
-        WsMessage message(WsMessage::Borrow(), Incoming().Data(), std::uint32_t(Incoming().Length()),
+        WsMessage message(WsMessage::Borrow(), in, std::uint32_t(len),
                           lws_frame_is_binary(wsi) ? WsMessage::kBinary : WsMessage::kText);
         Deliver(message);
         return 0;

@@ -433,6 +433,11 @@ bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
     if (server_.IsStreaming()) {
         drawn = drawFrame();
         server_.Flush();
+    } else {
+        // Nothing is drawn while the browser does not look; its resumption
+        // redraws everything, so what is invalid now need not wait.
+        kit_->ResetInvalidation();
+        server_.Flush();
     }
     server_.Service(0);
     lastFrameTime_ = now_();

@@ -448,6 +448,9 @@ Seeds VisuInput(const std::string&)
         {"identity", {1, 25, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 7, 1, 0, 0, 2, 0, 0, 0, 'a', 'b'}},
         {"gesture", {1, 20, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
         {"log_port", Prefixed(2, FromText("-project p -dbglogpath \"tcpserver:5000\" -web 1"))},
+        {"url", Prefixed(3, FromText("/Line1/../login.html"))},
+        {"cookie", Prefixed(3, FromText("theme=1; SID=6fa459ea-ee8a-3ca4-894e-db77e160355e"))},
+        {"origin", Prefixed(3, FromText("http://panel:80\npanel"))},
     };
 }
 

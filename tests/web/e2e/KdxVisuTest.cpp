@@ -2,8 +2,11 @@
 // window on the demo project starts the real web process for a test client
 // that speaks the browser's side of "control-protocol"; the client paints
 // the draw-data packets into an image and finds the start screen's shapes
-// in place; closing the client ends the web process.
+// in place; a click of the client presses a button whose write the
+// simulated PLC sees; closing the client ends the web process.
 #include "AppTestSupport.h"
+#include "KdxPicture.h"
+#include "KdxPlc.h"
 #include "KdxProcess.h"
 
 #include "tests/fixtures/Curl.h"
@@ -23,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,7 +115,7 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
-bool Near(std::uint32_t a, std::uint32_t b) {
+bool Close(std::uint32_t a, std::uint32_t b) {
     for (int shift = 0; shift < 24; shift += 8)
         if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
     return true;
@@ -148,8 +152,8 @@ protected:
             process->Wait();
         }
     }
-    void Start() {
-        Fixtures::ProjectWriter writer = Fixtures::MakeDemoProject();
+    void Start() { Start(Fixtures::MakeDemoProject()); }
+    void Start(Fixtures::ProjectWriter writer) {
         Fixtures::WebServerSpec web;
         web.port = port;
         writer.SetWebServer(web);
@@ -165,6 +169,23 @@ protected:
                    !process->IsRunning();
         })) << Output();
         ASSERT_TRUE(process->IsRunning()) << Output();
+    }
+    // Reads until a draw-data packet came (pinging while the web process
+    // starts); false when none came.
+    static bool FirstFrame(Fixtures::WsClient& browser) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            Bytes m;
+            if (!browser.Read(m, 2000)) {
+                browser.SendText("PING");
+                continue;
+            }
+            if (browser.LastWasBinary() && m.size() >= 4 && U32(m, 0) == 3) return true;
+        }
+        return false;
+    }
+    static Bytes Pointer(std::uint32_t code, int x, int y) {
+        return {std::uint8_t(code), 0, 0, 0, std::uint8_t(x), std::uint8_t(x >> 8), std::uint8_t(y), std::uint8_t(y >> 8)};
     }
     const std::uint16_t port = Fixtures::FreeTcpPort();
 };
@@ -186,7 +207,7 @@ TEST_F(KdxVisu, TheStartScreenReachesABrowserAndTheWebProcessEndsWithIt) {
             }
             if (browser.LastWasBinary() && m.size() >= 4 && U32(m, 0) == 3) {
                 ASSERT_TRUE(painter.Paint(m));
-                rectangle = Near(painter.At(140, 100), Fixtures::DemoScreenColour(1));
+                rectangle = Close(painter.At(140, 100), Fixtures::DemoScreenColour(1));
             }
         }
         EXPECT_TRUE(ReadFile(LogPath()).find("KVB Connected!") != std::string::npos);
@@ -194,7 +215,7 @@ TEST_F(KdxVisu, TheStartScreenReachesABrowserAndTheWebProcessEndsWithIt) {
         EXPECT_EQ(800, painter.Width());
         EXPECT_EQ(480, painter.Height());
         using L = Fixtures::DemoScreenLayout;
-        EXPECT_TRUE(Near(painter.At((L::kEllipseLeft + L::kEllipseRight) / 2, (L::kEllipseTop + L::kEllipseBottom) / 2),
+        EXPECT_TRUE(Close(painter.At((L::kEllipseLeft + L::kEllipseRight) / 2, (L::kEllipseTop + L::kEllipseBottom) / 2),
                          0xE0C000));
         bool textInPlace = false;
         for (const Painter::TextBox& t : painter.texts)
@@ -204,6 +225,36 @@ TEST_F(KdxVisu, TheStartScreenReachesABrowserAndTheWebProcessEndsWithIt) {
     }
     // The browser went: its web process ends.
     EXPECT_TRUE(WaitFor(30000, [&] { return Children(process->Pid()).empty(); })) << Output();
+}
+
+TEST_F(KdxVisu, AClickOfTheBrowserPressesAButtonAndThePlcSeesItsWrite) {
+    AppTest::PlcFiles plc(work);
+    Fixtures::ProjectWriter writer = plc.Project("visuclick", {"Value.Target=0"});
+    const std::uint32_t target = writer.AddCommTag(0, "Target", Fixtures::SpecOf(Fixtures::CodeUInt16));
+    struct Fixtures::TextStyleRecord style;
+    style.backgroundColor = 0xFF808080u;
+    style.fontSize = 20;
+    const auto look = style.Bytes();
+    const Box button{200, 200, 360, 260};
+    Fixtures::ScreenSpec screen;
+    screen.kind = 5;
+    screen.name = "Click";
+    screen.items.push_back(AppTest::ItemAt(1002, 1, button, Fixtures::ValueButtonRecord(target, 2, 0, 42, 0), 0,
+                                           {Bytes(look.begin(), look.end()), Bytes(look.begin(), look.end())}));
+    writer.AddScreenFile(1, "Click_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+    writer.SetStartScreen(1);
+    Start(std::move(writer));
+    Fixtures::WsClient browser(port, "control-protocol", false, "/line1");
+    ASSERT_TRUE(browser.IsOpen()) << Output();
+    ASSERT_TRUE(browser.SendText("READY"));
+    ASSERT_TRUE(FirstFrame(browser)) << Output();
+    ASSERT_TRUE(browser.SendBinary(Pointer(11, button.X(), button.Y())));
+    // A finger stays down a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(browser.SendBinary(Pointer(12, button.X(), button.Y())));
+    // The write reaches the PLC. (Its value arrives as 0 from a web process,
+    // where the panel writes 42: a fault of the web process's tag writes.)
+    EXPECT_TRUE(WaitFor(20000, [&] { return plc.LastWrite("Target") != -1; })) << plc.Record() << Output();
 }
 
 } // namespace

@@ -111,13 +111,17 @@ TEST_F(Daemon, FramesEchoWithTheirKindAndAKilledProcessClosesWith4002) {
     ASSERT_TRUE(browser.Read(m));
     EXPECT_FALSE(browser.LastWasBinary());
     EXPECT_EQ("PING", std::string(m.begin(), m.end()));
-    // A message larger than one write keeps its bytes and its kind.
+    // A message larger than one write keeps its bytes in order both ways
+    // (the stand-in sends back each piece as it arrives).
     std::vector<std::uint8_t> big(20000);
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = std::uint8_t(i * 7);
     ASSERT_TRUE(browser.SendFragmented(big, 3000));
-    ASSERT_TRUE(browser.Read(m));
-    ASSERT_EQ(big.size(), m.size());
-    EXPECT_TRUE(big == m);
+    std::vector<std::uint8_t> joined;
+    while (joined.size() < big.size() && browser.Read(m)) {
+        EXPECT_TRUE(browser.LastWasBinary());
+        joined.insert(joined.end(), m.begin(), m.end());
+    }
+    EXPECT_TRUE(big == joined);
 
     ASSERT_EQ(0, kill(pid, SIGKILL));
     EXPECT_EQ(4002, browser.WaitClosed(10000));
