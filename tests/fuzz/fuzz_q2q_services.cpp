@@ -2,15 +2,17 @@
 // processes: the input is what a peer sends after the key, read by the
 // stream reader and handed, frame by frame, to the runtime's own handlers —
 // the tag service over a few shared and one private tag, the alarm service
-// over a small alarm store, remote system messages and remote special
-// functions — with the work they post to the GUI thread run after each
-// input. Answers go to a transport that drops them. Every outcome but a
+// over a small alarm store, remote system messages, remote special
+// functions, the communication emulation (service 5) over the runtime's
+// communications and the graph service (service 9) over two graph blocks —
+// with the work they post to the GUI thread run after each input. Answers go to a transport that drops them. Every outcome but a
 // crash, a buffer past the frame cap or an undefined operation is fine.
 #include "alarm/FlashHistoryAbs.h"
 #include "alarm/History.h"
 #include "alarm/RpcKDX.h"
 #include "alarm/RpcServiceHandlerKDX.h"
 #include "alarm/ServiceBackend.h"
+#include "app/factory/Factory.h"
 #include "project/values/NumericValue.h"
 #include "project/values/OptionalOwner.h"
 #include "project/values/StringValue.h"
@@ -18,6 +20,7 @@
 #include "rpc/ServiceHandlerCompletion.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/TransportAbs.h"
+#include "rpc/commemul/ModuleKDXDaemon.h"
 #include "sf/Factory.h"
 #include "support/StreamFeed.h"
 #include "sysmsg/rpc/RemoteLink.h"
@@ -26,6 +29,9 @@
 #include "tags/rpc/Publishing.h"
 #include "tags/store/ValueManager.h"
 #include "tests/alarm/AlarmTestSupport.h"
+#include "tests/fuzz/support/FuzzFiles.h"
+#include "tests/trend/TrendTestSupport.h"
+#include "trend/GraphBlockManager.h"
 #include "utility/FatalHandler.h"
 #include "utility/ShutDownError.h"
 #include "utility/WorkQueue.h"
@@ -115,6 +121,13 @@ struct Runtime {
 
         dispatcher.Register(SystemMessage::kRpcServiceId, boost::make_shared<SystemMessage::detail::RpcServiceHandler>());
         functions.reset(new SF::ModuleKDXDaemon(rpc));
+        emulation.reset(new CommEmulQ2Q::ModuleKDXDaemon(
+            rpc, boost::make_shared<Factory::detail::TagIdMapperOfServices>(tags->GetIDMapper())));
+
+        graphEnvironment = std::make_shared<TrendTest::FakeEnvironment>(FuzzSupport::ScratchDir());
+        graphEnvironment->AddTagWithId<int>(1, 0);
+        graphs.reset(new GraphBlockManagerKDX(graphEnvironment, rpc));
+        TrendTest::Create(*graphs, TrendTest::TwoBlocks(1));
     }
 
     Q2Q::detail::ServiceHandlerDispatcher dispatcher;
@@ -124,6 +137,9 @@ struct Runtime {
     AlarmTest::TagStore alarmTags;
     std::unique_ptr<Tag::ServicesKDXDaemon> tags;
     std::unique_ptr<SF::ModuleKDXDaemon> functions;
+    std::unique_ptr<CommEmulQ2Q::ModuleKDXDaemon> emulation;
+    std::shared_ptr<TrendTest::FakeEnvironment> graphEnvironment;
+    std::unique_ptr<GraphBlockManagerKDX> graphs;
 };
 
 }  // namespace
