@@ -12,6 +12,7 @@
 #include "screen/items/SerializedItemFactory.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileStream.h"
+#include "utility/Log.h"
 
 namespace KPN {
 namespace DeSer {
@@ -285,7 +286,12 @@ bool ScreenDeserializer::DeserializeItems(Utility::FileStream& stream, CGUICompo
     // A creator that read past its item took the next item's bytes (or
     // bytes past the file) for its own records: the item's length and its
     // records do not agree, and the file is not what it says.
-    if (stream.GetPosition() > itemEnd) return false;
+    if (stream.GetPosition() > itemEnd) {
+      KPN_LOG(kq::Logger::Log::Error, "SerializedItems")
+          << "Item " << header.Index() << " of type " << header.TypeId() << " reads "
+          << (stream.GetPosition() - itemEnd) << " bytes past its length of " << length << " bytes\n";
+      return false;
+    }
     if (m_countThisItem && !m_containers.empty()) ConsumeChildSlot();
   }
   if (m_itemsRemaining == 0) RunDeferredActions();

@@ -117,7 +117,9 @@ protected:
         for (int i = 0; i < 4; ++i) field[i] = uint8_t(nameTag >> (8 * i));
         screen.items.push_back(AppTest::ItemAt(1010, 8, kName, field, {Style(kWhite), Style(kWhite)}));
         screen.items.push_back(Key(9, kSaveAs, 0x0C0D, 1, 0, {Style(kGrey)}));
-        screen.items.push_back(AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey)}));
+        // A screen-change button reads both its appearance records.
+        screen.items.push_back(
+            AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey), Style(kGrey)}));
         screen.items.push_back(Key(11, kLoad, 0x0C0C, 1, 0, {Style(kGrey)}));
         writer.AddScreenFile(1, "Graphs_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         // The alphanumeric keyboard: a green panel that types what is keyed.
