@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -23,9 +22,10 @@ namespace guikit {
 
 namespace {
 
+// Never destroyed: a connection may break while the process ends.
 std::mutex& AdoptedLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex();
+    return *lock;
 }
 
 // The connections whose break is handled in order.
