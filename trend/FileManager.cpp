@@ -208,7 +208,11 @@ std::string FileManager::MakeArchiveName(std::uint64_t start, std::uint64_t stop
 bool FileManager::Lock(std::unique_lock<std::timed_mutex>& lock)
 {
     lock = std::unique_lock<std::timed_mutex>(tdbMutex_, std::defer_lock);
-    return lock.try_lock_for(std::chrono::milliseconds(5000));
+    // A deadline on the system clock waits in pthread_mutex_timedlock; the
+    // steady-clock wait of try_lock_for uses pthread_mutex_clocklock, which
+    // ThreadSanitizer does not see, so that it took every unlock for one of
+    // a mutex never locked.
+    return lock.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(5000));
 }
 
 bool FileManager::CreateTdbFile(const std::string& name)
