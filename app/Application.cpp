@@ -17,7 +17,7 @@
 #include "device/KdxShutdownManager.h"
 #include "device/LoggerSetup.h"
 #include "device/PrinterAbs.h"
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 #include "device/ThreadUtilities.h"
 #include "device/Touchscreen.h"
 #include "device/TouchFactory.h"
@@ -50,7 +50,7 @@
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "screen/WindowState.h"
 #include "script/EventManager.h"
 #include "script/ScriptManagerAbs.h"
@@ -58,7 +58,7 @@
 #include "sysmsg/SystemMessagesErrorWindow.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "users/UserManagement.h"
 #include "trend/GraphBlockManager.h"
 #include "utility/Log.h"
@@ -346,7 +346,7 @@ bool Application::LoadProject() {
                                                              *deserializationFactory_, *tagServices_));
     projectData_->visualisationName = projectFile_->GetVisualisationName();
     KPN::DeSer::ProjectLoadHooks& hooks = projectData_->hooks;
-    App::SetRuntimeLoadSteps(hooks, debug_);
+    App::SetRuntimeLoadSteps(hooks, debug_, factory_.get());
     hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);
@@ -631,6 +631,7 @@ int Application::Boot() {
     if (DrawRenderer::Instance()) DrawRenderer::BlitToWindow();
     RemoveShellOverlay();
     mutexRelease.Release();
+    KPN_LOG(Log::Test, "Application") << "Boot finished\n";
     return 0;
 }
 
@@ -664,7 +665,7 @@ int Application::StartWebServer() {
     const std::string fontsRoot = base + "appl/fonts";
     std::string certificate;
     std::string key;
-    if (facade_->GetWebTlsOption() != 0) {
+    if (facade_->IsWebTlsEnabled() != 0) {
         certificate = AgainstBase(base, facade_->GetWebCertificateFile());
         key = AgainstBase(base, facade_->GetWebKeyFile());
     }
@@ -680,7 +681,12 @@ int Application::StartWebServer() {
         if (!instance->visuService->Start(base + "appl/" + "/visu.cnf")) return 3;
     }
     if (instance->httpServer) {
-        instance->httpServer->Configure(certificate, key, facade_->GetWebTimeSeconds());
+        // The third setting is the redirect from plain HTTP to HTTPS.
+        instance->httpServer->Configure(certificate, key, facade_->GetWebTlsOption());
+        if (const ConfigAbs* settings = facade_->GetConfiguration()) {
+            instance->httpServer->SetRedirectPort(settings->GetWebRedirectPort());
+            instance->httpServer->SetMaxRequestBody(settings->GetWebMaxRequestBody());
+        }
         // Its result is not looked at: a web server that does not serve
         // leaves the runtime running.
         instance->httpServer->Start(instance->visuService.get(), facade_->GetWebServerPort(), webRoot, secondRoot,

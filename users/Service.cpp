@@ -8,7 +8,7 @@
 
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 #include "utility/StringFunctions.h"
 
@@ -38,6 +38,12 @@ void Wipe(std::string& text)
     if (!text.empty())
         OPENSSL_cleanse(&text[0], text.size());
     text.clear();
+}
+
+void LogoutIfCurrent(const User* user)
+{
+    if (user && UserDataBase::Exists() && UserDataBase::Instance().GetCurrentUser() == user)
+        Service::Instance().Logout(false, false);
 }
 
 Service& Service::Instance()
@@ -90,7 +96,15 @@ bool Service::SetCurrentUserText(const std::string& text)
 void Service::Init(EnvironmentAbs& environment, std::unique_ptr<LoginChecker> checker)
 {
     environment_ = &environment;
-    checker_ = checker ? std::move(checker) : std::unique_ptr<LoginChecker>(new LoginCheckerKDX);
+    // The old checker lets go of its service binding before the new one binds.
+    checker_.reset();
+    if (checker)
+        checker_ = std::move(checker);
+    else if (environment.IsWebProcess())
+        checker_.reset(new LoginCheckerKVB(environment.GetRpcClient()));
+    else
+        checker_.reset(new LoginCheckerKDX(environment.GetRpcClient(), environment.ServesWebProcesses()));
+    web_ = environment.IsWebProcess();
     UserDataBase::Instance().Init(environment);
     GroupTable::Instance();
     SetCurrentUserText(std::string());

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/windows/SystemMessageWindows.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "platform/guikit/CGUIRect.h"

@@ -3,7 +3,7 @@
 // display time or until the operator lets go of it. GUI thread only.
 #pragma once
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/windows/SystemMessageViewModel.h"
 #include "platform/guikit/CGUICompositeObject.h"
 

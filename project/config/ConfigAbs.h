@@ -8,7 +8,7 @@
 
 #include "project/config/AppState.h"
 #include "project/config/RuntimeSettings.h"
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 #include "project/format/ConversionSettingsAbs.h"
 
 class ProjectAbs;
@@ -81,6 +81,10 @@ class ConfigAbs : public ConversionSettingsAbs {
   virtual std::string GetOpenDefaultPrinter() const;
   virtual uint32_t GetRpcResponseTimeout() const;
   virtual uint32_t GetKVBMemoryThreshold() const;
+  // The port of the web server's redirect from HTTP to HTTPS.
+  virtual uint16_t GetWebRedirectPort() const;
+  // The largest request body, in bytes, that the web server takes.
+  virtual uint32_t GetWebMaxRequestBody() const;
   virtual uint32_t GetWebcamTimeout() const;
   virtual bool GetPrefetchingAfterDataSync() const;
   virtual bool GetUseK8StringHandling() const;

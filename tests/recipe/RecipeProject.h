@@ -11,7 +11,7 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "recipe/RecipeDefinition.h"
-#include "recipe/RecipeFunctions.h"
+#include "app/factory/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
 #include "tags/comm/AssignAndSyncWriteAbs.h"
 #include "sf/Factory.h"
@@ -57,8 +57,12 @@ protected:
     RecipeManager& Manager(bool nameRequired = false, bool uniqueNames = false,
                            std::vector<Fixtures::RecipeRangeSpec> ranges = {}) {
         manager.reset(new RecipeManager(Environment()));
-        AddMixDefinition(*manager, store, nameRequired, uniqueNames, ranges);
+        AddMix(nameRequired, uniqueNames, ranges);
         return *manager;
+    }
+    // Mix as the manager's recipe number 0.
+    void AddMix(bool nameRequired = false, bool uniqueNames = false, std::vector<Fixtures::RecipeRangeSpec> ranges = {}) {
+        AddMixDefinition(*manager, store, nameRequired, uniqueNames, ranges);
     }
 
     // One more recipe over Mix's files (id and number alike), with the

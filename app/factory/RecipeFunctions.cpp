@@ -1,0 +1,393 @@
+#include "app/factory/RecipeFunctions.h"
+
+#include "project/values/Value.h"
+#include "project/values/ValueStoreAbs.h"
+#include "recipe/PlcRecipeLoader.h"
+#include "recipe/RecipeControlAbs.h"
+#include "recipe/RecipeData.h"
+#include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeManager.h"
+#include "sf/Factory.h"
+#include "sf/Registration.h"
+#include "tags/comm/CommunicationAccess.h"
+#include "utility/Log.h"
+#include "utility/WorkQueue.h"
+
+namespace Recipe {
+
+namespace {
+
+// Confirmation slots of the definition, by function.
+enum Confirmation : unsigned {
+    ConfirmLoad = 0, ConfirmSave = 1, ConfirmPaste = 2, ConfirmClear = 3, ConfirmDefault = 4, ConfirmSaveAs = 5,
+    ConfirmSaveAsLoad = 6, ConfirmRename = 7, ConfirmProtection = 8, ConfirmNewNext = 9, ConfirmSaveAsNext = 10,
+    ConfirmLoadChanged = 11
+};
+
+// The built-in text keyboard of the name and search functions.
+const std::uint16_t TextKeyboard = 0xFEB0;
+
+// Search modes of the control: names that contain the text, or start with it.
+const std::uint8_t SearchContains = 100, SearchFromBegin = 101;
+
+Value* TagValue(std::int32_t tagId) {
+    ValueStoreAbs* store = ValueStoreAbs::Installed();
+    return store && tagId != -1 ? store->GetValue(static_cast<std::uint32_t>(tagId)) : nullptr;
+}
+
+}  // namespace
+
+const char* RecipeFunction::LogLine(Kind kind) {
+    switch (kind) {
+    case ChangeProtection: return "Change recipe protection\n";
+    case ChangeProtectionByPlc: return "Change recipe protection (from PLC)\n";
+    case SaveEntry: return "Save recipe entry\n";
+    case SaveEntryByPlc: return "Save recipe entry (from PLC)\n";
+    case LoadEntry: return "Load recipe entry\n";
+    case LoadEntryByPlc: return "Load recipe entry (from PLC)\n";
+    case Copy: return "Copy recipe entry\n";
+    case Paste: return "Paste recipe entry\n";
+    case Clear: return "Clear recipe entry\n";
+    case Default: return "Default recipe entry\n";
+    case ChangeEntryName: return "Change recipe entry name\n";
+    case ChangeEntryNameByPlc: return "Change recipe entry name (from PLC)\n";
+    case Scroll: return "Recipe scroll\n";
+    case SelectLoaded: return "Select loaded recipe entry\n";
+    case SaveAs: return "Save recipe entry as\n";
+    case SaveAsLoad: return "Save as load recipe entry\n";
+    case Search: return "Recipe entry search\n";
+    case SearchNext: return "Recipe entry search next\n";
+    case SaveAsNext: return "Save as next recipe entry\n";
+    case NewNext: return "New next recipe entry\n";
+    case CopyNext: return "Copy next recipe entry\n";
+    case SaveAsEntryVar: return "Save as recipe entry var\n";
+    case SaveAsNextEntryVar: return "Save as next recipe entry var\n";
+    case RefreshLabels: return "";
+    }
+    return "";
+}
+
+bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+                                std::int16_t, SF::Caller caller, SF::Completion& completion) const {
+    if (*LogLine(kind_)) {
+        KPN_LOG(kq::Logger::Log::Debug, "SF") << LogLine(kind_);
+    }
+    if (!manager_)
+        return false;
+    const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
+    // A recipe control of the recipe on the screen is what the function
+    // acts on, and the runtime's current one from now on.
+    RecipeControlAbs* control =
+        definition && caller != SF::Caller::Plc ? manager_->GetControlRegistry().FindShown(definition->GetNumber())
+                                                : nullptr;
+    if (control)
+        control->SetCurrent();
+    switch (kind_) {
+    case ChangeProtection:
+    case SaveEntry:
+    case LoadEntry:
+        return control ? ByButtonWithControl(*control, *definition, id, first, second, button)
+                       : ByButtonOrScript(id, first, second, button, caller);
+    case ChangeEntryName:
+        return control ? NameFirst(*control, *definition, id, first, second) : RenameByNameTag(first, second);
+    case SaveAsEntryVar:
+        return definition && manager_->SaveAsSelectedRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
+    case SaveAsNextEntryVar:
+        return definition && manager_->SaveAsNextRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
+    case SearchNext:
+        return definition && manager_->SearchNextRecipeEntry(definition->GetNumber(), id == 0x081B ? 1 : 0, true);
+    case ChangeProtectionByPlc:
+    case SaveEntryByPlc:
+    case LoadEntryByPlc:
+    case ChangeEntryNameByPlc: return ByPlc(second, completion);
+    default:
+        // The rest act on the recipe control that shows the recipe on the
+        // active screen; without one they do nothing.
+        return control && ByControl(*control, *definition, id, first, second, button);
+    }
+}
+
+bool RecipeFunction::Confirmed(std::uint16_t question, std::uint16_t id, SF::ButtonBase* button,
+                               const SF::Param& first, const SF::Param& second) const {
+    return !confirm_.Ask(question, id, button, first, second);
+}
+
+bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                               const SF::Param& first, const SF::Param& second, SF::ButtonBase* button) const {
+    RecipeData* data = control.GetRecipeData();
+    if (!data)
+        return false;
+    const std::int32_t entry = control.GetSelectedEntry();
+    switch (kind_) {
+    case Copy:
+        if (!data->CheckEntryIndex(entry))
+            return false;
+        control.MarkEntry(entry);
+        return true;
+    case Paste:
+    case Clear:
+    case Default: {
+        // Ids of the entry check's texts: paste, restore, clear.
+        const std::uint16_t checkId = kind_ == Paste ? 0x0804 : kind_ == Clear ? 0x0806 : 0x0805;
+        if (data->IsBlockedForFunction(entry, checkId))
+            return false;
+        const unsigned slot = kind_ == Paste ? ConfirmPaste : kind_ == Clear ? ConfirmClear : ConfirmDefault;
+        if (!Confirmed(definition.GetFontStyle(slot), id, button, first, second))
+            return true;
+        if (kind_ == Paste)
+            return control.PasteEntry(entry);
+        return kind_ == Clear ? control.ClearEntry(entry) : control.RestoreEntry(entry);
+    }
+    case CopyNext: {
+        if (!data->CheckEntryIndex(entry))
+            return false;
+        const std::int32_t target = data->FindFirstEmptyEntry(ActionCopyToNext);
+        return target >= 0 && control.CopyToNext(entry, target);
+    }
+    case Scroll: return control.Scroll(id);
+    case SelectLoaded: return control.SelectLoadedEntry();
+    case Search: {
+        const std::uint16_t keyboard =
+            id == 0x0814 || id == 0x081A ? TextKeyboard : static_cast<std::uint16_t>(second.GetNumber());
+        const std::uint8_t mode = id == 0x0814 || id == 0x0819 ? SearchContains : SearchFromBegin;
+        RecipeControlAbs* target = &control;
+        return control.StartSearch(keyboard, id, mode, [target, mode] {
+            const std::string text = target->GetEnteredName();
+            // An empty text searches nothing.
+            if (!text.empty())
+                target->SearchRecipeEntry(text, mode == SearchFromBegin);
+            target->EndNameEntry();
+        });
+    }
+    case SaveAs:
+    case SaveAsLoad:
+    case SaveAsNext:
+    case NewNext: return NameFirst(control, definition, id, first, second);
+    default: return false;
+    }
+}
+
+bool RecipeFunction::ByButtonWithControl(RecipeControlAbs& control, const RecipeDefinition& definition,
+                                         std::uint16_t id, const SF::Param& first, const SF::Param& second,
+                                         SF::ButtonBase* button) const {
+    RecipeData* data = control.GetRecipeData();
+    const std::int32_t entry = control.GetSelectedEntry();
+    if (!data || !data->CheckEntryIndex(entry))
+        return false;
+    if (kind_ == SaveEntry && data->IsBlockedForFunction(entry, id))
+        return false;
+    unsigned slot = kind_ == SaveEntry ? ConfirmSave : ConfirmProtection;
+    if (kind_ == LoadEntry)
+        slot = definition.GetFontStyle(ConfirmLoadChanged) != SF::NoQuestion && control.ShowsChangedValues()
+                   ? ConfirmLoadChanged
+                   : ConfirmLoad;
+    if (!Confirmed(definition.GetFontStyle(slot), id, button, first, second))
+        return true;
+    if (kind_ == LoadEntry)
+        return control.ReadRecipe(entry, true);
+    if (kind_ == ChangeProtection)
+        return control.ChangeProtection(entry);
+    return control.SaveEntry(entry);
+}
+
+namespace {
+
+// The operation code a name-first function hands the control.
+std::uint8_t NameCode(RecipeFunction::Kind kind) {
+    switch (kind) {
+    case RecipeFunction::ChangeEntryName: return 7;
+    case RecipeFunction::SaveAs: return 5;
+    case RecipeFunction::SaveAsLoad: return 6;
+    case RecipeFunction::SaveAsNext: return 10;
+    default: return 9;
+    }
+}
+
+// The first id of each pair opens the built-in text keyboard; the second
+// the keyboard its parameter names.
+bool UsesTextKeyboard(std::uint16_t id) {
+    return id == 0x0807 || id == 0x080F || id == 0x0813 || id == 0x081D || id == 0x081F;
+}
+
+}  // namespace
+
+bool RecipeFunction::NameFirst(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                               const SF::Param& first, const SF::Param& second) const {
+    RecipeData* data = control.GetRecipeData();
+    if (!data)
+        return false;
+    const std::uint8_t code = NameCode(kind_);
+    // Run again with the operator's answer to the confirmation.
+    if (confirm_.pending && confirm_.pending->answer != 0 && control.GetPendingCode() == code)
+        return CompleteNamed(control, definition, id, first, second);
+    std::int32_t entry = control.GetSelectedEntry();
+    if (kind_ == SaveAsNext)
+        entry = data->FindFirstEmptyEntry(ActionSaveToNext);
+    else if (kind_ == NewNext)
+        entry = control.NewEntry();
+    if (entry < 0)
+        return false;
+    if (kind_ != NewNext && data->IsBlockedForFunction(entry, kind_ == ChangeEntryName ? 0x0807 : 0x0801))
+        return false;
+    const std::uint16_t keyboard = UsesTextKeyboard(id) ? TextKeyboard : static_cast<std::uint16_t>(second.GetNumber());
+    const RecipeFunction self = *this;
+    RecipeControlAbs* target = &control;
+    const RecipeDefinition* recipe = &definition;
+    return control.StartNameEntry(code, keyboard, id, entry, first, second, [self, target, recipe, id, first, second] {
+        self.CompleteNamed(*target, *recipe, id, first, second);
+    });
+}
+
+bool RecipeFunction::CompleteNamed(RecipeControlAbs& control, const RecipeDefinition& definition, std::uint16_t id,
+                                   const SF::Param& first, const SF::Param& second) const {
+    const std::uint8_t code = control.GetPendingCode();
+    const bool refusing = confirm_.pending && confirm_.pending->answer == 2;
+    if (confirm_.Ask(definition.GetFontStyle(code), id, nullptr, first, second)) {
+        // Asked: the operation waits for the answer; refused: it is dropped.
+        if (refusing)
+            control.EndNameEntry();
+        return true;
+    }
+    const std::uint16_t recipe = definition.GetNumber();
+    const std::int32_t entry = control.GetPendingTarget();
+    const std::string name = control.GetEnteredName();
+    const std::uint16_t at = static_cast<std::uint16_t>(entry);
+    bool done = false;
+    switch (code) {
+    case 5: done = manager_->SaveRecipeEntryAs(recipe, at, name, true); break;
+    case 6: done = manager_->SaveAsLoadRecipeEntry(recipe, at, name, true); break;
+    case 7: done = manager_->ChangeEntryName(recipe, at, name, true); break;
+    case 9: done = manager_->NewNextRecipeEntry(recipe, at, name, true); break;
+    case 10: done = manager_->SaveRecipeEntryAsSelect(recipe, at, name, true); break;
+    default: break;
+    }
+    if (done) {
+        if (code == 9 || code == 10)
+            control.SelectEntry(entry);
+        control.Refresh();
+    }
+    control.EndNameEntry();
+    return done;
+}
+
+bool RecipeFunction::ByButtonOrScript(std::uint16_t id, const SF::Param& first, const SF::Param& second,
+                                      SF::ButtonBase* button, SF::Caller caller) const {
+    const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
+    if (!definition)
+        return false;
+    const std::uint16_t recipe = definition->GetNumber();
+    if (kind_ == LoadEntry)
+        return manager_->LoadRecipeEntry(recipe, static_cast<std::uint16_t>(second.GetNumber()), true);
+    RecipeData data(*manager_, recipe);
+    const std::int32_t entry = data.GetDefinition() ? data.GetDefinition()->GetCurrentEntry() : -1;
+    if (kind_ == SaveEntry && data.IsBlockedForFunction(entry, id))
+        return false;
+    manager_->GetControlRegistry().SetCurrentRecipe(recipe);
+    const unsigned slot = kind_ == SaveEntry ? ConfirmSave : ConfirmProtection;
+    const std::uint16_t confirmation = definition->GetFontStyle(slot);
+    // A script or the PLC is never asked.
+    if (caller == SF::Caller::Screen && confirm_.Ask(confirmation, id, button, first, second))
+        return true;
+    const std::uint16_t target = static_cast<std::uint16_t>(entry);
+    return kind_ == SaveEntry ? manager_->SaveRecipe(recipe, target, true)
+                              : manager_->ChangeRecipeProtection(recipe, target, true);
+}
+
+bool RecipeFunction::RenameByNameTag(const SF::Param& first, const SF::Param& second) const {
+    const RecipeDefinition* definition = manager_->GetRecipeById(static_cast<std::uint16_t>(first.GetNumber()));
+    Value* name = definition ? TagValue(definition->GetNameTagId()) : nullptr;
+    if (!name)
+        return false;
+    const std::uint16_t recipe = definition->GetNumber();
+    const std::int32_t entry = static_cast<std::int32_t>(second.GetNumber());
+    RecipeData data(*manager_, recipe);
+    if (data.IsBlockedForFunction(entry, 0x0807))
+        return false;
+    return manager_->ChangeEntryName(recipe, static_cast<std::uint16_t>(entry), name->ToString(), true);
+}
+
+bool RecipeFunction::ByPlc(const SF::Param& second, SF::Completion& completion) const {
+    const std::uint16_t word = static_cast<std::uint16_t>(second.GetNumber());
+    const std::uint16_t slot = word & 0x000F;
+    const std::uint16_t entry = word >> 4;
+    RecipeManager* manager = manager_;
+    if (!manager->FindRecipeByPlcIndex(slot))
+        return false;
+    if (kind_ == LoadEntryByPlc) {
+        // The same load as the PLC's recipe request; the command is finished
+        // when the entry is in the tags.
+        SF::Completion finish;
+        finish.swap(completion);
+        return PlcRecipeLoader([manager] { return manager; }).LoadRecipe(slot, entry, finish);
+    }
+    // The PLC's commands come on the exchange's thread; recipes live on the
+    // GUI thread. The command is finished when the work is done.
+    SF::Completion finish;
+    finish.swap(completion);
+    const Kind kind = kind_;
+    KPN::Utility::WorkQueue::Instance().Post([manager, kind, slot, entry, finish] {
+        const RecipeDefinition* definition = manager->FindRecipeByPlcIndex(slot);
+        const std::uint16_t recipe = definition->GetNumber();
+        if (kind == ChangeProtectionByPlc) {
+            manager->ChangeRecipeProtection(recipe, entry, true);
+        } else if (kind == SaveEntryByPlc) {
+            manager->SaveRecipe(recipe, entry, true);
+        } else if (Value* name = TagValue(definition->GetNameTagId())) {
+            Tag::CommunicationAccess::Instance().ReadTagSync(name);
+            manager->ChangeEntryName(recipe, entry, name->ToString(), true);
+        } else {
+            KPN_LOG(kq::Logger::Log::Debug, "SF") << "The DisplayableValue object recipeNameValue is empty\n";
+        }
+        if (RecipeControlAbs* control = manager->GetControlRegistry().FindShown(recipe))
+            control->OnDataChanged();
+        if (finish)
+            finish();
+    });
+    return true;
+}
+
+void RegisterRecipeFunctions(SF::RegistrationContext& c) {
+    using SF::Id;
+    using SF::IdRange;
+    RecipeManager* m = c.recipes;
+    const SF::ConfirmationHelper confirm{c.screens, c.pending};
+    const auto under = [&c, m, confirm](std::initializer_list<IdRange> ids, RecipeFunction::Kind kind) {
+        SF::RegisterUnder(c, ids, RecipeFunction(kind, m, confirm));
+    };
+    under({Id(0x0800)}, RecipeFunction::ChangeProtection);
+    under({Id(0x0801)}, RecipeFunction::SaveEntry);
+    under({Id(0x0802)}, RecipeFunction::LoadEntry);
+    under({Id(0x0803)}, RecipeFunction::Copy);
+    under({Id(0x0804)}, RecipeFunction::Paste);
+    under({Id(0x0805)}, RecipeFunction::Clear);
+    under({Id(0x0806)}, RecipeFunction::Default);
+    under({Id(0x0807), Id(0x0816)}, RecipeFunction::ChangeEntryName);
+    under({IdRange(0x0808, 0x080D)}, RecipeFunction::Scroll);
+    under({Id(0x080E)}, RecipeFunction::SelectLoaded);
+    under({Id(0x080F), Id(0x0817)}, RecipeFunction::SaveAs);
+    under({Id(0x0813), Id(0x0818)}, RecipeFunction::SaveAsLoad);
+    under({Id(0x0814), Id(0x0819), Id(0x081A), Id(0x081C)}, RecipeFunction::Search);
+    under({Id(0x0815), Id(0x081B)}, RecipeFunction::SearchNext);
+    under({Id(0x081D), Id(0x081E)}, RecipeFunction::SaveAsNext);
+    under({Id(0x081F), Id(0x0820)}, RecipeFunction::NewNext);
+    under({Id(0x0821)}, RecipeFunction::CopyNext);
+    under({Id(0x0823)}, RecipeFunction::SaveAsEntryVar);
+    under({Id(0x0824)}, RecipeFunction::SaveAsNextEntryVar);
+    under({Id(0x0825)}, RecipeFunction::RefreshLabels);
+}
+
+void RegisterPlcRecipeFunctions(SF::RegistrationContext& c) {
+    using SF::Id;
+    RecipeManager* m = c.recipes;
+    SF::RegisterPlcUnder(c, {Id(0x0800)}, RecipeFunction(RecipeFunction::ChangeProtectionByPlc, m));
+    SF::RegisterPlcUnder(c, {Id(0x0801)}, RecipeFunction(RecipeFunction::SaveEntryByPlc, m));
+    SF::RegisterPlcUnder(c, {Id(0x0802)}, RecipeFunction(RecipeFunction::LoadEntryByPlc, m));
+    SF::RegisterPlcUnder(c, {Id(0x0807)}, RecipeFunction(RecipeFunction::ChangeEntryNameByPlc, m));
+}
+
+void InstallRecipeFunctions() {
+    SF::SetRuntimeStep(SF::Step::Recipe, &RegisterRecipeFunctions);
+    SF::SetRuntimeStep(SF::Step::PlcRecipe, &RegisterPlcRecipeFunctions);
+}
+
+}  // namespace Recipe
