@@ -745,11 +745,18 @@ TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
         },
         60000))
         << "share of inked rows " << Share(top);
-    Click(300, 240);  // the list takes the focus
-    Run("xdotool key End");
     std::vector<bool> end;
+    // A busy machine may take the touch late: touched and keyed again now
+    // and then until the list shows its end (each redraw of the long list
+    // takes its time, so not at every look).
+    auto keyed = std::chrono::steady_clock::now() - std::chrono::seconds(10);
     EXPECT_TRUE(WaitFor(
         [&] {
+            if (std::chrono::steady_clock::now() - keyed > std::chrono::seconds(8)) {
+                Click(300, 240);  // the list takes the focus
+                Run("xdotool key End");
+                keyed = std::chrono::steady_clock::now();
+            }
             end = InkedRows(ReadFile(png));
             // The last line stands at the list's bottom (ink in its last
             // 40 rows), as cleanly spaced as the first ones.
