@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -715,37 +716,44 @@ TEST_F(OnADesktop, AFailedSaveShowsWhyInABox)
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// The share of the result list's pixel rows that hold text, in an 800x480
-// window picture; -1 when it cannot be read.
-double InkedRowShare(const std::string& png)
+// The result list's pixel rows, in an 800x480 window picture, that hold
+// text (dark pixels); empty when it cannot be read.
+std::vector<bool> InkedRows(const std::string& png)
 {
     CGUIImageData image;
     if (!CGUIImageDecoderPNG().Decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image) ||
         image.width != 800 || image.height != 480)
-        return -1;
-    int inked = 0, rows = 0;
-    for (int y = 12; y < 468; ++y, ++rows) {
+        return {};
+    std::vector<bool> rows;
+    for (int y = 12; y < 468; ++y) {
         bool ink = false;
         for (int x = 12; x < 632 && !ink; ++x) {
             const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
             ink = p[0] < 96 && p[1] < 96 && p[2] < 96;
         }
-        inked += ink;
+        rows.push_back(ink);
     }
-    return double(inked) / rows;
+    return rows;
 }
 
-// A run of 20000 tags lists every one of them, far beyond 65536 pixels down;
-// the list shows its first lines cleanly, with the empty line between each
-// two, not the far lines drawn over them.
-TEST_F(EndToEnd, AListOfTwentyThousandResultsShowsItsFirstLinesCleanly)
+double Share(const std::vector<bool>& rows)
 {
+    return rows.empty() ? -1 : double(std::count(rows.begin(), rows.end(), true)) / rows.size();
+}
+
+// A run of 65535 tags lists every one of them, millions of pixels down: the
+// list shows its first lines cleanly, with the empty line between each two,
+// not far lines drawn over them; a touch on the list and the End key take it
+// to its last line, drawn as cleanly at the bottom.
+TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
+{
+    const int tags = 65535;
     project = dir + "/project";
     Fixtures::ProjectWriter writer("many");
     Fixtures::Communication line;
     line.name = "Line1";
     writer.AddCommunication(line);
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < tags; ++i)
         writer.AddCommTag(0, "T" + std::to_string(i), Fixtures::SpecOf(Fixtures::CodeInt16), 0x09);
     // The system value the runtime's alarm service needs (a full history).
     Fixtures::TagSpec historyFull = Fixtures::SpecOf(Fixtures::CodeSysBool);
@@ -754,24 +762,44 @@ TEST_F(EndToEnd, AListOfTwentyThousandResultsShowsItsFirstLinesCleanly)
     writer.WriteTo(project);
     Start();
     Click(717, 25);  // Run test
-    const std::string summary = SaveWhenFinished("Test finished - ", 120000);
-    ASSERT_NE(std::string::npos, summary.find("20000 tag(s) passed")) << summary;
+    const std::string summary = SaveWhenFinished("Test finished - ", 300000);
+    ASSERT_NE(std::string::npos, summary.find(std::to_string(tags) + " tag(s) passed")) << summary;
     // With one communication the filter sits higher than in the demo.
     Click(777, 242);  // the filter's list
     Click(700, 306);  // All Tags
     // Saved once the list is chosen (its lines end in CR LF).
-    ASSERT_NE(std::string::npos, SaveWhenFinished("\r\n", 60000).find("\r\n"));
+    ASSERT_NE(std::string::npos, SaveWhenFinished("\r\n", 120000).find("\r\n"));
     const std::string png = dir + "/window.png";
-    double share = -1;
+    // The summary alone inks a line or two: the list is there once much
+    // more is; lines drawn over each other ink nearly every row.
+    std::vector<bool> top;
     EXPECT_TRUE(WaitFor(
         [&] {
-            share = InkedRowShare(ReadFile(png));
-            // The summary alone inks a line or two: the list is there once
-            // much more is.
-            return share > 0.2 && share < 0.75;
+            top = InkedRows(ReadFile(png));
+            return Share(top) > 0.2 && Share(top) < 0.75;
         },
         60000))
-        << "share of inked rows " << share;
+        << "share of inked rows " << Share(top);
+    std::vector<bool> end;
+    // A busy machine may take the touch late: touched and keyed again now
+    // and then until the list shows its end (each redraw of the long list
+    // takes its time, so not at every look).
+    auto keyed = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() - keyed > std::chrono::seconds(8)) {
+                Click(300, 240);  // the list takes the focus
+                Run("xdotool key End");
+                keyed = std::chrono::steady_clock::now();
+            }
+            end = InkedRows(ReadFile(png));
+            // The last line stands at the list's bottom (ink in its last
+            // 40 rows), as cleanly spaced as the first ones.
+            const bool atBottom = std::find(end.end() - std::min<std::size_t>(40, end.size()), end.end(), true) != end.end();
+            return !end.empty() && end != top && atBottom && Share(end) > 0.2 && Share(end) < 0.75;
+        },
+        60000))
+        << "share of inked rows " << Share(end);
     Click(717, 445);  // Exit
     EXPECT_EQ(0, Reap(tool, 30000));
     tool = -1;

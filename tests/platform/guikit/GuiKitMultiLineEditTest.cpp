@@ -6,6 +6,8 @@
 #include "platform/guikit/CFntWrap.h"
 #include "platform/guikit/CGUIMultiLineEdit.h"
 
+#include <SDL2/SDL_keycode.h>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,41 @@ TEST_F(MultiLineEdit, ThousandsOfLinesDrawOnlyTheLinesInViewAtTheirPlaces) {
             EXPECT_EQ("line0", fonts.drawn.front().text);
         }
     }
+}
+
+TEST_F(MultiLineEdit, KeysScrollAReadOnlyListToItsEndsAndByPages) {
+    RecordingFonts fonts;
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "line" + std::to_string(i) + "\n";
+    text += "last";
+    CGUIMultiLineEdit list(gui.get(), Px(10), Px(10), Px(300), Px(200), text);
+    list.SetEditable(false);
+    // Read-only, it still takes the focus for its keys, and typing changes nothing.
+    EXPECT_TRUE(list.IsFocussable());
+    EXPECT_FALSE(list.DoChar(U'x'));
+    const auto lastDrawn = [&] {
+        fonts.drawn.clear();
+        list.DoDraw();
+        return fonts.drawn.empty() ? std::string() : fonts.drawn.back().text;
+    };
+    // A line is 32 pixels, a page the list's 200 less a line.
+    struct Step {
+        int key;
+        int scroll;
+    } steps[] = {{SDLK_DOWN, 32}, {SDLK_PAGEDOWN, 200}, {SDLK_PAGEUP, 32}, {SDLK_UP, 0}, {SDLK_UP, 0}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(list.DoKeyDown(step.key, 0));
+        EXPECT_EQ(int64_t(Px(step.scroll)), list.GetScrollPos()) << step.key;
+    }
+    EXPECT_TRUE(list.DoKeyDown(SDLK_END, 0));
+    EXPECT_EQ("last", lastDrawn());
+    EXPECT_TRUE(list.DoKeyDown(SDLK_DOWN, 0));
+    EXPECT_EQ("last", lastDrawn());
+    const int64_t end = list.GetScrollPos();
+    EXPECT_GT(end, int64_t(Px(5000 * 32 - 200)));
+    EXPECT_TRUE(list.DoKeyDown(SDLK_HOME, 0));
+    EXPECT_EQ(0, list.GetScrollPos());
+    EXPECT_FALSE(list.DoKeyDown('a', 0));
 }
 
 }  // namespace
