@@ -61,6 +61,12 @@ void NativeChildWindow::BringToTop() {
     if (handle_) System().BringToTop(handle_);
 }
 
+std::uintptr_t NativeChildWindow::GetNativeId() const { return handle_ ? System().GetNativeId(handle_) : 0; }
+
+void NativeChildWindow::SetForeignContent(bool foreign) {
+    if (handle_) System().SetForeignContent(handle_, foreign);
+}
+
 void NativeChildWindow::Show(bool visible) {
     if (handle_) System().Show(handle_, visible);
 }

@@ -36,6 +36,12 @@ public:
     void SetRect(const CGUIRect& rect, bool moveOnly);
     void Place(bool moveOnly);
     void Destroy();
+    // The id a video sink or an embedded browser draws into (0 without a
+    // native window system, as in headless runs).
+    std::uintptr_t GetNativeId() const;
+    // While set, the window shows what another drawer puts there, not its
+    // own background.
+    void SetForeignContent(bool foreign);
 
     // The window's place in screen coordinates for a rectangle of the
     // parent's client area.

@@ -73,6 +73,7 @@ std::string ConfigAbs::GetOpenDefaultPrinter() const {
 uint32_t ConfigAbs::GetRpcResponseTimeout() const { return m_settings.GetUnsigned("Q2Q.RpcResponseTimeout", 1000); }
 uint32_t ConfigAbs::GetKVBMemoryThreshold() const { return m_settings.GetUnsigned("Web.KVBMemoryThreshold", 20); }
 uint32_t ConfigAbs::GetWebcamTimeout() const { return m_settings.GetUnsigned("General.WebcamTimeout", 10); }
+std::string ConfigAbs::GetWebcamCaFile() const { return m_settings.GetText("General.WebcamCaFile", ""); }
 bool ConfigAbs::GetPrefetchingAfterDataSync() const {
   return m_settings.GetBool("Performance.PrefetchingAfterDataSync", false);
 }

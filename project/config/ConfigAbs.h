@@ -82,6 +82,9 @@ class ConfigAbs : public ConversionSettingsAbs {
   virtual uint32_t GetRpcResponseTimeout() const;
   virtual uint32_t GetKVBMemoryThreshold() const;
   virtual uint32_t GetWebcamTimeout() const;
+  // A file of further certificate authorities that HTTPS cameras may be
+  // signed by (PEM); empty: the system's store alone.
+  virtual std::string GetWebcamCaFile() const;
   virtual bool GetPrefetchingAfterDataSync() const;
   virtual bool GetUseK8StringHandling() const;
   virtual bool GetStreamButtonSecureWin32Touch() const;

@@ -30,6 +30,7 @@ const Known kKnownSettings[] = {
     {"Q2Q.RpcResponseTimeout", "1000"},
     {"Web.KVBMemoryThreshold", "20"},
     {"General.WebcamTimeout", "10"},
+    {"General.WebcamCaFile", ""},
     {"General.UseK8StringHandling", "false"},
     {"General.StreamButtonSecureWin32Touch", "false"},
     {"General.ShowProgressAnimationAtRecipe", "false"},
