@@ -121,6 +121,7 @@ void HtmlViewer::CreateWindows() {
       m_window->SetForeignContent(m_site->HasBrowser());
       m_window->Show(true);
       m_window->BringToTop();
+      m_site->ShowBrowser(true);
       m_pageShown = true;
     });
   }

@@ -1,5 +1,6 @@
 #include "controls/media/MediaPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -63,6 +64,7 @@ void DeleteBusLink(gpointer data) { delete static_cast<BusLink*>(data); }
 struct MediaPlayer::Pipeline {
   GstElement* playbin = nullptr;
   GstElement* size = nullptr;  // the capsfilter that scales to the window
+  GstElement* sink = nullptr;  // the sink that draws into the window
   ~Pipeline() {
     if (!playbin) return;
     gst_element_set_state(playbin, GST_STATE_NULL);
@@ -70,6 +72,7 @@ struct MediaPlayer::Pipeline {
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     if (size) gst_object_unref(size);
+    if (sink) gst_object_unref(sink);
     gst_object_unref(playbin);
   }
 };
@@ -122,12 +125,11 @@ int32_t MediaPlayer::Open(const std::string& path, std::uintptr_t window, std::f
                                           TRUE, &error);
     if (sink) {
       p->size = gst_bin_get_by_name(GST_BIN(sink), "size");
-      GstElement* x = gst_bin_get_by_name(GST_BIN(sink), "sink");
-      if (x) {
-        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(x), window);
+      p->sink = gst_bin_get_by_name(GST_BIN(sink), "sink");
+      if (p->sink) {
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(p->sink), window);
         // Touches on the picture belong to the runtime, not to the sink.
-        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(x), FALSE);
-        gst_object_unref(x);
+        gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(p->sink), FALSE);
       }
     }
     if (error) {
@@ -191,7 +193,9 @@ int32_t MediaPlayer::Open(const std::string& path, std::uintptr_t window, std::f
   if (m_duration == 0) return kNoLength;
   m_pipeline = std::move(p);
   m_closed = false;
-  m_stopped = false;
+  // Opened and not yet run: stopped on its first picture.
+  m_state = Stopped;
+  m_position = 0;
   m_ended = false;
   SetVolume(m_volume);
   ApplyPictureSize();
@@ -206,21 +210,23 @@ void MediaPlayer::Close() {
 
 void MediaPlayer::Run() {
   if (!m_pipeline) return;
-  m_stopped = false;
+  m_state = Running;
   m_ended = false;
   gst_element_set_state(m_pipeline->playbin, GST_STATE_PLAYING);
 }
 
 void MediaPlayer::Pause() {
   if (!m_pipeline) return;
-  m_stopped = false;
+  GetPosition();
+  m_state = Paused;
   gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
 }
 
 void MediaPlayer::Stop() {
   if (!m_pipeline) return;
-  // Stopped keeps the picture on the window: paused, told apart by the flag.
-  m_stopped = true;
+  GetPosition();
+  // Stopped keeps the picture on the window: paused, told apart by the state.
+  m_state = Stopped;
   gst_element_set_state(m_pipeline->playbin, GST_STATE_PAUSED);
 }
 
@@ -230,14 +236,9 @@ void MediaPlayer::TogglePlayPause() {
 }
 
 MediaPlayer::State MediaPlayer::GetState() const {
-  if (!m_pipeline) return NoState;
-  if (m_stopped) return Stopped;
-  GstState current = GST_STATE_VOID_PENDING, pending = GST_STATE_VOID_PENDING;
-  if (gst_element_get_state(m_pipeline->playbin, &current, &pending, 0) == GST_STATE_CHANGE_FAILURE) return NoState;
-  const GstState target = pending != GST_STATE_VOID_PENDING ? pending : current;
-  if (target == GST_STATE_PLAYING) return Running;
-  if (target == GST_STATE_PAUSED) return Paused;
-  return Stopped;
+  // The state asked for: the pipeline reaches it on threads of its own,
+  // and a seek passes through other states on the way.
+  return m_pipeline ? m_state : NoState;
 }
 
 MediaPlayer::Kind MediaPlayer::GetMediaKind() const {
@@ -257,14 +258,19 @@ uint32_t MediaPlayer::GetDuration() const { return m_pipeline ? m_duration : 0; 
 uint32_t MediaPlayer::GetPosition() const {
   if (!m_pipeline) return 0;
   if (m_ended) return m_duration;
+  // Only a running pipeline moves; while it changes state or seeks it
+  // may not answer (or answer 0): the last position stands.
   gint64 position = 0;
-  if (!gst_element_query_position(m_pipeline->playbin, GST_FORMAT_TIME, &position) || position < 0) return 0;
-  return static_cast<uint32_t>(position / GST_SECOND);
+  if (m_state == Running && gst_element_query_position(m_pipeline->playbin, GST_FORMAT_TIME, &position) &&
+      position >= 0)
+    m_position = static_cast<uint32_t>(std::min<gint64>(position / GST_SECOND, m_duration));
+  return m_position;
 }
 
 void MediaPlayer::SetPosition(uint32_t seconds) {
   if (!m_pipeline) return;
   m_ended = false;
+  m_position = std::min(seconds, m_duration);
   gst_element_seek_simple(m_pipeline->playbin, GST_FORMAT_TIME,
                           static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                           static_cast<gint64>(seconds) * GST_SECOND);
@@ -273,6 +279,10 @@ void MediaPlayer::SetPosition(uint32_t seconds) {
 void MediaPlayer::SetVolume(int32_t percent) {
   m_volume = percent;
   if (m_pipeline) g_object_set(m_pipeline->playbin, "volume", LinearVolume(VolumeHundredthsDb(percent)), nullptr);
+}
+
+void MediaPlayer::Expose() {
+  if (m_pipeline && m_pipeline->sink) gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_pipeline->sink));
 }
 
 void MediaPlayer::FitToArea(int32_t x, int32_t y, int32_t w, int32_t h) {

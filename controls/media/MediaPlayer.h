@@ -56,8 +56,8 @@ class MediaPlayer {
   bool GetLoop() const { return m_loop; }
   void SetVolume(int32_t percent);
   int32_t GetVolume() const { return m_volume; }
-  void ShowPicture();
-  void HidePicture();
+  // Draws the last picture into the window again (a window just shown).
+  void Expose();
   // Fits the picture into an area of w x h keeping its aspect; the
   // picture's place in it is GetPictureArea.
   void FitToArea(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -93,7 +93,8 @@ class MediaPlayer {
   Area m_area{0, 0, 0, 0};
   bool m_loop = false;
   bool m_closed = true;
-  bool m_stopped = false;
+  State m_state = NoState;
+  mutable uint32_t m_position = 0;
   bool m_ended = false;
 };
 

@@ -267,8 +267,8 @@ void VideoPlayer::Stop() {
 
 void VideoPlayer::Pause() {
   if (!m_media || m_media->GetState() != MediaPlayer::Running) return;
-  m_media->Pause();
   m_savedPosition = m_media->GetPosition();
+  m_media->Pause();
   if (m_window) m_window->Redraw();
 }
 
@@ -312,6 +312,8 @@ void VideoPlayer::ShowVideoWindow() {
     RestorePlayState();
   }
   m_window->Redraw();
+  // The sink draws only new pictures by itself: a paused one again.
+  m_media->Expose();
   m_windowHidden = false;
 }
 

@@ -10,6 +10,7 @@
 // Last: the X11 headers that GTK brings define names such as None.
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 namespace KPN {
@@ -99,7 +100,14 @@ WebBrowserSite::~WebBrowserSite() {
   if (!m_browser) return;
   g_signal_handler_disconnect(m_browser->view, m_browser->handler);
   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_browser->view));
+  // The plug's window goes before the host window it lies in (which another
+  // connection destroys next); whatever the server says about windows gone
+  // meanwhile is no error of ours.
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(display);
   gtk_widget_destroy(m_browser->plug);
+  gdk_display_sync(display);
+  gdk_x11_display_error_trap_pop_ignored(display);
   // What the destruction left for the main context.
   WakeForToolkit();
 }

@@ -212,8 +212,9 @@ ControlHandler::~ControlHandler() {
   Post(std::make_shared<WebcamMessage::Done>());
   m_state->cancel->Cancel();
   std::unique_lock<std::mutex> guard(m_state->lock);
-  if (!m_state->endedSignal.wait_for(guard, kJoinLimit, [this] { return m_state->ended; }))
+  if (!m_state->endedSignal.wait_for(guard, kJoinLimit, [this] { return m_state->ended; })) {
     KPN_LOG(kq::Logger::Log::Warning, kChannel) << "Webcam worker still busy; it ends on its own\n";
+  }
   m_state->messages.clear();
   m_state->messages.push_back(std::make_shared<WebcamMessage::Done>());
 }
@@ -405,6 +406,7 @@ void Webcam::OnAccessNotified(bool hasImage, bool failed, bool disconnected, con
     if (m_frameImageId != 0) {
       layer->SetImage((failed || disconnected) ? 0 : m_frameImageId, true);
       m_newImage = true;
+      if (hasImage) ++m_picturesShown;
     }
     m_hasImage = hasImage;
     KPN_LOG(kq::Logger::Log::Debug, kChannel) << "Notified: hasImage=" << (hasImage ? 1 : 0) << " \n";
@@ -490,11 +492,14 @@ eC_Bool Webcam::DoDraw() {
       DrawRenderer::DrawConvexPolygon(CGUIRect(x1, y1, x2, y2), play, 3, 0, sign, sign);
     }
   }
-  if (m_newImage) {
-    Post(std::make_shared<NextRequestMessage>());
-    m_newImage = false;
-  }
+  PictureDrawn();
   return true;
+}
+
+void Webcam::PictureDrawn() {
+  if (!m_newImage) return;
+  Post(std::make_shared<NextRequestMessage>());
+  m_newImage = false;
 }
 
 }  // namespace Webcam

@@ -140,6 +140,8 @@ class Webcam : public ScreenControl {
   void OnScreenActivated() override;
   void OnScreenLeft() override;
   eC_Bool DoDraw() override;
+  // A picture was drawn: the worker may store the next one.
+  void PictureDrawn();
 
   // State, for the special functions and tests.
   bool IsStarted() const { return m_started; }
@@ -148,6 +150,8 @@ class Webcam : public ScreenControl {
   uint32_t GetRefreshMs() const { return m_refreshMs; }
   const std::string& GetEffectiveUrl() const { return m_effectiveUrl; }
   uint32_t GetFrameImageId() const { return m_frameImageId; }
+  // The pictures given to the image layer so far.
+  uint32_t GetPicturesShown() const { return m_picturesShown; }
   ImageLayer* GetImageLayer() const;
   // The worker's wait for a refresh time.
   static uint32_t WaitFor(uint32_t refreshMs) { return refreshMs < 100 ? 50 : refreshMs; }
@@ -175,6 +179,7 @@ class Webcam : public ScreenControl {
   bool m_started = false, m_busy = false, m_startPending = false, m_stopPending = false;
   bool m_wasRunning = false, m_hasImage = false, m_newImage = false;
   uint32_t m_frameImageId = 0;
+  uint32_t m_picturesShown = 0;
   Value* m_urlTag = nullptr;
   Value* m_refreshTag = nullptr;
   Value* m_userTag = nullptr;

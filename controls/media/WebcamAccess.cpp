@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <utility>
 
 #include <boost/asio/connect.hpp>
@@ -136,7 +137,7 @@ struct WebcamAccess::Response {
   http::response_parser<http::buffer_body> parser;
   Response() {
     parser.header_limit(16 * 1024);
-    parser.body_limit(boost::none);
+    parser.body_limit((std::numeric_limits<std::uint64_t>::max)());
   }
 };
 
@@ -197,7 +198,9 @@ bool WebcamAccess::Open() {
     c->tlsContext.set_default_verify_paths(ec);
     if (!m_settings.caFile.empty()) {
       c->tlsContext.load_verify_file(m_settings.caFile, ec);
-      if (ec) KPN_LOG(kq::Logger::Log::Warning, "WebcamAccess") << "CA file " << m_settings.caFile << " not read\n";
+      if (ec) {
+        KPN_LOG(kq::Logger::Log::Warning, "WebcamAccess") << "CA file " << m_settings.caFile << " not read\n";
+      }
     }
     c->tls.reset(new beast::ssl_stream<beast::tcp_stream>(c->io, c->tlsContext));
     SSL* handle = c->tls->native_handle();
@@ -259,6 +262,7 @@ bool WebcamAccess::Send(const std::string& authorization) {
   const beast::error_code ec = m_connection->Stream(deadline, [&](auto& stream, auto handler) {
     http::async_write(stream, request, handler);
   });
+  if (ec) m_lastError = "request: " + ec.message();
   return !ec;
 }
 
@@ -267,6 +271,7 @@ bool WebcamAccess::ReadHead(Response& response) {
   const beast::error_code ec = m_connection->Stream(deadline, [&](auto& stream, auto handler) {
     http::async_read_header(stream, m_connection->buffer, response.parser, handler);
   });
+  if (ec) m_lastError = "answer: " + ec.message();
   return !ec;
 }
 
@@ -301,7 +306,8 @@ bool WebcamAccess::Exchange(std::unique_ptr<Response>& response, const std::stri
     }
     CloseConnection();
     if (m_cancel->IsCancelled()) return false;
-    KPN_LOG(kq::Logger::Log::Debug, "WebcamAccess") << "Request to " << m_url.clean << " failed, tried once more\n";
+    KPN_LOG(kq::Logger::Log::Debug, "WebcamAccess") << "Request to " << m_url.clean << " failed (" << m_lastError
+                                                     << "), tried once more\n";
   }
   return false;
 }

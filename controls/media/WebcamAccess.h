@@ -127,6 +127,8 @@ class WebcamAccess {
   bool m_connected = false;
   bool m_frameRequested = false;
   int m_contentKind = KindUnknown;
+  // What the last network step that failed said (for the log).
+  std::string m_lastError;
   // Unparsed bytes of the stream after the last picture.
   std::string m_remainder;
 };

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include <boost/beast/http.hpp>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // A whole answer: head, challenge, type, and the body as a stream.
       http::response_parser<http::buffer_body> parser;
       parser.header_limit(16 * 1024);
-      parser.body_limit(boost::none);
+      parser.body_limit((std::numeric_limits<std::uint64_t>::max)());
       parser.eager(true);
       boost::beast::error_code ec;
       char body[512];

@@ -7,6 +7,7 @@
 
 #include "MediaTestSupport.h"
 #include "controls/windows/NativeChildWindow.h"
+#include "tests/controls/foundation/RecordingRenderer.h"
 #include "platform/nativewin/NativeWindows.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ class HtmlViewerTest : public ::testing::Test {
   std::string dir;
   boost::shared_ptr<MediaTest::Recorder> recorder;
   MediaTest::FakeEnvironment environment;
+  TestRender::ScopedRecording render;
 };
 
 TEST_F(HtmlViewerTest, FileUrlsNameExistingFiles) {
@@ -102,7 +104,13 @@ class HtmlViewerOnDisplay : public HtmlViewerTest {
     parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0x000000);
     XMapWindow(display, parent);
     XSync(display, False);
-    nativewin::WindowSystem::Install(nativewin::MakeX11WindowSystem(parent, ""));
+    std::unique_ptr<nativewin::WindowSystem> system = nativewin::MakeX11WindowSystem(parent, "");
+    nativewin::ParentFrame frame;
+    frame.window = nativewin::Rect{0, 0, 300, 200};
+    frame.clientWidth = 300;
+    frame.clientHeight = 200;
+    system->SetDefaultFrame(frame);
+    nativewin::WindowSystem::Install(std::move(system));
   }
   void TearDown() override {
     if (display) {
@@ -139,7 +147,10 @@ TEST_F(HtmlViewerOnDisplay, ALocalPageShowsOnceComplete) {
   ASSERT_TRUE(MediaTest::Until(nullptr, [&] {
     KPN::Controls::WebBrowserSite::IterateToolkit();
     return viewer->IsPageShown() && Pixel(120, 95) == 0x2040E0;
-  }, 30000)) << std::hex << Pixel(120, 95) << ::testing::PrintToString(recorder->Texts());
+  }, 30000)) << std::hex << Pixel(120, 95) << " shown " << viewer->IsPageShown() << " phase "
+              << viewer->GetDrawPhase() << " host visible "
+              << nativewin::WindowSystem::Instance().IsVisible(viewer->GetHostWindow()->GetHandle())
+              << ::testing::PrintToString(recorder->Texts());
   EXPECT_TRUE(recorder->Texts().empty());
   viewer.reset();
   EXPECT_TRUE(MediaTest::Until(nullptr, [&] {

@@ -6,6 +6,7 @@
 
 #include "controls/media/MediaEnvironmentAbs.h"
 #include "device/GuiRequestList.h"
+#include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/WorkQueue.h"
 

@@ -164,6 +164,7 @@ TEST_F(WebcamAccessTest, StreamPicturesAreWholeWhateverTheWrites) {
 TEST_F(WebcamAccessTest, TheEndOfAStreamFailsAtOnce) {
   CameraServer::Options options;
   options.stream = true;
+  options.rate = 20;
   options.pictures = {Fixtures::JpegImage(16, 16, Fixtures::Plain(0xFFFFFF))};
   std::unique_ptr<CameraServer> camera(new CameraServer(options));
   WebcamAccess& a = Make();
@@ -172,7 +173,7 @@ TEST_F(WebcamAccessTest, TheEndOfAStreamFailsAtOnce) {
   camera.reset();
   const auto start = std::chrono::steady_clock::now();
   // What was sent before the end may still be read; the end itself fails.
-  for (int i = 0; i < 1000 && a.Fetch(); ++i) {
+  for (int i = 0; i < 100 && a.Fetch(); ++i) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(settings.timeoutMs / 2));
   EXPECT_TRUE(reports->results.back().failed);
@@ -314,10 +315,16 @@ TEST_F(WebcamAccessTest, HttpsNeedsATrustedCertificateForTheHost) {
   std::ofstream(otherFile) << other.caPem;
   settings.caFile = otherFile;
   EXPECT_FALSE(Make().Connect(1, camera.Url(), 0));
-  // Trusted, but not for that name.
-  settings.caFile = caFile;
-  EXPECT_FALSE(Make().Connect(1, camera.Url("/c.jpg", "127.0.0.2"), 0));
-  EXPECT_EQ(camera.Requests(), 2);
+  // Trusted, but for another name.
+  const Fixtures::TestCertificates elsewhere = Fixtures::TestCertificates::Make("trusted", "DNS:camera.invalid");
+  options.certificatePem = elsewhere.serverChainPem;
+  options.keyPem = elsewhere.serverKeyPem;
+  CameraServer misnamed(options);
+  const std::string elsewhereFile = dir + "/elsewhere.pem";
+  std::ofstream(elsewhereFile) << elsewhere.caPem;
+  settings.caFile = elsewhereFile;
+  EXPECT_FALSE(Make().Connect(1, misnamed.Url("/c.jpg"), 0));
+  EXPECT_EQ(camera.Requests() + misnamed.Requests(), 2);
 }
 
 TEST_F(WebcamAccessTest, AFailedConnectIsReported) {
