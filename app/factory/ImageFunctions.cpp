@@ -53,7 +53,8 @@ struct ImageFunction {
   bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                   std::int16_t, SF::Caller, SF::Completion&) const {
     const uint32_t index = first.GetNumber();
-    const std::string text = TextOrTagText(id, second);
+    // 0x1501 and 0x1503 take a tag.
+    const std::string text = TextOrTagText((id & 1) != 0, second);
     // The list opens next to the button; its place is taken now.
     const bool placed = button != nullptr;
     const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
@@ -78,8 +79,8 @@ struct ImageFunction {
 
 }  // namespace
 
-std::string TextOrTagText(std::uint16_t id, const SF::Param& param) {
-  if ((id & 1) == 0) return param.GetText();
+std::string TextOrTagText(bool fromTag, const SF::Param& param) {
+  if (!fromTag) return param.GetText();
   std::string text;
   SF::ReadInternalDisplayText(param.GetNumber(), text);
   return text;

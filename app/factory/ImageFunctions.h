@@ -23,9 +23,9 @@ struct RegistrationContext;
 namespace Factory {
 
 // The text of the second parameter of a media function: its own text for
-// the even id of a pair, else the display text of the tag it names, read
-// from its PLC first (no tag: empty).
-std::string TextOrTagText(std::uint16_t id, const SF::Param& param);
+// the first id of a pair, else (fromTag) the display text of the tag it
+// names, read from its PLC first (no tag: empty).
+std::string TextOrTagText(bool fromTag, const SF::Param& param);
 
 // The file selection list of the media functions: the folder's files that
 // match the patterns, sorted as the project's two file-selection options

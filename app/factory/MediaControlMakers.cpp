@@ -11,6 +11,7 @@
 #include "controls/windows/HelpScreen.h"
 #include "device/GuiRequestList.h"
 #include "device/TempDataFolder.h"
+#include "utility/FileFunctions.h"
 #include "project/ProjectAbs.h"
 #include "project/config/ConfigAbs.h"
 #include "project/file/ByteFields.h"
@@ -35,8 +36,11 @@ KPN::Controls::Webcam::WebcamAccess::Settings WebcamSettings(ProjectAbs* project
     settings.timeoutMs = config->GetWebcamTimeout() * 1000u;
     settings.caFile = config->GetWebcamCaFile();
   }
+  // The process's temporary folder as the file system names it.
   const KPN::Utility::TempDataFolder temp(true);
-  settings.folder = (temp.path.empty() ? std::string("/tmp/KDX_TEMP/") : temp.path) + "webcam/";
+  std::string folder = KPN::Utility::NativeFileName(temp.path.empty() ? std::string("/Temp/") : temp.path);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  settings.folder = folder + "webcam/";
   return settings;
 }
 

@@ -109,7 +109,7 @@ struct WebcamCaptureImage {
                   SF::Caller, SF::Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
-    webcam->Capture(TextOrTagText(id, second));
+    webcam->Capture(TextOrTagText(id == 0x1303, second));
     return true;
   }
 };
@@ -123,7 +123,7 @@ struct WebcamCaptureAsImage {
     const uint32_t index = first.GetNumber();
     Webcam* webcam = WebcamOrReported(index);
     if (!webcam) return false;
-    const std::string folder = TextOrTagText(id, second);
+    const std::string folder = TextOrTagText(id == 0x1305, second);
     if (!KPN::Utility::PathExists(folder)) {
       SystemMessage::ProtectedOrInvalidPath(folder, SystemMessage::ActionContinue);
       return false;
@@ -163,7 +163,7 @@ struct VideoPlayerLoadVideo {
                   SF::Caller, SF::Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
-    std::string file = TextOrTagText(id, second);
+    std::string file = TextOrTagText(id == 0x1404, second);
     if (!file.empty() && file[0] != '/' && file[0] != '\\') file = player->GetDirectory() + file;
     player->LoadFile(file);
     return true;
@@ -179,7 +179,7 @@ struct VideoPlayerSelectVideo {
     const uint32_t index = first.GetNumber();
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
     if (!player) return false;
-    const std::string folder = TextOrTagText(id, second);
+    const std::string folder = TextOrTagText(id == 0x1406, second);
     if (!KPN::Utility::PathExists(folder)) {
       SystemMessage::ProtectedOrInvalidPath(folder, SystemMessage::ActionContinue);
       return false;
@@ -197,7 +197,7 @@ struct LoadHtmlUrl {
                   SF::Caller, SF::Completion&) const {
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(first.GetNumber()), kNoHtml);
     if (!viewer) return false;
-    viewer->SetUrl(ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id, second)));
+    viewer->SetUrl(ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1701, second)));
     return true;
   }
 };
@@ -211,7 +211,7 @@ struct SelectHtml {
     const uint32_t index = first.GetNumber();
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(index), kNoHtml);
     if (!viewer) return false;
-    const std::string folder = ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id, second));
+    const std::string folder = ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1703, second));
     viewer->SetDirectory(folder);
     OpenFileList(&FindHtmlViewer, index, folder, "*.htm;*.html", nullptr, environment);
     return true;

@@ -19,6 +19,8 @@ namespace {
 const char kChannel[] = "Video";
 // How long opening waits for the file's first picture.
 const GstClockTime kOpenLimit = 5 * GST_SECOND;
+// How long a seek of a paused video waits for its picture.
+const GstClockTime kSeekLimit = 300 * GST_MSECOND;
 
 bool EnsureGstreamer() {
   static const bool ready = [] {
@@ -274,6 +276,9 @@ void MediaPlayer::SetPosition(uint32_t seconds) {
   gst_element_seek_simple(m_pipeline->playbin, GST_FORMAT_TIME,
                           static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                           static_cast<gint64>(seconds) * GST_SECOND);
+  // A paused picture at the new place, a short while at most: the window
+  // shows it next.
+  if (m_state != Running) gst_element_get_state(m_pipeline->playbin, nullptr, nullptr, kSeekLimit);
 }
 
 void MediaPlayer::SetVolume(int32_t percent) {

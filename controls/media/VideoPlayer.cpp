@@ -165,13 +165,15 @@ void VideoPlayer::Deactivate() {
   }
   HideVideoWindow();
   if (g_current == this || !g_current) g_menu.reset();
-  if (m_window) {
-    m_window->Destroy();
-    m_window.reset();
-  }
+  // The pipeline goes before the window it draws into: a sink drawing into
+  // a window gone is an X error that ends the process.
   if (m_media) {
     m_media->Close();
     m_media.reset();
+  }
+  if (m_window) {
+    m_window->Destroy();
+    m_window.reset();
   }
   m_opened = false;
   if (g_current == this) g_current = nullptr;
@@ -306,11 +308,12 @@ void VideoPlayer::RestorePlayState() {
 
 void VideoPlayer::ShowVideoWindow() {
   if (!m_media || !m_window || !m_windowHidden) return;
-  m_window->Show(true);
+  // At its place first: the window then shows that picture, not the first.
   if (m_opened) {
     m_media->SetPosition(m_savedPosition);
     RestorePlayState();
   }
+  m_window->Show(true);
   m_window->Redraw();
   // The sink draws only new pictures by itself: a paused one again.
   m_media->Expose();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/wince/MessageQueue.h"
+#include "render/CurrentContextGuard.h"
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
 
@@ -37,6 +38,8 @@ bool EnsureToolkit() {
     if (!std::getenv("DISPLAY")) return false;
     // No accessibility bus: nobody reads the panel's pages aloud.
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    // The runtime formats numbers in its own way: GTK leaves the locale alone.
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) {
       KPN_LOG(kq::Logger::Log::Warning, kChannel) << "GTK cannot start: no HTML viewer pages\n";
       return false;
@@ -71,6 +74,8 @@ bool WebBrowserSite::IsSandboxed() {
 }
 
 void WebBrowserSite::IterateToolkit() {
+  // The toolkit may make GL contexts of its own current on this thread.
+  const Rnd::CurrentContextGuard context;
   g_iterationPosted = false;
   for (int i = 0; i < kDispatchesPerPass && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
   // Work left over (or arriving meanwhile) is run on the next pass.
@@ -78,6 +83,7 @@ void WebBrowserSite::IterateToolkit() {
 }
 
 WebBrowserSite::WebBrowserSite(std::uintptr_t host, int width, int height) {
+  const Rnd::CurrentContextGuard context;
   if (!host || !EnsureToolkit()) return;
   std::unique_ptr<Browser> b(new Browser);
   b->plug = gtk_plug_new(static_cast<::Window>(host));
@@ -98,6 +104,7 @@ WebBrowserSite::WebBrowserSite(std::uintptr_t host, int width, int height) {
 
 WebBrowserSite::~WebBrowserSite() {
   if (!m_browser) return;
+  const Rnd::CurrentContextGuard context;
   g_signal_handler_disconnect(m_browser->view, m_browser->handler);
   webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_browser->view));
   // The plug's window goes before the host window it lies in (which another
@@ -116,6 +123,7 @@ bool WebBrowserSite::HasBrowser() const { return m_browser != nullptr; }
 
 void WebBrowserSite::Navigate(const std::string& url) {
   if (!m_browser) return;
+  const Rnd::CurrentContextGuard context;
   // A plain path (a file chosen from a folder) is given as its file URI.
   gchar* uri = !url.empty() && url[0] == '/' ? g_filename_to_uri(url.c_str(), nullptr, nullptr) : nullptr;
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_browser->view), uri ? uri : url.c_str());
@@ -125,6 +133,7 @@ void WebBrowserSite::Navigate(const std::string& url) {
 
 void WebBrowserSite::SetRect(int width, int height) {
   if (!m_browser) return;
+  const Rnd::CurrentContextGuard context;
   gtk_widget_set_size_request(m_browser->plug, width, height);
   gtk_window_resize(GTK_WINDOW(m_browser->plug), width > 0 ? width : 1, height > 0 ? height : 1);
   WakeForToolkit();
@@ -132,6 +141,7 @@ void WebBrowserSite::SetRect(int width, int height) {
 
 void WebBrowserSite::ShowBrowser(bool visible) {
   if (!m_browser) return;
+  const Rnd::CurrentContextGuard context;
   if (visible) {
     gtk_widget_show_all(m_browser->plug);
     // The host is no socket that maps its plug: the plug maps itself.

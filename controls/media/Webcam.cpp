@@ -180,8 +180,10 @@ struct ControlHandler::SharedState {
       std::shared_ptr<WebcamMessage> message;
       {
         std::unique_lock<std::mutex> guard(state->lock);
-        state->wake.wait_for(guard, std::chrono::milliseconds(runner.waitMs),
-                             [&] { return !state->messages.empty(); });
+        // Without a stream to read the worker rests until it is told something.
+        const auto ready = [&] { return !state->messages.empty(); };
+        if (runner.streaming) state->wake.wait_for(guard, std::chrono::milliseconds(runner.waitMs), ready);
+        else state->wake.wait(guard, ready);
         if (!state->messages.empty()) {
           message = state->messages.front();
           state->messages.pop_front();

@@ -48,13 +48,14 @@ const std::size_t kMaxDiscard = 64 * 1024;
 std::atomic<unsigned> g_frameFileSequence{0};
 
 // The folder for the frame files: only this user may read what the
-// cameras sent.
+// cameras sent. Missing folders above it are made as usual.
 bool EnsurePrivateFolder(const std::string& folder) {
   std::string path;
   for (std::size_t i = 0; i < folder.size(); ++i) {
     path += folder[i];
+    const bool last = i + 1 == folder.size() || (i + 2 == folder.size() && folder.back() == '/');
     if ((folder[i] == '/' && i > 0) || i + 1 == folder.size()) {
-      if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      if (::mkdir(path.c_str(), last ? 0700 : 0755) != 0 && errno != EEXIST) return false;
     }
   }
   struct stat info;

@@ -26,7 +26,9 @@ protected:
         const unsigned long background = window.pixels.empty() ? 0 : window.pixels[0] & 0xFFFFFF;
         window.native = XCreateSimpleWindow(display_, parent_, window.rect.left, window.rect.top,
                                             static_cast<unsigned>(w), static_cast<unsigned>(h), 0, 0, background);
-        XFlush(display_);
+        // The window exists on the server before its id goes to another
+        // connection (a video sink, an embedded toolkit).
+        XSync(display_, False);
     }
     void OnDestroyed(Window& window) override {
         if (window.native) XDestroyWindow(display_, window.native);

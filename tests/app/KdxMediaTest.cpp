@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -101,16 +104,19 @@ class KdxMedia : public AppTest::KdxOnDisplay {
     writer.AddHeaderText(kRedPageText, "file://" + pages + "1-red.html");
     writer.AddHeaderText(kPageFolderText, pages);
     for (uint16_t key : {0x1300, 0x1400, 0x1401, 0x1402, 0x1405, 0x1700, 0x1702}) writer.AddIdByte(key, 0x01);
-    // Screen index 0 (screen 1): its help video (word C) and page (word E).
+    // The screen information entry of the help keys: the help video (word
+    // C) and page (word E).
     std::vector<uint8_t> info(44, 0);
     info[10] = kHelpClipText & 0xFF, info[11] = kHelpClipText >> 8;
     info[12] = 1;
     info[20] = kHelpPageText & 0xFF, info[21] = (kHelpPageText >> 8) & 0xFF;
     writer.AddScreenInfo(info);
 
+    // The start screen's help shows the video, the other screen's the page.
     Fixtures::ScreenSpec start;
     start.kind = 5;
     start.name = "Start";
+    start.helpScreen = 50;
     auto key = [&](uint32_t index, const Box& box, uint16_t function, uint32_t first, uint32_t secondText) {
       start.items.push_back(AppTest::ItemAt(2000, index, box,
                                             Fixtures::KeyButtonRecord(function, 1, 0, first, secondText, 1),
@@ -129,9 +135,7 @@ class KdxMedia : public AppTest::KdxOnDisplay {
                                           {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
     start.items.push_back(AppTest::ItemAt(1000, 21, kOtherScreenKey, Fixtures::ScreenButtonRecord(2),
                                           {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
-    start.items.push_back(AppTest::ItemAt(1012, 22, kHelpVideo, Fixtures::HelpButtonRecord(50), 0,
-                                          {AppTest::BackgroundStyle(kGrey)}));
-    start.items.push_back(AppTest::ItemAt(1012, 23, kHelpPageKey, Fixtures::HelpButtonRecord(51), 0,
+    start.items.push_back(AppTest::ItemAt(1012, 22, kHelpVideo, Fixtures::HelpButtonRecord(0), 0,
                                           {AppTest::BackgroundStyle(kGrey)}));
     auto media = [&](uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record) {
       Fixtures::ItemSpec item = AppTest::ItemAt(type, index, box, std::move(record), 0, {});
@@ -142,15 +146,18 @@ class KdxMedia : public AppTest::KdxOnDisplay {
     media(1015, kWebcamIndex, kWebcam, Fixtures::WebcamRecord(0, 1, kCameraUrlText, 0.05f));
     // A dark background, no menu, no loop, stopped until played.
     media(1021, kVideoIndex, kVideo, Fixtures::VideoPlayerRecord(kClipText, 0xFF303030u, 0));
-    media(1023, kViewerIndex, kViewer, Fixtures::HtmlViewerRecord(kViewerUrlText));
+    if (!std::getenv("NO_HTML")) media(1023, kViewerIndex, kViewer, Fixtures::HtmlViewerRecord(kViewerUrlText));
 
     Fixtures::ScreenSpec dialog = AppTest::FilledScreen("Dialog", 5, int16_t(kDialog.right - kDialog.left),
                                                         int16_t(kDialog.bottom - kDialog.top), kDialogColour);
     dialog.items.push_back(AppTest::ItemAt(1000, 2, kCloseInDialog, Fixtures::ScreenButtonRecord(1),
                                            {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
     Fixtures::ScreenSpec other = AppTest::FilledScreen("Other", 5, 800, 480, kOtherScreen);
+    other.helpScreen = 51;
     other.items.push_back(AppTest::ItemAt(1000, 2, kBack, Fixtures::ScreenButtonRecord(1),
                                           {AppTest::BackgroundStyle(kGrey), AppTest::BackgroundStyle(kGrey)}));
+    other.items.push_back(AppTest::ItemAt(1012, 3, kHelpPageKey, Fixtures::HelpButtonRecord(0), 0,
+                                          {AppTest::BackgroundStyle(kGrey)}));
     auto help = [&](const std::string& name, uint16_t kind) {
       Fixtures::ScreenSpec screen;
       screen.kind = 33;
@@ -205,6 +212,12 @@ class KdxMedia : public AppTest::KdxOnDisplay {
     return true;
   }
 
+  void TearDown() override {
+    // What kdx said on the way, for a failure.
+    if (HasFailure() && process) std::cerr << "kdx stderr:\n" << process->Stderr() << std::endl;
+    AppTest::KdxOnDisplay::TearDown();
+  }
+
   // The webcam's area without its status corner.
   static Box WebcamPicture() { return Box{kWebcam.left, kWebcam.top, kWebcam.right - 30, kWebcam.bottom - 30}; }
 
@@ -235,9 +248,17 @@ TEST_F(KdxMedia, TheWebcamShowsTheCameraAndTheViewerItsPages) {
 TEST_F(KdxMedia, TheVideoPlaysGetsOutOfTheWayAndResumes) {
   Start();
   ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
-  // Stopped until played: the clip's first picture.
   Click(kPlay);
   ASSERT_TRUE(Shows("green", kVideoUpper, kGreen)) << Log();
+  // Pause and play, stop and play: from its start again.
+  for (const auto& step : {std::make_pair(kPause, "5122()"), std::make_pair(kPlay, "5120()"),
+                           std::make_pair(kStop, "5121()"), std::make_pair(kPlay, "5120()")}) {
+    const std::size_t before = Log().size();
+    Click(step.first);
+    EXPECT_TRUE(AppTest::WaitFor(10000, [&] { return Log().find(step.second, before) != std::string::npos; }))
+        << step.second << Log();
+  }
+  EXPECT_TRUE(Shows("from-start", kVideoUpper, kGreen)) << Log();
   // A pop-up over the video pauses and hides it; closed, the video is back.
   Click(kOpenDialog);
   ASSERT_TRUE(Shows("dialog", AppTest::Inside(kDialog, Box{150, 80, 230, 140}), kDialogColour)) << Log();
@@ -263,12 +284,9 @@ TEST_F(KdxMedia, TheVideoPlaysGetsOutOfTheWayAndResumes) {
   })) << Log();
   EXPECT_FALSE(greenSeen);
 
-  // Pause and play, stop and play: from its start again.
-  Click(kPause);
-  Click(kPlay);
-  Click(kStop);
-  Click(kPlay);
-  EXPECT_TRUE(Shows("from-start", kVideoUpper, kGreen)) << Log();
+  // (The first touch after a change of screen reaches no key; the touch on
+  // an empty place takes it.)
+  ClickAt(250, 450);
   // The clip chosen from the folder: the second one.
   ASSERT_TRUE(Pick(kChooseVideo, 1, 2)) << Log();
   EXPECT_TRUE(Shows("chosen", kVideoUpper, kMagenta)) << Log();
@@ -285,6 +303,8 @@ TEST_F(KdxMedia, HelpScreensShowTheScreensVideoAndPage) {
   ClickAt(inner.X(), inner.Y());
   EXPECT_TRUE(Lacks("help-closed", inner, kMagenta)) << Log();
   EXPECT_TRUE(Shows("screen-again", kPlay, kGrey)) << Log();
+  Click(kOtherScreenKey);
+  ASSERT_TRUE(Shows("other-screen", kHelpPageKey, kGrey)) << Log();
   Click(kHelpPageKey);
   EXPECT_TRUE(Shows("help-page", inner, kHelpPage, 30000)) << Log();
   EXPECT_TRUE(process->IsRunning()) << process->Stderr() << Log();
