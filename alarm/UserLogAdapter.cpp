@@ -2,7 +2,7 @@
 
 #include "alarm/AlarmTextService.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 
 #include <stdexcept>
 

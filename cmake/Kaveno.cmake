@@ -23,31 +23,50 @@ function(kaveno_library target)
   endif()
 endfunction()
 
-# kaveno_tests(<name> LABELS <labels...> LIBS <targets...>)
+# kaveno_tests(<name> LABELS <labels...> LIBS <targets...> [E2E <patterns...>])
 # Builds every *.cpp of the calling test folder into test_<name> and
-# registers its GoogleTest cases with CTest under the given labels.
+# registers its GoogleTest cases with CTest under the given labels. The
+# files that E2E's patterns match (end-to-end suites, which run the real
+# programs) build into test_<name>_e2e instead, whose cases also carry the
+# label e2e; the folder's support files (no "Test.cpp" ending) go into both.
 function(kaveno_tests name)
-  cmake_parse_arguments(KT "" "" "LABELS;LIBS" ${ARGN})
+  cmake_parse_arguments(KT "" "" "LABELS;LIBS;E2E" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  add_executable(test_${name} ${srcs})
-  target_compile_options(test_${name} PRIVATE ${KAVENO_WARNINGS})
-  target_link_libraries(test_${name} PRIVATE ${KT_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  target_compile_definitions(test_${name} PRIVATE
+  set(e2e_srcs)
+  foreach(pattern ${KT_E2E})
+    file(GLOB matched CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND e2e_srcs ${matched})
+  endforeach()
+  if(e2e_srcs)
+    list(REMOVE_ITEM srcs ${e2e_srcs})
+    set(support ${srcs})
+    list(FILTER support EXCLUDE REGEX "Test\\.cpp$")
+    kaveno_test_executable(test_${name}_e2e "${e2e_srcs};${support}" "${KT_LABELS};e2e" "${KT_LIBS}")
+  endif()
+  kaveno_test_executable(test_${name} "${srcs}" "${KT_LABELS}" "${KT_LIBS}")
+endfunction()
+
+# One test program of kaveno_tests and the registration of its cases.
+function(kaveno_test_executable target srcs label_list libs)
+  add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${KAVENO_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE
     KAVENO_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
     KAVENO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # gtest_discover_tests cannot carry a list of labels, so the labels are
-  # joined into one ("platform-comm"); ctest -L takes a regular expression,
-  # so "ctest -L comm" and "ctest -L platform" both select it.
-  string(JOIN "-" labels ${KT_LABELS})
+  # joined into one ("platform-comm", "app-e2e"); ctest -L takes a regular
+  # expression, so "ctest -L comm" and "ctest -L platform" both select it.
+  string(JOIN "-" labels ${label_list})
   if(KAVENO_SANITIZER_TEST_ENV)
-    gtest_discover_tests(test_${name}
+    gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${KAVENO_SANITIZER_TEST_ENV}")
   else()
-    gtest_discover_tests(test_${name}
+    gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS "${labels}" TIMEOUT 300)
   endif()

@@ -4,7 +4,7 @@
 
 #include "platform/wince/Time.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/ClockTime.h"
 #include "utility/StringFunctions.h"
 

@@ -4,7 +4,7 @@
 // search keyboards and its refresh. The control lives with the screens;
 // the registry of the recipe manager finds it by recipe number.
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "project/ProjectAbs.h"
 #include "project/config/ConfigAbs.h"
 #include "recipe/RecipeData.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/Log.h"
 #include "recipe/RecipeCells.h"
 #include "utility/PathFunctions.h"

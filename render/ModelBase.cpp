@@ -2,7 +2,7 @@
 
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 
 using namespace guikit;
 

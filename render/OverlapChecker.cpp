@@ -3,7 +3,7 @@
 #include "render/DrawRenderer.h"
 
 // Only the screen-object interface: the header every screen object starts with.
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 
 namespace Rnd {
 

@@ -4,7 +4,7 @@
 #include "platform/guikit/CGUIResourceManager.h"
 #include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIMessageQueue.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 
 #include "utility/Exception.h"
 #include "utility/Log.h"

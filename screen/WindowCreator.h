@@ -3,7 +3,7 @@
 #pragma once
 
 #include "screen/TouchGestureHandler.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/guikit/GUIMessages.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 
 #include <string>
 

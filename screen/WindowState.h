@@ -5,7 +5,7 @@
 
 #include "screen/SystemTrayHandler.h"
 #include "screen/TouchGestureHandler.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "platform/wince/Window.h"
 
 #include <functional>

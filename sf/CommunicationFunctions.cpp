@@ -10,7 +10,7 @@
 #include "project/config/ConfigAbs.h"
 #include "project/values/Value.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/startup/SlaveSyncer.h"
 #include "utility/WorkQueue.h"

@@ -5,7 +5,7 @@
 #include "script/ScriptManagerAbs.h"
 #include "sf/Registration.h"
 #include "sf/RpcClient.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 
 #include <boost/make_shared.hpp>
 

@@ -3,7 +3,7 @@
 // when the table is built, with the call signature of SF::Function.
 #pragma once
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,26 @@
 #define KAVENO_SF_BODY                                                                                       \
     bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,          \
                     std::int16_t value, Caller caller, Completion& completion) const
+
+// The value types of the functions that hold nothing, one service (or
+// constant) or two, each kept under the constructor parameter's name.
+#define KAVENO_SF_FUNCTION(Name)                                                                             \
+    struct Name {                                                                                            \
+        KAVENO_SF_BODY;                                                                                      \
+    }
+#define KAVENO_SF_FUNCTION_OF(Name, Type, member)                                                            \
+    struct Name {                                                                                            \
+        explicit Name(Type member) : member(member) {}                                                       \
+        KAVENO_SF_BODY;                                                                                      \
+        Type member;                                                                                         \
+    }
+#define KAVENO_SF_FUNCTION_OF_TWO(Name, Type1, member1, Type2, member2)                                      \
+    struct Name {                                                                                            \
+        Name(Type1 member1, Type2 member2) : member1(member1), member2(member2) {}                           \
+        KAVENO_SF_BODY;                                                                                      \
+        Type1 member1;                                                                                       \
+        Type2 member2;                                                                                       \
+    }
 
 namespace SF {
 
@@ -42,157 +62,66 @@ struct DoNothing {
 };
 
 // ---------------------------------------------------------------- screens, scripts, programs
-struct PreviousScreen {
-    KAVENO_SF_BODY;
-};
-struct SubScreen {
-    explicit SubScreen(ScreenManagerAbs* screens) : screens(screens) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-};
-struct ChangeLanguage {
-    KAVENO_SF_BODY;
-};
-struct NextConversion {
-    NextConversion(ConversionTable* conversions, ScreenManagerAbs* screens) : conversions(conversions), screens(screens) {}
-    KAVENO_SF_BODY;
-    ConversionTable* conversions;
-    ScreenManagerAbs* screens;
-};
-struct SetConversion {
-    SetConversion(ConversionTable* conversions, ScreenManagerAbs* screens) : conversions(conversions), screens(screens) {}
-    KAVENO_SF_BODY;
-    ConversionTable* conversions;
-    ScreenManagerAbs* screens;
-};
+KAVENO_SF_FUNCTION(PreviousScreen);
+KAVENO_SF_FUNCTION_OF(SubScreen, ScreenManagerAbs*, screens);
+KAVENO_SF_FUNCTION(ChangeLanguage);
+KAVENO_SF_FUNCTION_OF_TWO(NextConversion, ConversionTable*, conversions, ScreenManagerAbs*, screens);
+KAVENO_SF_FUNCTION_OF_TWO(SetConversion, ConversionTable*, conversions, ScreenManagerAbs*, screens);
 // Opens the system message list when the history holds messages that the
 // operator has not confirmed yet; always answers true.
-struct CallUserAcknowledgeDialog {
-    KAVENO_SF_BODY;
-};
-struct CallScript {
-    explicit CallScript(ScriptManagerAbs* scripts) : scripts(scripts) {}
-    KAVENO_SF_BODY;
-    ScriptManagerAbs* scripts;
-};
-struct CallScriptParam {
-    explicit CallScriptParam(ScriptManagerAbs* scripts) : scripts(scripts) {}
-    KAVENO_SF_BODY;
-    ScriptManagerAbs* scripts;
-};
-struct ExternalExecute {
-    KAVENO_SF_BODY;
-};
-struct CallDll {
-    explicit CallDll(ProjectAbs* environment) : environment(environment) {}
-    KAVENO_SF_BODY;
-    ProjectAbs* environment;
-};
+KAVENO_SF_FUNCTION(CallUserAcknowledgeDialog);
+KAVENO_SF_FUNCTION_OF(CallScript, ScriptManagerAbs*, scripts);
+KAVENO_SF_FUNCTION_OF(CallScriptParam, ScriptManagerAbs*, scripts);
+KAVENO_SF_FUNCTION(ExternalExecute);
+KAVENO_SF_FUNCTION_OF(CallDll, ProjectAbs*, environment);
 
 // Put the operator on the field of a tag on the active screen: 0x00CA its
 // text field, 0x00CB its numeric field. The field opens its keyboard; a
 // second call closes it again.
-struct SelectTag {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION(SelectTag);
 
 // Steps a tag by 1 or 10 (0x0691 down 1, 0x0692 down 10, 0x0693 up 1,
 // 0x0694 up 10) within its limits, in the unit shown.
-struct IncDecTag {
-    explicit IncDecTag(ProjectAbs* environment) : environment(environment) {}
-    KAVENO_SF_BODY;
-    ProjectAbs* environment;
-};
+KAVENO_SF_FUNCTION_OF(IncDecTag, ProjectAbs*, environment);
 
 // ---------------------------------------------------------------- keyboards and pop-ups
 // The editing keys of the top keyboard (steps, clear, backspace, sign,
 // space, a typed character, a text or number set, the digits written at once).
-struct KeyboardKey {
-    explicit KeyboardKey(ScreenManagerAbs* screens) : screens(screens) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-};
+KAVENO_SF_FUNCTION_OF(KeyboardKey, ScreenManagerAbs*, screens);
 // Closes the top keyboard with the key: accept, discard, or accept and run a script.
-struct CloseKeyboard {
-    explicit CloseKeyboard(ScreenManagerAbs* screens) : screens(screens) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-};
-struct CloseDialog {
-    explicit CloseDialog(ScreenManagerAbs* screens) : screens(screens) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-};
-struct CloseHelpScreen {
-    explicit CloseHelpScreen(ScreenManagerAbs* screens) : screens(screens) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-};
+KAVENO_SF_FUNCTION_OF(CloseKeyboard, ScreenManagerAbs*, screens);
+KAVENO_SF_FUNCTION_OF(CloseDialog, ScreenManagerAbs*, screens);
+KAVENO_SF_FUNCTION_OF(CloseHelpScreen, ScreenManagerAbs*, screens);
 // The caps and AltGr layers of the alphanumeric keyboard.
-struct ChangeLayout {
-    ChangeLayout(ScreenManagerAbs* screens, ProjectAbs* environment) : screens(screens), environment(environment) {}
-    KAVENO_SF_BODY;
-    ScreenManagerAbs* screens;
-    ProjectAbs* environment;
-};
+KAVENO_SF_FUNCTION_OF_TWO(ChangeLayout, ScreenManagerAbs*, screens, ProjectAbs*, environment);
 // Moves the top keyboard's text cursor: 0x04C9 back, 0x04CA on, 0x04CB to
 // the start, 0x04CC to the end.
-struct DisplayCursorNavigation {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION(DisplayCursorNavigation);
 // Steps through the entry selection list of the top pop-up (0x0490 back,
 // 0x0491 on, 0x0492 a page up, 0x0493 a page down); false while the pop-up
 // has no such list.
-struct ScrollNavigation {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION(ScrollNavigation);
 // Shows or masks the password typed on the top keyboard, and flips the
 // pressing button between its first two states.
-struct RevealPassword {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION(RevealPassword);
 // Opens another keyboard for the value the top keyboard edits: a built-in
 // numeric (0x0101-0x0109) or alphanumeric one (0x01C8), or the project's
 // keyboard of the first parameter (0x017A).
-struct NumericKeyboard {
-    KAVENO_SF_BODY;
-};
-struct AlphaNumericKeyboard {
-    KAVENO_SF_BODY;
-};
-struct UserDefinedKeyboard {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION(NumericKeyboard);
+KAVENO_SF_FUNCTION(AlphaNumericKeyboard);
+KAVENO_SF_FUNCTION(UserDefinedKeyboard);
 // Whether the top keyboard edits a value shown masked.
 bool IsPasswordBeingTyped();
 // Pop-ups are closed through the screen manager on the GUI thread.
 void InstallKeyboardCloser();
 
 // ---------------------------------------------------------------- system, clock, backlight
-struct Reboot {
-    KAVENO_SF_BODY;
-};
-struct ShutDown {
-    KAVENO_SF_BODY;
-};
-struct RestartKDX {
-    KAVENO_SF_BODY;
-};
-struct BeepFault {
-    KAVENO_SF_BODY;
-};
-struct Summertime {
-    Summertime(Value* tag, ConfigAbs* configuration) : tag(tag), configuration(configuration) {}
-    KAVENO_SF_BODY;
-    Value* tag;
-    ConfigAbs* configuration;
-};
-struct USTimeFormat {
-    USTimeFormat(Value* tag, ConfigAbs* configuration) : tag(tag), configuration(configuration) {}
-    KAVENO_SF_BODY;
-    Value* tag;
-    ConfigAbs* configuration;
-};
+KAVENO_SF_FUNCTION(Reboot);
+KAVENO_SF_FUNCTION(ShutDown);
+KAVENO_SF_FUNCTION(RestartKDX);
+KAVENO_SF_FUNCTION(BeepFault);
+KAVENO_SF_FUNCTION_OF_TWO(Summertime, Value*, tag, ConfigAbs*, configuration);
+KAVENO_SF_FUNCTION_OF_TWO(USTimeFormat, Value*, tag, ConfigAbs*, configuration);
 struct WindowFrame {
     WindowFrame(Wnd::Window* window, ConfigAbs* configuration, Value* frame)
         : window(window), configuration(configuration), frame(frame) {}
@@ -203,31 +132,11 @@ struct WindowFrame {
 };
 // Exchange the date and time with the PLC of a communication (the first
 // parameter's low byte): 0x0097 writes the local clock, 0x0096 sets it.
-struct WritePLCDateTime {
-    explicit WritePLCDateTime(ProjectAbs* environment) : environment(environment) {}
-    KAVENO_SF_BODY;
-    ProjectAbs* environment;
-};
-struct ReadPLCDateTime {
-    explicit ReadPLCDateTime(ProjectAbs* environment) : environment(environment) {}
-    KAVENO_SF_BODY;
-    ProjectAbs* environment;
-};
-struct TouchLock {
-    explicit TouchLock(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
-    KAVENO_SF_BODY;
-    KPN::Touch::Touchscreen* backlight;
-};
-struct BacklightOff {
-    explicit BacklightOff(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
-    KAVENO_SF_BODY;
-    KPN::Touch::Touchscreen* backlight;
-};
-struct BacklightLDV {
-    explicit BacklightLDV(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
-    KAVENO_SF_BODY;
-    KPN::Touch::Touchscreen* backlight;
-};
+KAVENO_SF_FUNCTION_OF(WritePLCDateTime, ProjectAbs*, environment);
+KAVENO_SF_FUNCTION_OF(ReadPLCDateTime, ProjectAbs*, environment);
+KAVENO_SF_FUNCTION_OF(TouchLock, KPN::Touch::Touchscreen*, backlight);
+KAVENO_SF_FUNCTION_OF(BacklightOff, KPN::Touch::Touchscreen*, backlight);
+KAVENO_SF_FUNCTION_OF(BacklightLDV, KPN::Touch::Touchscreen*, backlight);
 struct SetBacklight {
     SetBacklight(KPN::Touch::Touchscreen* backlight, Value* level, std::uint8_t percent)
         : backlight(backlight), level(level), percent(percent) {}
@@ -236,37 +145,13 @@ struct SetBacklight {
     Value* level;
     std::uint8_t percent;
 };
-struct SetBacklightStatic {
-    SetBacklightStatic(KPN::Touch::Touchscreen* backlight, Value* level) : backlight(backlight), level(level) {}
-    KAVENO_SF_BODY;
-    KPN::Touch::Touchscreen* backlight;
-    Value* level;
-};
-struct SetBacklightDynamic {
-    explicit SetBacklightDynamic(KPN::Touch::Touchscreen* backlight) : backlight(backlight) {}
-    KAVENO_SF_BODY;
-    KPN::Touch::Touchscreen* backlight;
-};
+KAVENO_SF_FUNCTION_OF_TWO(SetBacklightStatic, KPN::Touch::Touchscreen*, backlight, Value*, level);
+KAVENO_SF_FUNCTION_OF(SetBacklightDynamic, KPN::Touch::Touchscreen*, backlight);
 
 // ---------------------------------------------------------------- confirmation answers
-struct AnswerYes {
-    AnswerYes(SpecialFunctions* table, ScriptManagerAbs* scripts) : table(table), scripts(scripts) {}
-    KAVENO_SF_BODY;
-    SpecialFunctions* table;
-    ScriptManagerAbs* scripts;
-};
-struct AnswerOK {
-    AnswerOK(SpecialFunctions* table, ScriptManagerAbs* scripts) : table(table), scripts(scripts) {}
-    KAVENO_SF_BODY;
-    SpecialFunctions* table;
-    ScriptManagerAbs* scripts;
-};
-struct AnswerCancel {
-    AnswerCancel(SpecialFunctions* table, ScriptManagerAbs* scripts) : table(table), scripts(scripts) {}
-    KAVENO_SF_BODY;
-    SpecialFunctions* table;
-    ScriptManagerAbs* scripts;
-};
+KAVENO_SF_FUNCTION_OF_TWO(AnswerYes, SpecialFunctions*, table, ScriptManagerAbs*, scripts);
+KAVENO_SF_FUNCTION_OF_TWO(AnswerOK, SpecialFunctions*, table, ScriptManagerAbs*, scripts);
+KAVENO_SF_FUNCTION_OF_TWO(AnswerCancel, SpecialFunctions*, table, ScriptManagerAbs*, scripts);
 
 // ---------------------------------------------------------------- alarm export, screenshots
 struct SaveHistoryInFile {
@@ -285,11 +170,7 @@ struct SaveAsBMP {
 };
 
 // ---------------------------------------------------------------- printing and the user log
-struct PrintoutScreen {
-    explicit PrintoutScreen(KPN::Print::PrinterAbs* printer) : printer(printer) {}
-    KAVENO_SF_BODY;
-    KPN::Print::PrinterAbs* printer;
-};
+KAVENO_SF_FUNCTION_OF(PrintoutScreen, KPN::Print::PrinterAbs*, printer);
 struct PrintReport {
     PrintReport(KPN::Print::PrinterAbs* printer, ScreenManagerAbs* screens, ProjectAbs* environment)
         : printer(printer), screens(screens), environment(environment) {}
@@ -298,36 +179,14 @@ struct PrintReport {
     ScreenManagerAbs* screens;
     ProjectAbs* environment;
 };
-struct PrintParamList {
-    explicit PrintParamList(KPN::Print::PrinterAbs* printer) : printer(printer) {}
-    KAVENO_SF_BODY;
-    KPN::Print::PrinterAbs* printer;
-};
-struct PrintHistory {
-    explicit PrintHistory(KPN::Print::PrinterAbs* printer) : printer(printer) {}
-    KAVENO_SF_BODY;
-    KPN::Print::PrinterAbs* printer;
-};
-struct StartStopLog {
-    explicit StartStopLog(UL::UserLogger* log) : log(log) {}
-    KAVENO_SF_BODY;
-    UL::UserLogger* log;
-};
-struct FlushLog {
-    KAVENO_SF_BODY;
-};
-struct ValueTagLog {
-    KAVENO_SF_BODY;
-};
-struct StringTagLog {
-    KAVENO_SF_BODY;
-};
-struct TextLog {
-    KAVENO_SF_BODY;
-};
-struct ShowCurrentLog {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION_OF(PrintParamList, KPN::Print::PrinterAbs*, printer);
+KAVENO_SF_FUNCTION_OF(PrintHistory, KPN::Print::PrinterAbs*, printer);
+KAVENO_SF_FUNCTION_OF(StartStopLog, UL::UserLogger*, log);
+KAVENO_SF_FUNCTION(FlushLog);
+KAVENO_SF_FUNCTION(ValueTagLog);
+KAVENO_SF_FUNCTION(StringTagLog);
+KAVENO_SF_FUNCTION(TextLog);
+KAVENO_SF_FUNCTION(ShowCurrentLog);
 
 // ---------------------------------------------------------------- communications
 struct SetCommunicationOff {
@@ -350,33 +209,11 @@ struct SetCommunicationQuiet {
     std::uint8_t number;
     std::uint8_t flag;
 };
-struct ResetCounter {
-    explicit ResetCounter(std::uint8_t number) : number(number) {}
-    KAVENO_SF_BODY;
-    std::uint8_t number;
-};
-struct SetOnOffCanSdoNode {
-    SetOnOffCanSdoNode(std::uint8_t flag, ConfigAbs* configuration) : flag(flag), configuration(configuration) {}
-    KAVENO_SF_BODY;
-    std::uint8_t flag;
-    ConfigAbs* configuration;
-};
-struct SetOnOffCanPdo {
-    SetOnOffCanPdo(std::uint8_t flag, ConfigAbs* configuration) : flag(flag), configuration(configuration) {}
-    KAVENO_SF_BODY;
-    std::uint8_t flag;
-    ConfigAbs* configuration;
-};
-struct FlushPtsValue {
-    KAVENO_SF_BODY;
-};
-struct SetOnOffModbusStation {
-    explicit SetOnOffModbusStation(ProjectAbs* environment) : environment(environment) {}
-    KAVENO_SF_BODY;
-    ProjectAbs* environment;
-};
-struct StartSync {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION_OF(ResetCounter, std::uint8_t, number);
+KAVENO_SF_FUNCTION_OF_TWO(SetOnOffCanSdoNode, std::uint8_t, flag, ConfigAbs*, configuration);
+KAVENO_SF_FUNCTION_OF_TWO(SetOnOffCanPdo, std::uint8_t, flag, ConfigAbs*, configuration);
+KAVENO_SF_FUNCTION(FlushPtsValue);
+KAVENO_SF_FUNCTION_OF(SetOnOffModbusStation, ProjectAbs*, environment);
+KAVENO_SF_FUNCTION(StartSync);
 
 } // namespace SF

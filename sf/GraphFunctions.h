@@ -7,7 +7,7 @@
 #pragma once
 
 #include "sf/Confirmation.h"
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include "platform/guikit/CGUIRect.h"
 

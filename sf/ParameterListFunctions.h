@@ -14,18 +14,10 @@ namespace SF {
 // nothing is left.
 std::string ParameterListCsvName(const std::string& name);
 
-struct ParameterListScroll {
-    KAVENO_SF_BODY;
-};
-struct ParameterListSort {
-    KAVENO_SF_BODY;
-};
-struct ParameterListHelp {
-    KAVENO_SF_BODY;
-};
-struct ParameterListToggleFilter {
-    KAVENO_SF_BODY;
-};
+KAVENO_SF_FUNCTION(ParameterListScroll);
+KAVENO_SF_FUNCTION(ParameterListSort);
+KAVENO_SF_FUNCTION(ParameterListHelp);
+KAVENO_SF_FUNCTION(ParameterListToggleFilter);
 struct ParameterListSaveToCsv {
     // dataDirectory: where relative names go (ends with its separator).
     explicit ParameterListSaveToCsv(const std::string& dataDirectory) : dataDirectory(dataDirectory) {}

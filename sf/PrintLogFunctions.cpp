@@ -5,8 +5,8 @@
 #include "device/PrinterAbs.h"
 #include "platform/wince/Process.h"
 #include "project/values/Value.h"
-#include "sysmsg/userlog/LogWriter.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/LogWriter.h"
+#include "userlog/UserLogger.h"
 
 namespace SF {
 

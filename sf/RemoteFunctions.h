@@ -2,7 +2,7 @@
 // a forward to the runtime process, or a refusal with the function's name.
 #pragma once
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <boost/shared_ptr.hpp>
 

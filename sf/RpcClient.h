@@ -4,7 +4,7 @@
 // messages the run raised, which are raised again here.
 #pragma once
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -17,7 +17,7 @@
 #include "screen/items/DeferredCommands.h"
 #include "script/ScriptManagerAbs.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"

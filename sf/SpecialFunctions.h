@@ -4,7 +4,7 @@
 // caller may run which id. Filled once by a table builder, read-only after.
 #pragma once
 
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 
 #include <boost/container/flat_map.hpp>
 

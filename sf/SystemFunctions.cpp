@@ -5,7 +5,7 @@
 
 #include "device/KdxShutdownManager.h"
 #include "project/ProjectAbs.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "screen/items/DeferredCommands.h"
 #include "utility/Log.h"
 #include "sysmsg/SystemMessage.h"
@@ -17,7 +17,7 @@
 #include "device/Touchscreen.h"
 #include "project/config/ConfigAbs.h"
 #include "project/values/Value.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 
 namespace SF {

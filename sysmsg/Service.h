@@ -44,7 +44,7 @@ private:
 };
 
 // Where SendToRemote delivers: the link to the peer processes, installed by
-// the RPC part of the service (sysmsg/rpc) so that the core needs no RPC.
+// the RPC part of the service (rpc/sysmsg) so that the core needs no RPC.
 class RemotePeerAbs {
 public:
     virtual ~RemotePeerAbs() {}

@@ -124,7 +124,7 @@ const std::vector<CollectedMessage>& GetCollected();
 void ClearCollected();
 
 // Sends the message to the peer processes when a peer is set (see
-// sysmsg/rpc/RemoteLink.h); nothing otherwise.
+// rpc/sysmsg/RemoteLink.h); nothing otherwise.
 void SendToRemote(ID id, const std::string& text, Level level, Action action);
 
 // Brings a level or an action that came from outside into the range that the

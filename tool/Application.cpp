@@ -8,7 +8,7 @@
 #include "platform/guikit/GUIDisplay.h"
 #include "project/file/ProjectFile.h"
 #include "render/RunnerGUIImpl.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "tool/Factory.h"
 #include "tool/Gui.h"
 #include "render/RendererModules.h"

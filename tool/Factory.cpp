@@ -2,7 +2,7 @@
 
 #include "app/config/ConfigDefaultValues.h"
 #include "project/load/Factory.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "script/EventManagerNull.h"
 
 #include <boost/make_shared.hpp>

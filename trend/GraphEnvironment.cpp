@@ -3,7 +3,7 @@
 #include "platform/wince/DeviceDir.h"
 #include "project/ProjectAbs.h"
 #include "project/config/ConfigAbs.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "tags/store/ValueManager.h"
 #include "utility/DateTimeSetting.h"
 #include "utility/TimerRegistry.h"

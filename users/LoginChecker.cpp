@@ -9,7 +9,7 @@
 
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 
 namespace Usermanagement {
 

@@ -8,7 +8,7 @@
 
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 #include "utility/StringFunctions.h"
 

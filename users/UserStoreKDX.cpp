@@ -10,7 +10,7 @@
 #include "users/UserDataFile.h"
 
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/Charset.h"
 
 #include <openssl/crypto.h>

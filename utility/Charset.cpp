@@ -84,18 +84,7 @@ bool Utf16BEToUtf8(const std::u16string& in, std::string& out) {
   bool Iso8859_##n##ToUtf8(const std::string& in, std::string& out) {    \
     return IconvNarrow("ISO-8859-" #n, in, "UTF-8", out);                \
   }
-KPN_CHARSET_ISO_PAIR(1)
-KPN_CHARSET_ISO_PAIR(2)
-KPN_CHARSET_ISO_PAIR(3)
-KPN_CHARSET_ISO_PAIR(4)
-KPN_CHARSET_ISO_PAIR(5)
-KPN_CHARSET_ISO_PAIR(7)
-KPN_CHARSET_ISO_PAIR(9)
-KPN_CHARSET_ISO_PAIR(10)
-KPN_CHARSET_ISO_PAIR(13)
-KPN_CHARSET_ISO_PAIR(14)
-KPN_CHARSET_ISO_PAIR(15)
-KPN_CHARSET_ISO_PAIR(16)
+KPN_CHARSET_ISO_PARTS(KPN_CHARSET_ISO_PAIR)
 #undef KPN_CHARSET_ISO_PAIR
 
 }  // namespace Charset

@@ -25,21 +25,14 @@ bool Utf16LEToUtf8(const std::u16string& in, std::string& out);
 bool Utf8ToUtf16BE(const std::string& in, std::u16string& out);
 bool Utf16BEToUtf8(const std::u16string& in, std::string& out);
 
+// The ISO 8859 parts that have a pair of conversions, for X-macro use: the
+// declarations below and the definitions name the parts once, here.
+#define KPN_CHARSET_ISO_PARTS(X) X(1) X(2) X(3) X(4) X(5) X(7) X(9) X(10) X(13) X(14) X(15) X(16)
+
 #define KPN_CHARSET_ISO_PAIR(n)                                      \
   bool Utf8ToIso8859_##n(const std::string& in, std::string& out); \
   bool Iso8859_##n##ToUtf8(const std::string& in, std::string& out);
-KPN_CHARSET_ISO_PAIR(1)
-KPN_CHARSET_ISO_PAIR(2)
-KPN_CHARSET_ISO_PAIR(3)
-KPN_CHARSET_ISO_PAIR(4)
-KPN_CHARSET_ISO_PAIR(5)
-KPN_CHARSET_ISO_PAIR(7)
-KPN_CHARSET_ISO_PAIR(9)
-KPN_CHARSET_ISO_PAIR(10)
-KPN_CHARSET_ISO_PAIR(13)
-KPN_CHARSET_ISO_PAIR(14)
-KPN_CHARSET_ISO_PAIR(15)
-KPN_CHARSET_ISO_PAIR(16)
+KPN_CHARSET_ISO_PARTS(KPN_CHARSET_ISO_PAIR)
 #undef KPN_CHARSET_ISO_PAIR
 
 }  // namespace Charset

@@ -7,7 +7,7 @@
 #include "controls/keyboards/PopupContainer.h"
 #include "script/event/Event.h"
 #include "script/event/EventClock.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 #include "utility/Log.h"
 

@@ -21,7 +21,7 @@
 #include "sf/Factory.h"
 #include "trend/GraphBlockManager.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/rpc/RemoteLink.h"
+#include "rpc/sysmsg/RemoteLink.h"
 #include "tags/cs/CommunicationSlot.h"
 #include "tags/module/ControlStatusOfService.h"
 #include "tags/module/ServiceFactory.h"

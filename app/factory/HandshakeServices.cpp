@@ -5,7 +5,7 @@
 #include "project/ProjectAbs.h"
 #include "recipe/PlcRecipeLoaderAbs.h"
 #include "screen/ScreenChangerAbs.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "utility/Log.h"
 
 namespace Factory {

@@ -1,7 +1,7 @@
 #include "app/factory/ProcessSpecialFunctions.h"
 
 #include "render/RunnerGUIImpl.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 
 namespace Factory {
 

@@ -3,7 +3,7 @@
 #include "controls/windows/LoadingAnimWindow.h"
 #include "render/DrawRenderer.h"
 #include "render/RunnerGUIImpl.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "utility/Log.h"
 
 namespace Factory {

@@ -14,7 +14,7 @@
 #include "screen/WindowState.h"
 #include "script/EventManager.h"
 #include "script/event/EventClock.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "utility/Log.h"
 
 

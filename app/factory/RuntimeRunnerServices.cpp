@@ -24,7 +24,7 @@
 #include "screen/items/DeferredCommands.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "users/GroupTable.h"
 #include "users/Service.h"
 #include "utility/WorkQueue.h"

@@ -13,7 +13,7 @@
 #include "script/event/ChangedTagSet.h"
 #include "script/event/EventEnvironmentAbs.h"
 #include "script/event/ScriptTimeCondition.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "utility/WorkQueue.h"
 
 namespace Factory {

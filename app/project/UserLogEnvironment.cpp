@@ -3,7 +3,7 @@
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
 #include "project/values/Value.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 #include "tags/store/ValueManager.h"
 #include "utility/WorkQueue.h"
 

@@ -4,8 +4,8 @@
 // knowledge of the facade. One per user log; it outlives the log.
 #pragma once
 
-#include "sysmsg/userlog/EnvironmentAbs.h"
-#include "sysmsg/userlog/LogWriter.h"
+#include "userlog/EnvironmentAbs.h"
+#include "userlog/LogWriter.h"
 
 #include <mutex>
 #include <vector>

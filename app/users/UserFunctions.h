@@ -4,7 +4,7 @@
 // group's logout time. They are the users step of the runtime's table.
 #pragma once
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
 

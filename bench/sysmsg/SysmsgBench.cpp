@@ -3,9 +3,9 @@
 // for the disk).
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/EnvironmentAbs.h"
-#include "sysmsg/userlog/FilenamePrefixCreator.h"
-#include "sysmsg/userlog/LogWriter.h"
+#include "userlog/EnvironmentAbs.h"
+#include "userlog/FilenamePrefixCreator.h"
+#include "userlog/LogWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>

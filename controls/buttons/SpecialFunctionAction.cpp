@@ -1,6 +1,6 @@
 #include "controls/buttons/SpecialFunctionAction.h"
 
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "utility/Log.h"
 
 namespace KPN {

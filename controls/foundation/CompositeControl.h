@@ -4,7 +4,7 @@
 #pragma once
 
 #include "controls/foundation/Control.h"
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "platform/guikit/CGUICompositeObject.h"
 
 namespace KPN {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "controls/foundation/Control.h"
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "platform/guikit/CGUIObject.h"
 
 namespace KPN {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "platform/guikit/GUITypes.h"
 
 class CGUIObject;

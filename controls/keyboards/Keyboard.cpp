@@ -13,7 +13,7 @@
 #include "project/values/Value.h"
 #include "utility/Log.h"
 #include "utility/Utf8Text.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 
 namespace KPN {
 namespace Controls {

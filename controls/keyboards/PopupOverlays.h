@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "platform/guikit/CGUIRect.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 class Value;
 namespace Alarm {

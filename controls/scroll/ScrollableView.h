@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "controls/foundation/Control.h"
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/scroll/FilledPanel.h"
 #include "controls/scroll/PositionFollower.h"

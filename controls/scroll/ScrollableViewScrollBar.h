@@ -3,7 +3,7 @@
 // take its new current page.
 #pragma once
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "platform/guikit/CGUIScrollBar.h"
 
 namespace KPN {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "controls/foundation/Control.h"
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/scroll/PositionFollower.h"
 #include "controls/scroll/ScrollGestureTarget.h"
 #include "platform/guikit/CGUITouchScrollView.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "controls/foundation/Control.h"
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/foundation/TableColors.h"
 #include "controls/foundation/VisualProperties.h"
 #include "controls/value/GaugeGeometry.h"

@@ -9,7 +9,7 @@
 #include "platform/guikit/CGUIText.h"
 #include "render/DrawRenderer.h"
 #include "render/RunnerGUI.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "sysmsg/SystemMessage.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <map>
 #include <memory>
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/windows/SystemMessageWindows.h"
 #include "platform/guikit/CGUICompositeObject.h"
 #include "platform/guikit/CGUIRect.h"

@@ -3,7 +3,7 @@
 // the name of the process's own temporary data folder beside it.
 #pragma once
 
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 
 #include <string>
 

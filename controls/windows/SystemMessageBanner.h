@@ -4,8 +4,7 @@
 #pragma once
 
 #include "controls/foundation/VideoOverlayGuard.h"
-
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/windows/SystemMessageViewModel.h"
 #include "platform/guikit/CGUICompositeObject.h"
 

@@ -8,7 +8,7 @@
 
 #include "project/config/AppState.h"
 #include "project/config/RuntimeSettings.h"
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 #include "project/format/ConversionSettingsAbs.h"
 
 class ProjectAbs;

@@ -29,7 +29,7 @@
 #include "device/RemoteControl.h"
 #include "device/Touchscreen.h"
 #include "recipe/RecipeManager.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "script/EventManager.h"
 #include "tags/module/Services.h"
 #include "tests/device/TouchTestSupport.h"

@@ -7,7 +7,7 @@
 #include "device/TouchFactory.h"
 #include "recipe/PlcRecipeLoaderAbs.h"
 #include "screen/ScreenChangerAbs.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "platform/drivers/DriverSettings.h"
 #include "tests/device/TouchTestSupport.h"
 

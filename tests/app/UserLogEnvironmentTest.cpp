@@ -8,7 +8,7 @@
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
 #include "project/values/ValueChangeLogAbs.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/UserLogger.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>

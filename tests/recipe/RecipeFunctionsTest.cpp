@@ -1,4 +1,4 @@
-#include "recipe/RecipeFunctions.h"
+#include "app/factory/RecipeFunctions.h"
 
 #include "recipe/RecipeData.h"
 #include "sf/Factory.h"

@@ -13,7 +13,7 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "recipe/RecipeDefinition.h"
-#include "recipe/RecipeFunctions.h"
+#include "app/factory/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
 #include "tags/comm/AssignAndSyncWriteAbs.h"
 #include "sf/Factory.h"

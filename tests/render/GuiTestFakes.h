@@ -7,7 +7,7 @@
 #include "platform/guikit/GUIWindowTable.h"
 #include "render/MainLoopServices.h"
 #include "render/TextTable.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "render/OverlapChecker.h"
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 
 #include <gtest/gtest.h>
 

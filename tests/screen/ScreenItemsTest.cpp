@@ -26,7 +26,7 @@
 #include "screen/items/SerializedKeyboard.h"
 #include "controls/buttons/ValueActions.h"
 #include "screen/items/ValueItems.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "tags/store/ValueManager.h"
 #include "utility/FileStream.h"
 

@@ -1,8 +1,8 @@
 #include "sysmsg/CommunicationErrorObserver.h"
 #include "sysmsg/Service.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/rpc/RemoteLink.h"
-#include "sysmsg/rpc/RpcServiceHandler.h"
+#include "rpc/sysmsg/RemoteLink.h"
+#include "rpc/sysmsg/RpcServiceHandler.h"
 #include "SysmsgTestSupport.h"
 
 #include "platform/comm/kq/Error/MessageAbs.h"

@@ -1,9 +1,9 @@
 #include "sysmsg/SettingsTable.h"
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/EnvironmentAbs.h"
-#include "sysmsg/userlog/FilenamePrefixCreator.h"
-#include "sysmsg/userlog/LogWriter.h"
-#include "sysmsg/userlog/UserLogger.h"
+#include "userlog/EnvironmentAbs.h"
+#include "userlog/FilenamePrefixCreator.h"
+#include "userlog/LogWriter.h"
+#include "userlog/UserLogger.h"
 #include "SysmsgTestSupport.h"
 #include "tests/fixtures/KillAtRandom.h"
 

@@ -11,7 +11,7 @@
 #include "tags/rpc/ValueChangeObserver.h"
 #include "tags/rpc/WebClient.h"
 #include "sysmsg/Observer.h"
-#include "sysmsg/rpc/RemoteLink.h"
+#include "rpc/sysmsg/RemoteLink.h"
 #include "tags/store/TagSubscriber.h"
 
 #include <gtest/gtest.h>

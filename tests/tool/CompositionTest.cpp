@@ -29,7 +29,7 @@
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
-#include "screen/Window.h"
+#include "render/Window.h"
 #include "screen/items/ItemControlsAbs.h"
 #include "screen/items/ScreenRecords.h"
 #include "script/EventManager.h"

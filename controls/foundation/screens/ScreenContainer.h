@@ -16,7 +16,7 @@
 
 #include <boost/shared_ptr.hpp>
 
-#include "controls/foundation/ScreenObject.h"
+#include "render/ScreenObject.h"
 #include "controls/foundation/screens/ScreenContainerBuildAbs.h"
 #include "controls/foundation/screens/Subscriptions.h"
 #include "platform/guikit/CGUICompositeObject.h"

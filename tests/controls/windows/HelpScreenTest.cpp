@@ -6,7 +6,7 @@
 #include "alarm/ServiceAbs.h"
 #include "alarm/TextSourceAbs.h"
 #include "project/values/BoolValue.h"
-#include "sf/SpecialFunctionsAbs.h"
+#include "render/SpecialFunctionsAbs.h"
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 #include "tests/fixtures/FakeRunnerGUI.h"

@@ -1,7 +1,7 @@
 #include "tests/fuzz/support/UserLogEnvironment.h"
 
-#include "sysmsg/userlog/FilenamePrefixCreator.h"
-#include "sysmsg/userlog/LogWriter.h"
+#include "userlog/FilenamePrefixCreator.h"
+#include "userlog/LogWriter.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysmsg/userlog/EnvironmentAbs.h"
+#include "userlog/EnvironmentAbs.h"
 #include "utility/ClockTime.h"
 
 #include <string>

@@ -18,7 +18,7 @@
 #include "rpc/RpcClient.h"
 #include "sysmsg/CommunicationErrorObserver.h"
 #include "sysmsg/Observer.h"
-#include "sysmsg/rpc/RemoteLink.h"
+#include "rpc/sysmsg/RemoteLink.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/module/ServicesRemote.h"
 #include "utility/WorkQueue.h"

@@ -1,10 +1,10 @@
-#include "sysmsg/rpc/RemoteLink.h"
+#include "rpc/sysmsg/RemoteLink.h"
 
 #include "rpc/MarshallWriter.h"
 #include "rpc/RpcClient.h"
 #include "rpc/ServiceRegistration.h"
 #include "sysmsg/Service.h"
-#include "sysmsg/rpc/RpcServiceHandler.h"
+#include "rpc/sysmsg/RpcServiceHandler.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,4 +1,4 @@
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "sysmsg/userlog/LogFiles.h"
+#include "userlog/LogFiles.h"
 
 namespace UL {
 

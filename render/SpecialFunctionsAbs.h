@@ -3,7 +3,7 @@
 // scripts and trend recording through Execute, the PLC's control/status
 // exchange through ExecuteFromPlc.
 
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <boost/function.hpp>
 

@@ -1,4 +1,4 @@
-#include "sysmsg/rpc/RpcServiceHandler.h"
+#include "rpc/sysmsg/RpcServiceHandler.h"
 
 #include "rpc/MarshallReader.h"
 #include "utility/WorkQueue.h"

@@ -1,4 +1,4 @@
-#include "sysmsg/userlog/FilenamePrefixCreator.h"
+#include "userlog/FilenamePrefixCreator.h"
 
 #include "utility/FileFunctions.h"
 #include "utility/StringFunctions.h"

@@ -1,5 +1,5 @@
-#include "sysmsg/userlog/LogClock.h"
-#include "sysmsg/userlog/EnvironmentAbs.h"
+#include "userlog/LogClock.h"
+#include "userlog/EnvironmentAbs.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "sysmsg/userlog/LogWriter.h"
+#include "userlog/LogWriter.h"
 
 #include "sysmsg/SystemMessage.h"
-#include "sysmsg/userlog/EnvironmentAbs.h"
-#include "sysmsg/userlog/LogClock.h"
+#include "userlog/EnvironmentAbs.h"
+#include "userlog/LogClock.h"
 #include "utility/FileFunctions.h"
 #include "utility/Log.h"
 #include "utility/PathFunctions.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "project/values/ValueChangeLogAbs.h"
-#include "sysmsg/userlog/LogWriter.h"
+#include "userlog/LogWriter.h"
 #include "utility/ClockTime.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // limit on the number of files and a free-space check.
 #pragma once
 
-#include "sysmsg/userlog/LogFiles.h"
+#include "userlog/LogFiles.h"
 #include "utility/BlockingQueue.h"
 #include "utility/FileStream.h"
 #include "utility/Thread.h"

@@ -1,4 +1,4 @@
-#include "recipe/RecipeFunctions.h"
+#include "app/factory/RecipeFunctions.h"
 
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"

@@ -5,7 +5,7 @@
 // registration steps of recipes.
 
 #include "sf/Confirmation.h"
-#include "sf/Param.h"
+#include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device/TempDataFolder.h"
+#include "utility/TempDataFolder.h"
 #include "utility/FileFunctions.h"
 #include "utility/StringFunctions.h"
 
