@@ -56,6 +56,13 @@ T* FoundOrReported(T* control, const char* message) {
 }
 
 const char kNoVideo[] = "Video Player control not found !";
+
+// A folder a function works in must be there.
+bool FolderOrReported(const std::string& folder) {
+  if (KPN::Utility::PathExists(folder)) return true;
+  SystemMessage::ProtectedOrInvalidPath(folder, SystemMessage::ActionContinue);
+  return false;
+}
 const char kNoHtml[] = "HTML viewer control not found !";
 
 // Opens the file selection list on the control's file value once the
@@ -124,10 +131,7 @@ struct WebcamCaptureAsImage {
     Webcam* webcam = WebcamOrReported(index);
     if (!webcam) return false;
     const std::string folder = TextOrTagText(id == 0x1305, second);
-    if (!KPN::Utility::PathExists(folder)) {
-      SystemMessage::ProtectedOrInvalidPath(folder, SystemMessage::ActionContinue);
-      return false;
-    }
+    if (!FolderOrReported(folder)) return false;
     webcam->SetCaptureFolder(folder);
     const bool placed = button != nullptr;
     const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
@@ -180,10 +184,7 @@ struct VideoPlayerSelectVideo {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
     if (!player) return false;
     const std::string folder = TextOrTagText(id == 0x1406, second);
-    if (!KPN::Utility::PathExists(folder)) {
-      SystemMessage::ProtectedOrInvalidPath(folder, SystemMessage::ActionContinue);
-      return false;
-    }
+    if (!FolderOrReported(folder)) return false;
     player->SetDirectory(folder);
     OpenFileList(&FindVideoPlayer, index, folder, "*.mp4", button, environment);
     return true;

@@ -5,6 +5,7 @@
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/Layer.h"
 #include "controls/media/WebBrowserSite.h"
+#include "controls/media/WebcamHttp.h"
 #include "controls/windows/NativeChildWindow.h"
 #include "device/GuiRequestList.h"
 #include "project/file/ByteFields.h"
@@ -30,26 +31,6 @@ std::map<nativewin::Handle, HtmlViewer*>& ActiveHosts() {
 }
 
 int Pixels(eC_Value v) { return v >> 16; }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string PercentDecoded(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -89,15 +70,11 @@ bool HtmlViewer::IsUrlAvailable(const std::string& url) {
   if (!url.empty() && url[0] == '/') return Utility::PathExists(url);
   if (url.compare(0, kScheme.size(), kScheme) != 0) return true;
   // The path after the scheme is the file's own (its leading "/" kept).
-  return Utility::PathExists(PercentDecoded(url.substr(kScheme.size())));
+  return Utility::PathExists(Webcam::DecodePercent(url.substr(kScheme.size())));
 }
 
 void HtmlViewer::UpdateViewerRect() {
-  const CGUIRect abs = GetAbsRect();
-  const eC_Value border = m_frame ? m_frame->GetBorderWidth() : 0;
-  m_viewerRect = CGUIRect(abs.GetX1() + border, abs.GetY1() + border, abs.GetX2() - border, abs.GetY2() - border);
-  if (border > 0 && (m_viewerRect.GetX1() > m_viewerRect.GetX2() || m_viewerRect.GetY1() > m_viewerRect.GetY2()))
-    m_viewerRect = CGUIRect();
+  m_viewerRect = NativeChildWindow::InnerRect(GetAbsRect(), m_frame ? m_frame->GetBorderWidth() : 0);
   if (m_window) {
     m_window->SetRect(m_viewerRect, false);
     if (m_site) m_site->SetRect(Pixels(m_viewerRect.GetWidth()), Pixels(m_viewerRect.GetHeight()));

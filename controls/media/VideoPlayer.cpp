@@ -181,11 +181,7 @@ void VideoPlayer::Deactivate() {
 }
 
 void VideoPlayer::UpdateVideoRect() {
-  const CGUIRect abs = GetAbsRect();
-  const eC_Value border = m_frame ? m_frame->GetBorderWidth() : 0;
-  m_videoRect = CGUIRect(abs.GetX1() + border, abs.GetY1() + border, abs.GetX2() - border, abs.GetY2() - border);
-  if (border > 0 && (m_videoRect.GetX1() > m_videoRect.GetX2() || m_videoRect.GetY1() > m_videoRect.GetY2()))
-    m_videoRect = CGUIRect();
+  m_videoRect = NativeChildWindow::InnerRect(GetAbsRect(), m_frame ? m_frame->GetBorderWidth() : 0);
 }
 
 bool VideoPlayer::LoadVideo(bool rewind, bool restore) {

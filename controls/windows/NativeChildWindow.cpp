@@ -15,6 +15,12 @@ int WholePixels(eC_Value v) { return v >> 16; }
 
 }  // namespace
 
+CGUIRect NativeChildWindow::InnerRect(const CGUIRect& outer, eC_Value border) {
+    const CGUIRect inner(outer.GetX1() + border, outer.GetY1() + border, outer.GetX2() - border, outer.GetY2() - border);
+    if (border > 0 && (inner.GetX1() > inner.GetX2() || inner.GetY1() > inner.GetY2())) return CGUIRect();
+    return inner;
+}
+
 NativeChildWindow::Placement NativeChildWindow::ComputePlacement(const nativewin::ParentFrame& frame,
                                                                  const CGUIRect& rect) {
     const nativewin::Rect& w = frame.window;

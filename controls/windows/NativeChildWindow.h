@@ -43,6 +43,9 @@ public:
     // own background.
     void SetForeignContent(bool foreign);
 
+    // A control's rectangle less its frame's border on every side; empty
+    // (not valid) when the border leaves nothing.
+    static CGUIRect InnerRect(const CGUIRect& outer, eC_Value border);
     // The window's place in screen coordinates for a rectangle of the
     // parent's client area.
     static Placement ComputePlacement(const nativewin::ParentFrame& frame, const CGUIRect& rect);

@@ -101,7 +101,8 @@ class HtmlViewerOnDisplay : public HtmlViewerTest {
     HtmlViewerTest::SetUp();
     display = XOpenDisplay(nullptr);
     if (!display) GTEST_SKIP() << "no display";
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0x000000);
+    // Away from the corner where other suites on the same display put theirs.
+    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 700, 540, 300, 200, 0, 0, 0x000000);
     XMapWindow(display, parent);
     XSync(display, False);
     std::unique_ptr<nativewin::WindowSystem> system = nativewin::MakeX11WindowSystem(parent, "");
