@@ -36,11 +36,7 @@ KPN::Controls::Webcam::WebcamAccess::Settings WebcamSettings(ProjectAbs* project
     settings.timeoutMs = config->GetWebcamTimeout() * 1000u;
     settings.caFile = config->GetWebcamCaFile();
   }
-  // The process's temporary folder as the file system names it.
-  const KPN::Utility::TempDataFolder temp(true);
-  std::string folder = KPN::Utility::NativeFileName(temp.path.empty() ? std::string("/Temp/") : temp.path);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  settings.folder = folder + "webcam/";
+  settings.folder = WebcamFrameFolder();
   return settings;
 }
 
@@ -144,6 +140,15 @@ HelpMedia& HelpMediaMaker() {
 }
 
 }  // namespace
+
+std::string WebcamFrameFolder() {
+  // The temporary folder is a device path (\Temp\KDX_TEMP_<n>) that lies below
+  // the device root: only the file layer knows where that is.
+  const KPN::Utility::TempDataFolder temp(true);
+  std::string folder = KPN::Utility::NativeFileName(temp.path.empty() ? std::string("/Temp/") : temp.path);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder + "webcam/";
+}
 
 void InstallHelpMedia(ProjectAbs& project, bool nativeWindows) {
   MediaEnvironment(&project);

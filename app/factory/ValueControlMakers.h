@@ -6,6 +6,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <string>
+
 class GraphFactoryAbs;
 class ProjectAbs;
 
@@ -104,6 +106,9 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
 // The runtime as the process's video players and HTML viewers see it
 // (MediaControlMakers.cpp); the project given becomes its facade.
 KPN::Controls::MediaEnvironmentAbs& ProcessMediaEnvironment(ProjectAbs* project);
+// The folder of this process for the webcam frame files, as the file
+// system names it (MediaControlMakers.cpp).
+std::string WebcamFrameFolder();
 // The video and page of help screens (kinds 4 and 5), over that project.
 void InstallHelpMedia(ProjectAbs& project, bool nativeWindows);
 

@@ -67,16 +67,21 @@ TEST_F(MediaFunctionsTest, AMissingControlIsReportedByItsFunction) {
       {0x1403, "Video Player control not found !"}, {0x1406, "Video Player control not found !"},
       {0x1700, "HTML viewer control not found !"},  {0x1703, "HTML viewer control not found !"},
   };
+  // The bodies' own answers (the table answers whether one ran).
+  auto run = [&](uint16_t id, const SF::Param& first, const SF::Param& second) {
+    SF::Completion none;
+    const auto entry = table.GetCommands().find(id);
+    return entry != table.GetCommands().end() && entry->second(id, first, second, nullptr, -1, SF::Caller::Screen, none);
+  };
   for (const auto& c2 : cases) {
     recorder->texts.clear();
-    EXPECT_FALSE(table.Execute(c2.first, SF::Param(0, 7u), SF::Param(0u, std::string("x")), nullptr, SF::Caller::Screen, 0))
-        << std::hex << c2.first;
+    EXPECT_FALSE(run(c2.first, SF::Param(0, 7u), SF::Param(0u, std::string("x")))) << std::hex << c2.first;
     ASSERT_EQ(recorder->texts.size(), 1u) << std::hex << c2.first;
     EXPECT_EQ(recorder->texts[0], c2.second);
   }
   // Without a web server there is nobody to disconnect: done.
   recorder->texts.clear();
-  EXPECT_TRUE(table.Execute(0x1800, SF::Param(), SF::Param(), nullptr, SF::Caller::Screen, 0));
+  EXPECT_TRUE(run(0x1800, SF::Param(), SF::Param()));
   EXPECT_TRUE(recorder->texts.empty());
 }
 
