@@ -342,7 +342,7 @@ bool Application::LoadProject() {
                                                              *deserializationFactory_, *tagServices_));
     projectData_->visualisationName = projectFile_->GetVisualisationName();
     KPN::DeSer::ProjectLoadHooks& hooks = projectData_->hooks;
-    App::SetRuntimeLoadSteps(hooks, debug_);
+    App::SetRuntimeLoadSteps(hooks, debug_, factory_.get());
     hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);
@@ -619,6 +619,7 @@ int Application::Boot() {
     if (DrawRenderer::Instance()) DrawRenderer::BlitToWindow();
     RemoveShellOverlay();
     mutexRelease.Release();
+    KPN_LOG(Log::Test, "Application") << "Boot finished\n";
     return 0;
 }
 
@@ -652,7 +653,7 @@ int Application::StartWebServer() {
     const std::string fontsRoot = base + "appl/fonts";
     std::string certificate;
     std::string key;
-    if (facade_->GetWebTlsOption() != 0) {
+    if (facade_->IsWebTlsEnabled() != 0) {
         certificate = AgainstBase(base, facade_->GetWebCertificateFile());
         key = AgainstBase(base, facade_->GetWebKeyFile());
     }
@@ -668,7 +669,12 @@ int Application::StartWebServer() {
         if (!instance->visuService->Start(base + "appl/" + "/visu.cnf")) return 3;
     }
     if (instance->httpServer) {
-        instance->httpServer->Configure(certificate, key, facade_->GetWebTimeSeconds());
+        // The third setting is the redirect from plain HTTP to HTTPS.
+        instance->httpServer->Configure(certificate, key, facade_->GetWebTlsOption());
+        if (const ConfigAbs* settings = facade_->GetConfiguration()) {
+            instance->httpServer->SetRedirectPort(settings->GetWebRedirectPort());
+            instance->httpServer->SetMaxRequestBody(settings->GetWebMaxRequestBody());
+        }
         // Its result is not looked at: a web server that does not serve
         // leaves the runtime running.
         instance->httpServer->Start(instance->visuService.get(), facade_->GetWebServerPort(), webRoot, secondRoot,

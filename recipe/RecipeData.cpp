@@ -46,7 +46,7 @@ RecipeData::RecipeData(RecipeManager& manager, std::uint32_t recipeNumber)
         return;
     }
     std::string path;
-    if (!file_.ReadElementFile(manager_.GetReferenceFilePath(path, definition_->GetName()), ReferenceElementFile))
+    if (!file_.ReadElementFile(manager_.GetLayoutFilePath(path, definition_->GetName()), ReferenceElementFile))
         return;
     KPN::Utility::FileStream stream;
     if (!OpenDataFile(stream, KPN::Utility::FileStream::ModeRead)) {

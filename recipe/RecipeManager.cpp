@@ -8,8 +8,6 @@
 #include "recipe/RecipeCells.h"
 #include "utility/PathFunctions.h"
 
-#include <boost/make_shared.hpp>
-
 #include <algorithm>
 
 using Recipe::RecipeDefinition;
@@ -44,7 +42,8 @@ RecipeManager::Environment EnvironmentOf(ProjectAbs& project) {
 
 RecipeManager::RecipeManager(ProjectAbs& project) : RecipeManager(EnvironmentOf(project)) {}
 
-RecipeManager::RecipeManager(const Environment& environment) : environment_(environment) {}
+RecipeManager::RecipeManager(const Environment& environment)
+    : environment_(environment), ownClient_(environment.clientNumber) {}
 
 RecipeManager::~RecipeManager() = default;
 
@@ -58,6 +57,10 @@ void RecipeManager::SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAni
 
 void RecipeManager::SetRecipeLoadedNotice(const std::function<void(std::uint16_t)>& notice) {
     environment_.recipeLoaded = notice;
+}
+
+std::vector<bool> RecipeManager::GetCommunicationStates() const {
+    return environment_.communicationStates ? environment_.communicationStates() : std::vector<bool>();
 }
 
 void RecipeManager::WriteUserLog(int event, const std::string& text) const {
@@ -222,17 +225,3 @@ bool RecipeManager::ReportRecipeError(std::int32_t type) {
 }
 
 void RecipeManager::ClearRecipeError() { error_ = RecipeErrorReport(); }
-
-RecipeManagerKDX::RecipeManagerKDX(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client)
-    : RecipeManager(project), recipeServer(boost::make_shared<Recipe::Rpc::Server>(client)), rpcClient(client) {
-    recipeService.Bind(rpcClient, Recipe::Rpc::ServiceId, recipeServer);
-}
-
-RecipeManagerKDX::~RecipeManagerKDX() = default;
-
-RecipeManagerKVB::RecipeManagerKVB(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client)
-    : RecipeManager(project), recipeClient(boost::make_shared<Recipe::Rpc::Client>(client)), rpcClient(client) {
-    recipeService.Bind(rpcClient, Recipe::Rpc::ServiceId, boost::make_shared<Recipe::Rpc::ServiceHandlerKVB>());
-}
-
-RecipeManagerKVB::~RecipeManagerKVB() = default;

@@ -9,8 +9,6 @@
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeErrorReport.h"
 #include "recipe/LoadingAnimationAbs.h"
-#include "recipe/RecipeRpc.h"
-#include "rpc/ServiceRegistration.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,6 +58,12 @@ public:
         std::function<void(std::uint16_t)> recipeLoaded;
         // The window shown while a load or save runs.
         std::shared_ptr<Recipe::LoadingAnimationAbs> loadingAnimation;
+        // Whether each PLC communication of the project works (a web
+        // process loads an entry only when all do); empty: none known.
+        std::function<std::vector<bool>()> communicationStates;
+        // The number by which this process is told apart from the other
+        // web processes of its runtime (0 in a runtime process).
+        std::uint8_t clientNumber = 0;
     };
 
     explicit RecipeManager(ProjectAbs& project);
@@ -74,10 +78,10 @@ public:
     static const std::size_t SectionCountField = 188;
 
     // The start-up check: every ".ref" of the project's "appl/" folder.
-    bool CheckRecipes();
+    virtual bool CheckRecipes();
     // Moves a recipe's files into its data folder, compares the stored
     // layout with the project's and converts the data when they differ.
-    bool CheckRecipe(std::uint8_t client, const std::string& name);
+    virtual bool CheckRecipe(std::uint8_t client, const std::string& name);
     bool RelocateRecipeFiles(const std::string& name);
     bool CheckRecipeDescription(const std::string& name);
     bool CommitRecipeDescription(const std::string& name);
@@ -90,6 +94,9 @@ public:
     // Leases of a recipe's working object, shared while leased.
     Recipe::RecipeData* AcquireRecipeData(std::uint16_t recipe);
     void ReleaseRecipeData(std::uint16_t recipe);
+    // The recipe's working object while somebody (a recipe control) holds
+    // a lease; null otherwise. No lease is taken.
+    Recipe::RecipeData* GetLeasedRecipeData(std::uint16_t recipe) const;
 
     // Entry operations; entry 0xFFFF means the recipe's current entry where
     // it says so. notify is for the serving runtime.
@@ -147,6 +154,8 @@ public:
     void SetSplashText(const std::function<void(const std::string&)>& show);
     void SetLoadingAnimation(const std::shared_ptr<Recipe::LoadingAnimationAbs>& animation);
     void SetRecipeLoadedNotice(const std::function<void(std::uint16_t)>& notice);
+    // Each communication's state; empty when the environment knows none.
+    std::vector<bool> GetCommunicationStates() const;
 
     // Definitions, numbered by their position in the project's recipe section.
     void AddRecipe(std::unique_ptr<Recipe::RecipeDefinition> definition);
@@ -167,11 +176,17 @@ public:
     std::string& GetModifiedMarkerPath(std::string& out, const std::string& name) const {
         return GetRecipeFilePath(out, ModifiedMarker, name);
     }
+    // The element file whose layout a recipe's data file has: the
+    // project's one, which the start-up check has made the data's.
+    virtual std::string& GetLayoutFilePath(std::string& out, const std::string& name) const {
+        return GetReferenceFilePath(out, name);
+    }
 
     void SetCallerClient(std::uint8_t client) { callerClient_ = client; }
     std::uint8_t GetCallerClient() const { return callerClient_; }
     // The process's own client number (0 in a runtime process).
     void SetOwnClient(std::uint8_t client) { ownClient_ = client; }
+    std::uint8_t GetOwnClient() const { return ownClient_; }
 
     // Error reports: stored, raised, or both.
     virtual bool ShowRecipeError(std::uint8_t client, std::int32_t type, std::int32_t extra, const std::string& text,
@@ -207,26 +222,4 @@ private:
     std::uint8_t ownClient_ = 0;
     Recipe::RecipeErrorReport error_;
     Recipe::RecipeControlRegistry controls_;
-};
-
-class RecipeManagerKDX : public RecipeManager {
-public:
-    RecipeManagerKDX(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client);
-    ~RecipeManagerKDX() override;
-
-private:
-    boost::shared_ptr<Recipe::Rpc::Server> recipeServer;
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient;
-    Q2Q::ServiceRegistration recipeService;
-};
-
-class RecipeManagerKVB : public RecipeManager {
-public:
-    RecipeManagerKVB(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client);
-    ~RecipeManagerKVB() override;
-
-private:
-    boost::shared_ptr<Recipe::Rpc::Client> recipeClient;
-    boost::shared_ptr<Q2Q::RpcClient> rpcClient;
-    Q2Q::ServiceRegistration recipeService;
 };

@@ -7,35 +7,16 @@
 #include "project/values/ValueStoreAbs.h"
 #include "recipe/RecipeControlAbs.h"
 #include "recipe/RecipeData.h"
+#include "recipe/RecipeDataLease.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/comm/CommunicationAccess.h"
 
 using Recipe::RecipeControlAbs;
 using Recipe::RecipeData;
 using Recipe::RecipeDefinition;
+using Lease = Recipe::RecipeDataLease;
 
 namespace {
-
-// One lease for the life of a scope: every return and every exception
-// gives it back.
-class Lease {
-public:
-    Lease(RecipeManager& manager, std::uint16_t recipe)
-        : manager_(manager), recipe_(recipe), data_(manager.AcquireRecipeData(recipe)) {}
-    ~Lease() {
-        if (data_)
-            manager_.ReleaseRecipeData(recipe_);
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    RecipeData* operator->() const { return data_; }
-    explicit operator bool() const { return data_ != nullptr; }
-
-private:
-    RecipeManager& manager_;
-    std::uint16_t recipe_;
-    RecipeData* data_;
-};
 
 bool Failed(const char* text) {
     SystemMessage::Error(text, SystemMessage::ActionContinue);
@@ -71,6 +52,10 @@ RecipeData* RecipeManager::AcquireRecipeData(std::uint16_t recipe) {
     element.data.reset(new RecipeData(*this, recipe));
     element.uses = 1;
     return element.data.get();
+}
+
+RecipeData* RecipeManager::GetLeasedRecipeData(std::uint16_t recipe) const {
+    return recipe < cache_.size() ? cache_[recipe].data.get() : nullptr;
 }
 
 void RecipeManager::ReleaseRecipeData(std::uint16_t recipe) {
@@ -211,12 +196,12 @@ bool RewriteEntry(RecipeData& data, std::uint16_t entry, int mode) {
 
 bool RecipeManager::ClearRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
     const Lease data(*this, recipe);
-    return data && RewriteEntry(*data.operator->(), entry, Recipe::ClearedEntry);
+    return data && RewriteEntry(*data, entry, Recipe::ClearedEntry);
 }
 
 bool RecipeManager::RestoreRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
     const Lease data(*this, recipe);
-    return data && RewriteEntry(*data.operator->(), entry, Recipe::DefaultValues);
+    return data && RewriteEntry(*data, entry, Recipe::DefaultValues);
 }
 
 bool RecipeManager::PasteRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
@@ -293,11 +278,7 @@ bool RecipeManager::LoadEntryByPlc(std::uint16_t slot, std::uint16_t entry, cons
     const RecipeDefinition* definition = FindRecipeByPlcIndex(slot);
     if (!definition)
         return false;
-    struct CallerRestorer {
-        RecipeManager& manager;
-        std::uint8_t kept;
-        ~CallerRestorer() { manager.SetCallerClient(kept); }
-    } restorer{*this, GetCallerClient()};
+    const Recipe::ScopedFlagRestorer restorer(*this);
     SetCallerClient(255);
     const std::uint16_t recipe = definition->GetNumber();
     const Lease data(*this, recipe);

@@ -1,5 +1,7 @@
 #include "render/ModelBase.h"
 
+#include "platform/guikit/CGUICommandHandler.h"
+#include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "render/Window.h"
@@ -62,6 +64,11 @@ bool ModelBase::RunHousekeeping(uint32_t& wait, const StepKind& kind) {
     m_services.ProcessGuiRequests();
     m_services.ProcessPendingWork();
     return true;
+}
+
+bool ModelBase::IsRedrawPending() {
+    const CGfxWrap* gfx = CGfxWrap::Instance();
+    return (gfx && gfx->IsInvalidated()) || CGUICommandHandler::Instance().HasPendingCommands();
 }
 
 bool ModelBase::HasWindowMessage() {

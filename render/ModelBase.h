@@ -39,6 +39,8 @@ protected:
     // work queue.
     bool RunHousekeeping(uint32_t& wait, const StepKind& kind);
     bool HasWindowMessage();
+    // Something waits to be drawn or a kit command to run.
+    static bool IsRedrawPending();
     void RemoveMouseMessages();
     // The kit's own blocking wait, with the services' sleep.
     bool KitBlockingWait(guikit::Msg& msg, uint32_t wait);

@@ -50,7 +50,10 @@ bool ModelGUI::MouseMoveFilter(bool got, const Msg& msg) {
 bool ModelGUI::WaitForMessage(Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;
     if (!RunHousekeeping(wait, StepKind{true, 0, true})) return BlockingWait(msg, wait);
-    bool got = BlockingWait(msg, m_storedWait);
+    // The kit chose its wait before the housekeeping ran: what the work
+    // queue changed on screen (a value from the PLC) is drawn now, not after
+    // the stored wait.
+    bool got = BlockingWait(msg, IsRedrawPending() ? 0 : m_storedWait);
     if (!got || msg.message == MSG_TIMER) {
         bool firstShown = m_step.CheckFirstScreen();
         if (m_startupLoading && !firstShown) m_storedWait = wait;

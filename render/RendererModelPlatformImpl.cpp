@@ -1045,6 +1045,12 @@ void RendererModelPlatformImpl::WindowFrameDrawn()
 {
     invalidated_.clear();
     CountRedraw();
+    // One line per frame of the window, for those who check that the
+    // screen rests when nothing changes.
+    if (RenderLog::Enabled(LogDebug, "Frames"))
+        RenderLog::Write(LogDebug, "Frames",
+                         "frame " + std::to_string(window_->GetFrameCount()) + ", invalidated while drawing " +
+                             std::to_string(window_->GetInvalidationsWhileDrawing()) + "\n");
 }
 
 void RendererModelPlatformImpl::CountRedraw()

@@ -181,5 +181,7 @@ bool RunnerGUIImpl::ChangeLanguage(uint8_t language, bool keepStoredLanguage) {
         << m_tables[1].GetSize() << " error, " << m_tables[2].GetSize() << " help texts, name "
         << m_tables[0].GetHeader() << ", " << m_fonts.GetFaceCount() << " font faces\n";
     if (m_languageHook) m_languageHook(language);
+    // Every text on the screen may read differently now.
+    CGUI::InvalidateAll();
     return true;
 }

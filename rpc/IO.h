@@ -59,6 +59,14 @@ public:
         runner_->Dispatcher().Register(serviceId, handler);
     }
     void UnregisterServiceHandler(uint8_t serviceId) override { runner_->Dispatcher().Unregister(serviceId); }
+    boost::shared_ptr<ServiceHandlerAbs> FindServiceHandler(uint8_t serviceId) override
+    {
+        try {
+            return runner_->Dispatcher().Find(serviceId);
+        } catch (const std::exception&) {
+            return boost::shared_ptr<ServiceHandlerAbs>();
+        }
+    }
     void AddConnectHandler(const boost::function<void(int)>& handler) override
     {
         PostGuarded(boost::bind(&Runner::AddConnectHandler, runner_.get(), handler));

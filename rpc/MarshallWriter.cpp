@@ -59,5 +59,11 @@ void MarshallWriter::WriteTagIdList(const std::vector<unsigned int>& ids)
         Write32(static_cast<uint32_t>(id));
 }
 
+void MarshallWriter::WriteByteVector(const std::vector<unsigned char>& bytes)
+{
+    WriteCount(bytes.size());
+    WriteBytes(bytes);
+}
+
 } // namespace detail
 } // namespace Q2Q

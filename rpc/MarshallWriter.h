@@ -31,6 +31,8 @@ public:
     // Collection writers write the elements only; the message writer writes
     // the count just before.
     void WriteTagIdList(const std::vector<unsigned int>& ids);
+    // A byte vector with its count.
+    void WriteByteVector(const std::vector<unsigned char>& bytes);
 
     std::size_t Left() const { return buffer_.size(); }
 

@@ -36,6 +36,21 @@ inline void RelaxProcessor()
 }
 } // namespace
 
+void ReadResult(MarshallReader& reader, uint8_t& result) { reader.Read8(result); }
+
+void ReadResult(MarshallReader& reader, FlagAndNumber& result)
+{
+    reader.Read8(result.result);
+    reader.Read16(result.number);
+}
+
+void ReadResult(MarshallReader& reader, FlagNumberAndText& result)
+{
+    reader.Read8(result.result);
+    reader.Read16(result.number);
+    reader.ReadString(result.text);
+}
+
 bool ResponseWaiter::Wait(uint32_t timeoutMs)
 {
     const auto start = std::chrono::steady_clock::now();

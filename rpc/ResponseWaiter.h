@@ -12,6 +12,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace Q2Q {
 namespace detail {
@@ -69,6 +71,43 @@ protected:
 
 private:
     uint8_t& result_;
+};
+
+// Replies of a flag and a number, with a text after them for some.
+struct FlagAndNumber {
+    uint8_t result = 0;
+    uint16_t number = 0;
+};
+
+struct FlagNumberAndText {
+    uint8_t result = 0;
+    uint16_t number = 0;
+    std::string text;
+};
+
+void ReadResult(MarshallReader& reader, uint8_t& result);
+void ReadResult(MarshallReader& reader, FlagAndNumber& result);
+void ReadResult(MarshallReader& reader, FlagNumberAndText& result);
+
+// A waiter whose reply fills a result record of its type, read by the
+// ReadResult overload of that type (a service defines its own records and
+// readers beside them). The reply is read whole into a copy first: one that
+// ends early leaves the caller's record as it was.
+template <class Result>
+class ResultResponseWaiter : public ResponseWaiter {
+public:
+    explicit ResultResponseWaiter(Result& result) : result_(result) {}
+
+protected:
+    void Read(MarshallReader& reader) override
+    {
+        Result read;
+        ReadResult(reader, read);
+        result_ = std::move(read);
+    }
+
+private:
+    Result& result_;
 };
 
 } // namespace detail

@@ -25,6 +25,8 @@ public:
     virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) = 0;
     virtual void UnregisterServiceHandler(uint8_t serviceId) = 0;
+    // The handler registered under the id; null when there is none.
+    virtual boost::shared_ptr<ServiceHandlerAbs> FindServiceHandler(uint8_t) { return {}; }
     virtual void AddConnectHandler(const boost::function<void(int)>& handler) = 0;
     virtual void AddCloseHandler(const boost::function<void(int)>& handler) = 0;
     virtual uint32_t GetThreadId() = 0;

@@ -28,13 +28,29 @@ bool ShowAboutRemote::operator()(std::uint16_t, const Param&, const Param&, Butt
     return true;
 }
 
+namespace {
+
+// The panel's functions that a web table hands to its runtime.
+const IdRange ForwardedIds[] = {
+    IdRange(0x0062, 0x0066), Id(0x0096), Id(0x0097), Id(0x00A4), IdRange(0x0B00, 0x0B03), IdRange(0x0B0E, 0x0B11),
+    IdRange(0x0B1A, 0x0B25), IdRange(0x0B2E, 0x0B31), IdRange(0x0B40, 0x0B47),
+};
+
+} // namespace
+
+bool IsForwardedByWebTable(std::uint16_t id)
+{
+    for (const IdRange& range : ForwardedIds)
+        if (id >= range.first && id <= range.second)
+            return true;
+    return false;
+}
+
 void RegisterPanelFunctionsForWeb(RegistrationContext& c)
 {
     const Remote remote(c.remote);
-    RegisterUnder(c, {IdRange(0x0062, 0x0066), Id(0x0096), Id(0x0097), Id(0x00A4), IdRange(0x0B00, 0x0B03),
-                      IdRange(0x0B0E, 0x0B11), IdRange(0x0B1A, 0x0B25), IdRange(0x0B2E, 0x0B31),
-                      IdRange(0x0B40, 0x0B47)},
-                  remote);
+    for (const IdRange& range : ForwardedIds)
+        RegisterUnder(c, {range}, remote);
     RegisterUnder(c, {Id(0x00A5)}, ShowAboutRemote());
     struct Refused {
         IdRange ids;

@@ -32,5 +32,8 @@ struct ShowAboutRemote {
 
 // The panel's functions of a web table: forwarded or refused.
 void RegisterPanelFunctionsForWeb(RegistrationContext& c);
+// Whether a web table forwards the id to its runtime: the only ids a
+// runtime runs for a web process.
+bool IsForwardedByWebTable(std::uint16_t id);
 
 } // namespace SF

@@ -78,8 +78,9 @@ bool RpcClient::Execute(std::uint16_t id, const Param& first, const Param& secon
 {
     if (!client_) return false;
     std::vector<unsigned char> payload;
-    // Only the pointer's low bits travel: the other process never uses it.
-    const std::uint32_t buttonValue = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(button));
+    // Whether a button triggered the call; its address means nothing in the
+    // other process and is not sent.
+    const std::uint32_t buttonValue = button ? 1 : 0;
     if (!WriteRequest(id, first, second, buttonValue, value, caller, payload)) return false;
     Reply reply;
     ReplyWaiter waiter(reply);

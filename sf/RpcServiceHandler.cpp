@@ -1,5 +1,6 @@
 // The runtime process's side of the remote special functions.
 #include "sf/Factory.h"
+#include "sf/RemoteFunctions.h"
 
 #include "rpc/Exception.h"
 #include "rpc/MarshallReader.h"
@@ -90,19 +91,26 @@ bool RpcServiceHandler::Handle(int connection, Q2Q::Token token, boost::asio::co
 void RpcServiceHandler::Execute(int connection, std::uint32_t token, std::uint16_t id, const Param& first,
                                 const Param& second, Caller caller, std::int16_t value)
 {
-    SystemMessage::ClearCollected();
-    SystemMessage::StartCollecting();
-    bool result = false;
-    try {
-        result = table_ && table_->Execute(id, first, second, nullptr, caller, value);
-    } catch (...) {
-        SystemMessage::StopCollecting();
-        SystemMessage::ClearCollected();
-        throw;
+    // A web process has its runtime run only the functions its table
+    // forwards, for a button or a script; anything else is answered 0 and
+    // runs nothing.
+    const bool allowed = IsForwardedByWebTable(id) && (caller == Caller::Screen || caller == Caller::Script);
+    if (!allowed) {
+        KPN_LOG(kq::Logger::Log::Warning, "SpecialFunction")
+            << "A web process asked for special function " << id << " as caller " << unsigned(caller)
+            << "; refused\n";
     }
-    SystemMessage::StopCollecting();
-    const std::vector<SystemMessage::CollectedMessage> messages = SystemMessage::GetCollected();
-    SystemMessage::ClearCollected();
+    bool result = false;
+    std::vector<SystemMessage::CollectedMessage> messages;
+    {
+        const SystemMessage::ScopedCollecting collecting;
+        // The web process's operator learns that the function is not there
+        // for it, as for an id no table holds.
+        if (!allowed)
+            SpecialFunctions::ReportUnknownFunction(id);
+        result = allowed && table_ && table_->Execute(id, first, second, nullptr, caller, value);
+        messages = collecting.Messages();
+    }
     std::size_t size = 3;
     for (const SystemMessage::CollectedMessage& m : messages) size += 14 + m.text.size();
     try {

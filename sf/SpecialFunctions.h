@@ -50,6 +50,9 @@ public:
     // leaves the typed key out; set by the keyboard functions.
     void SetSecretEntryCheck(const boost::function<bool()>& check);
 
+    // "The function < 0x.... > is not supported !" for the id.
+    static void ReportUnknownFunction(std::uint16_t id);
+
     PendingConfirmation& GetPendingConfirmation() { return pending_; }
     const Table& GetCommands() const { return commands_; }
     const Table& GetPlcCommands() const { return plcCommands_; }
@@ -57,7 +60,6 @@ public:
 private:
     bool Run(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button, Caller caller,
              std::int16_t value, Completion& completion);
-    static void ReportUnknownFunction(std::uint16_t id);
     void Trace(std::uint16_t id, const Param& first, const Param& second) const;
 
     Table commands_;

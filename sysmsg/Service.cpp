@@ -248,6 +248,18 @@ const std::vector<CollectedMessage>& GetCollected() { return Service::Instance()
 
 void ClearCollected() { Service::Instance()->ClearCollected(); }
 
+ScopedCollecting::ScopedCollecting()
+{
+    ClearCollected();
+    StartCollecting();
+}
+
+ScopedCollecting::~ScopedCollecting()
+{
+    StopCollecting();
+    ClearCollected();
+}
+
 void SendToRemote(ID id, const std::string& text, Level level, Action action)
 {
     Service::Instance()->SendToRemote(id, text, level, action);

@@ -123,6 +123,18 @@ void Collect(ID id, const std::string& text, Level level, Action action);
 const std::vector<CollectedMessage>& GetCollected();
 void ClearCollected();
 
+// Collects the calling thread's messages for the life of a scope, from an
+// empty list; collecting stops and the list is emptied on every way out.
+class ScopedCollecting {
+public:
+    ScopedCollecting();
+    ~ScopedCollecting();
+    ScopedCollecting(const ScopedCollecting&) = delete;
+    ScopedCollecting& operator=(const ScopedCollecting&) = delete;
+    // What was collected so far.
+    std::vector<CollectedMessage> Messages() const { return GetCollected(); }
+};
+
 // Sends the message to the peer processes when a peer is set (see
 // rpc/sysmsg/RemoteLink.h); nothing otherwise.
 void SendToRemote(ID id, const std::string& text, Level level, Action action);

@@ -5,10 +5,16 @@
 // their own.
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
 #include <string>
 
 class Value;
+
+namespace Q2Q {
+class RpcClient;
+}
 
 namespace Usermanagement {
 
@@ -38,6 +44,11 @@ public:
     virtual void RunScript(int16_t number) = 0;
     // A runtime mode that serves web visualisation processes.
     virtual bool ServesWebProcesses() = 0;
+    // A web visualisation process: its users are a copy of its runtime's.
+    virtual bool IsWebProcess() { return false; }
+    // The process's link to its serving runtime or its web processes; null
+    // without one.
+    virtual boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() { return {}; }
     // 1 or more ascending, 0 descending, negative unsorted.
     virtual int32_t GetListSortMode() = 0;
 };

@@ -6,10 +6,16 @@
 #include "users/User.h"
 #include "users/UserDataBase.h"
 #include "users/UserDataFile.h"
+#include "users/rpc/Client.h"
+#include "users/rpc/Server.h"
+#include "users/rpc/ServiceHandlerKDX.h"
+#include "users/rpc/ServiceHandlerKVB.h"
 
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
 #include "userlog/UserLogger.h"
+
+#include <boost/make_shared.hpp>
 
 namespace Usermanagement {
 
@@ -106,11 +112,35 @@ bool LoginChecker::LogIn(User& user, bool notify)
     return true;
 }
 
-bool LoginCheckerKDX::AgeingStart(User& user, bool)
+LoginCheckerKDX::LoginCheckerKDX(const boost::shared_ptr<Q2Q::RpcClient>& rpc, bool serving)
 {
-    // Notifying web processes belongs to the user management RPC.
-    return UserDataFile::Instance().WriteAgeingDay(user);
+    if (!rpc)
+        return;
+    server_ = boost::make_shared<Rpc::Server>(rpc);
+    if (serving)
+        registration_.Bind(rpc, Rpc::ServiceId, boost::make_shared<Rpc::ServiceHandlerKDX>(server_));
 }
+
+LoginCheckerKDX::~LoginCheckerKDX() = default;
+
+bool LoginCheckerKDX::AgeingStart(User& user, bool notify)
+{
+    const bool written = UserDataFile::Instance().WriteAgeingDay(user);
+    if (written && notify && server_)
+        server_->AgeingStart(user.id, user.ageingDay);
+    return written;
+}
+
+LoginCheckerKVB::LoginCheckerKVB(const boost::shared_ptr<Q2Q::RpcClient>& rpc)
+    : client_(boost::make_shared<Rpc::Client>(rpc))
+{
+    if (rpc)
+        registration_.Bind(rpc, Rpc::ServiceId, boost::make_shared<Rpc::ServiceHandlerKVB>());
+}
+
+LoginCheckerKVB::~LoginCheckerKVB() = default;
+
+bool LoginCheckerKVB::AgeingStart(User& user, bool) { return client_->AgeingStart(user.id, user.ageingDay) != 0; }
 
 bool IsPasswordChangeRequired(User* user)
 {

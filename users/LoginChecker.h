@@ -3,11 +3,19 @@
 // writes the ageing day into the user data file.
 #pragma once
 
+#include "rpc/ServiceRegistration.h"
+
+#include <boost/shared_ptr.hpp>
+
 #include <string>
 
 namespace Usermanagement {
 
 class User;
+namespace Rpc {
+class Client;
+class Server;
+}
 
 class LoginChecker {
 public:
@@ -21,9 +29,31 @@ public:
     virtual bool LogIn(User& user, bool notify);
 };
 
+// The runtime's checker writes the ageing day into the user data file and,
+// asked to, tells the web processes. In a runtime that serves web
+// processes it keeps the user management service bound.
 class LoginCheckerKDX : public LoginChecker {
 public:
+    explicit LoginCheckerKDX(const boost::shared_ptr<Q2Q::RpcClient>& rpc = {}, bool serving = false);
+    ~LoginCheckerKDX() override;
     bool AgeingStart(User& user, bool notify) override;
+
+private:
+    boost::shared_ptr<Rpc::Server> server_;
+    Q2Q::ServiceRegistration registration_;
+};
+
+// A web process's checker asks the runtime to start the ageing, and keeps
+// the handler of the runtime's notifications bound.
+class LoginCheckerKVB : public LoginChecker {
+public:
+    explicit LoginCheckerKVB(const boost::shared_ptr<Q2Q::RpcClient>& rpc);
+    ~LoginCheckerKVB() override;
+    bool AgeingStart(User& user, bool notify) override;
+
+private:
+    boost::shared_ptr<Rpc::Client> client_;
+    Q2Q::ServiceRegistration registration_;
 };
 
 // Whether the user must change the password before working on (first

@@ -40,6 +40,12 @@ void Wipe(std::string& text)
     text.clear();
 }
 
+void LogoutIfCurrent(const User* user)
+{
+    if (user && UserDataBase::Exists() && UserDataBase::Instance().GetCurrentUser() == user)
+        Service::Instance().Logout(false, false);
+}
+
 Service& Service::Instance()
 {
     if (!Slot())
@@ -90,7 +96,15 @@ bool Service::SetCurrentUserText(const std::string& text)
 void Service::Init(EnvironmentAbs& environment, std::unique_ptr<LoginChecker> checker)
 {
     environment_ = &environment;
-    checker_ = checker ? std::move(checker) : std::unique_ptr<LoginChecker>(new LoginCheckerKDX);
+    // The old checker lets go of its service binding before the new one binds.
+    checker_.reset();
+    if (checker)
+        checker_ = std::move(checker);
+    else if (environment.IsWebProcess())
+        checker_.reset(new LoginCheckerKVB(environment.GetRpcClient()));
+    else
+        checker_.reset(new LoginCheckerKDX(environment.GetRpcClient(), environment.ServesWebProcesses()));
+    web_ = environment.IsWebProcess();
     UserDataBase::Instance().Init(environment);
     GroupTable::Instance();
     SetCurrentUserText(std::string());

@@ -100,6 +100,22 @@ private:
 // Overwrites a password's bytes, then empties it.
 void Wipe(std::string& text);
 
+// Wipes a password when the scope ends, however it ends.
+class ScopedWipe {
+public:
+    explicit ScopedWipe(std::string& text) : text_(text) {}
+    ~ScopedWipe() { Wipe(text_); }
+    ScopedWipe(const ScopedWipe&) = delete;
+    ScopedWipe& operator=(const ScopedWipe&) = delete;
+
+private:
+    std::string& text_;
+};
+
+// An operator logout (with its screen change) when the user is the one
+// logged in; nothing otherwise.
+void LogoutIfCurrent(const User* user);
+
 // Title of the change-password dialog; null (message 43) for one's own
 // password with nobody logged in.
 const std::string* PrepareChangePasswordTitle(const std::string& name, bool own);

@@ -140,6 +140,36 @@ bool MayChangeGroup(const User& user, const Group& group)
     return true;
 }
 
+bool PrepareNewPassword(User& user, const std::string& password, bool skip, PasswordBlock& block)
+{
+    if (!MayChangePassword(user, skip) || !IsPasswordLongEnough(password) || !FitsCipher(password))
+        return false;
+    if (!PasswordCipher::Encipher(user.encoding, password, block) &&
+        !(user.dynamicPassword && PasswordCipher::Encipher(1, password, block))) {
+        SystemMessage::Error("Failure: Cannot encipher password", kGoOn);
+        return false;
+    }
+    return IsNewPasswordDifferent(user, block, password);
+}
+
+bool IsNotInHistory(const User& user, const PasswordBlock& block, const std::string& password)
+{
+    bool result = true;
+    for (std::size_t j = 0; j < user.GetHistoryDepth(); ++j) {
+        const HistoryEntry entry = user.GetHistoryEntry(j);
+        if (entry.encoding == PasswordCipher::kUnusedEncoding)
+            break;
+        PasswordBlock compare = block;
+        if (entry.encoding != user.encoding && !PasswordCipher::Encipher(entry.encoding, password, compare))
+            continue;
+        if (PasswordCipher::CompareBlocks(entry.block, compare)) {
+            SystemMessage::NewPasswordInHistory(kGoOn);
+            result = false;
+        }
+    }
+    return result;
+}
+
 bool SetNewPassword(User& user, PasswordBlock& block, const std::string& password)
 {
     if (user.dynamicPassword) {

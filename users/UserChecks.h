@@ -26,6 +26,13 @@ bool IsActiveUser(const User& user);
 bool MayUnlockUser(const User& user);
 bool MayDeleteUser(const User& user, bool skip);
 bool MayChangeGroup(const User& user, const Group& group);
+// The checks of a password change before the history, in their order: may
+// change it, long enough, fits the cipher, differs from the current one;
+// block is the new password enciphered with the user's encoding.
+bool PrepareNewPassword(User& user, const std::string& password, bool skip, PasswordBlock& block);
+// The new password against the user's history slots, up to the first
+// unused one; each match raises message 41.
+bool IsNotInHistory(const User& user, const PasswordBlock& block, const std::string& password);
 
 // Stores a new password: into the tag of a dynamic-password user, else as
 // a block with encoding 1 (the previous one moves into the history). block

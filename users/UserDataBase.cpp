@@ -6,11 +6,15 @@
 #include "users/Service.h"
 #include "users/User.h"
 #include "users/UserStoreKDX.h"
+#include "users/UserStoreKVB.h"
+#include "users/rpc/Client.h"
+#include "users/rpc/Server.h"
 
 #include "project/values/Value.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/store/ValueManager.h"
 
+#include <boost/make_shared.hpp>
 #include <openssl/crypto.h>
 
 #include <fcntl.h>
@@ -61,7 +65,11 @@ UserDataBase::~UserDataBase()
 void UserDataBase::Init(EnvironmentAbs& environment)
 {
     environment_ = &environment;
-    store_.reset(new UserStoreKDX(*this));
+    const boost::shared_ptr<Q2Q::RpcClient> rpc = environment.GetRpcClient();
+    if (environment.IsWebProcess())
+        store_.reset(new UserStoreKVB(*this, boost::make_shared<Rpc::Client>(rpc)));
+    else
+        store_.reset(new UserStoreKDX(*this, rpc ? boost::make_shared<Rpc::Server>(rpc) : boost::shared_ptr<Rpc::Server>()));
 }
 
 void UserDataBase::SetStore(std::unique_ptr<UserStore> store) { store_ = std::move(store); }
@@ -120,7 +128,8 @@ bool UserDataBase::RemoveUserByName(const std::string& name)
         current_ = nullptr;
     delete found->second;
     users_.erase(found);
-    WriteDynamicPasswords();
+    if (!store_ || store_->KeepsUserFiles())
+        WriteDynamicPasswords();
     return true;
 }
 

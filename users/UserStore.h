@@ -29,6 +29,10 @@ public:
     virtual bool SetCurrentUserLanguage(uint8_t language, bool ignored, bool notify) = 0;
     virtual bool ChangeGroup(User& user, Group& group, bool skipChecks, bool notify) = 0;
     virtual bool CheckPasswordHistory(User& user, const PasswordBlock& block, const std::string& password) = 0;
+    // Whether this process keeps the user data file and the project's
+    // dynamic password section (the runtime does; a web process's copy
+    // does not).
+    virtual bool KeepsUserFiles() const { return true; }
 };
 
 } // namespace Usermanagement

@@ -8,6 +8,8 @@
 #include "users/UserChecks.h"
 #include "users/UserDataBase.h"
 #include "users/UserDataFile.h"
+#include "users/rpc/Server.h"
+#include "users/rpc/UserRecords.h"
 
 #include "sysmsg/SystemMessage.h"
 #include "userlog/UserLogger.h"
@@ -34,13 +36,20 @@ void CannotWrite() { SystemMessage::Error("Cannot write to user data file", kGoO
 
 uint32_t Today(UserDataBase& users) { return users.GetEnvironment() ? users.GetEnvironment()->Today() : 0; }
 
-// Erases a typed password when the operation is done with it.
-struct WipeOnExit {
-    std::string& text;
-    ~WipeOnExit() { Wipe(text); }
-};
-
 } // namespace
+
+UserStoreKDX::UserStoreKDX(UserDataBase& users, const boost::shared_ptr<Rpc::Server>& server)
+    : users_(users), server_(server)
+{
+}
+
+UserStoreKDX::~UserStoreKDX() = default;
+
+Rpc::Server* UserStoreKDX::Notified(bool notify) const
+{
+    EnvironmentAbs* env = users_.GetEnvironment();
+    return notify && server_ && env && env->ServesWebProcesses() ? server_.get() : nullptr;
+}
 
 bool UserStoreKDX::Load()
 {
@@ -95,9 +104,11 @@ void UserStoreKDX::RegisterBadLogin(User& user, bool lock, bool notify)
         LockUser(&user, true, notify);
         SystemMessage::AccountLockedAfterFailedLogins(kGoOn);
     }
+    if (Rpc::Server* server = Notified(notify))
+        server->RegisterBadLogins(user.id, user.badLogins, user.GetFlags());
 }
 
-bool UserStoreKDX::ResetBadLogins(User& user, bool)
+bool UserStoreKDX::ResetBadLogins(User& user, bool notify)
 {
     const uint8_t before = user.badLogins;
     user.badLogins = 0;
@@ -105,6 +116,8 @@ bool UserStoreKDX::ResetBadLogins(User& user, bool)
         user.badLogins = before;
         return false;
     }
+    if (Rpc::Server* server = Notified(notify))
+        server->ResetBadLogins(user.id);
     return true;
 }
 
@@ -125,10 +138,12 @@ bool UserStoreKDX::UnlockUser(User* user, bool skipChecks, bool notify)
     SystemMessage::UserUnlockSucceeded(user->name);
     if (UL::UserLogger* log = Log())
         log->LogUnlockUser(user->name);
+    if (Rpc::Server* server = Notified(notify))
+        server->UnlockUser(user->id);
     return true;
 }
 
-bool UserStoreKDX::LockUser(User* user, bool skipChecks, bool)
+bool UserStoreKDX::LockUser(User* user, bool skipChecks, bool notify)
 {
     if (!user)
         return false;
@@ -145,25 +160,34 @@ bool UserStoreKDX::LockUser(User* user, bool skipChecks, bool)
         SystemMessage::UserLockSucceeded(user->name);
     if (UL::UserLogger* log = Log())
         log->LogLockUser(user->name);
+    if (Rpc::Server* server = Notified(notify))
+        server->LockUser(user->id);
     return true;
 }
 
 bool UserStoreKDX::ChangePassword(User& user, std::string password, bool skipChecks)
 {
-    WipeOnExit wipe{password};
+    const ScopedWipe wipe(password);
     const int16_t script = users_.pendingScript;
     users_.pendingScript = -1;
-    if (!Checks::MayChangePassword(user, skipChecks) || !Checks::IsPasswordLongEnough(password) ||
-        !Checks::FitsCipher(password))
-        return false;
     PasswordBlock block;
-    if (!PasswordCipher::Encipher(user.encoding, password, block) &&
-        !(user.dynamicPassword && PasswordCipher::Encipher(1, password, block))) {
-        SystemMessage::Error("Failure: Cannot encipher password", kGoOn);
+    if (!Checks::PrepareNewPassword(user, password, skipChecks, block) || !CheckPasswordHistory(user, block, password))
         return false;
-    }
-    if (!Checks::IsNewPasswordDifferent(user, block, password) || !CheckPasswordHistory(user, block, password))
+    if (!StoreNewPassword(user, block, password))
         return false;
+    SystemMessage::PasswordChangeSucceeded(user.name);
+    if (UL::UserLogger* log = Log())
+        log->LogChangePassword(user.name);
+    if (script >= 0 && users_.GetEnvironment())
+        users_.GetEnvironment()->RunScript(script);
+    // The web processes learn every password change, whoever asked for it.
+    if (Rpc::Server* server = Notified(true))
+        server->ChangePassword(user.id, password);
+    return true;
+}
+
+bool UserStoreKDX::StoreNewPassword(User& user, PasswordBlock& block, const std::string& password)
+{
     const User before = user;
     if (!Checks::SetNewPassword(user, block, password))
         return false;
@@ -178,15 +202,11 @@ bool UserStoreKDX::ChangePassword(User& user, std::string password, bool skipChe
         CannotWrite();
         return false;
     }
-    SystemMessage::PasswordChangeSucceeded(user.name);
-    if (UL::UserLogger* log = Log())
-        log->LogChangePassword(user.name);
-    if (script >= 0 && users_.GetEnvironment())
-        users_.GetEnvironment()->RunScript(script);
     return true;
 }
 
-bool UserStoreKDX::CreateUser(const std::string& name, const std::string& password, Group* group, User*, bool)
+bool UserStoreKDX::CreateUser(const std::string& name, const std::string& password, Group* group, User* creator,
+                              bool notify)
 {
     if (name.empty()) {
         SystemMessage::UsernameEmpty(kGoOn);
@@ -196,7 +216,10 @@ bool UserStoreKDX::CreateUser(const std::string& name, const std::string& passwo
         SystemMessage::PasswordEmpty(kGoOn);
         return false;
     }
-    if (!group || !GroupTable::Instance().MayActOnGroup(users_.GetCurrentUser(), group, GroupTable::kCreate)) {
+    // A web process names the user logged in there; here it is the one
+    // logged in at the panel.
+    const User* acting = creator ? creator : users_.GetCurrentUser();
+    if (!group || !GroupTable::Instance().MayActOnGroup(acting, group, GroupTable::kCreate)) {
         SystemMessage::NoPermissionToCreateUserInGroup(group ? group->name : std::string(), kGoOn);
         return false;
     }
@@ -240,14 +263,17 @@ bool UserStoreKDX::CreateUser(const std::string& name, const std::string& passwo
         CannotWrite();
         return false;
     }
+    const Rpc::UserWireRecord record = Rpc::ToWireRecord(*user);
     users_.Insert(user.release());
     SystemMessage::UserCreateSucceeded(name);
     if (UL::UserLogger* log = Log())
         log->LogNewUser(name);
+    if (Rpc::Server* server = Notified(notify))
+        server->CreateUser(record, 1);
     return true;
 }
 
-bool UserStoreKDX::DeleteUser(const std::string& name, bool skipChecks, bool)
+bool UserStoreKDX::DeleteUser(const std::string& name, bool skipChecks, bool notify)
 {
     User* user = nullptr;
     if (!Checks::FindExistingUser(name, user) || !Checks::MayDeleteUser(*user, skipChecks))
@@ -265,27 +291,44 @@ bool UserStoreKDX::DeleteUser(const std::string& name, bool skipChecks, bool)
         if (moved[i] && moved[i] != user)
             moved[i]->id = renumbered[i].second;
     const std::string deleted = user->name;
+    const uint32_t id = user->id;
     if (!users_.RemoveUserByName(deleted))
         return false;
     SystemMessage::UserDeleteSucceeded(deleted);
     if (UL::UserLogger* log = Log())
         log->LogDeleteUser(deleted);
+    if (Rpc::Server* server = Notified(notify)) {
+        std::vector<Rpc::UserIdName> remaining;
+        for (const auto& entry : users_.GetUsers())
+            remaining.push_back(Rpc::UserIdName{entry.second->id, entry.second->name});
+        server->DeleteUser(id, remaining);
+    }
     return true;
 }
 
-bool UserStoreKDX::SetUserLanguage(User& user, uint8_t language, bool, bool)
+bool UserStoreKDX::SetUserLanguage(User& user, uint8_t language, bool, bool notify)
 {
     user.language = language;
-    return File().WriteLanguage(user);
+    const bool written = File().WriteLanguage(user);
+    Rpc::Server* server = Notified(notify);
+    if (written && server)
+        server->ChangeLanguage(user.id, language);
+    return written;
 }
 
-bool UserStoreKDX::SetCurrentUserLanguage(uint8_t language, bool ignored, bool notify)
+bool UserStoreKDX::SetCurrentUserLanguage(uint8_t language, bool, bool notify)
 {
     User* user = users_.GetCurrentUser();
-    return user && SetUserLanguage(*user, language, ignored, notify);
+    if (!user)
+        return false;
+    user->language = language;
+    const bool written = File().WriteLanguage(*user);
+    if (Rpc::Server* server = Notified(notify))
+        server->ChangeLanguage(user->id, language);
+    return written;
 }
 
-bool UserStoreKDX::ChangeGroup(User& user, Group& group, bool skipChecks, bool)
+bool UserStoreKDX::ChangeGroup(User& user, Group& group, bool skipChecks, bool notify)
 {
     if (!skipChecks && !Checks::MayChangeGroup(user, group))
         return false;
@@ -301,6 +344,8 @@ bool UserStoreKDX::ChangeGroup(User& user, Group& group, bool skipChecks, bool)
     SystemMessage::GroupChangeSucceeded(user.name);
     if (UL::UserLogger* log = Log())
         log->LogChangeGroup(user.name, group.id);
+    if (Rpc::Server* server = Notified(notify))
+        server->ChangeGroup(group.id, user.id);
     return true;
 }
 
@@ -309,20 +354,7 @@ bool UserStoreKDX::CheckPasswordHistory(User& user, const PasswordBlock& block, 
     if (users_.historyDepth == 0)
         return true;
     File().LoadHistory(user);
-    bool result = true;
-    for (std::size_t j = 0; j < user.GetHistoryDepth(); ++j) {
-        const HistoryEntry entry = user.GetHistoryEntry(j);
-        if (entry.encoding == PasswordCipher::kUnusedEncoding)
-            break;
-        PasswordBlock compare = block;
-        if (entry.encoding != user.encoding && !PasswordCipher::Encipher(entry.encoding, password, compare))
-            continue;
-        if (PasswordCipher::CompareBlocks(entry.block, compare)) {
-            SystemMessage::NewPasswordInHistory(kGoOn);
-            result = false;
-        }
-    }
-    return result;
+    return Checks::IsNotInHistory(user, block, password);
 }
 
 } // namespace Usermanagement

@@ -5,13 +5,21 @@
 
 #include "users/UserStore.h"
 
+#include <boost/shared_ptr.hpp>
+
 namespace Usermanagement {
 
 class UserDataBase;
+namespace Rpc {
+class Server;
+}
 
 class UserStoreKDX : public UserStore {
 public:
-    explicit UserStoreKDX(UserDataBase& users) : users_(users) {}
+    // server: where the changes go to the web processes while this runtime
+    // serves some; null tells nobody.
+    explicit UserStoreKDX(UserDataBase& users, const boost::shared_ptr<Rpc::Server>& server = {});
+    ~UserStoreKDX() override;
 
     bool Load() override;
     void RegisterBadLogin(User& user, bool lock, bool notify) override;
@@ -26,9 +34,16 @@ public:
     bool SetCurrentUserLanguage(uint8_t language, bool ignored, bool notify) override;
     bool ChangeGroup(User& user, Group& group, bool skipChecks, bool notify) override;
     bool CheckPasswordHistory(User& user, const PasswordBlock& block, const std::string& password) override;
+    // Stores a password already checked (the previous one moves into the
+    // history) and writes it; a write that fails leaves the old one valid.
+    bool StoreNewPassword(User& user, PasswordBlock& block, const std::string& password);
 
 private:
+    // The server when the change is to be told to the web processes.
+    Rpc::Server* Notified(bool notify) const;
+
     UserDataBase& users_;
+    boost::shared_ptr<Rpc::Server> server_;
 };
 
 } // namespace Usermanagement

@@ -1,6 +1,9 @@
 // The three parts of a process's web server as the web server record holds
 // them: the HTTP server with its service thread, the web API and MQTT
-// service, and the browser side of the web visualisation.
+// service, and the browser side of the web visualisation. They are the
+// interfaces of the libwebsockets server (web/server/LwsServer), of the JSON
+// tag interface with its MQTT client (web/api/ApiService) and of the web
+// visualisation's session handler.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +17,13 @@ public:
     // Tells the service thread to end and waits up to maxWaitMs for it;
     // true when it has ended.
     virtual bool Stop(uint32_t maxWaitMs) = 0;
-    // TLS certificate and key (empty without TLS) and the server's setting.
-    virtual void Configure(const std::string& certificate, const std::string& key, uint32_t setting) = 0;
+    // TLS certificate and key (empty without TLS) and whether plain HTTP is
+    // redirected to HTTPS (non-zero: yes).
+    virtual void Configure(const std::string& certificate, const std::string& key, uint32_t redirect) = 0;
+    // The port of the HTTP-to-HTTPS redirect (80 unless set).
+    virtual void SetRedirectPort(uint16_t) {}
+    // The largest request body a handler collects; a larger one is refused.
+    virtual void SetMaxRequestBody(uint32_t) {}
     // Serves the three document roots on the port; the visualisation
     // service, when there is one, gets its browser links.
     virtual bool Start(class VisuServiceAbs* visu, uint16_t port, const std::string& webRoot,
@@ -44,6 +52,10 @@ public:
         std::string fontsRoot;
     };
     virtual void Configure(const Settings& settings) = 0;
+    // The port on which the web visualisation processes reach the server (0:
+    // a free one); the server stores the port it really listens on.
+    virtual uint16_t GetDaemonLinkPort() const { return 0; }
+    virtual void SetDaemonLinkPort(uint16_t) {}
     // Starts with the visualisation configuration file; false when the
     // service cannot start.
     virtual bool Start(const std::string& configurationPath) = 0;

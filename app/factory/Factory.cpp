@@ -1,5 +1,7 @@
 #include "app/factory/Factory.h"
 
+#include "web/server/LwsServer.h"
+
 #include "alarm/ServiceAbs.h"
 #include "app/core/Module.h"
 #include "app/factory/HandshakeServices.h"
@@ -124,8 +126,9 @@ std::shared_ptr<HandshakeServices> Base::KeepHandshakeServices(const boost::func
 
 boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::ModuleAbs*()>& make) {
     if (!sfModule) sfModule.reset(make());
-    // The runtime's tables take the user functions.
-    if (!IsWebProcess()) Usermanagement::InstallUserFunctions();
+    // Every table takes the user functions: a web process runs them on its
+    // copy of the users.
+    Usermanagement::InstallUserFunctions();
     // Every table takes the functions of the list controls, the image
     // control and the media controls.
     InstallListFunctions();
@@ -189,13 +192,21 @@ bool ProjectHasScreen(ProjectAbs& project, std::uint16_t id) {
     return project.GetScreenTable().GetResourceList(id, count, offset);
 }
 
+bool Base::CreateWebServer(WebInterface::WebServerInstance& record, const WebInterface::WebSettings& settings) {
+    // A web visualisation process shows its serving runtime's screens; its
+    // web part is the process's web server object, not a server.
+    if (IsWebProcess()) return true;
+    return WebInterface::LwsServer::Create(record, settings);
+}
+
 std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs& project, RunnerGUI* runner) {
-    if (IsWebProcess()) return std::unique_ptr<Usermanagement::UserManagementAbs>(new Usermanagement::UserManagementNull);
     // The logout screen goes through the screen changer; the facade outlives
-    // the user management.
+    // the user management. A web process takes its users from its runtime,
+    // a serving runtime tells its web processes every change.
     std::function<bool(std::uint16_t)> exists = [&project](std::uint16_t id) { return ProjectHasScreen(project, id); };
+    const boost::shared_ptr<Q2Q::RpcClient> rpc = q2qModule ? q2qModule->GetRpcClient() : boost::shared_ptr<Q2Q::RpcClient>();
     return std::unique_ptr<Usermanagement::UserManagementAbs>(
-        new App::UserManagementRuntime(runner, std::make_shared<ScreenChanger>(exists)));
+        new App::UserManagementRuntime(runner, std::make_shared<ScreenChanger>(exists), rpc, IsWebProcess()));
 }
 
 namespace {

@@ -102,9 +102,11 @@ public:
     std::unique_ptr<ScriptManagerAbs> MakeScriptManager(ProjectAbs& project);
     std::unique_ptr<ScreenManagerAbs> CreateScreenManager(ProjectAbs& project) override;
     boost::shared_ptr<RunnerGUIImpl> CreateGuiRunner(ProjectAbs& project, const WindowPtr& window) override;
-    // A web visualisation process keeps a null one until its user store is built.
     std::unique_ptr<Usermanagement::UserManagementAbs> CreateUserManagement(ProjectAbs& project,
                                                                            RunnerGUI* runner) override;
+    // The libwebsockets server with the JSON tag interface; a web process
+    // makes none.
+    bool CreateWebServer(WebInterface::WebServerInstance& record, const WebInterface::WebSettings& settings) override;
     // The screen manager of the GUI runner made last; null while there is none.
     boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
     // The services of the GUI models; null until the first model is made.

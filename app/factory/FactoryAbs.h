@@ -76,6 +76,10 @@ namespace ThreadScheduler {
 class Handler;
 }
 } // namespace kpnlibc
+namespace WebInterface {
+class WebServerInstance;
+struct WebSettings;
+} // namespace WebInterface
 
 class ScriptManagerAbs;
 
@@ -127,6 +131,9 @@ public:
     // exists; it ends user management when destroyed.
     virtual std::unique_ptr<Usermanagement::UserManagementAbs> CreateUserManagement(ProjectAbs& project,
                                                                                    RunnerGUI* runner) = 0;
+    // Fills the web server record that the project load made, as the
+    // project's web settings ask; false when a part cannot be configured.
+    virtual bool CreateWebServer(WebInterface::WebServerInstance& record, const WebInterface::WebSettings& settings) = 0;
 };
 
 } // namespace Factory

@@ -20,6 +20,8 @@
 #include "recipe/PlcRecipeLoader.h"
 #include "app/factory/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
+#include "recipe/RecipeManagerKDX.h"
+#include "recipe/RecipeManagerKVB.h"
 #include "app/SplashScreen.h"
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"

@@ -20,6 +20,8 @@
 #include "utility/Log.h"
 #include "web/WebServerInstance.h"
 
+#include <boost/make_shared.hpp>
+
 namespace App {
 
 namespace {
@@ -60,8 +62,14 @@ bool ReadEvents(ProjectAbs& project, KPN::DeSer::SectionReader& reader, const st
     return !events || events->Deserialize(reader, header);
 }
 
-// The record of the web server; its parts are made by the web interface.
-void CreateWebServer(const WebInterface::ServerSettings&) { WebInterface::WebServerInstance::Create(); }
+// The record of the web server, which the mode's factory fills as the
+// project's web settings ask.
+void CreateWebServer(Factory::FactoryAbs* factory, const WebInterface::WebSettings& settings) {
+    WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+    if (factory && !factory->CreateWebServer(*record, settings)) {
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "The web server of the project cannot be set up.\n";
+    }
+}
 
 // The script section, read by the process's script manager (when its
 // factory makes one).
@@ -108,10 +116,10 @@ void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
     hooks.trace = tracing ? &trace : nullptr;
 }
 
-void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing)
+void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing, Factory::FactoryAbs* factory)
 {
     SetCommonLoadSteps(hooks, tracing);
-    hooks.createWebServer = &CreateWebServer;
+    hooks.createWebServer = [factory](const WebInterface::WebSettings& settings) { CreateWebServer(factory, settings); };
     hooks.readProjectTables = &ReadEvents;
     // The scripts come before any other reader of this step (the events use
     // them); the recipes and their start-up check come last.

@@ -10,12 +10,17 @@ struct ProjectLoadHooks;
 }
 }  // namespace KPN
 
+namespace Factory {
+class FactoryAbs;
+}
+
 namespace App {
 
 // tracing: the diagnostics trace is on (the program runs with -debug).
 void SetCommonLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing);
 // The common steps and the runtime's own: the web server the project asks
 // for.
-void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing);
+// With a factory, the web server's record is filled by it.
+void SetRuntimeLoadSteps(KPN::DeSer::ProjectLoadHooks& hooks, bool tracing, Factory::FactoryAbs* factory = nullptr);
 
 }  // namespace App

@@ -27,8 +27,9 @@ Usermanagement::PasswordTexts ReadPasswordTexts(const RuntimeSettings& settings)
     return texts;
 }
 
-UserEnvironment::UserEnvironment(ProjectAbs& project, RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens)
-    : project_(project), runner_(runner), screens_(std::move(screens))
+UserEnvironment::UserEnvironment(ProjectAbs& project, RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens,
+                                 const boost::shared_ptr<Q2Q::RpcClient>& rpc, bool webProcess)
+    : project_(project), runner_(runner), screens_(std::move(screens)), rpc_(rpc), webProcess_(webProcess)
 {
 }
 
@@ -84,8 +85,9 @@ void UserEnvironment::ChangeScreen(uint16_t screen)
 
 bool UserEnvironment::ServesWebProcesses() { return project_.IsWebRuntimeMode(); }
 
-UserManagementRuntime::UserManagementRuntime(RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens)
-    : runner_(runner), screens_(std::move(screens))
+UserManagementRuntime::UserManagementRuntime(RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens,
+                                             const boost::shared_ptr<Q2Q::RpcClient>& rpc, bool webProcess)
+    : runner_(runner), screens_(std::move(screens)), rpc_(rpc), webProcess_(webProcess)
 {
 }
 
@@ -100,7 +102,7 @@ bool UserManagementRuntime::Initialize(ProjectAbs& project, uint32_t)
 {
     if (const ConfigAbs* config = project.GetConfiguration())
         Usermanagement::PasswordCipher::SetTexts(ReadPasswordTexts(config->GetSettings()));
-    environment_.reset(new UserEnvironment(project, runner_, screens_));
+    environment_.reset(new UserEnvironment(project, runner_, screens_, rpc_, webProcess_));
     return Usermanagement::StartUserManagement(*environment_);
 }
 

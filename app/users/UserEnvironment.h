@@ -27,8 +27,10 @@ Usermanagement::PasswordTexts ReadPasswordTexts(const RuntimeSettings& settings)
 class UserEnvironment : public Usermanagement::EnvironmentAbs {
 public:
     // runner and screens may be null: no language change, timers or screen
-    // change then.
-    UserEnvironment(ProjectAbs& project, RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens);
+    // change then. rpc: the process's link to its runtime (web process) or
+    // to its web processes; null in a plain runtime.
+    UserEnvironment(ProjectAbs& project, RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens,
+                    const boost::shared_ptr<Q2Q::RpcClient>& rpc = {}, bool webProcess = false);
 
     std::string GetProjectText(uint32_t id) override;
     std::string GetBuiltInText(int32_t id) override;
@@ -48,26 +50,34 @@ public:
     // The script a password change asks for, through the process's script manager.
     void RunScript(int16_t number) override;
     bool ServesWebProcesses() override;
+    bool IsWebProcess() override { return webProcess_; }
+    boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() override { return rpc_; }
     int32_t GetListSortMode() override { return 1; }
 
 private:
     ProjectAbs& project_;
     RunnerGUI* runner_;
     std::shared_ptr<ScreenChangerAbs> screens_;
+    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    bool webProcess_;
 };
 
-// The runtime's user management: reads the project's user sections, loads
-// the users of the user data file and resolves the dynamic passwords;
-// destroying it logs out, writes the user tags and ends user management.
+// The user management of a process: reads the project's user sections,
+// loads the users (from the user data file in a runtime, from the serving
+// runtime in a web process) and resolves the dynamic passwords; destroying
+// it logs out, writes the user tags and ends user management.
 class UserManagementRuntime : public Usermanagement::UserManagementAbs {
 public:
-    UserManagementRuntime(RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens);
+    UserManagementRuntime(RunnerGUI* runner, std::shared_ptr<ScreenChangerAbs> screens,
+                          const boost::shared_ptr<Q2Q::RpcClient>& rpc = {}, bool webProcess = false);
     ~UserManagementRuntime() override;
     bool Initialize(ProjectAbs& project, uint32_t userTable) override;
 
 private:
     RunnerGUI* runner_;
     std::shared_ptr<ScreenChangerAbs> screens_;
+    boost::shared_ptr<Q2Q::RpcClient> rpc_;
+    bool webProcess_;
     std::unique_ptr<UserEnvironment> environment_;
 };
 

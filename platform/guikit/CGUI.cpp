@@ -67,15 +67,45 @@ void CGUI::DrawObject(CGUIObject* object, const CGUIRect& clip) {
     CGUIRect area = object->GetAbsRect().Intersect(clip);
     if (!area.IsComprehensive()) return;
     CGfxWrap* gfx = CGfxWrap::Instance();
+    // Restored on the way out, also when a draw throws.
+    struct Drawn {
+        CGUI& gui;
+        const CGUIObject* object;
+        CGUIRect area;
+        ~Drawn() {
+            gui.m_drawnObject = object;
+            gui.m_drawnArea = area;
+        }
+    } outer{*this, m_drawnObject, m_drawnArea};
+    m_drawnObject = object;
+    m_drawnArea = area;
     gfx->SetCliprect(area);
     object->DoDraw();
     if (object->IsCompositeObject()) {
         CGUICompositeObject* composite = static_cast<CGUICompositeObject*>(object);
         // Children may change the list while drawing; walk by index.
         for (unsigned i = 0; i < composite->GetNumberOfChildren(); ++i) DrawObject(composite->GetChild(i), area);
+        m_drawnObject = object;
+        m_drawnArea = area;
         gfx->SetCliprect(area);
     }
     object->DoPostDraw();
+}
+
+bool CGUI::KeepsInvalidationWhileDrawing(const CGUIObject* object, CGUIRect& rect) const {
+    if (!m_drawnObject || !object) return true;
+    const CGUIObject* top = object;
+    bool withinDrawn = false;
+    for (const CGUIObject* o = object; o; o = o->GetParent()) {
+        if (o == m_drawnObject) withinDrawn = true;
+        top = o;
+    }
+    if (top != this) return false;
+    if (!withinDrawn) return true;
+    // What the drawn object's ancestors clip away never shows.
+    for (const CGUIObject* o = m_drawnObject; o; o = o->GetParent()) rect = rect.Intersect(o->GetAbsRect());
+    if (!rect.IsComprehensive()) return false;
+    return !(rect.Intersect(m_drawnArea) == rect);
 }
 
 CGUIObject* CGUI::GetObjectAt(const eC_Value& absX, const eC_Value& absY) {

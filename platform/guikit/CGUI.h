@@ -68,6 +68,16 @@ public:
     // Called after every drawn frame (screenshots, tests).
     void SetFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
 
+    // Whether an object's invalidation of rect, made while the tree is being
+    // drawn, still needs a frame, and of which part (rect is narrowed to
+    // it). Drawing never invalidates what it draws: an object that changes
+    // itself or its children while it is drawn is drawn with that change
+    // now, and objects outside the tree (helpers that draw rows and cells)
+    // are not on screen. Anything else, and the part of the object that
+    // this frame does not draw, is kept.
+    bool KeepsInvalidationWhileDrawing(const CGUIObject* object, CGUIRect& rect) const;
+    bool IsDrawing() const { return m_drawnObject != nullptr; }
+
 private:
     void DrawObject(CGUIObject* object, const CGUIRect& clip);
     bool Deliver(CGUIObject* start, const std::function<bool(CGUIObject*)>& handler);
@@ -84,4 +94,7 @@ private:
     std::vector<CGUICompositeObject*> m_modal;
     std::vector<CGUIObject*> m_popups;
     std::function<void()> m_frameHook;
+    // The object whose drawing is under way and the part of it this frame draws.
+    const CGUIObject* m_drawnObject = nullptr;
+    CGUIRect m_drawnArea;
 };

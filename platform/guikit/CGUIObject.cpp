@@ -113,7 +113,10 @@ bool CGUIObject::RequestFocus() {
 void CGUIObject::InvalidateArea() const {
     CGfxWrap* gfx = CGfxWrap::Instance();
     if (!gfx || !IsVisibleOnScreen()) return;
-    gfx->InvalidateRect(GetAbsRect());
+    CGUIRect rect = GetAbsRect();
+    CGUI* gui = CGUI::Instance();
+    if (gui && gui->IsDrawing() && !gui->KeepsInvalidationWhileDrawing(this, rect)) return;
+    gfx->InvalidateRect(rect);
 }
 
 void CGUIObject::DrawFilledRect(GUIColor_t color) const {

@@ -14,11 +14,15 @@ void CGUIText::SetTextString(const eC_String& text) {
 }
 
 void CGUIText::SetFont(FontResource_t font) {
+    if (font == m_font) return;
     m_font = font;
     if (m_owner) m_owner->InvalidateArea();
 }
 
 void CGUIText::SetTextColor(GUIColor_t standard, GUIColor_t highlighted, GUIColor_t pressed, GUIColor_t grayedOut) {
+    if (standard == m_colors[STATE_STANDARD] && highlighted == m_colors[STATE_HIGHLIGHTED] &&
+        pressed == m_colors[STATE_PRESSED] && grayedOut == m_colors[STATE_GRAYED_OUT])
+        return;
     m_colors[STATE_STANDARD] = standard;
     m_colors[STATE_HIGHLIGHTED] = highlighted;
     m_colors[STATE_PRESSED] = pressed;
@@ -27,12 +31,14 @@ void CGUIText::SetTextColor(GUIColor_t standard, GUIColor_t highlighted, GUIColo
 }
 
 void CGUIText::SetAligned(int horizontal, int vertical) {
+    if (horizontal == m_hAlign && vertical == m_vAlign) return;
     m_hAlign = horizontal;
     m_vAlign = vertical;
     if (m_owner) m_owner->InvalidateArea();
 }
 
 void CGUIText::SetWordWrap(bool on) {
+    if (on == m_wordWrap) return;
     m_wordWrap = on;
     if (m_owner) m_owner->InvalidateArea();
 }

@@ -23,7 +23,9 @@ void CGfxWrap::SetScreenSize(unsigned width, unsigned height) {
 void CGfxWrap::InvalidateRect(const CGUIRect& rect) {
     CGUIRect screen(0, 0, eC_FromInt(static_cast<int>(m_width)), eC_FromInt(static_cast<int>(m_height)));
     CGUIRect r = rect.Intersect(screen);
-    if (r.IsComprehensive()) m_invalid = m_invalid.Union(r);
+    if (!r.IsComprehensive()) return;
+    if (m_drawing) ++m_invalidatedWhileDrawing;
+    m_invalid = m_invalid.Union(r);
 }
 
 bool CGfxWrap::Refresh(const std::function<void(const CGUIRect&)>& drawTree) {
@@ -31,7 +33,14 @@ bool CGfxWrap::Refresh(const std::function<void(const CGUIRect&)>& drawTree) {
     CGUIRect area = FrameArea(m_invalid);
     m_invalid = CGUIRect();
     StartFrame(area);
-    drawTree(area);
+    {
+        m_drawing = true;
+        struct Done {
+            bool& drawing;
+            ~Done() { drawing = false; }
+        } done{m_drawing};
+        drawTree(area);
+    }
     EndFrame();
     ++m_frames;
     return true;

@@ -74,6 +74,10 @@ public:
 
     // Frames drawn so far.
     unsigned GetFrameCount() const { return m_frames; }
+    // Invalidations made while a frame was being drawn. Drawing must never
+    // invalidate what it draws: each one costs a frame more, and one that
+    // recurs keeps the GUI thread from ever resting.
+    unsigned GetInvalidationsWhileDrawing() const { return m_invalidatedWhileDrawing; }
 
     // Reads the last drawn frame back, RGBA top row first.
     virtual bool ReadFrame(CGUIImageData& out);
@@ -93,4 +97,6 @@ protected:
 private:
     CGUIRect m_invalid;
     unsigned m_frames = 0;
+    bool m_drawing = false;
+    unsigned m_invalidatedWhileDrawing = 0;
 };

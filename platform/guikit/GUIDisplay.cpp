@@ -61,8 +61,40 @@ bool GUIDisplay::Open() {
     }
     m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     m_open = true;
-    wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, 5);
+    if (m_driver == "x11" || m_driver == "wayland") {
+        // These drivers block on their display connection, so the GUI thread
+        // sleeps until input comes or another thread posts to it; polling
+        // the display every few milliseconds would keep an idle panel busy.
+        m_wakeEvent = SDL_RegisterEvents(1);
+        wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, 5);
+        if (m_wakeEvent != static_cast<uint32_t>(-1))
+            wince::SetInputWait([](DWORD ms) { return GUIDisplay::Instance().WaitForInput(ms); },
+                                [] { GUIDisplay::Instance().WakeInputWait(); });
+    } else {
+        // Off screen no input comes from outside: the display's own events
+        // are taken whenever the thread wakes.
+        wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, INFINITE);
+    }
     return true;
+}
+
+bool GUIDisplay::WaitForInput(DWORD milliseconds) {
+    {
+        // Without a window SDL would poll instead of waiting.
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_windows.empty()) return false;
+    }
+    const int timeout = milliseconds == INFINITE || milliseconds > 0x7FFFFFFF ? -1 : static_cast<int>(milliseconds);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+    return true;
+}
+
+void GUIDisplay::WakeInputWait() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = m_wakeEvent;
+    SDL_PushEvent(&event);
 }
 
 bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int y, int width, int height) {

@@ -36,6 +36,11 @@ public:
 
     // Turns pending display input into posted messages.
     void Pump();
+    // Blocks until display input comes (and turns it into a message), the
+    // wake below or the time passes; false without a window to wait on.
+    bool WaitForInput(DWORD milliseconds);
+    // Ends WaitForInput from any thread.
+    void WakeInputWait();
     // Translates one SDL event into a posted message; false when it has no
     // meaning for the windows. Public for tests.
     bool Translate(const SDL_Event& event);
@@ -53,6 +58,7 @@ private:
     bool m_leftDown = false;
     bool m_rightDown = false;
     std::string m_driver;
+    uint32_t m_wakeEvent = 0;
     mutable std::mutex m_lock;
     std::map<HWND, SDL_Window*> m_windows;
 };

@@ -202,6 +202,31 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   const wince::WaitSource source = [&](Clock::time_point& wake) { return queue->HasInput(wake, wakeMask); };
   for (;;) {
     wince::RunInputPump();
+    if (objects.empty() && wince::HasInputWait()) {
+      // Only the queue and the display matter: block in the display's own
+      // wait, which other threads end by changing the queue.
+      Clock::time_point wake = deadline;
+      Clock::time_point now;
+      {
+        std::lock_guard<std::mutex> guard(wince::KernelLock());
+        if (queue->HasInput(wake, wakeMask)) return WAIT_OBJECT_0;
+        now = Clock::now();
+        if (now >= deadline) return WAIT_TIMEOUT;
+        queue->ArmWake();
+      }
+      DWORD block = INFINITE;
+      if (wake != Clock::time_point::max()) {
+        // Rounded up: waking before the time only to wait again costs a pass.
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(wake - now).count();
+        block = static_cast<DWORD>((left + 999) / 1000);
+      }
+      const bool waited = wince::RunInputWait(block);
+      {
+        std::lock_guard<std::mutex> guard(wince::KernelLock());
+        queue->DisarmWake();
+      }
+      if (waited) continue;
+    }
     DWORD slice = milliseconds;
     if (milliseconds != INFINITE) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

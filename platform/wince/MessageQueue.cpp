@@ -52,20 +52,33 @@ struct Pump {
   std::function<void()> listener;
   std::function<void()> pump;
   DWORD pollMs = 5;
+  std::function<bool(DWORD)> wait;
 };
 thread_local Pump t_pump;
 
 }  // namespace
 
-void MessageQueue::Post(const MSG& msg) {
-  m_posted.push_back(msg);
+void MessageQueue::Wake() {
+  if (!m_wakeArmed) return;
+  // Once is enough until the thread waits again.
+  m_wakeArmed = false;
+  m_wake();
 }
 
-void MessageQueue::Send(SentMessage* sent) { m_sent.push_back(sent); }
+void MessageQueue::Post(const MSG& msg) {
+  m_posted.push_back(msg);
+  Wake();
+}
+
+void MessageQueue::Send(SentMessage* sent) {
+  m_sent.push_back(sent);
+  Wake();
+}
 
 void MessageQueue::Quit(int code) {
   m_quit = true;
   m_quitCode = code;
+  Wake();
 }
 
 SentMessage* MessageQueue::TakeSent() {
@@ -140,6 +153,7 @@ UINT_PTR MessageQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC
       for (Timer& timer : m_timers) {
         if (!timer.window && timer.id == id) {
           timer = Timer{nullptr, id, elapse, proc, due};
+          Wake();
           return id;
         }
       }
@@ -158,15 +172,18 @@ UINT_PTR MessageQueue::SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC
       }
     }
     m_timers.push_back(Timer{nullptr, fresh, elapse, proc, due});
+    Wake();
     return fresh;
   }
   for (Timer& timer : m_timers) {
     if (timer.window == window && timer.id == id) {
       timer = Timer{window, id, elapse, proc, due};
+      Wake();
       return id ? id : 1;
     }
   }
   m_timers.push_back(Timer{window, id, elapse, proc, due});
+  Wake();
   return id ? id : 1;
 }
 
@@ -193,6 +210,7 @@ void MessageQueue::ForgetWindow(HWND window) {
 
 void MessageQueue::Close() {
   m_closed = true;
+  Wake();
   m_posted.clear();
   m_timers.clear();
   for (SentMessage* sent : m_sent) sent->done = true;
@@ -223,6 +241,18 @@ void SetInputPump(std::function<void()> pump, DWORD pollMs) {
   t_pump.pollMs = pollMs == 0 ? 1 : pollMs;
   CurrentQueue();
 }
+
+void SetInputWait(std::function<bool(DWORD)> wait, std::function<void()> wake) {
+  MessageQueuePtr queue = CurrentQueue();
+  std::lock_guard<std::mutex> guard(KernelLock());
+  t_pump.wait = wait && wake ? std::move(wait) : nullptr;
+  queue->DisarmWake();
+  queue->SetWake(t_pump.wait ? std::move(wake) : nullptr);
+}
+
+bool RunInputWait(DWORD milliseconds) { return t_pump.wait && t_pump.wait(milliseconds); }
+
+bool HasInputWait() { return static_cast<bool>(t_pump.wait); }
 
 void RunInputPump() {
   if (t_pump.pump) t_pump.pump();

@@ -55,6 +55,13 @@ class MessageQueue {
   void Close();
   bool IsClosed() const { return m_closed; }
 
+  // A thread that blocks in its display library's wait (SetInputWait) is
+  // woken there by this function, called from the thread that changes the
+  // queue, while the wait is armed.
+  void SetWake(std::function<void()> wake) { m_wake = std::move(wake); }
+  void ArmWake() { m_wakeArmed = static_cast<bool>(m_wake); }
+  void DisarmWake() { m_wakeArmed = false; }
+
  private:
   DWORD m_threadId;
   std::deque<MSG> m_posted;
@@ -63,6 +70,11 @@ class MessageQueue {
   bool m_quit = false;
   int m_quitCode = 0;
   bool m_closed = false;
+  std::function<void()> m_wake;
+  bool m_wakeArmed = false;
+
+  // Ends an armed display wait: the queue has something new.
+  void Wake();
 };
 
 typedef std::shared_ptr<MessageQueue> MessageQueuePtr;
@@ -75,6 +87,7 @@ MessageQueuePtr QueueOfThread(DWORD threadId);
 // A function that the thread calls before it looks at its queue and, while
 // it waits for messages, every pollMs milliseconds (for example to turn
 // events of a display library into posted messages).
+// INFINITE: the pump runs only when the thread wakes for other reasons.
 void SetInputPump(std::function<void()> pump, DWORD pollMs = 5);
 void RunInputPump();
 // A second function that runs with the pump (after it): another event
@@ -82,5 +95,16 @@ void RunInputPump();
 // wakes the thread's main loop when it has some. Empty: none.
 void SetPumpListener(std::function<void()> listener);
 DWORD InputPumpInterval();
+
+// A display library that can block until its own input comes: the thread's
+// message wait then blocks in wait (at most the given milliseconds, or
+// without limit for INFINITE) instead of running the pump every pollMs, and
+// another thread that changes the queue ends that wait through wake (any
+// thread may call it). wait returns false when it cannot block now; the
+// message wait then polls as before. Null functions remove the wait.
+void SetInputWait(std::function<bool(DWORD)> wait, std::function<void()> wake);
+// False when the thread has no such wait or it could not block.
+bool RunInputWait(DWORD milliseconds);
+bool HasInputWait();
 
 }  // namespace wince

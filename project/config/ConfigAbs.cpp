@@ -72,6 +72,11 @@ std::string ConfigAbs::GetOpenDefaultPrinter() const {
 }
 uint32_t ConfigAbs::GetRpcResponseTimeout() const { return m_settings.GetUnsigned("Q2Q.RpcResponseTimeout", 1000); }
 uint32_t ConfigAbs::GetKVBMemoryThreshold() const { return m_settings.GetUnsigned("Web.KVBMemoryThreshold", 20); }
+uint16_t ConfigAbs::GetWebRedirectPort() const {
+  const uint32_t port = m_settings.GetUnsigned("Web.RedirectPort", 80);
+  return port <= 0xFFFF ? uint16_t(port) : uint16_t(80);
+}
+uint32_t ConfigAbs::GetWebMaxRequestBody() const { return m_settings.GetUnsigned("Web.MaxRequestBody", 1048576); }
 uint32_t ConfigAbs::GetWebcamTimeout() const { return m_settings.GetUnsigned("General.WebcamTimeout", 10); }
 std::string ConfigAbs::GetWebcamCaFile() const { return m_settings.GetText("General.WebcamCaFile", ""); }
 bool ConfigAbs::GetPrefetchingAfterDataSync() const {

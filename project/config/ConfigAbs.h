@@ -81,6 +81,10 @@ class ConfigAbs : public ConversionSettingsAbs {
   virtual std::string GetOpenDefaultPrinter() const;
   virtual uint32_t GetRpcResponseTimeout() const;
   virtual uint32_t GetKVBMemoryThreshold() const;
+  // The port of the web server's redirect from HTTP to HTTPS.
+  virtual uint16_t GetWebRedirectPort() const;
+  // The largest request body, in bytes, that the web server takes.
+  virtual uint32_t GetWebMaxRequestBody() const;
   virtual uint32_t GetWebcamTimeout() const;
   // A file of further certificate authorities that HTTPS cameras may be
   // signed by (PEM); empty: the system's store alone.

@@ -29,6 +29,8 @@ const Known kKnownSettings[] = {
     {"Communication.TurnCommOffOnConnectFail", "false"},
     {"Q2Q.RpcResponseTimeout", "1000"},
     {"Web.KVBMemoryThreshold", "20"},
+    {"Web.RedirectPort", "80"},
+    {"Web.MaxRequestBody", "1048576"},
     {"General.WebcamTimeout", "10"},
     {"General.WebcamCaFile", ""},
     {"General.UseK8StringHandling", "false"},

@@ -101,7 +101,9 @@ std::string TagSetPrinter::Text(const TagSets& sets)
 
 void TagSetPrinter::Print(const TagSets& sets)
 {
-    if (!KPN::Utility::IsLogOutputOpen())
+    // Building the text of 100,000 tags costs more than reading them: only
+    // when the line is written.
+    if (!KPN::Utility::IsLogEnabled(kq::Logger::Log::Debug, "DeSer"))
         return;
     const std::string text = Text(sets);
     // Linux has no debugger output channel; the log carries the printout.

@@ -1,17 +1,18 @@
 #pragma once
 // What the project says about the process's web server: whether the JSON
-// tag interface, MQTT and the web visualisation are on, the web roots, and
-// the access model (tag tree with per-profile rights, profiles with their
-// derived keys).
+// tag interface, MQTT and the web visualisation are on, the web folder's
+// mount, and the hyp tag tree with its access profiles. The load fills one
+// record and hands it to the web server's creator, which keeps the tree.
+//
+// The project format's names for these fields: "interface on" is apiEnabled,
+// "first web root" defaultDocument, "second web root" mountPoint (in use:
+// mountEnabled), the "access model" (node map and profile map) the tag tree.
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/unordered_map.hpp>
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <vector>
 
 class ProjectAbs;
 
@@ -24,36 +25,24 @@ class StringMap;
 
 namespace WebInterface {
 
-struct HypTagTree {
-    std::uint32_t value = 0;
-    std::uint32_t id = 0;
-    std::uint32_t parent = 0xFFFFFFFF;
-    std::vector<bool> firstRights;
-    std::vector<bool> secondRights;
-    std::vector<std::uint32_t> children;
-};
+class HypTagTree;
 
-struct HypProfile {
-    std::uint32_t number = 0;
-    std::string name;
-    std::vector<std::uint8_t> key;   // 16 bytes
-    std::vector<std::uint8_t> salt;  // 16 bytes
-};
+struct WebSettings {
+    // With an empty tag tree, which the load fills.
+    WebSettings();
 
-struct AccessModel {
-    std::map<std::uint32_t, HypTagTree> tree;
-    boost::unordered_map<std::string, HypProfile> profiles;
-};
-
-struct ServerSettings {
-    bool interfaceOn = false;
-    bool mqttOn = false;
-    bool webVisualisationOn = false;
-    bool secondRootInUse = false;
+    // At least one access profile, or MQTT.
+    bool apiEnabled = false;
+    bool mqttEnabled = false;
+    bool visuEnabled = false;
+    // Shared with the JSON tag interface, which outlives the record.
+    boost::shared_ptr<HypTagTree> tagTree;
+    // Texts of the project that begin with "/".
+    std::string defaultDocument;
+    std::string mountPoint;
+    bool mountEnabled = false;
+    // The runtime runs under the automated test (-atftest).
     bool atfTest = false;
-    std::string firstRoot;
-    std::string secondRoot;
-    boost::shared_ptr<AccessModel> accessModel{new AccessModel()};
 };
 
 }  // namespace WebInterface
@@ -64,12 +53,13 @@ namespace DeSer {
 // Reads the MQTT configuration sections (the tag services' reader).
 using MqttConfigurationReader = boost::function<bool(SectionReader&, const std::uint8_t*, ProjectAbs&)>;
 // Creates the process's web server with the settings.
-using WebServerCreator = boost::function<void(const WebInterface::ServerSettings&)>;
+using WebServerCreator = boost::function<void(const WebInterface::WebSettings&)>;
 
+// The tag tree and the profiles with their rights, into the settings' tree.
 bool ReadWebAccessRights(SectionReader& reader, const std::uint8_t* header, const StringMap& texts,
-                         WebInterface::ServerSettings& settings);
+                         WebInterface::WebSettings& settings);
 bool ReadWebServerSettings(SectionReader& reader, const std::uint8_t* header, ProjectAbs& project,
-                           const StringMap& texts, WebInterface::ServerSettings& settings,
+                           const StringMap& texts, WebInterface::WebSettings& settings,
                            const MqttConfigurationReader& readMqtt);
 // Creates the web server when anything of it is on; always true.
 bool SetUpWebServer(SectionReader& reader, const std::uint8_t* header, ProjectAbs& project, const StringMap& texts,

@@ -203,9 +203,10 @@ struct RecordedVisu : WebInterface::VisuServiceAbs {
 
 struct RecordedHttp : WebInterface::HttpServerAbs {
     bool Stop(uint32_t) override { return true; }
-    void Configure(const std::string& c, const std::string& k, uint32_t) override {
+    void Configure(const std::string& c, const std::string& k, uint32_t r) override {
         certificate = c;
         key = k;
+        redirect = r;
     }
     bool Start(WebInterface::VisuServiceAbs* v, uint16_t p, const std::string& first, const std::string& second,
                const std::string& fonts) override {
@@ -215,6 +216,7 @@ struct RecordedHttp : WebInterface::HttpServerAbs {
         return false;  // not looked at
     }
     std::string certificate, key, roots;
+    uint32_t redirect = 99;
     WebInterface::VisuServiceAbs* visu = nullptr;
     uint16_t port = 0;
 };
@@ -249,7 +251,9 @@ TEST(WebServerStart, NothingWithoutARecord) {
 TEST(WebServerStart, PartsGetTheirRootsPortsAndTlsPaths) {
     WebStart app;
     app.GiveQ2QModule();
+    app.Facade().SetWebTlsEnabled(1);
     app.Facade().SetWebTlsOption(1);
+    app.Facade().SetWebTimeSeconds(45);
     app.Facade().SetWebCertificateFile("certs/server.pem");
     app.Facade().SetWebKeyFile("/etc/key.pem");
     WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
@@ -265,6 +269,8 @@ TEST(WebServerStart, PartsGetTheirRootsPortsAndTlsPaths) {
     EXPECT_EQ("/data/line/appl//visu.cnf", visu->started);
     EXPECT_EQ("/data/line/certs/server.pem", http->certificate);
     EXPECT_EQ("/etc/key.pem", http->key);
+    // The redirect switch, not the web session time.
+    EXPECT_EQ(1u, http->redirect);
     EXPECT_EQ(visu.get(), http->visu);
     EXPECT_EQ(8443, http->port);
     EXPECT_EQ("/data/line/web|/data/line/www|/data/line/appl/fonts", http->roots);
@@ -274,11 +280,14 @@ TEST(WebServerStart, WithoutTlsThePathsStayEmptyAndAFailingVisualisationEndsWith
     WebStart app;
     app.GiveQ2QModule();
     app.Facade().SetWebCertificateFile("certs/server.pem");
+    // The redirect switch alone does not turn TLS on.
+    app.Facade().SetWebTlsOption(1);
     WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
     auto http = boost::make_shared<RecordedHttp>();
     record->httpServer = http;
     EXPECT_EQ(0, app.StartWebServer());
     EXPECT_EQ("", http->certificate);
+    EXPECT_EQ(1u, http->redirect);
 
     auto visu = boost::make_shared<RecordedVisu>();
     visu->starts = false;

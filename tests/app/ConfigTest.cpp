@@ -93,6 +93,8 @@ TEST_F(ConfigTest, SettingsDefaultsWhenFileMissing) {
   EXPECT_EQ(c->GetOverlapCheck(), 1u);
   EXPECT_EQ(c->GetRpcResponseTimeout(), 1000u);
   EXPECT_EQ(c->GetKVBMemoryThreshold(), 20u);
+  EXPECT_EQ(c->GetWebRedirectPort(), 80u);
+  EXPECT_EQ(c->GetWebMaxRequestBody(), 1048576u);
   EXPECT_EQ(c->GetWebcamTimeout(), 10u);
   EXPECT_FALSE(c->GetTurnCommOffOnConnectFail());
   EXPECT_FALSE(c->GetPrefetchingAfterDataSync());
@@ -112,6 +114,9 @@ TEST_F(ConfigTest, SettingsValuesConvertOrFallBack) {
     std::function<bool(const ConfigAbs&)> check;
   } cases[] = {
       {"[Performance]\nOverlapCheck=2\n", [](const ConfigAbs& c) { return c.GetOverlapCheck() == 2; }},
+      {"[Web]\nRedirectPort=8080\n", [](const ConfigAbs& c) { return c.GetWebRedirectPort() == 8080; }},
+      {"[Web]\nRedirectPort=70000\n", [](const ConfigAbs& c) { return c.GetWebRedirectPort() == 80; }},
+      {"[Web]\nMaxRequestBody=4096\n", [](const ConfigAbs& c) { return c.GetWebMaxRequestBody() == 4096; }},
       {"[Performance]\nOverlapCheck=2 ; two\n", [](const ConfigAbs& c) { return c.GetOverlapCheck() == 1; }},
       {"[General]\nBacklightVolatile=true\n", [](const ConfigAbs& c) { return c.GetBacklightVolatile(); }},
       {"[General]\nBacklightVolatile=1\n", [](const ConfigAbs& c) { return c.GetBacklightVolatile(); }},

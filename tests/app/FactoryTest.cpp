@@ -11,6 +11,8 @@
 #include "platform/scheduler/ThreadScheduler.h"
 #include "project/load/Factory.h"
 #include "recipe/RecipeManager.h"
+#include "recipe/RecipeManagerKDX.h"
+#include "recipe/RecipeManagerKVB.h"
 #include "render/ModelBase.h"
 #include "render/ModelNoGUI.h"
 #include "rpc/Module.h"

@@ -477,6 +477,13 @@ protected:
     std::vector<unsigned char> Key() const {
         return Q2Q::SessionKey::FromHex(env[1].substr(env[1].find('=') + 1)).Bytes();
     }
+    // Services are registered all through the boot: frames sent before its
+    // end may meet a service that is not there yet.
+    void WaitBooted(const std::string& logName) {
+        ASSERT_TRUE(AppTest::WaitFor(15000, [&] {
+            return ReadFile(LogPath(logName)).find("Boot finished") != std::string::npos;
+        })) << ReadFile(LogPath(logName));
+    }
     // Which of the ids the process's log reports as unknown.
     void ExpectRegistered(const std::string& logName, const std::vector<uint8_t>& registered,
                           const std::vector<uint8_t>& unknown) {
@@ -493,13 +500,21 @@ TEST_F(KdxServices, DaemonServesItsServiceIds) {
     WriteProject();
     KdxProcess& daemon = StartAndBoot({"-webdaemon", "-nogui", "-q2qport", "0"}, "daemon");
     ASSERT_TRUE(daemon.IsRunning()) << daemon.Stderr();
+    WaitBooted("daemon");
     RawPeer peer;
     ASSERT_TRUE(peer.Connect(ServerPort(daemon)));
     peer.Send(Key());
-    // Tags, special functions, communication emulation, recipes and graphs;
-    // no system-message service on this side.
-    peer.SendEmptyFrames({2, 3, 5, 7, 9, 6, 8});
-    ExpectRegistered("daemon", {2, 3, 5, 7, 9}, {6, 8});
+    // Tags, special functions, communication emulation, recipes, user
+    // management and graphs; no system-message service on this side.
+    peer.SendEmptyFrames({2, 3, 5, 7, 8, 9, 6});
+    ExpectRegistered("daemon", {2, 3, 5, 7, 8, 9}, {6});
+    // The empty frames of the special-function, recipe and user services
+    // were dropped with a line each; the runtime reads on.
+    const std::string log = ReadFile(LogPath("daemon"));
+    for (const char* dropped : {"A remote special-function request ended early", "Recipe request 0 ended early",
+                                "User management request 0 ended early"})
+        EXPECT_NE(std::string::npos, log.find(dropped)) << dropped;
+    EXPECT_TRUE(daemon.IsRunning());
     daemon.Terminate();
     EXPECT_EQ(0, daemon.Wait());
 }
@@ -515,12 +530,11 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     uint32_t token = 0;
     ASSERT_TRUE(runtime.AwaitRequest(4, token));
     runtime.Send(Fixtures::Q2QFrameWriter().U8(1).U16(0).Frame(1, token));
-    ASSERT_TRUE(AppTest::WaitFor(10000, [&] {
-        return ReadFile(LogPath("web")).find("[MTSTOP]: ReadProject") != std::string::npos;
-    }));
-    // Tags, system messages, communication emulation, recipes and graphs.
-    runtime.SendEmptyFrames({2, 5, 6, 7, 9, 3, 8});
-    ExpectRegistered("web", {2, 5, 6, 7, 9}, {3, 8});
+    WaitBooted("web");
+    // Tags, system messages, communication emulation, recipes, user
+    // management and graphs.
+    runtime.SendEmptyFrames({2, 5, 6, 7, 8, 9, 3});
+    ExpectRegistered("web", {2, 5, 6, 7, 8, 9}, {3});
     web.Terminate();
     EXPECT_EQ(0, web.Wait()) << web.Stderr() << ReadFile(LogPath("web"));
 }

@@ -2,9 +2,10 @@
 // processes: the input is what a peer sends after the key, read by the
 // stream reader and handed, frame by frame, to the runtime's own handlers —
 // the tag service over a few shared and one private tag, the alarm service
-// over a small alarm store, remote system messages and remote special
-// functions — with the work they post to the GUI thread run after each
-// input. Answers go to a transport that drops them. Every outcome but a
+// over a small alarm store, remote system messages, remote special
+// functions, recipes over one recipe of three elements and user management
+// over a user data file of three users — with the work they post to the GUI
+// thread run after each input. Answers go to a transport that drops them. Every outcome but a
 // crash, a buffer past the frame cap or an undefined operation is fine.
 #include "alarm/FlashHistoryAbs.h"
 #include "alarm/History.h"
@@ -14,11 +15,14 @@
 #include "project/values/NumericValue.h"
 #include "project/values/OptionalOwner.h"
 #include "project/values/StringValue.h"
+#include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeManagerKDX.h"
 #include "rpc/RpcClient.h"
 #include "rpc/ServiceHandlerCompletion.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/TransportAbs.h"
 #include "sf/Factory.h"
+#include "support/FuzzFiles.h"
 #include "support/StreamFeed.h"
 #include "rpc/sysmsg/RemoteLink.h"
 #include "rpc/sysmsg/RpcServiceHandler.h"
@@ -26,7 +30,14 @@
 #include "tags/rpc/Publishing.h"
 #include "tags/store/ValueManager.h"
 #include "tests/alarm/AlarmTestSupport.h"
+#include "tests/fixtures/RecipeFiles.h"
+#include "tests/fixtures/RecipeSectionWriter.h"
+#include "tests/fixtures/UserEnvironmentStub.h"
+#include "tests/fixtures/UserSectionWriter.h"
+#include "users/PasswordCipher.h"
+#include "users/UserManagement.h"
 #include "utility/FatalHandler.h"
+#include "utility/PathFunctions.h"
 #include "utility/ShutDownError.h"
 #include "utility/WorkQueue.h"
 
@@ -36,6 +47,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -67,6 +79,73 @@ public:
 private:
     Q2Q::detail::ServiceHandlerDispatcher& dispatcher_;
 };
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Two groups (the first may do everything to both) and three users.
+void WriteUserFiles()
+{
+    Fixtures::UserSectionWriter section;
+    for (std::uint16_t i = 0; i < 2; ++i) {
+        Fixtures::UserGroupSpec group;
+        group.id = i;
+        group.number = std::uint16_t(i + 1);
+        group.nameTextId = 1;
+        group.parameterFlags[2] = 1;
+        group.parameterValues[2] = 3;
+        group.rights = i == 0 ? 0x1F : 0;
+        group.actsOn = {0, 1};
+        group.rightsWords = {0xFFFFFFFFu};
+        section.groups.push_back(group);
+    }
+    section.polarity = 0;
+    WriteBytes(FuzzSupport::ScratchDir() + "users/appl/plant.kvp", section.BuildStandalone());
+    Fixtures::PwmWriter pwm;
+    pwm.users = {{"boss", "secret", 1, 0, 0, 0, 500, 0, {"older"}}, {"anna", "anna1", 1, 0, 0, 0, 0, 1, {}},
+                 {"carl", "carl1", 1, 0x08, 0, 3, 0, 1, {}}};
+    KPN::Utility::CreatePath(FuzzSupport::ScratchDir() + "users/data/");
+    KPN::Utility::CreatePath(FuzzSupport::ScratchDir() + "users/store/");
+    pwm.WriteTo(FuzzSupport::ScratchDir() + "users/data/plant.pwm");
+}
+
+// The recipe "Mix" of tags 1, 2 and 5 with four entries.
+RecipeManager::Environment RecipeEnvironment()
+{
+    const std::string dir = FuzzSupport::ScratchDir() + "recipes/";
+    Fixtures::RecipeElementFileSpec spec;
+    spec.version = 7;
+    spec.entryCount = 4;
+    spec.maxNameLength = 8;
+    spec.elements = {{"A", 1, 5, 255, 1}, {"B", 2, 8, 255, 2}, {"C", 5, 13, 255, 3}};
+    spec.dataLineLength = 2 + 9 + 12 + 7 + 21;
+    spec.headerLineLength = 2 + 9 + 2 + 2 + 2;
+    const std::vector<std::uint8_t> elements = Fixtures::RecipeElementFileBytes(spec);
+    Fixtures::WriteRecipeFiles(dir, "Mix", elements, elements,
+                               {"*\tMix     \tA\tB\tC\t", " \tOne     \t          1\t     2\t                    \t",
+                                " \tTwo     \t          3\t     4\tab                  \t",
+                                " \t        \t          0\t     0\t                    \t",
+                                "*\tFour    \t          7\t     8\tcd                  \t"});
+    RecipeManager::Environment environment;
+    environment.projectDirectory = [dir] { return dir; };
+    return environment;
+}
+
+std::unique_ptr<Recipe::RecipeDefinition> MixDefinition()
+{
+    Fixtures::RecipeRecordSpec spec;
+    spec.nameText = 1;
+    spec.folderText = 2;
+    spec.nameTag = 5;
+    const std::vector<std::uint8_t> record = Fixtures::RecipeRecordBytes(spec);
+    return std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
+        0, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
+        [](std::int32_t id) { return ValueManager::Instance()->GetValue(static_cast<std::uint32_t>(id)); }, 0));
+}
 
 struct NoDelete {
     void operator()(ValueStoreAbs*) const {}
@@ -115,6 +194,22 @@ struct Runtime {
 
         dispatcher.Register(SystemMessage::kRpcServiceId, boost::make_shared<SystemMessage::detail::RpcServiceHandler>());
         functions.reset(new SF::ModuleKDXDaemon(rpc));
+
+        // Recipes (service 7) and user management (service 8), bound by
+        // their own objects as in the runtime.
+        recipes.reset(new RecipeManagerKDX(RecipeEnvironment(), rpc));
+        recipes->AddRecipe(MixDefinition());
+        WriteUserFiles();
+        Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
+        // User management of the runtime, which serves web processes: its
+        // project and user data file in the scratch folder.
+        users.reset(new Fixtures::UserEnvironmentStub);
+        users->projectFile = FuzzSupport::ScratchDir() + "users/appl/plant.kvp";
+        users->projectFolder = FuzzSupport::ScratchDir() + "users/";
+        users->storageFolder = FuzzSupport::ScratchDir() + "users/store/";
+        users->serving = true;
+        users->rpc = rpc;
+        Usermanagement::StartUserManagement(*users);
     }
 
     Q2Q::detail::ServiceHandlerDispatcher dispatcher;
@@ -124,6 +219,8 @@ struct Runtime {
     AlarmTest::TagStore alarmTags;
     std::unique_ptr<Tag::ServicesKDXDaemon> tags;
     std::unique_ptr<SF::ModuleKDXDaemon> functions;
+    std::unique_ptr<RecipeManagerKDX> recipes;
+    std::unique_ptr<Fixtures::UserEnvironmentStub> users;
 };
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(ProjectLoadTest, RuntimeLoadReadsTheProjectTablesAndWritesItsTrace)
                                                            tags, KPN::DeSer::LoadMode::Runtime));
     parameters->hooks.trace = &trace;
     int webServers = 0;
-    parameters->hooks.createWebServer = [&](const WebInterface::ServerSettings&) { ++webServers; };
+    parameters->hooks.createWebServer = [&](const WebInterface::WebSettings&) { ++webServers; };
     ASSERT_TRUE(KPN::DeSer::LoadProject(*parameters, project)) << recorder->All();
 
     KPN::DeSer::ProjectTables& tables = project.GetProjectTables();

@@ -2,6 +2,7 @@
 
 #include "tests/project/ProjectLoadFixture.h"
 
+#include "project/web/HypTagTree.h"
 #include "project/web/WebServerSettings.h"
 
 using namespace ProjectTest;
@@ -12,18 +13,18 @@ class WebSettingsTest : public ProjectLoadTest {
 protected:
     // Loads the project and sets the web server up; the number of servers
     // created and the settings of the last one.
-    int SetUp(const Fixtures::ProjectWriter& w)
+    int SetUp(const Fixtures::ProjectWriter& w, KPN::DeSer::LoadMode mode = KPN::DeSer::LoadMode::Tool)
     {
-        EXPECT_TRUE(Load(w)) << recorder->All();
+        EXPECT_TRUE(Load(w, mode)) << recorder->All();
         int created = 0;
         KPN::DeSer::SetUpWebServer(file->GetReader(), file->GetHeader(), project, parameters->tagPart->GetTexts(),
-                                   KPN::DeSer::MqttConfigurationReader(), [&](const WebInterface::ServerSettings& s) {
+                                   KPN::DeSer::MqttConfigurationReader(), [&](const WebInterface::WebSettings& s) {
                                        ++created;
                                        settings = s;
                                    });
         return created;
     }
-    WebInterface::ServerSettings settings;
+    WebInterface::WebSettings settings;
 };
 
 TEST_F(WebSettingsTest, NothingOnCreatesNoServer)
@@ -36,9 +37,9 @@ TEST_F(WebSettingsTest, MqttAloneTurnsTheInterfaceOn)
     Fixtures::ProjectWriter w("web");
     w.SetMqtt(true);
     ASSERT_EQ(SetUp(w), 1);
-    EXPECT_TRUE(settings.interfaceOn);
-    EXPECT_TRUE(settings.mqttOn);
-    EXPECT_FALSE(settings.webVisualisationOn);
+    EXPECT_TRUE(settings.apiEnabled);
+    EXPECT_TRUE(settings.mqttEnabled);
+    EXPECT_FALSE(settings.visuEnabled);
 }
 
 TEST_F(WebSettingsTest, TreeAndProfileRights)
@@ -53,17 +54,50 @@ TEST_F(WebSettingsTest, TreeAndProfileRights)
     w.AddWebProfile(reader);
     w.AddWebProfile(writer);
     ASSERT_EQ(SetUp(w), 1);
-    const WebInterface::AccessModel& model = *settings.accessModel;
-    ASSERT_EQ(model.tree.size(), 3u);
-    EXPECT_EQ(model.tree.at(1).children, (std::vector<std::uint32_t>{2, 3}));
-    EXPECT_EQ(model.tree.at(2).firstRights, (std::vector<bool>{true, false}));
-    EXPECT_EQ(model.tree.at(2).secondRights, (std::vector<bool>{false, false}));
-    EXPECT_EQ(model.tree.at(3).firstRights, (std::vector<bool>{true, false}));
-    EXPECT_EQ(model.tree.at(3).secondRights, (std::vector<bool>{true, true}));
-    ASSERT_EQ(model.profiles.size(), 2u);
-    EXPECT_EQ(model.profiles.at("reader").key, std::vector<std::uint8_t>(16, 0xAA));
-    EXPECT_EQ(model.profiles.at("writer").number, 1u);
-    EXPECT_EQ(settings.firstRoot, "/");
+    const WebInterface::HypTagTree& tree = *settings.tagTree;
+    ASSERT_EQ(tree.GetNodes().size(), 3u);
+    EXPECT_EQ(tree.GetNodes().at(1).children, (std::vector<std::uint32_t>{2, 3}));
+    EXPECT_EQ(tree.GetNodes().at(2).readRights, (std::vector<bool>{true, false}));
+    EXPECT_EQ(tree.GetNodes().at(2).writeRights, (std::vector<bool>{false, false}));
+    EXPECT_EQ(tree.GetNodes().at(3).readRights, (std::vector<bool>{true, false}));
+    EXPECT_EQ(tree.GetNodes().at(3).writeRights, (std::vector<bool>{true, true}));
+    EXPECT_EQ(tree.GetNodes().at(2).tagId, 200);
+    EXPECT_TRUE(tree.GetNodes().at(1).parentId == WebInterface::HypTagNode::NoParent);
+    ASSERT_EQ(tree.GetProfiles().size(), 2u);
+    EXPECT_EQ(tree.GetProfiles().at("reader").keyHash, std::vector<std::uint8_t>(16, 0xAA));
+    EXPECT_EQ(tree.GetProfiles().at("reader").salt, std::vector<std::uint8_t>(16, 0x55));
+    EXPECT_EQ(tree.GetProfiles().at("writer").index, 1);
+    EXPECT_EQ(settings.defaultDocument, "/");
+}
+
+TEST_F(WebSettingsTest, TheWritersServerFieldsReachTheFacadeAndTheSettings)
+{
+    Fixtures::ProjectWriter w("web");
+    Fixtures::WebServerSpec web;
+    web.tls = true;
+    web.port = 8443;
+    web.auxiliaryPort = 8081;
+    web.certificate = "certs/server.pem";
+    web.key = "certs/server.key";
+    web.defaultDocument = "index.html";
+    web.mountPoint = "plant";
+    w.SetWebServer(web);
+    w.AddWebProfile(Fixtures::WebProfile::WithKey("op", "k1", {}));
+    ASSERT_EQ(SetUp(w, KPN::DeSer::LoadMode::Runtime), 1);
+    EXPECT_EQ(project.IsWebTlsEnabled(), 1);
+    EXPECT_EQ(project.GetWebTlsOption(), 1);
+    EXPECT_EQ(project.GetWebServerPort(), 8443);
+    EXPECT_EQ(project.GetWebAuxiliaryPort(), 8081);
+    EXPECT_EQ(project.GetWebCertificateFile(), "certs/server.pem");
+    EXPECT_EQ(project.GetWebKeyFile(), "certs/server.key");
+    EXPECT_TRUE(settings.apiEnabled);
+    EXPECT_EQ(settings.defaultDocument, "/index.html");
+    EXPECT_TRUE(settings.mountEnabled);
+    EXPECT_EQ(settings.mountPoint, "/plant");
+    // The stored hash is the key's, as the runtime checks it.
+    WebInterface::HypProfile op;
+    EXPECT_TRUE(settings.tagTree->CheckApiKey("op", "k1", op));
+    EXPECT_FALSE(settings.tagTree->CheckApiKey("op", "k2", op));
 }
 
 }  // namespace

@@ -98,6 +98,11 @@ protected:
     RecipeManager& Manager(bool nameRequired = false, bool uniqueNames = false,
                            std::vector<Fixtures::RecipeRangeSpec> ranges = {}) {
         manager.reset(new RecipeManager(Environment()));
+        AddMix(nameRequired, uniqueNames, ranges);
+        return *manager;
+    }
+    // Mix as the manager's recipe number 0.
+    void AddMix(bool nameRequired = false, bool uniqueNames = false, std::vector<Fixtures::RecipeRangeSpec> ranges = {}) {
         Fixtures::RecipeRecordSpec spec;
         spec.nameRequired = nameRequired;
         spec.uniqueNames = uniqueNames;
@@ -112,7 +117,6 @@ protected:
         auto tags = [this](std::int32_t id) { return store.GetValue(static_cast<std::uint32_t>(id)); };
         manager->AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(
             new Recipe::RecipeDefinition(0, record.data(), rangeBytes, texts, tags, 0)));
-        return *manager;
     }
 
     // One more recipe over Mix's files (id and number alike), with the

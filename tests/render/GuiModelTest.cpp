@@ -5,6 +5,7 @@
 #include "render/ModelGUI.h"
 #include "render/ModelNoGUI.h"
 #include "render/ModelWeb.h"
+#include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIGesture.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,26 @@ TEST_F(GuiModel, FirstBlockingWaitUsesOneHundredMilliseconds) {
     GUIMessageQueue::Instance().SetTimer(window->GetHandle(), 5, 0, nullptr);
     model.WaitForMessage(msg, 1000);
     EXPECT_EQ(model.GetStoredWait(), 10u);
+}
+
+// A work item that changes the screen (a value from the PLC) is drawn at
+// once: the step does not block for the stored wait then.
+TEST_F(GuiModel, WorkThatInvalidatesEndsTheStepWithoutBlocking) {
+    CGfxWrap gfx(100, 100);
+    Ux::ModelGUI model(window, services);
+    ASSERT_EQ(model.GetStoredWait(), 100u);
+    services.onWork = [&gfx] { gfx.InvalidateRect(CGUIRect(0, 0, eC_FromInt(10), eC_FromInt(10))); };
+    Msg msg;
+    DWORD start = GUIMessageQueue::GetTickCount();
+    EXPECT_FALSE(model.WaitForMessage(msg, 100));
+    EXPECT_LT(GUIMessageQueue::GetTickCount() - start, 50u);
+    // Without anything to draw it blocks as before.
+    services.onWork = nullptr;
+    gfx.ResetInvalidation();
+    start = GUIMessageQueue::GetTickCount();
+    ASSERT_TRUE(model.WaitForMessage(msg, 100));
+    EXPECT_GE(GUIMessageQueue::GetTickCount() - start, 90u);
+    EXPECT_EQ(msg.wParam, 666u);
 }
 
 TEST_F(GuiModel, EachStepDrainsTheWorkQueueAndRunsTheTickers) {

@@ -1,10 +1,11 @@
 // The GUI runner: periodic callbacks, the image table, text lookups and
-// language changes.
+// language changes, which redraw the screen.
 #include "GuiTestFakes.h"
 
 #include "platform/guikit/CGUIQuitCmd.h"
 #include "platform/guikit/CGUICommandHandler.h"
 #include "platform/guikit/CGUIResourceManager.h"
+#include "platform/guikit/CGfxWrap.h"
 #include "render/RunnerGUIImpl.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,19 @@ TEST_F(GuiRunner, SecondLanguageFileWinsForIdsInBoth) {
     EXPECT_EQ(*runner->GetText(1), "second");
     EXPECT_EQ(*runner->GetText(2), "only main");
     EXPECT_EQ(hooked, 2);
+}
+
+TEST_F(GuiRunner, LanguageChangeRedrawsTheWholeScreen) {
+    files["lang1.xml"].sections[0] = {{1, "one"}};
+    files["lang2.xml"].sections[0] = {{1, "two"}};
+    CGfxWrap gfx(window.GetWidth(), window.GetHeight());
+    ASSERT_TRUE(runner->ChangeLanguage(1, false));
+    gfx.ResetInvalidation();
+    // The same language redraws nothing; another one every text shown.
+    EXPECT_FALSE(runner->ChangeLanguage(1, false));
+    EXPECT_FALSE(gfx.IsInvalidated());
+    ASSERT_TRUE(runner->ChangeLanguage(2, false));
+    EXPECT_EQ(runner->GetAbsRect(), gfx.GetInvalidatedRect());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "render/Window.h"
 
 #include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ class GuiFakeServices : public Ux::MainLoopServices {
 public:
     uint32_t GetMilliseconds() override { return now; }
     void Sleep(uint32_t ms) override { sleeps.push_back(ms); }
-    void ProcessPendingWork() override { ++work; }
+    void ProcessPendingWork() override {
+        ++work;
+        if (onWork) onWork();
+    }
     void SetWorkQueueWindow(HWND w) override { workWindow = w; }
     bool IsBacklightOff() override { return backlightOff; }
     void SwitchBacklightOn() override { backlightOff = false; ++backlightOn; }
@@ -63,6 +67,7 @@ public:
     uint32_t now = 100000;
     std::vector<uint32_t> sleeps;
     int work = 0;
+    std::function<void()> onWork;
     HWND workWindow = nullptr;
     bool backlightOff = false;
     int backlightOn = 0;

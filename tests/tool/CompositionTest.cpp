@@ -25,6 +25,7 @@
 #include "recipe/RecipeManager.h"
 #include "render/ModelBase.h"
 #include "render/RendererModules.h"
+#include "rpc/Module.h"
 #include "rpc/ModuleAbs.h"
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
@@ -44,6 +45,8 @@
 #include "trend/GraphFactory.h"
 #include "users/UserManagement.h"
 #include "utility/ObjectAbs.h"
+#include "web/WebServerInstance.h"
+#include "project/web/WebServerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -69,19 +72,18 @@ namespace {
 // The subsystems that are not built yet. Each stays behind its interface with
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
-    "user management of web processes",
-    "web server, web visualisation and MQTT",
+    "web visualisation",
+    "MQTT",
 };
 
 // Which subsystem a null object of a type stands for, wherever it appears.
 const std::map<std::string, std::string> NullStandsFor = {
-    {"UserManagementNull", "user management of web processes"},
-    {"KavenoWebServerNull", "web server, web visualisation and MQTT"},
+    {"KavenoWebServerNull", "web visualisation"},
 };
 
 // What a mode has nothing to do for by design: the null product is the
 // mode's own (a process without display prints nothing, a web process keeps
-// no gateways, the tool runs no events, neither a web process nor the tool
+// no gateways and serves no web pages itself, the tool runs no events, neither a web process nor the tool
 // starts the start-up synchronisation of the communications).
 const char* const ByDesign = "by design";
 // A null product of one mode and why it is allowed there: by design, or the
@@ -94,12 +96,17 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KVB", "communications starter"}, ByDesign},
     {{"TagProbe", "communications starter"}, ByDesign},
     {{"TagProbe", "event manager"}, ByDesign},
-    {{"KVB", "renderer model"}, "web server, web visualisation and MQTT"},
+    {{"KVB", "renderer model"}, "web visualisation"},
+    {{"KVB", "web server"}, ByDesign},
+    {{"KVB", "JSON tag interface"}, ByDesign},
 };
 
 // Types that are null bindings without the name saying so: bases whose
-// every operation does nothing.
-const std::set<std::string> NullBindings = {"Ux::MainLoopServices", "Ux::RunnerGUIServices"};
+// every operation does nothing, and the service handlers that took every
+// frame of their service and did nothing with it while the service was not
+// built (the serving runtime's recipe service handler was the recipe
+// service's "Server").
+const std::set<std::string> NullBindings = {"Ux::MainLoopServices", "Ux::RunnerGUIServices", "Recipe::Rpc::Server"};
 
 // ---------------------------------------------------------------------------
 
@@ -171,6 +178,14 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("screen manager", factory.CreateScreenManager(project));
     c.Add("configuration", factory.CreateConfiguration(project, "Local"));
     c.Add("user management", factory.CreateUserManagement(project, nullptr));
+    // What the products bound on the process's transport: the handlers of
+    // the special-function, recipe and user management services.
+    if (const auto transport = boost::dynamic_pointer_cast<Q2Q::ModuleTransport>(factory.GetQ2QModule(q2qPort))) {
+        const boost::shared_ptr<Q2Q::BAsio::detail::IOAbs> io = transport->GetIO();
+        for (uint8_t service : {3, 7, 8})
+            if (const boost::shared_ptr<Q2Q::ServiceHandlerAbs> handler = io->FindServiceHandler(service))
+                c.Add("service handler " + std::to_string(service), handler);
+    }
 
     const boost::shared_ptr<KPN::DeSer::Factory> deserialization = factory.CreateDeserializationFactory();
     c.Add("deserialization factory", deserialization);
@@ -214,6 +229,17 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("renderer module", renderer);
     if (renderer)
         c.Add("renderer model", renderer->Model());
+
+    // The web server a project with a JSON tag interface gets.
+    {
+        WebInterface::WebSettings web;
+        web.apiEnabled = true;
+        WebInterface::WebServerInstance* record = WebInterface::WebServerInstance::Create();
+        factory.CreateWebServer(*record, web);
+        c.Add("web server", record->httpServer);
+        c.Add("JSON tag interface", record->apiMqttService);
+        WebInterface::WebServerInstance::Stop();
+    }
 
     // What the GUI runner and its models are bound to.
     if (auto* base = dynamic_cast<::Factory::Base*>(&factory)) {
@@ -334,6 +360,9 @@ TEST_F(ProductionComposition, NullsAreRecognisedByTheirNames)
     EXPECT_EQ("", NullMarker("Ux::MainLoopServicesKDX"));
     EXPECT_EQ("", NullMarker("Tag::Gateway::Service"));
     EXPECT_EQ("", NullMarker("NullifyingThing"));
+    // A stub without the name saying so.
+    EXPECT_EQ("Recipe::Rpc::Server", NullMarker("Recipe::Rpc::Server"));
+    EXPECT_EQ("", NullMarker("Recipe::Rpc::ServiceHandlerKDX"));
 }
 
 TEST_F(ProductionComposition, ReadmeListsExactlyWhatIsNotBuiltYet)

@@ -76,7 +76,13 @@ public:
     }
     void ChangeScreen(uint16_t screen) override { screens.push_back(screen); }
     void RunScript(int16_t) override {}
-    bool ServesWebProcesses() override { return false; }
+    // A serving runtime or a web process, over the link to the other side.
+    bool serving = false;
+    bool web = false;
+    boost::shared_ptr<Q2Q::RpcClient> rpc;
+    bool ServesWebProcesses() override { return serving; }
+    bool IsWebProcess() override { return web; }
+    boost::shared_ptr<Q2Q::RpcClient> GetRpcClient() override { return rpc; }
     int32_t GetListSortMode() override { return 1; }
 };
 

@@ -219,7 +219,25 @@ Seeds Q2QServices(const std::string&)
     // ends it): the main loop takes the shutdown order from the handler.
     const W::Bytes shutdown = w.U32(20).Text("remote").U32(2).U32(1).Frame(6, 0xFFFFFFFF);
     const W::Bytes exit = w.U32(21).Text("remote").U32(2).U32(2).Frame(6, 0xFFFFFFFF);
-    return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}};
+    // Recipes (service 7): a load, a save with values, a rename, a search, a
+    // copy to the next entry, the labels' refresh.
+    std::vector<W::Bytes> recipes;
+    recipes.push_back(w.U8(1).U8(1).U16(0).U16(1).Frame(7, 30));
+    recipes.push_back(w.U8(0).U8(1).U16(0).U16(2).U16(2).U32(1).U16(4).U32(9).U32(5).U16(2).Text("x").Frame(7, 31));
+    recipes.push_back(w.U8(6).U8(1).U16(0).U16(0).U8(0).Text("Renamed").Frame(7, 32));
+    recipes.push_back(w.U8(12).U8(1).U16(0).Text("T").U8(1).Frame(7, 33));
+    recipes.push_back(w.U8(9).U8(1).U16(0).U16(1).Frame(7, 34));
+    recipes.push_back(w.U8(20).U8(1).U16(0).Frame(7, 35));
+    // User management (service 8): the user list, a history, failed logins,
+    // a language, a creation, a lock and a deletion.
+    recipes.push_back(w.U8(0).U8(0).Frame(8, 40));
+    recipes.push_back(w.U8(3).U32(0).U8(3).Frame(8, 41));
+    recipes.push_back(w.U8(5).U32(1).U8(3).U16(8).Frame(8, 42));
+    recipes.push_back(w.U8(12).U32(0).U8(2).Frame(8, 43));
+    recipes.push_back(w.U8(7).Text("made").Text("pass1").U16(1).U32(0).Frame(8, 44));
+    recipes.push_back(w.U8(9).U32(1).Frame(8, 45));
+    recipes.push_back(w.U8(8).Text("").U32(2).Frame(8, 46));
+    return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}, {"recipes_users", W::Join(recipes)}};
 }
 
 Seeds SettingsFiles(const std::string& out)
@@ -345,6 +363,90 @@ Seeds WebcamHttp(const std::string&)
     };
 }
 
+// Bodies of "/API" requests for the tree of WebTagTree.h (profile "op",
+// key "k1", tags 10 to 19 under folder 1).
+Seeds ApiRequest(const std::string&)
+{
+    const std::string op = R"("profile":"op","key":"k1")";
+    return {
+        {"read-all", FromText("{" + op + R"(,"get":[1,10,11,99,-1]})")},
+        {"write-each", FromText("{" + op + R"(,"set":{"10":5,"11":0.1,"12":"-1","13":1e39,"14":true,"15":null,)"
+                                           R"("16":"-9","17":18446744073709551615,"18":"1","+19":-5}})")},
+        {"read-and-write", FromText("{" + op + R"(,"get":[10],"set":{"10":"x","-1":1,"abc":2}})")},
+        {"viewer", FromText(R"({"profile":"viewer","key":"v1","get":[1],"set":{"10":1}})")},
+        {"wrong-key", FromText(R"({"profile":"op","key":"k2"})")},
+        {"not-json", FromText("{\"key\":")},
+        {"empty", Bytes()},
+        {"nul-in-key", Bytes{'{', '"', 'k', 'e', 'y', '"', ':', '"', 'k', 0, '1', '"', '}'}},
+        // Nesting deeper than a thread's stack would take a recursive parse.
+        {"deep", Bytes(200000, '[')},
+    };
+}
+
+// Bodies of hyp write requests: a u16 count, the ids, then the values.
+Seeds HypValues(const std::string&)
+{
+    const auto id = [](std::uint32_t v) {
+        return Bytes{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    };
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    return {
+        {"each-type", join({{0, 10}, id(10), id(11), id(12), id(13), id(14), id(15), id(16), id(17), id(18), id(19),
+                            id(0xFFFFFFF9), id(3), {'a', 'b', 'c'}, {0xEE, 0x6B, 0x28, 0x00}, id(0x3F000000), id(1),
+                            {0x40, 0x02, 0, 0, 0, 0, 0, 0}, {0xFF, 0xFF, 0xFF, 0xFD, 0xE7, 0x17, 0x2A, 0x00},
+                            {0xF9, 0xCC, 0xD8, 0xA1, 0xC5, 0x08, 0, 0}, id(1), id(0xFFFFFFFB)})},
+        {"string-too-long", join({{0, 2}, id(11), id(10), id(0x7FFFFFFF), {'a', 'b'}})},
+        {"folder-and-unknown", join({{0, 2}, id(1), id(99), id(5), id(5)})},
+        {"short", Bytes{0, 5, 0, 0, 0, 10}},
+    };
+}
+
+// The readers of HTTP request parts, by their selector byte.
+Seeds HttpInput(const std::string&)
+{
+    return {
+        {"url", Prefixed(0, FromText("/index.html%20a%zz%4"))},
+        {"cookie", Prefixed(1, FromText("theme=dark; SID=1234;\nSID"))},
+        {"host", Prefixed(2, FromText("[fe80::1]:8443"))},
+        {"host_name", Prefixed(2, FromText("panel.local:80"))},
+        {"mime", Prefixed(3, FromText("/style/site.css"))},
+        {"frames", Prefixed(4, FromText("\x03" "abc" "\x42" "de"))},
+    };
+}
+
+// Hyp WebSocket messages for the tree of WebTagTree.h: the first byte logs
+// the session in as "op" (1) or not (0); messages are split at 0xFF.
+Seeds HypRequests(const std::string&)
+{
+    const Bytes read = {0, 2, 0, 3, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 1};
+    const Bytes types = {0, 3, 0, 2, 0, 0, 0, 12, 0, 0, 0, 14};
+    const Bytes write = {0, 4, 0, 2, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 5, 0, 0, 0, 2, 'a', 'b'};
+    const Bytes subscribe = {0, 5, 0, 1, 0, 0, 0, 1};
+    const Bytes unsubscribe = {0, 6, 0, 1, 0, 0, 0, 1};
+    const Bytes login = {0, 1, 0, 6, 'v', 'i', 'e', 'w', 'e', 'r', 0, 2, 'v', '1'};
+    const auto messages = [](std::uint8_t first, std::initializer_list<Bytes> parts) {
+        Bytes all(1, first);
+        bool more = false;
+        for (const Bytes& part : parts) {
+            if (more) all.push_back(0xFF);
+            all.insert(all.end(), part.begin(), part.end());
+            more = true;
+        }
+        return all;
+    };
+    return {
+        {"logged-in", messages(1, {read, types, write, subscribe, unsubscribe})},
+        {"anonymous", messages(0, {read, write, subscribe})},
+        {"login", messages(0, {login, read})},
+        {"short", messages(1, {Bytes{0, 2, 0}, Bytes{0, 7, 0, 0}})},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -360,7 +462,9 @@ int main(int argc, char** argv)
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
         {"q2q_services", Q2QServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
-        {"script", Script}, {"webcam_http", WebcamHttp},
+        {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
+        {"http_input", HttpInput},  {"hyp_requests", HypRequests},
+        {"webcam_http", WebcamHttp},
     };
     int written = 0;
     for (const auto& target : targets) {

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -201,6 +203,95 @@ TEST_F(Windows, InputPumpRunsWhileWaiting) {
   EXPECT_EQ(WAIT_OBJECT_0, MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_ALLINPUT));
   EXPECT_GE(pumped.load(), 4);
   wince::SetInputPump(nullptr);
+}
+
+// A display that blocks until it is woken or its time passes, as SDL does
+// on its connection; it records what it was asked for.
+struct BlockingDisplay {
+  std::mutex lock;
+  std::condition_variable woken;
+  bool wake = false;
+  std::vector<DWORD> waits;
+  int wakes = 0;
+
+  bool Wait(DWORD ms) {
+    std::unique_lock<std::mutex> guard(lock);
+    waits.push_back(ms);
+    // Never longer than the test can bear, even when nobody wakes it.
+    const DWORD limit = ms == INFINITE || ms > 5000 ? 5000 : ms;
+    woken.wait_for(guard, std::chrono::milliseconds(limit), [&] { return wake; });
+    wake = false;
+    return true;
+  }
+  void Wake() {
+    std::lock_guard<std::mutex> guard(lock);
+    wake = true;
+    ++wakes;
+    woken.notify_all();
+  }
+};
+
+class DisplayWait : public Windows {
+ protected:
+  void SetUp() override {
+    Windows::SetUp();
+    // The pump alone would poll every millisecond; the display's wait
+    // makes it unnecessary.
+    wince::SetInputPump([&] { ++pumped; }, 1);
+    wince::SetInputWait([&](DWORD ms) { return display.Wait(ms); }, [&] { display.Wake(); });
+  }
+  void TearDown() override {
+    wince::SetInputWait(nullptr, nullptr);
+    wince::SetInputPump(nullptr);
+    Windows::TearDown();
+  }
+  BlockingDisplay display;
+  std::atomic<int> pumped{0};
+};
+
+TEST_F(DisplayWait, AnotherThreadsPostEndsTheDisplaysWait) {
+  const Clock::time_point start = Clock::now();
+  std::thread poster([&] {
+    Sleep(50);
+    PostMessageW(window, WM_USER + 7, 0, 0);
+  });
+  MSG msg;
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(WM_USER + 7, msg.message);
+  poster.join();
+  EXPECT_LT(ElapsedMs(start), 2000);
+  EXPECT_EQ(1, display.wakes);
+  ASSERT_FALSE(display.waits.empty());
+  EXPECT_EQ(INFINITE, display.waits.front());
+  // Blocked, not polled.
+  EXPECT_LT(pumped.load(), 10);
+}
+
+TEST_F(DisplayWait, TimerOfAnotherThreadEndsTheWaitAndItsTimeBoundsIt) {
+  // The work queue of another thread sets a timer on the window to wake it.
+  std::thread setter([&] {
+    Sleep(50);
+    SetTimer(window, 10000, 0, nullptr);
+  });
+  MSG msg;
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(UINT(WM_TIMER), msg.message);
+  EXPECT_EQ(10000u, msg.wParam);
+  setter.join();
+  KillTimer(window, 10000);
+  EXPECT_EQ(1, display.wakes);
+
+  // A timer of the thread itself: the display waits until it is due, no longer.
+  display.waits.clear();
+  SetTimer(window, 666, 80, nullptr);
+  const Clock::time_point start = Clock::now();
+  ASSERT_TRUE(GetMessageW(&msg, nullptr, 0, 0));
+  EXPECT_EQ(666u, msg.wParam);
+  EXPECT_GE(ElapsedMs(start), 70);
+  ASSERT_FALSE(display.waits.empty());
+  EXPECT_LE(display.waits.front(), 80u);
+  EXPECT_GE(display.waits.front(), 60u);
+  KillTimer(window, 666);
 }
 
 struct RecordingBackend : wince::WindowBackend {

@@ -1,0 +1,296 @@
+#include "project/web/HypTagTree.h"
+
+#include "project/values/Value.h"
+#include "project/values/ValueStoreAbs.h"
+
+#include "platform/comm/DataModel/DataAbs.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace WebInterface {
+
+namespace {
+
+constexpr int KeyIterations = 100;
+
+std::uint32_t ReadU32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
+}
+
+std::uint64_t ReadU64(const std::uint8_t* p) { return std::uint64_t(ReadU32(p)) << 32 | ReadU32(p + 4); }
+
+// Writes the decoded bytes into the value through its typed set operation;
+// false when the value refuses them (its limits, a type without wire form).
+bool Store(Value& value, int type, const std::uint8_t* p)
+{
+    switch (type) {
+    case 11: {
+        const std::uint32_t bits = ReadU32(p);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return value.Set(f);
+    }
+    case 12: {
+        const std::uint64_t bits = ReadU64(p);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return value.Set(d);
+    }
+    case 6: return value.Set(std::int64_t(ReadU64(p)));
+    case 10: return value.Set(std::uint64_t(ReadU64(p)));
+    case 1:
+    case 3:
+    case 4:
+    case 5: return value.Set(int(std::int32_t(ReadU32(p))));
+    case 2:
+    case 7:
+    case 8:
+    case 9: return value.Set(static_cast<unsigned int>(ReadU32(p)));
+    default: return false;
+    }
+}
+
+}  // namespace
+
+HypTagTree::HypTagTree() = default;
+
+void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount)
+{
+    nodes_[id] = HypTagNode(tagId, id, parentId, profileCount);
+    // A node that names itself as its parent would make the tree a loop.
+    if (parentId == HypTagNode::NoParent || std::uint32_t(parentId) == id)
+        return;
+    // A parent whose record comes later is an empty folder until then.
+    HypTagNode& parent = nodes_[std::uint32_t(parentId)];
+    parent.id = std::uint32_t(parentId);
+    parent.children.push_back(id);
+}
+
+void HypTagTree::AddProfile(const HypProfile& profile) { profiles_[profile.name] = profile; }
+
+bool HypTagTree::SetRights(std::uint32_t id, std::int32_t profile, bool read, bool write)
+{
+    const auto node = nodes_.find(id);
+    if (node == nodes_.end() || profile < 0 || std::size_t(profile) >= node->second.readRights.size())
+        return false;
+    node->second.readRights[std::size_t(profile)] = read;
+    node->second.writeRights[std::size_t(profile)] = write;
+    return true;
+}
+
+const HypTagNode* HypTagTree::FindNode(std::uint32_t id) const
+{
+    const auto node = nodes_.find(id);
+    return node == nodes_.end() ? nullptr : &node->second;
+}
+
+bool HypTagTree::FindProfile(const std::string& name, HypProfile& profile) const
+{
+    const auto found = profiles_.find(name);
+    if (found == profiles_.end())
+        return false;
+    profile = found->second;
+    return true;
+}
+
+bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, HypProfile& profile) const
+{
+    if (key.empty() || name.empty())
+        return false;
+    HypProfile candidate;
+    if (!FindProfile(name, candidate))
+        return false;
+    // A profile without a stored hash matches no key (a zero-length
+    // derivation would compare equal to anything).
+    const std::size_t hashLength = candidate.keyHash.size();
+    if (hashLength == 0 || hashLength > std::size_t(std::numeric_limits<int>::max()) ||
+        key.size() > std::size_t(std::numeric_limits<int>::max()) ||
+        candidate.salt.size() > std::size_t(std::numeric_limits<int>::max()))
+        return false;
+    std::vector<std::uint8_t> derived(hashLength);
+    if (PKCS5_PBKDF2_HMAC_SHA1(key.data(), int(key.size()), candidate.salt.data(), int(candidate.salt.size()),
+                               KeyIterations, int(hashLength), derived.data()) != 1)
+        return false;
+    const bool equal = CRYPTO_memcmp(derived.data(), candidate.keyHash.data(), hashLength) == 0;
+    OPENSSL_cleanse(derived.data(), derived.size());
+    if (!equal)
+        return false;
+    profile = candidate;
+    return true;
+}
+
+Value* HypTagTree::TagValue(const HypTagNode& node) const
+{
+    if (node.IsFolder())
+        return nullptr;
+    ValueStoreAbs* store = ValueStoreAbs::Installed();
+    return store ? store->GetValue(std::uint32_t(node.tagId)) : nullptr;
+}
+
+void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCallback& callback,
+                           std::set<std::uint32_t>& reported) const
+{
+    // Depth first with a stack of our own: a project may nest deeper than
+    // the thread's stack would take. A node already in the reported set had
+    // its subtree walked with the same profile, so it is not walked again
+    // (a node listed under several parents would otherwise be walked once
+    // per path).
+    std::vector<std::uint32_t> pending(1, id);
+    while (!pending.empty()) {
+        const std::uint32_t current = pending.back();
+        pending.pop_back();
+        const HypTagNode* node = FindNode(current);
+        if (!node || !node->MayRead(profile) || !reported.insert(current).second)
+            continue;
+        if (!node->IsFolder() && callback)
+            callback(current, TagValue(*node));
+        pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+    }
+}
+
+Value* HypTagTree::GetWritableValue(std::uint32_t id, std::int32_t profile) const
+{
+    const HypTagNode* node = FindNode(id);
+    if (!node || !node->MayWrite(profile))
+        return nullptr;
+    return TagValue(*node);
+}
+
+HypTagTree::BinaryWrite HypTagTree::SetValueFromBinary(std::int32_t profile, std::uint32_t id, std::size_t& position,
+                                                       const std::uint8_t* buffer, std::size_t length) const
+{
+    const HypTagNode* node = FindNode(id);
+    if (!node || node->IsFolder())
+        return Malformed;
+    Value* value = TagValue(*node);
+    if (!value || position > length)
+        return Malformed;
+    const bool allowed = node->MayWrite(profile);
+    const int type = value->GetDataType();
+    bool stored = false;
+    if (type == 13) {
+        if (length - position < 4)
+            return Malformed;
+        const std::uint32_t count = ReadU32(buffer + position);
+        position += 4;
+        if (length - position < count)
+            return Malformed;
+        const std::string text(reinterpret_cast<const char*>(buffer + position), count);
+        position += count;
+        stored = allowed && value->Set(text);
+    } else {
+        const std::size_t size = (type == 12 || type == 6 || type == 10) ? 8 : 4;
+        if (length - position < size)
+            return Malformed;
+        const std::uint8_t* bytes = buffer + position;
+        position += size;
+        stored = allowed && Store(*value, type, bytes);
+    }
+    // A write the value refused (its limits) is reported as refused, not as
+    // written.
+    if (!stored)
+        return Refused;
+    ValueWritten(*value);
+    return Written;
+}
+
+void HypTagTree::ValueWritten(Value& value) const
+{
+    if (writeHook_)
+        writeHook_(value);
+}
+
+void HypTagTree::ForEach(std::uint32_t id, bool tagNodesOnly, const boost::function<void(std::uint32_t)>& f) const
+{
+    std::set<std::uint32_t> visited;
+    std::vector<std::uint32_t> pending(1, id);
+    while (!pending.empty()) {
+        const std::uint32_t current = pending.back();
+        pending.pop_back();
+        const HypTagNode* node = FindNode(current);
+        if (!node || !visited.insert(current).second)
+            continue;
+        if (!(tagNodesOnly && node->IsFolder()))
+            f(current);
+        pending.insert(pending.end(), node->children.rbegin(), node->children.rend());
+    }
+}
+
+void HypTagTree::Subscribe(std::uint32_t id, std::set<std::uint32_t>* subscribed, const HypProfile& profile,
+                           HypTagObserver* observer)
+{
+    const HypTagNode* node = FindNode(id);
+    if (!node || !node->MayRead(profile.index) || !subscribed || subscribed->count(id))
+        return;
+    Value* value = TagValue(*node);
+    DataModel::DataAbs* data = value ? value->GetData() : nullptr;
+    if (!data)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(subscriptionsLock_);
+        const auto range = subscriptions_.equal_range(data);
+        if (std::none_of(range.first, range.second, [&](const auto& entry) { return entry.second == node; }))
+            subscriptions_.emplace(data, node);
+    }
+    // Not under the map's lock: a notification holds the data object's lock
+    // and then looks the map up.
+    data->AddObserver(observer);
+    subscribed->insert(id);
+}
+
+void HypTagTree::Unsubscribe(std::uint32_t id, std::set<std::uint32_t>* subscribed, HypTagObserver* observer) const
+{
+    if (!subscribed || !subscribed->erase(id))
+        return;
+    const HypTagNode* node = FindNode(id);
+    Value* value = node ? TagValue(*node) : nullptr;
+    DataModel::DataAbs* data = value ? value->GetData() : nullptr;
+    if (!data)
+        return;
+    data->RemoveObserver(observer);
+    // Removing takes every entry of the observer from the data object: the
+    // other nodes of the same tag that the caller still watches keep theirs.
+    for (std::uint32_t other : *subscribed) {
+        const HypTagNode* otherNode = FindNode(other);
+        Value* otherValue = otherNode ? TagValue(*otherNode) : nullptr;
+        if (otherValue && otherValue->GetData() == data)
+            data->AddObserver(observer);
+    }
+}
+
+bool HypTagTree::SubscribeTree(std::uint32_t id, HypTagObserver* observer, const HypProfile& profile,
+                               std::set<std::uint32_t>* subscribed)
+{
+    ForEach(id, true, [&](std::uint32_t node) { Subscribe(node, subscribed, profile, observer); });
+    return true;
+}
+
+void HypTagTree::UnsubscribeTree(std::uint32_t id, std::set<std::uint32_t>* subscribed, HypTagObserver* observer)
+{
+    ForEach(id, true, [&](std::uint32_t node) { Unsubscribe(node, subscribed, observer); });
+}
+
+const HypTagNode* HypTagTree::FindNodeByData(const DataModel::DataAbs* data) const
+{
+    std::lock_guard<std::mutex> lock(subscriptionsLock_);
+    const auto found = subscriptions_.find(data);
+    return found == subscriptions_.end() ? nullptr : found->second;
+}
+
+std::vector<const HypTagNode*> HypTagTree::FindNodesByData(const DataModel::DataAbs* data) const
+{
+    std::lock_guard<std::mutex> lock(subscriptionsLock_);
+    std::vector<const HypTagNode*> nodes;
+    const auto range = subscriptions_.equal_range(data);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        nodes.push_back(entry->second);
+    return nodes;
+}
+
+}  // namespace WebInterface

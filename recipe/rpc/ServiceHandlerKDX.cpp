@@ -1,0 +1,327 @@
+#include "recipe/rpc/ServiceHandlerKDX.h"
+
+#include "project/values/Value.h"
+#include "project/values/ValueStoreAbs.h"
+#include "recipe/RecipeData.h"
+#include "recipe/RecipeDataLease.h"
+#include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeManager.h"
+#include "recipe/rpc/Server.h"
+#include "rpc/Exception.h"
+#include "utility/Log.h"
+#include "utility/WorkQueue.h"
+
+#include <algorithm>
+
+namespace Recipe {
+namespace Rpc {
+
+bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
+{
+    Message request;
+    Q2Q::detail::MarshallReader reader(payload);
+    try {
+        if (!Read(reader, Direction::Request, request)) {
+            KPN_LOG(kq::Logger::Log::Warning, "Recipe")
+                << "Recipe request " << unsigned(request.operation) << " is not served here; dropped\n";
+            return true;
+        }
+    } catch (const Q2Q::detail::MarshallReadBufferUnderflow&) {
+        KPN_LOG(kq::Logger::Log::Warning, "Recipe")
+            << "Recipe request " << unsigned(request.operation) << " ended early; dropped\n";
+        return true;
+    }
+    const boost::shared_ptr<Server> server = server_;
+    const boost::shared_ptr<ManagerLink> link = link_;
+    KPN::Utility::WorkQueue::Instance().Post([server, link, connection, token, request] {
+        if (link->manager)
+            ExecuteRequest(*link->manager, *server, connection, token, request);
+    });
+    return true;
+}
+
+namespace {
+
+Value* TagValue(std::uint32_t id)
+{
+    ValueStoreAbs* store = ValueStoreAbs::Installed();
+    return store ? store->GetValue(id) : nullptr;
+}
+
+std::vector<std::uint32_t> ElementTagIds(RecipeData& data)
+{
+    std::vector<std::int32_t> ids;
+    data.GetFile().CollectTagIds(ids);
+    std::vector<std::uint32_t> bound;
+    for (std::int32_t id : ids)
+        if (id >= 0)
+            bound.push_back(static_cast<std::uint32_t>(id));
+    return bound;
+}
+
+void WriteInto(Value& value, const std::vector<unsigned char>& bytes)
+{
+    if (DataModel::DataAbs* data = value.GetData())
+        Tag::Rpc::DeserializeData(*data, bytes);
+}
+
+// The values of the recipe's element tags; any other tag a peer names is
+// left alone.
+void WriteElementValues(RecipeData& data, const std::vector<Tag::Rpc::SerializedValue>& values)
+{
+    const std::vector<std::uint32_t> elements = ElementTagIds(data);
+    std::size_t skipped = 0;
+    for (const Tag::Rpc::SerializedValue& received : values) {
+        Value* value = std::find(elements.begin(), elements.end(), received.tagId) != elements.end()
+                           ? TagValue(received.tagId)
+                           : nullptr;
+        if (value)
+            WriteInto(*value, received.bytes);
+        else
+            ++skipped;
+    }
+    if (skipped) {
+        KPN_LOG(kq::Logger::Log::Warning, "Recipe")
+            << skipped << " value(s) of a recipe request name no element of recipe "
+            << (data.GetDefinition() ? data.GetDefinition()->GetNumber() : 0) << "; not written\n";
+    }
+}
+
+std::vector<unsigned char> BytesOf(std::uint32_t tagId)
+{
+    Value* value = TagValue(tagId);
+    const DataModel::DataAbs* data = value ? value->GetData() : nullptr;
+    return data ? Tag::Rpc::SerializeData(*data) : std::vector<unsigned char>();
+}
+
+std::vector<Tag::Rpc::SerializedValue> ElementValues(RecipeData& data)
+{
+    std::vector<Tag::Rpc::SerializedValue> values;
+    for (std::uint32_t id : ElementTagIds(data)) {
+        if (!TagValue(id))
+            continue;
+        Tag::Rpc::SerializedValue value;
+        value.tagId = id;
+        value.bytes = BytesOf(id);
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+bool HasEntryField(std::uint8_t operation)
+{
+    using namespace RequestId;
+    return operation != SaveAsNextRecipeEntryVar && operation != SearchNextRecipeEntry &&
+           operation != SearchRecipeEntry && operation != RefreshRecipeLabels;
+}
+
+// The loads and saves take 0xFFFF for the recipe's current entry.
+bool TakesCurrentEntry(std::uint8_t operation)
+{
+    using namespace RequestId;
+    return operation == LoadRecipe || operation == SaveRecipe || operation == SaveRecipeByButton;
+}
+
+bool IsValid(RecipeManager& manager, const RecipeDataLease& data, const Message& request)
+{
+    if (request.recipe >= manager.GetRecipeCount() || !data)
+        return false;
+    if (HasEntryField(request.operation) &&
+        !(request.entry < data->GetEntryCount() ||
+          (request.entry == RecipeData::CurrentEntry && TakesCurrentEntry(request.operation))))
+        return false;
+    // The save-as requests name the tag whose text becomes the entry's name.
+    const bool namesTag = request.operation == RequestId::SaveAsRecipeEntryVar ||
+                          request.operation == RequestId::SaveAsNextRecipeEntryVar;
+    if (namesTag) {
+        Value* name = TagValue(request.tagId);
+        if (!name || !name->IsString())
+            return false;
+    }
+    return true;
+}
+
+Message WithClient(Message message, std::uint8_t client)
+{
+    message.client = client;
+    return message;
+}
+
+Message EntryName(const Message& request, std::uint8_t flag, const std::string& name)
+{
+    Message note = WithClient(Notification(NotificationId::ChangeEntryNameKVB, request.recipe, request.entry),
+                              request.client);
+    note.flag = flag;
+    note.text = name;
+    return note;
+}
+
+Message SavedAs(const Message& request)
+{
+    Message note = WithClient(Notification(NotificationId::SaveRecipeEntryAsKVB, request.recipe, request.entry),
+                              request.client);
+    note.text = request.text;
+    return note;
+}
+
+Message CopiedEntry(std::uint16_t recipe, std::uint16_t source, std::uint16_t target, const std::string& name)
+{
+    Message note = Notification(NotificationId::UpdateCopiedRecipeEntryKVB, recipe, source);
+    note.target = target;
+    note.text = name;
+    return note;
+}
+
+}  // namespace
+
+void ExecuteRequest(RecipeManager& manager, Server& server, int connection, Q2Q::Token token,
+                    const Message& request)
+{
+    using namespace RequestId;
+    const Message& q = request;
+    Reply reply;
+    std::vector<Message> notes;
+    const auto answer = [&] {
+        server.Answer(connection, token, q.operation, reply);
+        for (const Message& note : notes)
+            server.NotifyAllBut(connection, note);
+    };
+    if (q.operation == RefreshRecipeLabels) {
+        // The manager itself tells every web process the names it reloads.
+        if (q.recipe < manager.GetRecipeCount())
+            reply.result = manager.RefreshRecipeLabels(q.client, q.recipe, true) ? 1 : 0;
+        reply.number = static_cast<std::uint16_t>(manager.GetRecipeCount());
+        answer();
+        return;
+    }
+
+    const ScopedFlagRestorer restorer(manager);
+    manager.SetCallerClient(q.client);
+    const RecipeDataLease data(manager, q.recipe < manager.GetRecipeCount() ? q.recipe : 0);
+    if (!IsValid(manager, data, q)) {
+        KPN_LOG(kq::Logger::Log::Warning, "Recipe") << "Recipe request " << unsigned(q.operation)
+                                                    << " names no entry of the project's recipes; refused\n";
+        answer();
+        return;
+    }
+    const auto result = [](bool done) -> std::uint8_t { return done ? 1 : 0; };
+    switch (q.operation) {
+    case SaveRecipe:
+    case SaveRecipeByButton:
+        if (q.operation == SaveRecipe)
+            WriteElementValues(*data, q.values);
+        manager.SelectRecipeEntry(q.recipe, q.entry);
+        reply.result = result(manager.SaveRecipe(q.recipe, q.entry, true));
+        break;
+    case LoadRecipe:
+        if (manager.LoadRecipeEntry(q.recipe, q.entry, false)) {
+            reply.result = 1;
+            reply.values = ElementValues(*data);
+            const RecipeDefinition* definition = manager.GetRecipe(q.recipe);
+            notes.push_back(Notification(NotificationId::UpdateLoadedRecipeKVB, q.recipe,
+                                         definition ? definition->GetCurrentEntry() : RecipeData::CurrentEntry));
+        }
+        break;
+    case SaveAsRecipeEntryVar: {
+        WriteElementValues(*data, q.values);
+        if (Value* name = TagValue(q.tagId))
+            WriteInto(*name, q.tagBytes);
+        manager.SelectRecipeEntry(q.recipe, q.entry);
+        reply.result = result(manager.SaveAsRecipeEntryVar(q.recipe, q.entry, q.argument, q.tagId, false));
+        Message note = Notification(NotificationId::UpdateRecipeControlEntryNameKVB, q.recipe, q.entry);
+        note.argument = q.argument;
+        note.tagId = q.tagId;
+        note.tagBytes = BytesOf(q.tagId);
+        notes.push_back(note);
+        break;
+    }
+    case SaveAsNextRecipeEntryVar: {
+        WriteElementValues(*data, q.values);
+        if (Value* name = TagValue(q.tagId))
+            WriteInto(*name, q.tagBytes);
+        const std::int32_t entry = data->FindFirstEmptyEntry(ActionSaveToNext);
+        reply.number = static_cast<std::uint16_t>(entry < 0 ? 0 : entry);
+        manager.SelectRecipeEntry(q.recipe, reply.number);
+        reply.result = result(manager.SaveAsNextRecipeEntryVar(q.recipe, q.argument, q.tagId, false));
+        break;
+    }
+    case ChangeEntryName:
+        reply.result = result(manager.ChangeEntryName(q.recipe, q.entry, q.text, false));
+        if (reply.result)
+            notes.push_back(EntryName(q, q.flag, q.text));
+        break;
+    case SaveRecipeEntryAs:
+        manager.SelectRecipeEntry(q.recipe, q.entry);
+        reply.result = result(manager.SaveRecipeEntryAs(q.recipe, q.entry, q.text, false));
+        if (reply.result)
+            notes.push_back(SavedAs(q));
+        break;
+    case CopyNextRecipeEntry: {
+        const std::int16_t target = manager.GetNextFreeEntry(q.recipe, ActionCopyToNext);
+        std::string name;
+        if (target >= 0 && manager.CopyEntryTo(q.recipe, q.entry, static_cast<std::uint16_t>(target), name)) {
+            reply.result = 1;
+            reply.number = static_cast<std::uint16_t>(target);
+            reply.text = name;
+            notes.push_back(CopiedEntry(q.recipe, q.entry, reply.number, name));
+        }
+        break;
+    }
+    case ChangeRecipeProtection:
+        reply.result = result(manager.ChangeRecipeProtection(q.recipe, q.entry, false));
+        if (reply.result)
+            notes.push_back(WithClient(Notification(NotificationId::UpdateProtectionKVB, q.recipe, q.entry), q.client));
+        break;
+    case SearchNextRecipeEntry:
+    case SearchRecipeEntry:
+        reply.result = result(q.operation == SearchNextRecipeEntry
+                                  ? manager.SearchNextRecipeEntry(q.recipe, q.mode, false)
+                                  : manager.SearchRecipeEntry(q.recipe, q.text, q.mode, false));
+        reply.number = static_cast<std::uint16_t>(std::max(0, data->GetSearchPosition()));
+        if (reply.result)
+            notes.push_back(Notification(NotificationId::UpdateRecipeControlsSelectionKVB, q.recipe, reply.number));
+        break;
+    case SaveAsLoadRecipeEntry:
+        reply.result = result(manager.SaveAsLoadRecipeEntry(q.recipe, q.entry, q.text, false));
+        if (reply.result) {
+            notes.push_back(EntryName(q, 0, q.text));
+            notes.push_back(Notification(NotificationId::UpdateLoadedRecipeKVB, q.recipe, q.entry));
+        }
+        break;
+    case ClearRecipeEntry:
+        reply.result = result(manager.ClearRecipeEntry(q.recipe, q.entry, false));
+        if (reply.result)
+            notes.push_back(EntryName(q, 1, std::string()));
+        break;
+    case PasteRecipeEntry:
+        if (manager.PasteRecipeEntry(q.recipe, q.entry, false)) {
+            reply.result = 1;
+            reply.text = data->GetEntryName(q.entry);
+            notes.push_back(CopiedEntry(q.recipe, static_cast<std::uint16_t>(std::max(0, data->GetCopiedEntry())),
+                                        q.entry, reply.text));
+        }
+        break;
+    case RestoreRecipeEntry:
+        reply.result = result(manager.RestoreRecipeEntry(q.recipe, q.entry, false));
+        break;
+    case CopyRecipeEntry:
+        reply.result = result(manager.CopyRecipeEntry(q.recipe, q.entry, false));
+        reply.number = q.entry;
+        notes.push_back(Notification(NotificationId::UpdateRecipeControlsSelectionKVB, q.recipe, q.entry));
+        break;
+    case NewNextRecipeEntry: {
+        const std::int16_t entry = manager.GetNextFreeEntry(q.recipe, ActionNewToNext);
+        reply.number = static_cast<std::uint16_t>(entry < 0 ? 0 : entry);
+        reply.result = result(manager.NewNextRecipeEntry(q.recipe, q.entry, q.text, false));
+        if (reply.result)
+            notes.push_back(SavedAs(q));
+        break;
+    }
+    default:
+        break;
+    }
+    answer();
+}
+
+}  // namespace Rpc
+}  // namespace Recipe

@@ -1,0 +1,312 @@
+#include "web/api/ApiRequestHandler.h"
+
+#include "project/values/ValueStoreAbs.h"
+#include "project/web/HypTagTree.h"
+#include "tags/store/TagSubscriber.h"
+#include "utility/Log.h"
+#include "web/api/ApiService.h"
+#include "web/links/ClientService.h"
+#include "web/links/HypClient.h"
+#include "web/links/LinkConnection.h"
+#include "web/links/WsProtocolHandler.h"
+#include "web/server/HttpSessionData.h"
+#include "web/server/LwsServer.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <libwebsockets.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace WebInterface {
+
+namespace {
+
+constexpr std::uint32_t kFragmentSize = 4096;
+// The status a message above the limit closes its WebSocket with.
+constexpr int kMessageTooBig = 1009;
+
+// The per-session block of an outgoing connection: it holds the session
+// weakly (its broker connection owns it). Blocks are freed only through the
+// set, so an error and a close of one connection never free one twice.
+struct ClientBlock {
+    boost::weak_ptr<HypClient> session;
+};
+
+struct LiveBlocks {
+    std::mutex lock;
+    std::set<ClientBlock*> blocks;
+};
+
+LiveBlocks& Blocks() {
+    static LiveBlocks* live = new LiveBlocks;
+    return *live;
+}
+
+ClientBlock* NewBlock(const boost::shared_ptr<HypClient>& session) {
+    ClientBlock* block = new ClientBlock{session};
+    LiveBlocks& live = Blocks();
+    std::lock_guard<std::mutex> guard(live.lock);
+    live.blocks.insert(block);
+    return block;
+}
+
+bool IsLive(ClientBlock* block) {
+    LiveBlocks& live = Blocks();
+    std::lock_guard<std::mutex> guard(live.lock);
+    return live.blocks.count(block) != 0;
+}
+
+void FreeBlock(ClientBlock* block) {
+    LiveBlocks& live = Blocks();
+    {
+        std::lock_guard<std::mutex> guard(live.lock);
+        if (live.blocks.erase(block) == 0) return;
+    }
+    delete block;
+}
+
+void* SlotPointer(void* user) {
+    void* pointer = nullptr;
+    if (user) std::memcpy(&pointer, user, sizeof pointer);
+    return pointer;
+}
+
+void SetSlot(void* user, void* pointer) {
+    if (user) std::memcpy(user, &pointer, sizeof pointer);
+}
+
+WsProtocolHandler* WsOf(const boost::shared_ptr<HypClient>& session) {
+    LinkConnection* connection = session ? session->GetConnection() : nullptr;
+    return connection ? dynamic_cast<WsProtocolHandler*>(connection->GetHandler()) : nullptr;
+}
+
+bool IsUsable(WsProtocolHandler* transport) { return transport && !transport->IsClosed(); }
+
+} // namespace
+
+int ApiRequestHandler::LiveClientBlocks() {
+    LiveBlocks& live = Blocks();
+    std::lock_guard<std::mutex> guard(live.lock);
+    return int(live.blocks.size());
+}
+
+ApiRequestHandler::ApiRequestHandler(const boost::shared_ptr<ApiService>& owner, LwsServer& server,
+                                     std::uint32_t bufferSize, const std::string& path)
+    : owner_(owner),
+      server_(server),
+      buffer_(server.GetWriteBuffer()),
+      bufferSize_(bufferSize),
+      path_(path),
+      clientService_(new ClientService(*owner, bufferSize)) {
+    protocolIds = {kHttpProtocolId, kHypProtocolId, kMqttProtocolId};
+}
+
+ApiRequestHandler::~ApiRequestHandler() {
+    clientService_->Stop();
+    sessions_.clear();
+}
+
+boost::shared_ptr<HypClient> ApiRequestHandler::SessionOf(int id, void* user) const {
+    void* pointer = SlotPointer(user);
+    if (!pointer) return boost::shared_ptr<HypClient>();
+    if (id == kHypProtocolId) {
+        for (const boost::shared_ptr<HypClient>& session : sessions_)
+            if (session.get() == pointer) return session;
+        return boost::shared_ptr<HypClient>();
+    }
+    ClientBlock* block = static_cast<ClientBlock*>(pointer);
+    return IsLive(block) ? block->session.lock() : boost::shared_ptr<HypClient>();
+}
+
+void ApiRequestHandler::Forget(int id, void* user, const boost::shared_ptr<HypClient>& session) {
+    if (id != kHypProtocolId) FreeBlock(static_cast<ClientBlock*>(SlotPointer(user)));
+    SetSlot(user, nullptr);
+    if (WsProtocolHandler* transport = WsOf(session)) {
+        transport->SetState(TransportHandler::kClosed);
+        transport->DetachWsi();
+    }
+    sessions_.erase(std::remove(sessions_.begin(), sessions_.end(), session), sessions_.end());
+    sessionCount_.store(sessions_.size());
+}
+
+bool ApiRequestHandler::OnEstablished(int id, lws* wsi, void* user, void*, std::size_t, bool& handled) {
+    if (id != kHypProtocolId) return true;
+    handled = true;
+    boost::shared_ptr<HypClient> session = boost::make_shared<HypClient>(*owner_, hypDescriptor_, buffer_, bufferSize_);
+    std::unique_ptr<LinkConnection> connection =
+        LinkConnection::CreateWsServerSide(wsi, server_.GetPort(), buffer_, kFragmentSize);
+    static_cast<WsProtocolHandler*>(connection->GetHandler())->SetMessageLimit(server_.GetMaxRequestBody());
+    connection->SetOnMessage([raw = session.get()](WsMessage& message, LinkConnection&) { raw->OnMessage(message); });
+    session->SetConnection(std::move(connection));
+    const boost::shared_ptr<ServiceWaker> waker = server_.GetWaker();
+    session->SetWake([waker] { waker->Wake(); });
+    sessions_.push_back(session);
+    sessionCount_.store(sessions_.size());
+    SetSlot(user, session.get());
+    return true;
+}
+
+bool ApiRequestHandler::OnClientEstablished(int id, lws*, void* user, void*, std::size_t, bool& handled) {
+    if (id != kHypProtocolId && id != kMqttProtocolId) return true;
+    handled = true;
+    const boost::shared_ptr<HypClient> session = SessionOf(id, user);
+    if (!session) return false;
+    const bool connected = session->OnConnected();
+    if (connected && id == kMqttProtocolId)
+        if (WsProtocolHandler* transport = WsOf(session)) transport->SetState(TransportHandler::kConnected);
+    return connected;
+}
+
+bool ApiRequestHandler::OnClientConnectionError(int id, lws*, void* user, void*, std::size_t, bool& handled) {
+    handled = true;
+    Forget(id, user, SessionOf(id, user));
+    return false;
+}
+
+bool ApiRequestHandler::OnClosed(int id, lws*, void* user, void*, std::size_t, bool&) {
+    if (id != kHypProtocolId && id != kMqttProtocolId) return true;
+    const boost::shared_ptr<HypClient> session = SessionOf(id, user);
+    if (session || SlotPointer(user)) Forget(id, user, session);
+    return false;
+}
+
+bool ApiRequestHandler::OnWriteable(int id, lws* wsi, void* user, void*, std::size_t, bool& handled) {
+    if (id != kHypProtocolId && id != kMqttProtocolId) return true;
+    handled = true;
+    WsProtocolHandler* transport = WsOf(SessionOf(id, user));
+    // A closed transport ends the connection, with its close reason.
+    if (!IsUsable(transport)) return false;
+    if (!transport->Flush()) RequestWritable(wsi);
+    return true;
+}
+
+bool ApiRequestHandler::OnReceive(int id, bool binary, lws* wsi, void* user, void* in, std::size_t len,
+                                  bool& handled) {
+    if (id != kHypProtocolId && id != kMqttProtocolId) return true;
+    handled = true;
+    const boost::shared_ptr<HypClient> session = SessionOf(id, user);
+    WsProtocolHandler* transport = WsOf(session);
+    if (!IsUsable(transport)) return false;
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(in);
+    if (id == kMqttProtocolId) {
+        // MQTT packets are a byte stream across WebSocket messages.
+        transport->AppendReceived(bytes, len);
+        session->OnReadable();
+        return true;
+    }
+    const bool last = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
+    switch (transport->Incoming().Add(bytes, len, last)) {
+    case MessageAssembler::kIncomplete: return true;
+    case MessageAssembler::kTooBig:
+        session->Close(std::unique_ptr<CloseReason>(new CloseReason(kMessageTooBig)));
+        return true;
+    case MessageAssembler::kComplete: break;
+    }
+    WsMessage message(WsMessage::Borrow(), transport->Incoming().Data(), std::uint32_t(transport->Incoming().Length()),
+                      binary ? WsMessage::kBinary : WsMessage::kText);
+    session->OnMessage(message);
+    return true;
+}
+
+bool ApiRequestHandler::RefuseBody(lws* wsi) {
+    server_.SendHttpResponse(wsi, "Request body too large", "text/plain", HTTP_STATUS_REQ_ENTITY_TOO_LARGE);
+    return false;
+}
+
+bool ApiRequestHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) {
+    if (id != kHttpProtocolId) return true;
+    HttpSessionData* record = HttpSessionData::Get(user);
+    if (!record) return false;
+    // The path exactly: no other letter case, no query part.
+    if (!in || std::string(static_cast<const char*>(in), len) != path_ || HasQuery(wsi)) return true;
+    handled = true;
+    record->text.assign(static_cast<const char*>(in), len);
+    record->count = std::uint32_t(len);
+    if (IsPostRequest(wsi)) {
+        char length[24] = {0};
+        if (lws_hdr_copy(wsi, length, sizeof length, WSI_TOKEN_HTTP_CONTENT_LENGTH) > 0 &&
+            std::strtoull(length, nullptr, 10) > server_.GetMaxRequestBody())
+            return RefuseBody(wsi);
+        return true;
+    }
+    server_.SendHttpResponse(wsi, "test result", "text/html", HTTP_STATUS_OK);
+    return false;
+}
+
+bool ApiRequestHandler::OnHttpBody(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) {
+    if (id != kHttpProtocolId) return true;
+    HttpSessionData* record = HttpSessionData::Get(user);
+    if (!record) return false;
+    if (record->text.compare(0, record->count, path_) != 0 || record->count != path_.size()) return true;
+    handled = true;
+    if (record->text.size() - record->count + len > server_.GetMaxRequestBody()) return RefuseBody(wsi);
+    if (in && len) record->text.append(static_cast<const char*>(in), len);
+    return true;
+}
+
+bool ApiRequestHandler::OnHttpBodyCompletion(int id, lws* wsi, void* user, void*, std::size_t, bool& handled) {
+    if (id != kHttpProtocolId) return true;
+    HttpSessionData* record = HttpSessionData::Get(user);
+    if (!record) return false;
+    if (record->text.compare(0, record->count, path_) != 0 || record->count != path_.size()) return true;
+    handled = true;
+    if (record->text.size() < record->count) return false;
+    ApiReply reply;
+    owner_->ProcessRequest(record->text.substr(record->count), reply);
+    if (!server_.SendHttpResponse(wsi, reply.body, "text/html", std::uint32_t(reply.status))) return false;
+    return !CompleteTransaction(wsi);
+}
+
+void ApiRequestHandler::KeepTagsCurrent() {
+    tagsKept_ = true;
+    HypTagTree* tree = owner_->GetTagTree().get();
+    ValueStoreAbs* store = ValueStoreAbs::Installed();
+    if (!tree || !store) return;
+    TagSubscriber& subscriber = TagSubscriber::Instance();
+    for (const auto& entry : tree->GetNodes())
+        if (!entry.second.IsFolder())
+            if (Value* value = store->GetValue(std::uint32_t(entry.second.tagId))) subscriber.Subscribe(value);
+    subscriber.Commit();
+}
+
+void ApiRequestHandler::OnService() {
+    if (!tagsKept_) KeepTagsCurrent();
+    if (closeRequested_.exchange(0) != 0)
+        for (const boost::shared_ptr<HypClient>& session : sessions_) session->Close(nullptr);
+    // A pass may end sessions (their connections close later, in the
+    // server's callbacks), never the list itself.
+    const std::vector<boost::shared_ptr<HypClient>> sessions = sessions_;
+    for (const boost::shared_ptr<HypClient>& session : sessions) session->Service();
+}
+
+void ApiRequestHandler::CloseSessions() {
+    closeRequested_.store(1);
+    server_.Wake();
+}
+
+boost::shared_ptr<HypClient> ApiRequestHandler::CreateWsSession(const ProtocolDescriptor& descriptor,
+                                                                const std::string& address, const std::string& path,
+                                                                const std::string& protocol, const std::string& host,
+                                                                std::uint16_t port, int tls) {
+    boost::shared_ptr<HypClient> session = boost::make_shared<HypClient>(*owner_, descriptor, buffer_, bufferSize_);
+    ClientBlock* block = NewBlock(session);
+    std::unique_ptr<LinkConnection> connection = server_.ConnectClient(
+        block, [raw = session.get()](WsMessage& message, LinkConnection&) { raw->OnMessage(message); }, address, path,
+        protocol, host, port, tls);
+    if (!connection) {
+        FreeBlock(block);
+        return boost::shared_ptr<HypClient>();
+    }
+    session->SetConnection(std::move(connection));
+    const boost::shared_ptr<ServiceWaker> waker = server_.GetWaker();
+    session->SetWake([waker] { waker->Wake(); });
+    return session;
+}
+
+} // namespace WebInterface

@@ -1,0 +1,200 @@
+#include "web/api/HypRequestJSON.h"
+
+#include "web/api/ApiService.h"
+#include "web/api/TagJsonConversion.h"
+
+#include "project/values/Value.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <boost/bind/bind.hpp>
+
+#include <map>
+
+namespace WebInterface {
+
+namespace {
+
+// A member name of "set": an optional sign and decimal digits, the whole
+// name, within 32 bits; "-" negates modulo 2^32.
+bool ParseTagId(const rapidjson::Value& name, std::uint32_t& id)
+{
+    const char* p = name.GetString();
+    const char* end = p + name.GetStringLength();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == end)
+        return false;
+    std::uint64_t value = 0;
+    for (; p != end; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        value = value * 10 + std::uint64_t(*p - '0');
+        if (value > 0xFFFFFFFFu)
+            return false;
+    }
+    id = negative ? std::uint32_t(0u - std::uint32_t(value)) : std::uint32_t(value);
+    return true;
+}
+
+}  // namespace
+
+HypResponseJSON::HypResponseJSON(ApiReply& reply)
+    : reply_(reply), values_(rapidjson::kArrayType)
+{
+    document_.SetObject();
+}
+
+void HypResponseJSON::SetError(const std::string& message)
+{
+    reply_.status = 400;
+    reply_.body = message;
+    finished_ = true;
+}
+
+void HypResponseJSON::AddValue(std::uint32_t id, const Value* value)
+{
+    rapidjson::Document::AllocatorType& allocator = document_.GetAllocator();
+    rapidjson::Value entry(rapidjson::kObjectType);
+    rapidjson::Value converted;
+    if (!value || !ValueToJson(converted, *value, allocator)) {
+        SetError("Not supported tag type of tag: " + std::to_string(id));
+        converted.SetNull();
+    }
+    entry.AddMember("key", rapidjson::Value(id), allocator);
+    entry.AddMember("val", converted, allocator);
+    values_.PushBack(entry, allocator);
+}
+
+void HypResponseJSON::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    document_.AddMember("values", values_, document_.GetAllocator());
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    document_.Accept(writer);
+    reply_.status = 200;
+    reply_.body.assign(text.GetString(), text.GetSize());
+}
+
+HypRequestJSON::HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply)
+    : owner_(owner), response_(reply)
+{
+    Process(body);
+}
+
+void HypRequestJSON::Process(const std::string& body)
+{
+    // Iterative: a body of deeply nested arrays must not run the thread out
+    // of stack. It accepts and refuses what the recursive parser does, with
+    // the same error codes and offsets.
+    document_.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
+    if (document_.HasParseError()) {
+        response_.SetError(std::string("Invalid JSON format. ") + rapidjson::GetParseError_En(document_.GetParseError()) +
+                           " (" + std::to_string(document_.GetErrorOffset()) + ")");
+        return;
+    }
+    if (Authenticate() && ProcessGet())
+        ProcessSet();
+}
+
+const rapidjson::Value* HypRequestJSON::Member(const char* name) const
+{
+    if (!document_.IsObject())
+        return nullptr;
+    const auto member = document_.FindMember(name);
+    return member == document_.MemberEnd() ? nullptr : &member->value;
+}
+
+bool HypRequestJSON::Authenticate()
+{
+    const rapidjson::Value* key = Member("key");
+    const rapidjson::Value* profile = Member("profile");
+    if (!key || !key->IsString()) {
+        response_.SetError("API key missing or invalid.");
+        return false;
+    }
+    if (!profile || !profile->IsString()) {
+        response_.SetError("Profile name is missing or invalid.");
+        return false;
+    }
+    const boost::shared_ptr<HypTagTree>& tree = owner_.GetTagTree();
+    // Both texts end at their first NUL character.
+    if (!tree || !tree->CheckApiKey(profile->GetString(), key->GetString(), profile_)) {
+        response_.SetError("Invalid API key");
+        return false;
+    }
+    return true;
+}
+
+bool HypRequestJSON::ProcessGet()
+{
+    const rapidjson::Value* get = Member("get");
+    if (!get)
+        return true;
+    if (!get->IsArray()) {
+        response_.SetError("The 'get' key needs to be an array of numeric tag ids.");
+        return false;
+    }
+    const rapidjson::SizeType count = get->Size();
+    for (rapidjson::SizeType i = 0; i < count; ++i) {
+        if (!(*get)[i].IsInt()) {
+            response_.SetError("Invalid tag id to get on index: " + std::to_string(i));
+            return false;
+        }
+    }
+    const HypTagTree& tree = *owner_.GetTagTree();
+    const HypTagTree::ValueCallback report =
+        boost::bind(&HypResponseJSON::AddValue, &response_, boost::placeholders::_1, boost::placeholders::_2);
+    for (rapidjson::SizeType i = 0; i < count; ++i)
+        tree.GetValues(std::uint32_t((*get)[i].GetInt()), profile_.index, report, response_.Reported());
+    return true;
+}
+
+bool HypRequestJSON::ProcessSet()
+{
+    const rapidjson::Value* set = Member("set");
+    if (!set)
+        return true;
+    if (!set->IsObject()) {
+        response_.SetError("The 'set' key needs to have value object with id:value pairs.");
+        return false;
+    }
+    // Ascending ids; a repeated id keeps its last value.
+    std::map<std::uint32_t, const rapidjson::Value*> writes;
+    for (auto member = set->MemberBegin(); member != set->MemberEnd(); ++member) {
+        std::uint32_t id = 0;
+        if (!ParseTagId(member->name, id)) {
+            response_.SetError("The 'set' key needs to be an (integer) hyp tag's id.");
+            return false;
+        }
+        writes[id] = &member->value;
+    }
+    bool allWritten = true;
+    for (const auto& write : writes) {
+        if (!SetTagValue(write.first, *write.second)) {
+            response_.SetError("Failed to set value of tag  withID: " + std::to_string(write.first));
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}
+
+bool HypRequestJSON::SetTagValue(std::uint32_t id, const rapidjson::Value& json)
+{
+    const HypTagTree& tree = *owner_.GetTagTree();
+    Value* value = tree.GetWritableValue(id, profile_.index);
+    if (!value || !SetValueFromJson(json, *value))
+        return false;
+    tree.ValueWritten(*value);
+    return true;
+}
+
+}  // namespace WebInterface

@@ -1,0 +1,67 @@
+#pragma once
+// One request of the JSON tag interface, from its body to its reply: the
+// body names an access profile and its API key, a "get" array of hyp tag
+// ids to read and a "set" object of id/value pairs to write. Reads are
+// taken before the writes of the same request.
+
+#include "project/web/HypTagTree.h"
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+class Value;
+
+namespace WebInterface {
+
+class ApiService;
+struct ApiReply;
+
+// The reply under construction: the values reported so far, or the last
+// error, which answers 400 with its text.
+class HypResponseJSON {
+public:
+    explicit HypResponseJSON(ApiReply& reply);
+
+    void SetError(const std::string& message);
+    // The callback of HypTagTree::GetValues.
+    void AddValue(std::uint32_t id, const Value* value);
+    // The success text, unless an error was recorded.
+    void Finish();
+
+    std::set<std::uint32_t>& Reported() { return reported_; }
+
+private:
+    ApiReply& reply_;
+    rapidjson::Document document_;
+    rapidjson::Value values_;
+    bool finished_ = false;
+    std::set<std::uint32_t> reported_;
+};
+
+class HypRequestJSON {
+public:
+    // Parses and processes the body at once; the caller then finishes the
+    // reply.
+    HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply);
+
+    HypResponseJSON& Response() { return response_; }
+
+    bool Authenticate();
+    bool ProcessGet();
+    bool ProcessSet();
+
+private:
+    void Process(const std::string& body);
+    bool SetTagValue(std::uint32_t id, const rapidjson::Value& json);
+    const rapidjson::Value* Member(const char* name) const;
+
+    const ApiService& owner_;
+    HypResponseJSON response_;
+    HypProfile profile_;
+    rapidjson::Document document_;
+};
+
+}  // namespace WebInterface

@@ -1,0 +1,197 @@
+#include "web/api/TagJsonConversion.h"
+
+#include "project/values/Value.h"
+#include "project/values/ValueStoreAbs.h"
+
+#include <boost/lexical_cast.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace WebInterface {
+
+namespace {
+
+// The largest magnitude a float tag takes from a JSON floating number.
+constexpr double FloatRange = 3.4028234e38;
+
+enum Code {
+    Bit = 1,
+    Bool = 2,
+    Int8 = 3,
+    Int16 = 4,
+    Int32 = 5,
+    Int64 = 6,
+    UInt8 = 7,
+    UInt16 = 8,
+    UInt32 = 9,
+    UInt64 = 10,
+    Float = 11,
+    Double = 12,
+    String = 13,
+};
+
+// The whole text as T: a sign, digits (and for floating types a fraction,
+// an exponent or the words for infinity and not-a-number); no blanks.
+template <class T>
+bool FromText(const rapidjson::Value& json, T& out)
+{
+    try {
+        out = boost::lexical_cast<T>(std::string(json.GetString(), json.GetStringLength()));
+        return true;
+    } catch (const boost::bad_lexical_cast&) {
+        return false;
+    }
+}
+
+std::string Format(const char* format, int precision, double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, precision, v);
+    return text;
+}
+
+// The text a number becomes in a string tag.
+std::string NumberText(const rapidjson::Value& json)
+{
+    if (json.IsInt())
+        return std::to_string(json.GetInt());
+    if (json.IsUint())
+        return std::to_string(json.GetUint());
+    if (json.IsInt64())
+        return std::to_string(json.GetInt64());
+    if (json.IsUint64())
+        return std::to_string(json.GetUint64());
+    const double d = json.GetDouble();
+    if (std::fabs(d) <= FloatRange)
+        return Format("%.*g", 9, double(float(d)));
+    return Format("%.*g", 17, d);
+}
+
+bool SetNumber(const rapidjson::Value& json, ::Value& value, int code)
+{
+    switch (code) {
+    case Bit:
+    case Bool:
+    case Int8:
+    case Int16:
+    case Int32: return json.IsInt() && value.Set(json.GetInt());
+    case Int64:
+        if (json.IsInt())
+            return value.Set(json.GetInt());
+        return json.IsInt64() && value.Set(std::int64_t(json.GetInt64()));
+    case UInt8:
+    case UInt16:
+    case UInt32: return json.IsUint() && value.Set(static_cast<unsigned int>(json.GetUint()));
+    case UInt64:
+        if (json.IsUint())
+            return value.Set(static_cast<unsigned int>(json.GetUint()));
+        return json.IsUint64() && value.Set(std::uint64_t(json.GetUint64()));
+    case Float:
+        if (json.IsDouble())
+            return std::fabs(json.GetDouble()) <= FloatRange && value.Set(float(json.GetDouble()));
+        if (json.IsUint())
+            return value.Set(float(json.GetUint()));
+        return json.IsInt() && value.Set(float(json.GetInt()));
+    case Double:
+        if (json.IsDouble())
+            return value.Set(json.GetDouble());
+        if (json.IsUint())
+            return value.Set(double(json.GetUint()));
+        if (json.IsInt())
+            return value.Set(double(json.GetInt()));
+        if (json.IsUint64())
+            return value.Set(double(json.GetUint64()));
+        return json.IsInt64() && value.Set(double(json.GetInt64()));
+    case String: return value.Set(NumberText(json));
+    default: return false;
+    }
+}
+
+template <class T>
+bool SetParsed(const rapidjson::Value& json, ::Value& value)
+{
+    T v;
+    return FromText(json, v) && value.Set(v);
+}
+
+bool SetText(const rapidjson::Value& json, ::Value& value, int code)
+{
+    switch (code) {
+    case Bit:
+    case Bool:
+    case Int8:
+    case Int16:
+    case Int32: return SetParsed<int>(json, value);
+    case Int64: return SetParsed<std::int64_t>(json, value);
+    case UInt8:
+    case UInt16:
+    case UInt32: return SetParsed<unsigned int>(json, value);
+    case UInt64: return SetParsed<std::uint64_t>(json, value);
+    case Float: return SetParsed<float>(json, value);
+    case Double: return SetParsed<double>(json, value);
+    // Up to the first NUL character.
+    case String: return value.Set(std::string(json.GetString()));
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool SetValueFromJson(const rapidjson::Value& json, ::Value& value)
+{
+    const int code = value.GetDataType();
+    if (code == 0)
+        return false;
+    const bool text = value.IsString();
+    if (json.IsBool())
+        return text ? value.Set(std::string(json.GetBool() ? "true" : "false")) : value.Set(json.GetBool());
+    if (json.IsNull())
+        return text ? value.Set(std::string()) : value.Set(0);
+    if (json.IsNumber())
+        return SetNumber(json, value, code);
+    if (json.IsString())
+        return SetText(json, value, code);
+    return false;
+}
+
+bool SetTagFromJson(const rapidjson::Value& json, std::int32_t tagId)
+{
+    ValueStoreAbs* store = ValueStoreAbs::Installed();
+    ::Value* value = (tagId == -1 || !store) ? nullptr : store->GetValue(std::uint32_t(tagId));
+    return value && SetValueFromJson(json, *value);
+}
+
+bool ValueToJson(rapidjson::Value& json, const ::Value& value, rapidjson::Document::AllocatorType& allocator)
+{
+    json.SetNull();
+    const int code = value.GetDataType();
+    if (value.IsString()) {
+        const std::string text = value.ToString();
+        json.SetString(text.data(), rapidjson::SizeType(text.size()), allocator);
+        return true;
+    }
+    if (value.IsFloatingPoint()) {
+        const double d = code == Float ? double(value.AsFloat()) : value.AsDouble();
+        if (std::isfinite(d))
+            json.SetDouble(d);
+        return true;
+    }
+    if (!value.IsNumeric())
+        return false;
+    if (value.IsSigned()) {
+        if (code == Int64)
+            json.SetInt64(value.AsInt64());
+        else
+            json.SetInt(value.GetInt32());
+        return true;
+    }
+    if (code == UInt64)
+        json.SetUint64(value.AsUInt64());
+    else
+        json.SetUint(value.GetUInt32());
+    return true;
+}
+
+}  // namespace WebInterface

@@ -1,0 +1,26 @@
+#pragma once
+// Tag values to and from JSON values, chosen by the value's data type and
+// the kind of the JSON value: what the JSON tag interface reads and writes,
+// and what the MQTT client writes from received payloads. No exception
+// leaves these functions; a conversion that does not apply answers false
+// and leaves the value as it was.
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+
+class Value;
+
+namespace WebInterface {
+
+// True when the JSON value was written into the tag value.
+bool SetValueFromJson(const rapidjson::Value& json, ::Value& value);
+// The same for the tag of the id in the installed value store; false for
+// the id -1 and for a tag without value.
+bool SetTagFromJson(const rapidjson::Value& json, std::int32_t tagId);
+// Fills json with the value (strings copied with the allocator); false when
+// the value has no JSON form (bit values), json then stays null. A float or
+// double that is not finite has no JSON number: it becomes null.
+bool ValueToJson(rapidjson::Value& json, const ::Value& value, rapidjson::Document::AllocatorType& allocator);
+
+}  // namespace WebInterface

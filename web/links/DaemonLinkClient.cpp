@@ -1,0 +1,142 @@
+#include "web/links/DaemonLinkClient.h"
+
+#include "utility/Log.h"
+#include "web/server/LwsLogSink.h"
+#include "web/server/LwsServer.h"
+
+#include <libwebsockets.h>
+
+#include <cstring>
+
+namespace WebInterface {
+
+namespace {
+
+int ClientCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+    return DaemonLinkClient::Callback(wsi, reason, user, in, len);
+}
+
+const lws_protocols kClientProtocols[] = {
+    {"daemon-kvb-protocol", &ClientCallback, 0, 4196, 0, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+constexpr std::uint32_t kFragmentSize = 4096;
+
+} // namespace
+
+DaemonLinkClient::DaemonLinkClient(std::uint16_t port, const std::string& path)
+    : WsProtocolHandler(port, nullptr, kFragmentSize), path_(path), ownBuffer_(LwsServer::kWritePadding + kFragmentSize, 0) {
+    writeBuffer_ = ownBuffer_.data();
+    if (keepAliveTimeoutMs_ < kMinKeepAliveTimeoutMs) keepAliveTimeoutMs_ = kMinKeepAliveTimeoutMs;
+}
+
+DaemonLinkClient::~DaemonLinkClient() { DestroyContext(); }
+
+bool DaemonLinkClient::Attach(LinkConnection& owner) {
+    TransportHandler::Attach(owner);
+    state_ = kConnecting;
+    InstallLwsLogSink();
+    lws_context_creation_info info;
+    std::memset(&info, 0, sizeof info);
+    info.port = CONTEXT_PORT_NO_LISTEN;
+    info.protocols = kClientProtocols;
+    info.gid = -1;
+    info.uid = -1;
+    info.user = this;
+    info.timeout_secs = 40;
+    context_ = lws_create_context(&info);
+    if (!context_) {
+        Close(nullptr);
+        return false;
+    }
+    lws_client_connect_info connect;
+    std::memset(&connect, 0, sizeof connect);
+    connect.context = context_;
+    connect.address = "127.0.0.1";
+    connect.port = port_;
+    connect.ssl_connection = 0;
+    connect.path = path_.c_str();
+    connect.host = "kvb";
+    connect.origin = "127.0.0.1";
+    connect.protocol = "daemon-kvb-protocol";
+    connect.pwsi = &wsi_;
+    if (!lws_client_connect_via_info(&connect)) {
+        Close(nullptr);
+        return false;
+    }
+    return true;
+}
+
+int DaemonLinkClient::Callback(lws* wsi, int reason, void*, void* in, std::size_t len) {
+    lws_context* context = lws_get_context(wsi);
+    DaemonLinkClient* client = context ? static_cast<DaemonLinkClient*>(lws_context_user(context)) : nullptr;
+    return client ? client->OnEvent(wsi, reason, in, len) : 0;
+}
+
+int DaemonLinkClient::OnEvent(lws* wsi, int reason, void* in, std::size_t len) {
+    switch (reason) {
+    case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to connect to the Daemon!\n";
+        wsi_ = nullptr;
+        Close(nullptr);
+        return -1;
+    case LWS_CALLBACK_CLIENT_ESTABLISHED:
+        NoteKeepAlive();
+        wsi_ = wsi;
+        state_ = kConnected;
+        RequestWritable(wsi);
+        RestartIdleTimer();
+        KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Connected to the Daemon!\n";
+        return 0;
+    case LWS_CALLBACK_CLOSED:
+    case LWS_CALLBACK_CLIENT_CLOSED:
+        KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Daemon disconnected!\n";
+        wsi_ = nullptr;
+        Close(nullptr);
+        return -1;
+    case LWS_CALLBACK_CLIENT_RECEIVE: {
+        WsMessage message(WsMessage::Borrow(), in, std::uint32_t(len),
+                          lws_frame_is_binary(wsi) ? WsMessage::kBinary : WsMessage::kText);
+        Deliver(message);
+        return 0;
+    }
+    case LWS_CALLBACK_CLIENT_WRITEABLE:
+        // A closed link closes the connection (with its reason, if any).
+        if (closed_) return -1;
+        if (!Flush()) RequestWritable(wsi);
+        return 0;
+    default: return 0;
+    }
+}
+
+bool DaemonLinkClient::Service() {
+    if (!closed_ && context_) {
+        // libwebsockets waits for the next event; the caller paces the
+        // passes, so this one only takes what is there.
+        lws_cancel_service(context_);
+        lws_service(context_, 0);
+    }
+    if (!closed_ && IsTimedOut()) {
+        KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "Connection to daemon timeout!\n";
+        Close(nullptr);
+        // The context goes on the next pass.
+        return true;
+    }
+    if (!closed_) return true;
+    if (context_) {
+        KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "Connection closed. Destroying context!\n";
+        DestroyContext();
+    }
+    return false;
+}
+
+void DaemonLinkClient::DestroyContext() {
+    if (!context_) return;
+    lws_context* context = context_;
+    context_ = nullptr;
+    wsi_ = nullptr;
+    lws_context_destroy(context);
+}
+
+} // namespace WebInterface

@@ -1,0 +1,101 @@
+#include "web/links/LinkConnection.h"
+
+#include "web/links/DaemonLinkClient.h"
+#include "web/links/TcpTransportHandler.h"
+#include "web/links/WsProtocolHandler.h"
+
+#include <libwebsockets.h>
+
+namespace WebInterface {
+
+LinkConnection::~LinkConnection() {
+    nameCallback_.clear();
+    handler_.reset();
+}
+
+void LinkConnection::SetHandler(std::unique_ptr<TransportHandler> handler) {
+    handler_ = std::move(handler);
+    if (handler_)
+        handler_->SetMessageCallback(
+            [this](WsMessage& message, LinkConnection& connection) { OnMessage(message, connection); });
+}
+
+std::unique_ptr<LinkConnection> LinkConnection::CreateTcpClient(const std::string& host, std::uint16_t port,
+                                                                std::uint32_t waitMs) {
+    std::unique_ptr<LinkConnection> connection(new LinkConnection);
+    connection->SetHandler(
+        std::unique_ptr<TransportHandler>(new TcpTransportHandler(host, port, waitMs, kTcpReceiveBuffer)));
+    return connection;
+}
+
+std::unique_ptr<LinkConnection> LinkConnection::CreateWsClient(lws_client_connect_info& info,
+                                                               unsigned char* writeBuffer, std::uint32_t fragmentSize) {
+    std::unique_ptr<LinkConnection> connection(new LinkConnection);
+    WsProtocolHandler* handler = new WsProtocolHandler(std::uint16_t(info.port), writeBuffer, fragmentSize);
+    connection->SetHandler(std::unique_ptr<TransportHandler>(handler));
+    if (!handler->Connect(*connection, info)) return nullptr;
+    return connection;
+}
+
+std::unique_ptr<LinkConnection> LinkConnection::CreateWsServerSide(lws* wsi, std::uint16_t port,
+                                                                   unsigned char* writeBuffer,
+                                                                   std::uint32_t fragmentSize) {
+    std::unique_ptr<LinkConnection> connection(new LinkConnection);
+    WsProtocolHandler* handler = new WsProtocolHandler(port, writeBuffer, fragmentSize);
+    connection->SetHandler(std::unique_ptr<TransportHandler>(handler));
+    handler->AttachWsi(*connection, wsi);
+    return connection;
+}
+
+std::unique_ptr<LinkConnection> LinkConnection::CreateDaemonLink(std::uint16_t port, const std::string& path) {
+    std::unique_ptr<LinkConnection> connection(new LinkConnection);
+    DaemonLinkClient* handler = new DaemonLinkClient(port, path);
+    connection->SetHandler(std::unique_ptr<TransportHandler>(handler));
+    if (!handler->Attach(*connection)) return nullptr;
+    return connection;
+}
+
+void LinkConnection::OnMessage(WsMessage& message, LinkConnection& connection) {
+    if (onMessage_) onMessage_(message, connection);
+}
+
+bool LinkConnection::Send(std::unique_ptr<WsMessage> message) { return handler_ && handler_->Send(std::move(message)); }
+
+void LinkConnection::SendKeepAlive() {
+    if (handler_) handler_->SendKeepAlive();
+}
+
+bool LinkConnection::Service() {
+    if (handler_ && handler_->Service()) return true;
+    if (onClose_) onClose_(*this);
+    return false;
+}
+
+bool LinkConnection::HasPending() const { return handler_ && handler_->HasPending(); }
+
+std::uint32_t LinkConnection::Receive(std::uint8_t* buffer, std::uint32_t length) {
+    return handler_ ? handler_->Receive(buffer, length) : 0;
+}
+
+bool LinkConnection::Flush() { return handler_ && handler_->Flush(); }
+
+void LinkConnection::Close(std::unique_ptr<CloseReason> reason) {
+    if (handler_) handler_->Close(std::move(reason));
+}
+
+void LinkConnection::SetIdleTimeout(std::uint32_t seconds) {
+    if (handler_) handler_->SetIdleTimeout(seconds);
+}
+
+void LinkConnection::RaiseSilenceTimeout(std::uint32_t seconds) {
+    if (!handler_) return;
+    const std::uint64_t ms = std::uint64_t(seconds) * 1000;
+    if (ms > handler_->GetKeepAliveTimeoutMs()) handler_->SetKeepAliveTimeoutMs(std::uint32_t(ms));
+}
+
+void LinkConnection::SetName(const std::string& name) {
+    name_ = name;
+    if (nameCallback_) nameCallback_(name_);
+}
+
+} // namespace WebInterface

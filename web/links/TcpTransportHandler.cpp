@@ -1,0 +1,69 @@
+#include "web/links/TcpTransportHandler.h"
+
+#include "platform/wince/Socket.h"
+
+namespace WebInterface {
+
+TcpTransportHandler::TcpTransportHandler(const std::string& host, std::uint16_t port, std::uint32_t waitMs,
+                                         std::uint32_t receiveBufferSize)
+    : TransportHandler(port), socket_(port, waitMs), receiveBuffer_(receiveBufferSize), host_(host) {}
+
+TcpTransportHandler::~TcpTransportHandler() { socket_.Close(); }
+
+bool TcpTransportHandler::Attach(LinkConnection& owner) {
+    TransportHandler::Attach(owner);
+    if (socket_.Connect(host_)) {
+        state_ = kConnected;
+        NoteKeepAlive();
+        RestartIdleTimer();
+        return true;
+    }
+    Close(nullptr);
+    return false;
+}
+
+bool TcpTransportHandler::Send(std::unique_ptr<WsMessage> message) {
+    if (!message) return false;
+    queue_.push_back(Entry{0, std::move(message)});
+    return true;
+}
+
+bool TcpTransportHandler::Flush() {
+    while (!queue_.empty()) {
+        if (!socket_.WaitWritable()) return false;
+        Entry& front = queue_.front();
+        const std::uint32_t rest = front.message->GetLength() - front.sent;
+        std::uint32_t sent = 0;
+        const bool whole = socket_.Send(front.message->GetData() + front.sent, rest, sent);
+        if (!whole && sent == 0) {
+            if (WSAGetLastError() == WSAEWOULDBLOCK) return false;
+            Close(nullptr);
+            return false;
+        }
+        front.sent += sent;
+        if (front.sent >= front.message->GetLength()) queue_.pop_front();
+    }
+    return true;
+}
+
+std::uint32_t TcpTransportHandler::Receive(std::uint8_t* buffer, std::uint32_t length) {
+    std::uint32_t total = 0;
+    while (total < length && !closed_ && socket_.WaitReadable()) {
+        std::uint32_t received = 0;
+        if (!socket_.Receive(buffer + total, length - total, received)) {
+            Close(nullptr);
+            break;
+        }
+        if (received == 0) break;
+        total += received;
+    }
+    return total;
+}
+
+void TcpTransportHandler::Close(std::unique_ptr<CloseReason> reason) {
+    TransportHandler::Close(std::move(reason));
+    socket_.Close();
+    state_ = kClosed;
+}
+
+} // namespace WebInterface

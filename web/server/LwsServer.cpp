@@ -1,0 +1,591 @@
+#include "web/server/LwsServer.h"
+
+#include "platform/wince/Wait.h"
+#include "project/web/WebServerSettings.h"
+#include "utility/ClockTime.h"
+#include "utility/Log.h"
+#include "utility/ShowMessageBox.h"
+#include "utility/SystemError.h"
+#include "utility/ThreadHandle.h"
+#include "web/WebServerInstance.h"
+#include "web/api/ApiRequestHandler.h"
+#include "web/api/ApiService.h"
+#include "web/links/LinkConnection.h"
+#include "web/server/CloseReason.h"
+#include "web/server/HttpHelpers.h"
+#include "web/server/HttpSessionData.h"
+#include "web/server/LwsHandlerAbs.h"
+#include "web/server/LwsLogSink.h"
+
+#include <boost/make_shared.hpp>
+
+#include <libwebsockets.h>
+#include <openssl/ssl.h>
+
+#include <cctype>
+#include <cstring>
+#include <new>
+#include <sstream>
+#include <thread>
+
+namespace WebInterface {
+
+namespace {
+
+std::atomic<int> g_liveServers{0};
+std::atomic<int> g_liveContexts{0};
+
+int WebCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+    return LwsServer::ProtocolCallback(wsi, reason, user, in, len);
+}
+
+int RedirectCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, size_t len) {
+    return LwsServer::SendHttpsRedirect(wsi, reason, user, in, len);
+}
+
+// Receive buffers of the WebSocket protocols.
+constexpr size_t kReceiveBuffer = 4196;
+// A per-session slot that holds one pointer (the record or the session of
+// the connection).
+constexpr size_t kPointerSlot = sizeof(void*);
+
+// The first entry of each table is the one libwebsockets uses for plain
+// HTTP on that host.
+const lws_protocols kWebProtocols[] = {
+    {"http-only", &WebCallback, kPointerSlot, 0, kHttpProtocolId, nullptr, 0},
+    {"control-protocol", &WebCallback, 272, kReceiveBuffer, kControlProtocolId, nullptr, 0},
+    {"hyp-protocol", &WebCallback, kPointerSlot, kReceiveBuffer, kHypProtocolId, nullptr, 0},
+    {"mqttv3.1", &WebCallback, kPointerSlot, kReceiveBuffer, kMqttProtocolId, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+const lws_protocols kDaemonProtocols[] = {
+    {"daemon-kvb-protocol", &WebCallback, 256, kReceiveBuffer, kDaemonLinkProtocolId, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+const lws_protocols kRedirectProtocols[] = {
+    {"http-only", &RedirectCallback, kPointerSlot, 0, kRedirectProtocolId, nullptr, 0},
+    {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+};
+
+const char kCipherList[] =
+    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:"
+    "ECDHE-RSA-CHACHA20-POLY1305:ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:"
+    "ECDHE-ECDSA-AES256-SHA384:ECDHE-RSA-AES256-SHA384:ECDHE-ECDSA-AES128-SHA256:ECDHE-RSA-AES128-SHA256";
+
+// One pass of the service loop at least this often while nothing happens.
+constexpr lws_usec_t kServicePeriod = 100 * LWS_US_PER_MS;
+
+void ShowError(const std::string& text) {
+    KPN::Utility::ShowMessageBox("Error", text.c_str(), KPN::Utility::System::MT::IconError);
+}
+
+std::string PortInUseText(const char* what, unsigned port, const char* tail) {
+    std::ostringstream text;
+    text << "RodAziz: Failed to start " << what << ". Please make sure no other application is using port: " << port
+         << ". " << tail;
+    return text.str();
+}
+
+bool IsHostNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.'; }
+
+// A host name of letters, digits and hyphens in labels of 1 to 63
+// characters, none beginning or ending with a hyphen.
+bool IsHostName(const std::string& name) {
+    if (name.empty() || name.size() > 253) return false;
+    std::string::size_type start = 0;
+    while (start <= name.size()) {
+        std::string::size_type dot = name.find('.', start);
+        if (dot == std::string::npos) dot = name.size();
+        const std::string label = name.substr(start, dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label)
+            if (!IsHostNameChar(c) || c == '.') return false;
+        start = dot + 1;
+    }
+    return true;
+}
+
+bool IsIpv6Literal(const std::string& text) {
+    if (text.size() < 2) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    return text.find(':') != std::string::npos;
+}
+
+bool IsPort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+} // namespace
+
+// The 100 ms timer of the service loop; the structure starts with the
+// timer entry, so the entry's address is the structure's.
+struct LwsServer::Timer {
+    lws_sorted_usec_list_t entry;
+    LwsServer* server;
+};
+
+const std::size_t LwsServer::kWritePadding = LWS_PRE;
+
+std::string RedirectHost(const std::string& header, int socket) {
+    std::string host = header;
+    if (!host.empty() && host.front() == '[') {
+        const std::string::size_type close = host.find(']');
+        if (close != std::string::npos && IsIpv6Literal(host.substr(1, close - 1)) &&
+            (close + 1 == host.size() || (host[close + 1] == ':' && IsPort(host.substr(close + 2)))))
+            return host.substr(0, close + 1);
+    } else {
+        const std::string::size_type colon = host.find(':');
+        if (colon != std::string::npos) {
+            if (!IsPort(host.substr(colon + 1))) host.clear();
+            else host.resize(colon);
+        }
+        if (IsHostName(host)) return host;
+    }
+    return GetLocalAddress(socket);
+}
+
+LwsServer::LwsServer()
+    : writeBuffer_(LWS_PRE + kSendBufferSize, 0), timer_(new Timer), waker_(boost::make_shared<ServiceWaker>()) {
+    std::memset(&timer_->entry, 0, sizeof timer_->entry);
+    timer_->server = this;
+    ++g_liveServers;
+}
+
+LwsServer::~LwsServer() {
+    Stop(30000);
+    DestroyContext();
+    --g_liveServers;
+}
+
+int LwsServer::LiveCount() { return g_liveServers.load(); }
+int LwsServer::LiveContextCount() { return g_liveContexts.load(); }
+
+bool LwsServer::Create(WebServerInstance& record, const WebSettings& settings) {
+    if (!settings.visuEnabled && !settings.apiEnabled) return true;
+    const boost::shared_ptr<LwsServer> server = boost::make_shared<LwsServer>();
+    record.httpServer = server;
+    if (!server->Configure(settings)) return false;
+    if (settings.apiEnabled) {
+        const boost::shared_ptr<ApiService> api = boost::make_shared<ApiService>();
+        record.apiMqttService = api;
+        server->AddHandler(boost::make_shared<ApiRequestHandler>(api, *server, kSendBufferSize, "/API"));
+        if (!api->Init(settings)) return false;
+    }
+    // The web visualisation's session handler comes with the web
+    // visualisation; until then its slot stays empty.
+    return true;
+}
+
+bool LwsServer::Configure(const WebSettings& settings) {
+    SetMount(settings.mountEnabled, settings.mountPoint, settings.defaultDocument);
+    return true;
+}
+
+void LwsServer::SetMount(bool enabled, const std::string& mountPoint, const std::string& defaultDocument) {
+    mountEnabled_ = enabled;
+    mountPoint_ = mountPoint;
+    defaultDocument_ = defaultDocument;
+}
+
+void LwsServer::Configure(const std::string& certificate, const std::string& key, uint32_t redirect) {
+    SetTlsFiles(certificate, key, redirect != 0);
+}
+
+void LwsServer::SetTlsFiles(const std::string& certificate, const std::string& key, bool redirectToHttps) {
+    certificateFile_ = certificate;
+    privateKeyFile_ = key;
+    redirectToHttps_ = redirectToHttps;
+}
+
+void LwsServer::AddHandler(const boost::shared_ptr<LwsHandlerAbs>& handler) {
+    if (!handler) return;
+    handlers_.push_back(handler);
+    for (int id : handler->GetProtocolIds()) handlersByProtocol_.insert(std::make_pair(id, handler));
+}
+
+bool LwsServer::Start(VisuServiceAbs* visu, uint16_t port, const std::string&, const std::string& wwwRoot,
+                      const std::string&) {
+    if (threadRunning_.load() != 0) {
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "Web server is already running!\n";
+        return false;
+    }
+    InstallLwsLogSink();
+    port_ = port;
+    mountOrigin_ = wwwRoot;
+    if (!Initialize(visu)) {
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "Failed to initialize the web server.\n";
+        return false;
+    }
+    // Without a handler there is nothing to serve and no context to service.
+    if (!context_) return true;
+    // Set before the thread exists, so that a Stop right after Start is
+    // never undone by the thread's own start.
+    serviceLoop_.store(1);
+    threadRunning_.store(1);
+    thread_.reset();
+    try {
+        thread_.reset(new KPN::Utility::ThreadHandle([this] { ServiceThread(); }));
+    } catch (const std::bad_alloc&) {
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "Error:unable to create thread.\n";
+        threadRunning_.store(0);
+        DestroyContext();
+        return false;
+    } catch (...) {
+        threadRunning_.store(0);
+        DestroyContext();
+        throw;
+    }
+    return true;
+}
+
+bool LwsServer::Initialize(VisuServiceAbs* visu) {
+    KPN_LOG(kq::Logger::Log::Info, "Web") << "Initializing server...!\n";
+    if (handlers_.empty()) return true;
+    if (!CreateWebContext() || !CreateDaemonContext(visu)) {
+        DestroyContext();
+        return false;
+    }
+    KPN_LOG(kq::Logger::Log::Info, "Web") << "Server successfully initialized...!\n";
+    return true;
+}
+
+bool LwsServer::CreateWebContext() {
+    const bool tls = IsTlsOn();
+    lws_context_creation_info info;
+    std::memset(&info, 0, sizeof info);
+    info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | (tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
+    info.user = this;
+    info.max_http_header_pool = 100;
+    context_ = lws_create_context(&info);
+    if (!context_) {
+        ShowError("RodAziz: Failed to start the the web server. The redirect feature will be disabled.");
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "Failed to create web context!\n";
+        return false;
+    }
+    ++g_liveContexts;
+    waker_->SetContext(context_);
+    info.port = port_;
+    info.iface = nullptr;
+    info.vhost_name = "web";
+    info.protocols = kWebProtocols;
+    info.options |= LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+    if (tls) {
+        info.ssl_cert_filepath = certificateFile_.c_str();
+        info.ssl_private_key_filepath = privateKeyFile_.c_str();
+        info.ssl_cipher_list = kCipherList;
+        info.ssl_options_set = SSL_OP_NO_SSLv3 | SSL_OP_NO_TLSv1 | SSL_OP_NO_TLSv1_1;
+        // Every handler speaks HTTP/1.1.
+        info.alpn = "http/1.1";
+    }
+    webHost_ = lws_create_vhost(context_, &info);
+    if (!webHost_) {
+        ShowError(PortInUseText("the web server", unsigned(port_), "The RodAziz will be disabled."));
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "Failed to create CLIENT<->DAEMON context!\n";
+        return false;
+    }
+    return true;
+}
+
+bool LwsServer::CreateDaemonContext(VisuServiceAbs* visu) {
+    if (!visu) return true;
+    lws_context_creation_info info;
+    std::memset(&info, 0, sizeof info);
+    info.port = visu->GetDaemonLinkPort();
+    // The web visualisation processes of this runtime are its only peers.
+    info.iface = "127.0.0.1";
+    info.vhost_name = "daemon";
+    info.protocols = kDaemonProtocols;
+    info.max_http_header_pool = 100;
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+    info.user = this;
+    daemonHost_ = lws_create_vhost(context_, &info);
+    if (!daemonHost_) {
+        ShowError(PortInUseText("the web server", unsigned(info.port), "The RodAziz will be disabled."));
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to create DAEMON<->KVB context!\n";
+        return false;
+    }
+    visu->SetDaemonLinkPort(uint16_t(lws_get_vhost_listen_port(daemonHost_)));
+    CreateRedirectContext();
+    return true;
+}
+
+void LwsServer::CreateRedirectContext() {
+    if (!IsTlsOn() || !redirectToHttps_) return;
+    lws_context_creation_info info;
+    std::memset(&info, 0, sizeof info);
+    info.port = redirectPort_;
+    info.vhost_name = "redirect";
+    info.protocols = kRedirectProtocols;
+    info.gid = -1;
+    info.uid = -1;
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+    info.user = this;
+    redirectHost_ = lws_create_vhost(context_, &info);
+    if (!redirectHost_) {
+        ShowError(PortInUseText("the redirect from HTTP to HTTPS", redirectPort_, "The redirect feature will be disabled."));
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to create HTTP to HTTPS context!\n";
+    }
+}
+
+uint16_t LwsServer::GetPort() const { return webHost_ ? uint16_t(lws_get_vhost_listen_port(webHost_)) : 0; }
+
+uint16_t LwsServer::GetRedirectListenPort() const {
+    return redirectHost_ ? uint16_t(lws_get_vhost_listen_port(redirectHost_)) : 0;
+}
+
+void LwsServer::ArmTimer() {
+    lws_sul_schedule(context_, 0, &timer_->entry,
+                     [](lws_sorted_usec_list_t* entry) { reinterpret_cast<Timer*>(entry)->server->ArmTimer(); },
+                     kServicePeriod);
+}
+
+void LwsServer::ServiceThread() {
+    KPN_LOG(kq::Logger::Log::Info, "Web") << "Starting server...!\n";
+    ArmTimer();
+    while (serviceLoop_.load() != 0) {
+        lws_service(context_, 0);
+        ++passes_;
+        for (const boost::shared_ptr<LwsHandlerAbs>& handler : handlers_) handler->OnService();
+        // A yield, not a sleep: a zero-length sleep still waits out the
+        // timer slack (some 50 us) on every pass.
+        std::this_thread::yield();
+    }
+    lws_sul_cancel(&timer_->entry);
+    threadRunning_.store(0);
+}
+
+void ServiceWaker::Wake() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (context_) lws_cancel_service(context_);
+}
+
+void ServiceWaker::SetContext(lws_context* context) {
+    std::lock_guard<std::mutex> guard(lock_);
+    context_ = context;
+}
+
+bool LwsServer::Stop(uint32_t maxWaitMs) {
+    serviceLoop_.store(0);
+    if (thread_) {
+        Wake();
+        if (WaitForSingleObject(thread_->GetHandle(), maxWaitMs) != WAIT_OBJECT_0) return false;
+        thread_.reset();
+    }
+    // The context goes while the handlers are still here, so that the
+    // connections it closes reach their handlers; then the handlers go,
+    // which also ends their references to this server.
+    DestroyContext();
+    handlersByProtocol_.clear();
+    handlers_.clear();
+    return true;
+}
+
+void LwsServer::DestroyContext() {
+    if (!context_) return;
+    waker_->SetContext(nullptr);
+    lws_context_destroy(context_);
+    context_ = nullptr;
+    webHost_ = daemonHost_ = redirectHost_ = nullptr;
+    --g_liveContexts;
+}
+
+LwsServer* ServerOf(lws* wsi) {
+    lws_context* context = wsi ? lws_get_context(wsi) : nullptr;
+    return context ? static_cast<LwsServer*>(lws_context_user(context)) : nullptr;
+}
+
+int LwsServer::ProtocolCallback(lws* wsi, int reason, void* user, void* in, std::size_t len) {
+    LwsServer* server = ServerOf(wsi);
+    return server ? server->Dispatch(wsi, reason, user, in, len) : 0;
+}
+
+int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t len) {
+    const lws_protocols* protocol = lws_get_protocol(wsi);
+    if (!protocol) return 0;
+    if (reason == LWS_CALLBACK_HTTP) {
+        if (!user) return 1;
+        HttpSessionData::Create(user);
+    }
+    if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_HTTP_DROP_PROTOCOL) {
+        HttpSessionData::Release(user);
+        return 0;
+    }
+    const int id = int(protocol->id);
+    bool handled = false;
+    bool result = true;
+    const auto range = handlersByProtocol_.equal_range(id);
+    for (auto entry = range.first; entry != range.second && !handled; ++entry) {
+        const boost::shared_ptr<LwsHandlerAbs> handler = entry->second;
+        LwsHandlerAbs& h = *handler;
+        switch (reason) {
+        case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION: result = h.OnFilterProtocolConnection(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED: result = h.OnNewClientInstantiated(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_CLOSED: result = h.OnClosed(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_ESTABLISHED: result = h.OnEstablished(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_CLIENT_ESTABLISHED: result = h.OnClientEstablished(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_CLIENT_CONNECTION_ERROR: result = h.OnClientConnectionError(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_CLIENT_WRITEABLE:
+        case LWS_CALLBACK_SERVER_WRITEABLE: result = h.OnWriteable(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_RECEIVE:
+        case LWS_CALLBACK_CLIENT_RECEIVE: result = h.OnReceive(id, lws_frame_is_binary(wsi) != 0, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_WS_PEER_INITIATED_CLOSE: result = h.OnPeerInitiatedClose(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_HTTP_BODY: result = h.OnHttpBody(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_HTTP_BODY_COMPLETION: result = h.OnHttpBodyCompletion(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_HTTP_FILE_COMPLETION: result = h.OnHttpFileCompletion(id, wsi, user, in, len, handled); break;
+        case LWS_CALLBACK_HTTP:
+            result = h.OnHttp(id, wsi, user, in, len, handled);
+            if (!handled) result = HandleMountedRequest(wsi, in, len, handled);
+            break;
+        default: return 0;
+        }
+    }
+    if (reason == LWS_CALLBACK_HTTP_FILE_COMPLETION) {
+        // The file went out; the connection waits for the next request or
+        // closes.
+        if (CompleteTransaction(wsi)) return 1;
+    }
+    if (handled) return result ? 0 : 1;
+    switch (reason) {
+    case LWS_CALLBACK_HTTP:
+        // A request that nothing serves is answered, not left waiting.
+        lws_return_http_status(wsi, HTTP_STATUS_NOT_FOUND, nullptr);
+        return 1;
+    case LWS_CALLBACK_HTTP_BODY_COMPLETION: return 1;
+    default: return 0;
+    }
+}
+
+bool LwsServer::HandleMountedRequest(lws* wsi, void* in, std::size_t len, bool& handled) {
+    if (!mountEnabled_ || !in) return false;
+    std::string url(static_cast<const char*>(in), len);
+    if (url.compare(0, mountPoint_.size(), mountPoint_) != 0) return false;
+    // "/app" does not take "/application.js".
+    if (url.size() > mountPoint_.size() && !mountPoint_.empty() && mountPoint_.back() != '/' &&
+        url[mountPoint_.size()] != '/')
+        return false;
+    handled = true;
+    url.erase(0, mountPoint_.size());
+    if (url.empty() || url == "/") url = defaultDocument_;
+    if (url.find("..") != std::string::npos) return false;
+    if (url.empty() || url.front() != '/') url.insert(0, "/");
+    return ServeFile(wsi, mountOrigin_ + url, nullptr, 0);
+}
+
+std::unique_ptr<LinkConnection> LwsServer::ConnectClient(
+    void* block, const boost::function<void(WsMessage&, LinkConnection&)>& onMessage, const std::string& address,
+    const std::string& path, const std::string& protocol, const std::string& host, uint16_t port, int tls) {
+    if (!context_ || !webHost_) return nullptr;
+    lws_client_connect_info info;
+    std::memset(&info, 0, sizeof info);
+    info.context = context_;
+    info.address = address.c_str();
+    info.port = port;
+    info.ssl_connection = tls;
+    info.path = path.c_str();
+    info.host = host.c_str();
+    info.origin = nullptr;
+    info.protocol = protocol.c_str();
+    info.ietf_version_or_minus_one = -1;
+    info.vhost = webHost_;
+    info.userdata = block;
+    std::unique_ptr<LinkConnection> connection = LinkConnection::CreateWsClient(info, GetWriteBuffer(), kSendBufferSize);
+    if (connection) connection->SetOnMessage(onMessage);
+    return connection;
+}
+
+bool LwsServer::ReadUrl(lws* wsi, char* buffer, int size) {
+    const int length = lws_hdr_total_length(wsi, WSI_TOKEN_GET_URI);
+    if (size < length + 1) {
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to read URL it is too long: " << (length + 1) << "\n";
+        return false;
+    }
+    if (lws_hdr_copy(wsi, buffer, size, WSI_TOKEN_GET_URI) < 0) {
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to read URL.\n";
+        return false;
+    }
+    return true;
+}
+
+bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHeaders, int extraLength) {
+    KPN_LOG(kq::Logger::Log::Info, "RodAziz") << "SERVING: " << path << " wsi: " << static_cast<const void*>(wsi)
+                                              << "\n";
+    const std::string type = GetMimeType(path);
+    const int n = lws_serve_http_file(wsi, path.c_str(), type.c_str(), extraHeaders, extraLength);
+    if (n < 0 || (n > 0 && lws_http_transaction_completed(wsi))) {
+        KPN_LOG(kq::Logger::Log::Error, "Web") << "\nServeFile: error or can't reuse connection: close the socket"
+                                               << reinterpret_cast<std::uintptr_t>(wsi) << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status) {
+    unsigned char* start = writeBuffer_.data() + LWS_PRE;
+    unsigned char* p = start;
+    unsigned char* end = start + kSendBufferSize;
+    static const unsigned char kOrigin[] = "access-control-allow-origin:";
+    if (lws_add_http_header_status(wsi, status, &p, end) ||
+        lws_add_http_header_by_token(wsi, WSI_TOKEN_HTTP_CONTENT_TYPE,
+                                     reinterpret_cast<const unsigned char*>(contentType.data()),
+                                     int(contentType.size()), &p, end) ||
+        lws_add_http_header_by_name(wsi, kOrigin, reinterpret_cast<const unsigned char*>("*"), 1, &p, end) ||
+        lws_add_http_header_content_length(wsi, body.size(), &p, end) ||
+        lws_finalize_write_http_header(wsi, start, &p, end))
+        return false;
+    if (body.empty()) return true;
+    std::vector<unsigned char> data(LWS_PRE + body.size());
+    std::memcpy(data.data() + LWS_PRE, body.data(), body.size());
+    return lws_write(wsi, data.data() + LWS_PRE, body.size(), LWS_WRITE_HTTP_FINAL) >= 0;
+}
+
+int LwsServer::SendHttpsRedirect(lws* wsi, int reason, void*, void*, std::size_t) {
+    LwsServer* server = ServerOf(wsi);
+    return server && reason == LWS_CALLBACK_HTTP ? server->Redirect(wsi, reason) : 0;
+}
+
+int LwsServer::Redirect(lws* wsi, int) {
+    std::string header;
+    const int n = lws_hdr_total_length(wsi, WSI_TOKEN_HOST);
+    if (n > 0) {
+        header.resize(std::size_t(n) + 1);
+        if (lws_hdr_copy(wsi, &header[0], n + 1, WSI_TOKEN_HOST) < 0) header.clear();
+        else header.resize(std::size_t(n));
+    }
+    std::ostringstream location;
+    location << "https://" << RedirectHost(header, GetSocket(wsi)) << ":" << GetPort();
+    const std::string text = location.str();
+    unsigned char buffer[LWS_PRE + 512];
+    unsigned char* p = buffer + LWS_PRE;
+    if (lws_http_redirect(wsi, HTTP_STATUS_FOUND, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()),
+                          &p, buffer + sizeof buffer) < 0)
+        return 1;
+    return lws_http_transaction_completed(wsi) ? 1 : 0;
+}
+
+void SetCloseReason(lws* wsi, const CloseReason* reason) {
+    if (!wsi || !reason) return;
+    char text[124];
+    const std::size_t length = reason->WriteText(text, sizeof text);
+    lws_close_reason(wsi, static_cast<lws_close_status>(reason->GetCode()), reinterpret_cast<unsigned char*>(text),
+                     length);
+}
+
+void RequestWritable(lws* wsi) {
+    if (wsi) lws_callback_on_writable(wsi);
+}
+
+int GetSocket(lws* wsi) { return wsi ? int(lws_get_socket_fd(wsi)) : -1; }
+
+bool IsPostRequest(lws* wsi) { return wsi && lws_hdr_total_length(wsi, WSI_TOKEN_POST_URI) > 0; }
+
+bool HasQuery(lws* wsi) { return wsi && lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_URI_ARGS) > 0; }
+
+bool CompleteTransaction(lws* wsi) { return lws_http_transaction_completed(wsi) != 0; }
+
+} // namespace WebInterface

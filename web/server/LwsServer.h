@@ -1,0 +1,198 @@
+// The web server of a runtime process, on libwebsockets: one context with
+// up to three virtual hosts (the web host with the project's web folder,
+// the daemon link host of the web visualisation processes, the redirect
+// from HTTP to HTTPS) and one service thread that runs every callback and
+// hands each connection event to the handlers of the connection's protocol.
+// The server knows no page and no message format of its own.
+#pragma once
+
+#include "web/WebServerParts.h"
+
+#include <boost/function.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct lws;
+struct lws_context;
+struct lws_vhost;
+struct lws_client_connect_info;
+
+namespace KPN {
+namespace Utility {
+class ThreadHandle;
+}
+} // namespace KPN
+
+namespace WebInterface {
+
+class LinkConnection;
+class WebServerInstance;
+struct WebSettings;
+class LwsHandlerAbs;
+class WsMessage;
+
+// Wakes a server's service loop from any thread; harmless once the server
+// has stopped or gone, so that sessions may keep one as long as they like.
+class ServiceWaker {
+public:
+    void Wake();
+    void SetContext(lws_context* context);
+
+private:
+    std::mutex lock_;
+    lws_context* context_ = nullptr;
+};
+
+class LwsServer : public HttpServerAbs {
+public:
+    static constexpr uint16_t kDefaultRedirectPort = 80;
+    static constexpr uint32_t kDefaultMaxRequestBody = 1u << 20;
+    // Pre-padding that libwebsockets needs in front of written bytes.
+    static const std::size_t kWritePadding;
+    static constexpr std::size_t kSendBufferSize = 4096;
+
+    LwsServer();
+    // Stops a running service thread first; destroys the context.
+    ~LwsServer() override;
+    LwsServer(const LwsServer&) = delete;
+    LwsServer& operator=(const LwsServer&) = delete;
+
+    // Fills the record that the project load made, as the project's web
+    // settings ask: the server, with the JSON tag interface as its "/API"
+    // handler when the interface or MQTT is on. False when a part cannot be
+    // configured (what was made stays in the record).
+    static bool Create(WebServerInstance& record, const WebSettings& settings);
+
+    // The project's own web folder: served under the mount point, with its
+    // default document for the bare mount point.
+    bool Configure(const WebSettings& settings);
+    void SetMount(bool enabled, const std::string& mountPoint, const std::string& defaultDocument);
+
+    // HttpServerAbs
+    bool Stop(uint32_t maxWaitMs) override;
+    void Configure(const std::string& certificate, const std::string& key, uint32_t redirect) override;
+    void SetRedirectPort(uint16_t port) override { redirectPort_ = port; }
+    void SetMaxRequestBody(uint32_t bytes) override { maxRequestBody_ = bytes; }
+    // Only the www root is the server's: it is the folder of the mount.
+    bool Start(VisuServiceAbs* visu, uint16_t port, const std::string& webRoot, const std::string& wwwRoot,
+               const std::string& fontsRoot) override;
+
+    // TLS is on when both files are given.
+    void SetTlsFiles(const std::string& certificate, const std::string& key, bool redirectToHttps);
+    // Handlers are added before Start and kept until the server goes.
+    void AddHandler(const boost::shared_ptr<LwsHandlerAbs>& handler);
+
+    // Opens an outgoing WebSocket through the web host whose received
+    // messages go to onMessage; the connection's per-session storage is the
+    // block. Nothing when libwebsockets makes no connection.
+    std::unique_ptr<LinkConnection> ConnectClient(void* block, const boost::function<void(WsMessage&, LinkConnection&)>& onMessage,
+                                                  const std::string& address, const std::string& path,
+                                                  const std::string& protocol, const std::string& host, uint16_t port,
+                                                  int tls);
+
+    // The request's URL into the buffer (with its terminator); false when it
+    // does not fit or cannot be read.
+    static bool ReadUrl(lws* wsi, char* buffer, int size);
+    // Serves the file with the content type of its extension; false when
+    // the connection must be closed.
+    static bool ServeFile(lws* wsi, const std::string& path, const char* extraHeaders, int extraLength);
+    // Writes status, content type, "access-control-allow-origin: *" (the API
+    // key travels in the body, never in a cookie, so any page may call) and
+    // the body.
+    bool SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status);
+
+    // The port the web host listens on (the one asked for, or the one the
+    // system chose for port 0); 0 while it does not listen.
+    uint16_t GetPort() const;
+    uint16_t GetRedirectListenPort() const;
+    bool IsRunning() const { return threadRunning_.load() != 0; }
+    bool HasContext() const { return context_ != nullptr; }
+    bool IsTlsOn() const { return !certificateFile_.empty() && !privateKeyFile_.empty(); }
+    uint32_t GetMaxRequestBody() const { return maxRequestBody_; }
+    // The buffer handlers write WebSocket frames from: kWritePadding bytes,
+    // then kSendBufferSize bytes. Used on the service thread only.
+    unsigned char* GetWriteBuffer() { return writeBuffer_.data(); }
+    lws_context* GetContext() const { return context_; }
+    lws_vhost* GetWebHost() const { return webHost_; }
+    // Wakes the service loop for a pass now (any thread).
+    void Wake() { waker_->Wake(); }
+    const boost::shared_ptr<ServiceWaker>& GetWaker() const { return waker_; }
+    // Passes of the service loop so far.
+    uint64_t GetServicePasses() const { return passes_.load(); }
+
+    // Servers alive in the process, and libwebsockets contexts they hold.
+    static int LiveCount();
+    static int LiveContextCount();
+
+    // The libwebsockets callbacks of the protocol tables.
+    static int ProtocolCallback(lws* wsi, int reason, void* user, void* in, std::size_t len);
+    static int SendHttpsRedirect(lws* wsi, int reason, void* user, void* in, std::size_t len);
+
+private:
+    struct Timer;
+
+    bool Initialize(VisuServiceAbs* visu);
+    bool CreateWebContext();
+    bool CreateDaemonContext(VisuServiceAbs* visu);
+    void CreateRedirectContext();
+    bool HandleMountedRequest(lws* wsi, void* in, std::size_t len, bool& handled);
+    int Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t len);
+    int Redirect(lws* wsi, int reason);
+    void ServiceThread();
+    void ArmTimer();
+    void DestroyContext();
+
+    std::string certificateFile_;
+    std::string privateKeyFile_;
+    bool redirectToHttps_ = true;
+    int port_ = 80;
+    uint16_t redirectPort_ = kDefaultRedirectPort;
+    uint32_t maxRequestBody_ = kDefaultMaxRequestBody;
+    std::atomic<int> threadRunning_{0};
+    std::atomic<int> serviceLoop_{1};
+    std::atomic<uint64_t> passes_{0};
+    std::vector<boost::shared_ptr<LwsHandlerAbs> > handlers_;
+    std::multimap<int, boost::shared_ptr<LwsHandlerAbs> > handlersByProtocol_;
+    lws_context* context_ = nullptr;
+    lws_vhost* webHost_ = nullptr;
+    lws_vhost* daemonHost_ = nullptr;
+    lws_vhost* redirectHost_ = nullptr;
+    std::vector<unsigned char> writeBuffer_;
+    std::unique_ptr<KPN::Utility::ThreadHandle> thread_;
+    std::unique_ptr<Timer> timer_;
+    boost::shared_ptr<ServiceWaker> waker_;
+    bool mountEnabled_ = false;
+    std::string mountPoint_;
+    std::string mountOrigin_;
+    std::string defaultDocument_;
+};
+
+// Connection helpers of the handlers.
+class CloseReason;
+// Hands the reason's status and text (cut to what a close frame holds) to
+// the connection; nothing when either is missing.
+void SetCloseReason(lws* wsi, const CloseReason* reason);
+void RequestWritable(lws* wsi);
+// -1 without a connection.
+int GetSocket(lws* wsi);
+bool IsPostRequest(lws* wsi);
+// Whether the request's URL carries a query part ("?...").
+bool HasQuery(lws* wsi);
+// Completes the HTTP transaction; true when the connection must close.
+bool CompleteTransaction(lws* wsi);
+// The server a connection belongs to; null for none.
+LwsServer* ServerOf(lws* wsi);
+// The host of a redirect's location: the Host header when it is a host
+// name or a bracketed IPv6 literal, without its port; otherwise the local
+// address of the socket.
+std::string RedirectHost(const std::string& header, int socket);
+
+} // namespace WebInterface
