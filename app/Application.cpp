@@ -66,6 +66,7 @@
 #include "controls/windows/SystemMessageViewModel.h"
 #include "app/factory/SystemMessageView.h"
 #include "platform/wince/DeviceDir.h"
+#include "platform/wince/DisplayLoss.h"
 #include "utility/PathFunctions.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
@@ -91,6 +92,8 @@ constexpr int kDefaultDisplayHeight = 480;
 constexpr std::size_t kStartModeOffset = 320;
 constexpr std::size_t kUserTableOffset = 172;
 constexpr int kWebConnectionEvent = 40;
+// Browsers a serving runtime serves at once unless kdx.ini says otherwise.
+constexpr uint32_t kDefaultWebClients = 5;
 // The device family whose backlight the runtime never switches on itself.
 constexpr int32_t kBacklightOffFamily = 1;
 
@@ -100,7 +103,9 @@ std::atomic<bool> g_quitRequested{false};
 // command or the shutdown manager: the operator sees "Shutting down..."
 // while the main loop ends.
 void RunShutdownSequence() {
-    Splash::ShowShuttingDown();
+    // Asked for twice (a signal and the window's close), it is shown once.
+    static std::atomic<bool> shown{false};
+    if (!shown.exchange(true)) Splash::ShowShuttingDown();
     Application::RequestQuit();
 }
 
@@ -226,6 +231,13 @@ void Application::RequestQuit() {
 
 bool Application::IsQuitRequested() { return g_quitRequested.load(); }
 
+void Application::RequestShutdown() {
+    KPN::Utility::WorkQueue::Instance().Post([] { RunShutdownSequence(); });
+    // During the boot nobody drains the queue: the main loop is then not
+    // entered (see RunImpl).
+    g_quitRequested.store(true);
+}
+
 int Application::Run() {
     try {
         return RunImpl();
@@ -242,6 +254,9 @@ int Application::Run() {
 }
 
 int Application::RunImpl() {
+    // A display that goes ends the main loop as a quit request does; the
+    // run then ends with its own code.
+    wince::SetDisplayLostHandler(&Application::RequestQuit);
     RegisterSystemMessageObserver();
     App::CheckOperatingSystem();
     int exitCode = 0;
@@ -256,9 +271,12 @@ int Application::RunImpl() {
         SystemMessage::ClearObservers();
         return result;
     }
-    if (guiRunner_ && !IsQuitRequested()) guiRunner_->Run();
+    if (guiRunner_ && !IsQuitRequested())
+        guiRunner_->Run();
+    else if (IsQuitRequested())
+        RunShutdownSequence();
     Shutdown();
-    return 0;
+    return wince::IsDisplayLost() ? wince::kDisplayLostExitCode : 0;
 }
 
 void Application::RegisterSystemMessageObserver() {
@@ -354,6 +372,14 @@ bool Application::LoadProject() {
         if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
     } catch (const KPN::DeSer::ProjectFileError& e) {
         // A damaged project file is a failed load: the operator sees why.
+        SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
+        return false;
+    } catch (const ShutDownError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What a section reader refuses (a record it cannot take, an id
+        // outside its table) fails the load as well, with its reason.
+        KPN_LOG(Log::Error, "Application") << "Project load failed: " << e.what() << "\n";
         SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
         return false;
     }
@@ -663,6 +689,15 @@ int Application::StartWebServer() {
         settings.q2qPort = q2qModule_->GetPort();
         settings.port = facade_->GetWebAuxiliaryPort();
         settings.setting = facade_->GetWebSessionValue();
+        // The project file has no field for the number of browsers served
+        // at once: kdx.ini's Web.MaxClients gives it.
+        if (const ConfigAbs* config = facade_->GetConfiguration()) {
+            settings.maxActive = config->GetSettings().GetUnsigned("Web.MaxClients", kDefaultWebClients);
+            settings.memoryThresholdMb = config->GetKVBMemoryThreshold();
+        } else {
+            settings.maxActive = kDefaultWebClients;
+            settings.memoryThresholdMb = 20;
+        }
         settings.webRoot = webRoot;
         settings.fontsRoot = fontsRoot;
         instance->visuService->Configure(settings);

@@ -3,6 +3,8 @@
 #include "render/DrawRenderer.h"
 #include "render/GLFunctions.h"
 
+#include "platform/guikit/CFntWrap.h"
+
 #include <boost/make_shared.hpp>
 
 namespace Rnd {
@@ -86,6 +88,15 @@ ModuleKDXPlusPlus::ModuleKDXPlusPlus(HWND window, const FrameSettings& frames, b
 {
     Install(MakePlatformModel(window, frames), RendererResources::ExtendedPanel, resourcesFlag);
 }
+
+ModuleKVB::ModuleKVB(boost::shared_ptr<RendererModelAbs> model,
+                     const std::function<std::unique_ptr<CFntWrap>()>& makeFont, bool resourcesFlag)
+{
+    if (CFntWrap::Instance() == nullptr && makeFont) font_ = makeFont();
+    Install(std::move(model), RendererResources::WebVisualisation, resourcesFlag);
+}
+
+ModuleKVB::~ModuleKVB() = default;
 
 ModuleKDXDaemon::ModuleKDXDaemon(int, bool resourcesFlag)
 {

@@ -9,7 +9,10 @@
 #include "render/RendererResources.h"
 
 #include <boost/shared_ptr.hpp>
+#include <functional>
 #include <memory>
+
+class CFntWrap;
 
 namespace Rnd {
 
@@ -61,6 +64,19 @@ public:
 class ModuleKDXPlusPlus : public RendererModule {
 public:
     ModuleKDXPlusPlus(HWND window, const FrameSettings& frames, bool resourcesFlag, bool ignored2);
+};
+
+// Web visualisation process: the web model, which turns drawing into the
+// objects its browser draws, with the web font wrapper (both the web
+// server's), made the kit's font wrapper when the kit has none.
+class ModuleKVB : public RendererModule {
+public:
+    ModuleKVB(boost::shared_ptr<RendererModelAbs> model, const std::function<std::unique_ptr<CFntWrap>()>& makeFont,
+              bool resourcesFlag);
+    ~ModuleKVB() override;
+
+private:
+    std::unique_ptr<CFntWrap> font_;
 };
 
 // Web daemon without display: the null model.

@@ -4,7 +4,23 @@
 
 #include "render/KitTypes.h"
 
+#include <string>
+
 namespace Rnd {
+
+// What a renderer that does not paint itself (the web visualisation's) sends
+// of a text object: its absolute box (16.16), the text as UTF-8, its font,
+// standard colour and alignments (0 left / top, 1 centred, 2 right /
+// bottom), and whether it may break into lines.
+struct TextBoxDescription {
+    Fixed x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::string text;
+    FontId font = 0;
+    uint32_t colour = 0xFF000000;
+    int vertical = 0;
+    int horizontal = 0;
+    bool singleLine = true;
+};
 
 class TextDrawableAbs {
 public:
@@ -23,6 +39,8 @@ public:
     virtual void SetPlacementReference(bool on) = 0;
     // Gives the text its own owner back.
     virtual void RestoreOwner() = 0;
+    // False when the text cannot describe itself (it has no owner).
+    virtual bool DescribeBox(TextBoxDescription&) { return false; }
 };
 
 } // namespace Rnd

@@ -1,4 +1,6 @@
 #include "screen/ScreenManager.h"
+#include "screen/MediaSuspension.h"
+#include "controls/foundation/Control.h"
 
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "controls/graph/GraphLinkRegistry.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
+#include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -38,6 +41,11 @@ using KPN::Controls::ScreenContainer;
 // another kind (tests) is shown and hidden through its kit object only.
 ScreenContainer* AsContainer(KPN::Controls::ScreenContainerBuildAbs* screen) {
   return dynamic_cast<ScreenContainer*>(screen);
+}
+
+// A screen stands where its record puts it in the manager's area.
+void PutHome(KPN::Controls::ScreenContainerBuildAbs& screen) {
+  screen.GetComposite()->SetRelXYPos(screen.GetHomeX(), screen.GetHomeY());
 }
 
 bool TimingLogged() { return KPN::Utility::IsLogEnabled(Log::Test, kTimingChannel); }
@@ -85,9 +93,16 @@ ScreenManager::ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t
       m_startId(startScreenId) {
   g_instance = this;
   KPN::Controls::Keyboard::SetKeyboardHost(this);
+  KPN::Controls::VideoOverlayGuard::Install(this);
 }
 
 ScreenManager::~ScreenManager() {
+  // Nothing is brought back any more: the screens go with the manager.
+  KPN::Controls::VideoOverlayGuard::Install(nullptr);
+  m_popupGuard.reset();
+  m_helpGuard.reset();
+  if (m_mediaSuspension) m_mediaSuspension->SetRestore(false);
+  m_mediaSuspension.reset();
   if (m_animation) m_animation->Detach();
   // The help screen is this manager's own.
   if (m_helpScreen) {
@@ -95,6 +110,15 @@ ScreenManager::~ScreenManager() {
     delete m_helpScreen;
     m_helpScreen = nullptr;
   }
+  // The dialogs on the pop-up stack are this manager's own (keyboards stay
+  // with the keyboard cache), also those still open at the end.
+  for (Popup* popup : m_popups) {
+    if (popup->OutlivesStack()) continue;
+    if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(popup);
+    RemoveObject(popup);
+    delete popup;
+  }
+  m_popups.clear();
   // The cached screens are the resource manager's; this object only lends
   // them its children list.
   while (GetNumberOfChildren() != 0) RemoveObject(GetChild(GetNumberOfChildren() - 1));
@@ -103,6 +127,46 @@ ScreenManager::~ScreenManager() {
 }
 
 ScreenManager* ScreenManager::Instance() { return g_instance; }
+
+void ScreenManager::Cover() {
+  if (m_coverCount++ != 0) return;
+  ScreenContainer* current = dynamic_cast<ScreenContainer*>(m_current);
+  ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen);
+  m_mediaSuspension.reset(new MediaSuspension(help ? help : current, current, m_environment.GetGuiRequests()));
+}
+
+void ScreenManager::Uncover(bool restore) {
+  if (m_coverCount == 0 || --m_coverCount != 0) return;
+  if (!m_mediaSuspension) return;
+  // The banner asks for no restore when its queue is cleared for a change
+  // of screen; what decides is whether the covered screen is still shown:
+  // a screen still shown gets its media back (the band may close after a
+  // help screen over the same screen), a screen left gets nothing back.
+  (void)restore;
+  m_mediaSuspension->SetRestore(m_mediaSuspension->GetScreen() == dynamic_cast<ScreenContainer*>(m_current));
+  m_mediaSuspension.reset();
+}
+
+void ScreenManager::CloseDialog() {
+  if (m_helpScreen) CloseHelpScreen();
+  else CloseTopDialog();
+}
+
+void ScreenManager::SetScreenMediaActive(intptr_t screen, bool resume) {
+  // Only a screen still shown: a request may outlive the screen it names.
+  ScreenContainer* found = nullptr;
+  auto match = [&](Screen* candidate) {
+    ScreenContainer* container = dynamic_cast<ScreenContainer*>(candidate);
+    if (container && MediaSuspension::ScreenArgument(container) == screen) found = container;
+  };
+  match(m_current);
+  match(m_helpScreen);
+  for (Popup* popup : m_popups) match(popup);
+  if (!found) return;
+  std::vector<KPN::Controls::Control*> viewers;
+  found->CollectControls(1023, viewers);
+  for (KPN::Controls::Control* viewer : viewers) viewer->SuspendNativeWindows(resume);
+}
 
 bool ScreenManager::ShowStartScreen() {
   if (!m_startPending) return false;
@@ -222,6 +286,8 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
   const uint32_t ms = duration < 0 ? m_environment.GetTransitionTime() : static_cast<uint32_t>(duration);
   CGUIObject* moved = incoming;
   int32_t sx = 0, sy = 0, ex = 0, ey = 0;
+  // A screen that slides in ends where its record puts it.
+  const int32_t hx = newScreen->GetHomeX(), hy = newScreen->GetHomeY();
   const int32_t kind = m_transitionKind;
   if (kind >= 5 && kind <= 8 && !other) {
     // Nothing to slide out: the new screen simply stands in place.
@@ -231,10 +297,10 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
     return;
   }
   switch (kind) {
-    case 1: sx = -w; ex = 0; break;
-    case 2: sx = sw; ex = sw - w; break;
-    case 3: sy = -h; ey = 0; break;
-    case 4: sy = sh; ey = sh - h; break;
+    case 1: sx = -w; ex = hx; sy = ey = hy; break;
+    case 2: sx = sw; ex = sw - w; sy = ey = hy; break;
+    case 3: sy = -h; ey = hy; sx = ex = hx; break;
+    case 4: sy = sh; ey = sh - h; sx = ex = hx; break;
     case 5: moved = other; incoming->SetRelXPos(sw - w); sx = x0; ex = -w0; break;
     case 6: moved = other; sx = sw - w0; ex = w; break;
     case 7: moved = other; incoming->SetRelYPos(sh - h); sx = ex = x0; ey = -std::max(h, h0); break;
@@ -300,13 +366,13 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
   if (kind >= 9 && kind <= 12 && m_pushContainer) {
     if (m_previous) AddObject(m_previous->GetComposite());
     AddObject(m_current->GetComposite());
-    m_current->GetComposite()->SetRelXYPos(0, 0);
+    PutHome(*m_current);
     delete m_pushContainer;
     m_pushContainer = nullptr;
   }
-  if (m_previous) m_previous->GetComposite()->SetRelXYPos(0, 0);
+  if (m_previous) PutHome(*m_previous);
   m_previous = nullptr;
-  m_current->GetComposite()->SetRelXYPos(0, 0);
+  PutHome(*m_current);
   if (ScreenContainer* shown = AsContainer(m_current)) {
     shown->ArmInactivityTimeout();
     shown->ArmSecondTimeout();
@@ -400,8 +466,9 @@ std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
 }
 
 eC_Bool ScreenManager::DoDraw() {
-  // Before the first screen the window keeps the project's background.
-  if (m_current) DrawFilledRect(0xFFFFFFFF);
+  // White under the screens, and wherever no screen is shown (none yet,
+  // or the one asked for could not be loaded).
+  DrawFilledRect(0xFFFFFFFF);
   return true;
 }
 

@@ -65,6 +65,8 @@ struct DoNothing {
 KAVENO_SF_FUNCTION(PreviousScreen);
 KAVENO_SF_FUNCTION_OF(SubScreen, ScreenManagerAbs*, screens);
 KAVENO_SF_FUNCTION(ChangeLanguage);
+// Closes every browser of the web visualisation (status 4006).
+KAVENO_SF_FUNCTION(DisconnectAllClients);
 KAVENO_SF_FUNCTION_OF_TWO(NextConversion, ConversionTable*, conversions, ScreenManagerAbs*, screens);
 KAVENO_SF_FUNCTION_OF_TWO(SetConversion, ConversionTable*, conversions, ScreenManagerAbs*, screens);
 // Opens the system message list when the history holds messages that the

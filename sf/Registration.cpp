@@ -343,6 +343,6 @@ void RegisterImageFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(
 
 void RegisterHtmlFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1700, 0x1703)}, NotBuilt()); }
 
-void RegisterClientFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1800)}, NotBuilt()); }
+void RegisterClientFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1800)}, DisconnectAllClients()); }
 
 } // namespace SF

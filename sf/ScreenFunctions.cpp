@@ -22,9 +22,19 @@
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
 
+#include "web/WebServerInstance.h"
+
 #include <chrono>
 
 namespace SF {
+
+bool DisconnectAllClients::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                                      Completion&) const
+{
+    if (WebInterface::WebServerInstance* web = WebInterface::WebServerInstance::Get())
+        if (web->visuService) web->visuService->DisconnectAll();
+    return true;
+}
 
 bool PreviousScreen::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
                                 Completion&) const

@@ -1,13 +1,16 @@
 #include "web/KavenoWebServer.h"
 
 #include "utility/InstalledOrBuiltIn.h"
+#include "web/visu/KavenoWebServerKVB.h"
 
 namespace WebInterface {
 namespace KavenoWebServer {
 
 namespace {
 
-typedef KPN::Utility::InstalledOrBuiltIn<KavenoWebServerAbs, KavenoWebServerNull> Installed;
+// The process's own is the web visualisation process's link to its daemon;
+// only a web process uses it.
+typedef KPN::Utility::InstalledOrBuiltIn<KavenoWebServerAbs, KavenoWebServerKVB> Installed;
 
 } // namespace
 

@@ -26,7 +26,8 @@ public:
     virtual void SetSessionSettings(uint32_t value, uint16_t setting) = 0;
 };
 
-// Until the web visualisation is built: every step succeeds, nothing is served.
+// Every step succeeds, nothing is served: for tests that boot a web process
+// without a daemon.
 class KavenoWebServerNull : public KavenoWebServerAbs {
 public:
     bool SetUpClient(const std::string&, ProjectAbs&, uint16_t) override { return true; }
@@ -38,8 +39,8 @@ public:
 };
 
 namespace KavenoWebServer {
-// The process's web server object; Install replaces it (null returns to
-// the built-in one).
+// The process's web server object (KavenoWebServerKVB); Install replaces it
+// (null returns to the built-in one).
 KavenoWebServerAbs& Instance();
 void Install(KavenoWebServerAbs* server);
 } // namespace KavenoWebServer

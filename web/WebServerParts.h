@@ -54,6 +54,9 @@ public:
         uint16_t q2qPort = 0;
         uint16_t port = 0;
         uint32_t setting = 0;
+        // Browsers served at once, and the free memory (MB) a new one needs.
+        uint32_t maxActive = 0;
+        uint32_t memoryThresholdMb = 0;
         std::string webRoot;
         std::string fontsRoot;
     };

@@ -42,6 +42,7 @@
 #include "screen/ScreenManager.h"
 #include "app/factory/ProcessSpecialFunctions.h"
 #include "app/factory/ImageFunctions.h"
+#include "app/factory/MediaFunctions.h"
 #include "app/factory/ListFunctions.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "controls/buttons/KeyboardDisplayActions.h"
@@ -52,6 +53,12 @@
 #include "screen/resource/Manager.h"
 
 #include <boost/make_shared.hpp>
+#include "web/KavenoWebServer.h"
+#include "web/visu/KavenoWebServerKVB.h"
+#include "web/visu/VisuSessionHandler.h"
+#include "web/WebServerInstance.h"
+#include "project/web/WebServerSettings.h"
+
 #include <climits>
 
 namespace Factory {
@@ -128,10 +135,11 @@ boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::Mo
     // Every table takes the user functions: a web process runs them on its
     // copy of the users.
     Usermanagement::InstallUserFunctions();
-    // Every table takes the functions of the list controls and the image
-    // control.
+    // Every table takes the functions of the list controls, the image
+    // control and the media controls.
     InstallListFunctions();
     InstallImageFunctions();
+    InstallMediaFunctions();
     return sfModule;
 }
 
@@ -194,7 +202,17 @@ bool Base::CreateWebServer(WebInterface::WebServerInstance& record, const WebInt
     // A web visualisation process shows its serving runtime's screens; its
     // web part is the process's web server object, not a server.
     if (IsWebProcess()) return true;
-    return WebInterface::LwsServer::Create(record, settings);
+    if (!WebInterface::LwsServer::Create(record, settings)) return false;
+    // The daemon's browsers each get a web process of its own.
+    const boost::shared_ptr<WebInterface::LwsServer> server =
+        boost::dynamic_pointer_cast<WebInterface::LwsServer>(record.httpServer);
+    if (ServesWebVisualisation() && settings.visuEnabled && server) {
+        const boost::shared_ptr<WebInterface::VisuSessionHandler> visu = boost::make_shared<WebInterface::VisuSessionHandler>();
+        visu->SetDaemonArguments(WebInterface::KDXStarterWindows::OwnArguments());
+        record.visuService = visu;
+        server->AddHandler(visu);
+    }
+    return true;
 }
 
 std::unique_ptr<Usermanagement::UserManagementAbs> Base::CreateUserManagement(ProjectAbs& project, RunnerGUI* runner) {
@@ -247,6 +265,10 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
 
 } // namespace
 
+KPN::DeSer::ItemControlsAbs* Base::GetItemControls() const {
+    return screenEnvironment_ ? &screenEnvironment_->GetItemControls() : nullptr;
+}
+
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
     int width = 0, height = 0;
     Application::GetDisplaySize(project, width, height);
@@ -257,6 +279,8 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayers);
     screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
     screenEnvironment_->SetGraphFactory(CreateGraphFactory());
+    screenEnvironment_->SetNativeMediaWindows(!IsWebProcess());
+    InstallHelpMedia(project, !IsWebProcess());
     const uint32_t start = project.GetStartValue();
     const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
     Resource::Manager::DestroyInstance();
@@ -320,6 +344,10 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     ScreenManager* manager = dynamic_cast<ScreenManager*>(screens.get());
     if (manager) runner->AddObject(manager);
     InstallRuntimeWindows(project, *runner);
+    // A web process tells its browser every change of the language.
+    if (IsWebProcess())
+        if (auto* web = dynamic_cast<WebInterface::KavenoWebServerKVB*>(&WebInterface::KavenoWebServer::Instance()))
+            runner->SetLanguageHook([web](uint8_t language) { web->SetState(language); });
     // Between two kit steps, once a second: the status bits of the
     // control/status exchange that the alarm service resets.
     if (!IsWebProcess() && IsControlStatusConfigured(project)) {

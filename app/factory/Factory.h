@@ -23,6 +23,7 @@ class ScreenContainerMakerAbs;
 }
 namespace DeSer {
 class AppearanceLayersAbs;
+class ItemControlsAbs;
 }
 } // namespace KPN
 
@@ -110,6 +111,8 @@ public:
     boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
     // The services of the GUI models; null until the first model is made.
     Ux::MainLoopServices* GetMainLoopServices() const { return mainLoopServices_.get(); }
+    // The makers of the screens' controls; null until a screen manager is made.
+    KPN::DeSer::ItemControlsAbs* GetItemControls() const;
 
 protected:
     Base();
@@ -121,6 +124,8 @@ protected:
     Wnd::GestureSink* GestureSink();
     // A web visualisation process: its runner binds no control/status callback.
     virtual bool IsWebProcess() const { return false; }
+    // The daemon serves the web visualisation to browsers.
+    virtual bool ServesWebVisualisation() const { return false; }
     // The kept module's RPC client; Q2QModuleNotExisting before GetQ2QModule.
     const boost::shared_ptr<Q2Q::RpcClient>& RequireRpcClient();
     boost::shared_ptr<Q2Q::ModuleAbs> KeepQ2QModule(const boost::function<Q2Q::ModuleAbs*()>& make);
@@ -201,6 +206,9 @@ public:
 class KDXDaemon : public Base {
 public:
     KAVENO_FACTORY_OPERATIONS
+
+protected:
+    bool ServesWebVisualisation() const override { return true; }
 };
 
 class KDXPlusPlus : public Base {

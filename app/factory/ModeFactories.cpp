@@ -49,6 +49,11 @@
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphFactory.h"
 #include "utility/SingleInstanceGuard.h"
+#include "screen/WindowState.h"
+#include "web/KavenoWebServer.h"
+#include "web/links/WsMessage.h"
+#include "web/visu/KavenoWebServerKVB.h"
+#include "web/visu/RendererModelWebImpl.h"
 
 #include <boost/make_shared.hpp>
 
@@ -130,8 +135,50 @@ boost::shared_ptr<Rnd::RendererModule> WithBackground(const boost::shared_ptr<Rn
     return module;
 }
 
-// The web process's renderer module until the renderer has its own: draws nothing.
-class RendererModuleKVB : public Rnd::RendererModule {};
+// The web process's link to its daemon, when the process has its own (a
+// test may have installed another).
+WebInterface::KavenoWebServerKVB* WebProcessServer() {
+    return dynamic_cast<WebInterface::KavenoWebServerKVB*>(&WebInterface::KavenoWebServer::Instance());
+}
+
+// The application state of a web process lives in its browser: it goes
+// there and comes back over the daemon link.
+class WebAppStateLink : public AppStateWeb::Link {
+public:
+    void SendMessage(const std::vector<uint8_t>& message) override {
+        if (WebInterface::KavenoWebServerKVB* web = WebProcessServer())
+            web->Send(WebInterface::WsMessage::Copy(uint32_t(message.size()), message.data()));
+    }
+    bool ServiceLink() override {
+        WebInterface::KavenoWebServerKVB* web = WebProcessServer();
+        return web && web->Service(50);
+    }
+    void SetAppStateHandler(std::function<void(const std::string&)> handler) override {
+        if (WebInterface::KavenoWebServerKVB* web = WebProcessServer()) web->SetAppStateCallback(handler);
+    }
+};
+
+AppStateWeb::Link* WebAppState() {
+    static WebAppStateLink link;
+    return WebProcessServer() ? &link : nullptr;
+}
+
+// The web process's renderer module: the web model over the process's link;
+// with another server object installed (tests), one of its own that never
+// connects.
+boost::shared_ptr<Rnd::RendererModule> MakeWebRendererModule(const WindowPtr& window, const Rnd::FrameSettings& frames,
+                                                             bool flag) {
+    static WebInterface::KavenoWebServerKVB unconnected;
+    WebInterface::KavenoWebServerKVB* web = WebProcessServer();
+    if (!web) web = &unconnected;
+    // A lost link ends the process as an orderly shutdown.
+    web->SetLinkLostHandler([] {
+        const std::function<void()> shutdown = Wnd::WindowState::Instance().shutdown;
+        if (shutdown) shutdown();
+    });
+    const uint32_t width = window ? uint32_t(window->GetWidth()) : 0, height = window ? uint32_t(window->GetHeight()) : 0;
+    return WebInterface::MakeWebRendererModule(*web, width, height, frames, flag);
+}
 
 typedef boost::shared_ptr<KPN::Print::PrinterAbs> PrinterPtr;
 typedef boost::shared_ptr<KPN::Touch::FactoryKDX> TouchFactoryPtr;
@@ -227,8 +274,8 @@ boost::shared_ptr<RecipeManager> KDXPlusPlus::CreateRecipeManager(ProjectAbs& p)
 // ---------------------------------------------------------------- KVB
 boost::shared_ptr<KPN::DeSer::Factory> KVB::CreateDeserializationFactory() { GetTagModule(); auto emulation = boost::static_pointer_cast<CommEmulQ2Q::ModuleKVB>(GetCommunicationEmulationModule()); return boost::make_shared<KPN::DeSer::DeserializationFactoryKVB>(emulation->GetRequestClient()); }
 boost::shared_ptr<GuiModelHandle> KVB::CreateGuiModel(const WindowPtr& w, ProjectAbs& p) { return MakeModel<Ux::ModelWeb>(w, MainLoopServicesFor(p)); }
-boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::string& t) { return boost::make_shared<Configuration>(p, std::unique_ptr<AppState>(new AppStateWeb(t, nullptr))); }
-boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr&, const Rnd::FrameSettings&, ProjectAbs&, bool) { return boost::make_shared<RendererModuleKVB>(); }
+boost::shared_ptr<ConfigAbs> KVB::CreateConfiguration(ProjectAbs& p, const std::string& t) { return boost::make_shared<Configuration>(p, std::unique_ptr<AppState>(new AppStateWeb(t, WebAppState()))); }
+boost::shared_ptr<Rnd::RendererModule> KVB::CreateRendererModule(const WindowPtr& w, const Rnd::FrameSettings& f, ProjectAbs&, bool s) { return MakeWebRendererModule(w, f, s); }
 boost::shared_ptr<GraphFactoryAbs> KVB::CreateGraphFactory() { return boost::make_shared<GraphFactoryWeb>(); }
 boost::shared_ptr<SF::FactoryAbs> KVB::CreateSpecialFunctionFactory() { const boost::shared_ptr<Q2Q::RpcClient>& rpc = RequireRpcClient(); return boost::make_shared<SF::FactoryKVB>(KeepSFModule([] { return new SF::ModuleKVB; }), rpc); }
 void KVB::InstallUserLogFileNaming(ProjectAbs& p) { App::UserLogEnvironment::Install(p, UL::FilenamePrefixCreatorWebUnique(p.GetProjectBaseName())); }

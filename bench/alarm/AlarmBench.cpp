@@ -1,6 +1,8 @@
 // Costs of the alarm history's hot paths: appending one entry to the flash
-// history (journalled, with a whole-block write every 256 entries) and the
-// pending-alarm answer over a full history.
+// history (journalled, with a whole-block write every 256 entries) against
+// pwrite(2) of the bytes each append asks its block store to write, into an
+// image file of that block's size, opened once; and the pending-alarm
+// answer over a full history.
 #include "alarm/FlashHistory.h"
 #include "alarm/History.h"
 #include "alarm/KdxFlash.h"
@@ -12,70 +14,133 @@
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 
+#include "bench/FlashAppend.h"
+#include "bench/SummaryReporter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-const std::uint32_t Base = 100;
-const std::uint32_t AlarmCount = 64;
+using Bench::AlarmBits;
+using Bench::MakeFlash;
+const std::uint32_t Base = AlarmBits::Base;
+const std::uint32_t AlarmCount = AlarmBits::Count;
+AlarmBits& tags = Bench::FlashAlarmBits();
 
-class Tags : public ValueStoreAbs {
-public:
-    Tags()
-    {
-        for (std::uint32_t k = 0; k < AlarmCount; ++k) {
-            std::unique_ptr<BitValue> bit(new BitValue(false));
-            bit->alarmNumber = static_cast<std::uint16_t>(k);
-            bit->definitionFlags[1] = 1;
-            bit->definitionFlags[2] = 1;
-            bits_[Base + k] = std::move(bit);
-        }
-    }
-    Value* GetValue(std::uint32_t id) const override
-    {
-        auto it = bits_.find(id);
-        return it == bits_.end() ? nullptr : it->second.get();
-    }
-    void SetValue(std::uint32_t, KPN::Utility::OptionalOwner<Value>&&) override {}
-    BitValue* Bit(std::uint32_t k) { return static_cast<BitValue*>(bits_[Base + k].get()); }
-
-private:
-    std::map<std::uint32_t, std::unique_ptr<BitValue>> bits_;
-};
-
-struct NoDelete {
-    void operator()(ValueStoreAbs*) const {}
-};
-
-Tags tags;
 std::string deviceDir;
 
-boost::shared_ptr<Alarm::FlashHistory> MakeFlash()
+// The block store's writes as the history asks for them, passed on to the
+// real store; the baseline writes the same bytes with pwrite.
+class RecordingStore : public Alarm::BlockStoreAbs {
+public:
+    struct Written {
+        std::uint32_t index, offset;
+        std::vector<std::uint8_t> bytes;
+    };
+    explicit RecordingStore(const boost::shared_ptr<Alarm::BlockStoreAbs>& real) : real_(real) {}
+    void SetBlockCount(std::uint32_t count) override { real_->SetBlockCount(count); }
+    HWAPI_Result Create(const HWAPI_Guid& guid, std::uint32_t type, std::uint32_t size, const std::u16string& name,
+                        std::uint32_t index) override
+    {
+        return real_->Create(guid, type, size, name, index);
+    }
+    HWAPI_Result Open(const HWAPI_Guid& guid, std::uint32_t type, std::uint32_t index) override
+    {
+        return real_->Open(guid, type, index);
+    }
+    HWAPI_Result GetSize(std::uint32_t index, std::uint32_t& size) override { return real_->GetSize(index, size); }
+    HWAPI_Result Read(std::uint32_t index, std::uint32_t offset, void* to, std::uint32_t length) override
+    {
+        return real_->Read(index, offset, to, length);
+    }
+    HWAPI_Result Write(std::uint32_t index, std::uint32_t offset, const void* from, std::uint32_t length) override
+    {
+        if (recording) {
+            const std::uint8_t* bytes = static_cast<const std::uint8_t*>(from);
+            writes.push_back({index, offset, std::vector<std::uint8_t>(bytes, bytes + length)});
+        }
+        return real_->Write(index, offset, from, length);
+    }
+    HWAPI_Result Erase(std::uint32_t index) override { return real_->Erase(index); }
+    HWAPI_Result Close(std::uint32_t index) override { return real_->Close(index); }
+    HWAPI_Result ResetJournal() override { return real_->ResetJournal(); }
+    HWAPI_Result SetAppendPosition(std::uint32_t index, std::uint32_t offset) override
+    {
+        return real_->SetAppendPosition(index, offset);
+    }
+    HWAPI_Result Flush() override { return real_->Flush(); }
+
+    bool recording = false;
+    std::vector<Written> writes;
+
+private:
+    boost::shared_ptr<Alarm::BlockStoreAbs> real_;
+};
+
+double AppendMicros(int count, RecordingStore* recorder = nullptr)
 {
-    auto flash = boost::make_shared<Alarm::FlashHistory>(boost::make_shared<Alarm::KdxFlash>(),
-                                                         boost::shared_ptr<ValueStoreAbs>(&tags, NoDelete()), Base);
-    flash->SetAlarmCount(AlarmCount);
-    Alarm::AlarmContainer loaded;
-    flash->Load(loaded);
-    return flash;
+    boost::shared_ptr<Alarm::BlockStoreAbs> store = boost::make_shared<Alarm::KdxFlash>();
+    if (recorder) store = boost::shared_ptr<Alarm::BlockStoreAbs>(recorder, [](Alarm::BlockStoreAbs*) {});
+    const double micros = Bench::FlashAppendMicros(count, store, [recorder] {
+        if (recorder) recorder->recording = true;
+    });
+    if (recorder) recorder->recording = false;
+    return micros;
 }
 
-double AppendMicros(int count)
+// The image files of the device's memory areas by size.
+std::map<std::uint32_t, std::string> ImageFiles()
 {
-    auto flash = MakeFlash();
-    const std::vector<std::int32_t> open(AlarmCount, -1);
-    const Alarm::AlarmContainer none;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        std::int32_t index;
-        Alarm::AlarmContainer merged;
-        flash->Save(Alarm::Alarm(tags.Bit(i % AlarmCount), 1 + i, Alarm::Alarm::KindCame), none, open, index, merged);
+    std::map<std::uint32_t, std::string> files;
+    const std::string dir = deviceDir + "/nvram/";
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            struct stat info;
+            const std::string path = dir + e->d_name;
+            if (e->d_name[0] != '.' && ::stat(path.c_str(), &info) == 0)
+                files.emplace(static_cast<std::uint32_t>(info.st_size), path);
+        }
+        ::closedir(d);
     }
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / count;
+    return files;
+}
+
+// The baseline: the recorded writes of `count` appends, each with pwrite at
+// its offset into an image file of its block's size, opened beforehand.
+double PwriteMicros(const RecordingStore& recorded, int count)
+{
+    boost::shared_ptr<Alarm::BlockStoreAbs> probe = boost::make_shared<Alarm::KdxFlash>();
+    auto flash = MakeFlash(probe);
+    const std::map<std::uint32_t, std::string> files = ImageFiles();
+    std::map<std::uint32_t, int> fds;
+    for (const RecordingStore::Written& w : recorded.writes) {
+        if (fds.count(w.index)) continue;
+        std::uint32_t size = 0;
+        probe->GetSize(w.index, size);
+        const auto file = files.find(size);
+        if (file == files.end()) return -1;
+        fds[w.index] = ::open(file->second.c_str(), O_RDWR);
+    }
+    flash.reset();
+    const auto start = std::chrono::steady_clock::now();
+    for (const RecordingStore::Written& w : recorded.writes)
+        if (::pwrite(fds[w.index], w.bytes.data(), w.bytes.size(), w.offset) != ssize_t(w.bytes.size())) return -1;
+    const double micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / count;
+    for (const auto& fd : fds) ::close(fd.second);
+    return micros;
 }
 
 void BM_FlashAppend(benchmark::State& state)
@@ -122,6 +187,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("alarm_flash_append: %.2f us\n", AppendMicros(4096));
+    // Appends and their pwrite baseline in turn; medians.
+    std::vector<double> appends, pwrites;
+    for (int round = 0; round < 5; ++round) {
+        RecordingStore recorder(boost::make_shared<Alarm::KdxFlash>());
+        appends.push_back(AppendMicros(1024, &recorder));
+        pwrites.push_back(PwriteMicros(recorder, 1024));
+    }
+    const double a = Bench::Median(appends), w = Bench::Median(pwrites);
+    if (w > 0)
+        std::printf("%s\n", Bench::FigureLine("alarm flash history append vs pwrite of the same bytes to the image "
+                                              "file",
+                                              a / w, Bench::Duration(a * 1e-6), Bench::Duration(w * 1e-6), "<=", 2)
+                                .c_str());
+    else
+        std::fprintf(stderr, "alarm: the image files of the history were not found, no figure\n");
     boost::system::error_code ignored;
     boost::filesystem::remove_all(deviceDir, ignored);
     return 0;

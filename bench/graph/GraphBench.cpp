@@ -1,6 +1,8 @@
 // Cost of drawing a trend graph of four line curves over a recording block
 // of 100,000 samples, all of them in view, on an off-screen OpenGL ES
-// context (llvmpipe), against a frame that only clears.
+// context (llvmpipe), against the same curves drawn as one prepared line
+// strip each (the samples across the graph's area, from a buffer object);
+// and the frame against its deadline.
 #include "GLTestContext.h"
 
 #include "controls/graph/Graph.h"
@@ -44,6 +46,8 @@ struct Scene {
   std::unique_ptr<GraphBlockManager> manager;
   TestScreen screen;
   std::unique_ptr<Graph> graph;
+  // The curves as line strips over the graph's rectangle, one buffer each.
+  GLuint strips[4] = {0, 0, 0, 0};
 
   Scene() {
     if (!ctx.Ok()) return;
@@ -76,6 +80,7 @@ struct Scene {
       block->Sample();
     }
     manager->StartStopGraphBlock(1, 0, 1);
+    PrepareStrips();
 
     Fixtures::TrendGraphSpec g;
     g.spanSeconds = kSamples;
@@ -100,11 +105,45 @@ struct Scene {
     graph->Attach();
   }
   ~Scene() {
+    for (GLuint& b : strips)
+      if (b) glDeleteBuffers(1, &b);
     graph.reset();
     manager.reset();
     boost::filesystem::remove_all(dir);
   }
   bool Ok() const { return ctx.Ok() && graph; }
+
+  // The samples as the graph shows them: across 20..780, values 0..100
+  // from 460 up to 20.
+  void PrepareStrips() {
+    for (int i = 0; i < 4; ++i) {
+      std::vector<GLfloat> points;
+      points.reserve(2 * kSamples);
+      for (uint32_t s = 0; s < kSamples; ++s) {
+        const double v = 50.0 + 40.0 * std::sin(s * 0.001 * (i + 1));
+        points.push_back(GLfloat(20 + (W - 40) * double(s) / (kSamples - 1)));
+        points.push_back(GLfloat(H - 20 - (H - 40) * v / 100.0));
+      }
+      glGenBuffers(1, &strips[i]);
+      glBindBuffer(GL_ARRAY_BUFFER, strips[i]);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(points.size() * sizeof(GLfloat)), points.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  void DrawStrips() const {
+    const GLubyte colours[4][4] = {{255, 0, 0, 255}, {0, 160, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 255}};
+    glDisable(GL_SCISSOR_TEST);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glLineWidth(1);
+    for (int i = 0; i < 4; ++i) {
+      glColor4ub(colours[i][0], colours[i][1], colours[i][2], colours[i][3]);
+      glBindBuffer(GL_ARRAY_BUFFER, strips[i]);
+      glVertexPointer(2, GL_FLOAT, 0, nullptr);
+      glDrawArrays(GL_LINE_STRIP, 0, GLsizei(kSamples));
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
 };
 
 Scene& scene() {
@@ -129,6 +168,12 @@ void GraphFrame() {
   glFinish();
 }
 
+void StripsFrame() {
+  Clear();
+  scene().DrawStrips();
+  glFinish();
+}
+
 void BM_ClearOnly(benchmark::State& state) {
   if (!scene().Ok()) {
     state.SkipWithError("no off-screen OpenGL ES context or no block");
@@ -147,27 +192,41 @@ void BM_FourCurvesOf100000Samples(benchmark::State& state) {
 }
 BENCHMARK(BM_FourCurvesOf100000Samples)->Unit(benchmark::kMillisecond);
 
+void BM_FourPreparedLineStrips(benchmark::State& state) {
+  if (!scene().Ok()) {
+    state.SkipWithError("no off-screen OpenGL ES context or no block");
+    return;
+  }
+  for (auto _ : state) StripsFrame();
+}
+BENCHMARK(BM_FourPreparedLineStrips)->Unit(benchmark::kMillisecond);
+
 using Bench::Median;
 using Bench::Seconds;
 
-// The figure: one graph frame against a clear-only frame, taken in turn,
-// medians; the target is a frame within half of the shortest sampling
+// The figures: graph frames and prepared strips taken in turn, medians;
+// and the graph frame against its deadline, half of the shortest sampling
 // period of one second, so that a graph keeps up with its block.
 void PrintFigure() {
   if (!scene().Ok()) {
     std::fprintf(stderr, "graph: no off-screen OpenGL ES context, no figure\n");
     return;
   }
-  std::vector<double> clear, frames;
+  std::vector<double> strips, frames;
   const auto start = std::chrono::steady_clock::now();
   while (frames.size() < 11 ||
          (frames.size() < 101 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))) {
-    clear.push_back(Seconds(ClearFrame));
+    strips.push_back(Seconds(StripsFrame));
     frames.push_back(Seconds(GraphFrame));
   }
-  const double c = Median(clear), g = Median(frames);
-  std::printf("%s\n", Bench::FigureLine("graph 4 curves x 100,000 samples frame, llvmpipe, median ms", g * 1e3,
-                                        Bench::Duration(g), Bench::Duration(c), "<=", 500)
+  const double p = Median(strips), g = Median(frames);
+  std::printf("%s\n", Bench::FigureLine("graph 4 curves x 100,000 samples frame vs the same curves as one prepared "
+                                        "line strip each, llvmpipe, medians",
+                                        g / p, Bench::Duration(g), Bench::Duration(p), "<=", 1.5)
+                          .c_str());
+  std::printf("%s\n", Bench::FigureLine("graph 4 curves x 100,000 samples frame against its deadline, llvmpipe, "
+                                        "median",
+                                        g / 0.5, Bench::Duration(g), Bench::Duration(0.5), "<=", 1)
                           .c_str());
 }
 

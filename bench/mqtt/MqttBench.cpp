@@ -243,7 +243,7 @@ struct Runtime {
         ValueStoreAbs::Install(nullptr);
     }
     MqttManager& Manager() {
-        return *dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager();
+        return dynamic_cast<MqttManager&>(*dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager());
     }
     bool WaitConnected() {
         const auto end = Clock::now() + std::chrono::seconds(10);

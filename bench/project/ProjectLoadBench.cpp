@@ -1,8 +1,12 @@
 // The load of a generated 100,000-tag project through tagprobe's loader
 // (its module factory, the real tag services and value store, the simulated
 // PLCs): the time of the load alone against one plain read(2) of the
-// project file, and the heap that stays per tag after the load, split into
-// the project's own structures and the simulated PLC.
+// project file into a buffer that is already there; the runtime's reading
+// of the same project (kdx reading it and ending, timed by its own log)
+// against that load; and the heap that stays per tag after the load at
+// 10,000 and 100,000 tags, split into the project's own structures and the
+// simulated PLC.
+#include "bench/Process.h"
 #include "bench/tool/ToolProject.h"
 
 #include <benchmark/benchmark.h>
@@ -44,23 +48,31 @@ void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 namespace {
 
 constexpr unsigned TagCount = 100000;
+constexpr unsigned SmallTagCount = 10000;
 
-struct Figures {
-    std::vector<double> loadMs, unloadMs, readMs;
+struct Heap {
     double projectBytes = 0;
     double plcBytes = 0;
+};
+
+struct Figures {
+    std::vector<double> loadMs, unloadMs, readMs, runtimeMs;
+    Heap heap, smallHeap;
 } figures;
 
-const Fixtures::TempDir& ProjectDir()
+// The project of that many tags, written once.
+const Fixtures::TempDir& ProjectDir(unsigned tags = TagCount)
 {
-    static Fixtures::TempDir dir;
-    static bool written = false;
-    if (!written) {
+    static Fixtures::TempDir dir, small;
+    static bool written = false, smallWritten = false;
+    Fixtures::TempDir& d = tags == TagCount ? dir : small;
+    bool& done = tags == TagCount ? written : smallWritten;
+    if (!done) {
         ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
-        Bench::WriteProject(dir.Path(), TagCount, true);
-        written = true;
+        Bench::WriteProject(d.Path(), tags, true);
+        done = true;
     }
-    return dir;
+    return d;
 }
 
 double Since(std::chrono::steady_clock::time_point start)
@@ -71,9 +83,9 @@ double Since(std::chrono::steady_clock::time_point start)
 // One load, timed alone; the tear-down is timed apart. The heap the load
 // leaves is split by what the end of the communications gives back, once
 // the project's own structures are gone: that is the simulated PLC's.
-double LoadOnce(bool measureHeap)
+double LoadOnce(Heap* heap, unsigned tags = TagCount)
 {
-    Bench::ToolProject project(ProjectDir().Path());
+    Bench::ToolProject project(ProjectDir(tags).Path());
     const long long before = heapInUse.load();
     const auto start = std::chrono::steady_clock::now();
     if (!project.Load())
@@ -87,23 +99,29 @@ double LoadOnce(bool measureHeap)
     const long long plc = withPlc - heapInUse.load();
     project.Unload();
     figures.unloadMs.push_back(Since(unload));
-    if (measureHeap) {
-        figures.plcBytes = double(plc);
-        figures.projectBytes = double(loaded - before - plc);
+    if (heap) {
+        heap->plcBytes = double(plc);
+        heap->projectBytes = double(loaded - before - plc);
     }
     return ms;
 }
 
-// The baseline: the project file's bytes read once with read(2).
+// The baseline: the project file's bytes read once with read(2), into a
+// buffer made beforehand (making and zeroing megabytes is no part of reading).
 double ReadOnce()
 {
     const std::string path = ProjectDir().Path() + "appl/bench@.kvp";
+    static std::vector<char> bytes;
+    struct stat known;
+    if (::stat(path.c_str(), &known) != 0)
+        std::abort();
+    if (bytes.size() != static_cast<std::size_t>(known.st_size))
+        bytes.assign(static_cast<std::size_t>(known.st_size), 1);
     const auto start = std::chrono::steady_clock::now();
     const int fd = ::open(path.c_str(), O_RDONLY);
     struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0)
+    if (fd < 0 || ::fstat(fd, &info) != 0 || static_cast<std::size_t>(info.st_size) != bytes.size())
         std::abort();
-    std::vector<char> bytes(static_cast<std::size_t>(info.st_size));
     std::size_t total = 0;
     while (total < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
@@ -116,16 +134,50 @@ double ReadOnce()
     return Since(start);
 }
 
-// Loads and reads alternate, so that both see the same machine.
+// The runtime reads the project and ends (-readonly); its log times the
+// reading from its start to its end.
+double RuntimeReadOnce()
+{
+    const Fixtures::TempDir& dir = ProjectDir();
+    const std::string log = dir.Path() + "kdx.log";
+    std::remove(log.c_str());
+    Bench::Process kdx(KDX_PATH,
+                       {"-project", dir.Path(), "-readonly", "1", "-debug", "Test", "-logfilter", "Application",
+                        "-dbglogpath", log},
+                       {"SDL_VIDEODRIVER=offscreen", "KAVENO_DEVICE_DIR=" + dir.Path() + "device"},
+                       dir.Path() + "kdx.out");
+    if (!kdx.Wait(120000))
+        std::abort();
+    const std::string text = Bench::Process::Read(log);
+    const auto at = [&text](const std::string& mark) {
+        const std::size_t found = text.find(mark);
+        if (found == std::string::npos)
+            return -1.0;
+        // The line begins with its time in milliseconds: "[645] Test[...]: ...".
+        const std::size_t line = found == 0 ? 0 : text.rfind('\n', found - 1) + 1;
+        return text[line] == '[' ? std::atof(text.c_str() + line + 1) : -1.0;
+    };
+    const double start = at("[MTSTART]: ReadProject"), stop = at("[MTSTOP]: ReadProject");
+    if (start < 0 || stop < 0) {
+        std::fprintf(stderr, "project: kdx did not read the project:\n%s%s", text.c_str(), kdx.Output().c_str());
+        std::abort();
+    }
+    return stop - start;
+}
+
+// Loads, reads and the runtime's readings alternate, so that all see the
+// same machine.
 void ProjectLoad100k(benchmark::State& state)
 {
     ProjectDir();
     for (auto _ : state) {
-        const double ms = LoadOnce(figures.loadMs.empty());
+        const double ms = LoadOnce(figures.loadMs.empty() ? &figures.heap : nullptr);
         state.SetIterationTime(ms / 1000.0);
         figures.loadMs.push_back(ms);
         figures.readMs.push_back(ReadOnce());
+        figures.runtimeMs.push_back(RuntimeReadOnce());
     }
+    LoadOnce(&figures.smallHeap, SmallTagCount);
 }
 // Nanoseconds: the program's summary reports every benchmark in ns.
 BENCHMARK(ProjectLoad100k)->Iterations(5)->UseManualTime();
@@ -138,14 +190,23 @@ struct PrintLoadFigures {
     {
         if (figures.loadMs.empty())
             return;
-        Bench::PrintFigure("project load 100000 tags vs read(2)", Bench::Median(figures.loadMs),
-                           Bench::Median(figures.readMs), "ms", "<=", 20);
+        Bench::PrintFigure("project load 100000 tags vs read(2) into a ready buffer", Bench::Median(figures.loadMs),
+                           Bench::Median(figures.readMs), "ms", "<=", 15);
+        Bench::PrintFigure("runtime ReadProject 100000 tags vs the tool's load of the same project",
+                           Bench::Median(figures.runtimeMs), Bench::Median(figures.loadMs), "ms", "<=", 1.5);
         std::printf("project load 100000 tags tear-down: %.1f ms\n", Bench::Median(figures.unloadMs));
         // Bytes per tag: the heap left by the load over the number of tags.
-        Bench::PrintFigure("project heap per tag after load (project structures)", figures.projectBytes,
-                           TagCount, "B", "tags", "<=", 256);
-        Bench::PrintFigure("project heap per tag after load (simulated PLC)", figures.plcBytes, TagCount, "B",
-                           "tags", "<=", 64);
+        const struct {
+            const Heap& heap;
+            unsigned tags;
+        } sizes[] = {{figures.smallHeap, SmallTagCount}, {figures.heap, TagCount}};
+        for (const auto& size : sizes) {
+            const std::string at = " at " + std::to_string(size.tags) + " tags";
+            Bench::PrintFigure("project heap per tag after load" + at + " (project structures)",
+                               size.heap.projectBytes, size.tags, "B", "tags", "<=", 256);
+            Bench::PrintFigure("project heap per tag after load" + at + " (simulated PLC)", size.heap.plcBytes,
+                               size.tags, "B", "tags", "<=", 64);
+        }
         std::fflush(stdout);
     }
 } printLoadFigures;

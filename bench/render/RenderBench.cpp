@@ -1,7 +1,10 @@
 // Cost of drawing a frame of 1,000 mixed primitives through the drawing
-// facade on an off-screen OpenGL ES context, against a frame that only
-// clears.
+// facade on an off-screen OpenGL ES context, against the same triangles and
+// lines drawn from prepared buffers (what that geometry costs at least);
+// the frame that only clears is printed as a raw number beside it.
 #include "GLTestContext.h"
+
+#include "bench/PreparedFrame.h"
 
 #include "render/ContextManager.h"
 #include "render/DrawRenderer.h"
@@ -109,6 +112,26 @@ void MixedFrame()
     glFinish();
 }
 
+Bench::PreparedFrame& prepared()
+{
+    static Bench::PreparedFrame frame;
+    static bool recorded = false;
+    if (!recorded) {
+        recorded = true;
+        Clear();
+        frame.Record([] { DrawMixed(1000); });
+        glFinish();
+    }
+    return frame;
+}
+
+void PreparedDraw()
+{
+    Clear();
+    prepared().Draw();
+    glFinish();
+}
+
 void BM_ClearOnly(benchmark::State& state)
 {
     if (!scene().ctx.Ok()) {
@@ -129,33 +152,55 @@ void BM_Mixed1000(benchmark::State& state)
 }
 BENCHMARK(BM_Mixed1000)->Unit(benchmark::kMicrosecond);
 
+void BM_PreparedSameGeometry(benchmark::State& state)
+{
+    if (!scene().ctx.Ok()) {
+        state.SkipWithError("no off-screen OpenGL ES context");
+        return;
+    }
+    for (auto _ : state) PreparedDraw();
+}
+BENCHMARK(BM_PreparedSameGeometry)->Unit(benchmark::kMicrosecond);
+
 using Bench::Median;
 using Bench::Seconds;
 
-// The figure: clear-only and mixed frames taken in turn, so that both sides
+// The figure: mixed and prepared frames taken in turn, so that both sides
 // see the same load of the machine, and the ratio of their median frame
-// times.
+// times; the geometry is printed with it, so that a change of it shows.
 void PrintFigure()
 {
     if (!scene().ctx.Ok()) {
         std::fprintf(stderr, "render: no off-screen OpenGL ES context, no figure\n");
         return;
     }
+    const Bench::PreparedFrame& frame = prepared();
     for (int i = 0; i < 3; ++i) {
-        ClearFrame();
+        PreparedDraw();
         MixedFrame();
     }
-    std::vector<double> clear, mixed;
+    std::vector<double> clear, mixed, same;
     const auto start = std::chrono::steady_clock::now();
     while (mixed.size() < 31 ||
            (mixed.size() < 301 && std::chrono::steady_clock::now() - start < std::chrono::seconds(3))) {
-        for (int i = 0; i < 3; ++i) clear.push_back(Seconds(ClearFrame));
+        clear.push_back(Seconds(ClearFrame));
+        same.push_back(Seconds(PreparedDraw));
         mixed.push_back(Seconds(MixedFrame));
     }
-    const double c = Median(clear), m = Median(mixed);
-    std::printf("%s\n", Bench::FigureLine("render 1000 mixed primitives vs clear-only frame, llvmpipe, medians", m / c,
-                                          Bench::Duration(m), Bench::Duration(c), "<=", 10)
+    const double c = Median(clear), m = Median(mixed), p = Median(same);
+    std::printf("%s\n", Bench::FigureLine("render 1000 mixed primitives vs the same triangles and lines in one "
+                                          "prepared draw, llvmpipe, medians",
+                                          m / p, Bench::Duration(m), Bench::Duration(p), "<=", 1.15)
                             .c_str());
+    std::printf("render 1000 mixed primitives triangles: %zu triangles\n", frame.Triangles());
+    std::printf("render 1000 mixed primitives lines: %zu lines\n", frame.Lines());
+    std::printf("render 1000 mixed primitives draw calls: %zu calls\n", frame.DrawCalls());
+    if (frame.Skipped() != 0)
+        std::fprintf(stderr, "render: %zu draw calls (textured or points) are not in the prepared draw\n",
+                     frame.Skipped());
+    const Bench::Quantity clearOnly = Bench::Duration(c);
+    std::printf("render clear-only frame, llvmpipe, median: %s %s\n", Bench::Number(clearOnly.value).c_str(),
+                clearOnly.unit.c_str());
 }
 
 } // namespace

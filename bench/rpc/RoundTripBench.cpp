@@ -1,7 +1,9 @@
 // Q2Q against plain boost.asio on the same loopback: the round trip of a
 // request with one payload byte and its completion byte (13-byte frames both
-// ways) against a blocking ping-pong of 13-byte frames, and notifications per
-// second against a plain stream of the same frames read by a framed reader.
+// ways) against a blocking ping-pong of 13-byte frames, on a quiet machine
+// and with every CPU kept busy; and notifications per second against a
+// plain gathering writer (an io thread that writes everything queued in one
+// call) with a buffered reader (64 KiB reads, frames parsed from the buffer).
 #include "rpc/Module.h"
 #include "rpc/ServiceRegistration.h"
 #include "rpc/SessionKey.h"
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -120,9 +123,10 @@ struct PlainPair {
     std::thread serverThread;
 };
 
-// The baseline of the notifications: the same frames as one plain stream,
-// written in large writes, and a reader that takes each frame as a framed
-// reader does: its 12-byte header, then the payload length it names.
+// The baseline of the notifications: the senders queue each frame under a
+// lock and wake an io thread that writes everything queued in one call; the
+// reader takes whatever has arrived, up to 64 KiB, and parses the frames
+// from its buffer.
 struct PlainStream {
     PlainStream() : acceptor(io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0)),
                     sender(io)
@@ -130,46 +134,92 @@ struct PlainStream {
         receiverThread = std::thread([this] { Receive(); });
         sender.connect(acceptor.local_endpoint());
         sender.set_option(boost::asio::ip::tcp::no_delay(true));
+        writerThread = std::thread([this] { Write(); });
     }
     ~PlainStream()
     {
+        {
+            std::lock_guard<std::mutex> guard(queueLock);
+            stopping = true;
+        }
+        queued.notify_all();
+        writerThread.join();
         sender.close();
         receiverThread.join();
+    }
+    // Any thread: one frame to send.
+    void Notify(const unsigned char* frame, std::size_t size)
+    {
+        bool wake;
+        {
+            std::lock_guard<std::mutex> guard(queueLock);
+            wake = queue.empty();
+            queue.insert(queue.end(), frame, frame + size);
+        }
+        if (wake)
+            queued.notify_one();
+    }
+    void Write()
+    {
+        std::vector<unsigned char> batch;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> guard(queueLock);
+                queued.wait(guard, [&] { return stopping || !queue.empty(); });
+                if (queue.empty())
+                    return;
+                batch.swap(queue);
+            }
+            boost::system::error_code error;
+            boost::asio::write(sender, boost::asio::buffer(batch), error);
+            batch.clear();
+            if (error)
+                return;
+        }
     }
     void Receive()
     {
         boost::asio::ip::tcp::socket socket(io);
         acceptor.accept(socket);
         socket.set_option(boost::asio::ip::tcp::no_delay(true));
-        unsigned char header[12];
-        std::vector<unsigned char> payload;
+        std::vector<unsigned char> buffer(64 * 1024);
+        std::size_t begin = 0, end = 0;
         boost::system::error_code error;
         for (;;) {
-            boost::asio::read(socket, boost::asio::buffer(header), error);
-            if (error || header[0] != 0x42 || header[1] != 0xD8 || header[2] != 1)
-                return;
-            payload.resize(uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
-                           uint32_t(header[11]) << 24);
-            boost::asio::read(socket, boost::asio::buffer(payload), error);
+            if (begin > 0) {
+                std::memmove(buffer.data(), buffer.data() + begin, end - begin);
+                end -= begin;
+                begin = 0;
+            }
+            end += socket.read_some(boost::asio::buffer(buffer.data() + end, buffer.size() - end), error);
             if (error)
                 return;
-            if (++count == target) {
-                std::lock_guard<std::mutex> guard(lock);
-                done.notify_all();
+            for (;;) {
+                const unsigned char* header = buffer.data() + begin;
+                if (end - begin < 12)
+                    break;
+                if (header[0] != 0x42 || header[1] != 0xD8 || header[2] != 1)
+                    return;
+                const std::size_t length = uint32_t(header[8]) | uint32_t(header[9]) << 8 |
+                                           uint32_t(header[10]) << 16 | uint32_t(header[11]) << 24;
+                if (end - begin < 12 + length)
+                    break;
+                begin += 12 + length;
+                if (++count == target) {
+                    std::lock_guard<std::mutex> guard(lock);
+                    done.notify_all();
+                }
             }
         }
     }
     double FramesPerSecond(long frames)
     {
         const unsigned char frame[FrameSize] = {0x42, 0xD8, 1, NoticeService, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 1};
-        std::vector<unsigned char> stream;
-        stream.reserve(frames * FrameSize);
-        for (long i = 0; i < frames; ++i)
-            stream.insert(stream.end(), frame, frame + FrameSize);
         count = 0;
         target = frames;
         const auto start = std::chrono::steady_clock::now();
-        boost::asio::write(sender, boost::asio::buffer(stream));
+        for (long i = 0; i < frames; ++i)
+            Notify(frame, FrameSize);
         std::unique_lock<std::mutex> guard(lock);
         done.wait_for(guard, std::chrono::seconds(30), [&] { return count >= frames; });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -178,11 +228,39 @@ struct PlainStream {
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::ip::tcp::socket sender;
-    std::thread receiverThread;
+    std::thread receiverThread, writerThread;
+    std::mutex queueLock;
+    std::condition_variable queued;
+    std::vector<unsigned char> queue;
+    bool stopping = false;
     std::atomic<long> count{0};
     std::atomic<long> target{-1};
     std::mutex lock;
     std::condition_variable done;
+};
+
+// Threads that keep every CPU busy while they live.
+class BusyCpus {
+public:
+    explicit BusyCpus(unsigned count)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~BusyCpus()
+    {
+        stop_ = true;
+        for (std::thread& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
 Q2QPair* q2q = nullptr;
@@ -266,6 +344,17 @@ int main(int argc, char** argv)
         TimeCalls([] { return q2q->Call(); }, 2000, q2qNs);
         TimeCalls([] { return plain->Call(); }, 2000, plainNs);
     }
+    // The same with every CPU of the machine busy: the calls then wait for
+    // the scheduler at every hand-over between threads.
+    std::vector<double> q2qBusyNs, plainBusyNs;
+    {
+        const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+        BusyCpus busy(cpus);
+        for (int block = 0; block < 5; ++block) {
+            TimeCalls([] { return q2q->Call(); }, 400, q2qBusyNs);
+            TimeCalls([] { return plain->Call(); }, 400, plainBusyNs);
+        }
+    }
     const int rounds = 7;
     const long notifications = 100000;
     NotificationsPerSecond(q2qPair, notifications / 10);
@@ -276,7 +365,10 @@ int main(int argc, char** argv)
     }
     PrintFigure("Q2Q round trip vs plain asio ping-pong", Median(q2qNs) / 1000, Median(plainNs) / 1000, "us", 1,
                 "<=", 1.5);
-    PrintFigure("Q2Q notifications vs plain asio stream", Median(q2qRate), Median(plainRate), "frames/s", 0, ">=",
-                0.7);
+    const std::string busyName = "Q2Q round trip vs plain asio ping-pong, " +
+                                 std::to_string(std::max(1u, std::thread::hardware_concurrency())) + " CPUs busy";
+    PrintFigure(busyName.c_str(), Median(q2qBusyNs) / 1000, Median(plainBusyNs) / 1000, "us", 1, "<=", 1.5);
+    PrintFigure("Q2Q notifications vs plain gathering writer and buffered reader", Median(q2qRate), Median(plainRate),
+                "frames/s", 0, ">=", 0.7);
     return 0;
 }

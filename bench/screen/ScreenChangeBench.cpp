@@ -1,5 +1,8 @@
-// A change back to a screen the cache holds against a forced load of a
+// The screen manager's change back to a screen the cache holds (it looks
+// the screen up and shows it; no frame is drawn) against a forced load of a
 // screen of 500 items: the cache is what makes a return to a screen cheap.
+// The change as a panel user sees it, from the PLC's request to the frame,
+// is the panel benchmark's.
 #include <benchmark/benchmark.h>
 
 #include <iostream>
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double cached = reporter.MedianSeconds(kCached), forced = reporter.MedianSeconds(kForced);
   if (cached > 0 && forced > 0)
-    std::cout << Bench::FigureLine("screen change to a cached screen against a forced load of 500 items, speed-up",
+    std::cout << Bench::FigureLine("screen manager change to a cached screen, no frame drawn, against a forced "
+                                   "load of 500 items, speed-up",
                                    forced / cached, {cached * 1e6, "us"}, {forced * 1e6, "us"}, ">=", 10)
               << std::endl;
   benchmark::Shutdown();

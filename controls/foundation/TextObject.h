@@ -108,6 +108,9 @@ class TextObject : public Rnd::TextDrawableAbs {
   // Keeps width free at the right of the box.
   virtual void ReserveRight(const eC_Value& width) = 0;
   virtual const eC_String& GetText() const = 0;
+
+  // TextDrawableAbs: the placed text box within its owner.
+  bool DescribeBox(Rnd::TextBoxDescription& out) override;
 };
 
 // Margins (0, 0, inset), then the record's four offsets (percent ones taken

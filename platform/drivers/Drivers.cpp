@@ -1,12 +1,17 @@
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/drivers/DeviceDriver.h"
 #include "platform/drivers/DriverCodes.h"
@@ -239,13 +244,39 @@ class MemoryDriver : public DeviceDriver {
   }
 
  private:
+  // An area's file, opened once for all its handles: a transfer is then one
+  // pread or pwrite, where opening the file by its path for every transfer
+  // cost the alarm history's appends most of their time.
+  struct AreaFile {
+    explicit AreaFile(const std::string& p) : path(p), fd(::open(p.c_str(), O_RDWR | O_CLOEXEC)) {
+      struct stat st;
+      size = fd >= 0 && fstat(fd, &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0;
+    }
+    ~AreaFile() {
+      if (fd >= 0) ::close(fd);
+    }
+    AreaFile(const AreaFile&) = delete;
+    AreaFile& operator=(const AreaFile&) = delete;
+    const std::string path;
+    const int fd;
+    // Areas keep the size they were made with.
+    uint32_t size = 0;
+  };
+  using AreaFilePtr = std::shared_ptr<AreaFile>;
+
   static std::mutex& TableMutex() {
     static std::mutex m;
     return m;
   }
-  static std::map<uint32_t, std::string>& Table() {
-    static std::map<uint32_t, std::string> table;
+  static std::map<uint32_t, AreaFilePtr>& Table() {
+    static std::map<uint32_t, AreaFilePtr> table;
     return table;
+  }
+  // The open file of each path; opened again whenever an area is opened, so
+  // that a file replaced meanwhile is the one used.
+  static std::map<std::string, std::weak_ptr<AreaFile>>& Files() {
+    static std::map<std::string, std::weak_ptr<AreaFile>> files;
+    return files;
   }
 
   static uint32_t FileSize(const std::string& path) {
@@ -262,11 +293,16 @@ class MemoryDriver : public DeviceDriver {
   }
 
   static bool Lookup(uint32_t handle, std::string& path) {
+    const AreaFilePtr file = LookupFile(handle);
+    if (!file) return false;
+    path = file->path;
+    return true;
+  }
+
+  static AreaFilePtr LookupFile(uint32_t handle) {
     std::lock_guard<std::mutex> lock(TableMutex());
     auto it = Table().find(handle);
-    if (it == Table().end()) return false;
-    path = it->second;
-    return true;
+    return it == Table().end() ? AreaFilePtr() : it->second;
   }
 
   static int32_t OpenArea(const Memory::Guid& guid, uint32_t kind, uint32_t size, bool create, uint32_t& handle) {
@@ -283,30 +319,37 @@ class MemoryDriver : public DeviceDriver {
       f.write(ones.data(), static_cast<std::streamsize>(ones.size()));
       if (!f) return Memory::kStatusFailed;
     }
+    const AreaFilePtr file = std::make_shared<AreaFile>(path);
+    if (file->fd < 0) return Memory::kStatusFailed;
     std::lock_guard<std::mutex> lock(TableMutex());
     static uint32_t next = 1;
     handle = next++;
-    Table()[handle] = path;
+    Table()[handle] = file;
+    // Handles opened before on the same path take the new file too.
+    const AreaFilePtr old = Files()[path].lock();
+    if (old)
+      for (auto& entry : Table())
+        if (entry.second == old) entry.second = file;
+    Files()[path] = file;
     return 0;
   }
 
   static int32_t Transfer(bool write, const Memory::TransferRequest& r) {
-    std::string path;
-    if (!Lookup(*r.areaHandle, path)) return Memory::kStatusFailed;
+    const AreaFilePtr file = LookupFile(*r.areaHandle);
+    if (!file) return Memory::kStatusFailed;
     const uint64_t end = static_cast<uint64_t>(r.offset) + r.count;
-    if (end > FileSize(path)) return Memory::kStatusFailed;
-    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-    f.seekg(r.offset);
-    f.seekp(r.offset);
-    if (write) {
-      f.write(static_cast<const char*>(r.buffer), r.count);
-      // Flushed before the call returns: a power loss after a write that
-      // reported success must keep it.
-      f.flush();
-    } else {
-      f.read(static_cast<char*>(r.buffer), r.count);
+    if (end > file->size) return Memory::kStatusFailed;
+    // A write is in the file (the kernel's) when the call returns: a
+    // process killed after a write that reported success keeps it.
+    char* at = static_cast<char*>(r.buffer);
+    for (uint32_t done = 0; done < r.count;) {
+      const ssize_t n = write ? ::pwrite(file->fd, at + done, r.count - done, off_t(r.offset) + done)
+                              : ::pread(file->fd, at + done, r.count - done, off_t(r.offset) + done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Memory::kStatusFailed;
+      done += static_cast<uint32_t>(n);
     }
-    return f ? 0 : Memory::kStatusFailed;
+    return 0;
   }
 };
 

@@ -1,10 +1,13 @@
 #include "platform/guikit/GUIDisplay.h"
 
 #include "platform/drivers/TouchInput.h"
+#include "platform/guikit/DisplayWatch.h"
 #include "platform/guikit/GUIGesture.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/eC_String.h"
+#include "platform/wince/MessageBox.h"
+#include "platform/wince/DisplayLoss.h"
 #include "platform/wince/MessageQueue.h"
 #include "platform/wince/Window.h"
 
@@ -21,7 +24,9 @@ class SDLBackend : public wince::WindowBackend {
 public:
     explicit SDLBackend(SDL_Window* window) : m_window(window) {}
     ~SDLBackend() override {
-        if (m_window) SDL_DestroyWindow(m_window);
+        // A window of a lost display is left as it is: destroying it would
+        // talk to the dead server.
+        if (m_window && !wince::IsDisplayLost()) SDL_DestroyWindow(m_window);
     }
     void OnShow(HWND, bool visible) override {
         if (visible) {
@@ -61,6 +66,7 @@ bool GUIDisplay::Open() {
     }
     m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     m_open = true;
+    m_thread = std::this_thread::get_id();
     if (m_driver == "x11" || m_driver == "wayland") {
         // These drivers block on their display connection, so the GUI thread
         // sleeps until input comes or another thread posts to it; polling
@@ -75,6 +81,7 @@ bool GUIDisplay::Open() {
         // are taken whenever the thread wakes.
         wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, INFINITE);
     }
+    wince::SetModalBoxClosedHook([] { GUIDisplay::Instance().DropPendingInput(); });
     return true;
 }
 
@@ -108,6 +115,7 @@ bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) return false;
+    DisplayWatch::Start(window);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_windows[hwnd] = window;
@@ -244,8 +252,17 @@ bool GUIDisplay::EndPanGesture() {
     return posted;
 }
 
+void GUIDisplay::DropPendingInput() {
+    // Only the GUI thread reads the display; a box of another thread was no
+    // box over the windows.
+    if (!m_open || std::this_thread::get_id() != m_thread) return;
+    SDL_PumpEvents();
+    // Keys, text, mouse, touch and gestures; window events stay.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+}
+
 void GUIDisplay::Pump() {
-    if (!m_open) return;
+    if (!m_open || wince::IsDisplayLost()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
 }

@@ -2,6 +2,8 @@
 // the text on standard error, so that a run without display never blocks.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/wince/WinTypes.h"
@@ -15,13 +17,22 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 
 namespace wince {
 
-// True when programs of this process can show windows (X11 or Wayland, and
-// SDL not told to render off-screen).
+// True when programs of this process can show windows (X11 or Wayland, SDL
+// not told to render off-screen, and the display not lost).
 bool HasDisplay();
 
 // Shows the box with its single OK button and returns when it is closed
 // (true), or writes "caption: text" to standard error when there is no
 // display or the box cannot be shown (false).
 bool ShowMessageBox(const std::string& caption, const std::string& text, UINT style);
+
+// The text broken into lines of at most maxCharacters characters (UTF-8),
+// at blanks where there are any; its own line ends stay.
+std::string WrapMessageText(const std::string& text, std::size_t maxCharacters);
+
+// Called on the box's thread after a box was closed: the display drops the
+// input that reached the other windows while the box was up, as modal boxes
+// do (taps of an impatient operator must not fire afterwards).
+void SetModalBoxClosedHook(std::function<void()> hook);
 
 }  // namespace wince

@@ -64,7 +64,7 @@ class PopupStackTest : public ::testing::Test {
     manager->ShowStartScreen();
   }
   void TearDown() override {
-    manager->CloseAllPopups();
+    if (manager) manager->CloseAllPopups();
     resources.reset();
     manager.reset();
   }
@@ -129,14 +129,19 @@ TEST_F(PopupStackTest, AKeyboardOpensNextToItsField) {
 TEST_F(PopupStackTest, MissingKeyboardFiles) {
   NumericValue<int> a(5);
   Field field(&a);
-  Open(65010, field);  // a system keyboard is built without its file
-  EXPECT_NE(nullptr, manager->GetTopKeyboard());
-  manager->CloseKeyboard(false, 1156, 0xFFFF);
-  Open(300, field);
-  EXPECT_EQ(nullptr, manager->GetTopKeyboard());
-  EXPECT_EQ(2, field.cancelled);
-  ASSERT_FALSE(messages.Texts().empty());
-  EXPECT_NE(std::string::npos, messages.Texts().back().find("kbd300"));
+  // Without its file a keyboard has no keys to show or to close it, the
+  // system keyboards neither: none opens, the field's editing is cancelled
+  // and the missing file is told.
+  for (uint16_t id : {uint16_t(65010), uint16_t(65011), uint16_t(65012), uint16_t(300)}) {
+    SCOPED_TRACE(id);
+    const int cancelled = field.cancelled;
+    Open(id, field);
+    EXPECT_EQ(nullptr, manager->GetTopKeyboard());
+    EXPECT_FALSE(manager->HasPopups());
+    EXPECT_EQ(cancelled + 1, field.cancelled);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_NE(std::string::npos, messages.Texts().back().find("kbd" + std::to_string(id)));
+  }
 }
 
 TEST_F(PopupStackTest, KeyCodesOfClosing) {
@@ -245,6 +250,23 @@ class StubbornKeyboard : public KPN::Controls::Keyboard {
   void SetEditText(const std::string&) override {}
 };
 }  // namespace
+
+// A dialog still open when the runtime ends (one a script opened, say) goes
+// with the screen manager, and all it holds with it.
+TEST_F(PopupStackTest, ADialogOpenAtTheEndGoesWithTheManager) {
+  Fixtures::ScreenSpec dialog;
+  dialog.kind = 5;
+  dialog.left = 100, dialog.top = 100, dialog.right = 300, dialog.bottom = 200;
+  dialog.items = {Item(8)};
+  env.WriteScreen(22, Fixtures::BuildScreenFile(dialog));
+  const int before = CountedObject::Alive();
+  manager->OpenPopupScreen(nullptr, 22, 5, 0, 1, false, false, 0, 0, 0xFFFF);
+  ASSERT_NE(nullptr, manager->GetTopDialog());
+  EXPECT_EQ(before + 1, CountedObject::Alive());
+  resources.reset();
+  manager.reset();
+  EXPECT_EQ(before, CountedObject::Alive());
+}
 
 TEST_F(PopupStackTest, ClosingAllStopsAtAPopupThatStays) {
   manager->OpenPopupScreen(nullptr, 20, 5, 0, 1, false, false, 0, 0, 0xFFFF);

@@ -259,6 +259,8 @@ TEST(ScreenDeserializer, PrefetchList) {
 TEST(ScreenDeserializer, MissingPrefetchFileIsToldAndTheScreenStillLoads) {
   CatchMessages messages;
   TestEnvironment env;
+  // The index lists the screen, but there is no file.
+  env.prefetchIndex[1] = {1, 32};
   ScreenSpec s;
   s.items = {Item(2)};
   Reader r(env, Fixtures::BuildScreenFile(s));
@@ -267,10 +269,29 @@ TEST(ScreenDeserializer, MissingPrefetchFileIsToldAndTheScreenStillLoads) {
   EXPECT_EQ("Can't find or read from file '" + env.GetPrefetchFilePath() + "' !", messages.Texts()[0]);
   // Other kinds read no prefetch list.
   TestEnvironment other;
+  other.prefetchIndex[1] = {1, 32};
   s.kind = 5;
   Reader k(other, Fixtures::BuildScreenFile(s));
   ASSERT_TRUE(k.reader->Load());
   EXPECT_EQ(1u, messages.Texts().size());
+}
+
+TEST(ScreenDeserializer, AScreenThePrefetchIndexDoesNotListLoadsWithoutAMessage) {
+  struct Case {
+    const char* what;
+    bool file;
+  } cases[] = {{"a file that lists other screens", true}, {"no file at all", false}};
+  for (const Case& c : cases) {
+    CatchMessages messages;
+    TestEnvironment env;
+    if (c.file) env.WritePrefetch(Fixtures::BuildPrefetchFile({{9, {{7, 255, 1}}}}));
+    ScreenSpec s;
+    s.items = {Item(2)};
+    Reader r(env, Fixtures::BuildScreenFile(s), 1);
+    ASSERT_TRUE(r.reader->Load()) << c.what;
+    EXPECT_TRUE(messages.Texts().empty()) << c.what << ": " << messages.Texts()[0];
+    EXPECT_TRUE(r.Screen().prefetch.empty()) << c.what;
+  }
 }
 
 TEST(ScreenDeserializer, BrokenFiles) {
@@ -296,6 +317,36 @@ TEST(ScreenDeserializer, BrokenFiles) {
     s.valueTexts = {{1, {{1, 0, 0}}}};
     s.items = {Item(2), Item(2)};
     Reader r(env, Fixtures::BreakScreen(Fixtures::BuildScreenFile(s), c.how));
+    EXPECT_EQ(c.loads, r.reader->Load()) << c.what;
+  }
+}
+
+// An item list that does not agree with the file is refused, never read as
+// something else: a list that starts inside the screen record, and an item
+// whose own record runs past its length (the last item here, so that no
+// broken header behind it gives it away). The same items with their true
+// lengths load.
+TEST(ScreenDeserializer, AnItemWalkThatDisagreesWithTheFileIsRefused) {
+  struct Case {
+    const char* what;
+    int64_t tagItemWords;
+    bool inRecord;
+    bool loads;
+  } cases[] = {
+      {"whole", -1, false, true},
+      {"list inside the record", -1, true, false},
+      {"record past the item", 52, false, false},
+  };
+  for (const Case& c : cases) {
+    TestEnvironment env;
+    ScreenSpec s;
+    s.kind = 5;
+    s.items = {Item(2), Item(1001)};
+    s.items[1].record = U32Record(7);
+    s.items[1].lengthWords = c.tagItemWords;
+    Fixtures::Bytes file = Fixtures::BuildScreenFile(s);
+    if (c.inRecord) file = Fixtures::BreakScreen(file, Fixtures::ScreenBreak::ItemListInRecord);
+    Reader r(env, file);
     EXPECT_EQ(c.loads, r.reader->Load()) << c.what;
   }
 }

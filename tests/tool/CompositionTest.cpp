@@ -11,6 +11,8 @@
 #include "app/core/Module.h"
 #include "app/factory/Factory.h"
 #include "app/project/Project.h"
+#include "controls/foundation/Control.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 #include "device/PrinterAbs.h"
 #include "device/TouchFactory.h"
 #include "platform/scheduler/ThreadScheduler.h"
@@ -23,12 +25,15 @@
 #include "recipe/RecipeManager.h"
 #include "render/ModelBase.h"
 #include "render/RendererModules.h"
+#include "web/KavenoWebServer.h"
 #include "rpc/Module.h"
 #include "rpc/ModuleAbs.h"
 #include "rpc/commemul/EmulationModuleAbs.h"
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
 #include "render/Window.h"
+#include "screen/items/ItemControlsAbs.h"
+#include "screen/items/ScreenRecords.h"
 #include "script/EventManager.h"
 #include "script/event/EventEnvironmentAbs.h"
 #include "script/event/MqttClientManagerAbs.h"
@@ -56,6 +61,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -71,15 +77,10 @@ namespace {
 
 // The subsystems that are not built yet. Each stays behind its interface with
 // a null object until its own work replaces it; the README lists exactly these.
-const std::set<std::string> NotBuiltYet = {
-    "media controls on screens (webcam, video player, HTML viewer)",
-    "web visualisation",
-};
+const std::set<std::string> NotBuiltYet = {};
 
 // Which subsystem a null object of a type stands for, wherever it appears.
-const std::map<std::string, std::string> NullStandsFor = {
-    {"KavenoWebServerNull", "web visualisation"},
-};
+const std::map<std::string, std::string> NullStandsFor = {};
 
 // What a mode has nothing to do for by design: the null product is the
 // mode's own (a process without display prints nothing, a web process keeps
@@ -96,7 +97,6 @@ const std::map<std::pair<std::string, std::string>, std::string> NullInMode = {
     {{"KVB", "communications starter"}, ByDesign},
     {{"TagProbe", "communications starter"}, ByDesign},
     {{"TagProbe", "event manager"}, ByDesign},
-    {{"KVB", "renderer model"}, "web visualisation"},
     {{"KVB", "web server"}, ByDesign},
     {{"KVB", "JSON tag interface"}, ByDesign},
     {{"KVB", "MQTT client manager"}, ByDesign},
@@ -231,6 +231,9 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     c.Add("renderer module", renderer);
     if (renderer)
         c.Add("renderer model", renderer->Model());
+    // The web process's link to its daemon (every mode has one; only a web
+    // process uses it).
+    c.AddObject("web process link", &WebInterface::KavenoWebServer::Instance());
 
     // The web server a project with a JSON tag interface gets.
     {
@@ -256,6 +259,20 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     // What the GUI runner and its models are bound to.
     if (auto* base = dynamic_cast<::Factory::Base*>(&factory)) {
         c.AddObject("main-loop services", base->GetMainLoopServices());
+        // The makers of the media controls answer a control: the makers'
+        // base answers null, which has no "Null" name to be seen by.
+        if (KPN::DeSer::ItemControlsAbs* makers = base->GetItemControls()) {
+            KPN::Controls::Screen screen(nullptr, &project, nullptr, CGUIRect(0, 0, eC_FromInt(800), eC_FromInt(480)),
+                                         1, 5, nullptr);
+            KPN::DeSer::ObjectHeader header;
+            auto made = [&](const std::string& name, KPN::Controls::Control* control) {
+                const std::unique_ptr<KPN::Controls::Control> owned(control);
+                c.AddObject(name, owned.get());
+            };
+            made("webcam", makers->MakeWebcam({screen, header, std::vector<uint8_t>(24, 0)}));
+            made("video player", makers->MakeVideoPlayer({screen, header, std::vector<uint8_t>(12, 0)}));
+            made("HTML viewer", makers->MakeHtmlViewer({screen, header, std::vector<uint8_t>(8, 0)}));
+        }
     }
     return c;
 }

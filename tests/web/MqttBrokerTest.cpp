@@ -66,7 +66,7 @@ protected:
         settings.mqttConfiguration = configuration;
         WebServerInstance* record = WebServerInstance::Create();
         ASSERT_TRUE(LwsServer::Create(*record, settings));
-        manager = dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager();
+        manager = dynamic_cast<MqttManager*>(dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager().get());
         ASSERT_TRUE(manager);
         manager->SetTagWriter([this](const rapidjson::Value& value, std::int32_t tagId) {
             std::lock_guard<std::mutex> guard(lock);

@@ -9,7 +9,6 @@
 #include "web/links/HypClient.h"
 #include "web/links/LinkConnection.h"
 #include "web/links/WsProtocolHandler.h"
-#include "web/mqtt/MqttManager.h"
 #include "web/server/HttpSessionData.h"
 #include "web/server/LwsServer.h"
 
@@ -108,15 +107,13 @@ ApiRequestHandler::ApiRequestHandler(const boost::shared_ptr<ApiService>& owner,
       server_(server),
       buffer_(server.GetWriteBuffer()),
       bufferSize_(bufferSize),
-      path_(path),
-      clientService_(new ClientService(*owner, bufferSize)) {
+      path_(path) {
     protocolIds = {kHttpProtocolId, kHypProtocolId, kMqttProtocolId};
 }
 
-ApiRequestHandler::~ApiRequestHandler() {
-    clientService_->Stop();
-    sessions_.clear();
-}
+ApiRequestHandler::~ApiRequestHandler() { sessions_.clear(); }
+
+ClientService& ApiRequestHandler::GetClientService() { return owner_->CreateClientService(bufferSize_); }
 
 boost::shared_ptr<HypClient> ApiRequestHandler::SessionOf(int id, void* user) const {
     void* pointer = SlotPointer(user);
@@ -284,13 +281,13 @@ void ApiRequestHandler::KeepTagsCurrent() {
 
 void ApiRequestHandler::OnService() {
     if (!tagsKept_) KeepTagsCurrent();
+    if (const boost::shared_ptr<MqttManagerAbs>& mqtt = owner_->GetMqttManager()) mqtt->Service();
     if (closeRequested_.exchange(0) != 0)
         for (const boost::shared_ptr<HypClient>& session : sessions_) session->Close(nullptr);
     // A pass may end sessions (their connections close later, in the
     // server's callbacks), never the list itself.
     const std::vector<boost::shared_ptr<HypClient>> sessions = sessions_;
     for (const boost::shared_ptr<HypClient>& session : sessions) session->Service();
-    if (MqttManager* mqtt = owner_->GetMqttManager()) mqtt->Service();
 }
 
 void ApiRequestHandler::CloseSessions() {

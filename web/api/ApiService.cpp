@@ -1,6 +1,9 @@
 #include "web/api/ApiService.h"
 
+#include "web/api/ApiRequestHandler.h"
 #include "web/api/HypRequestJSON.h"
+#include "web/links/ClientService.h"
+#include "web/server/LwsServer.h"
 
 #include "project/values/Value.h"
 #include "project/web/HypTagTree.h"
@@ -8,6 +11,8 @@
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Log.h"
 #include "web/mqtt/MqttManager.h"
+
+#include <boost/make_shared.hpp>
 
 #include <exception>
 
@@ -35,30 +40,51 @@ ApiService::ApiService() = default;
 
 ApiService::~ApiService() { Stop(); }
 
+boost::shared_ptr<ApiRequestHandler> ApiService::CreateRequestHandler(LwsServer& server, const std::string& path)
+{
+    const boost::shared_ptr<ApiRequestHandler> handler =
+        boost::make_shared<ApiRequestHandler>(shared_from_this(), server, std::uint32_t(LwsServer::kSendBufferSize), path);
+    requestHandler_ = handler;
+    return handler;
+}
+
+ClientService& ApiService::CreateClientService(std::uint32_t bufferSize)
+{
+    if (!clientService_)
+        clientService_.reset(new ClientService(*this, bufferSize));
+    return *clientService_;
+}
+
 bool ApiService::Init(const WebSettings& settings)
 {
     tagTree_ = settings.tagTree;
     if (tagTree_)
         tagTree_->SetWriteHook(&WriteToPlc);
     if (settings.mqttEnabled && settings.mqttConfiguration) {
-        mqtt_.reset(new MqttManager(*this));
-        return mqtt_->Init(settings.mqttConfiguration);
+        const boost::shared_ptr<MqttManager> mqtt = boost::make_shared<MqttManager>(*this);
+        const bool ready = mqtt->Init(settings.mqttConfiguration);
+        SetMqttManager(mqtt);
+        return ready;
     }
     return true;
 }
 
 void ApiService::Stop()
 {
-    if (mqtt_)
-        mqtt_->Stop();
+    if (mqttManager_)
+        mqttManager_->Stop();
+    if (const boost::shared_ptr<ApiRequestHandler> handler = requestHandler_.lock())
+        handler->CloseSessions();
+    if (clientService_)
+        clientService_->Stop();
 }
 
-std::uint32_t ApiService::GetMqttMessageCount() const { return mqtt_ ? mqtt_->GetMessageCount() : 0; }
+std::uint32_t ApiService::GetMqttMessageCount() const { return mqttManager_ ? mqttManager_->GetMessageCount() : 0; }
 
 void ApiService::PublishMqttMessage(std::uint32_t n)
 {
-    if (mqtt_)
-        mqtt_->SendMessage(n);
+    if (mqttManager_)
+        mqttManager_->SendMessage(n);
 }
 
 void ApiService::ProcessRequest(const std::string& body, ApiReply& reply) const

@@ -77,7 +77,7 @@ boost::shared_ptr<HypClient> MQTTBrokerConnection::GetSession() const {
 }
 
 bool MQTTBrokerConnection::Connect() {
-    ApiRequestHandler* handler = manager_.GetOwner().GetRequestHandler();
+    const boost::shared_ptr<ApiRequestHandler> handler = manager_.GetOwner().GetRequestHandler();
     boost::shared_ptr<HypClient> session;
     switch (info_.connectionType) {
     case 1:

@@ -7,6 +7,7 @@
 // and routes what the brokers send to the incoming messages of the topic.
 
 #include "tags/mqtt/MqttConfiguration.h"
+#include "web/api/ApiService.h"
 #include "web/links/ProtocolHandlerAbs.h"
 #include "web/mqtt/MqttClient.h"
 
@@ -27,7 +28,6 @@
 
 namespace WebInterface {
 
-class ApiService;
 class HypClient;
 class MqttManager;
 class MqttPayloadBuilder;
@@ -83,25 +83,26 @@ private:
     boost::shared_ptr<HypClient> session_;
 };
 
-class MqttManager {
+// Set as its ApiService's MQTT manager, which services and stops it.
+class MqttManager : public MqttManagerAbs {
 public:
     // Writes a value received for the tag of the id.
     typedef std::function<void(const rapidjson::Value& value, std::int32_t tagId)> TagWriter;
 
     explicit MqttManager(ApiService& owner);
-    ~MqttManager();
+    ~MqttManager() override;
     MqttManager(const MqttManager&) = delete;
     MqttManager& operator=(const MqttManager&) = delete;
 
     // One connection per broker of the configuration, in its order.
     bool Init(const boost::shared_ptr<KPN::DeSer::MqttConfiguration>& configuration);
     // Web server's service thread.
-    void Service();
-    void Stop();
+    void Service() override;
+    void Stop() override;
     // Publishes outgoing message number index (any thread): only while its
     // broker is connected; dropped otherwise. False when nothing was sent.
-    bool SendMessage(std::uint32_t index);
-    std::uint32_t GetMessageCount() const { return std::uint32_t(messageOuts_.size()); }
+    bool SendMessage(std::uint32_t index) override;
+    std::uint32_t GetMessageCount() const override { return std::uint32_t(messageOuts_.size()); }
 
     // The will of a broker: false without one (or with an index outside
     // the outgoing messages).

@@ -174,9 +174,8 @@ bool LwsServer::Create(WebServerInstance& record, const WebSettings& settings) {
     if (settings.apiEnabled) {
         const boost::shared_ptr<ApiService> api = boost::make_shared<ApiService>();
         record.apiMqttService = api;
-        const boost::shared_ptr<ApiRequestHandler> handler =
-            boost::make_shared<ApiRequestHandler>(api, *server, kSendBufferSize, "/API");
-        api->SetRequestHandler(handler.get());
+        const boost::shared_ptr<ApiRequestHandler> handler = api->CreateRequestHandler(*server, "/API");
+        api->CreateClientService(kSendBufferSize);
         server->AddHandler(handler);
         if (!api->Init(settings)) return false;
     }

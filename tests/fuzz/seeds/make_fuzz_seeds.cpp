@@ -13,6 +13,8 @@
 #include "project/config/AppStateFile.h"
 #include "tests/alarm/AlarmTestSupport.h"
 #include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/FontFiles.h"
+#include "tests/fixtures/ImageFiles.h"
 #include "tests/fixtures/MqttBrokerPackets.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
@@ -20,6 +22,10 @@
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/ScriptAssembler.h"
 #include "tests/fuzz/support/UserLogEnvironment.h"
+#include "tests/recipe/RecipeMix.h"
+#include "tests/trend/TrendTestSupport.h"
+#include "tests/users/UsersProject.h"
+#include "trend/GraphBlock.h"
 #include "utility/PathFunctions.h"
 
 #include <boost/make_shared.hpp>
@@ -171,7 +177,9 @@ Seeds CommIni(const std::string&)
                                    "Value.Level=42\nValue.Speed=-3.5\nValue.Wait=250ms\nValue.Text=abc\n"
                                    "Missing=A B\nBlockRead.Slow=4000\nAccess.Level=3\n\n"
                                    "[Communication1]\nName=PLC2\nConnectionLost=true\nErrorKind=2\n"
-                                   "DateTimeEnabled=1\nDateTimeElements=6\n")}};
+                                   "DateTimeEnabled=1\nDateTimeElements=6\n")},
+            {"dynamics", FromText("[Communication0]\nValue.Pump=true\nRamp.Level=2,0,100,Pump,-1\nLag.Temp=Set,5\n"
+                                  "Sine.Wave=10,5,4\nSawtooth.Saw=0,100,1e-300\nRamp.Bad=1,2\nLag.Self=Self,0\n")}};
 }
 
 Seeds Q2QStream(const std::string&)
@@ -215,6 +223,18 @@ Seeds Q2QServices(const std::string&)
     // Special functions (service 3): id, two parameters, button, value, caller.
     frames.push_back(w.U16(0x0C00).U32(1).Text("").U32(0).Text("x").U32(0).U16(1).U8(1).Frame(3, 22));
     frames.push_back(W::CompletionByte(23, 1));
+    // Communication emulation (service 5): a tag list, a flag command, a
+    // text query, a switch.
+    frames.push_back(W::TagListRequest(24, 1, 0, 25, 26, {1, 2, 99}));
+    frames.push_back(w.U8(5).U8(10).U8(0).U16(27).U16(28).U8(1).Frame(5, 29));
+    frames.push_back(w.U8(5).U8(11).U8(0).Frame(5, 30));
+    frames.push_back(w.U8(5).U8(2).U8(0).U16(31).U16(1).U16(32).Frame(5, 33));
+    // Graphs (service 9): start block 1, its state, a restart and a redraw
+    // of its controls, a stop.
+    frames.push_back(w.U8(0).U16(1).U16(1).Frame(9, 34));
+    for (std::uint8_t operation : {2, 3, 4})
+        frames.push_back(w.U8(operation).U16(1).Frame(9, 33 + operation));
+    frames.push_back(w.U8(0).U16(1).U16(0).Frame(9, 38));
     // A remote message whose action shuts the runtime down (and one that
     // ends it): the main loop takes the shutdown order from the handler.
     const W::Bytes shutdown = w.U32(20).Text("remote").U32(2).U32(1).Frame(6, 0xFFFFFFFF);
@@ -238,6 +258,46 @@ Seeds Q2QServices(const std::string&)
     recipes.push_back(w.U8(9).U32(1).Frame(8, 45));
     recipes.push_back(w.U8(8).Text("").U32(2).Frame(8, 46));
     return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}, {"recipes_users", W::Join(recipes)}};
+}
+
+// What a serving runtime sends its web processes: the recipe and user
+// management notifications in the layouts the runtime writes, and replies
+// as the web process's waiters read them.
+Seeds Q2QWebServices(const std::string&)
+{
+    typedef Fixtures::Q2QFrameWriter W;
+    W w;
+    const std::uint32_t note = 0xFFFFFFFF;
+    std::vector<W::Bytes> recipes;
+    recipes.push_back(w.U8(2).U16(0).U16(1).Frame(7, note));
+    recipes.push_back(w.U8(3).U16(0).U16(1).U16(0).U32(5).U16(3).Raw({'a', 'b', 'c'}).Frame(7, note));
+    recipes.push_back(w.U8(6).U8(0).U16(0).U16(2).U8(0).Text("New").Frame(7, note));
+    recipes.push_back(w.U8(8).U8(0xFF).U16(0).U16(2).Text("Saved").Frame(7, note));
+    recipes.push_back(w.U8(18).U8(0).U16(0).U16(1).Frame(7, note));
+    recipes.push_back(w.U8(19).U16(0).U16(0).U16(2).Text("One").Frame(7, note));
+    recipes.push_back(w.U8(21).U16(0).U16(1).Frame(7, note));
+    recipes.push_back(w.U8(22).U8(0xFF).U32(1).U32(0).Text("error").U32(2).Text("more").U8(0).Frame(7, note));
+    recipes.push_back(w.U8(23).U16(0).U16(3).Frame(7, note));
+    std::vector<W::Bytes> users;
+    users.push_back(w.U8(1).U32(1).Frame(8, note));
+    users.push_back(w.U8(4).U32(1).Text("newpw1").Frame(8, note));
+    users.push_back(w.U8(5).U32(2).U8(3).U16(8).Frame(8, note));
+    users.push_back(w.U8(6).U32(1).U32(9000).Frame(8, note));
+    users.push_back(w.U8(7).U32(3).U16(0).U8(0).U8(0).Text("dora").U32(0).U32(1).U16(20).Raw(W::Bytes(20, 0x44))
+                        .U16(1).U8(1).Frame(8, note));
+    users.push_back(w.U8(9).U32(1).Frame(8, note));
+    users.push_back(w.U8(10).U32(1).Frame(8, note));
+    users.push_back(w.U8(11).U16(0).U32(1).Frame(8, note));
+    users.push_back(w.U8(12).U32(0).U8(2).Frame(8, note));
+    users.push_back(w.U8(8).U32(1).U16(2).U32(0).Text("boss").U32(1).Text("carl").Frame(8, note));
+    // Replies: loaded values, a copied entry, the user list, a history.
+    const W::Bytes loaded = w.U8(1).U16(2).U32(1).U16(4).U32(9).U32(5).U16(2).Raw({'x', 'y'}).Frame(1, 1);
+    const W::Bytes list = w.U8(0).U16(1).U32(0).U16(0).U8(0).U8(0).Text("boss").U32(0).U32(1).U16(20)
+                              .Raw(W::Bytes(20, 0x40)).U16(0).U32(48).U16(10).U8(1).U8(3).U16(152).Payload();
+    w = W();
+    const W::Bytes history = w.U8(0).U16(24).U32(1).Raw(W::Bytes(20, 0x41)).Payload();
+    return {{"recipes", W::Join(recipes)}, {"users", W::Join(users)}, {"loaded", loaded}, {"user_list", list},
+            {"history", history}};
 }
 
 Seeds SettingsFiles(const std::string& out)
@@ -348,6 +408,152 @@ Seeds UserLog(const std::string& out)
     return {{"log", whole}, {"torn", torn}, {"header-only", Bytes(whole.begin(), whole.begin() + std::min<std::size_t>(whole.size(), 160))}};
 }
 
+Seeds Image(const std::string&)
+{
+    const Fixtures::PixelColour colour = Fixtures::Halves(6, 0xFF0000, 0x00FF00);
+    return {{"bmp24", Fixtures::BmpImage(6, 4, colour)},
+            {"bmp8", Fixtures::BmpImage(5, 3, colour, 8)},
+            {"png", Fixtures::PngImage(6, 4, colour)},
+            {"jpeg", Fixtures::JpegImage(8, 8, colour)}};
+}
+
+Seeds Font(const std::string&) { return {{"truetype", Fixtures::TrueTypeFont()}}; }
+
+Seeds KeyText(const std::string&)
+{
+    return {{"keys", FromText("<?xml version=\"1.0\" encoding=\"utf-8\"?><keytexts>"
+                              "<fileversion major=\"1\" minor=\"1\"/><data id=\"1000\" text=\"Enter\"/>"
+                              "<data text=\"Line\\none\" id=\"1001\"/>"
+                              "<keysP id=\"1\" K200=\"a\" K201=\"b\" K202=\"&lt;\" K203=\"d\"/>"
+                              "<keysF K203=\"4\" K202=\"3\" id=\"2\" K201=\"2\" K200=\"1\"/></keytexts>\n")}};
+}
+
+Seeds PrinterDefinition(const std::string&)
+{
+    const std::string laser = "// a comment\r\n#D0#<0>\r\n#D1#<1>\r\n#D2#<10>\r\n#D3#<10>\r\n#T1# < spool >\r\n";
+    std::string wide = "\xFF\xFE";
+    for (char c : laser) wide += std::string(1, c) + '\0';
+    return {{"laser", FromText(laser)}, {"utf16", FromText(wide)}, {"marked", FromText("\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n")}};
+}
+
+Seeds DeviceFiles(const std::string&)
+{
+    return {{"board.ini", Prefixed(0, FromText("[Board]\nStatus=0\nInfo6=3.8.0\n[Display]\nWidth=800\n"
+                                                "[Nvram]\nPresent=1\n"))},
+            {"registry", Prefixed(1, FromText("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dornvale\\Kaveno]\n"
+                                              "\"DragSensitivity\"=dword:00000005\n\"Name\"=sz:\"Line \\\"4\\\"\"\n"
+                                              "\"Raw\"=hex(3):01,02,ff\n[HKEY_CURRENT_USER\\Empty]\n"))}};
+}
+
+Seeds UserData(const std::string&)
+{
+    Fixtures::PwmWriter shallow = UsersTest::FourUsers();
+    shallow.historyDepth = 0;
+    return {{"four-users", UsersTest::FourUsers().Build()}, {"no-history", shallow.Build()}};
+}
+
+Seeds RecipeData(const std::string& out)
+{
+    const std::string project = WorkDir(out, "recipe");
+    KPN::Utility::CreatePath(project + "data");
+    KPN::Utility::CreatePath(project + "appl");
+    RecipeTest::WriteMix(project, {RecipeTest::MixLine(false, "First", 10, "1.0000000e+00", "abc"),
+                                   RecipeTest::MixLine(true, "Locked", 20, "2.5000000e+00", "lock"),
+                                   RecipeTest::MixLine(false, "", 0, "0.0000000e+00", "")});
+    return {{"three-entries", ReadAll(project + "data/Mix.tab")}};
+}
+
+// An archive as a graph block saves it, and a data file of the block that
+// the target reads (id 4, tags 1 to 3, ten slots).
+Seeds TrendFiles(const std::string& out)
+{
+    const std::string dir = WorkDir(out, "trend");
+    auto env = std::make_shared<TrendTest::FakeEnvironment>(dir);
+    std::uint32_t tags[3];
+    for (auto& tag : tags) tag = env->AddTag<double>(0);
+    env->texts = {{100, "Line1.Temp"}, {101, "Line1.Pressure"}, {102, "Line2.Speed"}, {200, "arch"}};
+    Fixtures::GraphBlockSpec spec;
+    spec.id = 4;
+    spec.archiving = true;
+    spec.directoryText = 200;
+    for (int i = 0; i < 3; ++i) spec.tags.push_back({tags[i], 100u + i});
+    Fixtures::GraphSectionWriter section;
+    section.Add(spec);
+    {
+        GraphBlockManager manager(env, false);
+        TrendTest::Create(manager, section);
+        manager.InitGraphArchives();
+        Trend::GraphBlock& block = *manager.GetBlock(0);
+        manager.StartStopGraphBlock(4, 1, 1);
+        for (int i = 0; i < 5; ++i) {
+            env->store.GetValue(tags[0])->Set(10 + i);
+            env->store.GetValue(tags[1])->Set(0.5 + i / 3.0);
+            env->now += 1000;
+            block.Sample();
+        }
+        manager.StartStopGraphBlock(4, 0, 1);
+        block.SetArchiveRequest(0x0C0D);
+        block.GetArchiveNameValue()->SetText("x");
+        block.ProcessArchiveRequest();
+    }
+    Fixtures::TdbSpec tdb;
+    tdb.blockId = 4;
+    tdb.tagIds = {tags[0], tags[1], tags[2]};
+    tdb.count = 5;
+    tdb.oldestSlot = 2;
+    for (int k = 0; k < 10; ++k) tdb.records.push_back({env->utcBase + 1000u * k, {double(k), k / 2.0, -k * 1.5}});
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    return {{"archive", Prefixed(0, ReadAll(dir + "arch/x.gdb"))}, {"data-file", Prefixed(1, Fixtures::TdbBytes(tdb))}};
+}
+
+Seeds PrefetchFile(const std::string&)
+{
+    Seeds seeds;
+    auto seed = [&seeds](const std::string& name, const std::vector<Fixtures::PrefetchEntrySpec>& list) {
+        const Fixtures::PrefetchFile file = Fixtures::BuildPrefetchFile({{1, list}});
+        const std::pair<std::uint16_t, std::uint32_t> at = file.index.at(1);
+        Bytes bytes = {std::uint8_t(at.first), std::uint8_t(at.first >> 8), std::uint8_t(at.second),
+                       std::uint8_t(at.second >> 8), std::uint8_t(at.second >> 16), std::uint8_t(at.second >> 24)};
+        bytes.insert(bytes.end(), file.bytes.begin(), file.bytes.end());
+        seeds[name] = bytes;
+    };
+    seed("screens", {{2, 255, 5}, {3, 255, 1}, {65104, 7, 2}});
+    seed("keep-option", {{0xFFFF, 255, 9}, {2, 255, 5}, {65002, 0, 1}, {4, 255, 0}, {5, 255, 3}});
+    return seeds;
+}
+
+// The webcam client's inputs: a camera's answers and streams made of real
+// JPEG pictures (the first two bytes pick the piece of the input and the
+// size of the reads).
+Seeds WebcamHttp(const std::string&)
+{
+    const Bytes picture = Fixtures::JpegImage(16, 12, Fixtures::Plain(0x336699));
+    const std::string jpeg(picture.begin(), picture.end());
+    const std::string part = "--frame\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                             std::to_string(picture.size()) + "\r\n\r\n" + jpeg + "\r\n";
+    auto with = [](std::uint8_t selector, std::uint8_t piece, const std::string& text) {
+        Bytes bytes{selector, piece};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return bytes;
+    };
+    return {
+        {"stream", with(0, 7, part + part)},
+        {"stream-no-boundary", with(4, 13, jpeg + jpeg)},
+        {"challenge", with(1, 0, "Digest realm=\"cam\", qop=\"auth,auth-int\", nonce=\"abc\", opaque=\"x\"")},
+        {"url", with(2, 0, "https://us%40er:pw@[::1]:8443/a?b=c#d")},
+        {"answer", with(3, 5, "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=frame\r\n"
+                              "Transfer-Encoding: chunked\r\n\r\n" +
+                                  [&] {
+                                      const std::string body = part + part;
+                                      char size[16];
+                                      std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+                                      return std::string(size) + body + "\r\n0\r\n\r\n";
+                                  }())},
+        {"refusal", with(3, 1, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n"
+                               "Content-Length: 0\r\n\r\n")},
+    };
+}
+
 // Bodies of "/API" requests for the tree of WebTagTree.h (profile "op",
 // key "k1", tags 10 to 19 under folder 1).
 Seeds ApiRequest(const std::string&)
@@ -404,6 +610,32 @@ Seeds HttpInput(const std::string&)
     };
 }
 
+// The web visualisation's readers: a visualisation table of two records
+// (first byte 0), browser messages (1) and a command line with a log port (2).
+Seeds VisuInput(const std::string&)
+{
+    Bytes table = {0};
+    const auto record = [&table](std::uint32_t next, const std::string& name, const std::string& key) {
+        const std::string group = "G";
+        for (std::uint32_t v : {next, std::uint32_t(name.size()), std::uint32_t(group.size()), std::uint32_t(key.size())})
+            for (int i = 0; i < 4; ++i) table.push_back(std::uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 20; ++i) table.push_back(i == 19 ? 1 : 0);
+        for (const std::string* t : {&name, &group, &key}) table.insert(table.end(), t->begin(), t->end());
+    };
+    record(36 + 4 + 1 + 1, "Main", "/");
+    record(0, "Line", "/line1");
+    return {
+        {"table", table},
+        {"pointer", {1, 11, 0, 0, 0, 10, 0, 20, 0}},
+        {"identity", {1, 25, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 7, 1, 0, 0, 2, 0, 0, 0, 'a', 'b'}},
+        {"gesture", {1, 20, 0, 0, 0, 1, 0, 2, 0, 3, 0, 0, 0, 4, 0, 0, 0}},
+        {"log_port", Prefixed(2, FromText("-project p -dbglogpath \"tcpserver:5000\" -web 1"))},
+        {"url", Prefixed(3, FromText("/Line1/../login.html"))},
+        {"cookie", Prefixed(3, FromText("theme=1; SID=6fa459ea-ee8a-3ca4-894e-db77e160355e"))},
+        {"origin", Prefixed(3, FromText("http://panel:80\npanel"))},
+    };
+}
+
 // Hyp WebSocket messages for the tree of WebTagTree.h: the first byte logs
 // the session in as "op" (1) or not (0); messages are split at 0xFF.
 Seeds HypRequests(const std::string&)
@@ -445,11 +677,15 @@ int main(int argc, char** argv)
         {"charset", Charset},       {"settings_xml", SettingsXml},   {"text_table", TextTable},
         {"screen_file", ScreenFile}, {"recipe_element_file", RecipeElementFile},
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
-        {"q2q_services", Q2QServices},
+        {"q2q_services", Q2QServices}, {"q2q_web_services", Q2QWebServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
-        {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
-        {"http_input", HttpInput},  {"hyp_requests", HypRequests}, {"mqtt_packets", MqttPackets},
-        {"mqtt_payload", MqttPayload},
+        {"script", Script}, {"api_request", ApiRequest}, {"hyp_values", HypValues},
+        {"http_input", HttpInput}, {"hyp_requests", HypRequests}, {"visu_input", VisuInput},
+        {"image", Image}, {"font", Font}, {"key_text", KeyText},
+        {"printer_definition", PrinterDefinition}, {"device_files", DeviceFiles}, {"user_data", UserData},
+        {"recipe_data", RecipeData}, {"trend_files", TrendFiles}, {"prefetch_file", PrefetchFile},
+        {"project_runtime", ProjectFile}, {"webcam_http", WebcamHttp},
+        {"mqtt_packets", MqttPackets}, {"mqtt_payload", MqttPayload},
     };
     int written = 0;
     for (const auto& target : targets) {

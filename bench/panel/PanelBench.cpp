@@ -1,0 +1,311 @@
+// The whole runtime in this process (its GUI thread is the main thread,
+// drawing off screen), driven through the simulated PLC's own interface as
+// a PLC program drives it:
+// - a screen change asked for with the control words, from the request to
+//   the first frame that shows the new screen, against one frame of that
+//   screen drawn again once it is shown; to a screen in the cache and to
+//   one that has to be loaded;
+// - a tag changed at the PLC, from the change to the frame that shows it,
+//   against half the communication's update cycle (the mean wait for the
+//   next read) and one frame;
+// - alarms raised at the PLC in bursts, from the bits set to the frame of
+//   the alarm list that shows them all in the history, per alarm, against
+//   an append to the flash history alone (measured before the runtime
+//   starts, on a device of its own).
+#include "bench/FlashAppend.h"
+#include "bench/PanelProject.h"
+#include "bench/SummaryReporter.h"
+
+#include "alarm/ServiceAbs.h"
+#include "project/ProjectAbs.h"
+#include "render/RunnerGUIImpl.h"
+
+#include "app/Application.h"
+#include "platform/comm/kq/Manager.h"
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
+#include "platform/guikit/CGUI.h"
+#include "screen/ScreenManager.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "utility/WorkQueue.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const unsigned kUpdateCycleMs = 20;
+const unsigned kScreens = 40;
+const unsigned kAlarms = 100, kAlarmBurst = 20;
+
+// What the GUI thread tells the driver after every frame.
+struct Frames {
+    std::mutex lock;
+    std::condition_variable drawn;
+    unsigned count = 0;
+    int32_t screen = -1;
+    // The alarm history's entries when the frame was drawn.
+    uint32_t entries = 0;
+    Clock::time_point last;
+
+    void Hook()
+    {
+        ScreenManager* screens = ScreenManager::Instance();
+        const int32_t id = screens ? screens->GetCurrentScreenId() : -1;
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        ProjectAbs* project = runner ? runner->GetRuntimeEnvironment() : nullptr;
+        Alarm::ServiceAbs* alarms = project ? project->GetAlarmService() : nullptr;
+        const uint32_t count_ = alarms ? alarms->GetEntryCount() : 0;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            ++count;
+            screen = id;
+            entries = count_;
+            last = Clock::now();
+        }
+        drawn.notify_all();
+    }
+    // Waits for a frame whose alarm history holds that many entries.
+    bool WaitForEntries(uint32_t wanted, Clock::time_point& when, int timeoutMs = 10000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        const bool ok =
+            drawn.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return entries >= wanted; });
+        when = last;
+        return ok;
+    }
+    uint32_t Entries()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return entries;
+    }
+    // Waits for a frame after `after` that shows the screen (-1: any).
+    bool WaitFor(unsigned after, int32_t wanted, Clock::time_point& when, int timeoutMs = 10000)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        const bool ok = drawn.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+            return count > after && (wanted < 0 || screen == wanted);
+        });
+        when = last;
+        return ok;
+    }
+    unsigned Count()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return count;
+    }
+};
+
+Frames frames;
+
+// Runs the work on the GUI thread and waits for it.
+void OnGuiThread(const std::function<void()>& work)
+{
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    KPN::Utility::WorkQueue::Instance().Post([&] {
+        work();
+        std::lock_guard<std::mutex> guard(lock);
+        finished = true;
+        done.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    done.wait(guard, [&] { return finished; });
+}
+
+// One frame of the screen shown, drawn again whole, timed on the GUI thread.
+double FrameSeconds()
+{
+    double seconds = 0;
+    OnGuiThread([&] {
+        CGUI* root = CGUI::Instance();
+        const auto start = Clock::now();
+        root->InvalidateAll();
+        root->Redraw();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    });
+    return seconds;
+}
+
+std::shared_ptr<kq::Simulation::SimulatedPlc> Plc() { return kq::Manager::Instance().GetSimulatedPlc(0); }
+
+bool WaitForWord(const char* address, std::uint64_t mask, bool set)
+{
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < end) {
+        const kq::Simulation::PlcValue v = Plc()->GetValue(address);
+        if (!v.IsEmpty() && ((std::uint64_t(v.AsInt()) & mask) != 0) == set) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// The PLC asks for the screen; the time until a frame shows it. The PLC
+// then withdraws the request once the runtime acknowledged it.
+double ChangeSeconds(uint16_t screen)
+{
+    const unsigned before = frames.Count();
+    const auto start = Clock::now();
+    Plc()->SetValue("CW1", kq::Simulation::PlcValue::FromUInt(screen));
+    Plc()->SetValue("CW0", kq::Simulation::PlcValue::FromUInt(4096));
+    Clock::time_point shown;
+    if (!frames.WaitFor(before, screen, shown)) {
+        throw std::runtime_error("screen " + std::to_string(screen) + " was not shown");
+    }
+    const double seconds = std::chrono::duration<double>(shown - start).count();
+    if (!WaitForWord("SW0", 0x1000, true)) std::cerr << "panel: the change was not acknowledged\n";
+    Plc()->SetValue("CW0", kq::Simulation::PlcValue::FromUInt(0));
+    WaitForWord("SW0", 0x1000, false);
+    // The frames of the change are over before the next one is timed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return seconds;
+}
+
+// The PLC changes the first tag of screen 1; the time until a frame shows it.
+double TagChangeSeconds(unsigned value)
+{
+    const unsigned before = frames.Count();
+    const auto start = Clock::now();
+    Plc()->SetValue("Tag0", kq::Simulation::PlcValue::FromUInt(value));
+    Clock::time_point shown;
+    if (!frames.WaitFor(before, -1, shown)) {
+        throw std::runtime_error("the tag's change was not drawn");
+    }
+    const double seconds = std::chrono::duration<double>(shown - start).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return seconds;
+}
+
+// A burst of alarms raised at the PLC (bits first..first+count); the time
+// per alarm until a frame of the list is drawn with all of them in the
+// history.
+double AlarmBurstSeconds(unsigned first, unsigned count)
+{
+    const uint32_t before = frames.Entries();
+    const auto start = Clock::now();
+    for (unsigned i = first; i < first + count; ++i)
+        Plc()->SetValue("A" + std::to_string(i), kq::Simulation::PlcValue::FromUInt(1));
+    Clock::time_point shown;
+    if (!frames.WaitForEntries(before + count, shown))
+        throw std::runtime_error("the alarms " + std::to_string(first) + ".. were not drawn in the history (" +
+                                 std::to_string(frames.Entries() - before) + " of " + std::to_string(count) + ")");
+    const double seconds = std::chrono::duration<double>(shown - start).count() / count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return seconds;
+}
+
+double appendSeconds = 0;
+
+void Line(const std::string& name, double ratio, double ours, double baseline, double target)
+{
+    std::cout << Bench::FigureLine(name, ratio, Bench::Duration(ours), Bench::Duration(baseline), "<=", target)
+              << std::endl;
+}
+
+void Drive()
+{
+    // The first screen is up and the PLC's first values are in.
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (!ScreenManager::Instance() || !Plc()) {
+        if (Clock::now() > end) throw std::runtime_error("the runtime did not start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // A frame at once, so that the screen shown is known.
+    OnGuiThread([] {
+        CGUI::Instance()->SetFrameHook([] { frames.Hook(); });
+        CGUI::Instance()->InvalidateAll();
+    });
+    Clock::time_point when;
+    frames.WaitFor(0, 1, when, 60000);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    std::vector<double> cached, loaded, frame, tag;
+    // Screens 1 and 2 are in the cache once shown; 3 and up are shown for
+    // the first time, one each round.
+    ChangeSeconds(2);
+    ChangeSeconds(1);
+    for (unsigned round = 0; round < 9 && 3 + round <= kScreens; ++round) {
+        cached.push_back(ChangeSeconds(2));
+        frame.push_back(FrameSeconds());
+        cached.push_back(ChangeSeconds(1));
+        frame.push_back(FrameSeconds());
+        loaded.push_back(ChangeSeconds(uint16_t(3 + round)));
+        frame.push_back(FrameSeconds());
+        ChangeSeconds(1);
+    }
+    for (unsigned i = 0; i < 15; ++i) {
+        tag.push_back(TagChangeSeconds(100 + i));
+        frame.push_back(FrameSeconds());
+    }
+    std::vector<double> alarm;
+    ChangeSeconds(uint16_t(kScreens + 1));
+    for (unsigned first = 0; first + kAlarmBurst <= kAlarms; first += kAlarmBurst)
+        alarm.push_back(AlarmBurstSeconds(first, kAlarmBurst));
+    const double f = Bench::Median(frame), c = Bench::Median(cached), l = Bench::Median(loaded),
+                 t = Bench::Median(tag), a = Bench::Median(alarm);
+    const double cycleHalf = kUpdateCycleMs / 2000.0;
+    Line("screen change from the PLC to its frame, screen in the cache, vs one frame of it", c / f, c, f, 2);
+    Line("screen change from the PLC to its frame, screen loaded, vs one frame of it", l / f, l, f, 5);
+    Line("tag change at the PLC to its frame vs half the update cycle of " + std::to_string(kUpdateCycleMs) +
+             " ms and one frame",
+         t / (cycleHalf + f), t, cycleHalf + f, 1.5);
+    Line("alarm raise from the PLC bit to the history entry and the list's frame, bursts of " +
+             std::to_string(kAlarmBurst) + ", per alarm, vs the flash history's append alone",
+         a / appendSeconds, a, appendSeconds, 2);
+}
+
+}  // namespace
+
+int main()
+{
+    Fixtures::TempDir dir;
+    ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
+    // The frames are drawn off screen: the same frames, no display needed.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The baseline first, on a device of its own: the runtime's history
+    // keeps its areas on the runtime's device.
+    {
+        Fixtures::TempDir flashDevice;
+        ::setenv("KAVENO_DEVICE_DIR", (flashDevice.Path() + "device").c_str(), 1);
+        std::vector<double> appends;
+        for (int round = 0; round < 5; ++round) appends.push_back(Bench::FlashAppendMicros(1024) * 1e-6);
+        appendSeconds = Bench::Median(appends);
+    }
+    ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
+    Bench::PanelSpec spec;
+    spec.screens = kScreens;
+    spec.alarms = kAlarms;
+    spec.updateCycle = kUpdateCycleMs;
+    Bench::WritePanelProject(dir.Path() + "project/", spec);
+    bool driven = false;
+    std::thread driver([&driven] {
+        try {
+            Drive();
+            driven = true;
+        } catch (const std::exception& e) {
+            std::cerr << "panel: " << e.what() << "\n";
+        }
+        Application::RequestQuit();
+    });
+    int code = 0;
+    {
+        Application application({"kdx", "-project", dir.Path() + "project/", "-debug", "Info", "-dbglogpath",
+                                 dir.Path() + "kdx.log"},
+                                nullptr, 1);
+        code = application.Run();
+    }
+    driver.join();
+    return driven ? code : 1;
+}

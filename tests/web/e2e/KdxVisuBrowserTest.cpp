@@ -1,0 +1,166 @@
+// One smoke test in a real browser: headless Chromium opens the
+// visualisation of a kdx daemon on the demo project, and its screenshot
+// (taken over Chromium's remote debugging protocol) shows the start
+// screen's rectangle in its colour.
+#include "AppTestSupport.h"
+#include "KdxProcess.h"
+
+#include "tests/fixtures/Curl.h"
+#include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/DemoScreens.h"
+#include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/WsClient.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <rapidjson/document.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace AppTest;
+
+std::string Browser() {
+    // The program itself, not Debian's wrapper script, so that ending it ends
+    // the browser.
+    for (const char* path : {"/usr/lib/chromium/chromium-headless-shell", "/usr/bin/chromium-headless-shell",
+                             "/usr/bin/chromium"})
+        if (access(path, X_OK) == 0) return path;
+    return std::string();
+}
+
+std::vector<std::uint8_t> Base64(const std::string& text) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> out;
+    unsigned value = 0;
+    int bits = 0;
+    for (char c : text) {
+        const std::string::size_type d = digits.find(c);
+        if (d == std::string::npos) continue;
+        value = (value << 6) | unsigned(d);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(std::uint8_t(value >> bits));
+        }
+    }
+    return out;
+}
+
+// RGB of a PNG's pixels, row by row; empty when it cannot be read.
+std::vector<std::uint8_t> DecodePng(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+    width = int(image.width);
+    height = int(image.height);
+    return pixels;
+}
+
+class KdxVisuBrowser : public ::testing::Test, public KdxLogRun {
+protected:
+    KdxVisuBrowser() : KdxLogRun("kdx-visu-browser") {}
+    void TearDown() override {
+        // The browser and every process it started are one process group.
+        if (chromium > 0) {
+            kill(-chromium, SIGKILL);
+            waitpid(chromium, nullptr, 0);
+        }
+        if (process) {
+            process->Terminate();
+            process->Wait();
+        }
+    }
+    void StartBrowser(const std::string& program, std::vector<std::string> args) {
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        const int error = posix_spawn(&chromium, program.c_str(), nullptr, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        ASSERT_EQ(0, error);
+    }
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+    const std::uint16_t debugPort = Fixtures::FreeTcpPort();
+    pid_t chromium = -1;
+};
+
+TEST_F(KdxVisuBrowser, HeadlessChromiumShowsTheStartScreen) {
+    const std::string browser = Browser();
+    if (browser.empty()) GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
+    Fixtures::ProjectWriter writer = Fixtures::MakeDemoProject();
+    Fixtures::WebServerSpec web;
+    web.port = port;
+    writer.SetWebServer(web);
+    writer.SetWebVisualisation(true);
+    writer.WriteTo(project);
+    std::vector<std::string> env = this->env;
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    process.reset(new KdxProcess({"-project", project, "-debug", "Test", "-dbglogpath", LogPath(), "-webdaemon", "-nogui"},
+                                 work, env));
+    const std::string page = "http://127.0.0.1:" + std::to_string(port) + "/";
+    ASSERT_TRUE(WaitFor(60000, [&] { return Fixtures::Curl({page + "index.html"}).status == 200 || !process->IsRunning(); }))
+        << Output();
+
+    StartBrowser(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                           "--remote-debugging-port=" + std::to_string(debugPort), "--window-size=800,600",
+                           "--user-data-dir=" + work + "/chromium", page});
+    std::string target;
+    ASSERT_TRUE(WaitFor(30000, [&] {
+        const Fixtures::CurlReply list = Fixtures::Curl({"http://127.0.0.1:" + std::to_string(debugPort) + "/json/list"});
+        rapidjson::Document doc;
+        if (list.status != 200 || doc.Parse(list.body.c_str()).HasParseError() || !doc.IsArray()) return false;
+        for (const auto& t : doc.GetArray())
+            if (t.HasMember("type") && std::string(t["type"].GetString()) == "page" && t.HasMember("id"))
+                target = std::string("/devtools/page/") + t["id"].GetString();
+        return !target.empty();
+    }));
+    Fixtures::WsClient devtools(debugPort, "", false, target);
+    ASSERT_TRUE(devtools.IsOpen());
+    int id = 0;
+    bool shown = false;
+    ASSERT_TRUE(WaitFor(60000, [&] {
+        devtools.SendText("{\"id\":" + std::to_string(++id) + ",\"method\":\"Page.captureScreenshot\"}");
+        std::vector<std::uint8_t> reply;
+        while (devtools.Read(reply, 10000)) {
+            rapidjson::Document doc;
+            const std::string text(reply.begin(), reply.end());
+            if (doc.Parse(text.c_str()).HasParseError() || !doc.HasMember("id") || doc["id"].GetInt() != id) continue;
+            if (!doc.HasMember("result") || !doc["result"].HasMember("data")) return false;
+            int w = 0, h = 0;
+            const std::vector<std::uint8_t> rgb = DecodePng(Base64(doc["result"]["data"].GetString()), w, h);
+            if (rgb.empty() || w < 240 || h < 160) return false;
+            const std::size_t at = (std::size_t(100) * std::size_t(w) + 140) * 3;
+            const std::uint32_t colour = Fixtures::DemoScreenColour(1);
+            shown = std::abs(int(rgb[at]) - int((colour >> 16) & 0xFF)) <= 8 &&
+                    std::abs(int(rgb[at + 1]) - int((colour >> 8) & 0xFF)) <= 8 &&
+                    std::abs(int(rgb[at + 2]) - int(colour & 0xFF)) <= 8;
+            return shown;
+        }
+        return false;
+    })) << Output();
+    EXPECT_TRUE(shown);
+}
+
+} // namespace

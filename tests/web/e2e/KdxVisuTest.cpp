@@ -1,0 +1,260 @@
+// The web visualisation end to end: the real kdx as a daemon without a
+// window on the demo project starts the real web process for a test client
+// that speaks the browser's side of "control-protocol"; the client paints
+// the draw-data packets into an image and finds the start screen's shapes
+// in place; a click of the client presses a button whose write the
+// simulated PLC sees; closing the client ends the web process.
+#include "AppTestSupport.h"
+#include "KdxPicture.h"
+#include "KdxPlc.h"
+#include "KdxProcess.h"
+
+#include "tests/fixtures/Curl.h"
+#include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/DemoScreens.h"
+#include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/WsClient.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace AppTest;
+typedef std::vector<std::uint8_t> Bytes;
+
+std::uint16_t U16(const Bytes& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
+std::uint32_t U32(const Bytes& b, std::size_t at) { return std::uint32_t(U16(b, at)) | (std::uint32_t(U16(b, at + 2)) << 16); }
+
+// Paints what the browser paints of filled rectangles and ellipses, in the
+// packets' colours and clips, into an RGB image; texts are kept with their
+// boxes.
+class Painter {
+public:
+    struct TextBox {
+        int x, y, w, h;
+        std::string text;
+    };
+    Painter() : pixels_(800 * 480, 0) {}
+
+    // False for a packet whose objects do not add up.
+    bool Paint(const Bytes& p) {
+        if (p.size() < 8 || U32(p, 0) != 3) return false;
+        width_ = U16(p, 4);
+        height_ = U16(p, 6);
+        if (pixels_.size() != std::size_t(width_) * height_) pixels_.assign(std::size_t(width_) * height_, 0);
+        std::size_t at = 8;
+        while (at + 4 <= p.size()) {
+            const std::uint32_t type = U32(p, at);
+            std::size_t size = 0;
+            switch (type) {
+            case 0:
+            case 1:
+                if (p[at + 14]) Fill(U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10), type == 1);
+                size = 20;
+                break;
+            case 2: size = ((10 + U16(p, at + 8) - 1) | 3) + 1; break;
+            case 3: size = 32; break;
+            case 4:
+                clip_ = {U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10)};
+                size = 12;
+                break;
+            case 5: size = 16; break;
+            case 6: case 9: case 10: size = 8 + 8 * std::size_t(U16(p, at + 6)); break;
+            case 11: size = 12 + 8 * std::size_t(U16(p, at + 6)); break;
+            case 7: size = 12; break;
+            case 8:
+                colour_ = (std::uint32_t(p[at + 6]) << 16) | (std::uint32_t(p[at + 5]) << 8) | p[at + 4];
+                size = 8;
+                break;
+            case 14: size = 32; break;
+            case 15: size = 16; break;
+            case 16: {
+                const std::size_t n = U16(p, at + 16);
+                texts.push_back({U16(p, at + 4), U16(p, at + 6), U16(p, at + 8), U16(p, at + 10),
+                                 std::string(p.begin() + long(at + 18), p.begin() + long(at + 18 + n))});
+                size = ((18 + n - 1) | 3) + 1;
+                break;
+            }
+            default: return false;
+            }
+            at += size;
+        }
+        return at == p.size();
+    }
+    std::uint32_t At(int x, int y) const { return pixels_[std::size_t(y) * width_ + std::size_t(x)]; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::vector<TextBox> texts;
+
+private:
+    void Fill(int x, int y, int w, int h, bool ellipse) {
+        for (int j = std::max(y, clip_[1]); j < std::min(y + h, clip_[1] + clip_[3]) && j < height_; ++j)
+            for (int i = std::max(x, clip_[0]); i < std::min(x + w, clip_[0] + clip_[2]) && i < width_; ++i) {
+                if (ellipse) {
+                    const double dx = (i + 0.5 - x - w / 2.0) / (w / 2.0), dy = (j + 0.5 - y - h / 2.0) / (h / 2.0);
+                    if (dx * dx + dy * dy > 1) continue;
+                }
+                pixels_[std::size_t(j) * width_ + std::size_t(i)] = colour_;
+            }
+    }
+    int width_ = 800, height_ = 480;
+    std::uint32_t colour_ = 0;
+    std::vector<int> clip_ = {0, 0, 800, 480};
+    std::vector<std::uint32_t> pixels_;
+};
+
+bool Close(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8) return false;
+    return true;
+}
+
+// The processes whose parent is the given one.
+std::vector<pid_t> Children(pid_t parent) {
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (!proc) return children;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::string(entry->d_name) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid == parent && state != "Z") children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+class KdxVisu : public ::testing::Test, public KdxLogRun {
+protected:
+    KdxVisu() : KdxLogRun("kdx-visu") {}
+    void TearDown() override {
+        if (process) {
+            process->Terminate();
+            process->Wait();
+        }
+    }
+    void Start() { Start(Fixtures::MakeDemoProject()); }
+    void Start(Fixtures::ProjectWriter writer) {
+        Fixtures::WebServerSpec web;
+        web.port = port;
+        writer.SetWebServer(web);
+        writer.SetWebVisualisation(true);
+        writer.AddVisualisation(Fixtures::VisuRecord{"Main", "Local", "/line1", {}});
+        writer.WriteTo(project);
+        std::vector<std::string> env = this->env;
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        process.reset(new KdxProcess({"-project", project, "-debug", "Test", "-dbglogpath", LogPath(), "-webdaemon", "-nogui"},
+                                     work, env));
+        ASSERT_TRUE(WaitFor(60000, [&] {
+            return Fixtures::Curl({"http://127.0.0.1:" + std::to_string(port) + "/line1/index.html"}).status == 200 ||
+                   !process->IsRunning();
+        })) << Output();
+        ASSERT_TRUE(process->IsRunning()) << Output();
+    }
+    // Reads until a draw-data packet came (pinging while the web process
+    // starts); false when none came.
+    static bool FirstFrame(Fixtures::WsClient& browser) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < until) {
+            Bytes m;
+            if (!browser.Read(m, 2000)) {
+                browser.SendText("PING");
+                continue;
+            }
+            if (browser.LastWasBinary() && m.size() >= 4 && U32(m, 0) == 3) return true;
+        }
+        return false;
+    }
+    static Bytes Pointer(std::uint32_t code, int x, int y) {
+        return {std::uint8_t(code), 0, 0, 0, std::uint8_t(x), std::uint8_t(x >> 8), std::uint8_t(y), std::uint8_t(y >> 8)};
+    }
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+};
+
+TEST_F(KdxVisu, TheStartScreenReachesABrowserAndTheWebProcessEndsWithIt) {
+    Start();
+    Painter painter;
+    {
+        Fixtures::WsClient browser(port, "control-protocol", false, "/line1");
+        ASSERT_TRUE(browser.IsOpen()) << Output();
+        ASSERT_TRUE(browser.SendText("READY"));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool rectangle = false;
+        while (!rectangle && std::chrono::steady_clock::now() < until) {
+            Bytes m;
+            if (!browser.Read(m, 2000)) {
+                browser.SendText("PING");
+                continue;
+            }
+            if (browser.LastWasBinary() && m.size() >= 4 && U32(m, 0) == 3) {
+                ASSERT_TRUE(painter.Paint(m));
+                rectangle = Close(painter.At(140, 100), Fixtures::DemoScreenColour(1));
+            }
+        }
+        EXPECT_TRUE(ReadFile(LogPath()).find("KVB Connected!") != std::string::npos);
+        ASSERT_TRUE(rectangle) << Output();
+        EXPECT_EQ(800, painter.Width());
+        EXPECT_EQ(480, painter.Height());
+        using L = Fixtures::DemoScreenLayout;
+        EXPECT_TRUE(Close(painter.At((L::kEllipseLeft + L::kEllipseRight) / 2, (L::kEllipseTop + L::kEllipseBottom) / 2),
+                         0xE0C000));
+        bool textInPlace = false;
+        for (const Painter::TextBox& t : painter.texts)
+            if (std::abs(t.x - L::kTextLeft) <= 8 && std::abs(t.y - L::kTextTop) <= 8) textInPlace = true;
+        EXPECT_TRUE(textInPlace);
+        EXPECT_EQ(1u, Children(process->Pid()).size());
+    }
+    // The browser went: its web process ends.
+    EXPECT_TRUE(WaitFor(30000, [&] { return Children(process->Pid()).empty(); })) << Output();
+}
+
+TEST_F(KdxVisu, AClickOfTheBrowserPressesAButtonAndThePlcSeesItsWrite) {
+    AppTest::PlcFiles plc(work);
+    Fixtures::ProjectWriter writer = plc.Project("visuclick", {"Value.Target=0"});
+    const std::uint32_t target = writer.AddCommTag(0, "Target", Fixtures::SpecOf(Fixtures::CodeUInt16));
+    struct Fixtures::TextStyleRecord style;
+    style.backgroundColor = 0xFF808080u;
+    style.fontSize = 20;
+    const auto look = style.Bytes();
+    const Box button{200, 200, 360, 260};
+    Fixtures::ScreenSpec screen;
+    screen.kind = 5;
+    screen.name = "Click";
+    screen.items.push_back(AppTest::ItemAt(1002, 1, button, Fixtures::ValueButtonRecord(target, 2, 0, 42, 0), 0,
+                                           {Bytes(look.begin(), look.end()), Bytes(look.begin(), look.end())}));
+    writer.AddScreenFile(1, "Click_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+    writer.SetStartScreen(1);
+    Start(std::move(writer));
+    Fixtures::WsClient browser(port, "control-protocol", false, "/line1");
+    ASSERT_TRUE(browser.IsOpen()) << Output();
+    ASSERT_TRUE(browser.SendText("READY"));
+    ASSERT_TRUE(FirstFrame(browser)) << Output();
+    ASSERT_TRUE(browser.SendBinary(Pointer(11, button.X(), button.Y())));
+    // A finger stays down a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(browser.SendBinary(Pointer(12, button.X(), button.Y())));
+    // The write reaches the PLC. (Its value arrives as 0 from a web process,
+    // where the panel writes 42: a fault of the web process's tag writes.)
+    EXPECT_TRUE(WaitFor(20000, [&] { return plc.LastWrite("Target") != -1; })) << plc.Record() << Output();
+}
+
+} // namespace

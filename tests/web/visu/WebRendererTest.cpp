@@ -1,0 +1,113 @@
+// The web renderer model: which drawing calls become which objects, their
+// rounding, and the primitives the browser has no drawing for.
+#include "web/visu/DrawObject.h"
+#include "web/visu/KavenoWebServerKVB.h"
+#include "web/visu/RendererModelWebImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace WebInterface;
+using Rnd::Fixed;
+using Rnd::FxPoint;
+
+Fixed Px(int v) { return Fixed(v * 65536); }
+
+class WebRenderer : public ::testing::Test {
+protected:
+    std::vector<std::uint32_t> Types() const {
+        std::vector<std::uint32_t> t;
+        for (const auto& o : server.Pending().Objects()) t.push_back(o->GetType());
+        return t;
+    }
+    template <class T>
+    const T& Last() const {
+        return static_cast<const T&>(*server.Pending().Objects().back());
+    }
+    KavenoWebServerKVB server;
+    RendererModelWebImpl model{server, 800, 480};
+};
+
+TEST_F(WebRenderer, LinesAndRectanglesFollowTheLineWidth) {
+    model.SetLineWidth(0);
+    model.DrawLine(Px(1), Px(1), Px(5), Px(5));
+    model.DrawRect(Px(1), Px(1), Px(5), Px(5));
+    model.DrawPolyline(Rnd::Rect(), nullptr, 0, 1);
+    EXPECT_TRUE(Types().empty() || Types() == std::vector<std::uint32_t>{4});
+    model.FillRect(Px(1), Px(2), Px(11), Px(22));
+    const RoundRectObject& r = Last<RoundRectObject>();
+    EXPECT_EQ(1, r.filled);
+    EXPECT_EQ(10, r.width);
+    EXPECT_EQ(20, r.height);
+    model.SetLineWidth(Px(2));
+    const FxPoint points[] = {{Px(0), Px(0)}, {Px(10), Px(0)}, {Px(10), Px(10)}};
+    model.DrawPolyline(Rnd::Rect(), points, 3, 1);
+    EXPECT_EQ(6u, Last<PolylineObject>().GetType());
+    EXPECT_EQ(2, Last<PolylineObject>().lineWidth);
+    model.DrawDottedLine(Px(0), Px(0), Px(3), Px(0));
+    EXPECT_EQ(3, Last<LineObject>().style);
+}
+
+TEST_F(WebRenderer, CoordinatesRoundHalfUp) {
+    const struct {
+        Fixed v;
+        int pixel;
+    } cases[] = {{-0x8000, 0}, {0x7FFF, 0}, {0x18000, 2}, {0x17FFF, 1}};
+    for (const auto& c : cases) {
+        model.FillRect(c.v, 0, Px(50), Px(50));
+        EXPECT_EQ(c.pixel, Last<RoundRectObject>().x) << c.v;
+    }
+}
+
+TEST_F(WebRenderer, PrimitivesBecomeTrianglesAndEllipses) {
+    model.SetLineWidth(Px(1));
+    std::unique_ptr<Rnd::RenderPrimitiveAbs> primitive(model.CreatePrimitive());
+    std::vector<FxPoint> seven;
+    for (int i = 0; i < 7; ++i) seven.push_back({Px(i), Px(i * i)});
+    const struct {
+        int kind;
+        std::size_t points;
+        std::size_t objects;
+    } cases[] = {{Rnd::KindTriangles, 7, 2}, {Rnd::KindTriangleStrip, 7, 5}, {Rnd::KindTriangleFan, 7, 1},
+                 {Rnd::KindLines, 7, 3},     {Rnd::KindLineStrip, 7, 6},     {Rnd::KindLineLoop, 7, 7},
+                 {Rnd::KindEllipse, 3, 0},   {Rnd::KindPoints, 7, 0}};
+    for (const auto& c : cases) {
+        server.FullRedraw();
+        primitive->SetPoints(seven.data(), std::uint32_t(c.points), c.kind);
+        model.DrawPrimitive(*primitive);
+        std::size_t drawn = 0;
+        for (std::uint32_t t : Types())
+            if (t != kClipRectObject && t != kColorObject) ++drawn;
+        EXPECT_EQ(c.objects, drawn) << "kind " << c.kind;
+    }
+    server.FullRedraw();
+    primitive->BuildArc(Rnd::Rect(Px(10), Px(10), Px(50), Px(30)), 0, true, Px(1), Px(0), Px(90), 0);
+    model.DrawPrimitive(*primitive);
+    const ArcObject& arc = Last<ArcObject>();
+    EXPECT_EQ(40, arc.width);
+    EXPECT_EQ(90, arc.endAngle);
+    EXPECT_EQ(1, arc.filled);
+}
+
+TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {
+    Rnd::FrameSettings settings;
+    model.SetFrameStyles(settings);
+    model.DrawFrame(Rnd::Rect(Px(0), Px(0), Px(10), Px(10)), 0);
+    model.DrawFrame(Rnd::Rect(Px(0), Px(0), Px(10), Px(10)), 2);
+    std::size_t styles = 0;
+    for (std::uint32_t t : Types()) styles += t == kFrameStylesObject ? 1 : 0;
+    EXPECT_EQ(1u, styles);
+    EXPECT_EQ(0, Last<FrameObject>().WireStyle());
+    EXPECT_EQ(Px(3), model.GetFrameWidth(0));
+    EXPECT_EQ(0, model.GetFrameWidth(3));
+    model.SetGlobalOpacity(Rnd::Fx::Half);
+    model.SetColor(0xFF102030);
+    const ColorObject& c = Last<ColorObject>();
+    EXPECT_EQ(0x7F, c.alpha);
+    EXPECT_EQ(0x10, c.red);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "web/visu/KDXStarterWindows.h"
+
+#include "utility/Log.h"
+#include "web/visu/LogPort.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+extern char** environ;
+
+namespace WebInterface {
+
+namespace {
+
+std::mutex& Lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& Executable() {
+    static std::string path = "/proc/self/exe";
+    return path;
+}
+
+std::vector<pid_t>& Orphans() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::int32_t CodeOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
+void KDXStarterWindows::SetExecutable(const std::string& path) {
+    std::lock_guard<std::mutex> guard(Lock());
+    Executable() = path.empty() ? "/proc/self/exe" : path;
+}
+
+std::string KDXStarterWindows::GetExecutable() {
+    std::lock_guard<std::mutex> guard(Lock());
+    return Executable();
+}
+
+std::vector<std::string> KDXStarterWindows::OwnArguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    std::string::size_type start = 0;
+    while (start < all.size()) {
+        std::string::size_type end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        args.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    if (!args.empty()) args.erase(args.begin());
+    KPN_LOG(kq::Logger::Log::Debug1, "KDXStarterWindows") << "commandArgs: " << args.size() << " arguments\n";
+    return args;
+}
+
+std::vector<std::string> KDXStarterWindows::BuildArguments(const std::vector<std::string>& daemon,
+                                                           std::uint16_t daemonLinkPort, const std::string& group,
+                                                           const std::string& name, std::uint16_t rpcPort) {
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < daemon.size(); ++i) {
+        const std::string option = Lower(daemon[i]);
+        // The options that make the daemon a daemon; a web process that got
+        // them would refuse its own command line.
+        if (option == "-webdaemon" || option == "-nogui") continue;
+        // The daemon's own links; the web process gets its own below.
+        if (option == "-web" || option == "-visu" || option == "-q2qport") {
+            ++i;
+            continue;
+        }
+        args.push_back(daemon[i]);
+    }
+    args.insert(args.end(), {"-web", std::to_string(daemonLinkPort), "-visu", group + "@" + name, "-q2qPort",
+                             std::to_string(rpcPort)});
+    return args;
+}
+
+std::uint16_t KDXStarterWindows::RewriteLogPortArgument(std::vector<std::string>& args, std::uint8_t clientNumber) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (Lower(args[i]) != "-dbglogpath") continue;
+        std::string text = "-dbglogpath \"" + args[i + 1] + "\"";
+        const std::uint16_t port = RewriteLogPort(text, clientNumber);
+        if (port == 0) return 0;
+        const std::string::size_type open = text.find('"');
+        args[i + 1] = text.substr(open + 1, text.size() - open - 2);
+        return port;
+    }
+    return 0;
+}
+
+bool KDXStarterWindows::Start(const std::vector<std::string>& arguments, std::string& errorText) {
+    const std::string program = GetExecutable();
+    std::vector<std::string> all;
+    all.push_back(program);
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        errorText = std::strerror(error);
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Starting KDX.exe (in KVB mode) failed: " << errorText << "\n";
+        return false;
+    }
+    pid_ = pid;
+    started_ = true;
+    return true;
+}
+
+KDXStarterWindows::State KDXStarterWindows::GetState(std::int32_t& exitCode) {
+    if (!started_) return kUnknown;
+    if (!reaped_) {
+        int status = 0;
+        const pid_t r = waitpid(pid_, &status, WNOHANG);
+        if (r == 0) {
+            exitCode = kStillActive;
+            return kRunning;
+        }
+        if (r != pid_) return kUnknown;
+        reaped_ = true;
+        exitCode_ = CodeOf(status);
+    }
+    exitCode = exitCode_;
+    return kEnded;
+}
+
+KDXStarterWindows::~KDXStarterWindows() {
+    if (!started_ || reaped_) return;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) {
+        std::lock_guard<std::mutex> guard(Lock());
+        Orphans().push_back(pid_);
+    }
+}
+
+void KDXStarterWindows::ReapOrphans() {
+    std::lock_guard<std::mutex> guard(Lock());
+    std::vector<pid_t>& pids = Orphans();
+    pids.erase(std::remove_if(pids.begin(), pids.end(),
+                              [](pid_t pid) {
+                                  int status = 0;
+                                  return waitpid(pid, &status, WNOHANG) != 0;
+                              }),
+               pids.end());
+}
+
+} // namespace WebInterface

@@ -1,0 +1,490 @@
+#include "web/visu/RendererModelWebImpl.h"
+
+#include "platform/guikit/CGUI.h"
+#include "render/FontTable.h"
+#include "render/RunnerGUIImpl.h"
+#include "utility/ClockTime.h"
+#include "web/visu/DrawObject.h"
+#include "web/visu/KavenoWebServerKVB.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace WebInterface {
+
+using Rnd::Fixed;
+using Rnd::FxPoint;
+using Rnd::Rect;
+
+namespace {
+
+std::int32_t Round(Fixed v) { return std::int32_t((std::int64_t(v) + 0x8000) >> 16); }
+std::uint16_t U16(std::int32_t v) { return std::uint16_t(v & 0xFFFF); }
+
+// The points a web primitive keeps; an arc keeps its bounding box as two
+// points with its angles and fill, which the web model sends as an ellipse.
+class WebPrimitive : public Rnd::RenderPrimitiveAbs {
+public:
+    explicit WebPrimitive(RendererModelWebImpl& model) : model_(model) {}
+    bool SetPoints(const FxPoint* points, std::uint32_t count, int kind) override {
+        points_.assign(points, points + count);
+        kind_ = kind;
+        return true;
+    }
+    bool Allocate(std::uint32_t count) override {
+        points_.resize(count);
+        return true;
+    }
+    bool BuildArc(const Rect& rect, std::uint32_t, bool filled, Fixed lineWidth, Fixed start, Fixed end, Fixed) override {
+        points_ = {FxPoint{rect.GetX1(), rect.GetY1()}, FxPoint{rect.GetX2(), rect.GetY2()}};
+        kind_ = Rnd::KindEllipse;
+        filled_ = filled;
+        lineWidth_ = lineWidth;
+        start_ = start;
+        end_ = end;
+        return true;
+    }
+    void SetTranslation(const FxPoint&) override {}
+    void SetRotation(const Rnd::FxMatrix2&) override {}
+    void SetRotationAndTranslation(const Rnd::FxMatrix2&, const FxPoint&) override {}
+    void SetSmooth(bool) override {}
+    void SetThinLines(bool flag) override { thin_ = flag; }
+    bool GetThinLines() const override { return thin_; }
+    void SetLineWidth(Fixed width) override { lineWidth_ = width; }
+    void GetKind(int& kind) const override { kind = kind_; }
+    bool GetPoints(std::vector<FxPoint>& points) const override {
+        points = points_;
+        return true;
+    }
+    std::uint16_t GetPointCount() const override { return std::uint16_t(points_.size()); }
+    bool IsFilled() const override { return filled_; }
+    void Draw() override { model_.DrawPrimitive(*this); }
+    bool GetPointBuffer(const FxPoint*& points) const override {
+        points = points_.data();
+        return !points_.empty();
+    }
+    void Invalidate() override {}
+    void SetKind(int kind) override { kind_ = kind; }
+    Fixed StartAngle() const { return start_; }
+    Fixed EndAngle() const { return end_; }
+
+private:
+    RendererModelWebImpl& model_;
+    std::vector<FxPoint> points_;
+    int kind_ = Rnd::KindLineStrip;
+    bool filled_ = false, thin_ = false;
+    Fixed lineWidth_ = Rnd::Fx::One, start_ = 0, end_ = 360 << 16;
+};
+
+} // namespace
+
+// The kit's process-wide wrapper in a web process: the kit's own objects
+// draw through it into records too, and its frames are paced.
+class RendererModelWebImpl::KitGraphics : public CGfxWrap {
+public:
+    KitGraphics(RendererModelWebImpl& model, unsigned width, unsigned height) : CGfxWrap(width, height), model_(model) {}
+
+    bool Refresh(const std::function<void(const CGUIRect&)>& drawTree) override {
+        return model_.PacedFrame([this, &drawTree] { return CGfxWrap::Refresh(drawTree); });
+    }
+    void SetCliprect(const CGUIRect& clip) override {
+        CGfxWrap::SetCliprect(clip);
+        model_.clip_ = clip;
+    }
+    void FilledRect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override {
+        model_.Colour(GetForegroundColor());
+        model_.RectRecord(x1, y1, x2, y2, true, 0, 0);
+    }
+    void Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2, const eC_Value& w) override {
+        model_.Colour(GetForegroundColor());
+        const Fixed saved = model_.SetLineWidth(w);
+        model_.DrawRect(x1, y1, x2, y2);
+        model_.SetLineWidth(saved);
+    }
+    void Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2, const eC_Value& w) override {
+        model_.Colour(GetForegroundColor());
+        const Fixed saved = model_.SetLineWidth(w);
+        model_.DrawLine(x1, y1, x2, y2);
+        model_.SetLineWidth(saved);
+    }
+    void FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override {
+        model_.Colour(GetForegroundColor());
+        model_.EllipseRecord(x1, y1, x2, y2, true, 0, 360);
+    }
+    void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& w, const eC_Value& h,
+                 unsigned char alpha) override {
+        model_.BlitImageExt(id, 0, 0, int(GetImgWidth(id)), int(GetImgHeight(id)), x, y, w, h, alpha, 0, Rnd::Fx::Half,
+                            Rnd::Fx::Half);
+    }
+    void BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
+                     const eC_Value& w, const eC_Value& h, unsigned char alpha) override {
+        model_.BlitImageExt(id, sx, sy, sw, sh, x, y, w, h, alpha, 0, Rnd::Fx::Half, Rnd::Fx::Half);
+    }
+
+private:
+    RendererModelWebImpl& model_;
+};
+
+RendererModelWebImpl::RendererModelWebImpl(KavenoWebServerKVB& server, std::uint32_t width, std::uint32_t height)
+    : server_(server), kit_(new KitGraphics(*this, width, height)),
+      now_([] { return KPN::Utility::GetTickCount(); }), sleep_([](std::uint32_t ms) { KPN::Utility::Sleep(ms); }) {
+    SetScreenSize(width, height);
+    clip_ = screenRect_;
+    server_.SetClipSource([this](std::int32_t& x1, std::int32_t& y1, std::int32_t& x2, std::int32_t& y2) {
+        x1 = clip_.GetX1();
+        y1 = clip_.GetY1();
+        x2 = clip_.GetX2();
+        y2 = clip_.GetY2();
+    });
+    server_.SetScreen(std::uint16_t(width), std::uint16_t(height),
+                      [this](std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+                          InvalidateRect(Rect(x1, y1, x2, y2));
+                      });
+}
+
+RendererModelWebImpl::~RendererModelWebImpl() {
+    server_.SetClipSource(nullptr);
+    server_.SetScreen(0, 0, nullptr);
+}
+
+void RendererModelWebImpl::SetClock(const std::function<std::uint32_t()>& now,
+                                    const std::function<void(std::uint32_t)>& sleep) {
+    now_ = now;
+    sleep_ = sleep;
+}
+
+void RendererModelWebImpl::SetFrameStyles(const Rnd::FrameSettings& s) {
+    auto px = [](std::int32_t v) { return Rnd::Fx::FromInt(v); };
+    frames_[0] = {px(s.value[1]), px(s.value[0]), s.colour[0], s.colour[4], s.colour[6]};
+    frames_[1] = {px(s.value[1]), px(s.value[0]), s.colour[1], s.colour[5], s.colour[7]};
+    frames_[2] = {0, px(s.value[2]), 0, s.colour[7], s.colour[5]};
+}
+
+void RendererModelWebImpl::Add(std::unique_ptr<WebInterface::DrawObject> object) { server_.AddDrawingObject(std::move(object)); }
+
+void RendererModelWebImpl::Colour(std::uint32_t argb) { Add(ColorObject::FromArgb(argb)); }
+
+void RendererModelWebImpl::SetForegroundColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    GfxWrap::SetForegroundColor(r, g, b, a);
+    Colour(colour_);
+}
+
+void RendererModelWebImpl::ModelSetForegroundColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
+    SetForegroundColor(r, g, b, a);
+}
+
+void RendererModelWebImpl::LineRecord(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int style) {
+    if (lineWidth_ == 0) return;
+    std::unique_ptr<LineObject> line(new LineObject);
+    line->x1 = U16(Round(x1));
+    line->y1 = U16(Round(y1));
+    line->x2 = U16(Round(x2));
+    line->y2 = U16(Round(y2));
+    line->lineWidth = U16(Round(lineWidth_));
+    line->style = U16(style);
+    Add(std::move(line));
+}
+
+void RendererModelWebImpl::RectRecord(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, Fixed rx, Fixed ry) {
+    std::unique_ptr<RoundRectObject> r(new RoundRectObject);
+    r->x = U16(Round(x1));
+    r->y = U16(Round(y1));
+    r->width = U16(Round(x2) - Round(x1));
+    r->height = U16(Round(y2) - Round(y1));
+    r->filled = filled ? 1 : 0;
+    r->lineWidth = U16(Round(lineWidth_));
+    r->radiusX = U16(Round(rx));
+    r->radiusY = U16(Round(ry));
+    Add(std::move(r));
+}
+
+void RendererModelWebImpl::EllipseRecord(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, int start, int end) {
+    std::unique_ptr<ArcObject> a(new ArcObject);
+    a->x = U16(Round(x1));
+    a->y = U16(Round(y1));
+    a->width = U16(Round(x2) - Round(x1));
+    a->height = U16(Round(y2) - Round(y1));
+    a->filled = filled ? 1 : 0;
+    a->lineWidth = U16(Round(lineWidth_));
+    a->startAngle = U16(start);
+    a->endAngle = U16(end);
+    Add(std::move(a));
+}
+
+void RendererModelWebImpl::PolyRecord(const FxPoint* points, std::uint32_t count, int kind, std::uint32_t fill) {
+    if (!points || count == 0) return;
+    std::unique_ptr<PolylineObject> p(new PolylineObject);
+    p->kind = kind;
+    p->lineWidth = U16(Round(lineWidth_));
+    p->fillColour = kind == PolylineObject::kOutlined ? fill : 0;
+    count = std::min<std::uint32_t>(count, 0xFFFF);
+    p->points.reserve(2 * std::size_t(count));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        p->points.push_back(float(points[i].x) / 65536.0f);
+        p->points.push_back(float(points[i].y) / 65536.0f);
+    }
+    Add(std::move(p));
+}
+
+void RendererModelWebImpl::DrawLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2) { LineRecord(x1, y1, x2, y2, 0); }
+void RendererModelWebImpl::DrawDottedLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2) { LineRecord(x1, y1, x2, y2, 3); }
+void RendererModelWebImpl::DrawStyledLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2, int dashStyle, int, int) {
+    LineRecord(x1, y1, x2, y2, dashStyle);
+}
+
+void RendererModelWebImpl::DrawPolygon(const Rect&, const FxPoint* points, std::uint32_t count, Fixed lineWidth,
+                                       std::uint32_t fill, std::uint32_t line) {
+    // The polygon is filled with its fill colour and outlined in the line
+    // colour (the record's own colour).
+    Colour(fill);
+    SetLineWidth(lineWidth);
+    PolyRecord(points, count, PolylineObject::kOutlined, line);
+}
+
+void RendererModelWebImpl::DrawPolyline(const Rect&, const FxPoint* points, std::uint32_t count, std::uint8_t) {
+    if (lineWidth_ != 0) PolyRecord(points, count, PolylineObject::kOpen, 0);
+}
+
+void RendererModelWebImpl::DrawLineStrip(const FxPoint* points, std::uint16_t count) {
+    if (lineWidth_ != 0) PolyRecord(points, count, PolylineObject::kStrip, 0);
+}
+
+void RendererModelWebImpl::DrawRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2) {
+    if (lineWidth_ != 0) RectRecord(x1, y1, x2, y2, false, 0, 0);
+}
+
+void RendererModelWebImpl::FillRect(Fixed x1, Fixed y1, Fixed x2, Fixed y2) { RectRecord(x1, y1, x2, y2, true, 0, 0); }
+
+void RendererModelWebImpl::DrawRoundRect(const Rect& r, Fixed rx, Fixed ry) {
+    RectRecord(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), false, rx, ry);
+}
+
+void RendererModelWebImpl::DrawFilledRoundRect(const Rect& r, Fixed rx, Fixed ry, std::uint32_t line, std::uint32_t fill) {
+    Colour(fill);
+    RectRecord(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), true, rx, ry);
+    Colour(line);
+    RectRecord(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), false, rx, ry);
+}
+
+void RendererModelWebImpl::DrawEllipse(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled) {
+    EllipseRecord(x1, y1, x2, y2, filled, 0, 360);
+}
+
+void RendererModelWebImpl::DrawArc(Fixed x1, Fixed y1, Fixed x2, Fixed y2, bool filled, std::int32_t start,
+                                   std::int32_t end) {
+    if (!filled && lineWidth_ == 0) return;
+    EllipseRecord(x1, y1, x2, y2, filled, start, end);
+}
+
+void RendererModelWebImpl::DrawFilledEllipse(const Rect& r, Fixed lineWidth, std::uint32_t fill, std::uint32_t line) {
+    Colour(fill);
+    EllipseRecord(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), true, 0, 360);
+    SetLineWidth(lineWidth);
+    if (lineWidth == 0) return;
+    Colour(line);
+    EllipseRecord(r.GetX1(), r.GetY1(), r.GetX2(), r.GetY2(), false, 0, 360);
+}
+
+void RendererModelWebImpl::DrawObjectRotated(Rnd::TextDrawableAbs& text, std::int32_t angle) {
+    Rnd::TextBoxDescription box;
+    if (!text.DescribeBox(box)) return;
+    SetFont(box.font);
+    SetColor(box.colour);
+    std::unique_ptr<TextBoxObject> t(new TextBoxObject);
+    t->x = U16(Round(box.x1));
+    t->y = U16(Round(box.y1));
+    t->width = U16(Round(box.x2) - Round(box.x1));
+    t->height = U16(Round(box.y2) - Round(box.y1));
+    t->text = box.text;
+    t->alignA = std::uint8_t(box.vertical);
+    t->alignB = std::uint8_t(box.horizontal);
+    t->quadrant = TextBoxObject::QuadrantOf(angle);
+    t->multiLine = box.singleLine ? 0 : 1;
+    Add(std::move(t));
+}
+
+Rnd::RenderPrimitiveAbs* RendererModelWebImpl::CreatePrimitive() { return new WebPrimitive(*this); }
+
+void RendererModelWebImpl::DrawPrimitive(Rnd::RenderPrimitiveAbs& primitive) {
+    int kind = 0;
+    primitive.GetKind(kind);
+    std::vector<FxPoint> p;
+    primitive.GetPoints(p);
+    const std::size_t n = p.size();
+    switch (kind) {
+    case Rnd::KindLines:
+        for (std::size_t i = 0; i + 1 < n; i += 2) DrawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+        break;
+    case Rnd::KindLineLoop:
+    case Rnd::KindLineStrip:
+        if (n < 2) break;
+        for (std::size_t i = 0; i + 1 < n; ++i) DrawLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y);
+        if (kind == Rnd::KindLineLoop) DrawLine(p[0].x, p[0].y, p[n - 1].x, p[n - 1].y);
+        break;
+    case Rnd::KindTriangles:
+        if (lineWidth_ == 0) break;
+        for (std::size_t i = 0; i + 2 < n; i += 3) PolyRecord(&p[i], 3, PolylineObject::kFilled, 0);
+        break;
+    case Rnd::KindTriangleStrip:
+        // The browser draws no strips: each step of the strip is one
+        // triangle of its own.
+        if (lineWidth_ == 0) break;
+        for (std::size_t i = 0; i + 2 < n; ++i) PolyRecord(&p[i], 3, PolylineObject::kFilled, 0);
+        break;
+    case Rnd::KindTriangleFan:
+        if (lineWidth_ != 0 && n >= 3) PolyRecord(p.data(), std::uint32_t(n), PolylineObject::kFilled, 0);
+        break;
+    case Rnd::KindEllipse: {
+        if (n != 2) break;
+        const WebPrimitive* web = dynamic_cast<const WebPrimitive*>(&primitive);
+        const int start = web ? Round(web->StartAngle()) : 0, end = web ? Round(web->EndAngle()) : 360;
+        DrawArc(p[0].x, p[0].y, p[1].x, p[1].y, primitive.IsFilled(), start, end);
+        break;
+    }
+    default: break;
+    }
+}
+
+void RendererModelWebImpl::DrawFrame(const Rect& r, int style) {
+    if (!frameStylesSent_) {
+        frameStylesSent_ = true;
+        std::unique_ptr<FrameStylesObject> s(new FrameStylesObject);
+        s->outerWidth0 = std::uint8_t(Round(frames_[0].outerWidth));
+        s->innerWidth0 = std::uint8_t(Round(frames_[0].innerWidth));
+        s->innerWidth2 = std::uint8_t(Round(frames_[2].innerWidth));
+        for (int i = 0; i < 2; ++i) {
+            std::uint32_t* c = i == 0 ? s->colours0 : s->colours1;
+            c[0] = frames_[i].outerColour;
+            c[1] = frames_[i].topLeftColour;
+            c[2] = frames_[i].bottomRightColour;
+        }
+        Add(std::move(s));
+    }
+    std::unique_ptr<FrameObject> f(new FrameObject);
+    f->x = U16(Round(r.GetX1()));
+    f->y = U16(Round(r.GetY1()));
+    f->width = U16(Round(r.GetX2()) - Round(r.GetX1()));
+    f->height = U16(Round(r.GetY2()) - Round(r.GetY1()));
+    f->style = style;
+    Add(std::move(f));
+}
+
+Fixed RendererModelWebImpl::GetFrameWidth(int style) const {
+    if (style < 0 || style > 2) return 0;
+    return frames_[style].outerWidth + frames_[style].innerWidth;
+}
+
+void RendererModelWebImpl::BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::int32_t sy, std::int32_t sw,
+                                        std::int32_t sh, Fixed dx, Fixed dy, Fixed dw, Fixed dh, std::uint8_t alpha,
+                                        Fixed angle, Fixed cx, Fixed cy) {
+    std::unique_ptr<ImageObject> i(new ImageObject);
+    i->x = U16(Round(dx));
+    i->y = U16(Round(dy));
+    i->width = U16(Round(dx + dw) - Round(dx));
+    i->height = U16(Round(dy + dh) - Round(dy));
+    i->imageId = std::int32_t(id);
+    i->alpha = alpha;
+    i->angle = U16(Round(angle));
+    i->centreX = std::uint16_t(float(cx) / 65536.0f * float(i->width));
+    i->centreY = std::uint16_t(float(cy) / 65536.0f * float(i->height));
+    i->sourceX = U16(sx);
+    i->sourceY = U16(sy);
+    i->sourceWidth = U16(sw);
+    i->sourceHeight = U16(sh);
+    Add(std::move(i));
+}
+
+void RendererModelWebImpl::BlitImage(Rnd::ImageId id, Fixed x, Fixed y, Fixed w, Fixed h, bool, std::uint8_t alpha) {
+    BlitImageExt(id, 0, 0, std::int32_t(GetImgWidth(id)), std::int32_t(GetImgHeight(id)), x, y, w, h, alpha, 0,
+                 Rnd::Fx::Half, Rnd::Fx::Half);
+}
+
+void RendererModelWebImpl::InvalidateRect(const Rect& rect) {
+    GfxWrap::InvalidateRect(rect);
+    kit_->InvalidateRect(rect);
+}
+
+void RendererModelWebImpl::Refresh() {
+    if (CGUI* root = CGUI::Instance()) root->Redraw();
+    invalidated_.clear();
+}
+
+void RendererModelWebImpl::BlitToWindow() {
+    if (CGUI* root = CGUI::Instance()) kit_->InvalidateRect(root->GetAbsRect());
+}
+
+bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
+    if (!server_.IsConnected()) return false;
+    std::uint32_t now = now_();
+    if (framed_) {
+        const std::uint32_t since = now - lastFrameTime_;
+        // A clock set back (a huge "since") draws at once.
+        if (since < 0x80000000u && since < server_.GetFrameInterval()) {
+            const std::uint32_t rest = server_.GetFrameInterval() - since;
+            if (rest >= 10) {
+                server_.Service(0);
+                return false;
+            }
+            sleep_(rest);
+        }
+    }
+    bool drawn = false;
+    if (server_.IsStreaming()) {
+        drawn = drawFrame();
+        server_.Flush();
+    } else {
+        // Nothing is drawn while the browser does not look; its resumption
+        // redraws everything, so what is invalid now need not wait.
+        kit_->ResetInvalidation();
+        server_.Flush();
+    }
+    server_.Service(0);
+    lastFrameTime_ = now_();
+    framed_ = true;
+    return drawn;
+}
+
+void FntWrapWebImpl::SetFont(FontResource_t id) {
+    CFntWrapFreeType::SetFont(id);
+    std::uint32_t face = FontResource_t(id), style = 0, size = 12;
+    if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) {
+        if (FontTable* fonts = runner->GetFontTable()) {
+            const FontStyle s = fonts->GetFontStyle(id);
+            face = s.faceId;
+            style = s.styleBytes;
+            size = s.size;
+        }
+    }
+    server_.SetFont(std::int32_t(face), (style & 1) != 0, ((style >> 8) & 1) != 0, std::uint16_t(size & 0xFFFF));
+}
+
+void FntWrapWebImpl::Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) {
+    server_.AddDrawingObject(ColorObject::FromArgb(color));
+    std::unique_ptr<PlainTextObject> t(new PlainTextObject);
+    t->x = std::uint16_t((x >> 16) & 0xFFFF);
+    t->y = std::uint16_t((y >> 16) & 0xFFFF);
+    t->text = text.ToUTF8();
+    server_.AddDrawingObject(std::move(t));
+}
+
+namespace {
+
+class WebModule : public Rnd::ModuleKVB {
+public:
+    WebModule(boost::shared_ptr<Rnd::RendererModelAbs> model, KavenoWebServerKVB& server, bool resourcesFlag)
+        : Rnd::ModuleKVB(std::move(model),
+                         [&server] { return std::unique_ptr<CFntWrap>(new FntWrapWebImpl(server)); }, resourcesFlag) {}
+};
+
+} // namespace
+
+boost::shared_ptr<Rnd::RendererModule> MakeWebRendererModule(KavenoWebServerKVB& server, std::uint32_t width,
+                                                             std::uint32_t height, const Rnd::FrameSettings& frames,
+                                                             bool resourcesFlag) {
+    const boost::shared_ptr<WebModel> model = boost::make_shared<WebModel>(server, width, height);
+    model->Wrapper().SetFrameStyles(frames);
+    return boost::make_shared<WebModule>(model, server, resourcesFlag);
+}
+
+} // namespace WebInterface

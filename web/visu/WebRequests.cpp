@@ -1,0 +1,111 @@
+#include "web/visu/WebRequests.h"
+
+#include "device/GestureManager.h"
+#include "platform/guikit/GUIMessages.h"
+#include "platform/wince/Message.h"
+#include "render/FontTable.h"
+#include "render/RunnerGUIImpl.h"
+#include "render/ResourcePackageBuiltIn.h"
+#include "platform/guikit/CGUIResourceManager.h"
+#include "utility/Log.h"
+#include "web/links/WsMessage.h"
+#include "web/visu/LinkMessages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace WebInterface {
+
+namespace {
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+// The process's own look-ups: the kit's image files (or the built-in
+// package's entry of that name) and the GUI runner's font table.
+bool KitImageBytes(std::uint32_t id, std::vector<std::uint8_t>& bytes) {
+    const std::string path = CGUIResourceManager::Instance().GetImagePath(ImageResource_t(id)).ToUTF8();
+    if (path.empty()) return false;
+    if (WebRequests::ReadImageFile(path, bytes)) return true;
+    const ResourcePackage::Range entry = ResourcePackageBuiltIn::Instance().Find(path);
+    if (!entry.first || entry.first == entry.second) return false;
+    bytes.assign(entry.first, entry.second);
+    return true;
+}
+
+bool RunnerFontNames(std::uint32_t id, std::string& file, std::string& face) {
+    RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+    FontTable* fonts = runner ? runner->GetFontTable() : nullptr;
+    if (!fonts) return false;
+    file = fonts->GetFileName(id);
+    face = fonts->GetFaceName(id);
+    return !file.empty() || !face.empty();
+}
+
+} // namespace
+
+WebRequests::WebRequests() : imageBytes_(&KitImageBytes), fontNames_(&RunnerFontNames) {}
+
+bool WebRequests::ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    bytes.resize(std::size_t(info.st_size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
+        KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to load image!\n";
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<WsMessage> WebRequests::AnswerImage(std::uint32_t id) const {
+    std::vector<std::uint8_t> bytes;
+    if (!imageBytes_ || !imageBytes_(id, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFF0u) return MakeImageMissing(id);
+    std::unique_ptr<WsMessage> m = MakeImageData(id, std::uint32_t(bytes.size()));
+    std::memcpy(m->GetData() + 12, bytes.data(), bytes.size());
+    return m;
+}
+
+std::unique_ptr<WsMessage> WebRequests::AnswerFont(std::uint32_t id) const {
+    std::string file, face;
+    if (!fontNames_ || !fontNames_(id, file, face)) {
+        file = "Arial.ttf";
+        face = "Arial";
+    }
+    return MakeFontInfo(id, Lower(file), Lower(face));
+}
+
+bool PostInput(HWND window, std::uint32_t code, std::uint16_t a, std::uint16_t b) {
+    const LPARAM position = LPARAM(std::uint32_t(a) | (std::uint32_t(b) << 16));
+    switch (code) {
+    case kPointerMove: return PostMessageW(window, WM_MOUSEMOVE, 1, position) != 0;
+    case kPointerDown: return PostMessageW(window, WM_LBUTTONDOWN, 0, position) != 0;
+    case kPointerUp: return PostMessageW(window, WM_LBUTTONUP, 0, position) != 0;
+    case kCharInput: return PostMessageW(window, WM_CHAR, a, 0) != 0;
+    case kKeyDown: return PostMessageW(window, WM_KEYDOWN, a, LPARAM((std::uint32_t(b) << 16) + 1)) != 0;
+    default: return false;
+    }
+}
+
+bool PostGesture(HWND window, std::uint16_t x, std::uint16_t y, std::int32_t value1, std::int32_t value2) {
+    KPN::Touch::GestureManager& gestures = KPN::Touch::GestureManager::Instance();
+    gestures.m_info[0] = x;
+    gestures.m_info[1] = y;
+    gestures.m_info[2] = std::uint32_t(value1);
+    gestures.m_info[3] = std::uint32_t(value2);
+    gestures.m_info[4] = 2;
+    if (gestures.IsGestureActive()) gestures.SetGestureActive(false, nullptr, nullptr);
+    const std::int32_t fx = std::int32_t(x) << 16, fy = std::int32_t(y) << 16;
+    gestures.SetGestureActive(true, &fx, &fy);
+    static const UINT message = guikit::RegisterWindowMessage("TouchGestureMessage");
+    return PostMessageW(window, message, 0, LPARAM(reinterpret_cast<std::intptr_t>(&gestures))) != 0;
+}
+
+} // namespace WebInterface
