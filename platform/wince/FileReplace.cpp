@@ -17,6 +17,8 @@ ReplacingFile::ReplacingFile(const std::string& path, mode_t newFileMode)
   if (::stat(path.c_str(), &old) == 0) {
     if (!S_ISREG(old.st_mode)) {
       if (!S_ISDIR(old.st_mode)) m_fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      // The caller may tell why nothing could be written there.
+      else errno = EISDIR;
       return;
     }
     m_mode = old.st_mode & 07777;

@@ -377,7 +377,7 @@ TEST_F(KdxProgram, ProjectStartModeMakesAServingRuntime) {
     ASSERT_TRUE(process.IsRunning()) << process.Stderr();
     EXPECT_NE(0, ServerPort(process));
     process.Terminate();
-    EXPECT_EQ(0, process.Wait());
+    EXPECT_EQ(0, process.Wait()) << process.Stderr();
 }
 
 TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
