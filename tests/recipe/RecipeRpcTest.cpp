@@ -197,6 +197,50 @@ TEST_F(RecipeRpc, RequestsNamingNoRecipeOrNoEntryAreAnsweredZeroAndChangeNothing
     EXPECT_EQ(before, MixFile());
 }
 
+TEST_F(RecipeRpc, TruncatedRequestsAndNotificationsAreDroppedAndTheNextRequestIsServed)
+{
+    Runtime();
+    const std::vector<std::string> before = MixFile();
+    const std::int64_t temp = Tag(TempTag).GetInt64();
+    Q2QFrameWriter save;
+    save.U8(0).U8(1).U16(0).U16(1).U16(1).U32(TempTag).U16(4).Raw(LittleEndian(66, 4));
+    // Requests of each kind of field: numbers only, a name, a search text,
+    // a list of values, a value and a list.
+    Q2QFrameWriter saveAs;
+    saveAs.U8(4).U8(1).U16(0).U16(0).U16(2).U32(TempTag).U16(4).Raw(LittleEndian(5, 4)).U16(0);
+    const Bytes requests[] = {
+        Q2QFrameWriter().U8(1).U8(1).U16(0).U16(3).Payload(),
+        Q2QFrameWriter().U8(6).U8(1).U16(0).U16(0).U8(0).Text("Renamed").Payload(),
+        Q2QFrameWriter().U8(12).U8(1).U16(0).Text("Last").U8(0).Payload(),
+        save.Payload(),
+        saveAs.Payload(),
+    };
+    for (const Bytes& request : requests) {
+        for (std::size_t cut = 0; cut < request.size(); ++cut) {
+            SCOPED_TRACE("request " + std::to_string(request[0]) + " cut at " + std::to_string(cut));
+            io->ClearSent();
+            Receive(Bytes(request.begin(), request.begin() + cut));
+            EXPECT_TRUE(io->Sent().empty());
+        }
+    }
+    // Ids that only web processes take, and an unknown one.
+    for (const Bytes& notification : {Q2QFrameWriter().U8(2).U16(0).U16(1).Payload(),
+                                      Q2QFrameWriter().U8(22).U8(1).U32(1).U32(0).Text("x").U32(0).Text("").U8(1).Payload(),
+                                      Q2QFrameWriter().U8(99).U8(1).U16(0).U16(1).Payload()}) {
+        io->ClearSent();
+        Receive(notification);
+        EXPECT_TRUE(io->Sent().empty()) << unsigned(notification[0]);
+    }
+    EXPECT_EQ(before, MixFile());
+    EXPECT_EQ(temp, Tag(TempTag).GetInt64());
+    // The handler still serves whole requests.
+    io->ClearSent();
+    Receive(requests[0]);
+    ASSERT_FALSE(io->Sent().empty());
+    EXPECT_EQ(1, io->Sent()[0].payload.at(0));
+    EXPECT_EQ(30, Tag(TempTag).GetInt64());
+}
+
 TEST_F(RecipeRpc, ASaveWritesOnlyTheRecipesElementTags)
 {
     Runtime();
@@ -255,6 +299,31 @@ TEST_F(RecipeRpc, AWebProcessLoadsThroughItsRuntimeAndTakesTheValuesIntoItsTags)
     // The web process's own client number, the recipe number, the entry.
     EXPECT_EQ((Bytes{1, RecipeManagerKVB::WebClientNumber, 0, 0, 1, 0}), sent[0].payload);
     EXPECT_EQ(1, manager->GetRecipe(0)->GetCurrentEntry());
+}
+
+TEST_F(RecipeRpc, AWebProcessWithoutRecipeControlLoadsTheCurrentEntry)
+{
+    RecipeManagerKVB& web = Web({true});
+    io->answer = [](std::uint8_t, const Bytes&) { return Bytes{1, 0, 0}; };
+    ASSERT_TRUE(web.LoadRecipe(0, true));
+    ASSERT_EQ(1u, io->Sent().size());
+    EXPECT_EQ((Bytes{1, RecipeManagerKVB::WebClientNumber, 0, 0, 0xFF, 0xFF}), io->Sent()[0].payload);
+}
+
+TEST_F(RecipeRpc, ARecipeErrorIsShownOnlyByTheWebProcessItIsFor)
+{
+    Web();
+    const auto error = [](std::uint8_t client, std::uint8_t shutDown) {
+        return Q2QFrameWriter().U8(22).U8(client).U32(1).U32(0).Text("Mix").U32(0).Text("").U8(shutDown).Payload();
+    };
+    Receive(error(RecipeManagerKVB::WebClientNumber + 1, 0));
+    EXPECT_TRUE(MessageTexts().empty());
+    Receive(error(RecipeManagerKVB::WebClientNumber, 0));
+    EXPECT_EQ(1u, MessageTexts().size());
+    // Meant for every web process and asking to shut down: shown, and the
+    // web process goes on.
+    EXPECT_NO_THROW(Receive(error(0xFF, 1)));
+    EXPECT_EQ(2u, MessageTexts().size());
 }
 
 TEST_F(RecipeRpc, AWebProcessSendsNoLoadWhileACommunicationIsNotWorking)

@@ -384,4 +384,28 @@ TEST_F(UserRpcWeb, TheRuntimesNotificationsChangeTheCopy)
     EXPECT_TRUE(io->Sent().empty());
 }
 
+TEST_F(UserRpcWeb, ALockOrADeletionOfTheLoggedInUserLogsItOutFirst)
+{
+    struct Case {
+        const char* name;
+        const char* password;
+        Bytes notification;
+    };
+    const Case cases[] = {
+        {"boss", "secret", Q2QFrameWriter().U8(9).U32(0).Payload()},
+        {"anna", "anna1", Q2QFrameWriter().U8(8).U32(1).U16(2).U32(0).Text("boss").U32(1).Text("newbie").Payload()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Service::Instance().CheckLogin(c.name, c.password));
+        ASSERT_NE(nullptr, UserDataBase::Instance().GetCurrentUser());
+        ASSERT_TRUE(io->Deliver(Rpc::ServiceId, c.notification));
+        KPN::Utility::WorkQueue::Instance().ProcessPending();
+        EXPECT_EQ(nullptr, UserDataBase::Instance().GetCurrentUser());
+    }
+    EXPECT_EQ(1, UserDataBase::Instance().FindUser("boss")->locked);
+    EXPECT_EQ(nullptr, UserDataBase::Instance().FindUser("anna"));
+    EXPECT_EQ(1u, UserDataBase::Instance().FindUser("newbie")->id);
+}
+
 } // namespace

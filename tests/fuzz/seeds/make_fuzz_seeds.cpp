@@ -239,6 +239,46 @@ Seeds Q2QServices(const std::string&)
     return {{"frames", W::Join(frames)}, {"shutdown", shutdown}, {"exit", exit}, {"recipes_users", W::Join(recipes)}};
 }
 
+// What a serving runtime sends its web processes: the recipe and user
+// management notifications in the layouts the runtime writes, and replies
+// as the web process's waiters read them.
+Seeds Q2QWebServices(const std::string&)
+{
+    typedef Fixtures::Q2QFrameWriter W;
+    W w;
+    const std::uint32_t note = 0xFFFFFFFF;
+    std::vector<W::Bytes> recipes;
+    recipes.push_back(w.U8(2).U16(0).U16(1).Frame(7, note));
+    recipes.push_back(w.U8(3).U16(0).U16(1).U16(0).U32(5).U16(3).Raw({'a', 'b', 'c'}).Frame(7, note));
+    recipes.push_back(w.U8(6).U8(0).U16(0).U16(2).U8(0).Text("New").Frame(7, note));
+    recipes.push_back(w.U8(8).U8(0xFF).U16(0).U16(2).Text("Saved").Frame(7, note));
+    recipes.push_back(w.U8(18).U8(0).U16(0).U16(1).Frame(7, note));
+    recipes.push_back(w.U8(19).U16(0).U16(0).U16(2).Text("One").Frame(7, note));
+    recipes.push_back(w.U8(21).U16(0).U16(1).Frame(7, note));
+    recipes.push_back(w.U8(22).U8(0xFF).U32(1).U32(0).Text("error").U32(2).Text("more").U8(0).Frame(7, note));
+    recipes.push_back(w.U8(23).U16(0).U16(3).Frame(7, note));
+    std::vector<W::Bytes> users;
+    users.push_back(w.U8(1).U32(1).Frame(8, note));
+    users.push_back(w.U8(4).U32(1).Text("newpw1").Frame(8, note));
+    users.push_back(w.U8(5).U32(2).U8(3).U16(8).Frame(8, note));
+    users.push_back(w.U8(6).U32(1).U32(9000).Frame(8, note));
+    users.push_back(w.U8(7).U32(3).U16(0).U8(0).U8(0).Text("dora").U32(0).U32(1).U16(20).Raw(W::Bytes(20, 0x44))
+                        .U16(1).U8(1).Frame(8, note));
+    users.push_back(w.U8(9).U32(1).Frame(8, note));
+    users.push_back(w.U8(10).U32(1).Frame(8, note));
+    users.push_back(w.U8(11).U16(0).U32(1).Frame(8, note));
+    users.push_back(w.U8(12).U32(0).U8(2).Frame(8, note));
+    users.push_back(w.U8(8).U32(1).U16(2).U32(0).Text("boss").U32(1).Text("carl").Frame(8, note));
+    // Replies: loaded values, a copied entry, the user list, a history.
+    const W::Bytes loaded = w.U8(1).U16(2).U32(1).U16(4).U32(9).U32(5).U16(2).Raw({'x', 'y'}).Frame(1, 1);
+    const W::Bytes list = w.U8(0).U16(1).U32(0).U16(0).U8(0).U8(0).Text("boss").U32(0).U32(1).U16(20)
+                              .Raw(W::Bytes(20, 0x40)).U16(0).U32(48).U16(10).U8(1).U8(3).U16(152).Payload();
+    w = W();
+    const W::Bytes history = w.U8(0).U16(24).U32(1).Raw(W::Bytes(20, 0x41)).Payload();
+    return {{"recipes", W::Join(recipes)}, {"users", W::Join(users)}, {"loaded", loaded}, {"user_list", list},
+            {"history", history}};
+}
+
 Seeds SettingsFiles(const std::string& out)
 {
     const std::string dir = WorkDir(out, "appstate");
@@ -427,7 +467,7 @@ int main(int argc, char** argv)
         {"charset", Charset},       {"settings_xml", SettingsXml},   {"text_table", TextTable},
         {"screen_file", ScreenFile}, {"recipe_element_file", RecipeElementFile},
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
-        {"q2q_services", Q2QServices},
+        {"q2q_services", Q2QServices}, {"q2q_web_services", Q2QWebServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
         {"http_input", HttpInput},  {"hyp_requests", HypRequests},

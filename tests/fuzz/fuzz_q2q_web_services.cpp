@@ -1,0 +1,226 @@
+// libFuzzer target for what a web visualisation process takes from its
+// serving runtime on the recipe and user management services: the input is
+// what the runtime sends after the key, read by the stream reader and
+// handed, frame by frame, to the web process's own handlers — its recipe
+// manager over one recipe of three elements, its copy of three users taken
+// from a scripted runtime at start — with the work they post to the GUI
+// thread run after each input. The same bytes are then read as each reply
+// the web process waits for (loaded values, entry numbers and names, the
+// user list, a password history, a created user, the ids after a deletion).
+// Every outcome but a crash, a buffer past the frame cap or an undefined
+// operation is fine.
+#include "project/values/NumericValue.h"
+#include "project/values/OptionalOwner.h"
+#include "project/values/StringValue.h"
+#include "recipe/RecipeDefinition.h"
+#include "recipe/RecipeManagerKVB.h"
+#include "recipe/rpc/Protocol.h"
+#include "rpc/Exception.h"
+#include "rpc/ResponseWaiter.h"
+#include "rpc/RpcClient.h"
+#include "rpc/ServiceHandlerCompletion.h"
+#include "rpc/ServiceHandlerDispatcher.h"
+#include "support/FuzzFiles.h"
+#include "support/StreamFeed.h"
+#include "tags/store/ValueManager.h"
+#include "tests/fixtures/Q2QFrameWriter.h"
+#include "tests/fixtures/RecipeFiles.h"
+#include "tests/fixtures/RecipeSectionWriter.h"
+#include "tests/fixtures/ScriptedIO.h"
+#include "tests/fixtures/UserEnvironmentStub.h"
+#include "tests/fixtures/UserSectionWriter.h"
+#include "users/PasswordCipher.h"
+#include "users/UserManagement.h"
+#include "users/rpc/UserRecords.h"
+#include "utility/FatalHandler.h"
+#include "utility/PathFunctions.h"
+#include "utility/ShutDownError.h"
+#include "utility/WorkQueue.h"
+
+#include <boost/asio/buffer.hpp>
+#include <boost/make_shared.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::uint32_t kPayloadCap = 64 * 1024;
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    KPN::Utility::CreatePath(path.substr(0, path.rfind('/') + 1));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The web process's project: two groups, the first may do everything.
+void WriteProject(const std::string& file)
+{
+    Fixtures::UserSectionWriter section;
+    for (std::uint16_t i = 0; i < 2; ++i) {
+        Fixtures::UserGroupSpec group;
+        group.id = i;
+        group.number = std::uint16_t(i + 1);
+        group.nameTextId = 1;
+        group.parameterFlags[2] = 1;
+        group.parameterValues[2] = 3;
+        group.rights = i == 0 ? 0x1F : 0;
+        group.actsOn = {0, 1};
+        group.rightsWords = {0xFFFFFFFFu};
+        section.groups.push_back(group);
+    }
+    section.polarity = 0;
+    WriteBytes(file, section.BuildStandalone());
+}
+
+// The runtime's answer to the web process's first request: three users and
+// the settings of its user data base.
+Fixtures::Q2QFrameWriter::Bytes UserList()
+{
+    Fixtures::Q2QFrameWriter reply;
+    reply.U8(0).U16(3);
+    const struct {
+        std::uint32_t id;
+        const char* name;
+        std::uint16_t flags, group;
+    } users[] = {{0, "boss", 0, 0}, {1, "anna", 0x02, 1}, {2, "carl", 0x08, 1}};
+    for (const auto& u : users)
+        reply.U32(u.id).U16(u.flags).U8(0).U8(0).Text(u.name).U32(500).U32(1).U16(20)
+            .Raw(Fixtures::Q2QFrameWriter::Bytes(20, std::uint8_t(0x40 + u.id))).U16(u.group);
+    reply.U32(48).U16(10).U8(1).U8(3).U16(152);
+    return reply.Payload();
+}
+
+// The recipe "Mix" of tags 1, 2 and 5 with four entries, laid out as the
+// runtime's active element file says.
+RecipeManager::Environment RecipeEnvironment()
+{
+    const std::string dir = FuzzSupport::ScratchDir() + "web-recipes/";
+    Fixtures::RecipeElementFileSpec spec;
+    spec.version = 7;
+    spec.entryCount = 4;
+    spec.maxNameLength = 8;
+    spec.elements = {{"A", 1, 5, 255, 1}, {"B", 2, 8, 255, 2}, {"C", 5, 13, 255, 3}};
+    spec.dataLineLength = 2 + 9 + 12 + 7 + 21;
+    spec.headerLineLength = 2 + 9 + 2 + 2 + 2;
+    const std::vector<std::uint8_t> elements = Fixtures::RecipeElementFileBytes(spec);
+    Fixtures::WriteRecipeFiles(dir, "Mix", elements, elements,
+                               {"*\tMix     \tA\tB\tC\t", " \tOne     \t          1\t     2\t                    \t",
+                                " \tTwo     \t          3\t     4\tab                  \t",
+                                " \t        \t          0\t     0\t                    \t",
+                                "*\tFour    \t          7\t     8\tcd                  \t"});
+    RecipeManager::Environment environment;
+    environment.projectDirectory = [dir] { return dir; };
+    environment.communicationStates = [] { return std::vector<bool>{true}; };
+    return environment;
+}
+
+std::unique_ptr<Recipe::RecipeDefinition> MixDefinition()
+{
+    Fixtures::RecipeRecordSpec spec;
+    spec.nameText = 1;
+    spec.folderText = 2;
+    spec.nameTag = 5;
+    const std::vector<std::uint8_t> record = Fixtures::RecipeRecordBytes(spec);
+    return std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
+        0, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
+        [](std::int32_t id) { return ValueManager::Instance()->GetValue(static_cast<std::uint32_t>(id)); }, 0));
+}
+
+void AddTag(std::uint32_t id, Value* value)
+{
+    value->Init(0, 0, false, false, true);
+    value->SetCommunicationIndex(0xFF);  // no PLC behind
+    ValueManager::Instance()->SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(value));
+}
+
+// The web process's services, made once for the whole run. Its transport
+// answers the user list at start and nothing after; the handlers it holds
+// are the ones the reader hands frames to.
+struct WebProcess {
+    WebProcess() : io(boost::make_shared<Fixtures::ScriptedIO>()), rpc(boost::make_shared<Q2Q::RpcClient>(io))
+    {
+        KPN::Utility::SetFatalHandler([] {});
+        rpc->SetResponseTimeout(1);
+        ValueManager::Instance()->AddBucket(1, 8);
+        AddTag(1, new NumericValue<int>(5));
+        AddTag(2, new NumericValue<unsigned short>(7));
+        AddTag(5, new StringValue(20, DataModel::StrEncoding::Utf8));
+
+        recipes.reset(new RecipeManagerKVB(RecipeEnvironment(), rpc));
+        recipes->AddRecipe(MixDefinition());
+
+        Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
+        users.reset(new Fixtures::UserEnvironmentStub);
+        users->projectFile = FuzzSupport::ScratchDir() + "web-users/appl/plant.kvp";
+        users->projectFolder = FuzzSupport::ScratchDir() + "web-users/";
+        users->storageFolder = FuzzSupport::ScratchDir() + "web-users/store/";
+        users->web = true;
+        users->rpc = rpc;
+        WriteProject(users->projectFile);
+        const Fixtures::ScriptedIO::Bytes list = UserList();
+        io->answer = [list](std::uint8_t service, const Fixtures::ScriptedIO::Bytes& payload) {
+            return service == Usermanagement::Rpc::ServiceId && !payload.empty() &&
+                           payload[0] == Usermanagement::Rpc::RequestId::DeserializeUsers
+                       ? list
+                        : Fixtures::ScriptedIO::Bytes();
+        };
+        Usermanagement::StartUserManagement(*users);
+        io->answer = nullptr;
+
+        dispatcher.Register(Q2Q::detail::CompletionServiceId,
+                            boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
+        for (std::uint8_t service : {Recipe::Rpc::ServiceId, Usermanagement::Rpc::ServiceId})
+            if (const boost::shared_ptr<Q2Q::ServiceHandlerAbs> handler = io->FindServiceHandler(service))
+                dispatcher.Register(service, handler);
+    }
+
+    boost::shared_ptr<Fixtures::ScriptedIO> io;
+    boost::shared_ptr<Q2Q::RpcClient> rpc;
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+    std::unique_ptr<RecipeManagerKVB> recipes;
+    std::unique_ptr<Fixtures::UserEnvironmentStub> users;
+};
+
+// The reply of one waiting request, read as its waiter reads it.
+template <class Result>
+void ReadReply(const std::uint8_t* data, std::size_t size)
+{
+    Result result;
+    Q2Q::detail::ResultResponseWaiter<Result> waiter(result);
+    try {
+        waiter.OnResponse(boost::asio::const_buffer(data, size));
+    } catch (const Q2Q::detail::Exception&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static WebProcess* web = new WebProcess;  // lives for the run, as a web process's services do
+
+    FuzzSupport::FeedStream(web->dispatcher, data, size, kPayloadCap);
+    for (;;) {
+        try {
+            KPN::Utility::WorkQueue::Instance().ProcessPending();
+            break;
+        } catch (const ShutDownError&) {
+        }
+    }
+    web->io->ClearSent();
+
+    ReadReply<Recipe::Rpc::LoadedValues>(data, size);
+    ReadReply<Q2Q::detail::FlagAndNumber>(data, size);
+    ReadReply<Q2Q::detail::FlagNumberAndText>(data, size);
+    ReadReply<Usermanagement::Rpc::UserListReply>(data, size);
+    ReadReply<Usermanagement::Rpc::PasswordHistoryReply>(data, size);
+    ReadReply<Usermanagement::Rpc::CreatedUserReply>(data, size);
+    ReadReply<Usermanagement::Rpc::RenumberingReply>(data, size);
+    return 0;
+}
