@@ -88,7 +88,7 @@ struct OurServer {
         settings.apiEnabled = true;
         settings.tagTree = tree;
         api->Init(settings);
-        server->AddHandler(boost::make_shared<ApiRequestHandler>(api, *server, 4096, "/API"));
+        server->AddHandler(api->CreateRequestHandler(*server, "/API"));
         server->Start(nullptr, 0, "", "", "");
     }
     ~OurServer() { server->Stop(5000); }

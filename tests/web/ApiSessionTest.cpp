@@ -5,6 +5,7 @@
 #include "web/api/ApiRequestHandler.h"
 
 #include "web/api/ApiService.h"
+#include "web/links/ClientService.h"
 #include "web/links/HypClient.h"
 #include "web/server/LwsServer.h"
 
@@ -20,6 +21,7 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -83,6 +85,20 @@ Bytes Login(const std::string& profile, const std::string& key) {
 // (int32 5), 3 ratio (double 1.5), 4 alarm (bit).
 // Nodes: 7 counter, 8 name, 9 speed, 20 folder with 21 ratio, 22 alarm.
 // "op" (k1) reads all, writes 8, 9 and 21; "viewer" (v1) reads 7 only.
+// Stands for the MQTT broker connections: counts what the interface asks of
+// them, and how many hyp sessions were open when it stopped them.
+struct RecordingMqtt : MqttManagerAbs {
+    void Service() override { ++services; }
+    void Stop() override {
+        ++stops;
+        if (handler) sessionsAtStop.store(handler->SessionCount());
+    }
+    std::atomic<int> services{0};
+    std::atomic<int> stops{0};
+    std::atomic<std::size_t> sessionsAtStop{0};
+    ApiRequestHandler* handler = nullptr;
+};
+
 class ApiSession : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -110,7 +126,10 @@ protected:
         ASSERT_TRUE(api->Init(settings));
         server = boost::make_shared<LwsServer>();
         server->SetMaxRequestBody(64 * 1024);
-        handler = boost::make_shared<ApiRequestHandler>(api, *server, 4096, "/API");
+        handler = api->CreateRequestHandler(*server, "/API");
+        api->CreateClientService(4096);
+        mqtt->handler = handler.get();
+        api->SetMqttManager(mqtt);
         server->AddHandler(handler);
         ASSERT_TRUE(server->Start(nullptr, 0, "", "", ""));
     }
@@ -150,6 +169,7 @@ protected:
     boost::shared_ptr<ApiService> api;
     boost::shared_ptr<LwsServer> server;
     boost::shared_ptr<ApiRequestHandler> handler;
+    boost::shared_ptr<RecordingMqtt> mqtt = boost::make_shared<RecordingMqtt>();
 };
 
 TEST_F(ApiSession, GetAnswersTheTestResultOnTheExactPathOnly) {
@@ -310,14 +330,19 @@ TEST_F(ApiSession, AClosedSessionStopsWatching) {
     EXPECT_EQ(0u, ratio->GetData()->GetObserverCount());
 }
 
-TEST_F(ApiSession, StopClosesOpenSessions) {
+TEST_F(ApiSession, StopEndsTheBrokerConnectionsAndClosesOpenSessions) {
+    // The broker connections ride on the server's service passes.
+    EXPECT_TRUE(WaitUntil(5000, [&] { return mqtt->services.load() >= 2; }));
     std::unique_ptr<Fixtures::WsClient> ws = LoggedIn();
     ws->SendBinary(Request(5, {9}));
     Next(*ws);
-    handler->CloseSessions();
+    api->Stop();
+    EXPECT_EQ(1, mqtt->stops.load());
+    EXPECT_EQ(1u, mqtt->sessionsAtStop.load());
     EXPECT_NE(-2, ws->WaitClosed());
     EXPECT_TRUE(server->Stop(5000));
     EXPECT_EQ(0u, speed->GetData()->GetObserverCount());
+    EXPECT_FALSE(api->GetClientService()->IsRunning());
 }
 
 } // namespace

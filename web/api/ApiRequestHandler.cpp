@@ -102,15 +102,13 @@ ApiRequestHandler::ApiRequestHandler(const boost::shared_ptr<ApiService>& owner,
       server_(server),
       buffer_(server.GetWriteBuffer()),
       bufferSize_(bufferSize),
-      path_(path),
-      clientService_(new ClientService(*owner, bufferSize)) {
+      path_(path) {
     protocolIds = {kHttpProtocolId, kHypProtocolId, kMqttProtocolId};
 }
 
-ApiRequestHandler::~ApiRequestHandler() {
-    clientService_->Stop();
-    sessions_.clear();
-}
+ApiRequestHandler::~ApiRequestHandler() { sessions_.clear(); }
+
+ClientService& ApiRequestHandler::GetClientService() { return owner_->CreateClientService(bufferSize_); }
 
 boost::shared_ptr<HypClient> ApiRequestHandler::SessionOf(int id, void* user) const {
     void* pointer = SlotPointer(user);
@@ -277,6 +275,7 @@ void ApiRequestHandler::KeepTagsCurrent() {
 
 void ApiRequestHandler::OnService() {
     if (!tagsKept_) KeepTagsCurrent();
+    if (const boost::shared_ptr<MqttManagerAbs>& mqtt = owner_->GetMqttManager()) mqtt->Service();
     if (closeRequested_.exchange(0) != 0)
         for (const boost::shared_ptr<HypClient>& session : sessions_) session->Close(nullptr);
     // A pass may end sessions (their connections close later, in the

@@ -50,7 +50,8 @@ public:
     // server's next service pass).
     void CloseSessions();
 
-    ClientService& GetClientService() { return *clientService_; }
+    // The owner's service of TCP protocol sessions.
+    ClientService& GetClientService();
     const boost::shared_ptr<ApiService>& GetOwner() const { return owner_; }
     std::size_t SessionCount() const { return sessionCount_.load(); }
     // Client-connect blocks alive in the process.
@@ -72,7 +73,6 @@ private:
     std::string path_;
     std::vector<boost::shared_ptr<HypClient>> sessions_;
     ProtocolDescriptor hypDescriptor_;
-    std::unique_ptr<ClientService> clientService_;
     std::atomic<int> closeRequested_{0};
     std::atomic<std::size_t> sessionCount_{0};
     bool tagsKept_ = false;

@@ -1,12 +1,17 @@
 #include "web/api/ApiService.h"
 
+#include "web/api/ApiRequestHandler.h"
 #include "web/api/HypRequestJSON.h"
+#include "web/links/ClientService.h"
+#include "web/server/LwsServer.h"
 
 #include "project/values/Value.h"
 #include "project/web/HypTagTree.h"
 #include "project/web/WebServerSettings.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Log.h"
+
+#include <boost/make_shared.hpp>
 
 #include <exception>
 
@@ -34,6 +39,21 @@ ApiService::ApiService() = default;
 
 ApiService::~ApiService() { Stop(); }
 
+boost::shared_ptr<ApiRequestHandler> ApiService::CreateRequestHandler(LwsServer& server, const std::string& path)
+{
+    const boost::shared_ptr<ApiRequestHandler> handler =
+        boost::make_shared<ApiRequestHandler>(shared_from_this(), server, std::uint32_t(LwsServer::kSendBufferSize), path);
+    requestHandler_ = handler;
+    return handler;
+}
+
+ClientService& ApiService::CreateClientService(std::uint32_t bufferSize)
+{
+    if (!clientService_)
+        clientService_.reset(new ClientService(*this, bufferSize));
+    return *clientService_;
+}
+
 bool ApiService::Init(const WebSettings& settings)
 {
     tagTree_ = settings.tagTree;
@@ -42,7 +62,15 @@ bool ApiService::Init(const WebSettings& settings)
     return true;
 }
 
-void ApiService::Stop() {}
+void ApiService::Stop()
+{
+    if (mqttManager_)
+        mqttManager_->Stop();
+    if (const boost::shared_ptr<ApiRequestHandler> handler = requestHandler_.lock())
+        handler->CloseSessions();
+    if (clientService_)
+        clientService_->Stop();
+}
 
 void ApiService::ProcessRequest(const std::string& body, ApiReply& reply) const
 {

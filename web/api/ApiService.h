@@ -8,15 +8,30 @@
 
 #include "web/WebServerParts.h"
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace WebInterface {
 
+class ApiRequestHandler;
+class ClientService;
 class HypTagTree;
+class LwsServer;
 struct WebSettings;
+
+// The MQTT broker connections of the process: serviced after every pass of
+// the web server's service loop, stopped before the interface's sessions.
+class MqttManagerAbs {
+public:
+    virtual ~MqttManagerAbs() {}
+    virtual void Service() = 0;
+    virtual void Stop() = 0;
+};
 
 // The answer to one request: 200 with the JSON text of the values, or 400
 // with a plain-text message.
@@ -25,14 +40,24 @@ struct ApiReply {
     std::string body;
 };
 
-class ApiService : public ApiMqttServiceAbs {
+// Made by boost::make_shared (its request handler holds it shared).
+class ApiService : public ApiMqttServiceAbs, public boost::enable_shared_from_this<ApiService> {
 public:
     ApiService();
     ~ApiService() override;
 
+    // The web server's handler of "/API" and of the WebSocket sessions;
+    // the server registers it. The handler holds this object, this object
+    // only watches the handler (it lives as long as the server keeps it).
+    boost::shared_ptr<ApiRequestHandler> CreateRequestHandler(LwsServer& server, const std::string& path);
+    // The service of the protocol sessions over TCP, with its buffer; an
+    // existing one is kept. Its thread starts with the first session.
+    ClientService& CreateClientService(std::uint32_t bufferSize);
     // Takes the settings' tag tree and sends what clients write to the
     // PLCs; false when a part of the interface cannot start.
     bool Init(const WebSettings& settings);
+    // Stops the MQTT broker connections, closes the hyp sessions, then
+    // stops the client service (waiting for its thread). Any thread.
     void Stop() override;
 
     // Processes one request body into the reply.
@@ -40,9 +65,19 @@ public:
 
     // Empty before Init.
     const boost::shared_ptr<HypTagTree>& GetTagTree() const { return tagTree_; }
+    // Empty when there is none, or once the server has let it go.
+    boost::shared_ptr<ApiRequestHandler> GetRequestHandler() const { return requestHandler_.lock(); }
+    // Null before CreateClientService.
+    ClientService* GetClientService() const { return clientService_.get(); }
+    // The process's MQTT broker connections; empty without MQTT.
+    void SetMqttManager(const boost::shared_ptr<MqttManagerAbs>& manager) { mqttManager_ = manager; }
+    const boost::shared_ptr<MqttManagerAbs>& GetMqttManager() const { return mqttManager_; }
 
 private:
     boost::shared_ptr<HypTagTree> tagTree_;
+    boost::weak_ptr<ApiRequestHandler> requestHandler_;
+    std::unique_ptr<ClientService> clientService_;
+    boost::shared_ptr<MqttManagerAbs> mqttManager_;
 };
 
 }  // namespace WebInterface

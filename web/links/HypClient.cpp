@@ -54,10 +54,9 @@ void HypClient::OnReadable() {
     if (handler_ && connection_) handler_->OnReadable(*connection_);
 }
 
-bool HypClient::OnConnected() {
-    if (handler_) handler_->OnConnected();
-    return true;
-}
+// The handler's answer decides: an MQTT link counts as connected only once
+// its client has taken the connection.
+bool HypClient::OnConnected() { return !handler_ || handler_->OnConnected(); }
 
 void HypClient::Service() {
     if (handler_) handler_->Tick();

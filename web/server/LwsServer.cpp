@@ -174,7 +174,9 @@ bool LwsServer::Create(WebServerInstance& record, const WebSettings& settings) {
     if (settings.apiEnabled) {
         const boost::shared_ptr<ApiService> api = boost::make_shared<ApiService>();
         record.apiMqttService = api;
-        server->AddHandler(boost::make_shared<ApiRequestHandler>(api, *server, kSendBufferSize, "/API"));
+        const boost::shared_ptr<ApiRequestHandler> handler = api->CreateRequestHandler(*server, "/API");
+        api->CreateClientService(kSendBufferSize);
+        server->AddHandler(handler);
         if (!api->Init(settings)) return false;
     }
     // The web visualisation's session handler comes with the web

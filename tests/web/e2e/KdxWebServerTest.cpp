@@ -247,6 +247,12 @@ TEST_F(KdxWebServer, HypSessionsLogInReadWriteAndWatch) {
     // The JSON interface writes it: pushed too.
     EXPECT_EQ(200, Post(R"({"profile":"op","key":"k1","set":{"10":8}})").status);
     EXPECT_EQ(Value32(10, 8), Next(*ws));
+    // Values on the wire, big-endian: an unsigned 32-bit tag and a string
+    // (its length, its bytes, padding).
+    EXPECT_EQ(200, Post(R"({"profile":"op","key":"k1","set":{"11":4000000000}})").status);
+    ws->SendBinary(Request(2, {11, 12}));
+    EXPECT_EQ((Bytes{0, 2, 0, 2, 0, 0, 0, 11, 0, 0, 0, 12, 0xEE, 0x6B, 0x28, 0x00, 0, 0, 0, 3, 'a', 'b', 'c', 0}),
+              Next(*ws));
     // A write of 10 KB, in fragments, is taken.
     const std::string text(10000, 'w');
     Bytes write = Request(4, {12});
