@@ -100,7 +100,9 @@ std::atomic<bool> g_quitRequested{false};
 // command or the shutdown manager: the operator sees "Shutting down..."
 // while the main loop ends.
 void RunShutdownSequence() {
-    Splash::ShowShuttingDown();
+    // Asked for twice (a signal and the window's close), it is shown once.
+    static std::atomic<bool> shown{false};
+    if (!shown.exchange(true)) Splash::ShowShuttingDown();
     Application::RequestQuit();
 }
 
@@ -226,6 +228,13 @@ void Application::RequestQuit() {
 
 bool Application::IsQuitRequested() { return g_quitRequested.load(); }
 
+void Application::RequestShutdown() {
+    KPN::Utility::WorkQueue::Instance().Post([] { RunShutdownSequence(); });
+    // During the boot nobody drains the queue: the main loop is then not
+    // entered (see RunImpl).
+    g_quitRequested.store(true);
+}
+
 int Application::Run() {
     try {
         return RunImpl();
@@ -256,7 +265,10 @@ int Application::RunImpl() {
         SystemMessage::ClearObservers();
         return result;
     }
-    if (guiRunner_ && !IsQuitRequested()) guiRunner_->Run();
+    if (guiRunner_ && !IsQuitRequested())
+        guiRunner_->Run();
+    else if (IsQuitRequested())
+        RunShutdownSequence();
     Shutdown();
     return 0;
 }

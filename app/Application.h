@@ -87,6 +87,10 @@ public:
     // not entered, or ends at its next pass through the work queue.
     static void RequestQuit();
     static bool IsQuitRequested();
+    // The orderly end asked for from outside (a termination signal), from any
+    // thread: on the GUI thread the same sequence as a close of the window,
+    // with "Shutting down...", once the boot has handed over.
+    static void RequestShutdown();
     static void ShowUnknownFatalError();
 
     RTMode GetRuntimeMode() const { return runtimeMode_; }

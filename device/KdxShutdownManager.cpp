@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "device/Hwapi.h"
 #include "platform/wince/Mutex.h"
 #include "platform/wince/Process.h"
 #include "platform/wince/Wait.h"
-#include "utility/CommandLine.h"
 #include "utility/FileFunctions.h"
 #include "utility/Log.h"
 #include "utility/Process.h"
@@ -16,24 +19,9 @@
 namespace {
 
 KdxShutdownManager* g_instance = nullptr;
+std::atomic<bool> g_restartPending{false};
 
 const char kChannel[] = "KdxShutdownManager";
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-// The coordinator is a program beside the runtime; on Linux without the
-// ".exe" of its panel name, which is still accepted.
-std::string FindCoordinator() {
-  const std::string dir = DirectoryOf(KPN::Utility::GetExecutablePath());
-  for (const char* name : {"/restartcoordinator", "/restartcoordinator.exe"}) {
-    const std::string path = dir + name;
-    if (access(path.c_str(), X_OK) == 0) return path;
-  }
-  return std::string();
-}
 
 void ClosePair(PROCESS_INFORMATION& info) {
   if (info.hProcess) CloseHandle(info.hProcess);
@@ -90,26 +78,25 @@ bool KdxShutdownManager::RequestReboot() {
   return true;
 }
 
-std::string KdxShutdownManager::CoordinatorCommandLine(unsigned long processId, const std::string& programPath,
-                                                       const std::string& ownCommandLine) {
-  return std::to_string(processId) + " \"" + programPath + "\" " + ownCommandLine;
-}
-
 bool KdxShutdownManager::Restart(const std::string& command) {
   RunShutdownSequence();
-  const std::string coordinator = FindCoordinator();
-  if (coordinator.empty()) {
-    KPN_LOG(kq::Logger::Log::Error, kChannel) << "Error: restartcoordinator.exe not deployed!\n";
-    return false;
-  }
-  const std::string line = CoordinatorCommandLine(static_cast<unsigned long>(getpid()),
-                                                  KPN::Utility::GetExecutablePath(),
-                                                  KPN::Utility::GetProcessCommandLine());
-  PROCESS_INFORMATION info{};
-  if (!Utils::System::CreateProcess(coordinator, line, std::string(), &info)) return false;
-  ClosePair(info);
   m_restartCommand = command;
+  g_restartPending = true;
+  KPN_LOG(kq::Logger::Log::Info, kChannel) << "Restart after the shutdown\n";
   return true;
+}
+
+bool KdxShutdownManager::IsRestartPending() { return g_restartPending; }
+
+void KdxShutdownManager::StartAgain(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  // What this process still holds (lock files, sockets, the log) must not
+  // pass to the new start: the new runtime takes its own.
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  execv("/proc/self/exe", argv.data());
+  std::fprintf(stderr, "Restart failed: %s\n", std::strerror(errno));
 }
 
 void KdxShutdownManager::RunCustomCommand(const std::string& command, const std::string& projectDirectory) {

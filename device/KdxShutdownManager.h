@@ -1,11 +1,13 @@
 // Ends the runtime in the ways a project can ask for: a restart of the
-// runtime program through the restart coordinator, and a reboot of the panel
-// when the process ends. A starting runtime waits while a restart of a
-// previous instance is still in progress ("KdxRestartingMutex").
+// runtime program (the process starts its own program again, with its own
+// arguments, once it has ended in order), and a reboot of the panel when the
+// process ends. A starting runtime waits while a restart of a previous
+// instance is still in progress ("KdxRestartingMutex").
 #pragma once
 
 #include <boost/function.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/wince/WinTypes.h"
 
@@ -23,8 +25,8 @@ class KdxShutdownManager {
   bool RequestReboot();
   // Runs the shutdown sequence: the runtime ends.
   void ShutDown() { RunShutdownSequence(); }
-  // Runs the shutdown sequence and starts the restart coordinator; false when
-  // it is not deployed or cannot be started.
+  // Runs the shutdown sequence and asks for the restart at the end of the
+  // process (StartAgain); true.
   bool Restart(const std::string& command);
   // Runs the program named by the command's first word from the project's
   // "custom/" folder, directly and with the rest as its arguments; a name that
@@ -43,10 +45,14 @@ class KdxShutdownManager {
   // application, empty by default.
   void SetShutdownSequence(const boost::function<void()>& sequence) { m_shutdownSequence = sequence; }
 
-  // The coordinator's command line: process id, quoted program path, the
-  // process's own command line.
-  static std::string CoordinatorCommandLine(unsigned long processId, const std::string& programPath,
-                                            const std::string& ownCommandLine);
+  // Whether a restart was asked for; it outlives the instance, which goes
+  // with the application before the program's end.
+  static bool IsRestartPending();
+  // The restart itself, once the runtime has ended in order: the program
+  // replaces itself by a new start of its own executable (never through a
+  // shell) with the arguments given. Returns only when that fails, which
+  // is reported on stderr.
+  static void StartAgain(const std::vector<std::string>& arguments);
 
   static constexpr DWORD kRestartWaitMs = 60000;
 

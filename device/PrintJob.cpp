@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "device/DateTime.h"
 #include "device/PngPageWriter.h"
@@ -82,6 +83,17 @@ void ScreenPrintJob::FitPage(uint32_t screenWidth, uint32_t screenHeight, uint32
   }
 }
 
+void ScreenPrintJob::ReadPixels(const std::vector<uint8_t>& screen, uint32_t width, uint32_t height, int32_t x,
+                                int32_t y, int32_t w, int32_t h, uint8_t* out) {
+  if (x < 0 || y < 0 || w < 0 || h < 0) throw std::invalid_argument("negative coordinates or size is not supported");
+  if (uint64_t(x) + uint64_t(w) > width || uint64_t(y) + uint64_t(h) > height ||
+      screen.size() < std::size_t(width) * height * 4)
+    throw std::out_of_range("clipping is too big");
+  for (int32_t row = 0; row < h; ++row)
+    std::copy_n(&screen[(std::size_t(y + row) * width + std::size_t(x)) * 4], std::size_t(w) * 4,
+                out + std::size_t(row) * std::size_t(w) * 4);
+}
+
 bool ScreenPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::vector<uint8_t>& page) {
   if (m_done) return false;
   m_done = true;
@@ -101,13 +113,14 @@ bool ScreenPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::ve
   FitPage(width, height, areaWidth, areaHeight, pageWidth, pageHeight);
   if (!pageWidth || !pageHeight) return false;
   page.assign(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
+  std::vector<uint8_t> row(static_cast<std::size_t>(width) * 4);
   for (uint32_t y = 0; y < pageHeight; ++y) {
     // The screen's rows come bottom first; the page's top first.
     const uint32_t sy = height - 1 - static_cast<uint32_t>(static_cast<uint64_t>(y) * height / pageHeight);
+    ReadPixels(screen, width, height, 0, int32_t(sy), int32_t(width), 1, row.data());
     for (uint32_t x = 0; x < pageWidth; ++x) {
       const uint32_t sx = static_cast<uint32_t>(static_cast<uint64_t>(x) * width / pageWidth);
-      std::copy_n(&screen[(static_cast<std::size_t>(sy) * width + sx) * 4], 4,
-                  &page[(static_cast<std::size_t>(y) * pageWidth + x) * 4]);
+      std::copy_n(&row[static_cast<std::size_t>(sx) * 4], 4, &page[(static_cast<std::size_t>(y) * pageWidth + x) * 4]);
     }
   }
   return true;

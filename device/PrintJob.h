@@ -41,6 +41,13 @@ class ScreenPrintJob : public PrintJob {
   explicit ScreenPrintJob(PrinterCE& printer) : PrintJob(printer, 4) {}
   static void FitPage(uint32_t screenWidth, uint32_t screenHeight, uint32_t areaWidth, uint32_t areaHeight,
                       uint32_t& pageWidth, uint32_t& pageHeight);
+  // Copies a rectangle of the screen copy (width x height RGBA pixels,
+  // rows in the copy's order) into out, row after row. Throws
+  // std::invalid_argument "negative coordinates or size is not supported"
+  // and std::out_of_range "clipping is too big" for a rectangle that is not
+  // inside the copy.
+  static void ReadPixels(const std::vector<uint8_t>& screen, uint32_t width, uint32_t height, int32_t x, int32_t y,
+                         int32_t w, int32_t h, uint8_t* out);
 
  protected:
   bool NextPage(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) override;

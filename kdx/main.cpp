@@ -1,6 +1,7 @@
 // The runtime program: one process of any runtime mode, chosen by its
 // command line and its project.
 #include "app/Application.h"
+#include "device/KdxShutdownManager.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -13,14 +14,14 @@ namespace {
 
 constexpr int kShowNormal = 1;
 
-// A termination request (SIGTERM, SIGINT) ends the process in order: the
-// main loop ends on the GUI thread, or is never entered when the boot is
-// still going on.
+// A termination request (SIGTERM, SIGINT) ends the process in order, as a
+// close of the window does: the GUI thread shows "Shutting down..." and ends
+// the main loop (after the boot, when it comes during the boot).
 void WatchTerminationSignals(const sigset_t& signals) {
     std::thread([signals] {
         int signal = 0;
         while (sigwait(&signals, &signal) == 0) {
-            Application::RequestQuit();
+            Application::RequestShutdown();
         }
     }).detach();
 }
@@ -36,13 +37,18 @@ int main(int argc, char** argv) {
     WatchTerminationSignals(signals);
 
     const std::vector<std::string> args(argv, argv + argc);
+    int code = 1;
     try {
         Application application(args, nullptr, kShowNormal);
-        return application.Run();
+        code = application.Run();
     } catch (const std::exception&) {
         // The fatal box has shown the failure already.
         return 1;
     } catch (...) {
         return 1;
     }
+    // A restart starts the program anew once everything of this run has
+    // ended: the application and its modules are gone by now.
+    if (KdxShutdownManager::IsRestartPending()) KdxShutdownManager::StartAgain(args);
+    return code;
 }

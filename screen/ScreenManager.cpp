@@ -40,6 +40,11 @@ ScreenContainer* AsContainer(KPN::Controls::ScreenContainerBuildAbs* screen) {
   return dynamic_cast<ScreenContainer*>(screen);
 }
 
+// A screen stands where its record puts it in the manager's area.
+void PutHome(KPN::Controls::ScreenContainerBuildAbs& screen) {
+  screen.GetComposite()->SetRelXYPos(screen.GetHomeX(), screen.GetHomeY());
+}
+
 bool TimingLogged() { return KPN::Utility::IsLogEnabled(Log::Test, kTimingChannel); }
 
 // Holds the input lock for a scope; Keep hands it on to whoever ends it.
@@ -222,6 +227,8 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
   const uint32_t ms = duration < 0 ? m_environment.GetTransitionTime() : static_cast<uint32_t>(duration);
   CGUIObject* moved = incoming;
   int32_t sx = 0, sy = 0, ex = 0, ey = 0;
+  // A screen that slides in ends where its record puts it.
+  const int32_t hx = newScreen->GetHomeX(), hy = newScreen->GetHomeY();
   const int32_t kind = m_transitionKind;
   if (kind >= 5 && kind <= 8 && !other) {
     // Nothing to slide out: the new screen simply stands in place.
@@ -231,10 +238,10 @@ void ScreenManager::StartTransition(Screen* newScreen, CGUIObject* other, int32_
     return;
   }
   switch (kind) {
-    case 1: sx = -w; ex = 0; break;
-    case 2: sx = sw; ex = sw - w; break;
-    case 3: sy = -h; ey = 0; break;
-    case 4: sy = sh; ey = sh - h; break;
+    case 1: sx = -w; ex = hx; sy = ey = hy; break;
+    case 2: sx = sw; ex = sw - w; sy = ey = hy; break;
+    case 3: sy = -h; ey = hy; sx = ex = hx; break;
+    case 4: sy = sh; ey = sh - h; sx = ex = hx; break;
     case 5: moved = other; incoming->SetRelXPos(sw - w); sx = x0; ex = -w0; break;
     case 6: moved = other; sx = sw - w0; ex = w; break;
     case 7: moved = other; incoming->SetRelYPos(sh - h); sx = ex = x0; ey = -std::max(h, h0); break;
@@ -300,13 +307,13 @@ void ScreenManager::FinishScreenChange(bool withoutScripts) {
   if (kind >= 9 && kind <= 12 && m_pushContainer) {
     if (m_previous) AddObject(m_previous->GetComposite());
     AddObject(m_current->GetComposite());
-    m_current->GetComposite()->SetRelXYPos(0, 0);
+    PutHome(*m_current);
     delete m_pushContainer;
     m_pushContainer = nullptr;
   }
-  if (m_previous) m_previous->GetComposite()->SetRelXYPos(0, 0);
+  if (m_previous) PutHome(*m_previous);
   m_previous = nullptr;
-  m_current->GetComposite()->SetRelXYPos(0, 0);
+  PutHome(*m_current);
   if (ScreenContainer* shown = AsContainer(m_current)) {
     shown->ArmInactivityTimeout();
     shown->ArmSecondTimeout();
@@ -400,8 +407,9 @@ std::vector<uint16_t> ScreenManager::GetRecentScreens(std::size_t max) const {
 }
 
 eC_Bool ScreenManager::DoDraw() {
-  // Before the first screen the window keeps the project's background.
-  if (m_current) DrawFilledRect(0xFFFFFFFF);
+  // White under the screens, and wherever no screen is shown (none yet,
+  // or the one asked for could not be loaded).
+  DrawFilledRect(0xFFFFFFFF);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "controls/keyboards/ValueKeyboardTarget.h"
 #include "controls/keyboards/PopupContainer.h"
 #include "controls/keyboards/PopupOverlays.h"
+#include "controls/windows/HelpScreen.h"
 #include "project/format/DisplayableValue.h"
 #include "screen/ScreenManager.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -336,10 +337,28 @@ void ScreenManager::ShowHelpScreenById(uint16_t id, uint32_t ownerId) {
   LoadHelpScreen(id, ownerId);
 }
 
+namespace {
+
+// A help control without information (its message has been raised) shows
+// nothing, and nothing on it closes the help: the pop-up is not kept.
+bool HasEmptyHelpControl(CGUICompositeObject& screen) {
+  for (unsigned i = 0; i < screen.GetNumberOfChildren(); ++i)
+    if (const auto* help = dynamic_cast<const KPN::Controls::HelpScreen*>(screen.GetChild(i)))
+      if (help->IsInvalid()) return true;
+  return false;
+}
+
+}  // namespace
+
 void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
   CloseHelpScreen();
   // Help screens are the screens of kind 33.
   m_helpScreen = m_resources.LoadScreenWithParent(id, this, 33);
+  if (m_helpScreen && HasEmptyHelpControl(*m_helpScreen->GetComposite())) {
+    RemoveObject(m_helpScreen->GetComposite());
+    delete m_helpScreen;
+    m_helpScreen = nullptr;
+  }
   if (m_helpScreen) {
     m_helpOwner = ownerId;
     CGUICompositeObject* composite = m_helpScreen->GetComposite();

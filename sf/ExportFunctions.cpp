@@ -90,6 +90,14 @@ std::string ScreenshotName(const CalendarDate& date, int hour, int minute, int s
            TwoDigits(hour) + "." + TwoDigits(minute) + "." + TwoDigits(second) + ".bmp";
 }
 
+std::string ScreenshotNameNow()
+{
+    // The clock is read once, before any of its fields is used.
+    SYSTEMTIME now{};
+    const CalendarDate today = Today(now);
+    return ScreenshotName(today, now.wHour, now.wMinute, now.wSecond);
+}
+
 std::string ScreenshotNameFromText(const std::string& text)
 {
     std::string name;
@@ -170,8 +178,7 @@ bool SaveAsBMP::operator()(std::uint16_t id, const Param& first, const Param&, B
         }
         name = ScreenshotNameFromText(tagText);
     } else {
-        SYSTEMTIME now{};
-        name = ScreenshotName(Today(now), now.wHour, now.wMinute, now.wSecond);
+        name = ScreenshotNameNow();
     }
     const std::string path = InDataDirectory(name, text);
     const std::uint32_t width = static_cast<std::uint32_t>(eC_ToInt(manager->GetWidth()));

@@ -22,6 +22,8 @@ std::string HistoryExportName(std::uint16_t id, const std::string& name, const C
 
 // "Screenshot_dd.MM.yyyy_HH.mm.ss.bmp".
 std::string ScreenshotName(const CalendarDate& date, int hour, int minute, int second);
+// The name for a screenshot taken now, by the local clock.
+std::string ScreenshotNameNow();
 // A name from a tag: lower case, ending in ".bmp".
 std::string ScreenshotNameFromText(const std::string& text);
 

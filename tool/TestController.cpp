@@ -11,6 +11,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
@@ -210,8 +212,14 @@ void TestController::ShowReport()
 bool TestController::SaveOutput()
 {
     const std::string path = GetOutputPath();
+    errno = 0;
     if (!ResultReport::SaveOutput(path, output_)) {
-        KPN_LOG(kq::Logger::Log::Error, "TagProbe") << "Saving the output to " << path << " failed\n";
+        // The operator must not believe it saved: the box names the file and why.
+        const int error = errno;
+        const std::string text = "Saving the output to " + path + " failed: " +
+                                 (error != 0 ? std::strerror(error) : "the file could not be written");
+        KPN_LOG(kq::Logger::Log::Error, "TagProbe") << text << "\n";
+        KPN::Utility::ShowMessageBox("TagProbe", text.c_str(), KPN::Utility::System::MT::IconError);
         return false;
     }
     KPN::Utility::ShowMessageBox("TagProbe", ("Output saved to " + path).c_str(),

@@ -449,6 +449,11 @@ void GraphBlock::Run()
 
 void GraphBlock::Sample()
 {
+    // A tag that the PLC has not delivered yet holds no value of its own:
+    // its 0 would be recorded and archived as a dip. No sample until every
+    // tag of the block has had one.
+    for (const auto& s : live_)
+        if (!s->HasHadValue()) return;
     const Clock& clock = env_.GetClock();
     lastSampleTick_ = clock.ticks();
     sampled_ = true;

@@ -1,5 +1,6 @@
 #include "trend/TagSeries.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/Value.h"
 #include "trend/GraphBlock.h"
 #include "trend/GraphSharedMemory.h"
@@ -38,6 +39,19 @@ TagSeries::TagSeries(GraphBlock& block, std::uint32_t capacity, bool viewer, std
     : GraphDataSeries(capacity, block, viewer), tagId_(tagId), nameId_(nameId), value_(value)
 {
     InitializeCriticalSection(&lock_);
+    const DataModel::DataAbs* data = value_.GetData();
+    valued_ = !data || value_.GetCommunicationIndex() == Value::NoCommunication || value_.IsInternal() ||
+              value_.IsSystemValue();
+    if (data) storesAtStart_ = data->GetReadStamp();
+}
+
+bool TagSeries::HasHadValue() const
+{
+    // Every store of the datum, from the PLC or the runtime, moves its
+    // stamp; the stamp wraps only after many thousands of stores, far more
+    // than happen between two samples.
+    if (!valued_) valued_ = value_.GetData()->GetReadStamp() != storesAtStart_;
+    return valued_;
 }
 
 TagSeries::~TagSeries() { DeleteCriticalSection(&lock_); }

@@ -68,6 +68,10 @@ public:
     std::uint32_t GetNameReference() const override { return nameId_; }
     void SetSlotValue(std::uint32_t slot, double x);
     void SampleInto(std::uint32_t slot);
+    // Whether the tag has had a value since the series was made: a tag of
+    // a communication only once something was stored into it (its first
+    // read from the PLC, or a write), other tags always. Once true, stays.
+    bool HasHadValue() const;
     double GetSlotValue(std::uint32_t slot) const;
     Value* GetValueObject() const { return &value_; }
     std::uint32_t GetTagId() const { return tagId_; }
@@ -87,6 +91,10 @@ private:
     std::uint32_t tagId_;
     std::uint32_t nameId_;
     Value& value_;
+    // The tag's store count when the series was made, and whether it has
+    // moved since.
+    std::uint32_t storesAtStart_ = 0;
+    mutable bool valued_ = false;
     mutable CRITICAL_SECTION lock_;
     SharedColumnAbs* column_ = nullptr;           // live
     std::vector<unsigned char> buffer_;           // viewer

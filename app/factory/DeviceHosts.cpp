@@ -1,6 +1,10 @@
 #include "app/factory/DeviceHosts.h"
 
 #include "alarm/ServiceAbs.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/params/ParameterList.h"
+#include "project/format/DisplayableValue.h"
+#include "screen/ScreenManager.h"
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
 #include "render/GLReadCommand.h"
@@ -98,6 +102,37 @@ void PrinterHost::GetHistory(std::vector<KPN::Print::HistoryLine>& lines) {
         return true;
     }, kGuiWaitMs);
     if (done) lines.swap(*copied);
+}
+
+bool PrinterHost::GetParameterList(int32_t listId, KPN::Print::ParameterListData& data,
+                                   std::vector<KPN::Print::ParameterRow>& rows) {
+    ScreenManager* screens = ScreenManager::Instance();
+    auto* screen = screens ? dynamic_cast<KPN::Controls::ScreenContainer*>(screens->GetCurrentScreen()) : nullptr;
+    auto* list = screen ? dynamic_cast<KPN::Controls::ParameterList*>(screen->FindParameterList(listId)) : nullptr;
+    if (!list) return false;
+    data = KPN::Print::ParameterListData();
+    data.totalWidth = static_cast<uint32_t>(eC_ToInt(list->GetWidth()));
+    for (int i = 0; i < 4; ++i) {
+        const KPN::Controls::ParameterList::Column& column = list->GetColumn(i);
+        if (list->IsColumnShown(i) && column.xEnd > column.xStart)
+            data.columnWidth[i] = static_cast<uint32_t>(eC_ToInt(column.xEnd - column.xStart)) + 1;
+    }
+    data.idFormat = list->GetIdMask();
+    // The values as the list shows them, with their unit where it does.
+    data.showUnit = false;
+    rows.clear();
+    KPN::Controls::ParameterListData& entries = list->GetData();
+    const uint32_t id = list->GetListId();
+    for (uint32_t row = 0; row < entries.GetRowCount(id); ++row) {
+        KPN::Controls::ParameterEntry* entry = entries.GetEntry(id, row);
+        if (!entry) continue;
+        DisplayableValue* formatter =
+            list->ShowsValueWithUnit() ? entry->formatterWithUnit.get() : entry->formatter.get();
+        std::string value;
+        if (formatter) formatter->GetDisplayText(value);
+        rows.push_back({entry->IsVisible(), entry->id, entries.GetDescription(*entry), value, std::string()});
+    }
+    return true;
 }
 
 uint32_t PrinterHost::GetAverageTextLength() {

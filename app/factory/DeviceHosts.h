@@ -24,9 +24,8 @@ public:
     bool ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) override;
     bool RenderReportPage(uint16_t, uint32_t, uint32_t&, uint32_t&, std::vector<uint8_t>&) override { return false; }
     void GetHistory(std::vector<KPN::Print::HistoryLine>& lines) override;
-    bool GetParameterList(int32_t, KPN::Print::ParameterListData&, std::vector<KPN::Print::ParameterRow>&) override {
-        return false;
-    }
+    bool GetParameterList(int32_t listId, KPN::Print::ParameterListData& data,
+                          std::vector<KPN::Print::ParameterRow>& rows) override;
     std::string GetProjectName() override;
     std::string GetPrintFontPath() override;
     uint32_t GetAverageTextLength() override;

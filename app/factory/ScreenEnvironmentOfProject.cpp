@@ -76,10 +76,7 @@ void ScreenEnvironmentOfProject::UnlockInput() {
     if (Ux::InputLock* lock = TheInputLock()) lock->Unlock();
 }
 
-std::string ScreenEnvironmentOfProject::GetPrefetchFilePath() const {
-    std::string dir;
-    return project_.GetMgfDirectory(dir) + PrefetchFileName();
-}
+std::string ScreenEnvironmentOfProject::GetPrefetchFilePath() const { return project_.GetSpfFilePath(); }
 
 bool ScreenEnvironmentOfProject::GetPrefetchIndex(uint16_t screenId, uint16_t& count, uint32_t& offset) const {
     return project_.GetScreenTable().GetResourceList(screenId, count, offset) && count != 0;

@@ -19,7 +19,6 @@ namespace Factory {
 
 class ScreenEnvironmentOfProject : public ScreenManagerEnvironmentAbs, public KPN::DeSer::ScreenEnvironmentAbs {
 public:
-    static const char* PrefetchFileName() { return "screens.spf"; }
     // Transitions animate over this time unless the project says otherwise.
     static constexpr uint32_t kTransitionMs = 300;
 

@@ -62,6 +62,12 @@ void FrameLayer::DrawSeparator(const eC_Value& x, const eC_Value& top, const eC_
   DrawRenderer::DrawLine(x + one, top, x + one, bottom, ApplyLayerAlpha(m_style.edgeLight), one);
 }
 
+void FrameLayer::DrawPressedSeparator(const eC_Value& x, const eC_Value& top, const eC_Value& bottom) {
+  const eC_Value one = eC_FromInt(1);
+  DrawRenderer::DrawLine(x, top, x, bottom, ApplyLayerAlpha(m_style.edgeLight), one);
+  DrawRenderer::DrawLine(x + one, top, x + one, bottom, ApplyLayerAlpha(m_style.edgeDark), one);
+}
+
 // ---- 3D frame ----
 
 FrameLayer3D::FrameLayer3D(Control* owner, const TableColors& settings, uint8_t option, bool noFrame)

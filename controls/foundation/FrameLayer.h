@@ -43,6 +43,7 @@ class FrameLayer : public Layer {
   void DrawMiddle(const eC_Value* xs, const eC_Value* ys) override;
   void DrawBottomEdge(const eC_Value* xs, const eC_Value* ys) override;
   void DrawSeparator(const eC_Value& x, const eC_Value& top, const eC_Value& bottom) override;
+  void DrawPressedSeparator(const eC_Value& x, const eC_Value& top, const eC_Value& bottom) override;
 
   const FrameLayerStyle& GetStyle() const { return m_style; }
   uint8_t GetOption() const { return m_option; }

@@ -82,6 +82,10 @@ class Layer : public UpdateObserver, public CGUIAnimatable {
   virtual void DrawBottomEdge(const eC_Value* xs, const eC_Value* ys) { (void)xs, (void)ys; }
   virtual eC_Value GetBorderWidth() const { return 0; }
   virtual void DrawSeparator(const eC_Value& x, const eC_Value& top, const eC_Value& bottom);
+  // The separator of a pressed face: sunken where the normal one is raised.
+  virtual void DrawPressedSeparator(const eC_Value& x, const eC_Value& top, const eC_Value& bottom) {
+    DrawSeparator(x, top, bottom);
+  }
 
   // UpdateObserver: layers that watch tags override it.
   void OnTagChanged(DataModel::DataAbs* data) override { (void)data; }

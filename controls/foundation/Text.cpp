@@ -237,9 +237,11 @@ void Text::Measure(const eC_String& text, eC_Value& width, eC_Value& height) con
 }
 
 void Text::UpdateLayout() {
-  ComputeBox();
+  // The text's place in its owner: the box it was given (or the owner's
+  // own rectangle) less the margins.
+  const CGUIRect box = ComputeBox();
   if (!m_overflowPlacement) {
-    Store(m_hMargin, m_vMargin, m_availableWidth, m_availableHeight);
+    Store(box.GetX1(), box.GetY1(), m_availableWidth, m_availableHeight);
     return;
   }
   eC_Value textWidth = 0, textHeight = 0;
@@ -247,9 +249,9 @@ void Text::UpdateLayout() {
 
   // A text larger than its box overflows it by its alignment: centred ones
   // on both sides, right or bottom aligned ones to the left or top.
-  eC_Value x = m_hMargin, width = m_availableWidth;
+  eC_Value x = box.GetX1(), width = m_availableWidth;
   Overflow(textWidth, m_availableWidth, m_placementFlags & kHCentred, m_placementFlags & kRight, x, width);
-  eC_Value y = m_vMargin, height = m_availableHeight;
+  eC_Value y = box.GetY1(), height = m_availableHeight;
   Overflow(textHeight, m_availableHeight, m_placementFlags & kVCentred, m_placementFlags & kBottom, y, height);
   Store(x, y, width, height);
 }

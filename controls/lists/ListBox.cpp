@@ -346,8 +346,20 @@ void ListBox::DrawFace() {
     m_rowTexts.Restart();
     m_rowTexts.Draw(m_face->TextArea(face), GetEntryText(m_helper->GetSelectedIndex()), style, ink);
   }
-  DrawLayers();
-  m_face->DrawArrow(face, ink);
+  const bool pressed = IsFacePressed();
+  if (pressed)
+    DrawRenderer::DrawFrame(face, 2);
+  else
+    DrawLayers();
+  m_face->DrawArrow(face, ink, pressed ? GetFrameLayer() : nullptr);
+}
+
+bool ListBox::IsFacePressed() const { return m_dropDown && m_facePressed && m_face && m_face->GetFrameKind() == 0; }
+
+void ListBox::SetFacePressed(bool pressed) {
+  if (m_facePressed == pressed) return;
+  m_facePressed = pressed;
+  InvalidateArea();
 }
 
 const std::string& ListBox::GetEntryText(int32_t index) const {
@@ -474,7 +486,10 @@ eC_Bool ListBox::DoDraw() {
 bool ListBox::Touchable() const { return m_helper && !IsDisabled() && !m_dropDown; }
 
 eC_Bool ListBox::DoButtonDown(const eC_Value& x, const eC_Value& y) {
-  if (m_dropDown) return true;
+  if (m_dropDown) {
+    if (!IsDisabled()) SetFacePressed(true);
+    return true;
+  }
   if (Touchable()) m_helper->DoButtonDown(x, y);
   return Touchable();
 }
@@ -489,6 +504,7 @@ eC_Bool ListBox::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Value& x, 
 eC_Bool ListBox::DoClick(const eC_Value& x, const eC_Value& y) {
   if (m_dropDown) {
     // The face: opens or closes the list.
+    SetFacePressed(false);
     ToggleDropDown();
     BringDropDownToFront();
     return true;
@@ -501,6 +517,8 @@ eC_Bool ListBox::DoClick(const eC_Value& x, const eC_Value& y) {
 }
 
 eC_Bool ListBox::DoButtonUp(const eC_Value& x, const eC_Value& y) {
+  // A finger that leaves the face lets it go without opening the list.
+  if (m_dropDown) SetFacePressed(false);
   return Touchable() && m_helper->DoButtonUp(x, y);
 }
 

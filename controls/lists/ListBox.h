@@ -100,6 +100,9 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   bool IsNoSpace() const { return m_noSpace; }
   int32_t GetDropDownRows() const { return m_dropDownRows; }
   const ListBoxDropDownButton* GetFace() const { return m_face.get(); }
+  // The face shows its pressed look (a sunken frame, the pressed separator)
+  // while a finger is down on it; only faces of frame kind 0 have one.
+  bool IsFacePressed() const;
   // Images for the face, closed and open (content type 5: the four
   // appearance records of the item; the face shows images only when both
   // of its own are there).
@@ -131,6 +134,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   // nowhere (keepOnFailure: the last placement then stays).
   bool PlaceDropDown(bool keepOnFailure);
   void DrawFace();
+  void SetFacePressed(bool pressed);
   bool Touchable() const;
 
   ListBoxRecord m_record;
@@ -148,6 +152,7 @@ class ListBox : public ScreenControl, public CGUIAnimatable {
   RowTextPool m_rowTexts;
   std::vector<FrameProperties> m_appearances;
   bool m_dropDown = false, m_open = false, m_noSpace = false;
+  bool m_facePressed = false;
   int32_t m_dropDownRows = 0;
   int32_t m_screenWidth = 0, m_screenHeight = 0;
   eC_Value m_listFrameWidth = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/foundation/Layer.h"
 #include "controls/lists/ListBox.h"
 #include "render/DrawRenderer.h"
 
@@ -34,7 +35,8 @@ bool DropDownPlacement::Place() {
 }
 
 ListBoxDropDownButton::ListBoxDropDownButton(uint8_t frameKind, eC_Value frameWidth, bool noArrow)
-    : m_frameWidth(frameWidth), m_arrowArea(ArrowAreaWidth(frameKind, frameWidth)), m_noArrow(noArrow) {
+    : m_frameWidth(frameWidth), m_arrowArea(ArrowAreaWidth(frameKind, frameWidth)), m_noArrow(noArrow),
+      m_frameKind(frameKind) {
   m_textRightMargin = noArrow ? 0 : m_arrowArea;
 }
 
@@ -49,7 +51,7 @@ CGUIRect ListBoxDropDownButton::TextArea(const CGUIRect& face) const {
                   std::max(face.GetY1(), face.GetY2() - m_frameWidth));
 }
 
-void ListBoxDropDownButton::DrawArrow(const CGUIRect& face, uint32_t colour) const {
+void ListBoxDropDownButton::DrawArrow(const CGUIRect& face, uint32_t colour, Layer* pressedFrame) const {
   if (m_noArrow) return;
   // A small downward triangle in the middle of the arrow area, drawn one
   // pixel row at a time (9, 7, 5, 3, 1 pixels wide).
@@ -62,7 +64,10 @@ void ListBoxDropDownButton::DrawArrow(const CGUIRect& face, uint32_t colour) con
   }
   // The separator between the text and the arrow area.
   const eC_Value x = face.GetX2() - m_arrowArea - m_frameWidth;
-  DrawRenderer::FillRect(x, face.GetY1(), x + eC_FromInt(1), face.GetY2(), colour);
+  if (pressedFrame)
+    pressedFrame->DrawPressedSeparator(x, face.GetY1(), face.GetY2());
+  else
+    DrawRenderer::FillRect(x, face.GetY1(), x + eC_FromInt(1), face.GetY2(), colour);
 }
 
 ListBoxDropDownList::ListBoxDropDownList(ListBox& box) : CGUIObject(nullptr, 0, 0, 0, 0), m_box(&box) {}

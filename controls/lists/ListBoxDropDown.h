@@ -13,6 +13,7 @@
 namespace KPN {
 namespace Controls {
 
+class Layer;
 class ListBox;
 
 // Where an open drop-down list goes: starts as the face's rectangle within
@@ -44,14 +45,18 @@ class ListBoxDropDownButton {
   bool HasArrow() const { return !m_noArrow; }
   // The text's area within the face (absolute).
   CGUIRect TextArea(const CGUIRect& face) const;
-  // Fills the arrow and draws the separator left of the arrow area.
-  void DrawArrow(const CGUIRect& face, uint32_t colour) const;
+  // Fills the arrow and draws the separator left of the arrow area; while
+  // the face is pressed the frame layer given draws it pressed.
+  void DrawArrow(const CGUIRect& face, uint32_t colour, Layer* pressedFrame = nullptr) const;
+  // The item's frame kind: only kind 0 shows the pressed look.
+  uint8_t GetFrameKind() const { return m_frameKind; }
 
  private:
   eC_Value m_frameWidth;
   eC_Value m_textRightMargin;
   eC_Value m_arrowArea;
   bool m_noArrow;
+  uint8_t m_frameKind;
 };
 
 // The open list: a kit object of the screen, above everything else.

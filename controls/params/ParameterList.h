@@ -83,6 +83,7 @@ class ParameterList : public ScreenControl, public CGUIAnimatable, public Keyboa
   const Column& GetColumn(int column) const { return m_columns[column]; }
   int GetLastColumn() const { return m_lastColumn; }
   const std::string& GetIdMask() const { return m_idMask; }
+  bool ShowsValueWithUnit() const { return m_valueWithUnit; }
   eC_Value GetRowHeight() const { return m_rowHeight; }
   ParameterEntry* GetSelectedEntry() const;
   ParameterEntry* GetEditedEntry() const { return m_edited; }

@@ -25,6 +25,10 @@ class ScrollableScreen : public Screen {
   bool RemoveObject(CGUIObject* object) override;
   void BringToFront(CGUIObject* child) override;
 
+  // The view fills the display; the content keeps the record's offset.
+  eC_Value GetHomeX() const override { return 0; }
+  eC_Value GetHomeY() const override { return 0; }
+
   TouchScrollView* GetScrollView() const { return m_view; }
   CGUICompositeObject* GetContent() const { return m_content; }
 

@@ -1,5 +1,9 @@
 #include "platform/guikit/CGUIMultiLineEdit.h"
 
+#include <SDL2/SDL_keycode.h>
+
+#include <algorithm>
+
 CGUIMultiLineEdit::CGUIMultiLineEdit(CGUICompositeObject* parent, const eC_Value& x, const eC_Value& y,
                                      const eC_Value& width, const eC_Value& height, const eC_String& text,
                                      ObjectHandle_t id)
@@ -9,12 +13,13 @@ CGUIMultiLineEdit::CGUIMultiLineEdit(CGUICompositeObject* parent, const eC_Value
 }
 
 void CGUIMultiLineEdit::SetEditable(bool on) {
+    // A read-only text still takes the focus: its keys scroll it.
     m_editable = on;
-    SetFocussable(on);
 }
 
-eC_Value CGUIMultiLineEdit::MaxScroll() const {
-    eC_Value content = m_text.GetLineHeight() * static_cast<eC_Value>(m_text.GetLines().size()) + eC_FromInt(4);
+int64_t CGUIMultiLineEdit::MaxScroll() const {
+    const int64_t content =
+        int64_t(m_text.GetLineHeight()) * static_cast<int64_t>(m_text.GetLines().size()) + eC_FromInt(4);
     return content > GetHeight() ? content - GetHeight() : 0;
 }
 
@@ -42,15 +47,35 @@ eC_Bool CGUIMultiLineEdit::DoDraw() {
 
 eC_Bool CGUIMultiLineEdit::DoButtonDown(const eC_Value&, const eC_Value&) { return true; }
 
-eC_Bool CGUIMultiLineEdit::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Value&, const eC_Value&) {
-    eC_Value scroll = m_scroll - dy;
-    if (scroll > MaxScroll()) scroll = MaxScroll();
-    if (scroll < 0) scroll = 0;
-    if (scroll != m_scroll) {
-        m_scroll = scroll;
+void CGUIMultiLineEdit::ScrollTo(int64_t position) {
+    const int64_t most = MaxScroll();
+    if (position > most) position = most;
+    if (position < 0) position = 0;
+    if (position != m_scroll) {
+        m_scroll = position;
         InvalidateArea();
     }
+}
+
+eC_Bool CGUIMultiLineEdit::DoDrag(const eC_Value&, const eC_Value& dy, const eC_Value&, const eC_Value&) {
+    ScrollTo(m_scroll - dy);
     return true;
+}
+
+eC_Bool CGUIMultiLineEdit::DoKeyDown(int key, uint32_t) {
+    // A page is the visible height less one line, so that a line of the
+    // previous page stays in view.
+    const int64_t line = m_text.GetLineHeight();
+    const int64_t page = std::max<int64_t>(line, int64_t(GetHeight()) - line);
+    switch (key) {
+    case SDLK_UP: ScrollTo(m_scroll - line); return true;
+    case SDLK_DOWN: ScrollTo(m_scroll + line); return true;
+    case SDLK_PAGEUP: ScrollTo(m_scroll - page); return true;
+    case SDLK_PAGEDOWN: ScrollTo(m_scroll + page); return true;
+    case SDLK_HOME: ScrollTo(0); return true;
+    case SDLK_END: ScrollTo(MaxScroll()); return true;
+    default: return false;
+    }
 }
 
 eC_Bool CGUIMultiLineEdit::DoChar(char32_t character) {

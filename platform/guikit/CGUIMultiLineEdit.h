@@ -1,5 +1,7 @@
 // A text area over several lines with word wrap; editable or read-only,
-// scrolled by dragging. Appending keeps the newest line in view.
+// scrolled by dragging and, once it has the focus (a touch gives it, also
+// when read-only), by the keys Up, Down, Page Up, Page Down, Home and End.
+// Appending keeps the newest line in view.
 #pragma once
 
 #include "platform/guikit/CGUIEditableText.h"
@@ -14,6 +16,7 @@ public:
     eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& absX, const eC_Value& absY) override;
     eC_Bool DoButtonDown(const eC_Value& absX, const eC_Value& absY) override;
     eC_Bool DoChar(char32_t character) override;
+    eC_Bool DoKeyDown(int key, uint32_t modifiers) override;
 
     void SetText(const eC_String& text);
     void AppendText(const eC_String& text);
@@ -22,13 +25,16 @@ public:
     bool IsWordWrapEnabled() const { return m_text.IsWordWrap(); }
     void SetEditable(bool on);
     bool IsEditable() const { return m_editable; }
-    eC_Value GetScrollPos() const { return m_scroll; }
+    // 16.16 in 64 bits: a list of many lines is higher than 32767 pixels.
+    int64_t GetScrollPos() const { return m_scroll; }
     void ScrollToEnd();
 
 private:
-    eC_Value MaxScroll() const;
+    int64_t MaxScroll() const;
+    // Scrolls to the position, kept within the text; redraws when it moved.
+    void ScrollTo(int64_t position);
 
     CGUIEditableText m_text;
     bool m_editable = true;
-    eC_Value m_scroll = 0;
+    int64_t m_scroll = 0;
 };

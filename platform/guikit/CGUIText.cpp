@@ -57,26 +57,32 @@ std::vector<eC_String> CGUIText::GetLines() const {
     return fonts->WrapText(m_text, m_owner->GetWidth() - 2 * m_relX, m_wordWrap);
 }
 
-void CGUIText::DoDraw(TextState_t state, const eC_Value& scrollY) {
+void CGUIText::DoDraw(TextState_t state, int64_t scrollY) {
     CFntWrap* fonts = CFntWrap::Instance();
     if (!fonts || !m_owner || m_text.IsEmpty()) return;
     fonts->SetFont(m_font);
     const CGUIRect area = m_owner->GetAbsRect();
     const std::vector<eC_String> lines = GetLines();
-    const eC_Value lineHeight = fonts->GetLineHeight();
-    const eC_Value total = lineHeight * static_cast<eC_Value>(lines.size());
-    eC_Value y = area.GetY1() + m_relY;
+    const int64_t lineHeight = fonts->GetLineHeight();
+    // Positions in 64 bits: from about 32768 pixels down a 16.16 value
+    // wraps, and far lines would land on the visible ones.
+    const int64_t total = lineHeight * static_cast<int64_t>(lines.size());
+    int64_t y = int64_t(area.GetY1()) + m_relY;
     if (m_vAlign == ALIGN_VCENTER) y = area.GetY1() + (area.GetHeight() - total) / 2;
-    else if (m_vAlign == ALIGN_BOTTOM) y = area.GetY2() - m_relY - total;
+    else if (m_vAlign == ALIGN_BOTTOM) y = int64_t(area.GetY2()) - m_relY - total;
     y -= scrollY;
-    for (const eC_String& line : lines) {
-        if (y + lineHeight >= area.GetY1() && y <= area.GetY2()) {
-            eC_Value width = fonts->GetTextWidth(line);
-            eC_Value x = area.GetX1() + m_relX;
-            if (m_hAlign == ALIGN_HCENTER) x = area.GetX1() + (area.GetWidth() - width) / 2;
-            else if (m_hAlign == ALIGN_RIGHT) x = area.GetX2() - m_relX - width;
-            fonts->Text(x, y, line, m_colors[state]);
-        }
-        y += lineHeight;
+    // The lines above the area are skipped without a look.
+    std::size_t first = 0;
+    if (lineHeight > 0 && y + lineHeight < area.GetY1())
+        first = static_cast<std::size_t>((int64_t(area.GetY1()) - y - lineHeight) / lineHeight);
+    y += lineHeight * static_cast<int64_t>(first);
+    for (std::size_t i = first; i < lines.size() && y <= area.GetY2(); ++i, y += lineHeight) {
+        if (y + lineHeight < area.GetY1()) continue;
+        const eC_String& line = lines[i];
+        const eC_Value width = fonts->GetTextWidth(line);
+        eC_Value x = area.GetX1() + m_relX;
+        if (m_hAlign == ALIGN_HCENTER) x = area.GetX1() + (area.GetWidth() - width) / 2;
+        else if (m_hAlign == ALIGN_RIGHT) x = area.GetX2() - m_relX - width;
+        fonts->Text(x, static_cast<eC_Value>(y), line, m_colors[state]);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/guikit/CGUIRect.h"
 #include "platform/guikit/eC_String.h"
 
+#include <cstdint>
 #include <vector>
 
 class CGUIObject;
@@ -37,8 +38,9 @@ public:
     std::vector<eC_String> GetLines() const;
     eC_Value GetLineHeight() const;
 
-    // Draws in the owner's absolute rectangle, lines first offset by scrollY.
-    virtual void DoDraw(TextState_t state, const eC_Value& scrollY = 0);
+    // Draws in the owner's absolute rectangle, lines first offset by scrollY
+    // (16.16 in 64 bits: a long text is higher than 16.16 can say).
+    virtual void DoDraw(TextState_t state, int64_t scrollY = 0);
 
 protected:
     CGUIObject* m_owner;

@@ -5,6 +5,7 @@
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/eC_String.h"
+#include "platform/wince/MessageBox.h"
 #include "platform/wince/MessageQueue.h"
 #include "platform/wince/Window.h"
 
@@ -61,6 +62,7 @@ bool GUIDisplay::Open() {
     }
     m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     m_open = true;
+    m_thread = std::this_thread::get_id();
     if (m_driver == "x11" || m_driver == "wayland") {
         // These drivers block on their display connection, so the GUI thread
         // sleeps until input comes or another thread posts to it; polling
@@ -75,6 +77,7 @@ bool GUIDisplay::Open() {
         // are taken whenever the thread wakes.
         wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, INFINITE);
     }
+    wince::SetModalBoxClosedHook([] { GUIDisplay::Instance().DropPendingInput(); });
     return true;
 }
 
@@ -242,6 +245,15 @@ bool GUIDisplay::EndPanGesture() {
     const bool posted = PostGesture(m_panWindow, end);
     m_panWindow = nullptr;
     return posted;
+}
+
+void GUIDisplay::DropPendingInput() {
+    // Only the GUI thread reads the display; a box of another thread was no
+    // box over the windows.
+    if (!m_open || std::this_thread::get_id() != m_thread) return;
+    SDL_PumpEvents();
+    // Keys, text, mouse, touch and gestures; window events stay.
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
 }
 
 void GUIDisplay::Pump() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 struct SDL_Window;
 union SDL_Event;
@@ -36,6 +37,9 @@ public:
 
     // Turns pending display input into posted messages.
     void Pump();
+    // On the GUI thread: drops the display input that is still waiting
+    // (after a modal box, which had the input meanwhile).
+    void DropPendingInput();
     // Blocks until display input comes (and turns it into a message), the
     // wake below or the time passes; false without a window to wait on.
     bool WaitForInput(DWORD milliseconds);
@@ -58,6 +62,7 @@ private:
     bool m_leftDown = false;
     bool m_rightDown = false;
     std::string m_driver;
+    std::thread::id m_thread;
     uint32_t m_wakeEvent = 0;
     mutable std::mutex m_lock;
     std::map<HWND, SDL_Window*> m_windows;

@@ -23,14 +23,19 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, mode_
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   // The new file must be on storage before its name replaces the old one.
   const bool ok = done == text.size() && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  int error = ok ? 0 : errno;
   ::close(fd);
-  if (!ok || ::rename(name.data(), path.c_str()) != 0) {
+  if (ok && ::rename(name.data(), path.c_str()) != 0) error = errno;
+  if (!ok || error != 0) {
     ::unlink(name.data());
+    // The caller may tell why it failed.
+    errno = error;
     return false;
   }
   return true;

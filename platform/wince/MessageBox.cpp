@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,56 @@ ShowSimpleMessageBoxFn LoadSdlMessageBox() {
   return show;
 }
 
+std::mutex g_hookLock;
+std::function<void()> g_closedHook;
+
+void RunClosedHook() {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> guard(g_hookLock);
+    hook = g_closedHook;
+  }
+  if (hook) hook();
+}
+
+// The width of the X screen in pixels, 0 when there is none to ask.
+typedef void* (*XOpenDisplayFn)(const char*);
+typedef int (*XCloseDisplayFn)(void*);
+typedef int (*XDefaultScreenFn)(void*);
+typedef int (*XDisplayWidthFn)(void*, int);
+
+int ScreenWidth() {
+  static std::once_flag once;
+  static void* x11 = nullptr;
+  std::call_once(once, [] { x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL); });
+  if (!x11) return 0;
+  const auto open = reinterpret_cast<XOpenDisplayFn>(dlsym(x11, "XOpenDisplay"));
+  const auto close = reinterpret_cast<XCloseDisplayFn>(dlsym(x11, "XCloseDisplay"));
+  const auto screen = reinterpret_cast<XDefaultScreenFn>(dlsym(x11, "XDefaultScreen"));
+  const auto width = reinterpret_cast<XDisplayWidthFn>(dlsym(x11, "XDisplayWidth"));
+  if (!open || !close || !screen || !width) return 0;
+  void* display = open(nullptr);
+  if (!display) return 0;
+  const int pixels = width(display, screen(display));
+  close(display);
+  return pixels;
+}
+
+// The box's font draws few characters wider than this; the box adds its
+// margins on both sides.
+constexpr int kWidestCharacter = 9;
+constexpr int kBoxMargins = 40;
+// Without a screen to ask: the standard panel.
+constexpr int kStandardWidth = 800;
+
+std::size_t CharactersPerLine() {
+  int width = ScreenWidth();
+  if (width <= 0) width = kStandardWidth;
+  return static_cast<std::size_t>(std::max(20, (width - kBoxMargins) / kWidestCharacter));
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 bool NonEmpty(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
@@ -50,15 +101,68 @@ bool HasDisplay() {
   return NonEmpty("DISPLAY") || NonEmpty("WAYLAND_DISPLAY");
 }
 
+std::string WrapMessageText(const std::string& text, std::size_t maxCharacters) {
+  if (maxCharacters == 0) return text;
+  std::string out;
+  std::size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    std::size_t lineEnd = text.find('\n', lineStart);
+    if (lineEnd == std::string::npos) lineEnd = text.size();
+    // One line of the text, cut where it grows too long.
+    std::size_t start = lineStart;
+    while (true) {
+      std::size_t count = 0, at = start, blank = std::string::npos;
+      while (at < lineEnd && count < maxCharacters) {
+        if (text[at] == ' ') blank = at;
+        ++at;
+        while (at < lineEnd && IsContinuation(text[at])) ++at;
+        ++count;
+      }
+      if (at >= lineEnd) {
+        out.append(text, start, lineEnd - start);
+        break;
+      }
+      // The line goes on: break at its last blank, or inside a word that
+      // has none.
+      if (at < lineEnd && text[at] == ' ') blank = at;
+      const std::size_t cut = blank != std::string::npos && blank > start ? blank : at;
+      std::size_t end = cut;
+      while (end > start && text[end - 1] == ' ') --end;
+      out.append(text, start, end - start);
+      out += '\n';
+      start = cut;
+      while (start < lineEnd && text[start] == ' ') ++start;
+      if (start >= lineEnd) {
+        out.pop_back();
+        break;
+      }
+    }
+    if (lineEnd == text.size()) break;
+    out += '\n';
+    lineStart = lineEnd + 1;
+  }
+  return out;
+}
+
 bool ShowMessageBox(const std::string& caption, const std::string& text, UINT style) {
   if (HasDisplay()) {
     if (ShowSimpleMessageBoxFn show = LoadSdlMessageBox()) {
-      if (show(SdlFlags(style), caption.c_str(), text.c_str(), nullptr) == 0) return true;
+      // The box is as wide as its longest line: never wider than the screen.
+      const std::string wrapped = WrapMessageText(text, CharactersPerLine());
+      if (show(SdlFlags(style), caption.c_str(), wrapped.c_str(), nullptr) == 0) {
+        RunClosedHook();
+        return true;
+      }
     }
   }
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
   return false;
+}
+
+void SetModalBoxClosedHook(std::function<void()> hook) {
+  std::lock_guard<std::mutex> guard(g_hookLock);
+  g_closedHook = std::move(hook);
 }
 
 }  // namespace wince

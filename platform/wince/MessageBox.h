@@ -2,6 +2,8 @@
 // the text on standard error, so that a run without display never blocks.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/wince/WinTypes.h"
@@ -23,5 +25,14 @@ bool HasDisplay();
 // (true), or writes "caption: text" to standard error when there is no
 // display or the box cannot be shown (false).
 bool ShowMessageBox(const std::string& caption, const std::string& text, UINT style);
+
+// The text broken into lines of at most maxCharacters characters (UTF-8),
+// at blanks where there are any; its own line ends stay.
+std::string WrapMessageText(const std::string& text, std::size_t maxCharacters);
+
+// Called on the box's thread after a box was closed: the display drops the
+// input that reached the other windows while the box was up, as modal boxes
+// do (taps of an impatient operator must not fire afterwards).
+void SetModalBoxClosedHook(std::function<void()> hook);
 
 }  // namespace wince

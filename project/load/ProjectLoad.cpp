@@ -51,13 +51,16 @@ bool DeserializeProject(ProjectLoadParameters& p, ProjectAbs& project)
     if (p.hooks.splashText)
         p.hooks.splashText("Deserializing project...");
     project.SetProjectFilePath(GetProjectFilePath(p.projectPath, p.visualisationName));
-    project.SetSpfFilePath(p.projectPath + "appl/" + project.GetVisualisationGroupName() + ".spf");
 
     if (p.hooks.trace)
         p.hooks.trace->StartTimer();
     const bool readTagNames = p.mode == LoadMode::Tool || (p.header[36] < 5 && (p.header[453] & 0x01) != 0);
     if (!ReadCommonHeader(p, project, readTagNames))
         return false;
+    // The screens' prefetch file is named after the project, which the
+    // header step has just made known; the runtime and the tool look in the
+    // same place.
+    project.SetSpfFilePath(p.projectPath + "appl/" + project.GetProjectBaseName() + ".spf");
     if (p.mode == LoadMode::Runtime) {
         HandHeaderValues(p.header, project);
         ReadHeaderAssignments(p.reader, p.header, project.GetProjectTables());

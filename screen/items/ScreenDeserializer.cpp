@@ -219,13 +219,15 @@ bool ScreenDeserializer::ReadValueText(Utility::FileStream& stream, Controls::Va
 }
 
 bool ScreenDeserializer::ReadPrefetchList() {
+  // A screen that the index does not list has nothing to load ahead: only a
+  // file that cannot be read is a fault.
+  uint16_t count = 0;
+  uint32_t offset = 0;
+  if (!m_environment.GetPrefetchIndex(m_screenId, count, offset)) return true;
   Utility::FileStream file;
   const std::string path = m_environment.GetPrefetchFilePath();
   if (!file.Open(path, Utility::FileStream::ModeRead)) return false;
   if (!Utility::IsFileHeaderValid(file, FileKindFetch)) return false;
-  uint16_t count = 0;
-  uint32_t offset = 0;
-  if (!m_environment.GetPrefetchIndex(m_screenId, count, offset)) return false;
   if (!m_prefetch.on) return true;
   uint32_t number = count;
   if (m_prefetch.count != -1) number = std::min<uint32_t>(number, static_cast<uint32_t>(m_prefetch.count));

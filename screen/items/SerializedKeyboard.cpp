@@ -17,11 +17,6 @@ KeyboardMaker DefaultKeyboardMaker() {
   };
 }
 
-const CGUIRect& SerializedKeyboard::SystemKeyboardRect() {
-  static const CGUIRect rect = CGUIRect::FromSize(0, 0, 320 << 16, 240 << 16);
-  return rect;
-}
-
 SerializedKeyboard::SerializedKeyboard(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment,
                                        Utility::FileStream& stream, uint16_t keyboardId, uint8_t dataType,
                                        DisplayableValue* value, const SerializedItemFactory& factory,
@@ -47,13 +42,6 @@ SerializedKeyboard::~SerializedKeyboard() {
 }
 
 Controls::Keyboard* SerializedKeyboard::GetKeyboard() const { return dynamic_cast<Controls::Keyboard*>(GetScreen()); }
-
-bool SerializedKeyboard::BuildWithoutFile() {
-  if (!Controls::Keyboard::IsSystemKeyboardId(m_screenId)) return false;
-  m_screen = m_maker(m_owner, SystemKeyboardRect(), m_screenId, 0, m_dataType, m_value);
-  m_recordRead = m_screen != nullptr;
-  return m_recordRead;
-}
 
 bool SerializedKeyboard::ReadScreenRecord() {
   if (!ReadRecordBytes()) return false;

@@ -29,9 +29,6 @@ KeyboardMaker DefaultKeyboardMaker();
 
 class SerializedKeyboard : public ScreenDeserializer {
  public:
-  // A keyboard's own rectangle when it is built without a file.
-  static const CGUIRect& SystemKeyboardRect();
-
   SerializedKeyboard(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment, Utility::FileStream& stream,
                      uint16_t keyboardId, uint8_t dataType, DisplayableValue* value,
                      const SerializedItemFactory& factory, KeyboardMaker maker);
@@ -40,8 +37,6 @@ class SerializedKeyboard : public ScreenDeserializer {
   SerializedKeyboard(CGUICompositeObject* owner, ScreenEnvironmentAbs& environment, Utility::FileStream& stream,
                      uint16_t keyboardId, Controls::Keyboard& existing, const SerializedItemFactory& factory);
   ~SerializedKeyboard() override;
-  // A system keyboard without a file: the container with no keys.
-  bool BuildWithoutFile();
   Controls::Keyboard* GetKeyboard() const;
 
  protected:

@@ -25,13 +25,13 @@ void KeyboardLoader::Abort() {
 }
 
 std::unique_ptr<SerializedKeyboard> KeyboardLoader::Begin(KPN::Utility::FileStream& stream, uint16_t id, uint8_t kind,
-                                                          DisplayableValue* value, const std::string& path,
-                                                          bool& fromFile) {
+                                                          DisplayableValue* value, const std::string& path) {
   std::unique_ptr<SerializedKeyboard> deserializer(new SerializedKeyboard(
       m_host.GetGuiObject(), m_environment, stream, id, kind, value, m_factory, m_maker));
-  fromFile = stream.Open(path, KPN::Utility::FileStream::ModeRead);
-  if (fromFile) return deserializer;
-  if (deserializer->BuildWithoutFile()) return deserializer;
+  if (stream.Open(path, KPN::Utility::FileStream::ModeRead)) return deserializer;
+  // Every keyboard's keys come from its file, the system keyboards' too:
+  // without it the keyboard would be an empty, invisible pop-up that takes
+  // the operator's touches, so none is opened.
   SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
   return nullptr;
 }
@@ -63,10 +63,9 @@ KeyboardLoader::Keyboard* KeyboardLoader::LoadNow(uint16_t id, uint8_t kind, Dis
   }
   const std::string path = m_environment.GetKeyboardFilePath(id);
   KPN::Utility::FileStream stream;
-  bool fromFile = false;
-  std::unique_ptr<SerializedKeyboard> deserializer = Begin(stream, id, kind, value, path, fromFile);
+  std::unique_ptr<SerializedKeyboard> deserializer = Begin(stream, id, kind, value, path);
   if (!deserializer) return nullptr;
-  const bool read = !fromFile || ScreenLoader::Run(*deserializer, false);
+  const bool read = ScreenLoader::Run(*deserializer, false);
   stream.Close();
   if (!read) {
     SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
@@ -79,17 +78,17 @@ void KeyboardLoader::Step(uint16_t id, uint8_t kind) {
   if (Keyboard::IsNoKeyboard(id)) return;
   if (!m_deserializer) {
     m_path = m_environment.GetKeyboardFilePath(id);
-    m_deserializer = Begin(m_stream, id, kind, nullptr, m_path, m_fromFile);
+    m_deserializer = Begin(m_stream, id, kind, nullptr, m_path);
     if (!m_deserializer) return;
     m_id = id;
     m_kind = kind;
   }
-  if (m_fromFile && !ScreenLoader::Run(*m_deserializer, true)) {
+  if (!ScreenLoader::Run(*m_deserializer, true)) {
     SystemMessage::CannotReadFile(m_path, SystemMessage::ActionContinue);
     Abort();
     return;
   }
-  if (m_fromFile && m_deserializer->HasMore()) return;
+  if (m_deserializer->HasMore()) return;
   m_stream.Close();
   m_id = 0xFFFF;
   Finish(m_deserializer, kind);

@@ -40,11 +40,10 @@ class KeyboardLoader {
   void Abort();
 
  private:
-  // Opens the keyboard's file into stream and makes its deserializer; a
-  // system keyboard without file is built at once. Null on failure.
+  // Opens the keyboard's file into stream and makes its deserializer; null
+  // (reported) when the file cannot be opened.
   std::unique_ptr<KPN::DeSer::SerializedKeyboard> Begin(KPN::Utility::FileStream& stream, uint16_t id, uint8_t kind,
-                                                        DisplayableValue* value, const std::string& path,
-                                                        bool& fromFile);
+                                                        DisplayableValue* value, const std::string& path);
   Keyboard* Finish(std::unique_ptr<KPN::DeSer::SerializedKeyboard>& deserializer, uint8_t kind);
 
   ScreenHostAbs& m_host;
@@ -57,7 +56,6 @@ class KeyboardLoader {
   std::string m_path;
   uint16_t m_id = 0xFFFF;
   uint8_t m_kind = 0;
-  bool m_fromFile = false;
 };
 
 }  // namespace Resource

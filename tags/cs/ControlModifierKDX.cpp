@@ -191,6 +191,9 @@ void ControlModifierKDX::RecipeLoad(const StatusBitResetter& resetter)
     }
     status_.StoreBitField(5, 4, 15, entry);
     status_.StoreBitField(5, 0, 3, recipeNumber);
+    // The acknowledge went out before the load began: the echo follows now,
+    // so that the PLC finds it while the acknowledge is set.
+    status_.Send();
 }
 
 void ControlModifierKDX::FuncExecute(const StatusBitResetter& resetter)

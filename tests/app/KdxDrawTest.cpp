@@ -1,6 +1,7 @@
 // kdx draws, end to end on a private virtual display: while the project
 // loads, the splash screen shows its version line and progress texts; then
-// the process window shows the project's background; closing the window
+// the process window, without a screen to show, is white (not the
+// project's background colour); closing the window
 // brings the splash back with "Shutting down..." and ends the run with 0.
 // Screenshots are kept as PNG files when a check fails.
 #include "AppTestSupport.h"
@@ -128,6 +129,25 @@ protected:
         return false;
     }
 
+    // The window, 800 x 480 at the top left, with the splash gone: the
+    // project names no start screen, so the screen manager's white area
+    // shows, not the project's background colour.
+    bool WindowShown() {
+        return Watch("window", 20000, 0, 0, 1024, 768, [](const Picture& p) {
+            return Count(p, 0, 0, 800, 480, [](uint32_t c) { return Near(c, 0xFFFFFF); }) == 800 * 480;
+        });
+    }
+
+    // Whether the splash comes back with "Shutting down..." before the end.
+    bool ShuttingDownShown() {
+        bool shown = false;
+        Watch("shutdown", 20000, kEndSplashX, kEndSplashY, kSplashW, kSplashH, [&](const Picture& p) {
+            shown = shown || LookForSplash(p, kShutdownBand, kEndSplashX, kEndSplashY).text;
+            return shown || !process->IsRunning();
+        });
+        return shown;
+    }
+
     void Keep(const Picture& p, const std::string& name) {
         const std::string path = work + "/" + name + ".png";
         if (Fixtures::SavePng(p, path)) ADD_FAILURE() << "screenshot kept: " << path;
@@ -154,19 +174,10 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
         return seen.band && seen.version && seen.text;
     });
     EXPECT_TRUE(splash) << "band " << best.band << " version " << best.version << " text " << best.text;
-    // Then the window, 800 x 480 at the top left, in the project's
-    // background colour, with the splash gone.
-    const bool window = Watch("window", 20000, 0, 0, 1024, 768, [](const Picture& p) {
-        return Count(p, 0, 0, 800, 480, [](uint32_t c) { return Near(c, kBackground); }) == 800 * 480;
-    });
-    ASSERT_TRUE(window) << process->Stderr();
+    ASSERT_TRUE(WindowShown()) << process->Stderr();
 
     ASSERT_TRUE(display->CloseWindow("Kaveno Runtime"));
-    bool shuttingDown = false;
-    Watch("shutdown", 20000, kEndSplashX, kEndSplashY, kSplashW, kSplashH, [&](const Picture& p) {
-        shuttingDown = shuttingDown || LookForSplash(p, kShutdownBand, kEndSplashX, kEndSplashY).text;
-        return shuttingDown || !process->IsRunning();
-    });
+    const bool shuttingDown = ShuttingDownShown();
     EXPECT_EQ(0, process->Wait()) << process->Stderr();
     EXPECT_TRUE(shuttingDown);
     // The renderer found the configuration of the window's EGL context.
@@ -174,4 +185,16 @@ TEST_F(KdxDraws, SplashThenBackgroundThenShutdownOnClose) {
     EXPECT_NE(std::string::npos, log.find("CommandLine: ")) << log;
     EXPECT_EQ(std::string::npos, log.find("Failed to choose config")) << log;
     EXPECT_EQ(std::string::npos, log.find("Didn't get exactly one config")) << log;
+}
+
+// A termination signal ends the runtime as the window's close does, with
+// "Shutting down..." on the splash.
+TEST_F(KdxDraws, ATerminationSignalShowsShuttingDownAndEndsWithZero) {
+    WriteProject();
+    Start();
+    ASSERT_TRUE(WindowShown()) << process->Stderr();
+    process->Terminate();
+    const bool shuttingDown = ShuttingDownShown();
+    EXPECT_EQ(0, process->Wait()) << process->Stderr();
+    EXPECT_TRUE(shuttingDown);
 }

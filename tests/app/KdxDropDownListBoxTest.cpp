@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,4 +119,33 @@ TEST_F(KdxDropDownListBox, OpensBelowOrAboveAndClosesOnAClickBeside) {
     Click(kTallFace);
     EXPECT_TRUE(Logged("Not enough space to open dropdown listbox")) << Log();
     EXPECT_TRUE(Watch("tall-closed", 20000, [&](const Picture& p) { return Near(FaceAt(p, kTallFace), kBlue); }));
+}
+
+// While the finger is down on a face it shows its pressed look: a sunken
+// frame around it, where the face of frame kind 0 shows none otherwise.
+// Lifting the finger opens the list; once that is closed the face looks as
+// before.
+TEST_F(KdxDropDownListBox, AFaceHeldDownLooksPressed) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(Watch("closed", 60000, [&](const Picture& p) { return Near(FaceAt(p, kTopFace), kBlue); }))
+        << process->Stderr() << Log();
+    // The share of the face's outermost pixel rows, away from its text and
+    // arrow, that are not the face's colour: its frame (the sunken one is a
+    // pixel wide, dark above and light below).
+    const auto frame = [](const Picture& p) {
+        int framed = 0, all = 0;
+        for (int y : {kTopFace.top, kTopFace.bottom - 1})
+            for (int x = kTopFace.left + 30; x < kTopFace.X(); ++x, ++all) framed += !Near(p.At(x, y), kBlue);
+        return double(framed) / all;
+    };
+    ASSERT_LT(frame(display->Capture(0, 0, 800, 480)), 0.1);
+    Press(kTopFace);
+    EXPECT_TRUE(Watch("pressed", 20000, [&](const Picture& p) { return frame(p) > 0.9; })) << Log();
+    Release();
+    EXPECT_TRUE(Watch("released", 20000, [&](const Picture& p) { return OpenBelow(p, kTopFace); })) << Log();
+    ClickAt(450, 250);
+    EXPECT_TRUE(Watch("closed-again", 20000, [&](const Picture& p) {
+        return Near(FaceAt(p, kTopFace), kBlue) && frame(p) < 0.1;
+    })) << Log();
 }

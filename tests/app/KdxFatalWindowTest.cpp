@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,7 +53,8 @@ protected:
         const Fixtures::Bytes grey = AppTest::BackgroundStyle(0x808080);
         one.items.push_back(AppTest::ItemAt(1000, 2, kChange, Fixtures::ScreenButtonRecord(2), {grey, grey}));
         writer.AddScreenFile(1, "Main_1.kvs", Fixtures::BuildScreenFile(one), 0, 0);
-        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(NextScreen()), 0, 0);
+        // The next screen has an entry in the prefetch file.
+        writer.AddScreenFile(2, "Next_2.kvs", Fixtures::BuildScreenFile(NextScreen()), 1, 32);
         writer.SetStartScreen(1);
         writer.WriteTo(project);
     }
@@ -60,14 +62,9 @@ protected:
     // Screens of kind 0 read the prefetch file as they load.
     static Fixtures::ScreenSpec NextScreen() { return AppTest::FilledScreen("Next", 0, kWidth, kHeight, 0x20A040); }
 
-    // Writes a prefetch file too short for its header beside the screens.
+    // Writes a prefetch file too short for its header.
     void DamagePrefetchFile() const {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(project))
-            if (entry.path().filename() == "Main_1.kvs") {
-                std::ofstream(entry.path().parent_path() / "screens.spf", std::ios::binary) << "SPF";
-                return;
-            }
-        ADD_FAILURE() << "no screen folder";
+        std::ofstream(plc.Project("fatal", {}).PrefetchFilePath(project), std::ios::binary) << "SPF";
     }
 };
 
@@ -86,6 +83,21 @@ TEST_F(KdxFatalWindow, ADamagedFileMetWhileRunningOpensTheFatalWindowWhoseOkEnds
     // The caption is two lines high and the window 40 pixels and six lines:
     // the OK button sits 35 pixels above its lower edge, 30 high.
     const int line = (bottom - top) / 2;
+    // The message lies in the four lines under the caption band, centred
+    // there: its dark rows all below the band, their middle two lines
+    // under it.
+    const AppTest::Box message{kWidth / 8, top + line, kWidth * 7 / 8, top + 6 * line};
+    std::vector<AppTest::Box> rows;
+    EXPECT_TRUE(Watch("message", 20000, [&](const Picture& p) {
+        rows = AppTest::InkRows(p, message);
+        // The caption's own text stands in the band: only rows below it count.
+        while (!rows.empty() && rows.front().bottom <= bottom) rows.erase(rows.begin());
+        if (rows.empty()) return false;
+        const int middle = (rows.front().top + rows.back().bottom) / 2;
+        return rows.front().top >= bottom && std::abs(middle - (top + 4 * line)) <= line / 2;
+    })) << (rows.empty() ? std::string("no message") : std::to_string(rows.front().top) + ".." +
+                                                          std::to_string(rows.back().bottom))
+        << " caption " << top << ".." << bottom;
     const int okY = top + 40 + 6 * line - 20;
     ClickAt(kWidth / 2, okY);
     // The runtime's own shutdown: an orderly end, no crash.

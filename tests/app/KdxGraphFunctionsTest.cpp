@@ -45,7 +45,8 @@ const Box kMenuButton{70 + 124, 50 + 121, 70 + 176, 50 + 173};
 const Box kSmall{460, 20, 660, 101};
 const Box kStartStop{20, 300, 140, 350}, kAutoscroll{160, 300, 280, 350}, kZoom{300, 300, 420, 350},
     kSave{440, 300, 560, 350}, kName{580, 300, 780, 350}, kStopTime{20, 380, 300, 430},
-    kSaveAs{600, 380, 720, 430}, kToSecond{680, 120, 780, 170}, kLoad{440, 380, 560, 430};
+    kSaveAs{600, 380, 720, 430}, kToSecond{680, 120, 780, 170}, kLoad{440, 380, 560, 430},
+    kScrollLeft{310, 380, 430, 430};
 // The file selection list: a yellow panel of 300 x 160 px with its input
 // field 10 px in from its edges.
 const int kFilesWidth = 300, kFilesHeight = 160, kFieldInset = 10;
@@ -90,7 +91,7 @@ protected:
         writer.AddHeaderText(kFolderText, "trenddata");
         writer.AddHeaderText(kNameText, "T");
         writer.AddHeaderText(kFormatText, "hh:mm:ss");
-        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C0D, 0x0C01, 0x0C0C}) writer.AddIdByte(id, 0x01);
+        for (uint16_t id : {0x0C1B, 0x0C12, 0x0C0E, 0x0C17, 0x0C0D, 0x0C01, 0x0C0C, 0x0C06}) writer.AddIdByte(id, 0x01);
 
         Fixtures::GraphBlockSpec block;
         block.id = 1;
@@ -119,6 +120,8 @@ protected:
         screen.items.push_back(Key(9, kSaveAs, 0x0C0D, 1, 0, {Style(kGrey)}));
         screen.items.push_back(AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey)}));
         screen.items.push_back(Key(11, kLoad, 0x0C0C, 1, 0, {Style(kGrey)}));
+        // Scrolls the graph back by its whole width.
+        screen.items.push_back(Key(12, kScrollLeft, 0x0C06, 2, 100, {Style(kGrey)}));
         writer.AddScreenFile(1, "Graphs_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
         // The alphanumeric keyboard: a green panel that types what is keyed.
         const Fixtures::ScreenSpec keyboard = AppTest::FilledScreen("Letters", 22, 200, 150, kGreen);
@@ -238,6 +241,26 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndShowItsTimes) {
     EXPECT_TRUE(KeyIs("autoscroll-switched", kAutoscroll, followed ? kGrey : kBlue)) << Log();
     Click(kAutoscroll);
     EXPECT_TRUE(KeyIs("autoscroll-back", kAutoscroll, followed ? kBlue : kGrey)) << Log();
+    // Scrolling back ends the following: the key shows the graph's real
+    // state, though nobody touched it. (Recording is paused meanwhile, so
+    // that no new sample draws the screen anew.)
+    if (!followed) {
+        Click(kAutoscroll);
+        ASSERT_TRUE(KeyIs("autoscroll-on", kAutoscroll, kBlue)) << Log();
+    }
+    Click(kStartStop);
+    ASSERT_TRUE(KeyIs("paused", kStartStop, kGrey)) << Log();
+    Click(kScrollLeft);
+    EXPECT_TRUE(KeyIs("scrolled-back", kAutoscroll, kGrey)) << Log();
+    // And back to the newest samples, recording, for what follows.
+    Click(kAutoscroll);
+    EXPECT_TRUE(KeyIs("following-again", kAutoscroll, kBlue)) << Log();
+    Click(kStartStop);
+    ASSERT_TRUE(KeyIs("recording-again", kStartStop, kGreen)) << Log();
+    if (!followed) {
+        Click(kAutoscroll);
+        EXPECT_TRUE(KeyIs("autoscroll-as-before", kAutoscroll, kGrey)) << Log();
+    }
 
     // A zoom factor of 0 is refused.
     Click(kZoom);

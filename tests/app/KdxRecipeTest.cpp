@@ -140,8 +140,14 @@ TEST_F(KdxRecipe, StartConvertsTheDataAndThePlcLoadsEntryTwoOfSlotThree) {
     // The acknowledge (status word 2 bits 6-7) stays until the PLC withdraws
     // its request after the load completed.
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return (plc.LastWrite("SW2") & 0xC0) == 0xC0; })) << plc.Record();
+    // The echo of the slot and the entry is at the PLC once the load is
+    // done, while the acknowledge is still set: a PLC reads it before it
+    // withdraws its request.
+    EXPECT_TRUE(AppTest::WaitFor(30000, [&] { return plc.LastWrite("SW5") == 35; })) << plc.Record();
+    EXPECT_EQ(0xC0, plc.LastWrite("SW2") & 0xC0) << plc.Record();
     ASSERT_TRUE(plc.Writes("CW2=0\n"));
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return (plc.LastWrite("SW2") & 0xC0) == 0; })) << plc.Record();
+    EXPECT_EQ(35, plc.LastWrite("SW5")) << plc.Record();
     EXPECT_TRUE(AppTest::WaitFor(30000, [&] {
         return Log().find("[MTSTOP]: Recipe_ReadRecipeData_Bread") != std::string::npos;
     }));

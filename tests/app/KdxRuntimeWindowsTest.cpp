@@ -163,8 +163,11 @@ TEST_F(KdxHelpScreen, AHelpButtonShowsTheScreensHelpTextAndATouchClosesIt) {
     Click(kHelpLower);
     EXPECT_TRUE(Shows("closed", kHelpLower, kWhite)) << Log();
 
-    // No help information for screen index 7: the help stays empty.
+    // No help information for screen index 7: the message, and no help
+    // pop-up that shows nothing: the next touch reaches the screen.
     Click(kNoInfoButton);
     EXPECT_TRUE(Logged("No valid information for help screen found!")) << Log();
     EXPECT_TRUE(Shows("empty", kHelpLower, kWhite));
+    Click(kHelpButton);
+    EXPECT_TRUE(Shows("help-again", kHelpLower, kBlue)) << Log();
 }

@@ -206,9 +206,13 @@ TEST_F(KdxScreenItems, ButtonsIndicatorsFieldsAndKeysWorkWithRealClicks) {
     EXPECT_TRUE(Shows("back-to-1", kIndicator, kGreen)) << Log();
     EXPECT_TRUE(Shows("not-selected", kChange, kGrey));
 
-    // Last, as the keyboard stays open above the screen: the field's
-    // release asks the screen manager for its keyboard with the input
-    // settings.
+    // The field's release asks the screen manager for its keyboard with the
+    // input settings. The project has no file for that system keyboard: no
+    // keyboard opens (it would show nothing and take every touch), the file
+    // is reported, and the next touch reaches the screen.
     Click(kField);
     EXPECT_TRUE(Logged("Keyboard 65010 requested: size 14 options 01000 item 6")) << Log();
+    EXPECT_TRUE(Logged("Can't find or read from file")) << Log();
+    Click(kChange);
+    EXPECT_TRUE(Shows("screen-2-after-field", kBack, kBlue)) << Log();
 }

@@ -176,4 +176,7 @@ TEST_F(KdxScreens, ValueTextFollowsThePlcAndThePlcChangesScreens) {
                std::string::npos;
     })) << process->Stderr();
     EXPECT_TRUE(Watch("still-screen-2", 5000, [](const Picture& p) { return ShowsScreen(p, 2); }));
+    // The prefetch file beside the project file was read for the screens it
+    // lists, and screen 3, which it does not list, was no fault.
+    EXPECT_EQ(std::string::npos, (process->Stderr() + Log()).find("Can't find or read from file")) << Log();
 }

@@ -99,7 +99,7 @@ protected:
             if (id == 2) screen.enterScript = 4;
             writer.AddScreenFile(id, "Screen_" + std::to_string(id) + ".kvs", BuildScreenFile(screen));
         }
-        writer.SetPrefetchFile("screens.spf", BuildPrefetchFile({}).bytes);
+        writer.SetPrefetchFile(BuildPrefetchFile({}).bytes);
         writer.AddLanguageText(0, 100, "<%0>");
         writer.WriteTo(project);
     }
@@ -147,7 +147,7 @@ protected:
         key.record = KeyButtonRecord(0x00B5, 1, 1, 0, 0, 0);
         screen.items.push_back(key);
         writer.AddScreenFile(1, "Screen_1.kvs", BuildScreenFile(screen));
-        writer.SetPrefetchFile("screens.spf", BuildPrefetchFile({}).bytes);
+        writer.SetPrefetchFile(BuildPrefetchFile({}).bytes);
         writer.AddLanguageText(0, 100, "<%0>");
         writer.WriteTo(project);
     }

@@ -139,6 +139,12 @@ protected:
     }
 
     std::string Log() const { return ReadFile(logPath); }
+    static std::size_t Count(const std::string& text, const std::string& part)
+    {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
     std::string UserLog() const
     {
         const std::string name = AppTest::FirstFileIn(logDir);
@@ -201,15 +207,35 @@ TEST_F(KdxSpecialFunction, RebootAndRestartEndTheRuntimeThroughTheShutdownManage
     EXPECT_NE(std::string::npos, ReadFile(deviceDir + "/board.ini").find("RebootCount=1")) << ReadFile(deviceDir + "/board.ini");
     EXPECT_NE(std::string::npos, UserLog().find("<Boot System>")) << UserLog();
 
-    // A restart needs the restart coordinator beside the program; without
-    // it the runtime still ends in order.
+    // A restart ends the runtime in order and starts it again on the same
+    // project: the process's program comes up a second time.
     plc.Writes("CW2=0\n");
+    const std::string ready = "Control/status requests reach the runtime environment";
+    // The log still holds the first run's lines: this run is ready once it
+    // has added its own.
+    const std::size_t before = Count(Log(), ready);
     Start();
+    ASSERT_TRUE(AppTest::WaitFor(60000, [&] { return Count(Log(), ready) > before || !process->IsRunning(); }))
+        << process->Stderr() << Log();
+    const std::size_t starts = Count(Log(), "CommandLine: "), readies = Count(Log(), ready);
     FinalRequest(Restart);
-    EXPECT_EQ(0, process->Wait(30000)) << process->Stderr() << Log();
-    EXPECT_NE(std::string::npos, Log().find("restartcoordinator.exe not deployed")) << Log();
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return Log().find("Restart after the shutdown") != std::string::npos; }))
+        << process->Stderr() << Log();
+    // The request is withdrawn while the new start is still booting, as a
+    // PLC does once the function has run.
+    ASSERT_TRUE(plc.Writes("CW2=0\n"));
+    ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
+        return Count(Log(), ready) > readies || !process->IsRunning();
+    })) << process->Stderr() << Log();
+    ASSERT_TRUE(process->IsRunning()) << process->Stderr() << Log();
+    const std::string log = Log();
+    EXPECT_EQ(starts + 1, Count(log, "CommandLine: ")) << log;
+    EXPECT_NE(std::string::npos, log.find("CommandLine: ", log.find("Restart after the shutdown"))) << log;
     EXPECT_NE(std::string::npos, UserLog().find("<Restart Runtime>")) << UserLog();
     EXPECT_EQ(std::string::npos, ReadFile(deviceDir + "/board.ini").find("RebootCount=2"));
+    // The new start ends as any other.
+    FinalRequest(ShutDown);
+    EXPECT_EQ(0, process->Wait(30000)) << process->Stderr() << Log();
 }
 
 } // namespace

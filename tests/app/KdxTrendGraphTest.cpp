@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -79,9 +80,13 @@ class KdxTrendGraph : public AppTest::KdxOnDisplay {
 
   int firstA = 40;
   uint32_t span = 40;
+  // A start trigger that holds for the tags' values before the first read
+  // (Run equal to 0), and no stop trigger: the block records from its
+  // creation on, before the PLC's first values have arrived.
+  bool fromStart = false;
 
   void WriteProject() override {
-    Fixtures::ProjectWriter writer = plc.Project("graphs", {"Value.A=" + std::to_string(firstA), "Value.B=55", "Value.Run=1"});
+    Fixtures::ProjectWriter writer = plc.Project("graphs", {"Value.A=" + std::to_string(firstA), "Value.B=55", std::string("Value.Run=") + (fromStart ? "0" : "1")});
     const uint32_t a = writer.AddCommTag(0, "A", Fixtures::SpecOf(Fixtures::CodeInt32));
     const uint32_t b = writer.AddCommTag(0, "B", Fixtures::SpecOf(Fixtures::CodeInt32));
     const uint32_t run = writer.AddCommTag(0, "Run", Fixtures::SpecOf(Fixtures::CodeInt32));
@@ -94,8 +99,12 @@ class KdxTrendGraph : public AppTest::KdxOnDisplay {
     block.id = 1;
     block.capacity = 100;
     block.tags = {{a, 0xFFFFFFFF}, {b, 0xFFFFFFFF}};
-    block.start = {run, 1, 0};
-    block.stop = {run, 0, 0};
+    if (fromStart) {
+      block.start = {run, 0, 0};
+    } else {
+      block.start = {run, 1, 0};
+      block.stop = {run, 0, 0};
+    }
     Fixtures::GraphSectionWriter section;
     section.Add(block);
     section.AddTo(writer);
@@ -187,6 +196,28 @@ TEST_F(KdxTrendGraph, CurvesSitWhereTheirValuesPutThem) {
   EXPECT_NEAR(plot.bottom - 0.40 * plot.Height(), red.mainY, 3.0);
   EXPECT_NEAR(plot.bottom - 0.55 * plot.Height(), blue.mainY, 3.0);
   EXPECT_TRUE(red.minX >= plot.left && red.maxX <= plot.right);
+}
+
+class KdxTrendGraphFromStart : public KdxTrendGraph {
+ protected:
+  KdxTrendGraphFromStart() { fromStart = true; }
+};
+
+// The first sample of a block that records from the start waits for the
+// PLC's values: no curve rises from 0 to its value.
+TEST_F(KdxTrendGraphFromStart, TheFirstSampleIsThePlcsValueNotZero) {
+  Start();
+  ASSERT_TRUE(CurvesRecorded(20)) << process->Stderr() << Log();
+  const Picture p = display->Capture(0, 0, 800, 480);
+  const Plot plot = FindPlot(p);
+  ASSERT_GT(plot.Height(), 150);
+  for (const auto& curve : {std::make_pair(kRed, 0.40), std::make_pair(kBlue, 0.55)}) {
+    const Found found = Find(p, curve.first);
+    const double level = plot.bottom - curve.second * plot.Height();
+    EXPECT_NEAR(level, found.mainY, 3.0);
+    // A line three pixels wide, nothing below it.
+    EXPECT_LE(found.maxY, level + 5) << "a curve reaches down towards 0";
+  }
 }
 
 class KdxTrendGraphNavigation : public KdxTrendGraph {

@@ -72,33 +72,26 @@ TEST_F(ShutdownManagerTest, WaitsWhileAnotherHolderRestarts) {
   holder.join();
 }
 
-TEST_F(ShutdownManagerTest, CoordinatorCommandLine) {
-  EXPECT_EQ(KdxShutdownManager::CoordinatorCommandLine(4711, "/opt/kdx/kdx", "kdx -project \"/a b/\""),
-            "4711 \"/opt/kdx/kdx\" kdx -project \"/a b/\"");
-}
-
-TEST_F(ShutdownManagerTest, RestartNeedsTheCoordinatorAndRunsTheCustomCommandAtTheEnd) {
+TEST_F(ShutdownManagerTest, RestartEndsInOrderAndRunsTheCustomCommandBeforeTheNewStart) {
   int sequences = 0;
   KdxShutdownManager& m = KdxShutdownManager::Instance();
   m.SetShutdownSequence([&] { ++sequences; });
-  const std::string coordinator =
-      fs::path(KPN::Utility::GetExecutablePath()).parent_path().string() + "/restartcoordinator";
-  fs::remove(coordinator);
-  EXPECT_FALSE(m.Restart("after.sh one"));
-  EXPECT_EQ(sequences, 1);
-  EXPECT_NE(log.find("Error: restartcoordinator.exe not deployed!\n"), std::string::npos);
-
   const std::string project = dir + "/project/";
   fs::create_directories(project + "custom");
   WriteScript(project + "custom/after.sh", "echo \"$1\" > \"$(dirname \"$0\")/ran.txt\"\n");
-  WriteScript(coordinator, "exit 0\n");
   EXPECT_TRUE(m.WaitForRestart());
   m.SetProjectDirectory(project);
+  EXPECT_FALSE(KdxShutdownManager::IsRestartPending());
+  // Nothing outside the program is needed: the restart is asked for, and the
+  // runtime ends in order first.
   EXPECT_TRUE(m.Restart("after.sh one"));
-  fs::remove(coordinator);
+  EXPECT_EQ(sequences, 1);
+  EXPECT_TRUE(KdxShutdownManager::IsRestartPending());
   EXPECT_EQ(m.GetRestartCommand(), "after.sh one");
   KdxShutdownManager::Destroy();
   EXPECT_EQ(Read(project + "custom/ran.txt"), "one");
+  // The request outlives the instance, for the program's end.
+  EXPECT_TRUE(KdxShutdownManager::IsRestartPending());
 }
 
 TEST_F(ShutdownManagerTest, CustomCommandsStayInTheCustomFolder) {

@@ -67,7 +67,9 @@ TEST_F(ProjectLoadTest, RuntimeLoadRunsEveryStepInOrder)
     EXPECT_EQ(project.GetBuildCount(), 42u);
     EXPECT_EQ(project.GetAlarmPriority(), 3);
     EXPECT_EQ(project.GetProjectFilePath(), dir.Path() + "appl/Plant.Main@.kvp");
-    EXPECT_EQ(project.GetSpfFilePath(), dir.Path() + "appl/.spf");
+    // The prefetch file is named after the project, for the runtime and the
+    // tool alike.
+    EXPECT_EQ(project.GetSpfFilePath(), dir.Path() + "appl/Plant.Main.spf");
     EXPECT_NE(project.GetProjectFileTime(), 0);
     EXPECT_EQ(project.GetApplicationFiles(),
               (std::vector<std::string>{"comm.ini", "extra.txt", Fixtures::ProjectWriter::PrinterDefinitionName() + ".pcl",

@@ -169,11 +169,12 @@ TEST_F(AlarmScreenTest, TheHelpScreenOfAnAlarmIsReadForItAndBelongsToIt) {
   manager->CloseHelpScreenOfAlarm(first);
   EXPECT_EQ(nullptr, manager->GetHelpScreen());
 
-  // The same help screen opened for no alarm has nothing to show.
+  // The same help screen opened for no alarm has nothing to show: it is
+  // reported and not kept, so that the next touch reaches the screen.
   manager->ShowHelpScreenById(30, 5);
-  ASSERT_NE(nullptr, manager->GetHelpScreen());
-  EXPECT_TRUE(HelpOf(manager->GetHelpScreen())->IsInvalid());
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
   EXPECT_EQ(1, NoInformationCount());
+  EXPECT_EQ(0u, manager->GetHelpOwner());
   manager->ShowHelpScreenForAlarm(ScreenManager::kNoScreen, first);
-  EXPECT_EQ(5u, manager->GetHelpOwner());
+  EXPECT_EQ(nullptr, manager->GetHelpScreen());
 }

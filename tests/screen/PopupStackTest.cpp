@@ -129,14 +129,19 @@ TEST_F(PopupStackTest, AKeyboardOpensNextToItsField) {
 TEST_F(PopupStackTest, MissingKeyboardFiles) {
   NumericValue<int> a(5);
   Field field(&a);
-  Open(65010, field);  // a system keyboard is built without its file
-  EXPECT_NE(nullptr, manager->GetTopKeyboard());
-  manager->CloseKeyboard(false, 1156, 0xFFFF);
-  Open(300, field);
-  EXPECT_EQ(nullptr, manager->GetTopKeyboard());
-  EXPECT_EQ(2, field.cancelled);
-  ASSERT_FALSE(messages.Texts().empty());
-  EXPECT_NE(std::string::npos, messages.Texts().back().find("kbd300"));
+  // Without its file a keyboard has no keys to show or to close it, the
+  // system keyboards neither: none opens, the field's editing is cancelled
+  // and the missing file is told.
+  for (uint16_t id : {uint16_t(65010), uint16_t(65011), uint16_t(65012), uint16_t(300)}) {
+    SCOPED_TRACE(id);
+    const int cancelled = field.cancelled;
+    Open(id, field);
+    EXPECT_EQ(nullptr, manager->GetTopKeyboard());
+    EXPECT_FALSE(manager->HasPopups());
+    EXPECT_EQ(cancelled + 1, field.cancelled);
+    ASSERT_FALSE(messages.Texts().empty());
+    EXPECT_NE(std::string::npos, messages.Texts().back().find("kbd" + std::to_string(id)));
+  }
 }
 
 TEST_F(PopupStackTest, KeyCodesOfClosing) {

@@ -259,6 +259,8 @@ TEST(ScreenDeserializer, PrefetchList) {
 TEST(ScreenDeserializer, MissingPrefetchFileIsToldAndTheScreenStillLoads) {
   CatchMessages messages;
   TestEnvironment env;
+  // The index lists the screen, but there is no file.
+  env.prefetchIndex[1] = {1, 32};
   ScreenSpec s;
   s.items = {Item(2)};
   Reader r(env, Fixtures::BuildScreenFile(s));
@@ -267,10 +269,29 @@ TEST(ScreenDeserializer, MissingPrefetchFileIsToldAndTheScreenStillLoads) {
   EXPECT_EQ("Can't find or read from file '" + env.GetPrefetchFilePath() + "' !", messages.Texts()[0]);
   // Other kinds read no prefetch list.
   TestEnvironment other;
+  other.prefetchIndex[1] = {1, 32};
   s.kind = 5;
   Reader k(other, Fixtures::BuildScreenFile(s));
   ASSERT_TRUE(k.reader->Load());
   EXPECT_EQ(1u, messages.Texts().size());
+}
+
+TEST(ScreenDeserializer, AScreenThePrefetchIndexDoesNotListLoadsWithoutAMessage) {
+  struct Case {
+    const char* what;
+    bool file;
+  } cases[] = {{"a file that lists other screens", true}, {"no file at all", false}};
+  for (const Case& c : cases) {
+    CatchMessages messages;
+    TestEnvironment env;
+    if (c.file) env.WritePrefetch(Fixtures::BuildPrefetchFile({{9, {{7, 255, 1}}}}));
+    ScreenSpec s;
+    s.items = {Item(2)};
+    Reader r(env, Fixtures::BuildScreenFile(s), 1);
+    ASSERT_TRUE(r.reader->Load()) << c.what;
+    EXPECT_TRUE(messages.Texts().empty()) << c.what << ": " << messages.Texts()[0];
+    EXPECT_TRUE(r.Screen().prefetch.empty()) << c.what;
+  }
 }
 
 TEST(ScreenDeserializer, BrokenFiles) {

@@ -2,6 +2,8 @@
 
 #include "sf/ExportNames.h"
 
+#include "platform/wince/Time.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,6 +48,19 @@ TEST(ExportNamesTest, ScreenshotNamesAndPlaces)
     EXPECT_EQ("/data/x.csv", SF::InDataDirectory("x.csv", "/data/"));
     EXPECT_EQ("/tmp/x.csv", SF::InDataDirectory("/tmp/x.csv", "/data/"));
     EXPECT_EQ("\\\\server\\x.csv", SF::InDataDirectory("\\\\server\\x.csv", "/data/"));
+}
+
+TEST(ExportNamesTest, ScreenshotNameNowCarriesTheClockTime)
+{
+    const LONGLONG offset = wince::GetClockOffsetMs();
+    SYSTEMTIME set{};
+    set.wYear = 2026, set.wMonth = 12, set.wDay = 16;
+    set.wHour = 7, set.wMinute = 18, set.wSecond = 30;
+    ASSERT_TRUE(SetLocalTime(&set));
+    const std::string name = SF::ScreenshotNameNow();
+    wince::SetClockOffsetMs(offset);
+    // Two shots a second apart must not share a name: the time is in it.
+    EXPECT_EQ(0u, name.find("Screenshot_16.12.2026_07.18.3")) << name;
 }
 
 TEST(ExportNamesTest, ScreenshotChecksRefuseWithTheirMessages)

@@ -181,6 +181,9 @@ TEST_F(CsHandshakeTest, RecipeLoadEchoesRecipeAndEntry)
     PlcWrites(2, 0x0040);
     EXPECT_EQ(services.calls, std::vector<std::string>{"recipe 3 18"});
     EXPECT_EQ(PlcStatus(2) & 0x00C0, 0x00C0);
+    // The echo is at the PLC while the acknowledge is, not only once the
+    // request is withdrawn.
+    EXPECT_EQ(PlcStatus(5), 0x0123);
     PlcWrites(2, 0);
     EXPECT_EQ(PlcStatus(2) & 0x00C0, 0);
     EXPECT_EQ(PlcStatus(5), 0x0123);

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -592,5 +593,179 @@ TEST_F(EndToEnd, AProjectWithUsersLoadsNoneAndRuns)
     EXPECT_EQ(std::string::npos, log.find("The users and groups of the project cannot be read")) << log;
     Click(717, 445);  // Exit
     EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
+
+// Clicks on the window while the "Output saved to ..." box is up go nowhere:
+// once the box is closed the filter still shows the summary, as an operator
+// who tapped impatiently would expect.
+TEST_F(OnADesktop, ClicksWhileABoxIsUpAreDropped)
+{
+    MakeProject(false);
+    Start();
+    Click(717, 25);  // Run test
+    std::vector<std::string> boxes;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);  // Save output: disabled until the run ends
+            return !(boxes = OtherWindowsNamed("TagProbe")).empty();
+        },
+        20000))
+        << ReadFile(dir + "/tagprobe.log");
+    // Beside the box: the filter's list and its "All Tags" entry.
+    Click(777, 274);
+    Click(700, 338);
+    for (const std::string& box : OtherWindowsNamed("TagProbe"))
+        Run("xdotool key --window " + box + " Return");
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowsNamed("TagProbe").empty(); }, 5000));
+    // A save now writes what the window shows: still the summary alone.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);
+            return !OtherWindowsNamed("TagProbe").empty();
+        },
+        20000));
+    EXPECT_EQ(Bom + "Test finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
+              ReadFile(project + "/output.txt"));
+    int status = 0;
+    const bool ended = WaitFor(
+        [&] {
+            for (const std::string& box : OtherWindowsNamed("TagProbe"))
+                Run("xdotool key --window " + box + " Return");
+            Click(717, 445);  // Exit
+            return waitpid(tool, &status, WNOHANG) == tool;
+        },
+        15000);
+    if (!ended)
+        Reap(tool, 0);
+    tool = -1;
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A save that cannot be written says so in a box, with the file and why;
+// nothing is left behind.
+TEST_F(OnADesktop, AFailedSaveShowsWhyInABox)
+{
+    MakeProject(false);
+    // Where output.txt belongs there is a folder of that name.
+    mkdir((project + "/output.txt").c_str(), 0755);
+    const std::string log = dir + "/debug.log";
+    Start({"-debug", "Error", "-dbglogpath", log});
+    Click(717, 25);  // Run test
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);  // Save output: disabled until the run ends
+            return !OtherWindowsNamed("TagProbe").empty();
+        },
+        20000))
+        << ReadFile(dir + "/tagprobe.log");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return ReadFile(log).find("Saving the output to " + project + "/output.txt failed: Is a directory") !=
+                   std::string::npos;
+        },
+        5000))
+        << ReadFile(log);
+    int status = 0;
+    const bool ended = WaitFor(
+        [&] {
+            for (const std::string& box : OtherWindowsNamed("TagProbe"))
+                Run("xdotool key --window " + box + " Return");
+            Click(717, 445);  // Exit
+            return waitpid(tool, &status, WNOHANG) == tool;
+        },
+        15000);
+    if (!ended)
+        Reap(tool, 0);
+    tool = -1;
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The result list's pixel rows, in an 800x480 window picture, that hold
+// text (dark pixels); empty when it cannot be read.
+std::vector<bool> InkedRows(const std::string& png)
+{
+    CGUIImageData image;
+    if (!CGUIImageDecoderPNG().Decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image) ||
+        image.width != 800 || image.height != 480)
+        return {};
+    std::vector<bool> rows;
+    for (int y = 12; y < 468; ++y) {
+        bool ink = false;
+        for (int x = 12; x < 632 && !ink; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
+            ink = p[0] < 96 && p[1] < 96 && p[2] < 96;
+        }
+        rows.push_back(ink);
+    }
+    return rows;
+}
+
+double Share(const std::vector<bool>& rows)
+{
+    return rows.empty() ? -1 : double(std::count(rows.begin(), rows.end(), true)) / rows.size();
+}
+
+// A run of 65535 tags lists every one of them, millions of pixels down: the
+// list shows its first lines cleanly, with the empty line between each two,
+// not far lines drawn over them; a touch on the list and the End key take it
+// to its last line, drawn as cleanly at the bottom.
+TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
+{
+    const int tags = 65535;
+    project = dir + "/project";
+    Fixtures::ProjectWriter writer("many");
+    Fixtures::Communication line;
+    line.name = "Line1";
+    writer.AddCommunication(line);
+    for (int i = 0; i < tags; ++i)
+        writer.AddCommTag(0, "T" + std::to_string(i), Fixtures::SpecOf(Fixtures::CodeInt16), 0x09);
+    // The system value the runtime's alarm service needs (a full history).
+    Fixtures::TagSpec historyFull = Fixtures::SpecOf(Fixtures::CodeSysBool);
+    historyFull.functionId = 130;
+    writer.AddTag(historyFull);
+    writer.WriteTo(project);
+    Start();
+    Click(717, 25);  // Run test
+    const std::string summary = SaveWhenFinished("Test finished - ", 300000);
+    ASSERT_NE(std::string::npos, summary.find(std::to_string(tags) + " tag(s) passed")) << summary;
+    // With one communication the filter sits higher than in the demo.
+    Click(777, 242);  // the filter's list
+    Click(700, 306);  // All Tags
+    // Saved once the list is chosen (its lines end in CR LF).
+    ASSERT_NE(std::string::npos, SaveWhenFinished("\r\n", 120000).find("\r\n"));
+    const std::string png = dir + "/window.png";
+    // The summary alone inks a line or two: the list is there once much
+    // more is; lines drawn over each other ink nearly every row.
+    std::vector<bool> top;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            top = InkedRows(ReadFile(png));
+            return Share(top) > 0.2 && Share(top) < 0.75;
+        },
+        60000))
+        << "share of inked rows " << Share(top);
+    std::vector<bool> end;
+    // A busy machine may take the touch late: touched and keyed again now
+    // and then until the list shows its end (each redraw of the long list
+    // takes its time, so not at every look).
+    auto keyed = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() - keyed > std::chrono::seconds(8)) {
+                Click(300, 240);  // the list takes the focus
+                Run("xdotool key End");
+                keyed = std::chrono::steady_clock::now();
+            }
+            end = InkedRows(ReadFile(png));
+            // The last line stands at the list's bottom (ink in its last
+            // 40 rows), as cleanly spaced as the first ones.
+            const bool atBottom = std::find(end.end() - std::min<std::size_t>(40, end.size()), end.end(), true) != end.end();
+            return !end.empty() && end != top && atBottom && Share(end) > 0.2 && Share(end) < 0.75;
+        },
+        60000))
+        << "share of inked rows " << Share(end);
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 30000));
     tool = -1;
 }

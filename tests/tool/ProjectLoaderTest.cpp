@@ -138,6 +138,8 @@ TEST_F(ToolLoad, TagsAreNamedFromTheTableOfTagNames)
         EXPECT_EQ(tag.first, NameOf(tag.second));
     EXPECT_FALSE(TagProbe::WarnWithoutTagNames(*project));
     EXPECT_TRUE(boxes.empty());
+    // The screens' prefetch file where the runtime looks for it too.
+    EXPECT_EQ(dir.Path() + "appl/names.spf", project->GetSpfFilePath());
 }
 
 TEST_F(ToolLoad, AProjectWithoutNamesLoadsAndWarns)

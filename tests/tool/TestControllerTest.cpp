@@ -246,13 +246,15 @@ TEST_F(Controller, DestroyedDuringRunStopsAndJoinsWorker)
     EXPECT_EQ(RunState::Running, view.states.back());
 }
 
-TEST_F(Controller, FailedSaveShowsNoBox)
+TEST_F(Controller, AFailedSaveShowsThePathAndTheReasonInABox)
 {
     LoadCommunications({"Name=L1\n"});
     RecordingView view;
     TestController controller(view, dir + "/missing/", NameSource());
     EXPECT_FALSE(controller.SaveOutput());
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ("TagProbe: Saving the output to " + dir + "/missing/output.txt failed: No such file or directory",
+              boxes[0]);
 }
 
 TEST_F(Controller, WorkerThatCannotStartLeavesTheWindowUsable)

@@ -108,6 +108,34 @@ TEST_F(GraphBlockTest, CapacityTenStopsTheCountAtNine)
     EXPECT_FALSE(env->running[0]);
 }
 
+TEST_F(GraphBlockTest, NoSampleBeforeThePlcHasDeliveredEveryTagOfTheBlock)
+{
+    // Two tags of a communication, neither read yet.
+    const std::uint32_t first = env->AddTag<int>(0), second = env->AddTag<int>(0);
+    for (std::uint32_t tag : {first, second}) env->store.GetValue(tag)->SetCommunicationIndex(0);
+    GraphSectionWriter section;
+    GraphBlockSpec spec;
+    spec.tags = {{first, 0}, {second, 0}};
+    section.Add(spec);
+    GraphBlock* b = Make(section);
+    ASSERT_TRUE(b);
+    manager->StartStopGraphBlock(1, -1, 1);
+    Tick(*b);
+    EXPECT_EQ(0u, b->GetCount()) << "a sample of values nobody read";
+    // The first read reaches one tag: still no sample.
+    env->store.GetValue(first)->Set(40);
+    Tick(*b);
+    EXPECT_EQ(0u, b->GetCount());
+    // Both have values.
+    env->store.GetValue(second)->Set(7);
+    Tick(*b);
+    ASSERT_EQ(1u, b->GetCount());
+    EXPECT_EQ(40.0, b->GetLiveSeries()[0]->GetValue(0));
+    EXPECT_EQ(7.0, b->GetLiveSeries()[1]->GetValue(0));
+    Tick(*b);
+    EXPECT_EQ(2u, b->GetCount());
+}
+
 TEST_F(GraphBlockTest, StopTriggerWithDelayAndStartTriggerCancelling)
 {
     const std::uint32_t start = env->AddTag<short>(0);

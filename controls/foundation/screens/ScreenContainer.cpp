@@ -46,6 +46,8 @@ ScreenContainer::ScreenContainer(CGUICompositeObject* parent, ProjectAbs* enviro
       m_host(host),
       m_ownerObject(parent),
       m_screenNumber(screenNumber),
+      m_homeX(rect.GetX1()),
+      m_homeY(rect.GetY1()),
       m_kind(kind),
       m_controls(this) {
   if (!parentContainer && kind != KindPrintPage) SetInvisible(true);

@@ -257,6 +257,8 @@ class ScreenContainer : public ScreenContainerBuildAbs, public ScreenObject, pub
   // ScreenContainerBuildAbs
   CGUICompositeObject* GetComposite() override { return this; }
   uint16_t GetScreenId() const override { return m_screenNumber; }
+  eC_Value GetHomeX() const override { return m_homeX; }
+  eC_Value GetHomeY() const override { return m_homeY; }
   void SetPropertyA(uint16_t value) override { m_propertyA = value; }
   void SetPropertyB(uint16_t value) override { m_propertyB = value; }
   void SetOptionWord(uint32_t value) override { m_optionWord = value; }
@@ -294,6 +296,8 @@ class ScreenContainer : public ScreenContainerBuildAbs, public ScreenObject, pub
   std::string m_name;
   uint32_t m_backgroundColour = 0;
   uint16_t m_screenNumber;
+  eC_Value m_homeX;
+  eC_Value m_homeY;
   uint16_t m_references[4] = {kNoScreen, kNoScreen, kNoScreen, kNoScreen};
   uint16_t m_kind;
   bool m_flag = false;

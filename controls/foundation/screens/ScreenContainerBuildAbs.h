@@ -52,6 +52,10 @@ class ScreenContainerBuildAbs : public ScreenContainerAbs {
   // screen manager's object holds as its child.
   virtual CGUICompositeObject* GetComposite() = 0;
   virtual uint16_t GetScreenId() const = 0;
+  // Where the screen's record puts its top-left corner in its parent
+  // (16.16): where the screen stands when no transition moves it.
+  virtual eC_Value GetHomeX() const { return 0; }
+  virtual eC_Value GetHomeY() const { return 0; }
 
   virtual void SetPropertyA(uint16_t value) = 0;
   virtual void SetPropertyB(uint16_t value) = 0;

@@ -89,6 +89,20 @@ TEST_F(TextObjectTest, WithoutOverflowPlacementAlignmentNeverMovesTheText) {
     }
 }
 
+TEST_F(TextObjectTest, ATextGivenABoxStandsInThatBox) {
+    // A box 10 pixels down in the owner: with and without overflow
+    // placement the text starts there, less its margins.
+    const CGUIRect box = CGUIRect::FromSize(0, Px(10), Px(100), Px(30));
+    for (bool overflow : {false, true}) {
+        Text text(&owner, "short", &box, Px(5), Px(2), 0, false);
+        text.SetOverflowPlacement(overflow);
+        text.UpdateLayout();
+        EXPECT_EQ(text.GetTextX(), Px(5)) << overflow;
+        EXPECT_EQ(text.GetTextY(), Px(12)) << overflow;
+        EXPECT_EQ(text.GetTextHeight(), Px(26)) << overflow;
+    }
+}
+
 TEST_F(TextObjectTest, LineBreakMakesAMultiLineText) {
     Text text(&owner, "one line", nullptr, 0, 0, 0, false);
     EXPECT_FALSE(text.IsMultiLine());

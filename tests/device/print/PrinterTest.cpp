@@ -386,6 +386,30 @@ TEST_F(PrinterTest, ParameterListAndReport) {
   EXPECT_TRUE(messages->texts.empty());
 }
 
+TEST(PrintScreenTest, PixelsAreReadOnlyFromInsideTheScreen) {
+  // A screen of 3 x 2 pixels, pixel i holding i in every byte.
+  std::vector<uint8_t> screen;
+  for (uint8_t i = 0; i < 6; ++i) screen.insert(screen.end(), 4, i);
+  std::vector<uint8_t> out(16, 0xEE);
+  ScreenPrintJob::ReadPixels(screen, 3, 2, 1, 0, 2, 2, out.data());
+  EXPECT_EQ((std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 5, 5, 5, 5}), out);
+  struct Case {
+    int32_t x, y, w, h;
+    const char* text;
+  } cases[] = {{-1, 0, 1, 1, "negative coordinates or size is not supported"},
+               {0, 0, -2, 1, "negative coordinates or size is not supported"},
+               {2, 0, 2, 1, "clipping is too big"},
+               {0, 1, 1, 2, "clipping is too big"}};
+  for (const Case& c : cases) {
+    try {
+      ScreenPrintJob::ReadPixels(screen, 3, 2, c.x, c.y, c.w, c.h, out.data());
+      ADD_FAILURE() << c.x << " " << c.y << " " << c.w << " " << c.h;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(c.text, std::string(e.what()));
+    }
+  }
+}
+
 TEST(PrintTextTest, IdAndNumberTexts) {
   EXPECT_EQ(ParameterListPrintJob::FormatId(1234, "###-###"), "001-234");
   EXPECT_EQ(ParameterListPrintJob::FormatId(1234567, "##"), "67");
