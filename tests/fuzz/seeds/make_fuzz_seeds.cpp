@@ -170,7 +170,9 @@ Seeds CommIni(const std::string&)
                                    "Value.Level=42\nValue.Speed=-3.5\nValue.Wait=250ms\nValue.Text=abc\n"
                                    "Missing=A B\nBlockRead.Slow=4000\nAccess.Level=3\n\n"
                                    "[Communication1]\nName=PLC2\nConnectionLost=true\nErrorKind=2\n"
-                                   "DateTimeEnabled=1\nDateTimeElements=6\n")}};
+                                   "DateTimeEnabled=1\nDateTimeElements=6\n")},
+            {"dynamics", FromText("[Communication0]\nValue.Pump=true\nRamp.Level=2,0,100,Pump,-1\nLag.Temp=Set,5\n"
+                                  "Sine.Wave=10,5,4\nSawtooth.Saw=0,100,1e-300\nRamp.Bad=1,2\nLag.Self=Self,0\n")}};
 }
 
 Seeds Q2QStream(const std::string&)

@@ -96,6 +96,15 @@ Settings Settings::FromBag(const CommunicationPropertyBag& bag)
             s.access[tag] = static_cast<std::uint32_t>(number);
         else if (prefixed("Value.", tag))
             s.initial[tag] = PlcValue::Parse(*value);
+        else if (prefixed("Ramp.", tag) || prefixed("Lag.", tag) || prefixed("Sine.", tag) ||
+                 prefixed("Sawtooth.", tag)) {
+            DynamicRule rule;
+            std::string error;
+            if (DynamicRule::Parse(key, *value, rule, error))
+                s.dynamics.push_back(rule);
+            else
+                s.dynamicsErrors.push_back(error);
+        }
     }
     return s;
 }

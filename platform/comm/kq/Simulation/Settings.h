@@ -2,6 +2,7 @@
 // section gives them (see platform/comm/README.md).
 #pragma once
 
+#include "platform/comm/kq/Simulation/Dynamics.h"
 #include "platform/comm/kq/Simulation/PlcValue.h"
 #include "platform/comm/kq/Utility/PropertyBag.h"
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kq {
 namespace Simulation {
@@ -35,6 +37,10 @@ struct Settings {
     // that gets every line of the record as it happens.
     std::string controlFile;
     std::string recordFile;
+    // The PLC program's moving values, and the reasons of rules that did
+    // not parse (the communication reports each once).
+    std::vector<DynamicRule> dynamics;
+    std::vector<std::string> dynamicsErrors;
 
     // Reads the text entries of a communication property bag; numbers
     // that do not parse keep their defaults.

@@ -142,6 +142,12 @@ void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
         hook();
 }
 
+void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SetCell(m_Cells[ResolveLocked(address)].value, value);
+}
+
 PlcValue SimulatedPlc::GetValue(const std::string& address) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

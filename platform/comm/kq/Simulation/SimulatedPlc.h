@@ -26,6 +26,9 @@ public:
     // --- the PLC side, for tests and the demo ---
     // Sets a value as if the PLC program wrote it; subscriptions pick it up.
     void SetValue(const std::string& address, const PlcValue& value);
+    // Sets a value from within the communication's own cycle, which brings
+    // its subscribers up to date anyway: nothing is woken for it.
+    void SetValueInCycle(const std::string& address, const PlcValue& value);
     // Empty when the address holds nothing yet.
     PlcValue GetValue(const std::string& address) const;
     // Every write ("write <address>=<value>") and command ("command <kind>")

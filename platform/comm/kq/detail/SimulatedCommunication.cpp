@@ -334,7 +334,8 @@ public:
 SimulatedCommunication::SimulatedCommunication(int number, const Simulation::Settings& settings,
                                                ErrorSinkAbs& errors)
     : m_Number(number), m_SyncTimeoutMs(settings.syncTimeoutMs), m_Errors(errors),
-      m_Plc(std::make_shared<SimulatedPlc>(settings)), m_ControlFile(settings.controlFile)
+      m_Plc(std::make_shared<SimulatedPlc>(settings)), m_ControlFile(settings.controlFile),
+      m_Dynamics(settings.dynamics)
 {
     m_Connected = !settings.connectionLost;
     m_Worker.Start([this] { Tick(); }, std::min(settings.updateCycleMs, settings.errorIntervalMs));
@@ -861,6 +862,7 @@ void SimulatedCommunication::Tick()
     if (m_Stopped)
         return;
     m_ControlFile.Apply(*m_Plc);
+    StepDynamics();
     bool lost = m_Plc->IsConnectionLost();
     bool wasConnected;
     {
@@ -888,6 +890,21 @@ void SimulatedCommunication::Tick()
     if (!wasConnected)
         SetConnected(true);
     RefreshSubscriptions();
+}
+
+void SimulatedCommunication::StepDynamics()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_DynamicsStarted) {
+        m_DynamicsStarted = true;
+        // A rule that did not parse is told once, so that the plant's
+        // author sees why a value stands still.
+        for (const std::string& error : m_Plc->GetSettings().dynamicsErrors)
+            Report(Prefix() + "simulated dynamics: " + error, Error::KindGeneral);
+    } else if (!m_Dynamics.IsEmpty()) {
+        m_Dynamics.Step(*m_Plc, std::chrono::duration<double>(now - m_LastStep).count());
+    }
+    m_LastStep = now;
 }
 
 void SimulatedCommunication::RefreshSubscriptions()

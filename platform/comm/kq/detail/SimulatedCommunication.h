@@ -88,6 +88,7 @@ private:
     bool SyncTransfer(const Core::DataList& data, bool write);
     void Report(const std::string& text, std::uint32_t kind);
     void Tick();
+    void StepDynamics();
     void RefreshSubscriptions();
     void SetConnected(bool connected);
     void UpdateStateTags();
@@ -112,6 +113,11 @@ private:
     ErrorSinkAbs& m_Errors;
     std::shared_ptr<Simulation::SimulatedPlc> m_Plc;
     Simulation::ControlFile m_ControlFile;
+    // The PLC program runs whether the runtime exchanges data or not; it is
+    // stepped by the time between two cycles.
+    Simulation::Dynamics m_Dynamics;
+    std::chrono::steady_clock::time_point m_LastStep;
+    bool m_DynamicsStarted = false;
     Worker m_Worker;
     std::atomic<bool> m_Stopped{false};
     std::atomic<bool> m_Enabled{true};
