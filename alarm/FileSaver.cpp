@@ -3,7 +3,8 @@
 #include "alarm/AlarmTextService.h"
 #include "device/DateTime.h"
 #include "sysmsg/SystemMessage.h"
-#include "utility/FileStream.h"
+#include "utility/FileFunctions.h"
+#include "utility/ReplacingFileStream.h"
 #include "utility/StringFunctions.h"
 #include "utility/SystemInfo.h"
 
@@ -82,23 +83,22 @@ void FileSaver::Save(const AlarmContainer& entries, const std::string& path, boo
                                           SystemMessage::ActionContinue);
         return;
     }
-    KPN::Utility::FileStream file;
-    if (!file.Open(path, KPN::Utility::FileStream::ModeWrite, KPN::Utility::FileStream::UTF8)) {
+    // An export over an older one replaces it only when complete.
+    KPN::Utility::ReplacingFileStream file(KPN::Utility::NativeFileName(path));
+    if (!file.IsOpen()) {
         SystemMessage::CannotWriteFile(path, SystemMessage::ActionContinue);
         return;
     }
+    file << "\xEF\xBB\xBF";
     for (const Alarm& entry : entries) {
         if (!entry.IsKeptInHistory() || entry.IsSystemEntry() != systemOnly)
             continue;
         std::string line;
-        if (!FormatLine(entry, separator, dateFilter, withSeverity, line))
-            continue;
-        if (!file.WriteString(line)) {
-            SystemMessage::CannotWriteFile(path, SystemMessage::ActionContinue);
-            break;
-        }
+        if (FormatLine(entry, separator, dateFilter, withSeverity, line))
+            file << line;
     }
-    file.Close();
+    if (!file.Commit())
+        SystemMessage::CannotWriteFile(path, SystemMessage::ActionContinue);
 }
 
 } // namespace Alarm

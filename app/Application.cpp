@@ -66,6 +66,7 @@
 #include "controls/windows/SystemMessageViewModel.h"
 #include "app/factory/SystemMessageView.h"
 #include "platform/wince/DeviceDir.h"
+#include "platform/wince/DisplayLoss.h"
 #include "utility/PathFunctions.h"
 #include "utility/Process.h"
 #include "utility/ShowMessageBox.h"
@@ -251,6 +252,9 @@ int Application::Run() {
 }
 
 int Application::RunImpl() {
+    // A display that goes ends the main loop as a quit request does; the
+    // run then ends with its own code.
+    wince::SetDisplayLostHandler(&Application::RequestQuit);
     RegisterSystemMessageObserver();
     App::CheckOperatingSystem();
     int exitCode = 0;
@@ -270,7 +274,7 @@ int Application::RunImpl() {
     else if (IsQuitRequested())
         RunShutdownSequence();
     Shutdown();
-    return 0;
+    return wince::IsDisplayLost() ? wince::kDisplayLostExitCode : 0;
 }
 
 void Application::RegisterSystemMessageObserver() {
@@ -366,6 +370,14 @@ bool Application::LoadProject() {
         if (!KPN::DeSer::LoadProject(*projectData_, *facade_)) return false;
     } catch (const KPN::DeSer::ProjectFileError& e) {
         // A damaged project file is a failed load: the operator sees why.
+        SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
+        return false;
+    } catch (const ShutDownError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // What a section reader refuses (a record it cannot take, an id
+        // outside its table) fails the load as well, with its reason.
+        KPN_LOG(Log::Error, "Application") << "Project load failed: " << e.what() << "\n";
         SystemMessage::Error(e.what(), SystemMessage::ActionContinue);
         return false;
     }

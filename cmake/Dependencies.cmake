@@ -62,4 +62,8 @@ endif()
 if(KAVENO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # Every report fails its test (exit code 66 at the end of the suite or
+  # program); the suppressions name only what system libraries do.
+  set(KAVENO_SANITIZER_TEST_ENV
+      "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:print_suppressions=0:second_deadlock_stack=1")
 endif()

@@ -1,6 +1,7 @@
 #include "device/FileUtilities.h"
 
 #include <cctype>
+#include <fstream>
 #include <vector>
 
 #include "sysmsg/SystemMessage.h"
@@ -132,15 +133,39 @@ bool CreatePathFrom(const std::string& path, const std::string& prefix, const st
   return CreatePath(MakeAbsolutePath(full));
 }
 
-bool CopyFileCreatingPath(const std::string& source, const std::string& destination) {
-  if (!PathExists(source)) return false;
-  if (ToUpper(source) == ToUpper(destination)) return true;
+namespace {
+
+enum class CopyStep { Copy, Done, Failed };
+
+CopyStep PrepareCopy(const std::string& source, const std::string& destination) {
+  if (!PathExists(source)) return CopyStep::Failed;
+  if (ToUpper(source) == ToUpper(destination)) return CopyStep::Done;
   const std::string directory = GetDirectoryPart(destination);
   if (!directory.empty() && !CreatePathFrom(directory, std::string(), std::string())) {
     SystemMessage::Error("Cannot create path '" + directory + "'!", SystemMessage::ActionContinue);
-    return false;
+    return CopyStep::Failed;
   }
-  return CopyFile(source, destination);
+  return CopyStep::Copy;
+}
+
+}  // namespace
+
+bool CopyFileCreatingPath(const std::string& source, const std::string& destination) {
+  const CopyStep step = PrepareCopy(source, destination);
+  return step == CopyStep::Copy ? CopyFile(source, destination) : step == CopyStep::Done;
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& destination) {
+  const CopyStep step = PrepareCopy(source, destination);
+  if (step != CopyStep::Copy) return step == CopyStep::Done;
+  std::ifstream in(NativeFileName(source), std::ios::binary);
+  if (!in) return false;
+  return WriteFileReplacing(NativeFileName(destination), [&in](std::ostream& out) {
+    std::vector<char> buffer(65536);
+    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+      out.write(buffer.data(), in.gcount());
+    return !in.bad() && bool(out);
+  });
 }
 
 bool MoveFile(const std::string& source, const std::string& destination) {

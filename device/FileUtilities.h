@@ -25,6 +25,9 @@ bool IsUncServerReachable(const std::string& uncPath, uint32_t timeoutMs);
 bool CreateDirectoryPath(const std::string& path, uint32_t timeoutMs);
 bool CreatePathFrom(const std::string& path, const std::string& prefix, const std::string& base);
 bool CopyFileCreatingPath(const std::string& source, const std::string& destination);
+// The same, but an older destination is replaced only by a complete copy (a
+// private temporary file renamed over it), so a kill leaves it old or new.
+bool CopyFileReplacing(const std::string& source, const std::string& destination);
 bool MoveFile(const std::string& source, const std::string& destination);
 bool DeleteFile(const std::string& path);
 

@@ -29,6 +29,9 @@ void WatchTerminationSignals(const sigset_t& signals) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write to a peer that has gone (the X server, a web client) is an
+    // error of that write, not the end of the runtime.
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);

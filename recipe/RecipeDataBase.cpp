@@ -169,7 +169,16 @@ bool RecipeManager::CheckRecipeDescription(const std::string& name) {
     }
     if (!active.ReadElementFile(activePath, Recipe::ActiveElementFile)) {
         SetRecipeError(10, activePath, false, std::string());
-        return false;
+        // The stored layout is made only by copying the reference, after a
+        // conversion: with the reference whole it is made again, and the
+        // data file is checked against it below.
+        ShowPendingRecipeError();
+        if (!CommitRecipeDescription(name))
+            return false;
+        if (!active.ReadElementFile(activePath, Recipe::ActiveElementFile)) {
+            SetRecipeError(10, activePath, false, std::string());
+            return false;
+        }
     }
     bool changed = CompareDescriptions(reference, active);
     reference.BuildColumns(true);
@@ -188,7 +197,9 @@ bool RecipeManager::CommitRecipeDescription(const std::string& name) {
     std::string referencePath, activePath;
     GetRecipeFilePath(referencePath, ReferenceFile, name);
     GetRecipeFilePath(activePath, ActiveFile, name);
-    if (!KPN::Utility::CopyFileCreatingPath(referencePath, activePath)) {
+    // The layout the stored data follow: a torn copy would be refused at
+    // every later start.
+    if (!KPN::Utility::CopyFileReplacing(referencePath, activePath)) {
         SetRecipeError(11, referencePath, true, activePath);
         return false;
     }

@@ -3,6 +3,8 @@
 #include "render/GLFunctions.h"
 #include "render/RenderLog.h"
 
+#include "platform/wince/DisplayLoss.h"
+
 #include <sstream>
 
 namespace Rnd {
@@ -15,6 +17,9 @@ ContextManager& ContextManager::Instance()
 
 ContextManager::~ContextManager()
 {
+    // The contexts of a lost display stay: freeing them talks to the dead
+    // server.
+    if (wince::IsDisplayLost()) contexts_.clear();
     for (ThreadContext& c : contexts_) {
         const GLFunctions& g = gl();
         g.eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

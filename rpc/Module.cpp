@@ -5,6 +5,7 @@
 #include "rpc/Report.h"
 #include "rpc/SessionKey.h"
 #include "rpc/WriteToAllBut.h"
+#include "utility/Log.h"
 
 #include <boost/make_shared.hpp>
 
@@ -45,6 +46,9 @@ ModuleTransport::~ModuleTransport()
 ModuleKDXDaemon::ModuleKDXDaemon(uint16_t port)
     : ModuleTransport(CreateTransport<ServerIO, FailedToCreateServer>(port, SessionKey::ForServer()))
 {
+    // With port 0 the system chose it: the log tells where the web
+    // processes reach the runtime.
+    KPN_LOG(kq::Logger::Log::Info, "Q2Q") << "Q2Q server listening on 127.0.0.1:" << GetPort() << "\n";
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "controls/graph/GraphLinkRegistry.h"
 #include "controls/keyboards/Keyboard.h"
 #include "controls/keyboards/PopupContainer.h"
+#include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
@@ -100,6 +101,15 @@ ScreenManager::~ScreenManager() {
     delete m_helpScreen;
     m_helpScreen = nullptr;
   }
+  // The dialogs on the pop-up stack are this manager's own (keyboards stay
+  // with the keyboard cache), also those still open at the end.
+  for (Popup* popup : m_popups) {
+    if (popup->OutlivesStack()) continue;
+    if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(popup);
+    RemoveObject(popup);
+    delete popup;
+  }
+  m_popups.clear();
   // The cached screens are the resource manager's; this object only lends
   // them its children list.
   while (GetNumberOfChildren() != 0) RemoveObject(GetChild(GetNumberOfChildren() - 1));

@@ -9,8 +9,6 @@ namespace SystemMessage {
 
 namespace {
 
-Service* instance = 0;
-
 const char* const builtInTexts[] = {
     "%1",
     "%1",
@@ -119,6 +117,12 @@ TextTable::TextTable()
     static_assert(sizeof(builtInTexts) / sizeof(builtInTexts[0]) == kCount, "one text per message id");
 }
 
+void TextTable::Reset()
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    texts_.assign(builtInTexts, builtInTexts + sizeof(builtInTexts) / sizeof(builtInTexts[0]));
+}
+
 std::string TextTable::Get(ID id)
 {
     std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -147,15 +151,23 @@ Service::~Service() {}
 
 Service* Service::Instance()
 {
-    if (!instance)
-        instance = new Service();
-    return instance;
+    // Made once, on first use from any thread, and never deleted: a thread
+    // that raises a message while the process ends (or while a test starts
+    // over) still finds it.
+    static Service* const service = new Service();
+    return service;
 }
 
-void Service::Destroy()
+void Service::Destroy() { Instance()->Reset(); }
+
+void Service::Reset()
 {
-    delete instance;
-    instance = 0;
+    observers_.Clear();
+    collectors_.Clear();
+    texts_.Reset();
+    SetRemotePeer(boost::shared_ptr<RemotePeerAbs>());
+    StopCollecting();
+    collected_.clear();
 }
 
 ObserverList& Service::ListForThisThread()

@@ -33,6 +33,8 @@ public:
     static constexpr unsigned kCount = 68;
 
     TextTable();
+    // Back to the built-in texts.
+    void Reset();
     std::string Get(ID id);
     unsigned Count();
     // Takes every non-empty entry of texts (index = id) over.
@@ -54,6 +56,8 @@ public:
 class Service {
 public:
     static Service* Instance();
+    // Back to the state of a new service: no observers, no peer, the
+    // built-in texts.
     static void Destroy();
 
     void AddObserver(const boost::shared_ptr<Observer>& observer) { observers_.Add(observer); }
@@ -82,6 +86,7 @@ public:
 private:
     Service();
     ~Service();
+    void Reset();
     ObserverList& ListForThisThread();
 
     ObserverList observers_;

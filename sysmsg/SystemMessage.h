@@ -110,7 +110,8 @@ unsigned GetTextCount();
 // be read, or does not hold exactly one entry per message, changes nothing.
 void LoadTexts(const std::string& textFile, const std::string& overrideFile);
 
-// Deletes the service; the next use creates a fresh one.
+// Puts the service back as new: no observers, no collectors, no remote
+// peer, the built-in texts.
 void DestroyService();
 
 // Collect mode: between StartCollecting and StopCollecting the messages that

@@ -4,6 +4,7 @@
 // every drawn frame of the window (used by the demo and the end-to-end test).
 #include "tool/Application.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -17,6 +18,9 @@ constexpr int kShowNormal = 1;
 
 int main(int argc, char** argv)
 {
+    // A write to a peer that has gone (the X server) is an error of that
+    // write, not the end of the program.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv, argv + argc);
     try {
         TagProbe::Application application(args, nullptr, kShowNormal);

@@ -5,6 +5,7 @@
 #include "sysmsg/SystemMessage.h"
 #include "trend/GraphBlock.h"
 #include "trend/GraphEnvironment.h"
+#include "utility/FileFunctions.h"
 #include "utility/Log.h"
 #include "utility/PathFunctions.h"
 #include "utility/StringFunctions.h"
@@ -207,31 +208,37 @@ std::string FileManager::MakeArchiveName(std::uint64_t start, std::uint64_t stop
 bool FileManager::Lock(std::unique_lock<std::timed_mutex>& lock)
 {
     lock = std::unique_lock<std::timed_mutex>(tdbMutex_, std::defer_lock);
-    return lock.try_lock_for(std::chrono::milliseconds(5000));
+    // A deadline on the system clock waits in pthread_mutex_timedlock; the
+    // steady-clock wait of try_lock_for uses pthread_mutex_clocklock, which
+    // ThreadSanitizer does not see, so that it took every unlock for one of
+    // a mutex never locked.
+    return lock.try_lock_until(std::chrono::system_clock::now() + std::chrono::milliseconds(5000));
 }
 
 bool FileManager::CreateTdbFile(const std::string& name)
 {
     const std::string path = PathOf(name);
     if (IsDirectoryPath(path)) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    const auto& series = block_.GetLiveSeries();
-    const std::uint32_t t = std::uint32_t(series.size());
-    TdbHeader h;
-    h.magic = Magic;
-    h.blockId = block_.GetId();
-    h.tagCount = std::uint8_t(t);
-    h.oldestOffset = DataOffset(t);
-    h.recordLength = std::uint16_t(RecordLength(t));
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    for (const auto& s : series) {
-        const std::uint32_t id = s->GetTagId();
-        out.write(reinterpret_cast<const char*>(&id), 4);
-    }
-    const std::vector<char> zeros(std::size_t(RecordLength(t)) * block_.GetCapacity(), 0);
-    out.write(zeros.data(), std::streamsize(zeros.size()));
-    return bool(out);
+    // A file cut short by a kill would pass the header check at the next
+    // start: it appears whole or not at all.
+    return KPN::Utility::WriteFileReplacing(path, [this](std::ostream& out) {
+        const auto& series = block_.GetLiveSeries();
+        const std::uint32_t t = std::uint32_t(series.size());
+        TdbHeader h;
+        h.magic = Magic;
+        h.blockId = block_.GetId();
+        h.tagCount = std::uint8_t(t);
+        h.oldestOffset = DataOffset(t);
+        h.recordLength = std::uint16_t(RecordLength(t));
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        for (const auto& s : series) {
+            const std::uint32_t id = s->GetTagId();
+            out.write(reinterpret_cast<const char*>(&id), 4);
+        }
+        const std::vector<char> zeros(std::size_t(RecordLength(t)) * block_.GetCapacity(), 0);
+        out.write(zeros.data(), std::streamsize(zeros.size()));
+        return bool(out);
+    });
 }
 
 bool FileManager::AppendSample(const std::string& name, std::uint32_t slot, std::uint64_t time, std::uint32_t count,
@@ -374,32 +381,34 @@ bool FileManager::ExportTdbFile(const std::string& name)
         if (TagSeries* s = block_.FindTagSeries(ids[i], false)) titles.push_back(env_.GetProjectText(s->GetNameReference()));
     }
     const std::string archive = MakeArchiveName(start, stop);
-    std::ofstream out(PathOf(archive), std::ios::trunc);
-    if (!out) return false;
-    WriteArchiveHeader(out, archive, directory_, block_.GetId(), h.tagCount, start, stop, h.count, titles);
-    in.clear();
-    in.seekg(std::streamoff(d + oldestRel));
-    for (std::uint32_t k = 0; k < h.count; ++k) {
-        if (std::uint64_t(in.tellg()) >= size || !in) {
-            in.clear();
-            in.seekg(d);
-        }
-        std::uint64_t time = 0x00000000FFFFFFFFull;
-        in.read(reinterpret_cast<char*>(&time), 8);
-        if (!in) {
-            in.clear();
-            in.seekg(d);
+    // The cyclic numbering comes back to the names of older archives: one
+    // is replaced only by a complete export.
+    return KPN::Utility::WriteFileReplacing(PathOf(archive), [&](std::ostream& out) {
+        WriteArchiveHeader(out, archive, directory_, block_.GetId(), h.tagCount, start, stop, h.count, titles);
+        in.clear();
+        in.seekg(std::streamoff(d + oldestRel));
+        for (std::uint32_t k = 0; k < h.count; ++k) {
+            if (std::uint64_t(in.tellg()) >= size || !in) {
+                in.clear();
+                in.seekg(d);
+            }
+            std::uint64_t time = 0x00000000FFFFFFFFull;
             in.read(reinterpret_cast<char*>(&time), 8);
+            if (!in) {
+                in.clear();
+                in.seekg(d);
+                in.read(reinterpret_cast<char*>(&time), 8);
+            }
+            out << FormatUtc(time) << "\t";
+            for (std::uint32_t i = 0; i < h.tagCount; ++i) {
+                double v = 0.0;
+                in.read(reinterpret_cast<char*>(&v), 8);
+                out << v << "\t";
+            }
+            out << "\n";
         }
-        out << FormatUtc(time) << "\t";
-        for (std::uint32_t i = 0; i < h.tagCount; ++i) {
-            double v = 0.0;
-            in.read(reinterpret_cast<char*>(&v), 8);
-            out << v << "\t";
-        }
-        out << "\n";
-    }
-    return bool(out);
+        return bool(out);
+    });
 }
 
 }  // namespace Trend

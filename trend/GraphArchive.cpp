@@ -8,6 +8,7 @@
 #include "trend/GraphBlock.h"
 #include "trend/GraphBlockManager.h"
 #include "trend/GraphEnvironment.h"
+#include "utility/FileFunctions.h"
 #include "utility/PathFunctions.h"
 #include "utility/ScopedLock.h"
 
@@ -178,11 +179,11 @@ void GraphBlock::ProcessArchiveRequest()
         const std::string path =
             ArchivePath(name, pendingAction_ == 0x0C1D, "Cannot save graph file from full path: Given path is not absolute.", ok);
         if (!ok || GetCount() == 0) return;
-        archiveStream_.clear();
-        archiveStream_.open(path, std::ios::out | std::ios::trunc);
-        if (!WriteArchive(archiveStream_, name, oldest_, GetNewestIndex()))
+        // An archive saved over an older one of the same name replaces it
+        // only when complete.
+        if (!KPN::Utility::WriteFileReplacing(
+                path, [&](std::ostream& out) { return WriteArchive(out, name, oldest_, GetNewestIndex()); }))
             SystemMessage::Error("Graph: Cannot write to file: " + name, ActionContinue);
-        archiveStream_.close();
         pendingAction_ = 0xFFFF;
         return;
     }
@@ -194,10 +195,9 @@ void GraphBlock::ProcessArchiveRequest()
             SystemMessage::Error("File creation failed", ActionContinue);
             return;
         }
-        archiveStream_.clear();
-        archiveStream_.open(fileManager_->GetDirectory() + name, std::ios::out | std::ios::trunc);
-        WriteArchive(archiveStream_, name, first, last);
-        archiveStream_.close();
+        // The cyclic numbering comes back to the names of older archives.
+        KPN::Utility::WriteFileReplacing(fileManager_->GetDirectory() + name,
+                                         [&](std::ostream& out) { return WriteArchive(out, name, first, last); });
         pendingAction_ = 0xFFFF;
         return;
     }

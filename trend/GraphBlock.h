@@ -166,7 +166,6 @@ private:
     std::uint32_t viewerWrite_ = 0, viewerCount_ = 0;
     std::vector<std::uint64_t> viewerTimes64_;
     std::string tdbName_;
-    std::ofstream archiveStream_;
     std::unique_ptr<Value> stateValue_;
     GraphSharedMemory::Segment* segment_;
     boost::shared_ptr<Notificator> notificator_;

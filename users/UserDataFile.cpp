@@ -7,6 +7,7 @@
 
 #include "utility/Charset.h"
 #include "utility/FileFunctions.h"
+#include "utility/Log.h"
 #include "utility/PathFunctions.h"
 
 #include <cerrno>
@@ -141,6 +142,10 @@ bool UserDataFile::Open(EnvironmentAbs& environment)
     if (entrySize_ != kFixedEntrySize + 24u * depth_ + 4u * groupWords_ || groupWords_ == 0)
         return false;
     opened_ = true;
+    // Every change moves both together, so they disagree only after a
+    // failed or interrupted change.
+    if (count_ != nextId_)
+        RepairCounters();
     return true;
 }
 
@@ -191,14 +196,39 @@ bool UserDataFile::WriteField(const User& user, uint32_t offset, const std::vect
 
 bool UserDataFile::WriteCounters(uint16_t count, uint32_t nextId)
 {
-    std::vector<uint8_t> c, n;
-    PutLe16(c, count);
-    PutLe32(n, nextId);
-    if (!WriteAt(nullptr, c, 36) || !WriteAt(nullptr, n, 44))
+    // The count (offset 36) and the next id (44) go in one write of the
+    // header bytes from 36 to 47, the fields between them as they are: a
+    // kill cannot leave the one changed and the other not, which would let
+    // the next creation overwrite an existing user.
+    std::vector<uint8_t> b;
+    PutLe16(b, count);
+    PutLe16(b, maxUsers_);
+    b.push_back(depth_);
+    b.push_back(groupWords_);
+    PutLe16(b, entrySize_);
+    PutLe32(b, nextId);
+    if (!WriteAt(nullptr, b, 36))
         return false;
     count_ = count;
     nextId_ = nextId;
     return true;
+}
+
+bool UserDataFile::RepairCounters()
+{
+    // A user's id is the number of its entry: the users are the whole
+    // entries from the first on that carry their own number.
+    struct stat st;
+    if (::stat(path_.c_str(), &st) != 0)
+        return false;
+    uint32_t whole = 0;
+    std::vector<uint8_t> id(4);
+    while (whole < 0xFFFFu && dataOffset_ + uint64_t(whole + 1) * entrySize_ <= uint64_t(st.st_size) &&
+           ReadAt(id.data(), id.size(), dataOffset_ + uint64_t(whole) * entrySize_) && Le32(id.data()) == whole)
+        ++whole;
+    KPN_LOG(kq::Logger::Log::Warning, "Users") << "User data file: entry count " << count_ << " and next id " << nextId_
+                                              << " disagree; " << whole << " entries found\n";
+    return WriteCounters(uint16_t(whole), whole);
 }
 
 std::vector<uint8_t> UserDataFile::BuildEntry(const User& user) const

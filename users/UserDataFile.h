@@ -23,7 +23,8 @@ public:
 
     // Moves the delivered file from the project's "data/" folder into the
     // storage folder, then reads and checks the header. False without a
-    // file, with a short header or an entry size that does not match.
+    // file, with a short header or an entry size that does not match. An
+    // entry count and next id that disagree are set from the entries.
     bool Open(EnvironmentAbs& environment);
     bool IsOpen() const { return !path_.empty() && opened_; }
     void Reset();
@@ -61,6 +62,7 @@ private:
     bool ReadAt(uint8_t* buffer, std::size_t count, uint64_t position);
     bool WriteField(const User& user, uint32_t offset, const std::vector<uint8_t>& bytes, bool marks);
     bool WriteCounters(uint16_t count, uint32_t nextId);
+    bool RepairCounters();
     void Mark();
 
     std::string path_;

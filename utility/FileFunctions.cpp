@@ -11,6 +11,7 @@
 #include "platform/wince/PathMap.h"
 #include "utility/Charset.h"
 #include "utility/HandleFactories.h"
+#include "utility/ReplacingFileStream.h"
 
 namespace KPN {
 namespace Utility {
@@ -105,13 +106,14 @@ bool ListDirectory(const std::string& folder, std::vector<std::string>& names) {
 std::u16string WidenFileName(const std::string& path) { return ToUtf16(path); }
 
 bool WriteFileReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write) {
-  std::ostringstream out(std::ios::out | std::ios::binary);
+  ReplacingFileStream out(path);
+  if (!out.IsOpen()) return false;
   try {
     if (!write(out) || out.fail()) return false;
   } catch (const std::exception&) {
     return false;
   }
-  return wince::ReplaceFileContents(path, out.str());
+  return out.Commit();
 }
 
 }  // namespace Utility

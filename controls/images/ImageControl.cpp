@@ -74,7 +74,7 @@ bool ImageControl::LoadImageFile(const std::string& path) {
     return false;
   }
   if (!m_registered && m_registeredId == 0) m_registeredId = ImageServicesAbs::Instance().RegisterImageFile(m_imagePath);
-  if (m_imagePath.empty() || !Utility::CopyFileCreatingPath(path, m_imagePath)) {
+  if (m_imagePath.empty() || !Utility::CopyFileReplacing(path, m_imagePath)) {
     SystemMessage::CannotReadFile(path, SystemMessage::ActionContinue);
     return false;
   }

@@ -15,8 +15,10 @@
 #include "project/values/ValueText.h"
 #include "render/RunnerGUIImpl.h"
 #include "tags/store/ValueManager.h"
+#include "utility/FileFunctions.h"
 #include "utility/FileStream.h"
 #include "utility/PathFunctions.h"
+#include "utility/ReplacingFileStream.h"
 #include "utility/StringFunctions.h"
 
 namespace KPN {
@@ -386,19 +388,15 @@ int64_t ParameterListData::ExportCsv(ParameterListView& control, const std::stri
                                      bool showDescription, bool showValue, bool header, bool includeHidden) const {
   const uint32_t listId = control.GetListId();
   const uint32_t rowCount = GetRowCount(listId);
-  FILE* file = Utility::OpenCFile(path, "wb");
-  if (!file) return kNotOpened;
-  bool ok = true;
+  // An export over an older one replaces it only when complete.
+  Utility::ReplacingFileStream file(Utility::NativeFileName(path));
+  if (!file.IsOpen()) return kNotOpened;
   auto writeLine = [&](const std::vector<std::string>& cells) {
-    std::string line;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-      if (i) line += separator;
-      line += cells[i];
+      if (i) file << separator;
+      file << cells[i];
     }
-    line += '\n';
-    // A short write or a failed flush (a full disk) ends the export: no
-    // further line may follow a lost one.
-    ok = ok && std::fwrite(line.data(), 1, line.size(), file) == line.size() && std::fflush(file) == 0;
+    file << '\n';
   };
   if (header) {
     std::vector<std::string> titles;
@@ -407,7 +405,7 @@ int64_t ParameterListData::ExportCsv(ParameterListView& control, const std::stri
     if (showValue) titles.push_back("Value");
     writeLine(titles);
   }
-  for (uint32_t row = 0; ok && row < rowCount; ++row) {
+  for (uint32_t row = 0; file && row < rowCount; ++row) {
     ParameterEntry* e = GetEntry(listId, row);
     if (!e || (!includeHidden && !e->IsVisible())) continue;
     std::vector<std::string> cells;
@@ -420,9 +418,8 @@ int64_t ParameterListData::ExportCsv(ParameterListView& control, const std::stri
     }
     writeLine(cells);
   }
-  const long written = ok ? std::ftell(file) : -1;
-  if (std::fclose(file) != 0) ok = false;
-  return ok && written >= 0 ? int64_t(written) : kWriteFailed;
+  const uint64_t written = file.Written();
+  return file.Commit() ? int64_t(written) : kWriteFailed;
 }
 
 void ParameterListData::SubscribeRows(ParameterListView& control, uint32_t listId) {

@@ -29,8 +29,20 @@ eC_Bool CGUIObject::DoGesture(intptr_t) { return false; }
 eC_Bool CGUIObject::DoDraw() { return true; }
 eC_Bool CGUIObject::DoPostDraw() { return true; }
 
-eC_Value CGUIObject::GetAbsXPos() const { return m_parent ? m_parent->GetAbsXPos() + m_x : m_x; }
-eC_Value CGUIObject::GetAbsYPos() const { return m_parent ? m_parent->GetAbsYPos() + m_y : m_y; }
+namespace {
+
+// An absolute position stays at the end of the range instead of wrapping:
+// positions come from project files, which may place an item at the edge of
+// the 16-bit range inside a container that stands there too.
+eC_Value AddSaturated(eC_Value a, eC_Value b) {
+    const int64_t sum = int64_t(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<eC_Value>(sum);
+}
+
+}  // namespace
+
+eC_Value CGUIObject::GetAbsXPos() const { return m_parent ? AddSaturated(m_parent->GetAbsXPos(), m_x) : m_x; }
+eC_Value CGUIObject::GetAbsYPos() const { return m_parent ? AddSaturated(m_parent->GetAbsYPos(), m_y) : m_y; }
 
 // A geometry change redraws both the old and the new area.
 void CGUIObject::SetRelXPos(const eC_Value& x) {

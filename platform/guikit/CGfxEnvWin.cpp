@@ -1,6 +1,7 @@
 #include "platform/guikit/CGfxEnvWin.h"
 
 #include "platform/guikit/GUIWindowTable.h"
+#include "platform/wince/DisplayLoss.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,16 +12,19 @@ CGfxEnvWin::CGfxEnvWin(HWND window) : m_window(window) {
     if (m_context) SDL_GL_SetSwapInterval(0);
 }
 
+// Nothing of a lost display is touched again: its surfaces live in the dead
+// server, and the graphics library would retry for ever.
 CGfxEnvWin::~CGfxEnvWin() {
-    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_context && !wince::IsDisplayLost()) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
 }
 
 bool CGfxEnvWin::MakeCurrent() {
-    return m_context && SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context)) == 0;
+    return m_context && !wince::IsDisplayLost() &&
+           SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context)) == 0;
 }
 
 void CGfxEnvWin::SwapBuffers() {
-    if (m_context) SDL_GL_SwapWindow(m_sdlWindow);
+    if (m_context && !wince::IsDisplayLost()) SDL_GL_SwapWindow(m_sdlWindow);
 }
 
 int CGfxEnvWin::GetWidth() const {

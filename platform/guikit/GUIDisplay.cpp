@@ -1,11 +1,13 @@
 #include "platform/guikit/GUIDisplay.h"
 
 #include "platform/drivers/TouchInput.h"
+#include "platform/guikit/DisplayWatch.h"
 #include "platform/guikit/GUIGesture.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/guikit/eC_String.h"
 #include "platform/wince/MessageBox.h"
+#include "platform/wince/DisplayLoss.h"
 #include "platform/wince/MessageQueue.h"
 #include "platform/wince/Window.h"
 
@@ -22,7 +24,9 @@ class SDLBackend : public wince::WindowBackend {
 public:
     explicit SDLBackend(SDL_Window* window) : m_window(window) {}
     ~SDLBackend() override {
-        if (m_window) SDL_DestroyWindow(m_window);
+        // A window of a lost display is left as it is: destroying it would
+        // talk to the dead server.
+        if (m_window && !wince::IsDisplayLost()) SDL_DestroyWindow(m_window);
     }
     void OnShow(HWND, bool visible) override {
         if (visible) {
@@ -111,6 +115,7 @@ bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) return false;
+    DisplayWatch::Start(window);
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_windows[hwnd] = window;
@@ -257,7 +262,7 @@ void GUIDisplay::DropPendingInput() {
 }
 
 void GUIDisplay::Pump() {
-    if (!m_open) return;
+    if (!m_open || wince::IsDisplayLost()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
 }

@@ -1,6 +1,7 @@
 #include "platform/guikit/GUIPictureWindow.h"
 
 #include "platform/guikit/GUIDisplay.h"
+#include "platform/wince/DisplayLoss.h"
 
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
@@ -45,12 +46,13 @@ GUIPictureWindow::GUIPictureWindow(const std::string& title, int width, int heig
                                     SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_SHOWN);
 }
 
+// A lost display is not touched again (see DisplayLoss.h).
 GUIPictureWindow::~GUIPictureWindow() {
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window && !wince::IsDisplayLost()) SDL_DestroyWindow(m_window);
 }
 
 bool GUIPictureWindow::Present(const CGUIImageData& picture) {
-    if (!m_window || picture.width != m_width || picture.height != m_height) return false;
+    if (!m_window || picture.width != m_width || picture.height != m_height || wince::IsDisplayLost()) return false;
     if (!m_context) {
         m_context = SDL_GL_CreateContext(m_window);
         if (!m_context) return false;
@@ -99,7 +101,7 @@ bool GUIPictureWindow::Present(const CGUIImageData& picture) {
 }
 
 void GUIPictureWindow::EndPresenting() {
-    if (m_context) {
+    if (m_context && !wince::IsDisplayLost()) {
         if (SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context)) == 0 && m_texture)
             glDeleteTextures(1, &m_texture);
         m_texture = 0;

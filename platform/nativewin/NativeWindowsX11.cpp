@@ -2,6 +2,8 @@
 
 #ifdef KAVENO_HAVE_X11
 
+#include "platform/guikit/DisplayWatch.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -86,6 +88,8 @@ std::unique_ptr<WindowSystem> MakeX11WindowSystem(unsigned long parentWindow, co
     if (!parentWindow) return nullptr;
     Display* display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
     if (!display) return nullptr;
+    // A break of this connection is a loss of the display.
+    guikit::DisplayWatch::Adopt(display);
     return std::unique_ptr<WindowSystem>(new X11WindowSystem(display, parentWindow));
 }
 

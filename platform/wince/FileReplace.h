@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace wince {
@@ -15,6 +17,39 @@ namespace wince {
 // whole; on failure the temporary file is removed and false is returned.
 // The file keeps the permissions it had; a new file gets newFileMode.
 bool ReplaceFileContents(const std::string& path, const std::string& text, mode_t newFileMode = 0644);
+
+// The same for a writer that streams: the bytes go to the temporary file as
+// they come, and Commit puts it on storage and renames it over path. Until
+// then the old file stays as it was; a replacement destroyed without Commit
+// removes its temporary file. A path that names something other than a
+// regular file (a device, a pipe) is written in place: it has nothing to
+// tear and must not be replaced by a file.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(const std::string& path, mode_t newFileMode = 0644);
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // False when the temporary file could not be made.
+  bool IsOpen() const { return m_fd >= 0; }
+  // False on a short write (a full disk); later writes and Commit fail then.
+  bool Write(const void* data, std::size_t size);
+  uint64_t Written() const { return m_written; }
+  // True when every byte was written and the new file took the old one's
+  // place.
+  bool Commit();
+
+ private:
+  void Discard();
+
+  std::string m_path;
+  std::string m_temporary;  // empty when writing in place
+  mode_t m_mode;
+  int m_fd;
+  bool m_failed;
+  uint64_t m_written;
+};
 
 // Holds an exclusive lock on a lock file from construction to destruction.
 // Without a lock file (it cannot be made) the holder goes on unlocked.

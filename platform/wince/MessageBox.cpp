@@ -1,5 +1,7 @@
 #include "platform/wince/MessageBox.h"
 
+#include "platform/wince/DisplayLoss.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -96,6 +98,7 @@ uint32_t SdlFlags(UINT style) {
 }  // namespace
 
 bool HasDisplay() {
+  if (IsDisplayLost()) return false;
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
   return NonEmpty("DISPLAY") || NonEmpty("WAYLAND_DISPLAY");

@@ -17,8 +17,8 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 
 namespace wince {
 
-// True when programs of this process can show windows (X11 or Wayland, and
-// SDL not told to render off-screen).
+// True when programs of this process can show windows (X11 or Wayland, SDL
+// not told to render off-screen, and the display not lost).
 bool HasDisplay();
 
 // Shows the box with its single OK button and returns when it is closed

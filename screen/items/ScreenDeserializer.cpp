@@ -12,6 +12,7 @@
 #include "screen/items/SerializedItemFactory.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileStream.h"
+#include "utility/Log.h"
 
 namespace KPN {
 namespace DeSer {
@@ -148,9 +149,12 @@ bool ScreenDeserializer::ReadScreenRecord() {
 bool ScreenDeserializer::BeginRecord() {
   if (!ReadRecordBytes()) return false;
   if (m_expectedKind != -1 && m_expectedKind != m_record.Kind()) return false;
-  // The item list must hold at least a header per item.
+  // The item list must hold at least a header per item, behind the screen
+  // record: an item read out of the record would be the record's bytes taken
+  // for an item.
   const uint16_t items = m_record.ItemCount();
-  if (items != 0 && !FitsInFile(m_record.U32(ScreenRecord::kFirstItemOffset), items, ObjectHeader::kSize, m_fileSize))
+  const uint32_t firstItem = m_record.U32(ScreenRecord::kFirstItemOffset);
+  if (items != 0 && (firstItem < ScreenRecord::kSize || !FitsInFile(firstItem, items, ObjectHeader::kSize, m_fileSize)))
     return false;
   if (!m_screen) {
     CGUICompositeObject* parent = m_record.Kind() == 34 ? m_owner : nullptr;
@@ -278,8 +282,18 @@ bool ScreenDeserializer::DeserializeItems(Utility::FileStream& stream, CGUICompo
     const uint64_t length = uint64_t(header.LengthWords()) * 2;
     if (header.LengthWords() < ObjectHeader::kMinimumWords || !FitsInFile(m_nextItemOffset, 1, length, m_fileSize))
       return false;
-    m_nextItemOffset += length;
+    const uint64_t itemEnd = m_nextItemOffset + length;
+    m_nextItemOffset = itemEnd;
     if (!m_factory.Create(*this, stream, parent, screen, header, context, incremental)) return false;
+    // A creator that read past its item took the next item's bytes (or
+    // bytes past the file) for its own records: the item's length and its
+    // records do not agree, and the file is not what it says.
+    if (stream.GetPosition() > itemEnd) {
+      KPN_LOG(kq::Logger::Log::Error, "SerializedItems")
+          << "Item " << header.Index() << " of type " << header.TypeId() << " reads "
+          << (stream.GetPosition() - itemEnd) << " bytes past its length of " << length << " bytes\n";
+      return false;
+    }
     if (m_countThisItem && !m_containers.empty()) ConsumeChildSlot();
   }
   if (m_itemsRemaining == 0) RunDeferredActions();

@@ -118,7 +118,9 @@ protected:
         for (int i = 0; i < 4; ++i) field[i] = uint8_t(nameTag >> (8 * i));
         screen.items.push_back(AppTest::ItemAt(1010, 8, kName, field, {Style(kWhite), Style(kWhite)}));
         screen.items.push_back(Key(9, kSaveAs, 0x0C0D, 1, 0, {Style(kGrey)}));
-        screen.items.push_back(AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey)}));
+        // A screen-change button reads both its appearance records.
+        screen.items.push_back(
+            AppTest::ItemAt(1000, 10, kToSecond, Fixtures::ScreenButtonRecord(2), {Style(kGrey), Style(kGrey)}));
         screen.items.push_back(Key(11, kLoad, 0x0C0C, 1, 0, {Style(kGrey)}));
         // Scrolls the graph back by its whole width.
         screen.items.push_back(Key(12, kScrollLeft, 0x0C06, 2, 100, {Style(kGrey)}));

@@ -250,6 +250,19 @@ TEST_F(KdxLoad, ADamagedTableIsAnUnreadableProjectFile) {
     }
 }
 
+// A record that a section reader refuses (a tag of a data type no reader
+// knows) fails the load as a damaged table does: the start ends with 2, as
+// the test tool's does, and the reason is shown.
+TEST_F(KdxLoad, ARecordTheReaderRefusesFailsTheLoad) {
+    Fixtures::ProjectWriter w = Plant();
+    w.AddTag(Fixtures::SpecOf(14));
+    w.WriteTo(project);
+    KdxProcess& process = StartUntil({}, "refused", "[MTSTART]: ReadProject");
+    EXPECT_EQ(2, process.Wait()) << process.Stderr();
+    const std::string said = process.Stderr() + ReadFile(LogPath("refused"));
+    EXPECT_NE(std::string::npos, said.find("Unknown data type code 14 of tag")) << said;
+}
+
 // Remote control starts with the load: the process attaches to the panel's
 // status block and holds its slot of the board while it runs; on a panel
 // without a remote-control party the start fails with a message and the

@@ -341,6 +341,36 @@ TEST_F(KdxProgram, ServingModesListenOnLoopback) {
     }
 }
 
+// The port the system chose for the Q2Q server is in the log; a port that
+// another program holds ends the start with 5 and says why.
+TEST_F(KdxProgram, TheQ2QPortIsLoggedAndOneInUseEndsTheStart) {
+    WriteProject();
+    KdxProcess& chosen = StartAndBoot({"-webdaemon", "-nogui", "-q2qport", "0"}, "chosen");
+    ASSERT_TRUE(chosen.IsRunning()) << chosen.Stderr();
+    const uint16_t port = ServerPort(chosen);
+    ASSERT_NE(0, port);
+    EXPECT_NE(std::string::npos,
+              ReadFile(LogPath("chosen")).find("Q2Q server listening on 127.0.0.1:" + std::to_string(port) + "\n"))
+        << ReadFile(LogPath("chosen"));
+    chosen.Terminate();
+    EXPECT_EQ(0, chosen.Wait());
+
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    ASSERT_EQ(0, listen(holder, 1));
+    ASSERT_EQ(0, getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length));
+    KdxProcess& refused =
+        Start(WithProject({"-webdaemon", "-nogui", "-q2qport", std::to_string(ntohs(address.sin_port))}));
+    EXPECT_EQ(5, refused.Wait());
+    EXPECT_NE(std::string::npos, refused.Stderr().find("Failed to create Q2Q server")) << refused.Stderr();
+    close(holder);
+}
+
 TEST_F(KdxProgram, ProjectStartModeMakesAServingRuntime) {
     WriteProject(1);
     KdxProcess& process = StartAndBoot({"-q2qport", "0"}, "startmode");

@@ -3,8 +3,10 @@
 // stream reader and handed, frame by frame, to the runtime's own handlers —
 // the tag service over a few shared and one private tag, the alarm service
 // over a small alarm store, remote system messages, remote special
-// functions, recipes over one recipe of three elements and user management
-// over a user data file of three users — with the work they post to the GUI
+// functions, the communication emulation (service 5) over the runtime's
+// communications, the graph service (service 9) over two graph blocks,
+// recipes over one recipe of three elements and user management over a
+// user data file of three users — with the work they post to the GUI
 // thread run after each input. Answers go to a transport that drops them. Every outcome but a
 // crash, a buffer past the frame cap or an undefined operation is fine.
 #include "alarm/FlashHistoryAbs.h"
@@ -12,6 +14,7 @@
 #include "alarm/RpcKDX.h"
 #include "alarm/RpcServiceHandlerKDX.h"
 #include "alarm/ServiceBackend.h"
+#include "app/factory/Factory.h"
 #include "project/values/NumericValue.h"
 #include "project/values/OptionalOwner.h"
 #include "project/values/StringValue.h"
@@ -21,6 +24,7 @@
 #include "rpc/ServiceHandlerCompletion.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/TransportAbs.h"
+#include "rpc/commemul/ModuleKDXDaemon.h"
 #include "sf/Factory.h"
 #include "support/FuzzFiles.h"
 #include "support/StreamFeed.h"
@@ -34,6 +38,8 @@
 #include "tests/fixtures/RecipeSectionWriter.h"
 #include "tests/fixtures/UserEnvironmentStub.h"
 #include "tests/fixtures/UserSectionWriter.h"
+#include "tests/trend/TrendTestSupport.h"
+#include "trend/GraphBlockManager.h"
 #include "users/PasswordCipher.h"
 #include "users/UserManagement.h"
 #include "utility/FatalHandler.h"
@@ -194,6 +200,13 @@ struct Runtime {
 
         dispatcher.Register(SystemMessage::kRpcServiceId, boost::make_shared<SystemMessage::detail::RpcServiceHandler>());
         functions.reset(new SF::ModuleKDXDaemon(rpc));
+        emulation.reset(new CommEmulQ2Q::ModuleKDXDaemon(
+            rpc, boost::make_shared<Factory::detail::TagIdMapperOfServices>(tags->GetIDMapper())));
+
+        graphEnvironment = std::make_shared<TrendTest::FakeEnvironment>(FuzzSupport::ScratchDir());
+        graphEnvironment->AddTagWithId<int>(1, 0);
+        graphs.reset(new GraphBlockManagerKDX(graphEnvironment, rpc));
+        TrendTest::Create(*graphs, TrendTest::TwoBlocks(1));
 
         // Recipes (service 7) and user management (service 8), bound by
         // their own objects as in the runtime.
@@ -219,6 +232,9 @@ struct Runtime {
     AlarmTest::TagStore alarmTags;
     std::unique_ptr<Tag::ServicesKDXDaemon> tags;
     std::unique_ptr<SF::ModuleKDXDaemon> functions;
+    std::unique_ptr<CommEmulQ2Q::ModuleKDXDaemon> emulation;
+    std::shared_ptr<TrendTest::FakeEnvironment> graphEnvironment;
+    std::unique_ptr<GraphBlockManagerKDX> graphs;
     std::unique_ptr<RecipeManagerKDX> recipes;
     std::unique_ptr<Fixtures::UserEnvironmentStub> users;
 };

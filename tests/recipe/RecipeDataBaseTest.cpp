@@ -1,5 +1,6 @@
 #include "recipe/RecipeManager.h"
 
+#include "tests/fixtures/KillAtRandom.h"
 #include "tests/recipe/RecipeProject.h"
 
 #include "utility/FileFunctions.h"
@@ -153,6 +154,36 @@ TEST_F(RecipeDataBaseTest, MissingAndDamagedFilesAreReportedWithoutEndingTheStar
         for (const RecipeTest::Seen& seen : messages->seen)
             EXPECT_EQ(SystemMessage::ActionContinue, seen.action) << c.what;
     }
+}
+
+// A stored layout torn by a kill during its copy is reported once and made
+// again from the whole reference, and the data are checked against it.
+TEST_F(RecipeDataBaseTest, ATornStoredLayoutIsCopiedAgainFromTheReference) {
+    WriteMix({MixLine(false, "One", 1, "1.0000000e+00", "a")});
+    const auto reference = Fixtures::ReadBytes(dir.File("appl/Mix.ref"));
+    Fixtures::WriteBytes(dir.File("data/Mix.act"),
+                         std::vector<std::uint8_t>(reference.begin(), reference.begin() + reference.size() / 2));
+    ASSERT_TRUE(Manager().CheckRecipe(0, "Mix"));
+    const std::vector<std::string> texts = MessageTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ("Error load Recipe description - read file (" + dir.File("data/Mix.act") + ")!", texts.back());
+    EXPECT_EQ(reference, Fixtures::ReadBytes(dir.File("data/Mix.act")));
+    EXPECT_EQ((std::vector<std::string>{RecipeTest::MixHeader(), MixLine(false, "One", 1, "1.0000000e+00", "a")}),
+              Lines("data/Mix.tab"));
+    messages->seen.clear();
+    ASSERT_TRUE(Manager().CheckRecipe(0, "Mix"));
+    EXPECT_TRUE(messages->seen.empty());
+}
+
+// The copy of the reference over the stored layout, killed at any moment,
+// leaves a whole file.
+TEST_F(RecipeDataBaseTest, ACopyOfTheLayoutKilledAtAnyMomentLeavesItWhole) {
+    WriteMix({MixLine(false, "One", 1, "1.0000000e+00", "a")});
+    const auto reference = Fixtures::ReadBytes(dir.File("appl/Mix.ref"));
+    RecipeManager& recipes = Manager();
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        25, [&](int) { recipes.CommitRecipeDescription("Mix"); },
+        [&](int round) { EXPECT_EQ(reference, Fixtures::ReadBytes(dir.File("data/Mix.act"))) << round; }, 5000));
 }
 
 TEST_F(RecipeDataBaseTest, OnlyReferenceFilesWithADefinitionAreChecked) {

@@ -3,6 +3,7 @@
 // the font's pixel size, through the kit's font wrapper.
 #include "platform/guikit/CFntWrapFreeType.h"
 #include "render/KitFontWrapper.h"
+#include "tests/fixtures/FontFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,21 @@ TEST(FontMetric, AscenderMinusDescenderMinusEmSizeRoundedUp)
         ASSERT_NE(Rnd::KitFontWrapper::Current(), nullptr);
         EXPECT_EQ(c.metric, Rnd::KitFontWrapper::Current()->GetExtraLineSpacing()) << c.pixels;
     }
+}
+
+// The font file the fuzz seeds and tests write: 1000 units per em, ascent
+// 800 and descent 200 need no extra spacing; each character has its own
+// advance.
+TEST(FontMetric, TheFixtureFontLoadsAndMeasures)
+{
+    CFntWrapFreeType fonts;
+    ASSERT_TRUE(fonts.LoadFont(1, Fixtures::TrueTypeFont(), 20, 0));
+    fonts.SetFont(1);
+    EXPECT_EQ(0, fonts.GetExtraLineSpacing());
+    const eC_Value a = fonts.GetTextWidth(eC_String("A"));
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(2 * a, fonts.GetTextWidth(eC_String("AA")));
+    EXPECT_LT(a, fonts.GetTextWidth(eC_String("N")));
 }
 
 TEST(FontMetric, NoFontNoSpacing)

@@ -64,7 +64,7 @@ class PopupStackTest : public ::testing::Test {
     manager->ShowStartScreen();
   }
   void TearDown() override {
-    manager->CloseAllPopups();
+    if (manager) manager->CloseAllPopups();
     resources.reset();
     manager.reset();
   }
@@ -250,6 +250,23 @@ class StubbornKeyboard : public KPN::Controls::Keyboard {
   void SetEditText(const std::string&) override {}
 };
 }  // namespace
+
+// A dialog still open when the runtime ends (one a script opened, say) goes
+// with the screen manager, and all it holds with it.
+TEST_F(PopupStackTest, ADialogOpenAtTheEndGoesWithTheManager) {
+  Fixtures::ScreenSpec dialog;
+  dialog.kind = 5;
+  dialog.left = 100, dialog.top = 100, dialog.right = 300, dialog.bottom = 200;
+  dialog.items = {Item(8)};
+  env.WriteScreen(22, Fixtures::BuildScreenFile(dialog));
+  const int before = CountedObject::Alive();
+  manager->OpenPopupScreen(nullptr, 22, 5, 0, 1, false, false, 0, 0, 0xFFFF);
+  ASSERT_NE(nullptr, manager->GetTopDialog());
+  EXPECT_EQ(before + 1, CountedObject::Alive());
+  resources.reset();
+  manager.reset();
+  EXPECT_EQ(before, CountedObject::Alive());
+}
 
 TEST_F(PopupStackTest, ClosingAllStopsAtAPopupThatStays) {
   manager->OpenPopupScreen(nullptr, 20, 5, 0, 1, false, false, 0, 0, 0xFFFF);

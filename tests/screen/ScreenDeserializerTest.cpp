@@ -321,6 +321,36 @@ TEST(ScreenDeserializer, BrokenFiles) {
   }
 }
 
+// An item list that does not agree with the file is refused, never read as
+// something else: a list that starts inside the screen record, and an item
+// whose own record runs past its length (the last item here, so that no
+// broken header behind it gives it away). The same items with their true
+// lengths load.
+TEST(ScreenDeserializer, AnItemWalkThatDisagreesWithTheFileIsRefused) {
+  struct Case {
+    const char* what;
+    int64_t tagItemWords;
+    bool inRecord;
+    bool loads;
+  } cases[] = {
+      {"whole", -1, false, true},
+      {"list inside the record", -1, true, false},
+      {"record past the item", 52, false, false},
+  };
+  for (const Case& c : cases) {
+    TestEnvironment env;
+    ScreenSpec s;
+    s.kind = 5;
+    s.items = {Item(2), Item(1001)};
+    s.items[1].record = U32Record(7);
+    s.items[1].lengthWords = c.tagItemWords;
+    Fixtures::Bytes file = Fixtures::BuildScreenFile(s);
+    if (c.inRecord) file = Fixtures::BreakScreen(file, Fixtures::ScreenBreak::ItemListInRecord);
+    Reader r(env, file);
+    EXPECT_EQ(c.loads, r.reader->Load()) << c.what;
+  }
+}
+
 TEST(ScreenDeserializer, HeaderLengthBelowItsOwnSizeMakesTheScreenCorrupt) {
   for (int64_t words : {0, 51, 52}) {
     TestEnvironment env;

@@ -225,6 +225,27 @@ class TestContainerItem : public KPN::DeSer::SerializedItem {
   }
 };
 
+// A kit object that counts the live ones, made by the item of type 8 as a
+// child of its parent without a control: what a screen leaves behind shows.
+class CountedObject : public CGUIObject {
+ public:
+  CountedObject() : CGUIObject(nullptr, 0, 0, 0, 0) { ++Alive(); }
+  ~CountedObject() override { --Alive(); }
+  static int& Alive() {
+    static int alive = 0;
+    return alive;
+  }
+};
+
+class CountedItem : public KPN::DeSer::SerializedItem {
+ public:
+  explicit CountedItem(const KPN::DeSer::ItemContext& c) : SerializedItem(c, 0) {}
+  Control* Deserialize(KPN::Utility::FileStream&) override {
+    Context().parent->AddObject(new CountedObject);
+    return nullptr;
+  }
+};
+
 class ThrowingItem : public KPN::DeSer::SerializedItem {
  public:
   explicit ThrowingItem(const KPN::DeSer::ItemContext& c) : SerializedItem(c, 0) {}
@@ -232,13 +253,14 @@ class ThrowingItem : public KPN::DeSer::SerializedItem {
 };
 
 // Test type ids: 2 plain (2 appearance records), 1001 needs a tag, 1020 a
-// container, 999 throws.
+// container, 8 a counted kit object, 999 throws.
 inline const KPN::DeSer::SerializedItemFactory& TestFactory() {
   using F = KPN::DeSer::SerializedItemFactory;
   static const F factory(std::map<uint16_t, F::Row>{
       {2, {2, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestItem(c, 2, false)); }, false}},
       {1001, {1001, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestItem(c, 2, true)); }, false}},
       {1020, {1020, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new TestContainerItem(c)); }, true}},
+      {8, {8, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new CountedItem(c)); }, false}},
       {999, {999, [](const KPN::DeSer::ItemContext& c) { return std::unique_ptr<KPN::DeSer::SerializedItem>(new ThrowingItem(c)); }, false}},
   });
   return factory;

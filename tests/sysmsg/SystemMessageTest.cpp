@@ -4,6 +4,7 @@
 #include "SysmsgTestSupport.h"
 #include "utility/ShutDownError.h"
 
+#include <atomic>
 #include <boost/make_shared.hpp>
 #include <functional>
 #include <gtest/gtest.h>
@@ -270,6 +271,26 @@ TEST_F(SystemMessageTest, DestroyedServiceComesBackWithBuiltInTextsAndNoObserver
     SystemMessage::Error("after", ActionContinue);
     EXPECT_TRUE(observer->seen.empty());
     EXPECT_EQ(SystemMessage::GetText(2), "Can't find or read from file '%1' !");
+}
+
+// A reader thread may raise while the main thread starts the service over
+// (a link's error during a shut-down, a test's tear-down): the raise finds
+// a whole service, before or after the reset, never a freed one.
+TEST_F(SystemMessageTest, RaisesWhileTheServiceIsStartedOverFindAWholeService)
+{
+    std::atomic<bool> done(false);
+    std::thread raiser([&] {
+        while (!done.load()) {
+            SystemMessage::Error("from a reader", ActionContinue);
+            EXPECT_FALSE(SystemMessage::GetText(2).empty());
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        SystemMessage::RegisterObserver(boost::make_shared<RecordingObserver>());
+        SystemMessage::DestroyService();
+    }
+    done.store(true);
+    raiser.join();
 }
 
 TEST_F(SystemMessageTest, CollectModeTakesOnlyTheCollectingThreadsMessages)

@@ -475,6 +475,41 @@ TEST_F(OnADesktop, SaveShowsItsConfirmationInABox)
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// The X server under the running tool ends: the tool ends within a few
+// seconds with the display exit code and says why, with its window alone
+// and with a message box open over it.
+TEST_F(EndToEnd, TheDisplayGoingEndsTheToolWithItsCode)
+{
+    MakeProject(false);
+    Start();
+    kill(xvfb, SIGKILL);
+    waitpid(xvfb, nullptr, 0);
+    xvfb = -1;
+    EXPECT_EQ(7, Reap(tool, 10000)) << ReadFile(dir + "/tagprobe.log");
+    tool = -1;
+    EXPECT_NE(std::string::npos, ReadFile(dir + "/tagprobe.log").find("Display lost: "));
+}
+
+TEST_F(OnADesktop, TheDisplayGoingWithABoxOpenEndsTheToolWithItsCode)
+{
+    MakeProject(false);
+    Start();
+    Click(717, 25);  // Run test
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            Click(717, 405);  // Save output: its box opens once the run has ended
+            return !OtherWindowsNamed("TagProbe").empty();
+        },
+        20000))
+        << ReadFile(dir + "/tagprobe.log");
+    kill(xvfb, SIGKILL);
+    waitpid(xvfb, nullptr, 0);
+    xvfb = -1;
+    EXPECT_EQ(7, Reap(tool, 10000)) << ReadFile(dir + "/tagprobe.log");
+    tool = -1;
+    EXPECT_NE(std::string::npos, ReadFile(dir + "/tagprobe.log").find("Display lost: "));
+}
+
 TEST(Program, ExitCodes)
 {
     char pattern[] = "/tmp/kaveno-tagprobe-codes-XXXXXX";

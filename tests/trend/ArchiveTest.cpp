@@ -1,3 +1,4 @@
+#include "tests/fixtures/KillAtRandom.h"
 #include "tests/trend/BlockFixture.h"
 #include "trend/FileManager.h"
 #include "utility/WorkQueue.h"
@@ -191,6 +192,24 @@ TEST_F(ArchiveTest, FullArchiveKeepsTheNewestRowsAndOneSlotFree)
     EXPECT_EQ(3.0, b->GetLiveSeries()[0]->GetValue(8));
 }
 
+// An archive saved over one of the same name, killed at any moment, leaves
+// the old archive or the new one whole (here both are alike: any other
+// content is a torn file).
+TEST_F(ArchiveTest, ASaveKilledAtAnyMomentLeavesTheArchiveWhole)
+{
+    GraphBlockSpec spec = Spec();
+    spec.capacity = 2000;
+    GraphBlock* b = Make(spec);
+    ASSERT_TRUE(b);
+    Record(*b, 1999);
+    Run(*b, 0x0C0D, "x");
+    const std::string saved = ReadAll(Archive() + "x.gdb");
+    ASSERT_NE(std::string::npos, saved.find("No. of samples:\t\t1999\n"));
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        20, [&](int) { Run(*b, 0x0C0D, "x"); },
+        [&](int round) { EXPECT_TRUE(saved == ReadAll(Archive() + "x.gdb")) << round; }));
+}
+
 TEST_F(ArchiveTest, AutomaticNamesAndTemplates)
 {
     EXPECT_EQ("a@b@c", FileManager::ExpandNameTemplate("a@b@c", 0, 0));
@@ -312,6 +331,40 @@ TEST_F(DataFileTest, WithoutResumeTheDataGoToAnArchiveAndANewFileIsMade)
     std::uint32_t count;
     std::memcpy(&count, bytes.data() + 8, 4);
     EXPECT_EQ(0u, count);
+}
+
+// The export of the data file at a stop or a restart, killed at any moment,
+// leaves the archive it writes over old or new, whole; so does the data
+// file's creation.
+TEST_F(DataFileTest, AnExportOrACreationKilledAtAnyMomentLeavesWholeFiles)
+{
+    GraphBlockSpec spec = Saving(false);
+    spec.capacity = 2000;
+    GraphBlock* b = Make(spec);
+    ASSERT_TRUE(b);
+    manager->StartStopGraphBlock(4, 1, 1);
+    for (int i = 0; i < 1999; ++i) {
+        env->store.GetValue(tags[0])->Set(i);
+        env->now += 1000;
+        b->Sample();
+    }
+    FileManager& files = b->GetFileManager();
+    const std::string tdb = "GraphBlock_4.tdb";
+    ASSERT_TRUE(files.ExportTdbFile(tdb));
+    std::string archive;
+    for (boost::filesystem::directory_iterator it(Archive()), end; it != end; ++it)
+        if (it->path().extension() == ".gdb") archive = it->path().string();
+    ASSERT_FALSE(archive.empty());
+    const std::string exported = ReadAll(archive);
+    ASSERT_NE(std::string::npos, exported.find("No. of samples:\t\t1999\n"));
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        15, [&](int) { files.ExportTdbFile(tdb); },
+        [&](int round) { EXPECT_TRUE(exported == ReadAll(archive)) << round; }));
+
+    const std::uintmax_t size = 20 + 2 * 4 + 3 * 8 * 2000;
+    ASSERT_TRUE(TestSupport::KillAtRandom(
+        15, [&](int) { files.CreateTdbFile(tdb); },
+        [&](int round) { EXPECT_EQ(size, boost::filesystem::file_size(Tdb())) << round; }, 5000));
 }
 
 TEST_F(DataFileTest, CorruptFilesAreDeletedWithTheirMessages)

@@ -118,6 +118,11 @@ TEST_F(ScreenContainerTest, AChangeWhileHiddenArrivesOnceAfterTheShow) {
   KPN::Utility::WorkQueue::Instance().ProcessPending();
   EXPECT_EQ(control->changes, 0);
 
+  // The show subscribes the tag, and the communication's first reading of
+  // it (one update cycle later, sooner or later on a loaded machine) is a
+  // change of its own when the PLC holds another value: the PLC holds the
+  // tag's value, so that only the deferred change is counted.
+  Plc()->SetValue("a", kq::Simulation::PlcValue::FromInt(4));
   Show(screen);
   EXPECT_EQ(control->changes, 0);  // after the GUI step that showed it
   KPN::Utility::WorkQueue::Instance().ProcessPending();

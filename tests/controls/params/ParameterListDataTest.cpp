@@ -12,6 +12,7 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "tests/controls/foundation/TestScreen.h"
+#include "tests/fixtures/KillAtRandom.h"
 #include "tests/fixtures/ParameterListWriter.h"
 
 namespace {
@@ -304,6 +305,25 @@ TEST_F(ParameterListExportTest, WritesTheShownColumnsOfTheVisibleRows) {
   EXPECT_EQ(Read(), "100\n102\n");
   data->ExportCsv(list, path, ';', true, false, false, false, true);
   EXPECT_EQ(Read(), "100\n101\n102\n");
+}
+
+// An export over an older one, killed at any moment, leaves the old export
+// or the new one, whole.
+TEST_F(ParameterListExportTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
+  const std::string versions[2] = {"ID;Description;Value\n100;Line one;12\n101;two  lines;0\n102;;\n",
+                                   "ID,Description,Value\n100,Line one,12\n101,two  lines,0\n102,,\n"};
+  ASSERT_EQ(data->ExportCsv(list, path, ';', true, true, true, true, false), int64_t(versions[0].size()));
+  ASSERT_TRUE(TestSupport::KillAtRandom(
+      25,
+      [&](int) {
+        static unsigned exports = 0;
+        data->ExportCsv(list, path, ++exports % 2 ? ',' : ';', true, true, true, true, false);
+      },
+      [&](int round) {
+        const std::string text = Read();
+        EXPECT_TRUE(text == versions[0] || text == versions[1]) << round << ": " << text;
+      },
+      5000));
 }
 
 TEST_F(ParameterListExportTest, AFileThatCannotBeWrittenIsNeverReportedWritten) {

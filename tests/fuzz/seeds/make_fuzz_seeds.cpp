@@ -13,12 +13,18 @@
 #include "project/config/AppStateFile.h"
 #include "tests/alarm/AlarmTestSupport.h"
 #include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/FontFiles.h"
+#include "tests/fixtures/ImageFiles.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/ScriptAssembler.h"
 #include "tests/fuzz/support/UserLogEnvironment.h"
+#include "tests/recipe/RecipeMix.h"
+#include "tests/trend/TrendTestSupport.h"
+#include "tests/users/UsersProject.h"
+#include "trend/GraphBlock.h"
 #include "utility/PathFunctions.h"
 
 #include <boost/make_shared.hpp>
@@ -216,6 +222,18 @@ Seeds Q2QServices(const std::string&)
     // Special functions (service 3): id, two parameters, button, value, caller.
     frames.push_back(w.U16(0x0C00).U32(1).Text("").U32(0).Text("x").U32(0).U16(1).U8(1).Frame(3, 22));
     frames.push_back(W::CompletionByte(23, 1));
+    // Communication emulation (service 5): a tag list, a flag command, a
+    // text query, a switch.
+    frames.push_back(W::TagListRequest(24, 1, 0, 25, 26, {1, 2, 99}));
+    frames.push_back(w.U8(5).U8(10).U8(0).U16(27).U16(28).U8(1).Frame(5, 29));
+    frames.push_back(w.U8(5).U8(11).U8(0).Frame(5, 30));
+    frames.push_back(w.U8(5).U8(2).U8(0).U16(31).U16(1).U16(32).Frame(5, 33));
+    // Graphs (service 9): start block 1, its state, a restart and a redraw
+    // of its controls, a stop.
+    frames.push_back(w.U8(0).U16(1).U16(1).Frame(9, 34));
+    for (std::uint8_t operation : {2, 3, 4})
+        frames.push_back(w.U8(operation).U16(1).Frame(9, 33 + operation));
+    frames.push_back(w.U8(0).U16(1).U16(0).Frame(9, 38));
     // A remote message whose action shuts the runtime down (and one that
     // ends it): the main loop takes the shutdown order from the handler.
     const W::Bytes shutdown = w.U32(20).Text("remote").U32(2).U32(1).Frame(6, 0xFFFFFFFF);
@@ -372,6 +390,120 @@ Seeds UserLog(const std::string& out)
     return {{"log", whole}, {"torn", torn}, {"header-only", Bytes(whole.begin(), whole.begin() + std::min<std::size_t>(whole.size(), 160))}};
 }
 
+Seeds Image(const std::string&)
+{
+    const Fixtures::PixelColour colour = Fixtures::Halves(6, 0xFF0000, 0x00FF00);
+    return {{"bmp24", Fixtures::BmpImage(6, 4, colour)},
+            {"bmp8", Fixtures::BmpImage(5, 3, colour, 8)},
+            {"png", Fixtures::PngImage(6, 4, colour)},
+            {"jpeg", Fixtures::JpegImage(8, 8, colour)}};
+}
+
+Seeds Font(const std::string&) { return {{"truetype", Fixtures::TrueTypeFont()}}; }
+
+Seeds KeyText(const std::string&)
+{
+    return {{"keys", FromText("<?xml version=\"1.0\" encoding=\"utf-8\"?><keytexts>"
+                              "<fileversion major=\"1\" minor=\"1\"/><data id=\"1000\" text=\"Enter\"/>"
+                              "<data text=\"Line\\none\" id=\"1001\"/>"
+                              "<keysP id=\"1\" K200=\"a\" K201=\"b\" K202=\"&lt;\" K203=\"d\"/>"
+                              "<keysF K203=\"4\" K202=\"3\" id=\"2\" K201=\"2\" K200=\"1\"/></keytexts>\n")}};
+}
+
+Seeds PrinterDefinition(const std::string&)
+{
+    const std::string laser = "// a comment\r\n#D0#<0>\r\n#D1#<1>\r\n#D2#<10>\r\n#D3#<10>\r\n#T1# < spool >\r\n";
+    std::string wide = "\xFF\xFE";
+    for (char c : laser) wide += std::string(1, c) + '\0';
+    return {{"laser", FromText(laser)}, {"utf16", FromText(wide)}, {"marked", FromText("\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n")}};
+}
+
+Seeds DeviceFiles(const std::string&)
+{
+    return {{"board.ini", Prefixed(0, FromText("[Board]\nStatus=0\nInfo6=3.8.0\n[Display]\nWidth=800\n"
+                                                "[Nvram]\nPresent=1\n"))},
+            {"registry", Prefixed(1, FromText("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dornvale\\Kaveno]\n"
+                                              "\"DragSensitivity\"=dword:00000005\n\"Name\"=sz:\"Line \\\"4\\\"\"\n"
+                                              "\"Raw\"=hex(3):01,02,ff\n[HKEY_CURRENT_USER\\Empty]\n"))}};
+}
+
+Seeds UserData(const std::string&)
+{
+    Fixtures::PwmWriter shallow = UsersTest::FourUsers();
+    shallow.historyDepth = 0;
+    return {{"four-users", UsersTest::FourUsers().Build()}, {"no-history", shallow.Build()}};
+}
+
+Seeds RecipeData(const std::string& out)
+{
+    const std::string project = WorkDir(out, "recipe");
+    KPN::Utility::CreatePath(project + "data");
+    KPN::Utility::CreatePath(project + "appl");
+    RecipeTest::WriteMix(project, {RecipeTest::MixLine(false, "First", 10, "1.0000000e+00", "abc"),
+                                   RecipeTest::MixLine(true, "Locked", 20, "2.5000000e+00", "lock"),
+                                   RecipeTest::MixLine(false, "", 0, "0.0000000e+00", "")});
+    return {{"three-entries", ReadAll(project + "data/Mix.tab")}};
+}
+
+// An archive as a graph block saves it, and a data file of the block that
+// the target reads (id 4, tags 1 to 3, ten slots).
+Seeds TrendFiles(const std::string& out)
+{
+    const std::string dir = WorkDir(out, "trend");
+    auto env = std::make_shared<TrendTest::FakeEnvironment>(dir);
+    std::uint32_t tags[3];
+    for (auto& tag : tags) tag = env->AddTag<double>(0);
+    env->texts = {{100, "Line1.Temp"}, {101, "Line1.Pressure"}, {102, "Line2.Speed"}, {200, "arch"}};
+    Fixtures::GraphBlockSpec spec;
+    spec.id = 4;
+    spec.archiving = true;
+    spec.directoryText = 200;
+    for (int i = 0; i < 3; ++i) spec.tags.push_back({tags[i], 100u + i});
+    Fixtures::GraphSectionWriter section;
+    section.Add(spec);
+    {
+        GraphBlockManager manager(env, false);
+        TrendTest::Create(manager, section);
+        manager.InitGraphArchives();
+        Trend::GraphBlock& block = *manager.GetBlock(0);
+        manager.StartStopGraphBlock(4, 1, 1);
+        for (int i = 0; i < 5; ++i) {
+            env->store.GetValue(tags[0])->Set(10 + i);
+            env->store.GetValue(tags[1])->Set(0.5 + i / 3.0);
+            env->now += 1000;
+            block.Sample();
+        }
+        manager.StartStopGraphBlock(4, 0, 1);
+        block.SetArchiveRequest(0x0C0D);
+        block.GetArchiveNameValue()->SetText("x");
+        block.ProcessArchiveRequest();
+    }
+    Fixtures::TdbSpec tdb;
+    tdb.blockId = 4;
+    tdb.tagIds = {tags[0], tags[1], tags[2]};
+    tdb.count = 5;
+    tdb.oldestSlot = 2;
+    for (int k = 0; k < 10; ++k) tdb.records.push_back({env->utcBase + 1000u * k, {double(k), k / 2.0, -k * 1.5}});
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    return {{"archive", Prefixed(0, ReadAll(dir + "arch/x.gdb"))}, {"data-file", Prefixed(1, Fixtures::TdbBytes(tdb))}};
+}
+
+Seeds PrefetchFile(const std::string&)
+{
+    Seeds seeds;
+    auto seed = [&seeds](const std::string& name, const std::vector<Fixtures::PrefetchEntrySpec>& list) {
+        const Fixtures::PrefetchFile file = Fixtures::BuildPrefetchFile({{1, list}});
+        const std::pair<std::uint16_t, std::uint32_t> at = file.index.at(1);
+        Bytes bytes = {std::uint8_t(at.first), std::uint8_t(at.first >> 8), std::uint8_t(at.second),
+                       std::uint8_t(at.second >> 8), std::uint8_t(at.second >> 16), std::uint8_t(at.second >> 24)};
+        bytes.insert(bytes.end(), file.bytes.begin(), file.bytes.end());
+        seeds[name] = bytes;
+    };
+    seed("screens", {{2, 255, 5}, {3, 255, 1}, {65104, 7, 2}});
+    seed("keep-option", {{0xFFFF, 255, 9}, {2, 255, 5}, {65002, 0, 1}, {4, 255, 0}, {5, 255, 3}});
+    return seeds;
+}
+
 // Bodies of "/API" requests for the tree of WebTagTree.h (profile "op",
 // key "k1", tags 10 to 19 under folder 1).
 Seeds ApiRequest(const std::string&)
@@ -471,7 +603,11 @@ int main(int argc, char** argv)
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
         {"q2q_services", Q2QServices}, {"q2q_web_services", Q2QWebServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
-        {"script", Script},          {"api_request", ApiRequest},   {"hyp_values", HypValues},
+        {"script", Script},         {"image", Image},               {"font", Font},
+        {"key_text", KeyText},      {"printer_definition", PrinterDefinition},
+        {"device_files", DeviceFiles}, {"user_data", UserData},   {"recipe_data", RecipeData},
+        {"trend_files", TrendFiles}, {"prefetch_file", PrefetchFile}, {"project_runtime", ProjectFile},
+        {"api_request", ApiRequest},   {"hyp_values", HypValues},
         {"http_input", HttpInput},  {"hyp_requests", HypRequests},
     };
     int written = 0;

@@ -265,3 +265,15 @@ TEST_F(GuiKitObject, ChildrenAreOwnedAndMovedBetweenParents) {
 }
 
 } // namespace
+
+// Positions from a project file may put an item at the edge of the 16-bit
+// range inside a container standing there too: its absolute position stays
+// at the end of the 16.16 range instead of wrapping round to the far side.
+TEST(GuiKitGeometry, AbsolutePositionsStayAtTheEndOfTheRange) {
+    const eC_Value edge = eC_FromInt(32767);
+    CGUICompositeObject outer(nullptr, edge, -edge, eC_FromInt(10), eC_FromInt(10));
+    CGUICompositeObject inner(&outer, edge, -edge, eC_FromInt(10), eC_FromInt(10));
+    CGUIObject item(&inner, edge, -edge, eC_FromInt(10), eC_FromInt(10));
+    EXPECT_EQ(INT32_MAX, item.GetAbsXPos());
+    EXPECT_EQ(INT32_MIN, item.GetAbsYPos());
+}
