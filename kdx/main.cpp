@@ -3,7 +3,10 @@
 #include "app/Application.h"
 #include "device/KdxShutdownManager.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -14,14 +17,43 @@ namespace {
 
 constexpr int kShowNormal = 1;
 
+int g_signalPipe[2] = {-1, -1};
+
+extern "C" void OnTerminationSignal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    if (write(g_signalPipe[1], &byte, 1) < 0) {
+        // Nothing to do in a signal handler; the pipe is never full in practice.
+    }
+    errno = saved;
+}
+
 // A termination request (SIGTERM, SIGINT) ends the process in order, as a
 // close of the window does: the GUI thread shows "Shutting down..." and ends
-// the main loop (after the boot, when it comes during the boot).
+// the main loop (after the boot, when it comes during the boot). Libraries
+// start threads of their own before main (the web engine does), which a
+// signal mask set here does not reach: a handler catches the signal on
+// whatever thread it lands and hands it to the watcher through a pipe.
 void WatchTerminationSignals(const sigset_t& signals) {
+    if (pipe2(g_signalPipe, O_CLOEXEC) != 0) return;
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
     std::thread([signals] {
-        int signal = 0;
-        while (sigwait(&signals, &signal) == 0) {
-            Application::RequestShutdown();
+        // The one thread of the program's own that takes the signals.
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        char byte = 0;
+        for (;;) {
+            const ssize_t n = read(g_signalPipe[0], &byte, 1);
+            if (n == 1)
+                Application::RequestShutdown();
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
         }
     }).detach();
 }

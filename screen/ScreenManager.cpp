@@ -1,4 +1,6 @@
 #include "screen/ScreenManager.h"
+#include "screen/MediaSuspension.h"
+#include "controls/foundation/Control.h"
 
 
 #include <algorithm>
@@ -91,9 +93,16 @@ ScreenManager::ScreenManager(CGUICompositeObject* parent, int32_t width, int32_t
       m_startId(startScreenId) {
   g_instance = this;
   KPN::Controls::Keyboard::SetKeyboardHost(this);
+  KPN::Controls::VideoOverlayGuard::Install(this);
 }
 
 ScreenManager::~ScreenManager() {
+  // Nothing is brought back any more: the screens go with the manager.
+  KPN::Controls::VideoOverlayGuard::Install(nullptr);
+  m_popupGuard.reset();
+  m_helpGuard.reset();
+  if (m_mediaSuspension) m_mediaSuspension->SetRestore(false);
+  m_mediaSuspension.reset();
   if (m_animation) m_animation->Detach();
   // The help screen is this manager's own.
   if (m_helpScreen) {
@@ -118,6 +127,46 @@ ScreenManager::~ScreenManager() {
 }
 
 ScreenManager* ScreenManager::Instance() { return g_instance; }
+
+void ScreenManager::Cover() {
+  if (m_coverCount++ != 0) return;
+  ScreenContainer* current = dynamic_cast<ScreenContainer*>(m_current);
+  ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen);
+  m_mediaSuspension.reset(new MediaSuspension(help ? help : current, current, m_environment.GetGuiRequests()));
+}
+
+void ScreenManager::Uncover(bool restore) {
+  if (m_coverCount == 0 || --m_coverCount != 0) return;
+  if (!m_mediaSuspension) return;
+  // The banner asks for no restore when its queue is cleared for a change
+  // of screen; what decides is whether the covered screen is still shown:
+  // a screen still shown gets its media back (the band may close after a
+  // help screen over the same screen), a screen left gets nothing back.
+  (void)restore;
+  m_mediaSuspension->SetRestore(m_mediaSuspension->GetScreen() == dynamic_cast<ScreenContainer*>(m_current));
+  m_mediaSuspension.reset();
+}
+
+void ScreenManager::CloseDialog() {
+  if (m_helpScreen) CloseHelpScreen();
+  else CloseTopDialog();
+}
+
+void ScreenManager::SetScreenMediaActive(intptr_t screen, bool resume) {
+  // Only a screen still shown: a request may outlive the screen it names.
+  ScreenContainer* found = nullptr;
+  auto match = [&](Screen* candidate) {
+    ScreenContainer* container = dynamic_cast<ScreenContainer*>(candidate);
+    if (container && MediaSuspension::ScreenArgument(container) == screen) found = container;
+  };
+  match(m_current);
+  match(m_helpScreen);
+  for (Popup* popup : m_popups) match(popup);
+  if (!found) return;
+  std::vector<KPN::Controls::Control*> viewers;
+  found->CollectControls(1023, viewers);
+  for (KPN::Controls::Control* viewer : viewers) viewer->SuspendNativeWindows(resume);
+}
 
 bool ScreenManager::ShowStartScreen() {
   if (!m_startPending) return false;

@@ -15,6 +15,7 @@
 
 #include "platform/guikit/CGUIAnimationObserver.h"
 #include "controls/foundation/DialogBase.h"
+#include "controls/foundation/VideoOverlayGuard.h"
 #include "controls/foundation/screens/ScreenContainerHostAbs.h"
 #include "controls/keyboards/KeyboardHostAbs.h"
 #include "controls/windows/ImageOverlay.h"
@@ -26,6 +27,7 @@
 class CGUIAnimationMove;
 class ScreenManagerEnvironmentAbs;
 class DisplayableValue;
+class MediaSuspension;
 class Value;
 
 namespace KPN {
@@ -54,7 +56,8 @@ class ScreenManager : public CGUICompositeObject,
                       public ScreenManagerAbs,
                       public Resource::ScreenHostAbs,
                       public KPN::Controls::ScreenContainerHostAbs,
-                      public KPN::Controls::KeyboardHostAbs {
+                      public KPN::Controls::KeyboardHostAbs,
+                      public KPN::Controls::MediaCoverAbs {
  public:
   using Screen = KPN::Controls::ScreenContainerBuildAbs;
   static constexpr uint16_t kNoScreen = 0xFFFF;
@@ -246,6 +249,23 @@ class ScreenManager : public CGUICompositeObject,
 
   void OnAnimationFinished(CGUIAnimation* animation) override;
 
+  // The native media of the current screen while something covers it
+  // (pop-ups, the help screen, the banner, image overlays), counted: the
+  // first cover deactivates the screen's video player and suspends its HTML
+  // viewers, the last one brings them back through GUI requests 6 and 7.
+  void Cover() override;
+  void Uncover(bool restore) override;
+  bool IsMediaCovered() const { return m_coverCount > 0; }
+  // The guards of the pop-up stack and of the help screen.
+  struct PopupGuard : KPN::Controls::VideoOverlayGuard {};
+  struct VideoGuard : KPN::Controls::VideoOverlayGuard {};
+  // Closes the dialog screen shown over the current one (the help screen,
+  // else the top dialog); the video's cover comes off with it.
+  void CloseDialog();
+  // GUI request 7: the HTML viewers of the screen suspended or resumed,
+  // while that screen is still shown.
+  void SetScreenMediaActive(intptr_t screen, bool resume);
+
   // The busy images over everything while deferred commands run: one
   // overlay per system image number, counted; the last release removes it.
   void ShowImageOverlay(uint16_t imageNumber, const CGUIRect& rect, bool modal) {
@@ -358,6 +378,10 @@ class ScreenManager : public CGUICompositeObject,
   uint16_t m_alarmScreenId = kNoScreen;
   std::unique_ptr<Alarm::Alarm> m_helpAlarm;
   uint16_t m_helpAlarmId = kNoScreen;
+  int m_coverCount = 0;
+  std::unique_ptr<MediaSuspension> m_mediaSuspension;
+  std::unique_ptr<PopupGuard> m_popupGuard;
+  std::unique_ptr<VideoGuard> m_helpGuard;
   // Last, so that the overlays go before the children list is emptied.
   KPN::Controls::ImageOverlays m_imageOverlays{
       this, [this](uint16_t imageNumber) { return m_environment.GetSystemImage(imageNumber); }};

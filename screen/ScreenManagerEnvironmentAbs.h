@@ -5,6 +5,12 @@
 // their own.
 #pragma once
 
+namespace KPN {
+namespace Utility {
+class GuiRequestList;
+}
+}  // namespace KPN
+
 #include <cstdint>
 #include <string>
 
@@ -62,5 +68,7 @@ class ScreenManagerEnvironmentAbs {
   }
   // The kit image of the project's system image number; 0: none.
   virtual ImageResource_t GetSystemImage(uint16_t imageNumber) const { return (void)imageNumber, ImageResource_t(0); }
+  // The requests the main loop runs; null when there are none (tests).
+  virtual KPN::Utility::GuiRequestList* GetGuiRequests() const { return nullptr; }
 };
 

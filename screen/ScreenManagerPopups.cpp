@@ -131,6 +131,7 @@ bool ScreenManager::RemovePopup(Popup* popup) {
   const auto found = std::find(m_popups.begin(), m_popups.end(), popup);
   if (found == m_popups.end()) return false;
   m_popups.erase(found);
+  if (m_popups.empty()) m_popupGuard.reset();
   if (CGUI* gui = CGUI::Instance()) gui->UnregisterPopup(popup);
   // Keyboards stay in the keyboard cache; they outlive the stack.
   if (!popup->OutlivesStack()) {
@@ -167,6 +168,7 @@ void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, 
   dialog->SetHelpScreenId(option);
   PrepareStackForPopup();
   if (ScreenContainer* below = TopOrCurrent()) below->SuspendTagUpdates();
+  if (!m_popupGuard) m_popupGuard.reset(new PopupGuard);
   ShowPopup(dialog, framed);
   dialog->OnOpened();
   m_popups.push_back(dialog);
@@ -204,6 +206,7 @@ void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t al
   keyboard->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
   keyboard->SetKeyboardOptions(keyboardOptionA, keyboardOptionB);
   keyboard->SetPickList(std::move(list));
+  if (!m_popupGuard) m_popupGuard.reset(new PopupGuard);
   ShowPopup(keyboard, keyboard->IsFramed());
   keyboard->OnOpened();
   m_popups.push_back(keyboard);
@@ -352,6 +355,8 @@ bool HasEmptyHelpControl(CGUICompositeObject& screen) {
 
 void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
   CloseHelpScreen();
+  // The help screen lies over the screen's media, its own video plays.
+  m_helpGuard.reset(new VideoGuard);
   // Help screens are the screens of kind 33.
   m_helpScreen = m_resources.LoadScreenWithParent(id, this, 33);
   if (m_helpScreen && HasEmptyHelpControl(*m_helpScreen->GetComposite())) {
@@ -366,6 +371,8 @@ void ScreenManager::LoadHelpScreen(uint16_t id, uint32_t ownerId) {
     BringToFront(composite);
     if (ScreenContainer* help = dynamic_cast<ScreenContainer*>(m_helpScreen)) help->UpdateShown();
     if (CGUI* gui = CGUI::Instance()) gui->RegisterPopup(composite);
+  } else {
+    m_helpGuard.reset();
   }
   m_environment.CommitTagSubscriptions();
 }
@@ -381,6 +388,7 @@ void ScreenManager::CloseHelpScreen() {
   RemoveObject(help->GetComposite());
   delete help;
   m_helpOwner = 0;
+  m_helpGuard.reset();
   m_environment.CommitTagSubscriptions();
 }
 

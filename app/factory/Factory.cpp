@@ -42,6 +42,7 @@
 #include "screen/ScreenManager.h"
 #include "app/factory/ProcessSpecialFunctions.h"
 #include "app/factory/ImageFunctions.h"
+#include "app/factory/MediaFunctions.h"
 #include "app/factory/ListFunctions.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "controls/buttons/KeyboardDisplayActions.h"
@@ -128,10 +129,11 @@ boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::Mo
     // Every table takes the user functions: a web process runs them on its
     // copy of the users.
     Usermanagement::InstallUserFunctions();
-    // Every table takes the functions of the list controls and the image
-    // control.
+    // Every table takes the functions of the list controls, the image
+    // control and the media controls.
     InstallListFunctions();
     InstallImageFunctions();
+    InstallMediaFunctions();
     return sfModule;
 }
 
@@ -247,6 +249,10 @@ void InstallKeyboards(ProjectAbs& project, ScreenManager& screens, Resource::Man
 
 } // namespace
 
+KPN::DeSer::ItemControlsAbs* Base::GetItemControls() const {
+    return screenEnvironment_ ? &screenEnvironment_->GetItemControls() : nullptr;
+}
+
 std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project) {
     int width = 0, height = 0;
     Application::GetDisplaySize(project, width, height);
@@ -257,6 +263,8 @@ std::unique_ptr<ScreenManagerAbs> Base::CreateScreenManager(ProjectAbs& project)
     if (!appearanceLayers_) appearanceLayers_.reset(new KPN::DeSer::AppearanceLayers);
     screenEnvironment_.reset(new ScreenEnvironmentOfProject(project, *containerMaker_, *appearanceLayers_));
     screenEnvironment_->SetGraphFactory(CreateGraphFactory());
+    screenEnvironment_->SetNativeMediaWindows(!IsWebProcess());
+    InstallHelpMedia(project, !IsWebProcess());
     const uint32_t start = project.GetStartValue();
     const int32_t startId = start < ScreenManager::kNoScreen ? static_cast<int32_t>(start) : -1;
     Resource::Manager::DestroyInstance();

@@ -23,6 +23,7 @@ class ScreenContainerMakerAbs;
 }
 namespace DeSer {
 class AppearanceLayersAbs;
+class ItemControlsAbs;
 }
 } // namespace KPN
 
@@ -110,6 +111,8 @@ public:
     boost::shared_ptr<ScreenManagerAbs> GetRunnerScreenManager() const { return runnerScreens_.lock(); }
     // The services of the GUI models; null until the first model is made.
     Ux::MainLoopServices* GetMainLoopServices() const { return mainLoopServices_.get(); }
+    // The makers of the screens' controls; null until a screen manager is made.
+    KPN::DeSer::ItemControlsAbs* GetItemControls() const;
 
 protected:
     Base();

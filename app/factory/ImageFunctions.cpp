@@ -8,6 +8,7 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/images/FileSelectDialog.h"
 #include "controls/images/ImageControl.h"
+#include "project/ProjectAbs.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
@@ -22,16 +23,6 @@ namespace {
 
 const uint16_t kFileSelection = 0xFE5B;
 const uint8_t kFileRows = 1;
-
-// The text of the second parameter: its own text for the even id of a
-// pair, else the display text of the tag it names, read from its PLC first
-// (no tag: empty).
-std::string TextOrTagText(std::uint16_t id, const SF::Param& param) {
-  if ((id & 1) == 0) return param.GetText();
-  std::string text;
-  SF::ReadInternalDisplayText(param.GetNumber(), text);
-  return text;
-}
 
 // The image control of that item index on the active screen.
 KPN::Controls::ImageControl* FindImageControl(uint32_t index) {
@@ -58,15 +49,18 @@ KPN::Controls::ImageControl* FoundOrReported(uint32_t index) {
 // function has done its part.
 struct ImageFunction {
   bool select;
+  ProjectAbs* environment;
   bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
                   std::int16_t, SF::Caller, SF::Completion&) const {
     const uint32_t index = first.GetNumber();
-    const std::string text = TextOrTagText(id, second);
+    // 0x1501 and 0x1503 take a tag.
+    const std::string text = TextOrTagText((id & 1) != 0, second);
     // The list opens next to the button; its place is taken now.
     const bool placed = button != nullptr;
     const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
     const bool choose = select;
-    KPN::Utility::WorkQueue::Instance().Post([index, text, placed, anchor, choose] {
+    ProjectAbs* project = environment;
+    KPN::Utility::WorkQueue::Instance().Post([index, text, placed, anchor, choose, project] {
       KPN::Controls::ImageControl* control = FoundOrReported(index);
       if (!control) return;
       if (!choose) {
@@ -74,8 +68,7 @@ struct ImageFunction {
         return;
       }
       control->SetFolder(text);
-      std::unique_ptr<KPN::Controls::DialogBase> files(
-          new KPN::Controls::FileSelectDialog(text, "*.bmp;*.jpg;*.png", true, true, false));
+      std::unique_ptr<KPN::Controls::DialogBase> files = MediaFileList(text, "*.bmp;*.jpg;*.png", project);
       if (ScreenManager* manager = ScreenManager::Instance())
         manager->OpenListPopup(kFileSelection, placed ? &anchor : nullptr, control->GetFileNameValue(),
                                std::move(files), kFileRows, 0);
@@ -86,9 +79,24 @@ struct ImageFunction {
 
 }  // namespace
 
+std::string TextOrTagText(bool fromTag, const SF::Param& param) {
+  if (!fromTag) return param.GetText();
+  std::string text;
+  SF::ReadInternalDisplayText(param.GetNumber(), text);
+  return text;
+}
+
+std::unique_ptr<KPN::Controls::DialogBase> MediaFileList(const std::string& folder, const std::string& patterns,
+                                                         const ProjectAbs* environment) {
+  const bool ascending = environment && environment->GetFileSelectionOption1() != 0;
+  const bool byName = environment && environment->GetFileSelectionOption2() != 0;
+  return std::unique_ptr<KPN::Controls::DialogBase>(
+      new KPN::Controls::FileSelectDialog(folder, patterns, ascending, byName, false));
+}
+
 void RegisterImageFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1500, 0x1501)}, ImageFunction{false});
-  SF::RegisterUnder(c, {SF::IdRange(0x1502, 0x1503)}, ImageFunction{true});
+  SF::RegisterUnder(c, {SF::IdRange(0x1500, 0x1501)}, ImageFunction{false, c.environment});
+  SF::RegisterUnder(c, {SF::IdRange(0x1502, 0x1503)}, ImageFunction{true, c.environment});
 }
 
 void InstallImageFunctions() { SF::SetRuntimeStep(SF::Step::Image, &RegisterImageFunctions); }

@@ -1,4 +1,5 @@
 #include "app/factory/RuntimeRunnerServices.h"
+#include "controls/media/VideoPlayer.h"
 #include "controls/params/ParameterList.h"
 
 #include "controls/scroll/ScrollableView.h"
@@ -18,6 +19,7 @@
 #include "project/tables/AnimatedImage.h"
 #include "project/values/Value.h"
 #include "render/RunnerGUIImpl.h"
+#include "screen/ScreenManager.h"
 #include "screen/ScreenManagerAbs.h"
 #include "screen/items/DeferredCommands.h"
 #include "sf/SpecialFunctions.h"
@@ -157,6 +159,21 @@ void RuntimeRunnerServices::InstallGuiRequestHandlers() {
             return true;
         });
     KPN::Controls::ParameterList::SetRequestList(requests);
+    // The media controls: activation (a control's native media), the HTML
+    // viewers of a screen, the loading of a video and its resolution error.
+    requests->SetHandler(List::kActivateMedia, [](intptr_t a, intptr_t) {
+        if (auto* control = reinterpret_cast<KPN::Controls::Control*>(a)) control->ActivateNativeMedia();
+        return true;
+    });
+    requests->SetHandler(List::kScreenMedia, [](intptr_t a, intptr_t b) {
+        if (ScreenManager* manager = ScreenManager::Instance()) manager->SetScreenMediaActive(a, b != 0);
+        return true;
+    });
+    for (int kind : {List::kLoadVideo, List::kVideoResolutionError})
+        requests->SetHandler(kind, [kind](intptr_t a, intptr_t) {
+            KPN::Controls::VideoPlayer::HandleRequest(kind, a);
+            return true;
+        });
 }
 
 void RuntimeRunnerServices::LoadDefaultPrinterDefinition() {
@@ -196,6 +213,7 @@ void RuntimeRunnerServices::StopServices() {
     KPN::Touch::GestureManager::Instance().SetHitTest(KPN::Touch::GestureManager::HitTest(),
                                                       KPN::Touch::GestureManager::Contains());
     if (KPN::Utility::GuiRequestList* requests = project_.GetGuiRequestList()) {
+        typedef KPN::Utility::GuiRequestList List;
         requests->SetHandler(KPN::Utility::GuiRequestList::kLanguage, KPN::Utility::GuiRequestList::Handler());
         requests->SetHandler(KPN::Utility::GuiRequestList::kDateTimeNow, KPN::Utility::GuiRequestList::Handler());
         requests->SetHandler(KPN::Utility::GuiRequestList::kScrollContent, KPN::Utility::GuiRequestList::Handler());
@@ -204,6 +222,8 @@ void RuntimeRunnerServices::StopServices() {
         for (int kind : {KPN::Utility::GuiRequestList::kParameterListUpdate, KPN::Utility::GuiRequestList::kParameterListReload})
             requests->SetHandler(kind, KPN::Utility::GuiRequestList::Handler());
         KPN::Controls::ParameterList::SetRequestList(nullptr);
+        for (int kind : {List::kActivateMedia, List::kScreenMedia, List::kLoadVideo, List::kVideoResolutionError})
+            requests->SetHandler(kind, List::Handler());
     }
 }
 

@@ -126,3 +126,11 @@ std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t char
 void ScreenEnvironmentOfProject::OnScreenChanged(uint16_t) { SystemMessage::ViewModel::Instance().OnScreenChanged(); }
 
 }  // namespace Factory
+
+namespace Factory {
+
+KPN::Utility::GuiRequestList* ScreenEnvironmentOfProject::GetGuiRequests() const {
+    return project_.GetGuiRequestList();
+}
+
+} // namespace Factory

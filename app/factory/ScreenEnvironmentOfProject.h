@@ -72,12 +72,15 @@ public:
     void SetGraphFactory(const boost::shared_ptr<GraphFactoryAbs>& factory) {
         valueControls_.SetGraphSource(&project_, factory);
     }
+    // Video players and HTML viewers without native windows (web processes).
+    void SetNativeMediaWindows(bool on) { valueControls_.SetNativeWindows(on); }
     StartupService* GetStartupService() override;
 
     // The project's screen table has the screen.
     bool HasScreen(uint16_t screenId) const;
     // The project's system image table names the image; the runner loads it.
     ImageResource_t GetSystemImage(uint16_t imageNumber) const override;
+    KPN::Utility::GuiRequestList* GetGuiRequests() const override;
 
 private:
     ProjectAbs& project_;

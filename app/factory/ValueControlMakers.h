@@ -6,6 +6,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <string>
+
 class GraphFactoryAbs;
 class ProjectAbs;
 
@@ -18,6 +20,7 @@ class ScreenEnvironmentAbs;
 namespace KPN {
 namespace Controls {
 class InfoTextSourceAbs;
+class MediaEnvironmentAbs;
 class ListPositions;
 }  // namespace Controls
 }  // namespace KPN
@@ -85,10 +88,28 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   // (RecipeControlMakers.cpp).
   KPN::Controls::Control* MakeRecipe(const KPN::DeSer::ItemRecord& item) override;
 
+  // Webcams, video players and HTML viewers (MediaControlMakers.cpp); the
+  // last two without native windows where the mode draws into none (web
+  // processes).
+  KPN::Controls::Control* MakeWebcam(const KPN::DeSer::ItemRecord& item) override;
+  KPN::Controls::Control* MakeVideoPlayer(const KPN::DeSer::ItemRecord& item) override;
+  KPN::Controls::Control* MakeHtmlViewer(const KPN::DeSer::ItemRecord& item) override;
+  void SetNativeWindows(bool on) { nativeWindows_ = on; }
+
  private:
   KPN::DeSer::ScreenEnvironmentAbs* environment_;
   ProjectAbs* graphProject_ = nullptr;
   boost::shared_ptr<GraphFactoryAbs> graphFactory_;
+  bool nativeWindows_ = true;
 };
+
+// The runtime as the process's video players and HTML viewers see it
+// (MediaControlMakers.cpp); the project given becomes its facade.
+KPN::Controls::MediaEnvironmentAbs& ProcessMediaEnvironment(ProjectAbs* project);
+// The folder of this process for the webcam frame files, as the file
+// system names it (MediaControlMakers.cpp).
+std::string WebcamFrameFolder();
+// The video and page of help screens (kinds 4 and 5), over that project.
+void InstallHelpMedia(ProjectAbs& project, bool nativeWindows);
 
 }  // namespace Factory

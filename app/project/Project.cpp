@@ -262,9 +262,8 @@ uint32_t Project::GetImageState(uint32_t objectId) const {
 
 void Project::StoreVideoState(uint32_t objectId, const std::string& folder, const std::string& file, uint32_t value1,
                               uint32_t value2) {
-  const std::string normalised = KPN::Utility::ReplaceAll(file, "\\", "/");
-  const auto it = m_videoStates.find(objectId);
-  if (it != m_videoStates.end() && it->second.file == normalised) return;
+  // The latest state always wins: a screen left a second time resumes
+  // where it was left then, not where it was left first.
   VideoState state;
   state.file = file;
   state.folder = folder;

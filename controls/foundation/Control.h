@@ -166,6 +166,12 @@ class Control : public UpdateObserver {
   virtual void PrepareRestore() {}
   virtual void SnapToNearest() {}
   virtual void OnGeometryChanged() {}
+  // The native media of a screen (video player, HTML viewer), which lie in
+  // windows of their own over the screen: taken away while another window
+  // covers the screen and given back after.
+  virtual void DeactivateNativeMedia() {}
+  virtual void ActivateNativeMedia() {}
+  virtual void SuspendNativeWindows(bool resume) { (void)resume; }
 
   // data: the changed tag's data object (null with forced). Each answers
   // whether it changed anything.

@@ -1,4 +1,5 @@
 #include "controls/windows/HelpScreen.h"
+#include "controls/foundation/ScreenContainerAbs.h"
 
 #include "alarm/Alarm.h"
 #include "alarm/ServiceAbs.h"
@@ -28,7 +29,28 @@ constexpr uint8_t kSeveralLines = 0x80;
 
 const std::string* TableText(RunnerGUI* runner, uint32_t id) { return runner ? runner->GetTextOfTable2(id) : nullptr; }
 
+HelpMediaMakerAbs* g_mediaMaker = nullptr;
+
 }  // namespace
+
+void HelpScreen::SetMediaMaker(HelpMediaMakerAbs* maker) { g_mediaMaker = maker; }
+
+CGUIRect HelpScreen::MediaRect() const {
+    CGUIRect abs = GetAbsRect();
+    // Not yet in the screen manager's tree: the help screen's own place.
+    if (!GetParent())
+        if (const CGUIObject* screen = dynamic_cast<const CGUIObject*>(GetOwner()))
+            abs = CGUIRect::FromSize(abs.GetX1() + screen->GetAbsXPos(), abs.GetY1() + screen->GetAbsYPos(),
+                                     abs.GetWidth(), abs.GetHeight());
+    const CGUIRect inner(abs.GetX1() + m_inset, abs.GetY1() + m_inset, abs.GetX2() - m_inset, abs.GetY2() - m_inset);
+    return inner.GetX1() < inner.GetX2() && inner.GetY1() < inner.GetY2() ? inner : CGUIRect();
+}
+
+void HelpScreen::MakeMedia(ScreenContainerAbs*) {
+    if (!g_mediaMaker || !m_info) return;
+    if (m_kind == kVideo && m_info->wordC != 0xFFFF) m_media = g_mediaMaker->MakeVideo(MediaRect(), m_info->wordC);
+    if (m_kind == kHtml) m_media = g_mediaMaker->MakeHtml(MediaRect(), m_info->wordE);
+}
 
 HelpScreen::HelpScreen(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frames,
                        const VisualProperties& text, const uint8_t* helpRecord, const ScreenInfo* info,
@@ -55,10 +77,13 @@ HelpScreen::HelpScreen(ScreenContainerAbs* owner, const uint8_t* header, const T
     } else if (m_kind == kText1 || m_kind == kText2) {
         const std::string* found = TableText(m_runner, m_kind == kText1 ? m_info->wordA : m_info->wordB);
         BuildText(found ? *found : std::string());
+    } else if (m_kind == kVideo || m_kind == kHtml) {
+        MakeMedia(owner);
     }
 }
 
-HelpScreen::~HelpScreen() = default;
+// The media content goes first: a video still active is deactivated.
+HelpScreen::~HelpScreen() { m_media.reset(); }
 
 void HelpScreen::BuildText(const std::string& text) {
     m_helpText = text;
@@ -184,6 +209,14 @@ eC_Bool HelpScreen::DoDraw() {
         break;
     case kImage:
         if (m_info) DrawImage();
+        break;
+    case kVideo:
+    case kHtml:
+        if (CGUIObject* media = m_media ? m_media->GetKitObject() : nullptr) {
+            const CGUIRect place = MediaRect();
+            media->SetRelXYPos(place.GetX1(), place.GetY1());
+            media->DoDraw();
+        }
         break;
     default:
         break;

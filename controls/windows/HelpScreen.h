@@ -28,6 +28,15 @@ namespace Controls {
 
 class Text;
 
+// The media content of help kinds 4 (a video) and 5 (an HTML page), made
+// by the media controls; rect is absolute (16.16). Null: none.
+class HelpMediaMakerAbs {
+public:
+    virtual ~HelpMediaMakerAbs() = default;
+    virtual std::unique_ptr<Control> MakeVideo(const CGUIRect& rect, uint16_t videoIndex) = 0;
+    virtual std::unique_ptr<Control> MakeHtml(const CGUIRect& rect, uint32_t pageValue) = 0;
+};
+
 class HelpScreen : public ScreenControl {
 public:
     static constexpr uint16_t kTypeId = 1013;
@@ -60,10 +69,17 @@ public:
     int GetTextHeight() const { return m_textHeight; }
     // The marker of the help image in absolute pixels (empty without one).
     CGUIRect GetMarkerRect() const;
+    // The video or page of kinds 4 and 5 (null for the others or without one).
+    Control* GetMediaControl() const { return m_media.get(); }
+    // The process's maker of that content (null: kinds 4 and 5 stay empty).
+    static void SetMediaMaker(HelpMediaMakerAbs* maker);
 
 private:
     void BuildText(const std::string& text);
     void DrawImage();
+    void MakeMedia(ScreenContainerAbs* owner);
+    // The media content's place: the control's inner rectangle, absolute.
+    CGUIRect MediaRect() const;
 
     RunnerGUI* m_runner;
     uint16_t m_kind;
@@ -78,6 +94,7 @@ private:
     bool m_scrollBar = false;
     int m_scroll = 0;
     int m_textHeight = 0;
+    std::unique_ptr<Control> m_media;
 };
 
 }  // namespace Controls

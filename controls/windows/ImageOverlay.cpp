@@ -81,6 +81,7 @@ void ImageOverlays::Show(uint16_t imageNumber, const CGUIRect& rect, bool modal)
     found->second.overlay->Show();
     return;
   }
+  if (!m_guard) m_guard.reset(new VideoOverlayGuard);
   const ImageResource_t image = m_lookup ? m_lookup(imageNumber) : 0;
   ImageOverlay* overlay = new ImageOverlay(m_parent, imageNumber, rect, modal, image);
   m_overlays[imageNumber] = Entry{1, overlay};
@@ -94,6 +95,7 @@ void ImageOverlays::Release(uint16_t imageNumber) {
   ImageOverlay* overlay = found->second.overlay;
   m_overlays.erase(found);
   delete overlay;
+  if (m_overlays.empty()) m_guard.reset();
 }
 
 ImageOverlay* ImageOverlays::Find(uint16_t imageNumber) const {

@@ -5,9 +5,12 @@
 // one overlay per image number and counts its users. GUI thread only.
 #pragma once
 
+#include "controls/foundation/VideoOverlayGuard.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "render/ScreenObject.h"
 #include "controls/windows/SystemMessageWindows.h"
@@ -80,6 +83,8 @@ class ImageOverlays {
   CGUICompositeObject* m_parent;
   ImageLookup m_lookup;
   std::map<uint16_t, Entry> m_overlays;
+  // While an overlay shows, the screen's native media keep out of its way.
+  std::unique_ptr<VideoOverlayGuard> m_guard;
 };
 
 }  // namespace Controls

@@ -15,6 +15,12 @@ int WholePixels(eC_Value v) { return v >> 16; }
 
 }  // namespace
 
+CGUIRect NativeChildWindow::InnerRect(const CGUIRect& outer, eC_Value border) {
+    const CGUIRect inner(outer.GetX1() + border, outer.GetY1() + border, outer.GetX2() - border, outer.GetY2() - border);
+    if (border > 0 && (inner.GetX1() > inner.GetX2() || inner.GetY1() > inner.GetY2())) return CGUIRect();
+    return inner;
+}
+
 NativeChildWindow::Placement NativeChildWindow::ComputePlacement(const nativewin::ParentFrame& frame,
                                                                  const CGUIRect& rect) {
     const nativewin::Rect& w = frame.window;
@@ -59,6 +65,12 @@ void NativeChildWindow::Redraw() {
 
 void NativeChildWindow::BringToTop() {
     if (handle_) System().BringToTop(handle_);
+}
+
+std::uintptr_t NativeChildWindow::GetNativeId() const { return handle_ ? System().GetNativeId(handle_) : 0; }
+
+void NativeChildWindow::SetForeignContent(bool foreign) {
+    if (handle_) System().SetForeignContent(handle_, foreign);
 }
 
 void NativeChildWindow::Show(bool visible) {

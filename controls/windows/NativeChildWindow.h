@@ -36,7 +36,16 @@ public:
     void SetRect(const CGUIRect& rect, bool moveOnly);
     void Place(bool moveOnly);
     void Destroy();
+    // The id a video sink or an embedded browser draws into (0 without a
+    // native window system, as in headless runs).
+    std::uintptr_t GetNativeId() const;
+    // While set, the window shows what another drawer puts there, not its
+    // own background.
+    void SetForeignContent(bool foreign);
 
+    // A control's rectangle less its frame's border on every side; empty
+    // (not valid) when the border leaves nothing.
+    static CGUIRect InnerRect(const CGUIRect& outer, eC_Value border);
     // The window's place in screen coordinates for a rectangle of the
     // parent's client area.
     static Placement ComputePlacement(const nativewin::ParentFrame& frame, const CGUIRect& rect);

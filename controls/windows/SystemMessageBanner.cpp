@@ -20,7 +20,8 @@ SystemMessageBanner::SystemMessageBanner(ViewModel& model, const QueuedSystemMes
     : CGUICompositeObject(message.parent, 0,
                           message.parent ? (message.parent->GetHeight() - BandHeight(model)) / 2 : 0,
                           message.parent ? message.parent->GetWidth() : 0, BandHeight(model)),
-      model_(model), id_(message.id), level_(message.level), text_(message.text), serial_(++g_serial) {
+      model_(model), id_(message.id), level_(message.level), text_(message.text), serial_(++g_serial),
+      guard_(new KPN::Controls::VideoOverlayGuard) {
     const eC_Value four = eC_FromInt(4), eight = eC_FromInt(8);
     textObject_ = KPN::Controls::MakeCentredText(
         this, text_, CGUIRect::FromSize(four, four, GetWidth() - eight, GetHeight() - eight), model_.GetFont());

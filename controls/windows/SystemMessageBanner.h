@@ -3,6 +3,7 @@
 // display time or until the operator lets go of it. GUI thread only.
 #pragma once
 
+#include "controls/foundation/VideoOverlayGuard.h"
 #include "render/ScreenObject.h"
 #include "controls/windows/SystemMessageViewModel.h"
 #include "platform/guikit/CGUICompositeObject.h"
@@ -51,6 +52,9 @@ public:
     bool IsPressed() const { return pressed_; }
     bool IsClosePending() const { return closePending_; }
     uint64_t GetSerial() const { return serial_; }
+    // The media the band covers are not brought back when it goes (the
+    // screen they belong to is being left).
+    void SetNoRestore() { guard_->SetNoRestore(); }
 
 private:
     void Show();
@@ -63,6 +67,8 @@ private:
     bool pressed_ = false;
     bool closePending_ = false;
     uint64_t serial_;
+    // The screen's native media keep out of the band's way while it shows.
+    std::unique_ptr<KPN::Controls::VideoOverlayGuard> guard_;
 };
 
 }  // namespace SystemMessage

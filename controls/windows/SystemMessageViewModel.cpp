@@ -241,6 +241,7 @@ void ViewModel::OnScreenChanged() {
 }
 
 void ViewModel::ClearQueue() {
+    if (banner_) banner_->SetNoRestore();
     {
         std::lock_guard<std::mutex> guard(lock_);
         queue_.clear();

@@ -149,6 +149,21 @@ bool WindowSystem::Redraw(Handle handle) {
     return true;
 }
 
+std::uintptr_t WindowSystem::GetNativeId(Handle handle) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = windows_.find(handle);
+    return it == windows_.end() ? 0 : it->second.native;
+}
+
+bool WindowSystem::SetForeignContent(Handle handle, bool foreign) {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = windows_.find(handle);
+    if (it == windows_.end()) return false;
+    it->second.foreign = foreign;
+    OnChanged(it->second);
+    return true;
+}
+
 bool WindowSystem::Exists(Handle handle) const {
     std::lock_guard<std::mutex> guard(lock_);
     return windows_.count(handle) != 0;

@@ -64,6 +64,13 @@ public:
     // Fills the rectangle of the window's client area (clipped) with 0xAARRGGBB.
     bool FillRect(Handle window, const Rect& rect, std::uint32_t colour);
     bool Redraw(Handle window);
+    // The window's id in the native window system (an X11 window id in the
+    // X11 form, 0 in the simulated one): what a video sink or an embedded
+    // toolkit draws into.
+    std::uintptr_t GetNativeId(Handle window) const;
+    // While set, what the window shows comes from elsewhere (a video, an
+    // embedded browser): its surface is kept but not put on the screen.
+    bool SetForeignContent(Handle window, bool foreign);
 
     // What the windows hold, for tests and the X11 form.
     bool Exists(Handle window) const;
@@ -81,6 +88,8 @@ protected:
         std::uintptr_t parent = 0;
         Rect rect;
         bool visible = false;
+        bool foreign = false;
+        bool backgroundNone = false;
         std::vector<std::uint32_t> pixels;
         std::uintptr_t native = 0;
     };

@@ -28,7 +28,9 @@ protected:
         const unsigned long background = window.pixels.empty() ? 0 : window.pixels[0] & 0xFFFFFF;
         window.native = XCreateSimpleWindow(display_, parent_, window.rect.left, window.rect.top,
                                             static_cast<unsigned>(w), static_cast<unsigned>(h), 0, 0, background);
-        XFlush(display_);
+        // The window exists on the server before its id goes to another
+        // connection (a video sink, an embedded toolkit).
+        XSync(display_, False);
     }
     void OnDestroyed(Window& window) override {
         if (window.native) XDestroyWindow(display_, window.native);
@@ -41,16 +43,22 @@ protected:
         if (!empty)
             XMoveResizeWindow(display_, window.native, window.rect.left, window.rect.top,
                               static_cast<unsigned>(window.rect.Width()), static_cast<unsigned>(window.rect.Height()));
+        // Content from elsewhere is not cleared by the server either.
+        if (window.foreign != window.backgroundNone) {
+            if (window.foreign) XSetWindowBackgroundPixmap(display_, window.native, None);
+            else XSetWindowBackground(display_, window.native, window.pixels.empty() ? 0 : window.pixels[0] & 0xFFFFFF);
+            window.backgroundNone = window.foreign;
+        }
         if (window.visible && !empty) {
             XMapRaised(display_, window.native);
-            Paint(window, Rect{0, 0, window.rect.Width(), window.rect.Height()});
+            if (!window.foreign) Paint(window, Rect{0, 0, window.rect.Width(), window.rect.Height()});
         } else {
             XUnmapWindow(display_, window.native);
         }
         XFlush(display_);
     }
     void OnPainted(Window& window, const Rect& rect) override {
-        if (window.native && window.visible) Paint(window, rect);
+        if (window.native && window.visible && !window.foreign) Paint(window, rect);
         XFlush(display_);
     }
 

@@ -49,6 +49,7 @@ struct QueueOwner {
 thread_local QueueOwner t_queue;
 
 struct Pump {
+  std::function<void()> listener;
   std::function<void()> pump;
   DWORD pollMs = 5;
   std::function<bool(DWORD)> wait;
@@ -255,7 +256,10 @@ bool HasInputWait() { return static_cast<bool>(t_pump.wait); }
 
 void RunInputPump() {
   if (t_pump.pump) t_pump.pump();
+  if (t_pump.listener) t_pump.listener();
 }
+
+void SetPumpListener(std::function<void()> listener) { t_pump.listener = std::move(listener); }
 
 DWORD InputPumpInterval() { return t_pump.pump ? t_pump.pollMs : INFINITE; }
 

@@ -90,6 +90,10 @@ MessageQueuePtr QueueOfThread(DWORD threadId);
 // INFINITE: the pump runs only when the thread wakes for other reasons.
 void SetInputPump(std::function<void()> pump, DWORD pollMs = 5);
 void RunInputPump();
+// A second function that runs with the pump (after it): another event
+// source of the thread (an embedded toolkit) looks for work there and
+// wakes the thread's main loop when it has some. Empty: none.
+void SetPumpListener(std::function<void()> listener);
 DWORD InputPumpInterval();
 
 // A display library that can block until its own input comes: the thread's

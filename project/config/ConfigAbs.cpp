@@ -78,6 +78,7 @@ uint16_t ConfigAbs::GetWebRedirectPort() const {
 }
 uint32_t ConfigAbs::GetWebMaxRequestBody() const { return m_settings.GetUnsigned("Web.MaxRequestBody", 1048576); }
 uint32_t ConfigAbs::GetWebcamTimeout() const { return m_settings.GetUnsigned("General.WebcamTimeout", 10); }
+std::string ConfigAbs::GetWebcamCaFile() const { return m_settings.GetText("General.WebcamCaFile", ""); }
 bool ConfigAbs::GetPrefetchingAfterDataSync() const {
   return m_settings.GetBool("Performance.PrefetchingAfterDataSync", false);
 }

@@ -86,6 +86,9 @@ class ConfigAbs : public ConversionSettingsAbs {
   // The largest request body, in bytes, that the web server takes.
   virtual uint32_t GetWebMaxRequestBody() const;
   virtual uint32_t GetWebcamTimeout() const;
+  // A file of further certificate authorities that HTTPS cameras may be
+  // signed by (PEM); empty: the system's store alone.
+  virtual std::string GetWebcamCaFile() const;
   virtual bool GetPrefetchingAfterDataSync() const;
   virtual bool GetUseK8StringHandling() const;
   virtual bool GetStreamButtonSecureWin32Touch() const;

@@ -32,6 +32,7 @@ const Known kKnownSettings[] = {
     {"Web.RedirectPort", "80"},
     {"Web.MaxRequestBody", "1048576"},
     {"General.WebcamTimeout", "10"},
+    {"General.WebcamCaFile", ""},
     {"General.UseK8StringHandling", "false"},
     {"General.StreamButtonSecureWin32Touch", "false"},
     {"General.ShowProgressAnimationAtRecipe", "false"},

@@ -182,9 +182,14 @@ class PlatformItem : public RecordItem {
   using RecordItem::RecordItem;
   Controls::Control* Deserialize(Utility::FileStream& stream) override {
     ItemRecord item = Record(ReadBytes(stream, Size));
-    if (Kind == 0) return Makers().MakeWebcam(item);
-    if (Kind == 1) return Makers().MakeVideoPlayer(item);
-    return Makers().MakeHtmlViewer(item);
+    Controls::Control* control = Kind == 0   ? Makers().MakeWebcam(item)
+                                 : Kind == 1 ? Makers().MakeVideoPlayer(item)
+                                             : Makers().MakeHtmlViewer(item);
+    if (control) {
+      BindHeaderTags(Context(), *control);
+      AddToParent(Context(), control->GetKitObject());
+    }
+    return control;
   }
 };
 

@@ -62,6 +62,8 @@ protected:
         ASSERT_TRUE(Fixtures::WriteBytes(folder + "notes.txt", Fixtures::Bytes{'n', 'o', '\n'}));
 
         Fixtures::ProjectWriter writer = plc.Project("imagefunctions", {});
+        // The file lists ascending by name (the two file-selection options).
+        writer.SetHeaderByte(150, 0x0C);
         writer.AddHeaderText(kRedPathText, folder + "1-red.png");
         writer.AddHeaderText(kBluePathText, folder + "2-blue.png");
         writer.AddHeaderText(kFolderText, folder);

@@ -119,14 +119,19 @@ TEST_F(FacadeTest, ObjectStateAndSystemValues) {
   EXPECT_EQ(p->GetImageState(4), 2u);
   EXPECT_EQ(p->GetImageState(5), 0u);
   p->StoreVideoState(1, "f1", "a\\b.mp4", 1, 2);
-  p->StoreVideoState(1, "f2", "a/b.mp4", 3, 4);  // the same file: kept
+  p->StoreVideoState(1, "f2", "a/b.mp4", 3, 4);
   std::string folder, file;
   uint32_t v1 = 0, v2 = 0;
   ASSERT_TRUE(p->GetVideoState(1, folder, file, v1, v2));
-  EXPECT_EQ(folder, "f2");  // a stored file with a backslash never equals, so it was replaced
+  EXPECT_EQ(folder, "f2");
+  // The same file stored again with a later position and state: the later
+  // one is what a return to the screen resumes.
   p->StoreVideoState(1, "f3", "a/b.mp4", 5, 6);
   p->GetVideoState(1, folder, file, v1, v2);
-  EXPECT_EQ(folder, "f2");
+  EXPECT_EQ(folder, "f3");
+  EXPECT_EQ(file, "a/b.mp4");
+  EXPECT_EQ(v1, 5u);
+  EXPECT_EQ(v2, 6u);
   EXPECT_FALSE(p->GetVideoState(2, folder, file, v1, v2));
 
   NumericValue<unsigned int> first(1), second(2);

@@ -11,6 +11,8 @@
 #include "app/core/Module.h"
 #include "app/factory/Factory.h"
 #include "app/project/Project.h"
+#include "controls/foundation/Control.h"
+#include "controls/foundation/screens/ScreenContainer.h"
 #include "device/PrinterAbs.h"
 #include "device/TouchFactory.h"
 #include "platform/scheduler/ThreadScheduler.h"
@@ -29,6 +31,8 @@
 #include "screen/Module.h"
 #include "screen/ScreenManagerAbs.h"
 #include "render/Window.h"
+#include "screen/items/ItemControlsAbs.h"
+#include "screen/items/ScreenRecords.h"
 #include "script/EventManager.h"
 #include "sf/Factory.h"
 #include "tags/gateway/Service.h"
@@ -51,6 +55,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -67,7 +72,6 @@ namespace {
 // The subsystems that are not built yet. Each stays behind its interface with
 // a null object until its own work replaces it; the README lists exactly these.
 const std::set<std::string> NotBuiltYet = {
-    "media controls on screens (webcam, video player, HTML viewer)",
     "web visualisation",
     "MQTT",
 };
@@ -240,6 +244,20 @@ Composition Walk(::Factory::FactoryAbs& factory, uint16_t q2qPort)
     // What the GUI runner and its models are bound to.
     if (auto* base = dynamic_cast<::Factory::Base*>(&factory)) {
         c.AddObject("main-loop services", base->GetMainLoopServices());
+        // The makers of the media controls answer a control: the makers'
+        // base answers null, which has no "Null" name to be seen by.
+        if (KPN::DeSer::ItemControlsAbs* makers = base->GetItemControls()) {
+            KPN::Controls::Screen screen(nullptr, &project, nullptr, CGUIRect(0, 0, eC_FromInt(800), eC_FromInt(480)),
+                                         1, 5, nullptr);
+            KPN::DeSer::ObjectHeader header;
+            auto made = [&](const std::string& name, KPN::Controls::Control* control) {
+                const std::unique_ptr<KPN::Controls::Control> owned(control);
+                c.AddObject(name, owned.get());
+            };
+            made("webcam", makers->MakeWebcam({screen, header, std::vector<uint8_t>(24, 0)}));
+            made("video player", makers->MakeVideoPlayer({screen, header, std::vector<uint8_t>(12, 0)}));
+            made("HTML viewer", makers->MakeHtmlViewer({screen, header, std::vector<uint8_t>(8, 0)}));
+        }
     }
     return c;
 }

@@ -200,3 +200,56 @@ TEST_F(HelpScreenTest, TheMarkerOfAScaledImageScalesWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The media content the help screen asks for, recorded.
+class MediaMaker : public KPN::Controls::HelpMediaMakerAbs {
+public:
+    std::unique_ptr<KPN::Controls::Control> MakeVideo(const CGUIRect& rect, uint16_t index) override {
+        asked.push_back({4, index, rect});
+        return Made();
+    }
+    std::unique_ptr<KPN::Controls::Control> MakeHtml(const CGUIRect& rect, uint32_t page) override {
+        asked.push_back({5, page, rect});
+        return Made();
+    }
+    std::unique_ptr<KPN::Controls::Control> Made() {
+        std::unique_ptr<KPN::Controls::ScreenControl> control(new KPN::Controls::ScreenControl(nullptr, nullptr));
+        return std::unique_ptr<KPN::Controls::Control>(control.release());
+    }
+    struct Asked {
+        int kind;
+        uint32_t value;
+        CGUIRect rect;
+    };
+    std::vector<Asked> asked;
+};
+
+TEST_F(HelpScreenTest, VideoAndPageKindsShowTheScreensMediaInTheControl) {
+    MediaMaker maker;
+    HelpScreen::SetMediaMaker(&maker);
+    info.wordC = 7;
+    info.wordE = 9;
+    std::unique_ptr<HelpScreen> video = Make(4, &info), page = Make(5, &info);
+    ASSERT_EQ(maker.asked.size(), 2u);
+    EXPECT_EQ(maker.asked[0].kind, 4);
+    EXPECT_EQ(maker.asked[0].value, 7u);
+    EXPECT_EQ(maker.asked[1].kind, 5);
+    EXPECT_EQ(maker.asked[1].value, 9u);
+    // Inside the control's frame.
+    const CGUIRect& r = maker.asked[0].rect;
+    EXPECT_GE(r.GetX1(), eC_FromInt(10));
+    EXPECT_LE(r.GetX2(), eC_FromInt(210));
+    EXPECT_GE(r.GetY1(), eC_FromInt(20));
+    EXPECT_LE(r.GetY2(), eC_FromInt(120));
+    EXPECT_NE(video->GetMediaControl(), nullptr);
+    EXPECT_NE(page->GetMediaControl(), nullptr);
+    // A screen without help video asks for none.
+    info.wordC = 0xFFFF;
+    EXPECT_EQ(Make(4, &info)->GetMediaControl(), nullptr);
+    EXPECT_EQ(maker.asked.size(), 2u);
+    HelpScreen::SetMediaMaker(nullptr);
+}
+
+}  // namespace

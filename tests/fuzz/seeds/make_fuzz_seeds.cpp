@@ -504,6 +504,38 @@ Seeds PrefetchFile(const std::string&)
     return seeds;
 }
 
+// The webcam client's inputs: a camera's answers and streams made of real
+// JPEG pictures (the first two bytes pick the piece of the input and the
+// size of the reads).
+Seeds WebcamHttp(const std::string&)
+{
+    const Bytes picture = Fixtures::JpegImage(16, 12, Fixtures::Plain(0x336699));
+    const std::string jpeg(picture.begin(), picture.end());
+    const std::string part = "--frame\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                             std::to_string(picture.size()) + "\r\n\r\n" + jpeg + "\r\n";
+    auto with = [](std::uint8_t selector, std::uint8_t piece, const std::string& text) {
+        Bytes bytes{selector, piece};
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        return bytes;
+    };
+    return {
+        {"stream", with(0, 7, part + part)},
+        {"stream-no-boundary", with(4, 13, jpeg + jpeg)},
+        {"challenge", with(1, 0, "Digest realm=\"cam\", qop=\"auth,auth-int\", nonce=\"abc\", opaque=\"x\"")},
+        {"url", with(2, 0, "https://us%40er:pw@[::1]:8443/a?b=c#d")},
+        {"answer", with(3, 5, "HTTP/1.1 200 OK\r\nContent-Type: multipart/x-mixed-replace; boundary=frame\r\n"
+                              "Transfer-Encoding: chunked\r\n\r\n" +
+                                  [&] {
+                                      const std::string body = part + part;
+                                      char size[16];
+                                      std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+                                      return std::string(size) + body + "\r\n0\r\n\r\n";
+                                  }())},
+        {"refusal", with(3, 1, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n"
+                               "Content-Length: 0\r\n\r\n")},
+    };
+}
+
 // Bodies of "/API" requests for the tree of WebTagTree.h (profile "op",
 // key "k1", tags 10 to 19 under folder 1).
 Seeds ApiRequest(const std::string&)
@@ -609,6 +641,7 @@ int main(int argc, char** argv)
         {"trend_files", TrendFiles}, {"prefetch_file", PrefetchFile}, {"project_runtime", ProjectFile},
         {"api_request", ApiRequest},   {"hyp_values", HypValues},
         {"http_input", HttpInput},  {"hyp_requests", HypRequests},
+        {"webcam_http", WebcamHttp},
     };
     int written = 0;
     for (const auto& target : targets) {

@@ -1,0 +1,261 @@
+#include "app/factory/MediaFunctions.h"
+
+#include <string>
+
+#include "app/factory/ImageFunctions.h"
+#include "app/factory/ValueControlMakers.h"
+#include "controls/foundation/DialogBase.h"
+#include "controls/media/HtmlViewer.h"
+#include "controls/media/MediaEnvironmentAbs.h"
+#include "controls/media/VideoPlayer.h"
+#include "web/WebServerInstance.h"
+#include "controls/buttons/Button.h"
+#include "controls/foundation/screens/ScreenContainer.h"
+#include "controls/media/Webcam.h"
+#include "screen/ScreenManager.h"
+#include "sf/Factory.h"
+#include "sf/Registration.h"
+#include "sysmsg/SystemMessage.h"
+#include "utility/FileFunctions.h"
+#include "utility/WorkQueue.h"
+
+namespace Factory {
+
+namespace {
+
+using KPN::Controls::ScreenContainer;
+using KPN::Controls::Webcam::Webcam;
+
+const uint16_t kCaptureNameKeyboard = 0xFEB0;
+const uint16_t kFileSelection = 0xFE5B;
+const uint8_t kFileRows = 1;
+
+ScreenContainer* MainScreen() {
+  ScreenManager* manager = ScreenManager::Instance();
+  return manager ? dynamic_cast<ScreenContainer*>(manager->GetCurrentScreen()) : nullptr;
+}
+
+// The video player and HTML viewer of the item index (0xFFFF: the first)
+// on the main screen.
+KPN::Controls::VideoPlayer* FindVideoPlayer(uint32_t index) {
+  ScreenContainer* screen = MainScreen();
+  return screen ? dynamic_cast<KPN::Controls::VideoPlayer*>(screen->FindControl1021(static_cast<int32_t>(index)))
+                : nullptr;
+}
+
+KPN::Controls::HtmlViewer* FindHtmlViewer(uint32_t index) {
+  ScreenContainer* screen = MainScreen();
+  return screen ? dynamic_cast<KPN::Controls::HtmlViewer*>(screen->FindHtmlViewer(static_cast<int32_t>(index)))
+                : nullptr;
+}
+
+template <class T>
+T* FoundOrReported(T* control, const char* message) {
+  if (!control) SystemMessage::Error(message, SystemMessage::ActionContinue);
+  return control;
+}
+
+const char kNoVideo[] = "Video Player control not found !";
+
+// A folder a function works in must be there.
+bool FolderOrReported(const std::string& folder) {
+  if (KPN::Utility::PathExists(folder)) return true;
+  SystemMessage::ProtectedOrInvalidPath(folder, SystemMessage::ActionContinue);
+  return false;
+}
+const char kNoHtml[] = "HTML viewer control not found !";
+
+// Opens the file selection list on the control's file value once the
+// function has returned; the control is looked up again then.
+template <class Find>
+void OpenFileList(Find find, uint32_t index, const std::string& folder, const char* patterns,
+                  SF::ButtonBase* button, ProjectAbs* environment) {
+  const bool placed = button != nullptr;
+  const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
+  KPN::Utility::WorkQueue::Instance().Post([=] {
+    auto* control = find(index);
+    ScreenManager* manager = ScreenManager::Instance();
+    if (!control || !manager) return;
+    manager->OpenListPopup(kFileSelection, placed ? &anchor : nullptr, control->AttachFileDialog(),
+                           MediaFileList(folder, patterns, environment), kFileRows, 0);
+  });
+}
+
+// The webcam of the item index: on the header screen when the main screen
+// has one, else on the main screen.
+Webcam* FindWebcam(uint32_t index) {
+  ScreenManager* manager = ScreenManager::Instance();
+  if (!manager) return nullptr;
+  ScreenContainer* screen = manager->GetHeaderScreen();
+  if (!screen) screen = dynamic_cast<ScreenContainer*>(manager->GetCurrentScreen());
+  return screen ? dynamic_cast<Webcam*>(screen->FindControl1015(static_cast<int32_t>(index))) : nullptr;
+}
+
+Webcam* WebcamOrReported(uint32_t index) {
+  Webcam* webcam = FindWebcam(index);
+  if (!webcam) SystemMessage::Error("Webcam control not found !", SystemMessage::ActionContinue);
+  return webcam;
+}
+
+// 0x1300 starts, 0x1301 stops the webcam.
+struct WebcamStartStop {
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t,
+                  SF::Caller, SF::Completion&) const {
+    Webcam* webcam = WebcamOrReported(first.GetNumber());
+    if (!webcam) return false;
+    if (id == 0x1300) webcam->Start(Webcam::Plain);
+    else webcam->Stop(Webcam::Plain);
+    return true;
+  }
+};
+
+// 0x1302 (name as text) and 0x1303 (from a tag): the current picture is
+// saved under the name.
+struct WebcamCaptureImage {
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
+                  SF::Caller, SF::Completion&) const {
+    Webcam* webcam = WebcamOrReported(first.GetNumber());
+    if (!webcam) return false;
+    webcam->Capture(TextOrTagText(id == 0x1303, second));
+    return true;
+  }
+};
+
+// 0x1304 (folder as text) and 0x1305 (from a tag): the operator names the
+// picture on the alphanumeric keyboard, opened at the button; the picture
+// is saved under that name in the folder.
+struct WebcamCaptureAsImage {
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+                  std::int16_t, SF::Caller, SF::Completion&) const {
+    const uint32_t index = first.GetNumber();
+    Webcam* webcam = WebcamOrReported(index);
+    if (!webcam) return false;
+    const std::string folder = TextOrTagText(id == 0x1305, second);
+    if (!FolderOrReported(folder)) return false;
+    webcam->SetCaptureFolder(folder);
+    const bool placed = button != nullptr;
+    const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
+    KPN::Utility::WorkQueue::Instance().Post([index, placed, anchor] {
+      Webcam* found = FindWebcam(index);
+      ScreenManager* manager = ScreenManager::Instance();
+      if (found && manager)
+        manager->OpenListPopup(kCaptureNameKeyboard, placed ? &anchor : nullptr, found->PrepareCaptureName(),
+                               nullptr, 0, 0);
+    });
+    return true;
+  }
+};
+
+// 0x1400 plays (a paused video from where it stopped), 0x1401 stops and
+// 0x1402 pauses a playing video.
+struct VideoPlayerStartStopPause {
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t,
+                  SF::Caller, SF::Completion&) const {
+    KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
+    if (!player) return false;
+    if (id == 0x1400) player->Play();
+    else if (id == 0x1401) player->Stop();
+    else player->Pause();
+    return true;
+  }
+};
+
+// 0x1403 (file as text) and 0x1404 (from a tag): the player loads the
+// file, a name without folder from its video folder.
+struct VideoPlayerLoadVideo {
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
+                  SF::Caller, SF::Completion&) const {
+    KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
+    if (!player) return false;
+    std::string file = TextOrTagText(id == 0x1404, second);
+    if (!file.empty() && file[0] != '/' && file[0] != '\\') file = player->GetDirectory() + file;
+    player->LoadFile(file);
+    return true;
+  }
+};
+
+// 0x1405 (folder as text) and 0x1406 (from a tag): the operator chooses a
+// video of the folder in the file selection list at the button.
+struct VideoPlayerSelectVideo {
+  ProjectAbs* environment;
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
+                  std::int16_t, SF::Caller, SF::Completion&) const {
+    const uint32_t index = first.GetNumber();
+    KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
+    if (!player) return false;
+    const std::string folder = TextOrTagText(id == 0x1406, second);
+    if (!FolderOrReported(folder)) return false;
+    player->SetDirectory(folder);
+    OpenFileList(&FindVideoPlayer, index, folder, "*.mp4", button, environment);
+    return true;
+  }
+};
+
+// 0x1700 (URL or file as text) and 0x1701 (from a tag): the viewer shows it.
+struct LoadHtmlUrl {
+  ProjectAbs* environment;
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
+                  SF::Caller, SF::Completion&) const {
+    KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(first.GetNumber()), kNoHtml);
+    if (!viewer) return false;
+    viewer->SetUrl(ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1701, second)));
+    return true;
+  }
+};
+
+// 0x1702 (folder as text) and 0x1703 (from a tag): the operator chooses a
+// page of the folder in the file selection list.
+struct SelectHtml {
+  ProjectAbs* environment;
+  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
+                  SF::Caller, SF::Completion&) const {
+    const uint32_t index = first.GetNumber();
+    KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(index), kNoHtml);
+    if (!viewer) return false;
+    const std::string folder = ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1703, second));
+    viewer->SetDirectory(folder);
+    OpenFileList(&FindHtmlViewer, index, folder, "*.htm;*.html", nullptr, environment);
+    return true;
+  }
+};
+
+// 0x1800: every web visualisation client is disconnected (done also when
+// there is no web server).
+struct DisconnectAllClients {
+  bool operator()(std::uint16_t, const SF::Param&, const SF::Param&, SF::ButtonBase*, std::int16_t, SF::Caller,
+                  SF::Completion&) const {
+    if (WebInterface::WebServerInstance* server = WebInterface::WebServerInstance::Get())
+      if (server->visuService) server->visuService->DisconnectAll();
+    return true;
+  }
+};
+
+}  // namespace
+
+void RegisterVideoFunctions(SF::RegistrationContext& c) {
+  SF::RegisterUnder(c, {SF::IdRange(0x1400, 0x1402)}, VideoPlayerStartStopPause());
+  SF::RegisterUnder(c, {SF::IdRange(0x1403, 0x1404)}, VideoPlayerLoadVideo());
+  SF::RegisterUnder(c, {SF::IdRange(0x1405, 0x1406)}, VideoPlayerSelectVideo{c.environment});
+}
+
+void RegisterHtmlFunctions(SF::RegistrationContext& c) {
+  SF::RegisterUnder(c, {SF::IdRange(0x1700, 0x1701)}, LoadHtmlUrl{c.environment});
+  SF::RegisterUnder(c, {SF::IdRange(0x1702, 0x1703)}, SelectHtml{c.environment});
+}
+
+void RegisterClientFunctions(SF::RegistrationContext& c) { SF::RegisterUnder(c, {SF::Id(0x1800)}, DisconnectAllClients()); }
+
+void RegisterWebcamFunctions(SF::RegistrationContext& c) {
+  SF::RegisterUnder(c, {SF::IdRange(0x1300, 0x1301)}, WebcamStartStop());
+  SF::RegisterUnder(c, {SF::IdRange(0x1302, 0x1303)}, WebcamCaptureImage());
+  SF::RegisterUnder(c, {SF::IdRange(0x1304, 0x1305)}, WebcamCaptureAsImage());
+}
+
+void InstallMediaFunctions() {
+  SF::SetRuntimeStep(SF::Step::Webcam, &RegisterWebcamFunctions);
+  SF::SetRuntimeStep(SF::Step::Video, &RegisterVideoFunctions);
+  SF::SetRuntimeStep(SF::Step::Html, &RegisterHtmlFunctions);
+  SF::SetRuntimeStep(SF::Step::Client, &RegisterClientFunctions);
+}
+
+}  // namespace Factory
