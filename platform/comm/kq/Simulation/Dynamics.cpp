@@ -83,12 +83,9 @@ bool DynamicRule::Parse(const std::string& key, const std::string& arguments, Dy
                 fits = fits && !rule.source.empty() && rule.seconds >= 0;
                 break;
             case Sine:
-                number(0, rule.low);
-                number(1, rule.high);
-                number(2, rule.seconds);
-                fits = fits && rule.seconds > 0;
-                break;
             case Sawtooth:
+                // Two numbers and a period: offset and amplitude, or the
+                // limits of the tooth.
                 number(0, rule.low);
                 number(1, rule.high);
                 number(2, rule.seconds);
