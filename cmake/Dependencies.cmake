@@ -64,6 +64,8 @@ if(KAVENO_TSAN)
   add_link_options(-fsanitize=thread)
   # Every report fails its test (exit code 66 at the end of the suite or
   # program); the suppressions name only what system libraries do.
+  # A program under ThreadSanitizer runs five to fifteen times slower.
+  set(KAVENO_TEST_TIMEOUT 1800)
   set(KAVENO_SANITIZER_TEST_ENV
       "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:print_suppressions=0:second_deadlock_stack=1")
 endif()

@@ -61,14 +61,19 @@ function(kaveno_test_executable target srcs label_list libs)
   # joined into one ("platform-comm", "app-e2e"); ctest -L takes a regular
   # expression, so "ctest -L comm" and "ctest -L platform" both select it.
   string(JOIN "-" labels ${label_list})
+  # The end-to-end cases wait on real time, which runs under a sanitizer's
+  # slower programs as well: such builds give each case longer.
+  if(NOT KAVENO_TEST_TIMEOUT)
+    set(KAVENO_TEST_TIMEOUT 300)
+  endif()
   if(KAVENO_SANITIZER_TEST_ENV)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${KAVENO_SANITIZER_TEST_ENV}")
+      PROPERTIES LABELS "${labels}" TIMEOUT ${KAVENO_TEST_TIMEOUT} ENVIRONMENT "${KAVENO_SANITIZER_TEST_ENV}")
   else()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+      PROPERTIES LABELS "${labels}" TIMEOUT ${KAVENO_TEST_TIMEOUT})
   endif()
 endfunction()
 

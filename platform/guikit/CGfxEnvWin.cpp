@@ -1,5 +1,6 @@
 #include "platform/guikit/CGfxEnvWin.h"
 
+#include "platform/guikit/DisplayWatch.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/wince/DisplayLoss.h"
 
@@ -19,12 +20,15 @@ CGfxEnvWin::~CGfxEnvWin() {
 }
 
 bool CGfxEnvWin::MakeCurrent() {
-    return m_context && !wince::IsDisplayLost() &&
-           SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context)) == 0;
+    bool current = false;
+    if (m_context)
+        guikit::DisplayWatch::Guarded(
+            [&] { current = SDL_GL_MakeCurrent(m_sdlWindow, static_cast<SDL_GLContext>(m_context)) == 0; });
+    return current && !wince::IsDisplayLost();
 }
 
 void CGfxEnvWin::SwapBuffers() {
-    if (m_context && !wince::IsDisplayLost()) SDL_GL_SwapWindow(m_sdlWindow);
+    if (m_context) guikit::DisplayWatch::Guarded([this] { SDL_GL_SwapWindow(m_sdlWindow); });
 }
 
 int CGfxEnvWin::GetWidth() const {

@@ -76,7 +76,18 @@ int OnIOError(Display* display) {
     return 0;
 }
 
-void OnIOErrorExit(Display*, void*) {}
+// Inside DisplayWatch::Guarded on this thread.
+thread_local int t_guarded = 0;
+
+// Carries a guarded thread out of the library's call that found the loss.
+struct LeaveLostDisplay {};
+
+// Xlib keeps the broken display's lock for the thread that found the break,
+// so that no other call enters it; the unwinding passes only through the
+// library's own frames, which hold nothing else.
+void OnIOErrorExit(Display* display, void*) {
+    if (t_guarded > 0 && IsAdopted(display)) throw LeaveLostDisplay();
+}
 
 // Sees the server's end of the socket close even while the GUI thread
 // waits or draws.
@@ -108,6 +119,20 @@ void DisplayWatch::Start(SDL_Window* window) {
         Adopt(display);
         std::thread(&Watch, ConnectionNumber(display)).detach();
     });
+}
+
+bool DisplayWatch::Guarded(const std::function<void()>& calls) {
+    if (wince::IsDisplayLost()) return false;
+    struct Depth {
+        Depth() { ++t_guarded; }
+        ~Depth() { --t_guarded; }
+    } depth;
+    try {
+        calls();
+    } catch (const LeaveLostDisplay&) {
+        return false;
+    }
+    return !wince::IsDisplayLost();
 }
 
 void DisplayWatch::Adopt(Display* display) {

@@ -7,6 +7,8 @@
 // exit code after a grace time instead.
 #pragma once
 
+#include <functional>
+
 struct SDL_Window;
 typedef struct _XDisplay Display;
 
@@ -24,6 +26,11 @@ public:
     // and ends the program in order. A connection nobody adopted (the
     // private one of an SDL message box) ends the process at once.
     static void Adopt(Display* display);
+    // Runs calls of the graphics library on this thread. The library cannot
+    // go on past a broken connection (its next steps use the replies that
+    // never came), so a loss found inside them leaves the calls at once,
+    // and no call is made once the display is gone: false then.
+    static bool Guarded(const std::function<void()>& calls);
 };
 
 } // namespace guikit

@@ -29,16 +29,20 @@ public:
         if (m_window && !wince::IsDisplayLost()) SDL_DestroyWindow(m_window);
     }
     void OnShow(HWND, bool visible) override {
-        if (visible) {
-            SDL_ShowWindow(m_window);
-            SDL_RaiseWindow(m_window);
-        } else {
-            SDL_HideWindow(m_window);
-        }
+        DisplayWatch::Guarded([&] {
+            if (visible) {
+                SDL_ShowWindow(m_window);
+                SDL_RaiseWindow(m_window);
+            } else {
+                SDL_HideWindow(m_window);
+            }
+        });
     }
-    void OnMove(HWND, const RECT& rect) override { SDL_SetWindowPosition(m_window, rect.left, rect.top); }
+    void OnMove(HWND, const RECT& rect) override {
+        DisplayWatch::Guarded([&] { SDL_SetWindowPosition(m_window, rect.left, rect.top); });
+    }
     void OnText(HWND, const std::u16string& text) override {
-        SDL_SetWindowTitle(m_window, eC_String(text).ToUTF8().c_str());
+        DisplayWatch::Guarded([&] { SDL_SetWindowTitle(m_window, eC_String(text).ToUTF8().c_str()); });
     }
     void OnDestroy(HWND hwnd) override { GUIDisplay::Instance().Forget(hwnd); }
 
@@ -92,12 +96,16 @@ bool GUIDisplay::WaitForInput(DWORD milliseconds) {
         if (m_windows.empty()) return false;
     }
     const int timeout = milliseconds == INFINITE || milliseconds > 0x7FFFFFFF ? -1 : static_cast<int>(milliseconds);
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
-    return true;
+    return DisplayWatch::Guarded([&] {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+    });
 }
 
 void GUIDisplay::WakeInputWait() {
+    // The wake-up goes through a connection of the library's own, which a
+    // lost display has broken too.
+    if (wince::IsDisplayLost()) return;
     SDL_Event event;
     SDL_zero(event);
     event.type = m_wakeEvent;
@@ -113,8 +121,10 @@ bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-    if (!window) return false;
+    SDL_Window* window = nullptr;
+    DisplayWatch::Guarded(
+        [&] { window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN); });
+    if (!window || wince::IsDisplayLost()) return false;
     DisplayWatch::Start(window);
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -256,15 +266,19 @@ void GUIDisplay::DropPendingInput() {
     // Only the GUI thread reads the display; a box of another thread was no
     // box over the windows.
     if (!m_open || std::this_thread::get_id() != m_thread) return;
-    SDL_PumpEvents();
-    // Keys, text, mouse, touch and gestures; window events stay.
-    SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+    DisplayWatch::Guarded([] {
+        SDL_PumpEvents();
+        // Keys, text, mouse, touch and gestures; window events stay.
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+    });
 }
 
 void GUIDisplay::Pump() {
-    if (!m_open || wince::IsDisplayLost()) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) Translate(event);
+    if (!m_open) return;
+    DisplayWatch::Guarded([this] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Translate(event);
+    });
 }
 
 } // namespace guikit

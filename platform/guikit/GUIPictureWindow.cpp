@@ -1,5 +1,6 @@
 #include "platform/guikit/GUIPictureWindow.h"
 
+#include "platform/guikit/DisplayWatch.h"
 #include "platform/guikit/GUIDisplay.h"
 #include "platform/wince/DisplayLoss.h"
 
@@ -30,7 +31,9 @@ GUIPictureWindow::GUIPictureWindow(const std::string& title, int width, int heig
                                    int referenceTop, int referenceWidth, int referenceHeight)
     : m_width(width), m_height(height) {
     int desktopWidth = 0, desktopHeight = 0;
-    if (width <= 0 || height <= 0 || !GetDesktopSize(desktopWidth, desktopHeight)) return;
+    // No new window goes to a display that is gone (the "Shutting down..."
+    // window of the orderly end that the loss started).
+    if (width <= 0 || height <= 0 || wince::IsDisplayLost() || !GetDesktopSize(desktopWidth, desktopHeight)) return;
     if (referenceWidth <= 0 || referenceHeight <= 0) {
         referenceLeft = referenceTop = 0;
         referenceWidth = desktopWidth;
@@ -40,10 +43,12 @@ GUIPictureWindow::GUIPictureWindow(const std::string& title, int width, int heig
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    m_window = SDL_CreateWindow(title.c_str(), referenceLeft + (referenceWidth - width) / 2,
-                                referenceTop + (referenceHeight - height) / 2, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
-                                    SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_SHOWN);
+    DisplayWatch::Guarded([&] {
+        m_window = SDL_CreateWindow(title.c_str(), referenceLeft + (referenceWidth - width) / 2,
+                                    referenceTop + (referenceHeight - height) / 2, width, height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                                        SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_SHOWN);
+    });
 }
 
 // A lost display is not touched again (see DisplayLoss.h).
@@ -52,7 +57,13 @@ GUIPictureWindow::~GUIPictureWindow() {
 }
 
 bool GUIPictureWindow::Present(const CGUIImageData& picture) {
-    if (!m_window || picture.width != m_width || picture.height != m_height || wince::IsDisplayLost()) return false;
+    if (!m_window || picture.width != m_width || picture.height != m_height) return false;
+    bool shown = false;
+    DisplayWatch::Guarded([&] { shown = Draw(picture); });
+    return shown;
+}
+
+bool GUIPictureWindow::Draw(const CGUIImageData& picture) {
     if (!m_context) {
         m_context = SDL_GL_CreateContext(m_window);
         if (!m_context) return false;

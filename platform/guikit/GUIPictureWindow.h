@@ -41,6 +41,7 @@ public:
     unsigned GetFrameCount() const;
 
 private:
+    bool Draw(const CGUIImageData& picture);
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     unsigned m_texture = 0;
