@@ -108,16 +108,21 @@ bool ScreenPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::ve
     m_printer.PostError("Printer: Read pixel in printing failed! ");
     return false;
   }
+  return FillArea(m_printer, screen, width, height, pageWidth, pageHeight, page);
+}
+
+bool ScreenPrintJob::FillArea(PrinterCE& printer, const std::vector<uint8_t>& image, uint32_t width, uint32_t height,
+                              uint32_t& pageWidth, uint32_t& pageHeight, std::vector<uint8_t>& page) {
   uint32_t areaWidth = 0, areaHeight = 0;
-  m_printer.GetPrintableArea(areaWidth, areaHeight);
+  printer.GetPrintableArea(areaWidth, areaHeight);
   FitPage(width, height, areaWidth, areaHeight, pageWidth, pageHeight);
   if (!pageWidth || !pageHeight) return false;
   page.assign(static_cast<std::size_t>(pageWidth) * pageHeight * 4, 0);
   std::vector<uint8_t> row(static_cast<std::size_t>(width) * 4);
   for (uint32_t y = 0; y < pageHeight; ++y) {
-    // The screen's rows come bottom first; the page's top first.
+    // The image's rows come bottom first; the page's top first.
     const uint32_t sy = height - 1 - static_cast<uint32_t>(static_cast<uint64_t>(y) * height / pageHeight);
-    ReadPixels(screen, width, height, 0, int32_t(sy), int32_t(width), 1, row.data());
+    ReadPixels(image, width, height, 0, int32_t(sy), int32_t(width), 1, row.data());
     for (uint32_t x = 0; x < pageWidth; ++x) {
       const uint32_t sx = static_cast<uint32_t>(static_cast<uint64_t>(x) * width / pageWidth);
       std::copy_n(&row[static_cast<std::size_t>(sx) * 4], 4, &page[(static_cast<std::size_t>(y) * pageWidth + x) * 4]);
@@ -126,8 +131,16 @@ bool ScreenPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::ve
   return true;
 }
 
-bool ReportPrintJob::NextPage(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {
-  return m_printer.GetHost().RenderReportPage(m_report, m_index++, width, height, rgba);
+bool ReportPrintJob::NextPage(uint32_t& pageWidth, uint32_t& pageHeight, std::vector<uint8_t>& page) {
+  uint32_t width = 0, height = 0;
+  std::vector<uint8_t> image;
+  if (!m_printer.GetHost().RenderReportPage(m_report, m_index++, width, height, image)) return false;
+  if (image.size() < static_cast<std::size_t>(width) * height * 4) {
+    m_printer.PostError("Printer: Read pixel in printing failed! ");
+    return false;
+  }
+  // Like the screen, a page keeps its proportions and fills the printable area.
+  return ScreenPrintJob::FillArea(m_printer, image, width, height, pageWidth, pageHeight, page);
 }
 
 bool TextPrintJob::NextPage(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) {

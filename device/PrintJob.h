@@ -48,6 +48,10 @@ class ScreenPrintJob : public PrintJob {
   // inside the copy.
   static void ReadPixels(const std::vector<uint8_t>& screen, uint32_t width, uint32_t height, int32_t x, int32_t y,
                          int32_t w, int32_t h, uint8_t* out);
+  // The image (RGBA rows, bottom row first) scaled onto the printable area
+  // of the printer with its proportions kept, as a page of rows top first.
+  static bool FillArea(PrinterCE& printer, const std::vector<uint8_t>& image, uint32_t width, uint32_t height,
+                       uint32_t& pageWidth, uint32_t& pageHeight, std::vector<uint8_t>& page);
 
  protected:
   bool NextPage(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) override;
@@ -56,7 +60,8 @@ class ScreenPrintJob : public PrintJob {
   bool m_done = false;
 };
 
-// The report's pages, rendered like screens, until the first that does not load.
+// The report's pages, rendered like screens and printed like the screen,
+// until the first that does not load.
 class ReportPrintJob : public PrintJob {
  public:
   ReportPrintJob(PrinterCE& printer, uint16_t report) : PrintJob(printer, 1), m_report(report) {}

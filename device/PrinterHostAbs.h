@@ -49,7 +49,9 @@ class PrinterHostAbs {
   // Any thread: the current screen as RGBA rows, bottom row first; waits for
   // the GUI thread. False when the screen cannot be read.
   virtual bool ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) = 0;
-  // Any thread, waiting for the GUI thread like ReadScreen.
+  // Any thread, waiting for the GUI thread like ReadScreen: page "index"
+  // of the report (a screen file of the project) drawn off-screen, as RGBA
+  // rows bottom row first. False when the page does not load.
   virtual bool RenderReportPage(uint16_t report, uint32_t index, uint32_t& width, uint32_t& height,
                                 std::vector<uint8_t>& rgba) = 0;
   virtual void GetHistory(std::vector<HistoryLine>& lines) = 0;

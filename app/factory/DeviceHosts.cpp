@@ -8,6 +8,7 @@
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
 #include "render/GLReadCommand.h"
+#include "render/OffscreenKitObject.h"
 #include "render/ResourcePackageBuiltIn.h"
 #include "render/RunnerGUIImpl.h"
 #include "sysmsg/SystemMessage.h"
@@ -80,6 +81,38 @@ bool PrinterHost::ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint
     }, kGuiWaitMs);
     if (read) rgba.swap(*pixels);
     return read;
+}
+
+bool PrinterHost::RenderReportPage(uint16_t report, uint32_t index, uint32_t& width, uint32_t& height,
+                                   std::vector<uint8_t>& rgba) {
+    struct Page {
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    const std::shared_ptr<Page> page = std::make_shared<Page>();
+    std::string path;
+    project_.GetScreenVariantFilePath(path, report, static_cast<int32_t>(index));
+    const bool rendered = RunOnGui([page, path, report] {
+        ScreenManager* screens = ScreenManager::Instance();
+        if (!screens || !RunnerGUIImpl::Instance()) return false;
+        // A report ends at its first page that does not load.
+        std::unique_ptr<ScreenManager::Screen> loaded(screens->LoadScreenFile(path, report, -1));
+        auto* container = loaded ? dynamic_cast<KPN::Controls::ScreenContainer*>(loaded.get()) : nullptr;
+        if (!container) return false;
+        // The page is never shown: its values are read once, now, and its
+        // controls take them before it is drawn. Visible, it draws itself
+        // as a shown screen does (its background too).
+        container->SetInvisible(false);
+        container->ReadAllTags();
+        container->RefreshControlValues();
+        return Rnd::OffscreenKitObject(*container->GetComposite(), 0xFFFFFFFF)
+            .Render(page->width, page->height, page->rgba);
+    }, kGuiWaitMs);
+    if (!rendered) return false;
+    width = page->width;
+    height = page->height;
+    rgba.swap(page->rgba);
+    return true;
 }
 
 void PrinterHost::GetHistory(std::vector<KPN::Print::HistoryLine>& lines) {

@@ -1,8 +1,8 @@
 // What the printer and the touch service reach of the runtime through the
 // facade. The screen print reads the process window as the GUI runner drew
 // it, and the history printout takes the alarm service's kept entries, both
-// on the GUI thread. Screens are not built yet: report pages, parameter
-// lists and system window requests answer that nothing is there.
+// on the GUI thread, where report pages are loaded and drawn off-screen
+// too. System window requests answer that nothing is there.
 #pragma once
 
 #include "device/PrinterHostAbs.h"
@@ -22,7 +22,8 @@ public:
     void PostToGui(const boost::function<void()>& work) override;
     bool HasCurrentScreen() override;
     bool ReadScreen(uint32_t& width, uint32_t& height, std::vector<uint8_t>& rgba) override;
-    bool RenderReportPage(uint16_t, uint32_t, uint32_t&, uint32_t&, std::vector<uint8_t>&) override { return false; }
+    bool RenderReportPage(uint16_t report, uint32_t index, uint32_t& width, uint32_t& height,
+                          std::vector<uint8_t>& rgba) override;
     void GetHistory(std::vector<KPN::Print::HistoryLine>& lines) override;
     bool GetParameterList(int32_t listId, KPN::Print::ParameterListData& data,
                           std::vector<KPN::Print::ParameterRow>& rows) override;

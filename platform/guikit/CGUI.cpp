@@ -62,8 +62,22 @@ void CGUI::InvalidateAll() {
     if (CGfxWrap* gfx = CGfxWrap::Instance()) gfx->InvalidateRect(GetAbsRect());
 }
 
+void CGUI::DrawDetached(CGUIObject* object) {
+    CGfxWrap* gfx = CGfxWrap::Instance();
+    if (!object || !gfx) return;
+    struct Restore {
+        CGfxWrap* gfx;
+        CGUIRect clip;
+        ~Restore() { gfx->SetCliprect(clip); }
+    } restore{gfx, gfx->GetCliprect()};
+    DrawShown(object, object->GetAbsRect());
+}
+
 void CGUI::DrawObject(CGUIObject* object, const CGUIRect& clip) {
-    if (object->IsInvisible()) return;
+    if (!object->IsInvisible()) DrawShown(object, clip);
+}
+
+void CGUI::DrawShown(CGUIObject* object, const CGUIRect& clip) {
     CGUIRect area = object->GetAbsRect().Intersect(clip);
     if (!area.IsComprehensive()) return;
     CGfxWrap* gfx = CGfxWrap::Instance();

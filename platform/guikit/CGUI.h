@@ -58,6 +58,12 @@ public:
 
     // Redraws the invalidated area now.
     bool Redraw();
+    // Draws an object kept out of the tree (a print page) and its children
+    // into the bound target at their absolute places, clipped to the
+    // object, as a frame would draw them, also while the object itself is
+    // marked invisible (which keeps its changes from invalidating the
+    // screen). The clip rectangle is put back afterwards.
+    void DrawDetached(CGUIObject* object);
     // Invalidates the whole root.
     void InvalidateAll();
 
@@ -80,6 +86,7 @@ public:
 
 private:
     void DrawObject(CGUIObject* object, const CGUIRect& clip);
+    void DrawShown(CGUIObject* object, const CGUIRect& clip);
     bool Deliver(CGUIObject* start, const std::function<bool(CGUIObject*)>& handler);
     void PressAt(const eC_Value& x, const eC_Value& y, bool doubleClick);
 

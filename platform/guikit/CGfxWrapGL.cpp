@@ -33,7 +33,9 @@ CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
     return CGUIRect(0, 0, eC_FromInt(static_cast<int>(m_width)), eC_FromInt(static_cast<int>(m_height)));
 }
 
-void CGfxWrapGL::StartFrame(const CGUIRect&) {
+void CGfxWrapGL::StartFrame(const CGUIRect&) { SetUpFrame(m_clearColor); }
+
+void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor) {
     glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -47,9 +49,9 @@ void CGfxWrapGL::StartFrame(const CGUIRect&) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glEnableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(static_cast<float>((m_clearColor >> 16) & 0xFF) / 255.0f,
-                 static_cast<float>((m_clearColor >> 8) & 0xFF) / 255.0f,
-                 static_cast<float>(m_clearColor & 0xFF) / 255.0f, 1.0f);
+    glClearColor(static_cast<float>((clearColor >> 16) & 0xFF) / 255.0f,
+                 static_cast<float>((clearColor >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(clearColor & 0xFF) / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
 }

@@ -33,6 +33,10 @@ public:
     GUIColor_t GetClearColor() const { return m_clearColor; }
     // Keeps a copy of each frame for ReadFrame (screenshots).
     void SetCaptureFrames(bool on) { m_capture = on; }
+    // The GL state a frame draws with, in the screen's size, and the bound
+    // target cleared to the colour: the start of every frame of the screen
+    // and of a page drawn off-screen.
+    void SetUpFrame(GUIColor_t clearColor);
     // Forgets the glyph textures (their keys are reused after a font unload).
     void DropGlyphTextures();
 
