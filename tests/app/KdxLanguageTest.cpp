@@ -7,6 +7,7 @@
 #include "AppTestSupport.h"
 #include "KdxProcess.h"
 
+#include "tests/fixtures/LanguageFiles.h"
 #include "tests/fixtures/ProjectWriter.h"
 
 #include <gtest/gtest.h>
@@ -72,29 +73,6 @@ TEST_F(KdxLanguage, TheProjectsLanguageTextsAreLoadedAtStart) {
     EXPECT_EQ(0, kdx.Wait()) << Output();
 }
 
-// A language text file as the project's tools write it, indented: the
-// texts of the error section with one entry outside CDATA, and the given
-// number of system message texts, message 3 worded in German.
-std::string LanguageFileWithMessages(int systemTexts) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<language>\n"
-                      "  <fileversion major=\"2\" minor=\"0\"/>\n"
-                      "  <textprint fontid=\"1\" size=\"12\" bold=\"0\" italic=\"0\"/>\n"
-                      "  <systemkeyboard path=\"de_DE\"/>\n"
-                      "  <fonts>\n"
-                      "    <font id=\"1\" fontname=\"Arial\" filename=\"arial.ttf\" fontsizefactor=\"100\" "
-                      "regular=\"1\" bold=\"0\" italic=\"0\"/>\n"
-                      "  </fonts>\n"
-                      "  <standard>\n    <s id=\"1\">\n      <![CDATA[Start]]>\n    </s>\n  </standard>\n"
-                      "  <error>\n    <e id=\"7\"><![CDATA[Verbindung unterbrochen]]></e>\n"
-                      "    <e id=\"11\">ohne CDATA</e>\n  </error>\n"
-                      "  <help>\n  </help>\n  <system>\n";
-    for (int id = 0; id < systemTexts; ++id) {
-        const std::string text = id == 3 ? "Textnummer <%1> in '%2' ist nicht lesbar" : "Systemtext %1";
-        xml += "    <sys id=\"" + std::to_string(id) + "\"><![CDATA[" + text + "]]></sys>\n";
-    }
-    return xml + "  </system>\n</language>\n";
-}
-
 // Watches a folder and tells which files in it were opened.
 class OpenedFiles {
 public:
@@ -140,7 +118,7 @@ TEST_F(KdxLanguage, TheLanguagesMessageTextsAndKeyTextsAreReadAtStart) {
         SCOPED_TRACE(c.systemTexts);
         std::filesystem::remove_all(project);
         Panel().WriteTo(project);
-        std::ofstream(file, std::ios::trunc) << LanguageFileWithMessages(c.systemTexts);
+        std::ofstream(file, std::ios::trunc) << Fixtures::LanguageFileWithMessages(c.systemTexts);
         std::filesystem::create_directories(keyFolder);
         std::ofstream(keyFolder + "syskeytext.xml")
             << "<?xml version=\"1.0\"?>\n<keys>\n  <fileversion major=\"1\" minor=\"1\"/>\n"

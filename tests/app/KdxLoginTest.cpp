@@ -37,16 +37,6 @@ const char kTooMany[] = "Too many failed login attempts, the account is locked";
 
 using AppTest::ItemAt;
 
-ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t textId) {
-    return ItemAt(2000, index, box, Fixtures::KeyButtonRecord(function, 0, 1, textId, 0, 0), 0, {});
-}
-
-ItemSpec Indicator(uint32_t index, const Box& box, uint32_t tag, std::vector<uint32_t> colours) {
-    std::vector<Bytes> looks;
-    for (uint32_t c : colours) looks.push_back(Fixtures::BackgroundRecord(0xFF000000u | c, 0, false));
-    return ItemAt(1003, index, box, Fixtures::IndicatorRecord(tag, true, uint16_t(colours.size())), 1, looks);
-}
-
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -115,17 +105,17 @@ protected:
         Fixtures::ScreenSpec start;
         start.kind = 5;
         start.name = "Start";
-        start.items.push_back(Key(1, kBob, 0x0507, bob));
-        start.items.push_back(Key(2, kAnn, 0x0507, ann));
-        start.items.push_back(Key(3, kLogout, 0x0501, 0));
-        start.items.push_back(Indicator(4, kGroup, groupTag, {kRed, kGrey, kBlue, kGrey}));
-        start.items.push_back(Indicator(5, kRight0, right0, {kRed, kGreen}));
-        start.items.push_back(Indicator(6, kRight1, right1, {kRed, kGreen}));
+        start.items.push_back(Fixtures::KeyItem(1, kBob, 0x0507, 0, 1, bob, 0));
+        start.items.push_back(Fixtures::KeyItem(2, kAnn, 0x0507, 0, 1, ann, 0));
+        start.items.push_back(Fixtures::KeyItem(3, kLogout, 0x0501, 0, 1, 0, 0));
+        start.items.push_back(Fixtures::ColourIndicator(4, kGroup, groupTag, {kRed, kGrey, kBlue, kGrey}));
+        start.items.push_back(Fixtures::ColourIndicator(5, kRight0, right0, {kRed, kGreen}));
+        start.items.push_back(Fixtures::ColourIndicator(6, kRight1, right1, {kRed, kGreen}));
         // The user action log is written now and then; this key writes it.
-        start.items.push_back(Key(7, kFlush, 0x1001, 0));
-        start.items.push_back(Key(8, kDyn, 0x0507, dyn));
-        start.items.push_back(Key(9, kNewbie, 0x0507, newbie));
-        start.items.push_back(Key(10, kLoginDialog, 0x0500, 0));
+        start.items.push_back(Fixtures::KeyItem(7, kFlush, 0x1001, 0, 1, 0, 0));
+        start.items.push_back(Fixtures::KeyItem(8, kDyn, 0x0507, 0, 1, dyn, 0));
+        start.items.push_back(Fixtures::KeyItem(9, kNewbie, 0x0507, 0, 1, newbie, 0));
+        start.items.push_back(Fixtures::KeyItem(10, kLoginDialog, 0x0500, 0, 1, 0, 0));
 
         // The logout screen: yellow, with a login key for Ann.
         Fixtures::ScreenSpec out;
@@ -135,9 +125,9 @@ protected:
                            0, {});
         area.touch = 0;
         out.items.push_back(area);
-        out.items.push_back(Key(2, kAnn, 0x0507, ann));
-        out.items.push_back(Indicator(3, kRight0, right0, {kRed, kGreen}));
-        out.items.push_back(Key(4, kFlush, 0x1001, 0));
+        out.items.push_back(Fixtures::KeyItem(2, kAnn, 0x0507, 0, 1, ann, 0));
+        out.items.push_back(Fixtures::ColourIndicator(3, kRight0, right0, {kRed, kGreen}));
+        out.items.push_back(Fixtures::KeyItem(4, kFlush, 0x1001, 0, 1, 0, 0));
 
         // The login keyboard: a green area.
         Fixtures::ScreenSpec keyboard;

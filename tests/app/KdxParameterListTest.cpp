@@ -60,21 +60,9 @@ const uint32_t kYellow = 0xE0E000;
 const uint32_t kHoldListIndex = 7, kDoubleListIndex = 8;
 const Box kHoldList{460, 110, 760, 190}, kDoubleList{580, 270, 780, 390};
 
-Bytes Style(uint32_t text, uint32_t background) {
-    struct Fixtures::TextStyleRecord style;
-    style.textColor = 0xFF000000u | text;
-    style.backgroundColor = 0xFF000000u | background;
-    style.fontSize = 16;
-    const auto bytes = style.Bytes();
-    return Bytes(bytes.begin(), bytes.end());
-}
-
-ItemSpec Key(uint32_t index, const Box& box, uint16_t function, uint32_t second = 0, uint32_t list = kListIndex) {
-    // The second parameter of the export keys is a project text (the name).
-    return AppTest::ItemAt(2000, index, box,
-                           Fixtures::KeyButtonRecord(function, 1, second ? 0 : 1, list, second, 1),
-                           {AppTest::BackgroundStyle(0xE0E0E0)});
-}
+using Fixtures::TextStyle;
+// The keys' face.
+const Bytes kKeyLook = AppTest::BackgroundStyle(0xE0E0E0);
 
 class KdxParameterList : public AppTest::KdxOnDisplay {
 protected:
@@ -130,8 +118,8 @@ protected:
         list.filterStateTag = filterOn;
         list.background = 0xFF000000u | kBlue;
         list.groups = {1};
-        list.normalStyle = Style(kBlack, kWhite);
-        list.lockedStyle = Style(kBlack, kGrey);
+        list.normalStyle = TextStyle(kBlack, kWhite);
+        list.lockedStyle = TextStyle(kBlack, kGrey);
         ItemSpec item = AppTest::ItemAt(1014, kListIndex, kList, Fixtures::ParameterListItemBytes(list), 3, {});
         item.frameKind = 0;
         Fixtures::ParameterListItemSpec pressed = list;
@@ -155,15 +143,16 @@ protected:
         screen.kind = 5;
         screen.name = "Parameters";
         screen.items = {item,
-                        Key(10, kSortId, 3591),
-                        Key(11, kSortText, 3592),
-                        Key(12, kDescend, 3593),
-                        Key(13, kFilter, 3596),
-                        Key(14, kExport, 3594, kExportName),
-                        Key(15, kBadExport, 3594, kBadName),
+                        Fixtures::KeyItem(10, kSortId, 3591, 1, 1, kListIndex, 0, {kKeyLook}),
+                        Fixtures::KeyItem(11, kSortText, 3592, 1, 1, kListIndex, 0, {kKeyLook}),
+                        Fixtures::KeyItem(12, kDescend, 3593, 1, 1, kListIndex, 0, {kKeyLook}),
+                        Fixtures::KeyItem(13, kFilter, 3596, 1, 1, kListIndex, 0, {kKeyLook}),
+                        // The second parameter of the export keys is a project text (the name).
+                        Fixtures::KeyItem(14, kExport, 3594, 1, 0, kListIndex, kExportName, {kKeyLook}),
+                        Fixtures::KeyItem(15, kBadExport, 3594, 1, 0, kListIndex, kBadName, {kKeyLook}),
                         bare,
-                        Key(16, kNoListExport, 3594, kExportName, 77),
-                        Key(17, kNoColumnExport, 3594, kExportName, kBareListIndex),
+                        Fixtures::KeyItem(16, kNoListExport, 3594, 1, 0, 77, kExportName, {kKeyLook}),
+                        Fixtures::KeyItem(17, kNoColumnExport, 3594, 1, 0, kBareListIndex, kExportName, {kKeyLook}),
                         // The name in a string tag, whose id is the second parameter.
                         AppTest::ItemAt(2000, 18, kTagExport,
                                         Fixtures::KeyButtonRecord(3595, 1, 1, kListIndex, fileNameTag, 1),

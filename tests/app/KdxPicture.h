@@ -1,8 +1,9 @@
-// What the kdx end-to-end tests read off a captured screen: boxes on it, the
-// share of a box's pixels near a colour, and the text style records that
-// colour their items.
+// What the kdx end-to-end tests read off a captured screen: boxes on it and
+// the share of a box's pixels near a colour. The items and styles they put
+// there are the fixtures' (tests/fixtures/PanelItems.h).
 #pragma once
 
+#include "tests/fixtures/PanelItems.h"
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/StyleRecords.h"
 #include "tests/fixtures/VirtualDisplay.h"
@@ -14,11 +15,11 @@
 
 namespace AppTest {
 
-struct Box {
-    int left, top, right, bottom;
-    int X() const { return (left + right) / 2; }
-    int Y() const { return (top + bottom) / 2; }
-};
+using Fixtures::Box;
+using Fixtures::BackgroundStyle;
+using Fixtures::FilledScreen;
+using Fixtures::InputFieldItem;
+using Fixtures::ItemAt;
 
 inline bool Near(uint32_t a, uint32_t b, int tolerance = 40) {
     for (int shift = 0; shift < 24; shift += 8) {
@@ -46,57 +47,6 @@ inline int DarkPixels(const Fixtures::VirtualDisplay::Picture& p, const Box& b) 
         for (int x = b.left + 4; x < b.right - 4; ++x)
             if (Near(p.At(x, y), 0x000000, 60)) ++dark;
     return dark;
-}
-
-// A screen item at a box with a 3D frame: its record and its appearance
-// records of the kind given.
-inline Fixtures::ItemSpec ItemAt(uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record, uint8_t kind,
-                                 std::vector<Fixtures::Bytes> looks, uint8_t touch = 1) {
-    Fixtures::ItemSpec item;
-    item.typeId = type;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 4;
-    item.touch = touch;
-    item.appearanceKind = kind;
-    item.record = std::move(record);
-    item.appearance = std::move(looks);
-    return item;
-}
-
-// A centred 20-point text style on an opaque background.
-inline Fixtures::Bytes BackgroundStyle(uint32_t background) {
-    struct Fixtures::TextStyleRecord style;
-    style.backgroundColor = 0xFF000000u | background;
-    style.fontSize = 20;
-    style.alignment = 0x05;
-    const auto bytes = style.Bytes();
-    return Fixtures::Bytes(bytes.begin(), bytes.end());
-}
-
-// An operable item in the box: a 3D frame, touch on, one appearance record
-// per state.
-inline Fixtures::ItemSpec ItemAt(uint16_t type, uint32_t index, const Box& box, Fixtures::Bytes record,
-                                 std::vector<Fixtures::Bytes> looks) {
-    return ItemAt(type, index, box, std::move(record), 0, std::move(looks));
-}
-
-// A screen of the kind and size filled by one rectangle of the colour (a
-// keyboard or a dialog that a picture check can find).
-inline Fixtures::ScreenSpec FilledScreen(const std::string& name, uint8_t kind, int16_t width, int16_t height,
-                                         uint32_t colour) {
-    Fixtures::ScreenSpec screen;
-    screen.kind = kind;
-    screen.left = 0, screen.top = 0, screen.right = width, screen.bottom = height;
-    screen.name = name;
-    Fixtures::ItemSpec area;
-    area.typeId = 3;
-    area.index = 1;
-    area.left = 0, area.top = 0, area.right = width, area.bottom = height;
-    area.record = Fixtures::ShapeRecord(0xFF000000u | colour, 0xFF000000u | colour, 1);
-    screen.items.push_back(area);
-    return screen;
 }
 
 // The area of one colour around a probe point within a box: its top and
@@ -146,9 +96,6 @@ inline std::vector<Box> InkRows(const Fixtures::VirtualDisplay::Picture& p, cons
     return rows;
 }
 
-// The input field of a keyboard screen (key function 1172) in the box: the
-// typed text, or the entries of the list the keyboard is opened as, in the
-// text style given.
 // A part given relative to an outer box (a key of a pop-up found on screen).
 inline Box Inside(const Box& outer, const Box& part) {
     return {outer.left + part.left, outer.top + part.top, outer.left + part.right, outer.top + part.bottom};
@@ -166,10 +113,6 @@ inline bool IsEmpty(const Box& b) { return b.right <= b.left || b.bottom <= b.to
 // wherever it was placed); empty when none shows.
 inline Box ColourArea(const Fixtures::VirtualDisplay::Picture& p, uint32_t colour) {
     return BoundsOf(p, Box{p.left, p.top, p.left + p.width, p.top + p.height}, colour);
-}
-
-inline Fixtures::ItemSpec InputFieldItem(uint32_t index, const Box& box, Fixtures::Bytes textStyle) {
-    return ItemAt(2000, index, box, Fixtures::KeyButtonRecord(1172, 1, 1, 0, 0, 1), 0, {std::move(textStyle)});
 }
 
 }  // namespace AppTest

@@ -51,10 +51,9 @@ const Box kToSecond{600, 400, 760, 440}, kToFirst{600, 400, 760, 440}, kBack{400
 // its information text (the selected entry's name) below.
 const Box kKeyboard{kRight, kTop, kRight + 200, kTop + 50}, kInfoText{kRight, kTop + 50, kRight + 200, kTop + 100};
 
+// An entry's data line: names of up to 6 characters, Temp and Level.
 std::string Line(bool protect, const std::string& name, long temp, long level) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%s\t%-6s\t%11ld\t%11ld\t", protect ? "*" : " ", name.c_str(), temp, level);
-    return buffer;
+    return Fixtures::RecipeDataLine(protect, name, 6, {temp, level});
 }
 
 class KdxRecipeControl : public AppTest::KdxOnDisplay {
@@ -143,7 +142,7 @@ protected:
         elements.headerLineLength = 2 + 7 + 5 + 6;
         const auto bytes = Fixtures::RecipeElementFileBytes(elements);
         Fixtures::WriteRecipeFiles(project, "Bread", bytes, bytes,
-                                   {"*\tBread \tTemp\tLevel\t", Line(false, "Wheat", 180, 11),
+                                   {Fixtures::RecipeHeaderLine("Bread", 6, {"Temp", "Level"}), Line(false, "Wheat", 180, 11),
                                     Line(false, "Spelt", 190, 22), Line(false, "Rye", 210, 33),
                                     Line(false, "", 0, 0), Line(false, "", 0, 0)});
     }
@@ -152,14 +151,7 @@ protected:
         Fixtures::RecipeControlSpec spec;
         spec.recipe = 0;
         spec.selectedTag = selectedTag;
-        Fixtures::ItemSpec item;
-        item.typeId = 1008;
-        item.index = index;
-        item.left = kLeft, item.top = int16_t(top), item.right = kRight, item.bottom = int16_t(top + kEntries * kRow);
-        item.frameKind = 0;
-        item.touch = 0x01;
-        item.record = Fixtures::RecipeControlBytes(spec);
-        return item;
+        return Fixtures::RecipeControlItem(index, {kLeft, top, kRight, top + kEntries * kRow}, spec);
     }
 
     // Waits until the selected (inverse) row of the control at top is row r.

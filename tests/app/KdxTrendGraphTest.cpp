@@ -7,6 +7,7 @@
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/GraphSectionWriter.h"
+#include "tests/fixtures/PanelItems.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/TrendGraphRecord.h"
@@ -128,18 +129,7 @@ class KdxTrendGraph : public AppTest::KdxOnDisplay {
     curve.tagId = b;
     curve.colours[1] = 0xFF0000FFu;
     graph.curves.push_back(curve);
-    Fixtures::Bytes record = Fixtures::TrendGraphRecord(graph);
-    const Fixtures::Bytes curves = Fixtures::TrendCurveRecords(graph);
-    record.insert(record.end(), curves.begin(), curves.end());
-
-    Fixtures::ItemSpec item;
-    item.typeId = 1007;
-    item.index = 1;
-    item.left = kLeft, item.top = kTop, item.right = kRight, item.bottom = kBottom;
-    item.frameKind = 0;
-    item.touch = 0x01;
-    item.appearanceKind = 3;
-    item.record = record;
+    Fixtures::ItemSpec item = Fixtures::TrendGraphItem(1, {kLeft, kTop, kRight, kBottom}, graph);
     Fixtures::ScreenSpec screen;
     screen.kind = 5;
     screen.name = "Graph";

@@ -49,14 +49,9 @@ const uint32_t kThumb = 0xC0C0C0;
 const Box kGauge{620, 40, 780, 200}, kDial{620, 260, 780, 420};
 const uint32_t kNeedle = 0xE00000;
 
+Fixtures::Box At(const Box& b) { return {b.left, b.top, b.right, b.bottom}; }
+
 ItemSpec Gauge(uint32_t index, const Box& box, uint32_t tag, uint8_t kind, uint8_t direction, uint8_t needle) {
-    ItemSpec item;
-    item.typeId = 1017;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 5;  // no frame
-    item.appearanceKind = kind;
     Fixtures::GaugeSpec spec;
     spec.kind = kind, spec.tag = tag;
     spec.start = 0, spec.sweep = 180, spec.direction = direction;
@@ -80,32 +75,18 @@ ItemSpec Gauge(uint32_t index, const Box& box, uint32_t tag, uint8_t kind, uint8
         spec.labels = true;
         spec.ranges[0] = Fixtures::GaugeScaleRecord(0xFFFF, 0, 0, 0, 100, 50, 10);
     }
-    item.record = Fixtures::GaugeRecord(spec);
-    return item;
+    return Fixtures::GaugeItem(index, At(box), spec);
 }
 
 ItemSpec Bargraph(uint32_t index, const Box& box, const Fixtures::BargraphSpec& spec) {
-    ItemSpec item;
-    item.typeId = 1006;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.frameKind = 0;
-    item.record = Fixtures::BargraphRecord(spec);
-    return item;
+    return Fixtures::BargraphItem(index, At(box), spec);
 }
 
 ItemSpec Slider(uint32_t index, const Box& box, uint32_t tag, uint64_t maximum, bool everyStep) {
-    ItemSpec item;
-    item.typeId = 1016;
-    item.index = index;
-    item.left = int16_t(box.left), item.top = int16_t(box.top);
-    item.right = int16_t(box.right), item.bottom = int16_t(box.bottom);
-    item.touch = everyStep ? 0x81 : 0x01;  // operable, bit 7: write at every drag step
     Fixtures::SliderSpec spec;
     spec.tag = tag, spec.orientation = 2, spec.maximum = maximum, spec.flags = 0x04;  // white background
-    item.record = Fixtures::SliderRecord(spec);
-    return item;
+    // Operable; bit 7: write at every drag step.
+    return Fixtures::SliderItem(index, At(box), spec, everyStep ? 0x81 : 0x01);
 }
 
 class KdxValueControls : public AppTest::KdxOnDisplay {
