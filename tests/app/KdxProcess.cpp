@@ -123,9 +123,11 @@ void KdxProcess::Terminate() {
 std::string KdxProcess::Stdout() const { return ReadFile(out_); }
 std::string KdxProcess::Stderr() const { return ReadFile(err_); }
 
-std::vector<TcpSocket> KdxProcess::Sockets() const {
+std::vector<TcpSocket> KdxProcess::Sockets() const { return SocketsOf(pid_); }
+
+std::vector<TcpSocket> SocketsOf(pid_t pid) {
     std::set<unsigned long> inodes;
-    const std::string fdDir = "/proc/" + std::to_string(pid_) + "/fd";
+    const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
     if (DIR* dir = opendir(fdDir.c_str())) {
         while (dirent* entry = readdir(dir)) {
             char target[256] = {};
@@ -137,7 +139,7 @@ std::vector<TcpSocket> KdxProcess::Sockets() const {
         closedir(dir);
     }
     std::vector<TcpSocket> sockets;
-    std::ifstream table("/proc/" + std::to_string(pid_) + "/net/tcp");
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/tcp");
     std::string line;
     std::getline(table, line);
     while (std::getline(table, line)) {
@@ -151,6 +153,27 @@ std::vector<TcpSocket> KdxProcess::Sockets() const {
         sockets.push_back(TcpSocket{__builtin_bswap32(la), uint16_t(lp), __builtin_bswap32(ra), uint16_t(rp), int(st)});
     }
     return sockets;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (!proc) return children;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        const std::string text = ReadFile("/proc/" + std::string(entry->d_name) + "/stat");
+        // The name in brackets may hold blanks: the fields count from its end.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid == parent && state != "Z") children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
 }
 
 } // namespace AppTest

@@ -45,6 +45,11 @@ private:
     std::string out_, err_;
 };
 
+// The TCP sockets a process holds.
+std::vector<TcpSocket> SocketsOf(pid_t pid);
+// The living (not yet ended) processes whose parent is the given one.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+
 std::string KdxPath();
 std::string ReadFile(const std::string& path);
 // The name of the first regular file of the directory in name order; empty

@@ -6,13 +6,17 @@
 #include "app/Application.h"
 #include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
+#include "tests/fixtures/WsClient.h"
+#include "tests/fixtures/web/DaemonLinkStandIn.h"
 #include "utility/HandleFactories.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <signal.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -97,6 +101,26 @@ protected:
         if (listening.size() != 1) return 0;
         EXPECT_EQ(kLoopback, listening[0].localAddress);
         return listening[0].localPort;
+    }
+
+    // The arguments a process was started with, its program first.
+    static std::vector<std::string> CommandLineOf(pid_t pid) {
+        const std::string all = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+        std::vector<std::string> args;
+        for (size_t start = 0; start < all.size();) {
+            const size_t end = all.find('\0', start);
+            args.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return args;
+    }
+    // The port a serving runtime's log names for its Q2Q server; 0 when none.
+    uint16_t LoggedQ2QPort(const std::string& logName) const {
+        const std::string log = ReadFile(LogPath(logName));
+        const std::string line = "Q2Q server listening on 127.0.0.1:";
+        const size_t at = log.find(line);
+        return at == std::string::npos ? 0 : uint16_t(std::atoi(log.c_str() + at + line.size()));
     }
 
     std::vector<std::unique_ptr<KdxProcess> > processes;
@@ -371,6 +395,9 @@ TEST_F(KdxProgram, TheQ2QPortIsLoggedAndOneInUseEndsTheStart) {
     close(holder);
 }
 
+// The project's start mode makes a serving runtime; one whose project
+// defines no web visualisation (no table of them) runs all the same, while
+// a damaged table ends the start.
 TEST_F(KdxProgram, ProjectStartModeMakesAServingRuntime) {
     WriteProject(1);
     KdxProcess& process = StartAndBoot({"-q2qport", "0"}, "startmode");
@@ -378,31 +405,72 @@ TEST_F(KdxProgram, ProjectStartModeMakesAServingRuntime) {
     EXPECT_NE(0, ServerPort(process));
     process.Terminate();
     EXPECT_EQ(0, process.Wait()) << process.Stderr();
+    EXPECT_NE(std::string::npos, ReadFile(LogPath("startmode")).find("No visualisation table "))
+        << ReadFile(LogPath("startmode"));
+
+    std::ofstream(project + "appl/visu.cnf", std::ios::binary) << "not a table";
+    KdxProcess& damaged = StartAndBoot({"-q2qport", "0"}, "damagedtable");
+    EXPECT_EQ(3, damaged.Wait()) << damaged.Stderr();
+    EXPECT_NE(std::string::npos, ReadFile(LogPath("damagedtable")).find("visu.cnf cannot be read"))
+        << ReadFile(LogPath("damagedtable"));
 }
 
+// A browser that opens a visualisation gets a web process of the daemon's
+// own, which links back to the daemon on the loopback: once to the daemon's
+// Q2Q server, once over the daemon link, and holds nothing else of the
+// daemon. A web process that ends closes its browser with its exit code.
 TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
-    WriteProject();
+    const uint16_t webPort = Fixtures::FreeTcpPort();
+    WriteProject(0, Fixtures::Break::None, true, [webPort](Fixtures::ProjectWriter& writer) {
+        Fixtures::WebServerSpec web;
+        web.port = webPort;
+        writer.SetWebServer(web);
+        writer.SetWebVisualisation(true);
+        writer.AddVisualisation(Fixtures::VisuRecord{"Local", "Group", "/line1", {}});
+    });
     KdxProcess& daemon = StartAndBoot({"-webdaemon", "-nogui", "-q2qport", "0"}, "daemon");
     ASSERT_TRUE(daemon.IsRunning()) << daemon.Stderr();
-    const uint16_t port = ServerPort(daemon);
-    ASSERT_NE(0, port);
-    KdxProcess& web =
-        StartAndBoot({"-web", "8080", "-q2qport", std::to_string(port), "-visu", "Group@Local"}, "web");
-    ASSERT_TRUE(web.IsRunning()) << web.Stderr();
-    // The link to the daemon: a connection that is still being set up or
-    // torn down elsewhere in the process does not count.
-    std::vector<TcpSocket> links;
-    EXPECT_TRUE(AppTest::WaitFor(10000, [&] {
-        links.clear();
-        for (const TcpSocket& s : InState(web.Sockets(), kEstablished))
-            if (s.remotePort == port) links.push_back(s);
-        return links.size() == 1;
-    }));
-    ASSERT_EQ(1u, links.size());
-    EXPECT_EQ(kLoopback, links[0].remoteAddress);
-    EXPECT_EQ(port, links[0].remotePort);
-    web.Terminate();
-    EXPECT_EQ(0, web.Wait());
+    ASSERT_TRUE(AppTest::WaitFor(15000, [&] { return ReadFile(LogPath("daemon")).find("Boot finished") != std::string::npos; }))
+        << ReadFile(LogPath("daemon"));
+    const uint16_t q2qPort = LoggedQ2QPort("daemon");
+    ASSERT_NE(0, q2qPort) << ReadFile(LogPath("daemon"));
+
+    Fixtures::WsClient browser(webPort, "control-protocol", false, "/line1");
+    ASSERT_TRUE(browser.IsOpen()) << ReadFile(LogPath("daemon"));
+    ASSERT_TRUE(browser.SendText("READY"));
+    std::vector<pid_t> web;
+    ASSERT_TRUE(AppTest::WaitFor(15000, [&] { return (web = AppTest::ChildrenOf(daemon.Pid())).size() == 1; }))
+        << ReadFile(LogPath("daemon"));
+    // The daemon link port is the one the daemon gave the process.
+    const std::vector<std::string> args = CommandLineOf(web[0]);
+    uint16_t linkPort = 0;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "-web") linkPort = uint16_t(std::atoi(args[i + 1].c_str()));
+    ASSERT_NE(0, linkPort);
+    // The links to the daemon: connections that are still being set up or
+    // torn down elsewhere in the process do not count.
+    std::vector<TcpSocket> toQ2Q, toLink;
+    EXPECT_TRUE(AppTest::WaitFor(30000, [&] {
+        toQ2Q.clear();
+        toLink.clear();
+        for (const TcpSocket& s : InState(AppTest::SocketsOf(web[0]), kEstablished)) {
+            if (s.remotePort == q2qPort) toQ2Q.push_back(s);
+            if (s.remotePort == linkPort) toLink.push_back(s);
+        }
+        return toQ2Q.size() == 1 && toLink.size() == 1;
+    })) << ReadFile(LogPath("daemon"));
+    ASSERT_EQ(1u, toQ2Q.size());
+    ASSERT_EQ(1u, toLink.size());
+    EXPECT_EQ(kLoopback, toQ2Q[0].remoteAddress);
+    EXPECT_EQ(kLoopback, toLink[0].remoteAddress);
+    EXPECT_TRUE(InState(AppTest::SocketsOf(web[0]), kListening).empty());
+    EXPECT_NE(std::string::npos, ReadFile(LogPath("daemon")).find("KVB Connected!"));
+
+    // Ended by the system, the web process shuts down in order.
+    ASSERT_EQ(0, kill(web[0], SIGTERM));
+    EXPECT_EQ(4002, browser.WaitClosed(20000)) << ReadFile(LogPath("daemon"));
+    EXPECT_EQ("0", browser.CloseText());
+    EXPECT_TRUE(AppTest::WaitFor(10000, [&] { return AppTest::ChildrenOf(daemon.Pid()).empty(); }));
     daemon.Terminate();
     EXPECT_EQ(0, daemon.Wait());
 }
@@ -553,7 +621,9 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     WriteProject();
     RawPeer runtime;
     const uint16_t port = runtime.Listen();
-    KdxProcess& web = Start(WithProject({"-web", "8080", "-q2qport", std::to_string(port), "-visu", "G@Local",
+    Fixtures::DaemonLinkStandIn daemonLink;
+    ASSERT_NE(0, daemonLink.Port());
+    KdxProcess& web = Start(WithProject({"-web", std::to_string(daemonLink.Port()), "-q2qport", std::to_string(port), "-visu", "G@Local",
                                          "-debug", "Test", "-dbglogpath", LogPath("web")}));
     ASSERT_TRUE(runtime.AcceptWithKey(Key()));
     // The web process fetches its alarm list first: an empty one.
@@ -561,6 +631,7 @@ TEST_F(KdxServices, WebProcessServesItsServiceIds) {
     ASSERT_TRUE(runtime.AwaitRequest(4, token));
     runtime.Send(Fixtures::Q2QFrameWriter().U8(1).U16(0).Frame(1, token));
     WaitBooted("web");
+    EXPECT_EQ(std::vector<std::string>{"/Local"}, daemonLink.Paths());
     // Tags, system messages, communication emulation, recipes, user
     // management and graphs.
     runtime.SendEmptyFrames({2, 5, 6, 7, 8, 9, 3});

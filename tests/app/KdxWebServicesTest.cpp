@@ -21,6 +21,7 @@
 #include "tests/fixtures/ScriptAssembler.h"
 #include "tests/fixtures/UserEnvironmentStub.h"
 #include "tests/fixtures/UserSectionWriter.h"
+#include "tests/fixtures/web/DaemonLinkStandIn.h"
 #include "users/PasswordCipher.h"
 #include "users/Service.h"
 #include "users/User.h"
@@ -218,11 +219,15 @@ protected:
         ASSERT_NE(0, port);
     }
 
-    // A web-role kdx on its own folder; waits until it has its users.
-    void StartWeb(std::unique_ptr<KdxProcess>& process, const std::string& dir, Script script, const char* web)
+    // A web-role kdx on its own folder; waits until it has its users. Its
+    // daemon link ends at the stand-in, which keeps it open: the runtime
+    // here serves only the services.
+    void StartWeb(std::unique_ptr<KdxProcess>& process, const std::string& dir, Script script)
     {
         WriteProject(dir, script);
-        process.reset(new KdxProcess({"-project", dir, "-web", web, "-q2qport", std::to_string(port), "-visu",
+        ASSERT_NE(0, daemonLink.Port());
+        process.reset(new KdxProcess({"-project", dir, "-web", std::to_string(daemonLink.Port()), "-q2qport",
+                                      std::to_string(port), "-visu",
                                       "Local@Local", "-debug", "Debug4", "-dbglogpath", LogOf(dir)},
                                      work, env));
         ASSERT_TRUE(AppTest::WaitFor(60000, [&] {
@@ -274,6 +279,8 @@ protected:
     }
 
     AppTest::PlcFiles plc;
+    // Declared before the processes: it goes after them.
+    Fixtures::DaemonLinkStandIn daemonLink;
     std::string runtimeDir, webA, webB;
     std::uint32_t temp = 0, level = 0;
     std::uint16_t port = 0;
@@ -283,8 +290,8 @@ protected:
 TEST_F(KdxWebServices, AWebProcessRenamesAndLoadsThroughTheRuntimeAndTheOtherFollows)
 {
     ASSERT_NO_FATAL_FAILURE(StartRuntime());
-    ASSERT_NO_FATAL_FAILURE(StartWeb(b, webB, Script::None, "8091"));
-    ASSERT_NO_FATAL_FAILURE(StartWeb(a, webA, Script::Recipes, "8092"));
+    ASSERT_NO_FATAL_FAILURE(StartWeb(b, webB, Script::None));
+    ASSERT_NO_FATAL_FAILURE(StartWeb(a, webA, Script::Recipes));
 
     // The runtime renamed entry 1 in its data file; B's control shows it.
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] {
@@ -316,9 +323,9 @@ TEST_F(KdxWebServices, AWebProcessRenamesAndLoadsThroughTheRuntimeAndTheOtherFol
 TEST_F(KdxWebServices, AWebProcessLogsInLocksAndDeletesThroughTheRuntimeAndTheOtherFollows)
 {
     ASSERT_NO_FATAL_FAILURE(StartRuntime());
-    ASSERT_NO_FATAL_FAILURE(StartWeb(b, webB, Script::None, "8093"));
+    ASSERT_NO_FATAL_FAILURE(StartWeb(b, webB, Script::None));
     EXPECT_NE(std::string::npos, ReadFile(LogOf(webB)).find("4 user(s) taken from the serving runtime"));
-    ASSERT_NO_FATAL_FAILURE(StartWeb(a, webA, Script::Users, "8094"));
+    ASSERT_NO_FATAL_FAILURE(StartWeb(a, webA, Script::Users));
 
     // Bob is locked in the runtime's file (flag bit 3) and in B's copy.
     const std::size_t header = 48, entry = 76 + 24 * 3 + 4;

@@ -119,7 +119,14 @@ bool KDXStarterWindows::Start(const std::vector<std::string>& arguments, std::st
     for (std::string& a : all) argv.push_back(&a[0]);
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    // The process gets the standard streams and nothing else of the
+    // daemon: not its listening sockets (which would keep the daemon's
+    // ports taken after it ended) nor its browsers' connections.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         errorText = std::strerror(error);
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Starting KDX.exe (in KVB mode) failed: " << errorText << "\n";

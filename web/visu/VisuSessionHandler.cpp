@@ -11,6 +11,9 @@
 
 #include <libwebsockets.h>
 
+#include <errno.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -88,9 +91,21 @@ void VisuSessionHandler::Configure(const Settings& s) {
 }
 
 bool VisuSessionHandler::LoadVisuConfig(const std::string& path) {
-    std::string consumed = path;
     visus_.clear();
-    return ReadVisuConfig(consumed, visus_);
+    // A project that defines no visualisation has no table: the serving
+    // runtime still runs (communication, alarms, the JSON interface) and
+    // browsers find nothing to open. A table that is there but cannot be
+    // read is a damaged project and stops the start.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        KPN_LOG(kq::Logger::Log::Warning, "RodAziz")
+            << "No visualisation table " << path << ": browsers find no web visualisation\n";
+        return true;
+    }
+    std::string consumed = path;
+    if (ReadVisuConfig(consumed, visus_)) return true;
+    KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "The visualisation table " << path << " cannot be read\n";
+    return false;
 }
 
 void VisuSessionHandler::DisconnectAll() {

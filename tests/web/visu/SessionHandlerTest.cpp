@@ -16,6 +16,7 @@
 #include <boost/make_shared.hpp>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -44,7 +45,8 @@ VisuConfigEntry Entry(const std::string& name, const std::string& key, const std
 
 class Daemon : public ::testing::Test {
 protected:
-    void Start(std::uint32_t maxActive) {
+    // table: a visualisation table loaded in place of the two visualisations.
+    void Start(std::uint32_t maxActive, const std::string& table = "") {
         KDXStarterWindows::SetExecutable(FAKE_WEB_PROCESS);
         for (const char* page : {"index.html", "login.html", "conLimReached.html"})
             std::ofstream(web.File(page)) << "<p>" << page << "</p>";
@@ -54,6 +56,7 @@ protected:
         visus["/line2"] = Entry("Guarded", "/line2", "secret");
         handler = boost::make_shared<VisuSessionHandler>();
         handler->SetVisus(visus);
+        if (!table.empty()) ASSERT_TRUE(handler->LoadVisuConfig(table));
         handler->SetLimits(maxActive, 0);
         handler->SetWebRoot(web.Path().substr(0, web.Path().size() - 1));
         handler->SetFontRoot(fonts.Path().substr(0, fonts.Path().size() - 1));
@@ -229,6 +232,31 @@ TEST_F(Daemon, ABrowserOfAnotherOriginIsRefused) {
     WsClient same(port, "control-protocol", false, "/line1", 5000,
                   {{"Origin", "http://127.0.0.1:" + std::to_string(port)}});
     EXPECT_TRUE(same.IsOpen());
+}
+
+// A project without visualisations has no table: the handler starts with
+// none and a browser finds nothing to open. A table that is there but
+// cannot be read stops the start.
+TEST_F(Daemon, AMissingTableIsAnEmptyOneAndADamagedOneFails) {
+    Fixtures::TempDir project;
+    const std::string table = project.File("visu.cnf");
+    VisuSessionHandler loads;
+    Fixtures::VisuConfigWriter writer;
+    writer.Add(Fixtures::VisuRecord{"Main", "Group", "/line1", {}});
+    std::vector<std::uint8_t> bytes = writer.Bytes();
+    bytes.pop_back();
+    std::ofstream(table, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    EXPECT_FALSE(loads.LoadVisuConfig(table));
+    ASSERT_TRUE(writer.WriteTo(table));
+    EXPECT_TRUE(loads.LoadVisuConfig(table));
+    // A folder where the table belongs is no table either.
+    Fixtures::TempDir other;
+    ASSERT_EQ(0, mkdir(other.File("visu.cnf").c_str(), 0700));
+    EXPECT_FALSE(loads.LoadVisuConfig(other.File("visu.cnf")));
+
+    Start(5, project.File("none.cnf"));
+    WsClient nothing(port, "control-protocol", false, "/line1");
+    EXPECT_FALSE(nothing.IsOpen());
 }
 
 } // namespace
