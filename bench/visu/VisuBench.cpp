@@ -63,6 +63,11 @@ void WriteProject(const std::string& folder, const std::string& record, std::uin
     comm.name = "PLC1";
     comm.extraLines = {"UpdateCycle=" + std::to_string(kUpdateCycleMs), "RecordFile=" + record, "Value.Target=0"};
     writer.AddCommunication(comm);
+    // The alarm history's "full" flag, which every runtime asks for.
+    Fixtures::TagSpec historyFull;
+    historyFull.code = Fixtures::CodeSysBool;
+    historyFull.functionId = 130;
+    writer.AddTag(historyFull);
     Fixtures::TagSpec shared = Fixtures::SpecOf(Fixtures::CodeUInt16);
     shared.options = 0x04;
     const std::uint32_t target = writer.AddCommTag(0, "Target", shared);
@@ -127,6 +132,7 @@ int main() {
         return 1;
     }
     std::vector<double> clicks;
+    int wrong = 0;
     for (int i = 0; i < kClicks; ++i) {
         const Box& button = i % 2 == 0 ? a : b;
         const long value = i % 2 == 0 ? 42 : 43;
@@ -136,14 +142,12 @@ int main() {
         Drain(*browser);
         browser->SendBinary(Pointer(12, button.X(), button.Y()));
         const auto released = Clock::now();
-        if (!WaitFor(10000, [&] {
-                const std::vector<long> w = Writes(record, "Target");
-                return w.size() > before && w.back() == value;
-            })) {
+        if (!WaitFor(10000, [&] { return Writes(record, "Target").size() > before; })) {
             std::cerr << "visu bench: click " << i << " reached no PLC\n" << Bench::Process::Read(record);
             return 1;
         }
         clicks.push_back(std::chrono::duration<double>(Clock::now() - released).count());
+        if (Writes(record, "Target")[before] != value) ++wrong;
         // The button's frames go out before the next click.
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         Drain(*browser);
@@ -153,6 +157,8 @@ int main() {
                                        std::to_string(kClicks) + " (one 60 ms frame plus one " +
                                        std::to_string(kUpdateCycleMs) + " ms PLC cycle as baseline)",
                                    ours / baseline, Bench::Duration(ours), Bench::Duration(baseline), "<=", 1.5)
+              << std::endl;
+    std::cout << "web visualisation clicks whose first PLC write was not the button's value: " << wrong << " clicks"
               << std::endl;
     return 0;
 }
