@@ -128,4 +128,21 @@ TEST_F(ClientServiceTest, APeerThatLeavesIsDropped) {
     }));
 }
 
+// A stopped service makes no session: nothing would connect, service or
+// close it, and its broker connection would wait on it for ever.
+TEST_F(ClientServiceTest, AStoppedServiceMakesNoSession) {
+    Listener peer;
+    ClientService service(api, 4096);
+    boost::shared_ptr<HypClient> before = service.CreateTcpSession(plain, "127.0.0.1", peer.port, 30);
+    ASSERT_TRUE(peer.Accept(5000));
+    service.Stop();
+    EXPECT_TRUE(before->GetConnection()->GetHandler()->IsClosed());
+    EXPECT_FALSE(service.CreateTcpSession(plain, "127.0.0.1", peer.port, 30));
+    service.Start();
+    EXPECT_FALSE(service.IsRunning());
+    // No second connection reached the peer.
+    pollfd p{peer.fd, POLLIN, 0};
+    EXPECT_EQ(0, poll(&p, 1, 200));
+}
+
 } // namespace

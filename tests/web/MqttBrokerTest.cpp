@@ -39,7 +39,8 @@ protected:
 
     // One broker: outgoing message 0 {"n":1} to test/out; test/in's /a
     // goes to tag 3.
-    void StartClient(std::uint16_t port, bool webSocket) {
+    // keepAliveMs: the sessions' keep-alive period.
+    void StartClient(std::uint16_t port, bool webSocket, std::uint32_t keepAliveMs = MqttClient::kKeepAliveMs) {
         auto configuration = boost::make_shared<KPN::DeSer::MqttConfiguration>();
         configuration->sources.text = [](std::uint32_t) { return std::string("{\"n\":1}"); };
         auto out = boost::make_shared<KPN::DeSer::MqttMessageOutConfig>();
@@ -68,12 +69,19 @@ protected:
         ASSERT_TRUE(LwsServer::Create(*record, settings));
         manager = dynamic_cast<MqttManager*>(dynamic_cast<ApiService&>(*record->apiMqttService).GetMqttManager().get());
         ASSERT_TRUE(manager);
+        manager->GetBroker(0).SetKeepAliveMs(keepAliveMs);
         manager->SetTagWriter([this](const rapidjson::Value& value, std::int32_t tagId) {
             std::lock_guard<std::mutex> guard(lock);
             writes.emplace_back(tagId, value.IsInt() ? value.GetInt() : -1);
         });
         // WebSocket client links go through the server's web host.
         ASSERT_TRUE(record->httpServer->Start(nullptr, Fixtures::FreeTcpPort(), "", "", ""));
+    }
+    // Lines of the broker's log that hold the text.
+    static std::size_t Count(const std::string& log, const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
     }
     std::size_t Writes() {
         std::lock_guard<std::mutex> guard(lock);
@@ -109,6 +117,58 @@ TEST_P(MqttBrokerTest, ConnectsSubscribesPublishesAndReceives) {
     ASSERT_TRUE(WaitFor(10000, [&] { return Writes() == 1; }));
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(writes[0], std::make_pair(3, 4));
+}
+
+// An idle session sends PINGREQ once per keep-alive period, which it
+// announced in its CONNECT, and so keeps its session: the broker would
+// drop it after one and a half periods of silence.
+TEST_P(MqttBrokerTest, AnIdleSessionPingsOncePerKeepAlivePeriod) {
+    const bool webSocket = GetParam();
+    Fixtures::MosquittoBroker::Options options;
+    options.webSocket = webSocket;
+    Fixtures::MosquittoBroker broker(options);
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    StartClient(webSocket ? broker.WebSocketPort() : broker.Port(), webSocket, 2000);
+    ASSERT_TRUE(WaitFor(20000, [&] { return broker.Log().find("unit 1 test/in") != std::string::npos; }))
+        << broker.Log();
+    EXPECT_NE(std::string::npos, broker.Log().find(" as unit (p1, c1, k2)")) << broker.Log();
+    // When each PINGREQ reached the broker's log, as this test sees it.
+    std::vector<std::chrono::steady_clock::time_point> pings;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (pings.size() < 3 && std::chrono::steady_clock::now() < end) {
+        const std::size_t seen = Count(broker.Log(), "Received PINGREQ from unit");
+        while (pings.size() < seen) pings.push_back(std::chrono::steady_clock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(3u, pings.size()) << broker.Log();
+    for (std::size_t i = 1; i < pings.size(); ++i) {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(pings[i] - pings[i - 1]).count();
+        EXPECT_GE(gap, 1500) << i;
+        EXPECT_LT(gap, 2900) << i;
+    }
+    EXPECT_EQ(3u, Count(broker.Log(), "Sending PINGRESP to unit")) << broker.Log();
+    EXPECT_EQ(std::string::npos, broker.Log().find("disconnecting")) << broker.Log();
+    EXPECT_TRUE(manager->GetBroker(0).IsConnected());
+}
+
+// Stopping the web interface closes the broker's session, and no session
+// follows it.
+TEST_P(MqttBrokerTest, StoppingClosesTheSessionAndNoneFollows) {
+    const bool webSocket = GetParam();
+    Fixtures::MosquittoBroker::Options options;
+    options.webSocket = webSocket;
+    Fixtures::MosquittoBroker broker(options);
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    StartClient(webSocket ? broker.WebSocketPort() : broker.Port(), webSocket);
+    ASSERT_TRUE(WaitFor(20000, [&] { return broker.Log().find("unit 1 test/in") != std::string::npos; }))
+        << broker.Log();
+    WebServerInstance::Stop();
+    manager = nullptr;
+    EXPECT_TRUE(WaitFor(5000, [&] { return broker.Log().find("Client unit closed its connection.") != std::string::npos; }))
+        << broker.Log();
+    // Several retry periods later, still the one connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * MQTTBrokerConnection::kRetryMs));
+    EXPECT_EQ(1u, Count(broker.Log(), "New client connected")) << broker.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(TcpAndWebSocket, MqttBrokerTest, ::testing::Values(false, true));

@@ -29,36 +29,48 @@ ClientService::~ClientService() { Stop(); }
 boost::shared_ptr<HypClient> ClientService::CreateTcpSession(const ProtocolDescriptor& descriptor,
                                                              const std::string& host, std::uint16_t port,
                                                              std::uint32_t waitMs) {
+    std::lock_guard<std::mutex> guard(lock_);
+    // Once the service stops, nothing would connect, service or close a
+    // new session: there is none.
+    if (stopRequested_.load()) return boost::shared_ptr<HypClient>();
     boost::shared_ptr<HypClient> session =
         boost::make_shared<HypClient>(owner_, descriptor, buffer_.data(), std::uint32_t(buffer_.size()));
     session->SetConnection(LinkConnection::CreateTcpClient(host, port, waitMs));
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        pending_.push_back(session);
-    }
+    pending_.push_back(session);
     // An idle service has no thread: it starts with its first session.
-    Start();
+    StartLocked();
     return session;
 }
 
 void ClientService::Start() {
     std::lock_guard<std::mutex> guard(lock_);
+    StartLocked();
+}
+
+void ClientService::StartLocked() {
     if (thread_ || stopRequested_.load()) return;
     running_.store(1);
     thread_.reset(new KPN::Utility::ThreadHandle([this] { Run(); }));
 }
 
 void ClientService::Stop() {
-    stopRequested_.store(1);
     std::unique_ptr<KPN::Utility::ThreadHandle> thread;
     {
+        // Under the lock: a session is either made before the request, and
+        // closed by the thread, or not at all.
         std::lock_guard<std::mutex> guard(lock_);
+        stopRequested_.store(1);
         thread.swap(thread_);
     }
     if (thread && WaitForSingleObject(thread->GetHandle(), INFINITE) != WAIT_OBJECT_0)
         throw KPN::Utility::SystemError(int(GetLastError()));
-    std::lock_guard<std::mutex> guard(lock_);
-    pending_.clear();
+    // Sessions made just before the stop that the thread did not take.
+    std::vector<boost::shared_ptr<HypClient>> left;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        left.swap(pending_);
+    }
+    for (const boost::shared_ptr<HypClient>& session : left) session->Close(nullptr);
 }
 
 std::size_t ClientService::ActiveCount() const { return activeCount_.load(); }
@@ -73,7 +85,8 @@ void ClientService::Run() {
             }
             for (const boost::shared_ptr<HypClient>& session : pending) {
                 TcpTransportHandler* tcp = TcpOf(*session);
-                if (!tcp || !tcp->Attach(*session->GetConnection())) {
+                // A session still waiting when the stop came never connects.
+                if (!tcp || stopRequested_.load() != 0 || !tcp->Attach(*session->GetConnection())) {
                     session->Close(nullptr);
                     continue;
                 }

@@ -38,18 +38,22 @@ public:
     ClientService& operator=(const ClientService&) = delete;
 
     // A session over a TCP link to host and port, whose socket waits at
-    // most waitMs; it connects on the service's thread.
+    // most waitMs; it connects on the service's thread. None once Stop was
+    // called.
     boost::shared_ptr<HypClient> CreateTcpSession(const ProtocolDescriptor& descriptor, const std::string& host,
                                                   std::uint16_t port, std::uint32_t waitMs);
     void Start();
-    // Closes and drops every session, then ends the thread; waits without
-    // limit.
+    // Closes and drops every session (one that has not connected yet never
+    // connects), then ends the thread; waits without limit. For good: the
+    // service makes no session afterwards.
     void Stop();
     bool IsRunning() const { return thread_ != nullptr && running_.load() != 0; }
     // Sessions the thread drives now (for the thread's own checks and tests).
     std::size_t ActiveCount() const;
 
 private:
+    // Under lock_.
+    void StartLocked();
     void Run();
 
     ApiService& owner_;

@@ -4,6 +4,7 @@
 #include "web/api/HypProtocolHandler.h"
 #include "web/links/LinkConnection.h"
 #include "web/mqtt/MqttClient.h"
+#include "web/mqtt/MqttManager.h"
 
 namespace WebInterface {
 
@@ -12,7 +13,7 @@ HypClient::HypClient(ApiService& owner, const ProtocolDescriptor& descriptor, un
     : owner_(owner), buffer_(buffer), bufferSize_(bufferSize), kind_(descriptor.kind) {
     if (descriptor.kind == ProtocolDescriptor::kHyp) handler_.reset(new HypProtocolHandler(*this, descriptor));
     else if (descriptor.kind == ProtocolDescriptor::kMqtt && descriptor.broker)
-        handler_.reset(new MqttClient(*this, descriptor, buffer, bufferSize));
+        handler_.reset(new MqttClient(*this, descriptor, buffer, bufferSize, descriptor.broker->GetKeepAliveMs()));
 }
 
 HypClient::~HypClient() {

@@ -133,10 +133,17 @@ void MQTTBrokerConnection::Service() {
     if (attempted_ && now - lastAttemptMs_ < kRetryMs) return;
     attempted_ = true;
     lastAttemptMs_ = now;
+    // A Stop on another thread waits for a connect under way; one that came
+    // first leaves no connect to begin.
+    std::lock_guard<std::mutex> guard(connectLock_);
+    if (stopping_.load()) return;
     Connect();
 }
 
-void MQTTBrokerConnection::Stop() { stopping_.store(true); }
+void MQTTBrokerConnection::Stop() {
+    std::lock_guard<std::mutex> guard(connectLock_);
+    stopping_.store(true);
+}
 
 bool MQTTBrokerConnection::IsConnected() const {
     const boost::shared_ptr<HypClient> session = GetSession();

@@ -51,7 +51,9 @@ public:
     // WebSocket session (a TCP session is serviced by its own thread), or
     // connects anew unless stopped.
     void Service();
-    // No new session from now on; the current one is asked to close.
+    // No new session from now on, also none of a service pass that runs
+    // meanwhile on another thread: the current one is closed by its
+    // driver (the client service's stop, the next service pass).
     void Stop();
     // The message's PUBLISH into the session's outbox (any thread); false
     // when the broker is not connected or nothing could be built.
@@ -61,6 +63,10 @@ public:
     void OnMessageReceived(const std::string& topic, const std::uint8_t* payload, std::size_t length);
     // The transport of the session reports connected.
     bool IsConnected() const;
+    // The keep-alive period of the sessions made from now on: 20 s unless
+    // a test takes a shorter one.
+    void SetKeepAliveMs(std::uint32_t ms) { keepAliveMs_.store(ms); }
+    std::uint32_t GetKeepAliveMs() const { return keepAliveMs_.load(); }
 
     const KPN::DeSer::MqttBrokerConnection& GetInfo() const { return info_; }
     // Each topic once, in byte order.
@@ -75,6 +81,9 @@ private:
     ProtocolDescriptor descriptor_;
     std::set<std::string> topics_;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::uint32_t> keepAliveMs_{MqttClient::kKeepAliveMs};
+    // Held by Stop and around a service pass's connect.
+    std::mutex connectLock_;
     // Service thread only.
     bool attempted_ = false;
     std::uint32_t lastAttemptMs_ = 0;
