@@ -513,6 +513,8 @@ int Application::Boot() {
             if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(kWebConnectionEvent, text);
         });
         if (!web.StartClient()) return 3;
+        // Recipe requests and the reports addressed to this process carry it.
+        facade_->SetClientNumber(web.GetClientNumber());
     }
 
     // 18.

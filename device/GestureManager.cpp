@@ -63,6 +63,21 @@ void GestureManager::SetGestureActive(bool on, const int32_t* x, const int32_t* 
   m_gestureActive = true;
 }
 
+int GestureManager::SwipeKindOf(int scrollDirection) {
+  switch (scrollDirection) {
+    case guikit::kScrollUp:
+      return 3;
+    case guikit::kScrollDown:
+      return 1;
+    case guikit::kScrollLeft:
+      return 2;
+    case guikit::kScrollRight:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 bool GestureManager::Swipe(int kind, int32_t distance) {
   if (!m_gestureActive) return false;
   // A target may leave the list while it handles the swipe.

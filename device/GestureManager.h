@@ -3,6 +3,8 @@
 // the GUI kit's containment test.
 #pragma once
 
+#include "platform/guikit/GUIGesture.h"
+
 #include <boost/function.hpp>
 #include <cstdint>
 #include <vector>
@@ -45,8 +47,13 @@ class GestureManager {
 
   bool IsGestureActive() const { return m_gestureActive; }
   GestureTargetAbs* GetActiveTarget() const { return m_activeTarget; }
-  // The gesture record the reporting layer fills.
-  uint32_t m_info[5] = {};
+  // The gesture record a reporting layer without a touch screen of its own
+  // (a web process, from its browser's gestures) fills and points the
+  // gesture message at.
+  guikit::TouchGestureRecord m_gesture;
+  // The swipe of a scroll direction (guikit::ScrollDirection; 0 for none):
+  // scrolling down moves the content up, scrolling right moves it left.
+  static int SwipeKindOf(int scrollDirection);
 
  private:
   GestureManager() = default;

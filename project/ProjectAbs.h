@@ -118,6 +118,11 @@ class ProjectAbs {
   virtual const std::string& GetVisualisationName() const = 0;
   virtual void SetVisualisationGroupName(const std::string& name) = 0;
   virtual const std::string& GetVisualisationGroupName() const = 0;
+  // The number by which a web visualisation process is told apart from the
+  // other web processes of its runtime (set once when its daemon link is
+  // ready); 0 in every other process.
+  virtual void SetClientNumber(uint8_t number) = 0;
+  virtual uint8_t GetClientNumber() const = 0;
   virtual void SetSpfFilePath(const std::string& path) = 0;
   virtual const std::string& GetSpfFilePath() const = 0;
   virtual void SetProjectFileTime(std::time_t time) = 0;

@@ -59,6 +59,8 @@ bool RecipeManager::Deserialize(KPN::DeSer::SectionReader& reader, const std::ui
         AddRecipe(std::unique_ptr<Recipe::RecipeDefinition>(
             new Recipe::RecipeDefinition(i, record, ranges, texts, &TagById, current)));
     }
+    if (environment_.clientNumber)
+        ownClient_ = environment_.clientNumber();
     SetCallerClient(ownClient_);
     return CheckRecipes();
 }

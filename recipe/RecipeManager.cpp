@@ -13,10 +13,9 @@
 using Recipe::RecipeDefinition;
 using Recipe::RecipeErrorReport;
 
-namespace {
-
-RecipeManager::Environment EnvironmentOf(ProjectAbs& project) {
+RecipeManager::Environment RecipeManager::EnvironmentOf(ProjectAbs& project) {
     RecipeManager::Environment environment;
+    environment.clientNumber = [&project] { return project.GetClientNumber(); };
     environment.projectDirectory = [&project] { return project.GetProjectDirectory(); };
     environment.projectText = [&project](std::uint32_t id) { return project.GetProjectText(id); };
     environment.storedCurrentEntry = [&project](std::uint16_t recipe) -> std::uint16_t {
@@ -38,12 +37,10 @@ RecipeManager::Environment EnvironmentOf(ProjectAbs& project) {
     return environment;
 }
 
-}  // namespace
-
 RecipeManager::RecipeManager(ProjectAbs& project) : RecipeManager(EnvironmentOf(project)) {}
 
 RecipeManager::RecipeManager(const Environment& environment)
-    : environment_(environment), ownClient_(environment.clientNumber) {}
+    : environment_(environment), ownClient_(environment.clientNumber ? environment.clientNumber() : 0) {}
 
 RecipeManager::~RecipeManager() = default;
 

@@ -62,9 +62,12 @@ public:
         // process loads an entry only when all do); empty: none known.
         std::function<std::vector<bool>()> communicationStates;
         // The number by which this process is told apart from the other
-        // web processes of its runtime (0 in a runtime process).
-        std::uint8_t clientNumber = 0;
+        // web processes of its runtime (0 in a runtime process); asked
+        // again when the project is read. Empty: 0.
+        std::function<std::uint8_t()> clientNumber;
     };
+    // The hooks over the project's runtime environment.
+    static Environment EnvironmentOf(ProjectAbs& project);
 
     explicit RecipeManager(ProjectAbs& project);
     explicit RecipeManager(const Environment& environment);
@@ -107,6 +110,10 @@ public:
                                       std::uint32_t tagId, bool notify);
     virtual bool SaveAsSelectedRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
                                               bool notify);
+    // Saves the entry under the text of the tag's value (read from its PLC
+    // first) unless the entry refuses the function.
+    bool SaveEntryUnderTagText(Recipe::RecipeData& data, std::uint16_t entry, std::uint16_t functionId,
+                               std::uint32_t tagId);
     virtual bool SaveAsNextRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
                                           bool notify);
     virtual bool LoadRecipe(std::uint16_t recipe, bool notify);

@@ -42,20 +42,29 @@ std::uint16_t EntryOrCurrent(std::int32_t entry)
     return entry < 0 ? RecipeData::CurrentEntry : static_cast<std::uint16_t>(entry);
 }
 
+// A web process without a number from its daemon (a test's stand-in) still
+// speaks as a web process, never as the runtime (0).
+RecipeManager::Environment WithWebClient(RecipeManager::Environment environment)
+{
+    const std::function<std::uint8_t()> given = environment.clientNumber;
+    environment.clientNumber = [given]() -> std::uint8_t {
+        const std::uint8_t number = given ? given() : 0;
+        return number ? number : RecipeManagerKVB::WebClientNumber;
+    };
+    return environment;
+}
+
 }  // namespace
 
 RecipeManagerKVB::RecipeManagerKVB(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client)
-    : RecipeManager(project)
+    : RecipeManager(WithWebClient(EnvironmentOf(project)))
 {
-    SetOwnClient(WebClientNumber);
     Bind(client);
 }
 
 RecipeManagerKVB::RecipeManagerKVB(const Environment& environment, const boost::shared_ptr<Q2Q::RpcClient>& client)
-    : RecipeManager(environment)
+    : RecipeManager(WithWebClient(environment))
 {
-    if (environment.clientNumber == 0)
-        SetOwnClient(WebClientNumber);
     Bind(client);
 }
 

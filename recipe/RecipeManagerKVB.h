@@ -30,7 +30,7 @@ struct Reply;
 
 class RecipeManagerKVB : public RecipeManager {
 public:
-    // A web process's client number when its environment gives none.
+    // A web process's client number when its daemon gave none.
     static constexpr std::uint8_t WebClientNumber = 1;
 
     RecipeManagerKVB(ProjectAbs& project, const boost::shared_ptr<Q2Q::RpcClient>& client);

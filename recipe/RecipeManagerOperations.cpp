@@ -87,11 +87,32 @@ bool RecipeManager::SaveRecipeByButton(std::uint16_t recipe, std::uint16_t entry
 }
 
 // Both need the recipe control that shows the recipe.
-bool RecipeManager::SaveAsRecipeEntryVar(std::uint16_t, std::uint16_t, std::uint16_t, std::uint32_t, bool) {
-    return false;
+bool RecipeManager::SaveAsRecipeEntryVar(std::uint16_t recipe, std::uint16_t entry, std::uint16_t functionId,
+                                         std::uint32_t tagId, bool) {
+    RecipeControlAbs* control = controls_.FindShown(recipe);
+    RecipeData* data = control ? control->GetRecipeData() : nullptr;
+    if (!data || !SaveEntryUnderTagText(*data, entry, functionId, tagId))
+        return false;
+    control->OnDataChanged();
+    return true;
 }
 
-bool RecipeManager::SaveAsSelectedRecipeEntryVar(std::uint16_t, std::uint16_t, std::uint32_t, bool) { return false; }
+bool RecipeManager::SaveAsSelectedRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
+                                                 bool notify) {
+    const RecipeControlAbs* control = controls_.FindShown(recipe);
+    const std::int32_t entry = control ? control->GetSelectedEntry() : -1;
+    return entry >= 0 &&
+           RecipeManager::SaveAsRecipeEntryVar(recipe, static_cast<std::uint16_t>(entry), functionId, tagId, notify);
+}
+
+bool RecipeManager::SaveEntryUnderTagText(RecipeData& data, std::uint16_t entry, std::uint16_t functionId,
+                                          std::uint32_t tagId) {
+    std::string text;
+    // A blocked entry reports its refusal itself.
+    if (data.IsBlockedForFunction(entry, functionId) || !ReadTagText(tagId, text))
+        return false;
+    return data.SaveEntry(Recipe::ActionSave, entry, text);
+}
 
 bool RecipeManager::SaveAsNextRecipeEntryVar(std::uint16_t recipe, std::uint16_t functionId, std::uint32_t tagId,
                                              bool) {

@@ -20,6 +20,9 @@ struct TextBoxDescription {
     int vertical = 0;
     int horizontal = 0;
     bool singleLine = true;
+    // Characters before the caret while the text is being edited; -1 when
+    // no caret is shown.
+    int cursor = -1;
 };
 
 class TextDrawableAbs {

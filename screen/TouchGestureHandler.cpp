@@ -1,5 +1,7 @@
 #include "screen/TouchGestureHandler.h"
 
+#include "device/GestureManager.h"
+
 #include "platform/guikit/CGUI.h"
 #include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIMessageQueue.h"
@@ -68,20 +70,7 @@ LRESULT TouchGestureHandler::OnGesture(HWND window, WPARAM wParam, LPARAM lParam
     return guikit::GUIWindowTable::Instance().DefWindowProc(window, guikit::MSG_GESTURE, wParam, lParam);
 }
 
-int TouchGestureHandler::SwipeKind(int direction) {
-    switch (direction) {
-    case guikit::kScrollUp:
-        return 3;
-    case guikit::kScrollDown:
-        return 1;
-    case guikit::kScrollLeft:
-        return 2;
-    case guikit::kScrollRight:
-        return 4;
-    default:
-        return 0;
-    }
-}
+int TouchGestureHandler::SwipeKind(int direction) { return KPN::Touch::GestureManager::SwipeKindOf(direction); }
 
 void TouchGestureHandler::OnTouchLock(TouchLockTarget* target, WPARAM wParam) {
     if (!target) return;

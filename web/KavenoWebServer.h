@@ -24,6 +24,8 @@ public:
     // After the project is shown; false when the object cannot serve.
     virtual bool Initialize() = 0;
     virtual void SetSessionSettings(uint32_t value, uint16_t setting) = 0;
+    // The number the daemon gave this process on its link (0 before).
+    virtual uint8_t GetClientNumber() const { return 0; }
 };
 
 // Every step succeeds, nothing is served: for tests that boot a web process

@@ -63,6 +63,8 @@ class Project : public ProjectAbs {
   const std::string& GetVisualisationName() const override { return m_visualisationName; }
   void SetVisualisationGroupName(const std::string& name) override { m_visualisationGroupName = name; }
   const std::string& GetVisualisationGroupName() const override { return m_visualisationGroupName; }
+  void SetClientNumber(uint8_t number) override { m_clientNumber = number; }
+  uint8_t GetClientNumber() const override { return m_clientNumber; }
   void SetSpfFilePath(const std::string& path) override { m_spfFilePath = path; }
   const std::string& GetSpfFilePath() const override { return m_spfFilePath; }
   void SetProjectFileTime(std::time_t time) override { m_projectFileTime = time; }
@@ -362,6 +364,7 @@ class Project : public ProjectAbs {
   const int* m_runtimeMode;
 
   std::string m_visualisationName;
+  uint8_t m_clientNumber = 0;
   std::string m_visualisationGroupName;
   std::string m_spfFilePath;
   std::time_t m_projectFileTime = 0;

@@ -14,6 +14,10 @@ CGUIEditableText& EditableText::EditKit() const { return static_cast<CGUIEditabl
 
 unsigned EditableText::GetCursorPosition() const { return EditKit().GetCursorPosition(); }
 
+int EditableText::GetCaretPosition() const {
+  return m_editFlag && m_cursorSet ? static_cast<int>(GetCursorPosition()) : -1;
+}
+
 void EditableText::SetCursorPosition(unsigned position) {
   EditKit().SetCursorPosition(position);
   m_cursorSet = true;

@@ -26,6 +26,8 @@ class EditableText : public Text {
   bool HasCursorPosition() const { return m_cursorSet; }
   unsigned GetCursorPosition() const;
   bool GetEditFlag() const { return m_editFlag; }
+  // The cursor while a keyboard edits the text with one.
+  int GetCaretPosition() const override;
 
  private:
   CGUIEditableText& EditKit() const;

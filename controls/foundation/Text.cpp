@@ -379,6 +379,7 @@ bool TextObject::DescribeBox(Rnd::TextBoxDescription& out) {
   out.vertical = GetVerticalAlignment();
   out.horizontal = GetHorizontalAlignment();
   out.singleLine = IsSingleLine();
+  out.cursor = GetCaretPosition();
   return true;
 }
 

@@ -108,6 +108,8 @@ class TextObject : public Rnd::TextDrawableAbs {
   // Keeps width free at the right of the box.
   virtual void ReserveRight(const eC_Value& width) = 0;
   virtual const eC_String& GetText() const = 0;
+  // Characters before the caret while the text is edited, -1 otherwise.
+  virtual int GetCaretPosition() const { return -1; }
 
   // TextDrawableAbs: the placed text box within its owner.
   bool DescribeBox(Rnd::TextBoxDescription& out) override;

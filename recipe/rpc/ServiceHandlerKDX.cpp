@@ -227,12 +227,19 @@ void ExecuteRequest(RecipeManager& manager, Server& server, int connection, Q2Q:
         if (Value* name = TagValue(q.tagId))
             WriteInto(*name, q.tagBytes);
         manager.SelectRecipeEntry(q.recipe, q.entry);
-        reply.result = result(manager.SaveAsRecipeEntryVar(q.recipe, q.entry, q.argument, q.tagId, false));
-        Message note = Notification(NotificationId::UpdateRecipeControlEntryNameKVB, q.recipe, q.entry);
-        note.argument = q.argument;
-        note.tagId = q.tagId;
-        note.tagBytes = BytesOf(q.tagId);
-        notes.push_back(note);
+        // The recipe control that asks is the web process's own: without one
+        // on the runtime's screen the entry is saved in the recipe's data.
+        if (manager.GetControlRegistry().FindShown(q.recipe))
+            reply.result = result(manager.SaveAsRecipeEntryVar(q.recipe, q.entry, q.argument, q.tagId, false));
+        else
+            reply.result = result(manager.SaveEntryUnderTagText(*data, q.entry, q.argument, q.tagId));
+        if (reply.result) {
+            Message note = Notification(NotificationId::UpdateRecipeControlEntryNameKVB, q.recipe, q.entry);
+            note.argument = q.argument;
+            note.tagId = q.tagId;
+            note.tagBytes = BytesOf(q.tagId);
+            notes.push_back(note);
+        }
         break;
     }
     case SaveAsNextRecipeEntryVar: {

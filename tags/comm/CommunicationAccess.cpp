@@ -111,8 +111,16 @@ bool CommunicationAccess::ReadSync(unsigned communication, const kq::Core::DataL
     return TransferList(communication, data, &kq::CommunicationProxy::PriorityReadSync);
 }
 
+void CommunicationAccess::SetRemoteWrite(const boost::shared_ptr<RemoteWriteAbs>& writer) { remoteWrite_ = writer; }
+
 bool CommunicationAccess::WriteSync(unsigned communication, const kq::Core::DataList& data)
 {
+    if (remoteWrite_) {
+        if (communication >= numCommunications_)
+            return false;
+        remoteWrite_->Write(data);
+        return true;
+    }
     return TransferList(communication, data, &kq::CommunicationProxy::PriorityWriteSync);
 }
 
@@ -133,6 +141,11 @@ bool CommunicationAccess::ReadTagSync(Value* value) { return TransferTag(value, 
 
 bool CommunicationAccess::WriteTagSync(Value* value)
 {
+    if (remoteWrite_ && value) {
+        if (!IsInternal(value))
+            remoteWrite_->Write(One(value));
+        return true;
+    }
     return TransferTag(value, &kq::CommunicationProxy::PriorityWriteSync);
 }
 
@@ -151,6 +164,11 @@ bool CommunicationAccess::WriteTagSyncAndNotify(Value* value)
         return false;
     if (IsInternal(value))
         return true;
+    // The runtime tells its own listeners of what it wrote.
+    if (remoteWrite_) {
+        remoteWrite_->Write(One(value));
+        return true;
+    }
     const kq::CommunicationProxy proxy = Proxy(value->GetCommunicationIndex());
     const kq::Core::DataList data = One(value);
     if (proxy.PriorityWriteSync(data))
@@ -167,6 +185,14 @@ bool CommunicationAccess::ReadAsync(unsigned communication, const kq::Core::Data
 bool CommunicationAccess::WriteAsync(unsigned communication, const kq::Core::DataList& data,
                                      const boost::function<void(bool)>& done)
 {
+    if (remoteWrite_) {
+        if (communication >= numCommunications_)
+            return false;
+        const bool written = remoteWrite_->Write(data);
+        if (done)
+            done(written);
+        return true;
+    }
     return TransferListAsync(communication, data, done, &kq::CommunicationProxy::PriorityWriteAsync);
 }
 

@@ -27,6 +27,16 @@ namespace Tag {
 class AssignAndSyncWriteAbs;
 class AssignCommandAbs;
 
+// Where the PLC writes of a process without PLC connections of its own go (a
+// web visualisation process): the serving runtime writes the values it is
+// handed, never its own older copies.
+class RemoteWriteAbs {
+public:
+    virtual ~RemoteWriteAbs() = default;
+    // False when not every value reached the runtime.
+    virtual bool Write(const kq::Core::DataList& data) = 0;
+};
+
 class CommunicationAccess {
 public:
     static constexpr unsigned SyncSlotCount = 8;
@@ -49,6 +59,9 @@ public:
     void RegisterTagByType(std::uint8_t typeCode, Value* value);
     void AddToErrorRefreshList(Value* value, bool atFront);
     void SetAssignAndSyncWrite(const boost::shared_ptr<AssignAndSyncWriteAbs>& service);
+    // Writes (sync, async, tag) go there instead of to the communications;
+    // null: to the communications.
+    void SetRemoteWrite(const boost::shared_ptr<RemoteWriteAbs>& writer);
 
     // Block until the manager is done. False only for a communication index
     // out of range (lists) or a null value (tags).
@@ -111,6 +124,7 @@ private:
     CommunicationDataLists stringTags_;
     std::unique_ptr<SyncSlot[]> syncSlots_;
     boost::shared_ptr<AssignAndSyncWriteAbs> service_;
+    boost::shared_ptr<RemoteWriteAbs> remoteWrite_;
 };
 
 }  // namespace Tag

@@ -2,6 +2,7 @@
 
 #include "tags/comm/AssignAndSyncWriteKDX.h"
 #include "tags/comm/AssignAndSyncWriteKVB.h"
+#include "tags/comm/CommunicationAccess.h"
 #include "tags/module/Installation.h"
 #include "tags/rpc/IDMapper.h"
 #include "tags/rpc/Publishing.h"
@@ -79,10 +80,12 @@ ServicesKVB::ServicesKVB(const boost::shared_ptr<ControlStatusAbs>& controlStatu
     const auto writer = CreateAssignAndSyncWriteKVB(client_);
     Rpc::RegisterServiceHandlerKVB(*registration_, rpc, client_, mapper_, writer, logger);
     requester_ = boost::make_shared<Rpc::UpdateTagsRequester>(client_);
+    CommunicationAccess::Instance().SetRemoteWrite(boost::make_shared<Rpc::WebClientWrite>(client_));
 }
 
 ServicesKVB::~ServicesKVB()
 {
+    CommunicationAccess::Instance().SetRemoteWrite(nullptr);
     registration_.reset();
     client_.reset();
     Teardown();

@@ -4,10 +4,13 @@
 #include "rpc/ResponseWaiter.h"
 #include "rpc/RpcClient.h"
 #include "tags/rpc/IDMapper.h"
+#include "tags/rpc/Publishing.h"
 #include "tags/rpc/Server.h"
 #include "utility/Log.h"
 
 #include <boost/weak_ptr.hpp>
+
+#include <string>
 
 namespace Tag {
 namespace Rpc {
@@ -20,11 +23,13 @@ struct AsyncPublisher {
     boost::weak_ptr<Q2Q::RpcClient> rpc;
     SerializedValues values;
 
-    void operator()() const
+    void operator()() const { Send(); }
+
+    bool Send() const
     {
         const boost::shared_ptr<Q2Q::RpcClient> client = rpc.lock();
         if (!client)
-            return;
+            return false;
         std::uint8_t reply = 0;
         Q2Q::detail::ByteResponseWaiter waiter(reply);
         client->Call(TagServiceId, 1 + SerializedValuesSize(values.begin(), values.end()),
@@ -36,6 +41,7 @@ struct AsyncPublisher {
         if (reply == 0) {
             KPN_LOG(kq::Logger::Log::Debug, "tag") << "publish operation not successful\n";
         }
+        return reply != 0;
     }
 };
 
@@ -57,6 +63,42 @@ bool WebClient::PublishAsync(const std::vector<const DataModel::DataAbs*>& data,
     for (SerializedValues& list : SplitForSending(std::move(values)))
         queue.Post(AsyncPublisher{weak, std::move(list)});
     return true;
+}
+
+bool WebClient::Publish(const std::vector<const DataModel::DataAbs*>& data)
+{
+    SerializedValues values;
+    if (!EncodeValues(mapping_, data, values))
+        return false;
+    bool published = true;
+    for (SerializedValues& list : SplitForSending(std::move(values)))
+        published = AsyncPublisher{rpc_, std::move(list)}.Send() && published;
+    return published;
+}
+
+WebClientWrite::WebClientWrite(const boost::shared_ptr<WebClient>& client) : client_(client) {}
+
+bool WebClientWrite::Write(const kq::Core::DataList& data)
+{
+    const boost::shared_ptr<WebClient> client = client_.lock();
+    if (!client)
+        return false;
+    std::vector<const DataModel::DataAbs*> shared;
+    bool all = true;
+    for (DataModel::DataAbs* d : data) {
+        const std::pair<bool, std::uint32_t> id = client->GetMapper()->GetTagId(d);
+        if (id.first && IsShared(client->GetMapper()->GetValue(id.second))) {
+            shared.push_back(d);
+            continue;
+        }
+        // The runtime would write its own copy, which this process never
+        // changes.
+        KPN_LOG(kq::Logger::Log::Info, "tag")
+            << "tag " << (id.first ? std::to_string(id.second) : std::string("?"))
+            << " is not shared with the runtime: not written\n";
+        all = false;
+    }
+    return (shared.empty() || client->Publish(shared)) && all;
 }
 
 std::uint32_t WebClient::GetThreadId() const { return static_cast<std::uint32_t>(rpc_->GetThreadId()); }

@@ -5,9 +5,11 @@
 #include "project/rpc/Client.h"
 #include "tags/rpc/ClientAbs.h"
 #include "tags/rpc/SerializedValues.h"
+#include "tags/comm/CommunicationAccess.h"
 
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +42,9 @@ public:
     // False when a data object has no tag id; otherwise the request is posted
     // on the queue and the acknowledgement is awaited there.
     bool PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
+    // The same at once, waiting for each acknowledgement; false when a data
+    // object has no tag id or a request was not acknowledged.
+    bool Publish(const std::vector<const DataModel::DataAbs*>& data);
     // The current values of the data objects from the serving side; false
     // without a complete answer.
     bool SyncTags(const kq::Core::DataList& data) { return client_.Read(data); }
@@ -57,6 +62,19 @@ private:
     boost::shared_ptr<IDMapper> mapper_;
     IdMapping mapping_;
     Client client_;
+};
+
+// The PLC writes of a web process: the shared tags' values go to the serving
+// runtime, which takes them and writes them to its PLCs; a tag that is not
+// shared is not written (the runtime holds no value of this process for
+// it).
+class WebClientWrite : public RemoteWriteAbs {
+public:
+    explicit WebClientWrite(const boost::shared_ptr<WebClient>& client);
+    bool Write(const kq::Core::DataList& data) override;
+
+private:
+    boost::weak_ptr<WebClient> client_;
 };
 
 }  // namespace Rpc

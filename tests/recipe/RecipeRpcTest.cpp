@@ -66,10 +66,12 @@ protected:
         AddMix();
         return static_cast<RecipeManagerKDX&>(*manager);
     }
-    RecipeManagerKVB& Web(std::vector<bool> states = {})
+    RecipeManagerKVB& Web(std::vector<bool> states = {}, std::uint8_t clientNumber = 0)
     {
         RecipeManager::Environment environment = Environment();
         environment.communicationStates = [states] { return states; };
+        if (clientNumber)
+            environment.clientNumber = [clientNumber] { return clientNumber; };
         manager.reset(new RecipeManagerKVB(environment, rpc));
         AddMix();
         return static_cast<RecipeManagerKVB&>(*manager);
@@ -324,6 +326,24 @@ TEST_F(RecipeRpc, ARecipeErrorIsShownOnlyByTheWebProcessItIsFor)
     // web process goes on.
     EXPECT_NO_THROW(Receive(error(0xFF, 1)));
     EXPECT_EQ(2u, MessageTexts().size());
+}
+
+TEST_F(RecipeRpc, AWebProcessSpeaksAndListensWithTheNumberItsDaemonGaveIt)
+{
+    RecipeManagerKVB& web = Web({true}, 7);
+    io->answer = [](std::uint8_t, const Bytes&) { return Bytes{1, 0, 0}; };
+    ASSERT_TRUE(web.LoadRecipeEntry(0, 1, true));
+    ASSERT_EQ(1u, io->Sent().size());
+    EXPECT_EQ((Bytes{1, 7, 0, 0, 1, 0}), io->Sent()[0].payload);
+    // The report for the web process that has the number of a process
+    // without one is not this one's.
+    const auto error = [](std::uint8_t client) {
+        return Q2QFrameWriter().U8(22).U8(client).U32(1).U32(0).Text("Mix").U32(0).Text("").U8(0).Payload();
+    };
+    Receive(error(RecipeManagerKVB::WebClientNumber));
+    EXPECT_TRUE(MessageTexts().empty());
+    Receive(error(7));
+    EXPECT_EQ(1u, MessageTexts().size());
 }
 
 TEST_F(RecipeRpc, AWebProcessSendsNoLoadWhileACommunicationIsNotWorking)

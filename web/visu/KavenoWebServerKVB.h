@@ -74,6 +74,7 @@ public:
     std::uint32_t GetFrameInterval() const { return frameInterval_; }
     bool IsStreaming() const { return streaming_; }
     std::uint8_t GetProcessNumber() const { return processNumber_; }
+    std::uint8_t GetClientNumber() const override { return processNumber_; }
     const SessionId& GetProcessId() const { return processId_; }
     const DrawObjectList& Pending() const { return pending_; }
     WebRequests& Requests() { return *requests_; }

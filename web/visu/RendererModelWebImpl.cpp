@@ -302,6 +302,23 @@ void RendererModelWebImpl::DrawObjectRotated(Rnd::TextDrawableAbs& text, std::in
     t->quadrant = TextBoxObject::QuadrantOf(angle);
     t->multiLine = box.singleLine ? 0 : 1;
     Add(std::move(t));
+    if (box.cursor >= 0) Caret(box);
+}
+
+// The browser knows nothing of the keyboard's cursor: it gets a line of the
+// text's height behind the characters before the cursor.
+void RendererModelWebImpl::Caret(const Rnd::TextBoxDescription& box) {
+    Fixed width = 0, height = 0;
+    if (box.cursor > 0) {
+        const std::u32string text = eC_String(box.text).ToUTF32();
+        GetTextSize(eC_String(text.substr(0, std::size_t(box.cursor))), width, height);
+    } else {
+        GetTextSize(eC_String("Wg"), width, height);
+        width = 0;
+    }
+    if (GetLineWidth() == 0) return;
+    const Fixed top = box.y1 + ((box.y2 - box.y1) - height) / 2;
+    DrawStyledLine(box.x1 + width, top, box.x1 + width, top + height, 0, 0, 0);
 }
 
 Rnd::RenderPrimitiveAbs* RendererModelWebImpl::CreatePrimitive() { return new WebPrimitive(*this); }

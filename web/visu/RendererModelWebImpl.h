@@ -97,6 +97,7 @@ public:
 
 private:
     void Add(std::unique_ptr<WebInterface::DrawObject> object);
+    void Caret(const Rnd::TextBoxDescription& box);
     void Colour(std::uint32_t argb);
     void LineRecord(Rnd::Fixed x1, Rnd::Fixed y1, Rnd::Fixed x2, Rnd::Fixed y2, int style);
     void RectRecord(Rnd::Fixed x1, Rnd::Fixed y1, Rnd::Fixed x2, Rnd::Fixed y2, bool filled, Rnd::Fixed rx, Rnd::Fixed ry);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sys/stat.h>
@@ -95,17 +96,32 @@ bool PostInput(HWND window, std::uint32_t code, std::uint16_t a, std::uint16_t b
 }
 
 bool PostGesture(HWND window, std::uint16_t x, std::uint16_t y, std::int32_t value1, std::int32_t value2) {
+    using guikit::TouchGestureRecord;
     KPN::Touch::GestureManager& gestures = KPN::Touch::GestureManager::Instance();
-    gestures.m_info[0] = x;
-    gestures.m_info[1] = y;
-    gestures.m_info[2] = std::uint32_t(value1);
-    gestures.m_info[3] = std::uint32_t(value2);
-    gestures.m_info[4] = 2;
+    TouchGestureRecord& record = gestures.m_gesture;
+    if (value1 == TouchGestureRecord::kPinch) {
+        record.distance = value2;
+    } else if (value1 == TouchGestureRecord::kPan) {
+        const int direction = value2 & 0xFFFF;
+        record.direction = direction >= guikit::kScrollUp && direction <= guikit::kScrollRight ? direction : 0;
+        record.amount = std::int16_t(std::uint16_t(std::uint32_t(value2) >> 16));
+    } else {
+        return false;
+    }
+    record.kind = value1;
+    record.x = x;
+    record.y = y;
     if (gestures.IsGestureActive()) gestures.SetGestureActive(false, nullptr, nullptr);
     const std::int32_t fx = std::int32_t(x) << 16, fy = std::int32_t(y) << 16;
     gestures.SetGestureActive(true, &fx, &fy);
+    record.active = true;
+    // The scroll views under the fingers move by it, as under the panel's.
+    if (record.kind == TouchGestureRecord::kPan)
+        if (const int kind = KPN::Touch::GestureManager::SwipeKindOf(record.direction))
+            gestures.Swipe(kind, std::int32_t(std::max(1, std::abs(int(record.amount)))) << 16);
     static const UINT message = guikit::RegisterWindowMessage("TouchGestureMessage");
-    return PostMessageW(window, message, 0, LPARAM(reinterpret_cast<std::intptr_t>(&gestures))) != 0;
+    // The listeners read the record, as the panel's touch layer hands it.
+    return PostMessageW(window, message, 0, LPARAM(reinterpret_cast<std::intptr_t>(&record))) != 0;
 }
 
 } // namespace WebInterface

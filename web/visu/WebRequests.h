@@ -45,8 +45,13 @@ private:
 // Pointer, key and character messages of the browser as window messages.
 // Other codes post nothing; false when nothing was posted.
 bool PostInput(HWND window, std::uint32_t code, std::uint16_t a, std::uint16_t b);
-// A touch gesture: the gesture manager takes position and values, and the
-// window gets the registered "TouchGestureMessage".
+// A touch gesture of the browser as the panel's touch layer makes it: value
+// 1 is its kind, 1 a pinch (value 2: the distance between the two fingers
+// in pixels) or 2 a pan (value 2: the scroll direction 1 up, 2 down, 3 left,
+// 4 right in its low half, the signed amount in pixels in its high half).
+// The gesture manager's record takes it, the scroll views under it take a
+// pan, and the window gets the registered "TouchGestureMessage" pointing to
+// the record. False (nothing posted) for another kind.
 bool PostGesture(HWND window, std::uint16_t x, std::uint16_t y, std::int32_t value1, std::int32_t value2);
 
 } // namespace WebInterface

@@ -285,6 +285,25 @@ TEST_F(RecipeControlTest, SaveAsOpensTheNameKeyboardThenAsksThenSaves) {
   KPN::Utility::WorkQueue::Instance().ProcessPending();
 }
 
+TEST_F(RecipeControlTest, SaveAsByATagNamesTheSelectedEntryAfterTheTagsText) {
+  auto table = Table();
+  static_cast<StringValue&>(Tag(RecipeTest::LabelTag)).SetText("byTag");
+  // Without a control of the recipe on the screen nothing is saved.
+  const auto before = MixFile();
+  Run(*table, 0x0823, 0, RecipeTest::LabelTag);
+  EXPECT_EQ(before, MixFile());
+  RecipeControl& control = Make(0);
+  control.SelectEntry(2);
+  Run(*table, 0x0823, 0, RecipeTest::LabelTag);
+  EXPECT_EQ("byTag", control.GetEntry(2));
+  EXPECT_EQ(0u, Name(2).find("byTag")) << MixFile().at(3);
+  // The protected entry refuses it.
+  control.SelectEntry(1);
+  Run(*table, 0x0823, 0, RecipeTest::LabelTag);
+  EXPECT_EQ(MixLine(true, "Locked", 20, "2.5000000e+00", "lock"), MixFile().at(2));
+  EXPECT_EQ("Locked", control.GetEntry(1));
+}
+
 TEST_F(RecipeControlTest, NewNextNamesTheFirstEmptySlotAndSelectsIt) {
   auto table = Table();
   RecipeControl& control = Make(0);

@@ -1,9 +1,12 @@
-// One smoke test in a real browser: headless Chromium opens the
-// visualisation of a kdx daemon on the demo project, and its screenshot
-// (taken over Chromium's remote debugging protocol) shows the start
-// screen's rectangle in its colour.
+// The web visualisation in a real browser: headless Chromium opens the
+// visualisation of a kdx daemon; its screenshot (taken over Chromium's
+// remote debugging protocol) shows the start screen's rectangle in its
+// colour, and a mouse click sent through that protocol presses a button
+// whose value the simulated PLC receives.
 #include "AppTestSupport.h"
+#include "KdxPlc.h"
 #include "KdxProcess.h"
+#include "VisuClickScreen.h"
 
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/DemoProject.h"
@@ -24,6 +27,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -101,66 +107,125 @@ protected:
         posix_spawnattr_destroy(&attributes);
         ASSERT_EQ(0, error);
     }
+    // The daemon on the project, its visualisation at "/".
+    void StartDaemon(Fixtures::ProjectWriter writer) {
+        Fixtures::WebServerSpec web;
+        web.port = port;
+        writer.SetWebServer(web);
+        writer.SetWebVisualisation(true);
+        writer.WriteTo(project);
+        std::vector<std::string> env = this->env;
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        process.reset(new KdxProcess(
+            {"-project", project, "-debug", "Test", "-dbglogpath", LogPath(), "-webdaemon", "-nogui"}, work, env));
+        ASSERT_TRUE(WaitFor(60000, [&] {
+            return Fixtures::Curl({Page() + "index.html"}).status == 200 || !process->IsRunning();
+        })) << Output();
+        ASSERT_TRUE(process->IsRunning()) << Output();
+    }
+    std::string Page() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+    // Chromium on the page, and its remote debugging link to that page.
+    void OpenPage(const std::string& program) {
+        StartBrowser(program, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
+                               "--remote-debugging-port=" + std::to_string(debugPort), "--window-size=800,600",
+                               "--user-data-dir=" + work + "/chromium", Page()});
+        std::string target;
+        ASSERT_TRUE(WaitFor(30000, [&] {
+            const Fixtures::CurlReply list =
+                Fixtures::Curl({"http://127.0.0.1:" + std::to_string(debugPort) + "/json/list"});
+            rapidjson::Document doc;
+            if (list.status != 200 || doc.Parse(list.body.c_str()).HasParseError() || !doc.IsArray()) return false;
+            for (const auto& t : doc.GetArray())
+                if (t.HasMember("type") && std::string(t["type"].GetString()) == "page" && t.HasMember("id"))
+                    target = std::string("/devtools/page/") + t["id"].GetString();
+            return !target.empty();
+        }));
+        devtools.reset(new Fixtures::WsClient(debugPort, "", false, target));
+        ASSERT_TRUE(devtools->IsOpen());
+    }
+    // One command of the remote debugging protocol; false without its result.
+    bool Call(const std::string& method, const std::string& params, rapidjson::Document& result) {
+        const int id = ++lastId;
+        devtools->SendText("{\"id\":" + std::to_string(id) + ",\"method\":\"" + method + "\",\"params\":" + params +
+                           "}");
+        std::vector<std::uint8_t> reply;
+        while (devtools->Read(reply, 10000)) {
+            const std::string text(reply.begin(), reply.end());
+            if (result.Parse(text.c_str()).HasParseError() || !result.HasMember("id") || result["id"].GetInt() != id)
+                continue;
+            return result.HasMember("result");
+        }
+        return false;
+    }
+    // The page's pixels (RGB); empty when no screenshot came.
+    std::vector<std::uint8_t> Screenshot(int& width, int& height) {
+        rapidjson::Document doc;
+        if (!Call("Page.captureScreenshot", "{}", doc) || !doc["result"].HasMember("data")) return {};
+        return DecodePng(Base64(doc["result"]["data"].GetString()), width, height);
+    }
+    // Waits until the page shows the colour at the point.
+    bool Shows(int x, int y, std::uint32_t colour) {
+        return WaitFor(60000, [&] {
+            int w = 0, h = 0;
+            const std::vector<std::uint8_t> rgb = Screenshot(w, h);
+            if (rgb.empty() || x >= w || y >= h) return false;
+            const std::size_t at = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+            return std::abs(int(rgb[at]) - int((colour >> 16) & 0xFF)) <= 8 &&
+                   std::abs(int(rgb[at + 1]) - int((colour >> 8) & 0xFF)) <= 8 &&
+                   std::abs(int(rgb[at + 2]) - int(colour & 0xFF)) <= 8;
+        });
+    }
     const std::uint16_t port = Fixtures::FreeTcpPort();
     const std::uint16_t debugPort = Fixtures::FreeTcpPort();
     pid_t chromium = -1;
+    std::unique_ptr<Fixtures::WsClient> devtools;
+    int lastId = 0;
 };
 
 TEST_F(KdxVisuBrowser, HeadlessChromiumShowsTheStartScreen) {
     const std::string browser = Browser();
     if (browser.empty()) GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
-    Fixtures::ProjectWriter writer = Fixtures::MakeDemoProject();
-    Fixtures::WebServerSpec web;
-    web.port = port;
-    writer.SetWebServer(web);
-    writer.SetWebVisualisation(true);
-    writer.WriteTo(project);
-    std::vector<std::string> env = this->env;
-    env.push_back("SDL_VIDEODRIVER=offscreen");
-    process.reset(new KdxProcess({"-project", project, "-debug", "Test", "-dbglogpath", LogPath(), "-webdaemon", "-nogui"},
-                                 work, env));
-    const std::string page = "http://127.0.0.1:" + std::to_string(port) + "/";
-    ASSERT_TRUE(WaitFor(60000, [&] { return Fixtures::Curl({page + "index.html"}).status == 200 || !process->IsRunning(); }))
-        << Output();
+    StartDaemon(Fixtures::MakeDemoProject());
+    OpenPage(browser);
+    EXPECT_TRUE(Shows(140, 100, Fixtures::DemoScreenColour(1))) << Output();
+}
 
-    StartBrowser(browser, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                           "--remote-debugging-port=" + std::to_string(debugPort), "--window-size=800,600",
-                           "--user-data-dir=" + work + "/chromium", page});
-    std::string target;
+TEST_F(KdxVisuBrowser, AClickInChromiumPressesAButtonAndThePlcSeesItsValue) {
+    const std::string browser = Browser();
+    if (browser.empty()) GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
+    AppTest::PlcFiles plc(work);
+    const VisuTest::ClickScreen layout;
+    StartDaemon(VisuTest::ClickProject(plc, layout));
+    OpenPage(browser);
+    // Where the canvas lies on the page, once the page has it.
+    rapidjson::Document rect;
     ASSERT_TRUE(WaitFor(30000, [&] {
-        const Fixtures::CurlReply list = Fixtures::Curl({"http://127.0.0.1:" + std::to_string(debugPort) + "/json/list"});
-        rapidjson::Document doc;
-        if (list.status != 200 || doc.Parse(list.body.c_str()).HasParseError() || !doc.IsArray()) return false;
-        for (const auto& t : doc.GetArray())
-            if (t.HasMember("type") && std::string(t["type"].GetString()) == "page" && t.HasMember("id"))
-                target = std::string("/devtools/page/") + t["id"].GetString();
-        return !target.empty();
-    }));
-    Fixtures::WsClient devtools(debugPort, "", false, target);
-    ASSERT_TRUE(devtools.IsOpen());
-    int id = 0;
-    bool shown = false;
-    ASSERT_TRUE(WaitFor(60000, [&] {
-        devtools.SendText("{\"id\":" + std::to_string(++id) + ",\"method\":\"Page.captureScreenshot\"}");
-        std::vector<std::uint8_t> reply;
-        while (devtools.Read(reply, 10000)) {
-            rapidjson::Document doc;
-            const std::string text(reply.begin(), reply.end());
-            if (doc.Parse(text.c_str()).HasParseError() || !doc.HasMember("id") || doc["id"].GetInt() != id) continue;
-            if (!doc.HasMember("result") || !doc["result"].HasMember("data")) return false;
-            int w = 0, h = 0;
-            const std::vector<std::uint8_t> rgb = DecodePng(Base64(doc["result"]["data"].GetString()), w, h);
-            if (rgb.empty() || w < 240 || h < 160) return false;
-            const std::size_t at = (std::size_t(100) * std::size_t(w) + 140) * 3;
-            const std::uint32_t colour = Fixtures::DemoScreenColour(1);
-            shown = std::abs(int(rgb[at]) - int((colour >> 16) & 0xFF)) <= 8 &&
-                    std::abs(int(rgb[at + 1]) - int((colour >> 8) & 0xFF)) <= 8 &&
-                    std::abs(int(rgb[at + 2]) - int(colour & 0xFF)) <= 8;
-            return shown;
-        }
-        return false;
+        rapidjson::Document box;
+        if (!Call("Runtime.evaluate",
+                  "{\"expression\":\"JSON.stringify(document.getElementById('screen').getBoundingClientRect())\"}",
+                  box))
+            return false;
+        const auto& result = box["result"];
+        return result.HasMember("result") && result["result"].HasMember("value") &&
+               result["result"]["value"].IsString() &&
+               !rect.Parse(result["result"]["value"].GetString()).HasParseError() && rect.HasMember("left");
     })) << Output();
-    EXPECT_TRUE(shown);
+    const int x = int(rect["left"].GetDouble()) + layout.shared.X();
+    const int y = int(rect["top"].GetDouble()) + layout.shared.Y();
+    // The button is drawn: the web process serves the page.
+    ASSERT_TRUE(Shows(x, y, 0x808080)) << Output();
+    rapidjson::Document done;
+    for (const char* type : {"mousePressed", "mouseReleased"}) {
+        ASSERT_TRUE(Call("Input.dispatchMouseEvent",
+                         std::string("{\"type\":\"") + type + "\",\"x\":" + std::to_string(x) +
+                             ",\"y\":" + std::to_string(y) + ",\"button\":\"left\",\"buttons\":1,\"clickCount\":1}",
+                         done));
+        // A finger stays down a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    EXPECT_TRUE(WaitFor(20000, [&] { return !VisuTest::WritesOf(plc, "Target").empty(); }))
+        << plc.Record() << Output();
+    for (long value : VisuTest::WritesOf(plc, "Target")) EXPECT_EQ(42, value) << plc.Record();
 }
 
 } // namespace

@@ -2,12 +2,13 @@
 // window on the demo project starts the real web process for a test client
 // that speaks the browser's side of "control-protocol"; the client paints
 // the draw-data packets into an image and finds the start screen's shapes
-// in place; a click of the client presses a button whose write the
+// in place; a click of the client presses a button whose value the
 // simulated PLC sees; closing the client ends the web process.
 #include "AppTestSupport.h"
 #include "KdxPicture.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
+#include "VisuClickScreen.h"
 
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/DemoProject.h"
@@ -227,34 +228,32 @@ TEST_F(KdxVisu, TheStartScreenReachesABrowserAndTheWebProcessEndsWithIt) {
     EXPECT_TRUE(WaitFor(30000, [&] { return Children(process->Pid()).empty(); })) << Output();
 }
 
-TEST_F(KdxVisu, AClickOfTheBrowserPressesAButtonAndThePlcSeesItsWrite) {
+TEST_F(KdxVisu, AClickOfTheBrowserPressesAButtonAndThePlcSeesItsValue) {
     AppTest::PlcFiles plc(work);
-    Fixtures::ProjectWriter writer = plc.Project("visuclick", {"Value.Target=0"});
-    const std::uint32_t target = writer.AddCommTag(0, "Target", Fixtures::SpecOf(Fixtures::CodeUInt16));
-    struct Fixtures::TextStyleRecord style;
-    style.backgroundColor = 0xFF808080u;
-    style.fontSize = 20;
-    const auto look = style.Bytes();
-    const Box button{200, 200, 360, 260};
-    Fixtures::ScreenSpec screen;
-    screen.kind = 5;
-    screen.name = "Click";
-    screen.items.push_back(AppTest::ItemAt(1002, 1, button, Fixtures::ValueButtonRecord(target, 2, 0, 42, 0), 0,
-                                           {Bytes(look.begin(), look.end()), Bytes(look.begin(), look.end())}));
-    writer.AddScreenFile(1, "Click_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
-    writer.SetStartScreen(1);
-    Start(std::move(writer));
+    const VisuTest::ClickScreen layout;
+    Start(VisuTest::ClickProject(plc, layout));
     Fixtures::WsClient browser(port, "control-protocol", false, "/line1");
     ASSERT_TRUE(browser.IsOpen()) << Output();
     ASSERT_TRUE(browser.SendText("READY"));
     ASSERT_TRUE(FirstFrame(browser)) << Output();
-    ASSERT_TRUE(browser.SendBinary(Pointer(11, button.X(), button.Y())));
-    // A finger stays down a moment.
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    ASSERT_TRUE(browser.SendBinary(Pointer(12, button.X(), button.Y())));
-    // The write reaches the PLC. (Its value arrives as 0 from a web process,
-    // where the panel writes 42: a fault of the web process's tag writes.)
-    EXPECT_TRUE(WaitFor(20000, [&] { return plc.LastWrite("Target") != -1; })) << plc.Record() << Output();
+    const auto click = [&](const Box& b) {
+        ASSERT_TRUE(browser.SendBinary(Pointer(11, b.X(), b.Y())));
+        // A finger stays down a moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_TRUE(browser.SendBinary(Pointer(12, b.X(), b.Y())));
+    };
+    using VisuTest::WritesOf;
+    click(layout.shared);
+    EXPECT_TRUE(WaitFor(20000, [&] { return !WritesOf(plc, "Target").empty(); })) << plc.Record() << Output();
+    // Then the runtime's own tag, then the shared one once more: its second
+    // write comes after whatever the click on the other one made.
+    click(layout.own);
+    click(layout.shared);
+    EXPECT_TRUE(WaitFor(20000, [&] { return WritesOf(plc, "Target").size() >= 2; })) << plc.Record() << Output();
+    // Only the value the panel writes, never the runtime's older copy.
+    for (long value : WritesOf(plc, "Target")) EXPECT_EQ(42, value) << plc.Record();
+    // The runtime holds no value of the web process for its own tag.
+    EXPECT_TRUE(WritesOf(plc, "Own").empty()) << plc.Record();
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 // The web process's server object without a daemon: what it collects of a
 // frame, how it treats the browser's stream and redraw messages, and its
-// answers to image and font requests.
+// answers to image and font requests, and the browser's gestures.
 #include "web/links/LinkConnection.h"
 #include "web/links/WsMessage.h"
 #include "web/visu/KavenoWebServerKVB.h"
 #include "web/visu/WebRequests.h"
 
+#include "device/GestureManager.h"
+#include "platform/guikit/GUIMessages.h"
+#include "platform/wince/Message.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +115,68 @@ TEST(WebProcess, ImageAndFontAnswers) {
     std::vector<std::uint8_t> bytes;
     EXPECT_FALSE(WebRequests::ReadImageFile("/", bytes));
     EXPECT_FALSE(WebRequests::ReadImageFile("/nonexistent/image.png", bytes));
+}
+
+// A gesture target under every point, counting what reaches it.
+struct Target : KPN::Touch::GestureTargetAbs {
+    const void* GetGuiObject() const override { return this; }
+    void BeginGesture() override { events.push_back("begin"); }
+    void EndGesture() override { events.push_back("end"); }
+    bool OnSwipe(int kind, std::int32_t distance) override {
+        events.push_back("swipe " + std::to_string(kind) + " " + std::to_string(distance >> 16));
+        return true;
+    }
+    std::vector<std::string> events;
+};
+
+TEST(WebProcess, BrowserGesturesReachTheListenersAsThePanelsRecord) {
+    using guikit::TouchGestureRecord;
+    KPN::Touch::GestureManager& gestures = KPN::Touch::GestureManager::Instance();
+    gestures.SetGestureActive(false, nullptr, nullptr);
+    Target target;
+    gestures.Register(&target);
+    gestures.SetHitTest([&](std::int32_t, std::int32_t) -> const void* { return &target; },
+                        [](const void* a, const void* b) { return a == b; });
+    const UINT notify = guikit::RegisterWindowMessage("TouchGestureMessage");
+    const struct {
+        std::int32_t value1, value2;
+        bool posted;
+        std::int32_t distance, direction, amount;
+        const char* swipe;
+    } cases[] = {
+        // Two fingers 120 pixels apart.
+        {1, 120, true, 120, 0, 0, nullptr},
+        // A pan of 30 pixels downwards: the content moves up.
+        {2, std::int32_t(0xFFE20002u), true, 120, 2, -30, "swipe 1 30"},
+        {2, (12 << 16) | 4, true, 120, 4, 12, "swipe 4 12"},
+        // A kind the panel's touch layer does not make.
+        {3, 5, false, 0, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        target.events.clear();
+        EXPECT_EQ(c.posted, PostGesture(nullptr, 40, 50, c.value1, c.value2)) << c.value1;
+        MSG m;
+        const bool posted = PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE) != 0;
+        ASSERT_EQ(c.posted, posted) << c.value1;
+        if (!posted) continue;
+        EXPECT_EQ(notify, m.message);
+        const auto* record = reinterpret_cast<const TouchGestureRecord*>(m.lParam);
+        ASSERT_EQ(&gestures.m_gesture, record);
+        EXPECT_EQ(c.value1, record->kind);
+        EXPECT_EQ(40, record->x);
+        EXPECT_EQ(50, record->y);
+        EXPECT_EQ(c.distance, record->distance);
+        EXPECT_EQ(c.direction, record->direction);
+        EXPECT_EQ(c.amount, record->amount);
+        // Each gesture ends the one before it and starts at its point.
+        std::vector<std::string> expected = {"begin"};
+        if (c.value1 != 1) expected.insert(expected.begin(), "end");
+        if (c.swipe) expected.push_back(c.swipe);
+        EXPECT_EQ(expected, target.events) << c.value1;
+    }
+    gestures.SetGestureActive(false, nullptr, nullptr);
+    gestures.Unregister(&target);
+    gestures.SetHitTest(KPN::Touch::GestureManager::HitTest(), KPN::Touch::GestureManager::Contains());
 }
 
 } // namespace

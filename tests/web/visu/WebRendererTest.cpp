@@ -110,4 +110,75 @@ TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {
     EXPECT_EQ(0x10, c.red);
 }
 
+// A text with a fixed box and caret, measured 7 pixels a character and 14
+// high.
+class FixedText : public Rnd::TextDrawableAbs {
+public:
+    explicit FixedText(int cursor) : cursor_(cursor) {}
+    void Draw() override {}
+    void DrawDrawable() override {}
+    bool GetOwnerBox(Rnd::Rect&, Fixed&, Fixed&) override { return false; }
+    void LayOutInBox(const Rnd::Rect&) override {}
+    void SetPlacementReference(bool) override {}
+    void RestoreOwner() override {}
+    bool DescribeBox(Rnd::TextBoxDescription& out) override {
+        out.x1 = Px(10);
+        out.y1 = Px(20);
+        out.x2 = Px(110);
+        out.y2 = Px(50);
+        out.text = "ab\xC3\xA4" "c";
+        out.cursor = cursor_;
+        return true;
+    }
+
+private:
+    int cursor_;
+};
+
+class SevenWide : public Rnd::FontWrapperAbs {
+public:
+    void SetFont(Rnd::FontId) override {}
+    void GetTextSize(const Rnd::Text& text, Fixed& width, Fixed& height) override {
+        width = Px(7 * int(text.ToUTF32().size()));
+        height = Px(14);
+    }
+    void DrawText(Fixed, Fixed, const Rnd::Text&, std::uint32_t) override {}
+    std::int32_t GetExtraLineSpacing() override { return 0; }
+};
+
+TEST_F(WebRenderer, AnEditedTextGetsACaretBehindTheCharactersBeforeTheCursor) {
+    SevenWide font;
+    model.SetFontWrapper(&font);
+    model.SetLineWidth(Px(1));
+    const struct {
+        int cursor;
+        bool caret;
+        int x;
+    } cases[] = {{-1, false, 0}, {0, true, 10}, {3, true, 31}, {4, true, 38}};
+    for (const auto& c : cases) {
+        server.FullRedraw();
+        FixedText text(c.cursor);
+        model.DrawObject(text);
+        ASSERT_FALSE(Types().empty());
+        if (!c.caret) {
+            EXPECT_EQ(std::uint32_t(kTextBoxObject), Types().back()) << c.cursor;
+            continue;
+        }
+        ASSERT_EQ(std::uint32_t(kLineObject), Types().back()) << c.cursor;
+        const LineObject& line = Last<LineObject>();
+        EXPECT_EQ(c.x, line.x1) << c.cursor;
+        EXPECT_EQ(c.x, line.x2) << c.cursor;
+        // The text's height, in the middle of its box.
+        EXPECT_EQ(28, line.y1) << c.cursor;
+        EXPECT_EQ(42, line.y2) << c.cursor;
+    }
+    // Without a line width there is no caret.
+    server.FullRedraw();
+    model.SetLineWidth(0);
+    FixedText text(1);
+    model.DrawObject(text);
+    EXPECT_EQ(std::uint32_t(kTextBoxObject), Types().back());
+    model.SetFontWrapper(nullptr);
+}
+
 } // namespace

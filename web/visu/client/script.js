@@ -345,15 +345,21 @@
     var y = Math.round((event.clientY - r.top) * canvas.height / r.height);
     return [Math.max(0, Math.min(canvas.width - 1, x)), Math.max(0, Math.min(canvas.height - 1, y))];
   }
+  // Only the first finger (or the mouse) operates the screen; more fingers
+  // make gestures.
   canvas.addEventListener('pointerdown', function (e) {
+    if (!e.isPrimary) return;
     pressed = true;
     canvas.setPointerCapture(e.pointerId);
     canvas.focus();
     send(message(Code.PointerDown, position(e)));
     e.preventDefault();
   });
-  canvas.addEventListener('pointermove', function (e) { if (pressed) send(message(Code.PointerMove, position(e))); });
+  canvas.addEventListener('pointermove', function (e) {
+    if (pressed && e.isPrimary) send(message(Code.PointerMove, position(e)));
+  });
   canvas.addEventListener('pointerup', function (e) {
+    if (!e.isPrimary) return;
     pressed = false;
     send(message(Code.PointerUp, position(e)));
   });
@@ -368,26 +374,66 @@
       e.preventDefault();
     }
   });
-  // A quick horizontal or vertical swipe of one finger is a gesture.
-  var swipe = null;
+
+  // Gestures as the panel's touch screen makes them: kind 1 a pinch with the
+  // distance between two fingers, kind 2 a pan with its scroll direction
+  // (1 up, 2 down, 3 left, 4 right) and its amount in pixels.
+  var Gesture = { Pinch: 1, Pan: 2 };
+  var Scroll = { Up: 1, Down: 2, Left: 3, Right: 4 };
+  function gesture(point, kind, value) {
+    var view = new DataView(new ArrayBuffer(16));
+    view.setUint32(0, Code.GestureInput, true);
+    view.setUint16(4, point[0], true);
+    view.setUint16(6, point[1], true);
+    view.setInt32(8, kind, true);
+    view.setInt32(12, value, true);
+    send(view.buffer);
+  }
+  function pan(point, direction, amount) {
+    gesture(point, Gesture.Pan, ((Math.min(Math.round(amount), 0x7FFF) & 0xFFFF) << 16) | direction);
+  }
+  // The fingers' centre and spread in canvas pixels.
+  function fingers(touches) {
+    var a = position(touches[0]), b = position(touches[1]);
+    return { centre: [Math.round((a[0] + b[0]) / 2), Math.round((a[1] + b[1]) / 2)],
+             spread: Math.round(Math.sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]))) };
+  }
+  var PAN_STEP = 10, PINCH_STEP = 4;
+  var multi = null;
   canvas.addEventListener('touchstart', function (e) {
-    if (e.touches.length === 1) swipe = { p: position(e.touches[0]), t: Date.now() };
-  });
-  canvas.addEventListener('touchend', function (e) {
-    if (!swipe || e.changedTouches.length !== 1) return;
-    var q = position(e.changedTouches[0]), dx = q[0] - swipe.p[0], dy = q[1] - swipe.p[1];
-    if (Date.now() - swipe.t < 500 && Math.max(Math.abs(dx), Math.abs(dy)) > 40) {
-      var kind = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 2 : 4) : (dy > 0 ? 3 : 1);
-      var view = new DataView(new ArrayBuffer(16));
-      view.setUint32(0, Code.GestureInput, true);
-      view.setUint16(4, swipe.p[0], true);
-      view.setUint16(6, swipe.p[1], true);
-      view.setInt32(8, kind, true);
-      view.setInt32(12, Math.round(Math.max(Math.abs(dx), Math.abs(dy))), true);
-      send(view.buffer);
+    if (e.touches.length < 2) return;
+    var f = fingers(e.touches);
+    multi = { centre: f.centre, spread: f.spread };
+    gesture(f.centre, Gesture.Pinch, f.spread);
+    e.preventDefault();
+  }, { passive: false });
+  canvas.addEventListener('touchmove', function (e) {
+    if (!multi || e.touches.length < 2) return;
+    var f = fingers(e.touches);
+    if (Math.abs(f.spread - multi.spread) >= PINCH_STEP) {
+      multi.spread = f.spread;
+      gesture(f.centre, Gesture.Pinch, f.spread);
     }
-    swipe = null;
-  });
+    var dx = f.centre[0] - multi.centre[0], dy = f.centre[1] - multi.centre[1];
+    if (Math.max(Math.abs(dx), Math.abs(dy)) >= PAN_STEP) {
+      // The content follows the fingers: fingers moving down scroll up.
+      if (Math.abs(dy) >= Math.abs(dx)) pan(f.centre, dy > 0 ? Scroll.Up : Scroll.Down, Math.abs(dy));
+      else pan(f.centre, dx > 0 ? Scroll.Left : Scroll.Right, Math.abs(dx));
+      multi.centre = f.centre;
+    }
+    e.preventDefault();
+  }, { passive: false });
+  canvas.addEventListener('touchend', function (e) { if (e.touches.length < 2) multi = null; });
+  canvas.addEventListener('touchcancel', function () { multi = null; });
+  // The mouse wheel scrolls as the panel's does.
+  canvas.addEventListener('wheel', function (e) {
+    var unit = e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? canvas.height : 1;
+    var dx = e.deltaX * unit, dy = e.deltaY * unit;
+    if (!dx && !dy) return;
+    if (Math.abs(dy) >= Math.abs(dx)) pan(position(e), dy < 0 ? Scroll.Up : Scroll.Down, Math.max(1, Math.abs(dy)));
+    else pan(position(e), dx < 0 ? Scroll.Left : Scroll.Right, Math.max(1, Math.abs(dx)));
+    e.preventDefault();
+  }, { passive: false });
   document.addEventListener('visibilitychange', function () {
     send(message(document.hidden ? Code.StopDrawStream : Code.ResumeDrawStream, []));
   });
