@@ -2,6 +2,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
+
 namespace Q2Q {
 namespace BAsio {
 namespace detail {
@@ -9,8 +11,12 @@ namespace detail {
 Outbox::Outcome Outbox::Append(Target target, int connection, const unsigned char* bytes, std::size_t count)
 {
     const bool wasEmpty = entries_.empty();
-    if (!block_)
+    if (!block_) {
+        // Room for a batch like the last one, so that a burst does not grow
+        // the block step by step.
         block_ = boost::make_shared<std::vector<unsigned char> >();
+        block_->reserve(lastBatchBytes_);
+    }
     const std::size_t offset = block_->size();
     block_->insert(block_->end(), bytes, bytes + count);
     const Entry entry = {target, connection, offset, count};
@@ -32,6 +38,7 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (!entries_.empty()) {
+            lastBatchBytes_ = std::min(block_->size(), MaxKeptBlock);
             block = block_;
             block_ = fresh;
             taken_.swap(entries_);

@@ -56,6 +56,8 @@ private:
     std::vector<Entry> entries_;
     // Between Take and HandedOver the taken frames are in neither place.
     bool handingOver_ = false;
+    // The bytes of the batch taken last (at most MaxKeptBlock).
+    std::size_t lastBatchBytes_ = 0;
     // Runner thread only: the last block taken, reused once every writer has
     // sent its frames, and the entries taken last.
     FramePtr spare_;

@@ -16,27 +16,28 @@ void ServiceHandlerDispatcher::Register(uint8_t serviceId, const boost::shared_p
 void ServiceHandlerDispatcher::Unregister(uint8_t serviceId)
 {
     std::unique_lock<std::mutex> guard(lock_);
-    handlers_.erase(serviceId);
+    handlers_[serviceId].reset();
     // A handler still running on another thread may use what its owner is
     // about to destroy; the one running on this thread is the caller.
     const std::thread::id self = std::this_thread::get_id();
+    ++waiting_;
     finished_.wait(guard, [&] {
-        const std::pair<Running::iterator, Running::iterator> range = running_.equal_range(serviceId);
-        for (Running::iterator it = range.first; it != range.second; ++it) {
-            if (it->second != self)
+        for (const Running::value_type& entry : running_) {
+            if (entry.first == serviceId && entry.second != self)
                 return false;
         }
         return true;
     });
+    --waiting_;
 }
 
 boost::shared_ptr<ServiceHandlerAbs> ServiceHandlerDispatcher::FindLocked(uint8_t serviceId)
 {
-    std::map<uint8_t, boost::shared_ptr<ServiceHandlerAbs> >::const_iterator it = handlers_.find(serviceId);
-    if (it == handlers_.end() || !it->second)
+    const boost::shared_ptr<ServiceHandlerAbs>& handler = handlers_[serviceId];
+    if (!handler)
         throw RequestedServiceNotAvailable("Received request for non-existing service " +
                                            std::to_string(static_cast<unsigned>(serviceId)));
-    return it->second;
+    return handler;
 }
 
 boost::shared_ptr<ServiceHandlerAbs> ServiceHandlerDispatcher::Find(uint8_t serviceId)
@@ -45,28 +46,39 @@ boost::shared_ptr<ServiceHandlerAbs> ServiceHandlerDispatcher::Find(uint8_t serv
     return FindLocked(serviceId);
 }
 
+void ServiceHandlerDispatcher::Finished(uint8_t serviceId, std::thread::id thread)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    // The newest matching entry is this call's own: a handler that dispatches
+    // again on its thread finishes first.
+    for (Running::size_type i = running_.size(); i-- > 0;) {
+        if (running_[i].first == serviceId && running_[i].second == thread) {
+            running_.erase(running_.begin() + static_cast<Running::difference_type>(i));
+            break;
+        }
+    }
+    if (waiting_ > 0)
+        finished_.notify_all();
+}
+
 void ServiceHandlerDispatcher::Dispatch(int connection, uint8_t serviceId, uint32_t token,
                                         boost::asio::const_buffer payload)
 {
     // The copy keeps the handler alive even if it is unregistered meanwhile;
     // Unregister waits for the entry to go.
     boost::shared_ptr<ServiceHandlerAbs> handler;
-    Running::iterator entry;
+    const std::thread::id self = std::this_thread::get_id();
     {
         std::lock_guard<std::mutex> guard(lock_);
         handler = FindLocked(serviceId);
-        entry = running_.emplace(serviceId, std::this_thread::get_id());
+        running_.push_back(std::make_pair(serviceId, self));
     }
     struct Finish {
         ServiceHandlerDispatcher& dispatcher;
-        Running::iterator entry;
-        ~Finish()
-        {
-            std::lock_guard<std::mutex> guard(dispatcher.lock_);
-            dispatcher.running_.erase(entry);
-            dispatcher.finished_.notify_all();
-        }
-    } finish{*this, entry};
+        uint8_t serviceId;
+        std::thread::id thread;
+        ~Finish() { dispatcher.Finished(serviceId, thread); }
+    } finish{*this, serviceId, self};
     handler->Handle(connection, Token(token), payload);
 }
 

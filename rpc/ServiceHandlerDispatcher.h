@@ -5,11 +5,13 @@
 #include "rpc/ServiceHandlerAbs.h"
 
 #include <boost/shared_ptr.hpp>
+#include <array>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Q2Q {
 namespace detail {
@@ -26,15 +28,20 @@ public:
     void Dispatch(int connection, uint8_t serviceId, uint32_t token, boost::asio::const_buffer payload);
 
 private:
-    typedef std::multimap<uint8_t, std::thread::id> Running;
+    typedef std::vector<std::pair<uint8_t, std::thread::id> > Running;
 
     boost::shared_ptr<ServiceHandlerAbs> FindLocked(uint8_t serviceId);
+    void Finished(uint8_t serviceId, std::thread::id thread);
 
     std::mutex lock_;
     std::condition_variable finished_;
-    std::map<uint8_t, boost::shared_ptr<ServiceHandlerAbs> > handlers_;
-    // The handlers running now: their ids and threads.
+    // Indexed by service id; an empty pointer is no handler.
+    std::array<boost::shared_ptr<ServiceHandlerAbs>, 256> handlers_;
+    // The handlers running now: their ids and threads. A vector that keeps
+    // its room, so that a frame's dispatch allocates nothing.
     Running running_;
+    // Unregister calls waiting for a handler to finish.
+    unsigned waiting_ = 0;
 };
 
 } // namespace detail

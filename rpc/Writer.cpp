@@ -132,15 +132,17 @@ void Writer::Gather()
     gather_.clear();
     std::size_t bytes = 0;
     inFlight_ = 0;
-    while (inFlight_ < queue_.size() && inFlight_ < MaxFramesPerWrite && (inFlight_ == 0 || bytes < MaxBytesPerWrite)) {
+    while (inFlight_ < queue_.size() && (inFlight_ == 0 || bytes < MaxBytesPerWrite)) {
         const FrameView& frame = queue_[inFlight_];
         const unsigned char* previousEnd =
             gather_.empty() ? nullptr
                             : static_cast<const unsigned char*>(gather_.back().data()) + gather_.back().size();
         if (previousEnd == frame.data && frame.size > 0)
             gather_.back() = boost::asio::const_buffer(gather_.back().data(), gather_.back().size() + frame.size);
-        else
+        else if (gather_.size() < MaxBuffersPerWrite)
             gather_.push_back(boost::asio::const_buffer(frame.data, frame.size));
+        else
+            break;
         bytes += frame.size;
         ++inFlight_;
     }

@@ -40,8 +40,9 @@ public:
     // thread. False when nothing was sent: the bytes must be queued.
     bool TrySend(const unsigned char* bytes, std::size_t count);
 
-    // At most this many frames, or about this many bytes, leave in one write.
-    static constexpr std::size_t MaxFramesPerWrite = 64;
+    // At most this many separate buffers (frames that lie side by side in
+    // one block count as one), or about this many bytes, leave in one write.
+    static constexpr std::size_t MaxBuffersPerWrite = 64;
     static constexpr std::size_t MaxBytesPerWrite = 64 * 1024;
 
 private:

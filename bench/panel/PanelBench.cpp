@@ -253,6 +253,9 @@ void Drive()
     ChangeSeconds(uint16_t(kScreens + 1));
     for (unsigned first = 0; first + kAlarmBurst <= kAlarms; first += kAlarmBurst)
         alarm.push_back(AlarmBurstSeconds(first, kAlarmBurst));
+    // What a burst costs at the least: one frame of the alarm list.
+    std::vector<double> listFrame;
+    for (unsigned i = 0; i < 5; ++i) listFrame.push_back(FrameSeconds());
     const double f = Bench::Median(frame), c = Bench::Median(cached), l = Bench::Median(loaded),
                  t = Bench::Median(tag), a = Bench::Median(alarm);
     const double cycleHalf = kUpdateCycleMs / 2000.0;
@@ -264,6 +267,9 @@ void Drive()
     Line("alarm raise from the PLC bit to the history entry and the list's frame, bursts of " +
              std::to_string(kAlarmBurst) + ", per alarm, vs the flash history's append alone",
          a / appendSeconds, a, appendSeconds, 2);
+    std::cout << "alarm list frame: " << Bench::Median(listFrame) * 1000 << " ms" << std::endl;
+    std::cout << "alarm raise burst of " << kAlarmBurst << " from the PLC bits to the list's frame: "
+              << a * kAlarmBurst * 1000 << " ms" << std::endl;
 }
 
 }  // namespace

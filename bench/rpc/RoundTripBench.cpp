@@ -292,6 +292,10 @@ void TimeCalls(const std::function<bool()>& call, int calls, std::vector<double>
     }
 }
 
+// The sender's own time per notification of the last round: the calls
+// alone, before the frames have arrived.
+double notifyCallNs = 0;
+
 double NotificationsPerSecond(Q2QPair& pair, long count)
 {
     pair.counter->count = 0;
@@ -299,6 +303,7 @@ double NotificationsPerSecond(Q2QPair& pair, long count)
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < count; ++i)
         pair.server->GetRpcClient()->Notify(NoticeService, 1, [](Q2Q::detail::MarshallWriter& w) { w.Write8(1); });
+    notifyCallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / count;
     std::unique_lock<std::mutex> guard(pair.counter->lock);
     pair.counter->done.wait_for(guard, std::chrono::seconds(30), [&] { return pair.counter->count >= count; });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -370,5 +375,6 @@ int main(int argc, char** argv)
     PrintFigure(busyName.c_str(), Median(q2qBusyNs) / 1000, Median(plainBusyNs) / 1000, "us", 1, "<=", 1.5);
     PrintFigure("Q2Q notifications vs plain gathering writer and buffered reader", Median(q2qRate), Median(plainRate),
                 "frames/s", 0, ">=", 0.7);
+    std::printf("q2q_notify_call_alone: %.0f ns\n", notifyCallNs);
     return 0;
 }

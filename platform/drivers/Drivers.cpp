@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,15 +245,24 @@ class MemoryDriver : public DeviceDriver {
   }
 
  private:
-  // An area's file, opened once for all its handles: a transfer is then one
-  // pread or pwrite, where opening the file by its path for every transfer
-  // cost the alarm history's appends most of their time.
+  // An area's file, opened once for all its handles and mapped into memory
+  // as battery-backed memory is on the board: a transfer is a copy, where a
+  // pread or pwrite per transfer cost the alarm history's appends most of
+  // their time. The mapping is shared, so a write is in the file (the
+  // kernel's page cache) as soon as it is copied: a process killed after a
+  // write that reported success keeps it. A file that cannot be mapped is
+  // read and written with pread and pwrite.
   struct AreaFile {
     explicit AreaFile(const std::string& p) : path(p), fd(::open(p.c_str(), O_RDWR | O_CLOEXEC)) {
       struct stat st;
       size = fd >= 0 && fstat(fd, &st) == 0 ? static_cast<uint32_t>(st.st_size) : 0;
+      if (size > 0) {
+        void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (mapped != MAP_FAILED) bytes = static_cast<char*>(mapped);
+      }
     }
     ~AreaFile() {
+      if (bytes) ::munmap(bytes, size);
       if (fd >= 0) ::close(fd);
     }
     AreaFile(const AreaFile&) = delete;
@@ -261,6 +271,7 @@ class MemoryDriver : public DeviceDriver {
     const int fd;
     // Areas keep the size they were made with.
     uint32_t size = 0;
+    char* bytes = nullptr;
   };
   using AreaFilePtr = std::shared_ptr<AreaFile>;
 
@@ -339,9 +350,16 @@ class MemoryDriver : public DeviceDriver {
     if (!file) return Memory::kStatusFailed;
     const uint64_t end = static_cast<uint64_t>(r.offset) + r.count;
     if (end > file->size) return Memory::kStatusFailed;
+    char* at = static_cast<char*>(r.buffer);
+    if (file->bytes) {
+      if (write)
+        std::memcpy(file->bytes + r.offset, at, r.count);
+      else
+        std::memcpy(at, file->bytes + r.offset, r.count);
+      return 0;
+    }
     // A write is in the file (the kernel's) when the call returns: a
     // process killed after a write that reported success keeps it.
-    char* at = static_cast<char*>(r.buffer);
     for (uint32_t done = 0; done < r.count;) {
       const ssize_t n = write ? ::pwrite(file->fd, at + done, r.count - done, off_t(r.offset) + done)
                               : ::pread(file->fd, at + done, r.count - done, off_t(r.offset) + done);

@@ -1,7 +1,13 @@
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -188,6 +194,42 @@ TEST_F(HwapiTest, MemoryAreasPersistAndErase) {
   drivers::PutNumber("Nvram.MaxAreaSize", 8);
   const HWAPI_Guid other{1, 2, 3, {0}};
   EXPECT_EQ(HWAPI_MemoryCreate(&other, 2, 64, u"big", &area), HWAPI_OutOfMemory);
+}
+
+// The bytes of an area's file, read past the memory layer.
+std::vector<char> AreaFileBytes(const std::string& dir) {
+  boost::filesystem::directory_iterator it(boost::filesystem::path(dir) / "nvram");
+  std::ifstream file(it->path().string(), std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A write is in the area's file as soon as it returns, while the area stays
+// open, and also when the writer is killed right after it.
+TEST_F(HwapiTest, MemoryWritesReachTheFileAtOnceAndSurviveAKill) {
+  const HWAPI_Guid guid{0x0BADF00D, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+  HwapiMemoryArea* area = nullptr;
+  ASSERT_EQ(HWAPI_MemoryCreate(&guid, 2, 32, u"journal", &area), HWAPI_Success);
+  EXPECT_EQ(HWAPI_MemoryWrite(area, 4, "abc", 3), HWAPI_Success);
+  std::vector<char> bytes = AreaFileBytes(dir);
+  ASSERT_EQ(bytes.size(), 32u);
+  EXPECT_EQ(std::string(bytes.data() + 4, 3), "abc");
+  EXPECT_EQ(static_cast<uint8_t>(bytes[7]), 0xFF);
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    HWAPI_MemoryWrite(area, 20, "killed", 6);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  bytes = AreaFileBytes(dir);
+  EXPECT_EQ(std::string(bytes.data() + 20, 6), "killed");
+  char back[6] = {0};
+  EXPECT_EQ(HWAPI_MemoryRead(area, 20, back, 6), HWAPI_Success);
+  EXPECT_EQ(std::string(back, 6), "killed");
+  HWAPI_MemoryClose(&area);
 }
 
 TEST_F(HwapiTest, ColorDepthAndThreadSet) {
