@@ -198,14 +198,38 @@ void ApiRequests(Tags& tags) {
     if (plainClient.Post() != PlainServer::body) std::fprintf(stderr, "the plain answer differs\n");
     RequestsPerSecond(ourClient, 200);
     RequestsPerSecond(plainClient, 200);
-    std::vector<double> ourRates, plainRates;
-    for (int round = 0; round < 7; ++round) {
-        ourRates.push_back(RequestsPerSecond(ourClient, 1000));
-        plainRates.push_back(RequestsPerSecond(plainClient, 1000));
+    // Short rounds of both servers side by side, the order changing from
+    // round to round: on a shared machine the load changes within seconds,
+    // and the ratio of two neighbouring rounds sees the same load. The
+    // figure is the median of those ratios.
+    std::vector<double> ourRates, plainRates, ratios;
+    for (int round = 0; round < 35; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        const double first = RequestsPerSecond(oursFirst ? ourClient : plainClient, 200);
+        const double second = RequestsPerSecond(oursFirst ? plainClient : ourClient, 200);
+        ourRates.push_back(oursFirst ? first : second);
+        plainRates.push_back(oursFirst ? second : first);
+        ratios.push_back(ourRates.back() / plainRates.back());
     }
     const double our = Bench::Median(ourRates), base = Bench::Median(plainRates);
-    PrintFigure("/API requests reading 100 tags vs a plain libwebsockets server", our / base, {our, "req/s"},
-                {base, "req/s"}, ">=", 0.5);
+    PrintFigure("/API requests reading 100 tags vs a plain libwebsockets server", Bench::Median(ratios),
+                {our, "req/s"}, {base, "req/s"}, ">=", 0.5);
+    // Where the time of one request goes: the interface's own processing
+    // (parse, key check, reads, reply text) without any HTTP, and the rest
+    // of a round trip beyond the plain server's.
+    std::vector<double> processing;
+    for (int round = 0; round < 7; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < 1000; ++i) {
+            ApiReply reply;
+            ours.api->ProcessRequest(request, reply);
+        }
+        processing.push_back(std::chrono::duration<double>(Clock::now() - start).count() / 1000);
+    }
+    const double process = Bench::Median(processing);
+    std::printf("/API processing of one request without HTTP: %.1f us\n", process * 1e6);
+    std::printf("/API round trip beyond the plain server's, less the processing: %.1f us\n",
+                (1 / our - 1 / base - process) * 1e6);
 }
 
 // The simulated PLC: its program changes a word at any moment; the
