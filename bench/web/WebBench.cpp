@@ -198,14 +198,36 @@ void ApiRequests(Tags& tags) {
     if (plainClient.Post() != PlainServer::body) std::fprintf(stderr, "the plain answer differs\n");
     RequestsPerSecond(ourClient, 200);
     RequestsPerSecond(plainClient, 200);
-    std::vector<double> ourRates, plainRates;
-    for (int round = 0; round < 7; ++round) {
-        ourRates.push_back(RequestsPerSecond(ourClient, 1000));
-        plainRates.push_back(RequestsPerSecond(plainClient, 1000));
+    // Short rounds of both servers side by side, the order changing from
+    // round to round: on a shared machine the load changes within seconds,
+    // and the ratio of two neighbouring rounds sees the same load. The
+    // figure is the median of those ratios. Each round also times the
+    // interface's own processing (parse, key check, reads, reply text)
+    // without any HTTP, which splits the time one request takes beyond the
+    // plain server's into that processing and the rest (the server's HTTP
+    // side, the service loop, the scheduling of its thread).
+    std::vector<double> ourRates, plainRates, ratios, processing, rest;
+    for (int round = 0; round < 35; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        const double first = RequestsPerSecond(oursFirst ? ourClient : plainClient, 200);
+        const double second = RequestsPerSecond(oursFirst ? plainClient : ourClient, 200);
+        ourRates.push_back(oursFirst ? first : second);
+        plainRates.push_back(oursFirst ? second : first);
+        ratios.push_back(ourRates.back() / plainRates.back());
+        const auto start = Clock::now();
+        for (int i = 0; i < 200; ++i) {
+            ApiReply reply;
+            ours.api->ProcessRequest(request, reply);
+        }
+        processing.push_back(std::chrono::duration<double>(Clock::now() - start).count() / 200);
+        rest.push_back(1 / ourRates.back() - 1 / plainRates.back() - processing.back());
     }
     const double our = Bench::Median(ourRates), base = Bench::Median(plainRates);
-    PrintFigure("/API requests reading 100 tags vs a plain libwebsockets server", our / base, {our, "req/s"},
-                {base, "req/s"}, ">=", 0.5);
+    PrintFigure("/API requests reading 100 tags vs a plain libwebsockets server", Bench::Median(ratios),
+                {our, "req/s"}, {base, "req/s"}, ">=", 0.5);
+    std::printf("/API processing of one request without HTTP: %.1f us\n", Bench::Median(processing) * 1e6);
+    std::printf("/API time of one request beyond the plain server's less the processing: %.1f us\n",
+                Bench::Median(rest) * 1e6);
 }
 
 // The simulated PLC: its program changes a word at any moment; the

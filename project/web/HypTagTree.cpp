@@ -1,9 +1,13 @@
 #include "project/web/HypTagTree.h"
 
+#include "project/web/ApiKeyCache.h"
+
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
 
 #include "platform/comm/DataModel/DataAbs.h"
+
+#include <boost/container/small_vector.hpp>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -58,7 +62,9 @@ bool Store(Value& value, int type, const std::uint8_t* p)
 
 }  // namespace
 
-HypTagTree::HypTagTree() = default;
+HypTagTree::HypTagTree() : keyCache_(new ApiKeyCache) {}
+
+HypTagTree::~HypTagTree() = default;
 
 void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount)
 {
@@ -72,7 +78,11 @@ void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t pare
     parent.children.push_back(id);
 }
 
-void HypTagTree::AddProfile(const HypProfile& profile) { profiles_[profile.name] = profile; }
+void HypTagTree::AddProfile(const HypProfile& profile)
+{
+    profiles_[profile.name] = profile;
+    keyCache_->Clear();
+}
 
 bool HypTagTree::SetRights(std::uint32_t id, std::int32_t profile, bool read, bool write)
 {
@@ -103,9 +113,16 @@ bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, Hy
 {
     if (key.empty() || name.empty())
         return false;
-    HypProfile candidate;
-    if (!FindProfile(name, candidate))
+    const auto found = profiles_.find(name);
+    if (found == profiles_.end())
         return false;
+    const HypProfile& candidate = found->second;
+    // Taken from the cache only while the profile is still the one the key
+    // was checked against.
+    if (keyCache_->Confirms(name, key, candidate)) {
+        profile = candidate;
+        return true;
+    }
     // A profile without a stored hash matches no key (a zero-length
     // derivation would compare equal to anything).
     const std::size_t hashLength = candidate.keyHash.size();
@@ -121,6 +138,7 @@ bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, Hy
     OPENSSL_cleanse(derived.data(), derived.size());
     if (!equal)
         return false;
+    keyCache_->Remember(name, key, candidate);
     profile = candidate;
     return true;
 }
@@ -134,14 +152,14 @@ Value* HypTagTree::TagValue(const HypTagNode& node) const
 }
 
 void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCallback& callback,
-                           std::set<std::uint32_t>& reported) const
+                           ReportedIds& reported) const
 {
     // Depth first with a stack of our own: a project may nest deeper than
     // the thread's stack would take. A node already in the reported set had
     // its subtree walked with the same profile, so it is not walked again
     // (a node listed under several parents would otherwise be walked once
     // per path).
-    std::vector<std::uint32_t> pending(1, id);
+    boost::container::small_vector<std::uint32_t, 32> pending(1, id);
     while (!pending.empty()) {
         const std::uint32_t current = pending.back();
         pending.pop_back();

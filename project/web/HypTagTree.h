@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory_resource>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -26,6 +28,8 @@
 class Value;
 
 namespace WebInterface {
+
+class ApiKeyCache;
 
 struct HypTagNode {
     static constexpr std::int32_t Folder = -1;
@@ -91,10 +95,15 @@ public:
     // PLC behind the tag).
     using WriteHook = boost::function<void(Value&)>;
 
+    // The ids one reply has reported so far. Its nodes may come from a
+    // buffer of the reply's own (a request reads hundreds of ids).
+    using ReportedIds = std::pmr::set<std::uint32_t>;
+
     // Results of SetValueFromBinary.
     enum BinaryWrite { Written = 0, Refused = 1, Malformed = 2 };
 
     HypTagTree();
+    ~HypTagTree();
     HypTagTree(const HypTagTree&) = delete;
     HypTagTree& operator=(const HypTagTree&) = delete;
 
@@ -102,7 +111,8 @@ public:
     // of a node of the same id, its children included; a node is appended
     // to its parent's children (a parent not yet read is made empty).
     void AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount);
-    // A profile of an existing name is replaced.
+    // A profile of an existing name is replaced; the keys remembered as
+    // matching are forgotten.
     void AddProfile(const HypProfile& profile);
     // False when the node or the profile's bits do not exist.
     bool SetRights(std::uint32_t id, std::int32_t profile, bool read, bool write);
@@ -117,13 +127,16 @@ public:
     // Derives the key with PBKDF2-HMAC-SHA1 (100 iterations, the profile's
     // salt) and compares it with the profile's hash in constant time. Fills
     // the profile only when the key matches; an empty key or name never does.
+    // A name and key that matched are remembered (under a keyed digest, see
+    // ApiKeyCache) while the profile stays as it was, so a client sending its
+    // key with every request is derived once; a wrong key always is.
     bool CheckApiKey(const std::string& name, const std::string& key, HypProfile& profile) const;
 
     // Reports the node and every node below it that the profile may read,
     // depth first, each id once per reported set. A folder the profile may
     // not read hides its whole subtree.
     void GetValues(std::uint32_t id, std::int32_t profile, const ValueCallback& callback,
-                   std::set<std::uint32_t>& reported) const;
+                   ReportedIds& reported) const;
     // The value of a tag node the profile may write; null for folders.
     Value* GetWritableValue(std::uint32_t id, std::int32_t profile) const;
     // Decodes the value of the node at position (big-endian, by the tag's
@@ -162,6 +175,7 @@ private:
     std::multimap<const DataModel::DataAbs*, const HypTagNode*> subscriptions_;
     mutable std::mutex subscriptionsLock_;
     WriteHook writeHook_;
+    std::unique_ptr<ApiKeyCache> keyCache_;
 };
 
 }  // namespace WebInterface

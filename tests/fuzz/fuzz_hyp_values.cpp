@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
     }
     WebInterface::HypResponseValues reply;
-    std::set<std::uint32_t> reported;
+    WebInterface::HypTagTree::ReportedIds reported;
     tree.GetValues(
         FuzzSupport::WebFolder, FuzzSupport::WebWriter,
         [&](std::uint32_t id, const Value* value) { reply.AddValue(id, value); }, reported);

@@ -77,7 +77,7 @@ protected:
 
     WebTest::InstalledValues values;
     HypTagTree tree;
-    std::set<std::uint32_t> reported;
+    HypTagTree::ReportedIds reported;
     NumericValue<std::uint32_t>* speed = nullptr;
     NumericValue<double>* level = nullptr;
 };
@@ -152,7 +152,7 @@ TEST_F(HypTagTreeTest, ANodeUnderSeveralParentsOrItselfIsWalkedOnce)
     shaped.SetRights(98, 0, true, false);
 
     std::vector<std::uint32_t> ids;
-    std::set<std::uint32_t> seen;
+    HypTagTree::ReportedIds seen;
     shaped.GetValues(
         100, 0, [&](std::uint32_t node, const Value*) { ids.push_back(node); }, seen);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{99}));
@@ -174,7 +174,7 @@ TEST_F(HypTagTreeTest, ADeepChainIsWalkedWithoutRunningOutOfStack)
         chain.SetRights(id, 0, true, false);
     }
     std::vector<std::uint32_t> ids;
-    std::set<std::uint32_t> seen;
+    HypTagTree::ReportedIds seen;
     chain.GetValues(
         1, 0, [&](std::uint32_t node, const Value*) { ids.push_back(node); }, seen);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{depth}));

@@ -126,7 +126,7 @@ void HypProtocolHandler::SendValues(const NodeSet& nodes, bool types) {
     HypTagTree* tree = session_.GetTree();
     const std::int32_t profile = session_.GetProfile().index;
     HypResponseValues values;
-    std::set<std::uint32_t> reported;
+    HypTagTree::ReportedIds reported;
     std::set<std::uint32_t> failed;
     for (const HypTagNode* node : nodes) {
         const std::size_t before = values.Size();

@@ -44,10 +44,13 @@ bool ParseTagId(const rapidjson::Value& name, std::uint32_t& id)
 
 }  // namespace
 
-HypResponseJSON::HypResponseJSON(ApiReply& reply)
-    : reply_(reply), values_(rapidjson::kArrayType)
+HypResponseJSON::HypResponseJSON(ApiReply& reply) : reply_(reply), writer_(text_)
 {
-    document_.SetObject();
+    // Room for a few hundred numeric values before the text has to grow.
+    text_.Reserve(8192);
+    writer_.StartObject();
+    writer_.Key("values");
+    writer_.StartArray();
 }
 
 void HypResponseJSON::SetError(const std::string& message)
@@ -59,16 +62,17 @@ void HypResponseJSON::SetError(const std::string& message)
 
 void HypResponseJSON::AddValue(std::uint32_t id, const Value* value)
 {
-    rapidjson::Document::AllocatorType& allocator = document_.GetAllocator();
-    rapidjson::Value entry(rapidjson::kObjectType);
     rapidjson::Value converted;
-    if (!value || !ValueToJson(converted, *value, allocator)) {
+    if (!value || !ValueToJson(converted, *value, allocator_)) {
         SetError("Not supported tag type of tag: " + std::to_string(id));
         converted.SetNull();
     }
-    entry.AddMember("key", rapidjson::Value(id), allocator);
-    entry.AddMember("val", converted, allocator);
-    values_.PushBack(entry, allocator);
+    writer_.StartObject();
+    writer_.Key("key", 3);
+    writer_.Uint(id);
+    writer_.Key("val", 3);
+    converted.Accept(writer_);
+    writer_.EndObject();
 }
 
 void HypResponseJSON::Finish()
@@ -76,12 +80,10 @@ void HypResponseJSON::Finish()
     if (finished_)
         return;
     finished_ = true;
-    document_.AddMember("values", values_, document_.GetAllocator());
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-    document_.Accept(writer);
+    writer_.EndArray();
+    writer_.EndObject();
     reply_.status = 200;
-    reply_.body.assign(text.GetString(), text.GetSize());
+    reply_.body.assign(text_.GetString(), text_.GetSize());
 }
 
 HypRequestJSON::HypRequestJSON(const ApiService& owner, const std::string& body, ApiReply& reply)

@@ -7,8 +7,12 @@
 #include "project/web/HypTagTree.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <set>
 #include <string>
 
@@ -20,7 +24,9 @@ class ApiService;
 struct ApiReply;
 
 // The reply under construction: the values reported so far, or the last
-// error, which answers 400 with its text.
+// error, which answers 400 with its text. Each value is written into the
+// reply text as it is reported (the text is the same as that of a whole
+// document written at the end, without building the document first).
 class HypResponseJSON {
 public:
     explicit HypResponseJSON(ApiReply& reply);
@@ -31,14 +37,19 @@ public:
     // The success text, unless an error was recorded.
     void Finish();
 
-    std::set<std::uint32_t>& Reported() { return reported_; }
+    HypTagTree::ReportedIds& Reported() { return reported_; }
 
 private:
     ApiReply& reply_;
-    rapidjson::Document document_;
-    rapidjson::Value values_;
+    // Holds the converted values while they are written.
+    rapidjson::Document::AllocatorType allocator_;
+    rapidjson::StringBuffer text_;
+    rapidjson::Writer<rapidjson::StringBuffer> writer_;
     bool finished_ = false;
-    std::set<std::uint32_t> reported_;
+    // Room for the ids of a few hundred reported tags without the heap.
+    alignas(std::max_align_t) unsigned char reportedRoom_[8192];
+    std::pmr::monotonic_buffer_resource reportedPool_{reportedRoom_, sizeof reportedRoom_};
+    HypTagTree::ReportedIds reported_{&reportedPool_};
 };
 
 class HypRequestJSON {

@@ -537,9 +537,18 @@ bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::s
                                      reinterpret_cast<const unsigned char*>(contentType.data()),
                                      int(contentType.size()), &p, end) ||
         lws_add_http_header_by_name(wsi, kOrigin, reinterpret_cast<const unsigned char*>("*"), 1, &p, end) ||
-        lws_add_http_header_content_length(wsi, body.size(), &p, end) ||
-        lws_finalize_write_http_header(wsi, start, &p, end))
+        lws_add_http_header_content_length(wsi, body.size(), &p, end))
         return false;
+    // A reply that fits goes out with its header in one write: one segment,
+    // and the client is woken once instead of twice. (The web host speaks
+    // HTTP/1.1 only, where the header is plain bytes before the body.)
+    if (body.size() + 2 <= std::size_t(end - p)) {
+        if (lws_finalize_http_header(wsi, &p, end)) return false;
+        std::memcpy(p, body.data(), body.size());
+        p += body.size();
+        return lws_write(wsi, start, std::size_t(p - start), LWS_WRITE_HTTP_HEADERS) >= 0;
+    }
+    if (lws_finalize_write_http_header(wsi, start, &p, end)) return false;
     if (body.empty()) return true;
     std::vector<unsigned char> data(LWS_PRE + body.size());
     std::memcpy(data.data() + LWS_PRE, body.data(), body.size());

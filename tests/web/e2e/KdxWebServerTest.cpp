@@ -201,6 +201,10 @@ TEST_F(KdxWebServer, EveryRefusalHasItsText) {
         {R"({"profile":"op","key":"k1","set":[]})", "The 'set' key needs to have value object with id:value pairs."},
         {R"({"profile":"op","key":"k1","set":{"abc":1}})", "The 'set' key needs to be an (integer) hyp tag's id."},
         {R"({"profile":"viewer","key":"v1","set":{"10":1}})", "Failed to set value of tag  withID: 10"},
+        // Keys that matched before leave every other key refused.
+        {R"({"profile":"op","key":"k1 "})", "Invalid API key"},
+        {R"({"profile":"viewer","key":"k1"})", "Invalid API key"},
+        {R"({"profile":"op","key":"v1"})", "Invalid API key"},
     };
     for (const auto& c : cases) {
         const Fixtures::CurlReply reply = Post(c.body);
