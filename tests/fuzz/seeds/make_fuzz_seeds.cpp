@@ -12,6 +12,7 @@
 #include "device/Hwapi.h"
 #include "project/config/AppStateFile.h"
 #include "tests/alarm/AlarmTestSupport.h"
+#include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/DemoProject.h"
 #include "tests/fixtures/FontFiles.h"
 #include "tests/fixtures/ImageFiles.h"
@@ -166,6 +167,7 @@ Seeds Script(const std::string&)
 Seeds ProjectFile(const std::string&)
 {
     return {{"demo", Fixtures::MakeDemoProject().Build()},
+            {"plant", Fixtures::MakeDemoPlantProject().Build()},
             {"small", SmallProject().Build()},
             {"cut-tags", SmallProject().Build(Fixtures::Break::TruncateTags)}};
 }
@@ -173,6 +175,7 @@ Seeds ProjectFile(const std::string&)
 Seeds CommIni(const std::string&)
 {
     return {{"demo", FromText(Fixtures::MakeDemoProject().CommIni())},
+            {"plant", FromText(Fixtures::MakeDemoPlantProject().CommIni())},
             {"simulated", FromText("[Communication0]\nName=PLC1\nTypeId=0x00010101\nUpdateCycle=50\n"
                                    "Value.Level=42\nValue.Speed=-3.5\nValue.Wait=250ms\nValue.Text=abc\n"
                                    "Missing=A B\nBlockRead.Slow=4000\nAccess.Level=3\n\n"
