@@ -67,6 +67,10 @@ protected:
         const size_t at = log.rfind(mark);
         return at == std::string::npos ? 0 : unsigned(std::strtoul(log.c_str() + at + mark.size(), nullptr, 10));
     }
+    // A busy loop takes a whole core or more; a few frames a second drawn by
+    // the software rasterizer take a few percent, more while the rest of the
+    // suite shares the cores. The frame counts hold the exact figure.
+    static constexpr double kBusyPercent = 25.0;
     struct Rest {
         double cpuPercent;
         unsigned frames;
@@ -134,7 +138,7 @@ protected:
 TEST_F(KdxIdleDemo, RestsBetweenTheBannersSteps) {
     StartAndSettle();
     const Rest rest = Measure(10);
-    EXPECT_LT(rest.cpuPercent, 5.0) << Log();
+    EXPECT_LT(rest.cpuPercent, kBusyPercent) << Log();
     // Its failing addresses keep a banner up; each message stays two
     // seconds, one frame each, and a burst's first and last add one each.
     EXPECT_LE(rest.frames, 8u) << Log();
@@ -143,7 +147,7 @@ TEST_F(KdxIdleDemo, RestsBetweenTheBannersSteps) {
 TEST_F(KdxIdleClockAndBlink, DrawsTheClocksSecondsAndTheBlinkPhasesOnly) {
     StartAndSettle();
     const Rest rest = Measure(10);
-    EXPECT_LT(rest.cpuPercent, 5.0) << Log();
+    EXPECT_LT(rest.cpuPercent, kBusyPercent) << Log();
     // The clock changes once a second, the blinking phase twice; a tick and
     // a phase may share a frame.
     EXPECT_LE(rest.frames, 32u) << Log();

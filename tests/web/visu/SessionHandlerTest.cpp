@@ -56,7 +56,9 @@ protected:
         visus["/line2"] = Entry("Guarded", "/line2", "secret");
         handler = boost::make_shared<VisuSessionHandler>();
         handler->SetVisus(visus);
-        if (!table.empty()) ASSERT_TRUE(handler->LoadVisuConfig(table));
+        if (!table.empty()) {
+            ASSERT_TRUE(handler->LoadVisuConfig(table));
+        }
         handler->SetLimits(maxActive, 0);
         handler->SetWebRoot(web.Path().substr(0, web.Path().size() - 1));
         handler->SetFontRoot(fonts.Path().substr(0, fonts.Path().size() - 1));
