@@ -363,6 +363,9 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr, nullptr);
         if (manager) r->RemoveObject(manager);
+        // The loaded screens close while the runner lives: their clock
+        // items leave the runner's clock as they go.
+        Resource::Manager::DestroyInstance();
         RemoveRuntimeWindows();
         delete r;
     });

@@ -5,7 +5,9 @@
 
 #include "app/Application.h"
 #include "rpc/SessionKey.h"
+#include "tests/fixtures/PanelItems.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
 #include "tests/fixtures/WsClient.h"
@@ -362,6 +364,31 @@ TEST_F(KdxProgram, ServingModesListenOnLoopback) {
         EXPECT_NE(0, ServerPort(process));
         process.Terminate();
         EXPECT_EQ(0, process.Wait());
+    }
+}
+
+// A clock item leaves the GUI runner's clock when its screen closes: the
+// loaded screens close before the runner goes, also in a serving runtime
+// without a window (they outlived it there and wrote into freed memory).
+TEST_F(KdxProgram, ServingRuntimeWithAClockOnItsScreenEndsInOrder) {
+    WriteProject(0, Fixtures::Break::None, true, [](Fixtures::ProjectWriter& writer) {
+        const uint32_t pattern = 71;
+        writer.AddHeaderText(pattern, "hh:mm:ss");
+        Fixtures::ScreenSpec screen;
+        screen.kind = 5;
+        screen.name = "Clock";
+        screen.items.push_back(Fixtures::ItemAt(1011, 1, Fixtures::Box{20, 20, 220, 80}, Fixtures::ClockRecord(pattern),
+                                                0, {Fixtures::TextStyle(0x000000, 0xFFFFFF)}, 0));
+        writer.AddScreenFile(1, "Clock_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
+        writer.SetStartScreen(1);
+    });
+    for (const auto& args : std::vector<std::vector<std::string> >{{"-webdaemon", "-nogui", "-q2qport", "0"},
+                                                                    {"-webdaemon", "-q2qport", "0"}}) {
+        KdxProcess& process = StartAndBoot(args, "clock" + std::to_string(args.size()));
+        ASSERT_TRUE(process.IsRunning()) << process.Stderr();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        process.Terminate();
+        EXPECT_EQ(0, process.Wait()) << process.Stderr();
     }
 }
 
