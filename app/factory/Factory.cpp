@@ -363,10 +363,11 @@ boost::shared_ptr<RunnerGUIImpl> Base::CreateGuiRunner(ProjectAbs& project, cons
     return boost::shared_ptr<RunnerGUIImpl>(runner, [kept, services, handshake, manager](RunnerGUIImpl* r) {
         if (handshake) handshake->Bind(nullptr, nullptr);
         if (manager) r->RemoveObject(manager);
-        // The loaded screens close while the runner lives: their clock
-        // items leave the runner's clock as they go.
-        Resource::Manager::DestroyInstance();
+        // The runtime's windows (the banner's guard uncovers the screens)
+        // go first; then the loaded screens close while the runner lives:
+        // their clock items leave the runner's clock as they go.
         RemoveRuntimeWindows();
+        Resource::Manager::DestroyInstance();
         delete r;
     });
 }
