@@ -297,8 +297,10 @@ TEST_F(KdxWebServer, AProjectWithoutTheInterfaceOpensNoPort) {
     ASSERT_TRUE(WaitFor(60000, [&] { return Log().find("Boot finished") != std::string::npos || !process->IsRunning(); }))
         << Output();
     ASSERT_TRUE(process->IsRunning()) << Output();
+    // The process's own sockets are the proof: the port of the unused web
+    // settings is not reserved for this run, so another test's server may
+    // take it meanwhile and answer a probe there.
     EXPECT_TRUE(ListeningPorts(process->Pid()).empty());
-    EXPECT_EQ(7, Fixtures::Curl({"-k", "--max-time", "2", Url("/API")}).exitCode);
 }
 
 } // namespace
