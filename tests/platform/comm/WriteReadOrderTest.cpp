@@ -4,6 +4,8 @@
 // before the one under test, so every interleaving is fixed, not timed.
 #include "CommFixture.h"
 
+#include "platform/comm/kq/Core/Command/Commands.h"
+
 #include <condition_variable>
 #include <future>
 
@@ -76,6 +78,14 @@ protected:
         std::future<bool> result = done->get_future();
         EXPECT_TRUE(proxy.PriorityWriteAsync({&sel}, [done](bool ok) { done->set_value(ok); }));
         return result;
+    }
+
+    // One cycle of the subscriptions, run to its end.
+    void Cycle()
+    {
+        std::promise<bool> done;
+        ASSERT_TRUE(proxy.Subscribe({}, {}, [&](bool ok) { done.set_value(ok); }));
+        ASSERT_TRUE(done.get_future().get());
     }
 
     kq::CommunicationProxy proxy;
@@ -171,4 +181,39 @@ TEST_F(WriteReadOrder, AReadWithNoWriteAroundIsStored)
     Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(3));
     EXPECT_TRUE(proxy.PriorityReadSync({&sel}));
     EXPECT_EQ(3, sel.GetValue());
+}
+
+TEST_F(WriteReadOrder, ACycleBetweenAScriptsSetAndItsWriteDoesNotBringTheOldValueBack)
+{
+    // A script sets sel and writes it a few commands later; a cycle that
+    // reads the PLC in between answers the value from before the set.
+    held.Release();
+    std::promise<bool> subscribed;
+    ASSERT_TRUE(proxy.Subscribe({&gate, &sel}, {}, [&](bool ok) { subscribed.set_value(ok); }));
+    ASSERT_TRUE(subscribed.get_future().get());
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptStart()));
+    sel.SetValue(2);
+    Plc()->SetValue("gate", kq::Simulation::PlcValue::FromInt(7));
+    Cycle();
+    EXPECT_EQ(2, sel.GetValue());
+    // What the script did not set still follows the PLC.
+    EXPECT_EQ(7, gate.GetValue());
+    ASSERT_TRUE(proxy.PriorityWriteSync({&sel}));
+    EXPECT_EQ(2, PlcSel(Plc()));
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
+    // After the script the cycles bring the PLC's values again, also over
+    // a value the runtime set and did not write.
+    Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(5));
+    Cycle();
+    EXPECT_EQ(5, sel.GetValue());
+    sel.SetValue(9);
+    Cycle();
+    EXPECT_EQ(5, sel.GetValue());
+    // An end without its start leaves the next script's block whole.
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptStart()));
+    sel.SetValue(3);
+    Cycle();
+    EXPECT_EQ(3, sel.GetValue());
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
 }
