@@ -207,8 +207,18 @@ void RecipeFile::BuildColumns(bool boundOnly) {
     }
 }
 
+std::uint32_t RecipeFile::WrittenLineLength() const {
+    std::uint32_t line = 2;
+    for (const auto& column : columns_)
+        line += column->GetDataWidth() + 1;
+    return line;
+}
+
 std::uint64_t RecipeFile::EntryOffset(std::uint32_t entry) {
-    return 2ull * (GetHeaderLineLength() + static_cast<std::uint64_t>(entry) * dataLineLength_);
+    // An element file whose line length counts a wider cell than the tag
+    // gives (an element of a 32-bit type bound to a 16-bit tag) would put
+    // every entry after the first beside the lines that were written.
+    return 2ull * (GetHeaderLineLength() + static_cast<std::uint64_t>(entry) * WrittenLineLength());
 }
 
 bool RecipeFile::ReadEntry(KPN::Utility::FileStream& stream, std::int32_t entry, unsigned columnCount) {
@@ -359,10 +369,7 @@ std::uint32_t RecipeFile::GetHeaderLineLength() {
 }
 
 std::uint64_t RecipeFile::GetExpectedDataFileSize() {
-    std::uint64_t line = 2;
-    for (const auto& column : columns_)
-        line += column->GetDataWidth() + 1;
-    return 2ull * GetHeaderLineLength() + 2ull * entryCount_ * line;
+    return 2ull * GetHeaderLineLength() + 2ull * entryCount_ * WrittenLineLength();
 }
 
 std::vector<std::uint32_t> RecipeFile::ColumnWidths(bool dataWidths) const {

@@ -174,7 +174,9 @@ public:
     // Both with CR LF, in UTF-16 units.
     std::uint32_t GetHeaderLineLength();
     std::uint64_t GetExpectedDataFileSize();
-    // Byte offset of an entry's line after the byte-order mark.
+    // Byte offset of an entry's line after the byte-order mark: the lines
+    // are as long as the columns write them, which is the element file's
+    // data line length unless that counts cells of other widths.
     std::uint64_t EntryOffset(std::uint32_t entry);
     std::vector<std::uint32_t> ColumnWidths(bool dataWidths) const;
     bool CheckLineLayout(const std::string& line, bool dataWidths) const;
@@ -196,6 +198,8 @@ public:
 
 private:
     void ClearColumns();
+    // A data line as the columns write it, with CR LF.
+    std::uint32_t WrittenLineLength() const;
 
     Tag::CommunicationDataLists tagData_;
     std::vector<std::unique_ptr<RecipeField>> columns_;

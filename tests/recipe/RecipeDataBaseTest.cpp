@@ -1,3 +1,4 @@
+#include "recipe/RecipeData.h"
 #include "recipe/RecipeManager.h"
 
 #include "tests/fixtures/KillAtRandom.h"
@@ -57,6 +58,38 @@ TEST_F(RecipeDataBaseTest, ChangedLayoutIsConvertedWithProgressAndCommitted) {
     splash.clear();
     Manager().CheckRecipes();
     EXPECT_EQ(std::vector<std::string>{"Checking recipe Mix"}, splash);
+}
+
+TEST_F(RecipeDataBaseTest, LinesNarrowerThanTheStoredLengthKeepEveryEntryInItsPlace) {
+    // The element file counts 11 places for Temp (a 32-bit element), but
+    // Temp is a 16-bit tag: its cells are 6 wide, and so are the lines
+    // the conversion writes. Every entry must still be found where it is.
+    store.SetValue(RecipeTest::TempTag, KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<short>(0)));
+    WriteMix({MixLine(false, "First", 10, "1.0000000e+00", "a"), MixLine(true, "Second", 20, "2.0000000e+00", "b"),
+              MixLine(false, "Third", -30, "3.0000000e+00", "c")});
+    ASSERT_TRUE(Manager().CheckRecipes());
+    EXPECT_EQ(" \tThird   \t   -30\t 3.0000000e+00\tc       \t", Lines("data/Mix.tab").at(3));
+    Recipe::RecipeData data(*manager, 0);
+    ASSERT_EQ(3, data.GetEntryCount());
+    const struct {
+        const char* name;
+        long temp;
+        const char* label;
+    } entries[] = {{"First", 10, "a"}, {"Second", 20, "b"}, {"Third", -30, "c"}};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].name, data.GetEntryName(i));
+        ASSERT_TRUE(data.ReadRecipeData(i, false));
+        EXPECT_EQ(entries[i].temp, Tag(RecipeTest::TempTag).GetInt64());
+        EXPECT_EQ(entries[i].label, Text(RecipeTest::LabelTag));
+    }
+    // A save rewrites its own line only.
+    Tag(RecipeTest::TempTag).Set(std::int64_t(7));
+    ASSERT_TRUE(data.SaveEntry(Recipe::ActionSave, 2, "Last"));
+    EXPECT_EQ((std::vector<std::string>{RecipeTest::MixHeader(), " \tFirst   \t    10\t 1.0000000e+00\ta       \t",
+                                        "*\tSecond  \t    20\t 2.0000000e+00\tb       \t",
+                                        " \tLast    \t     7\t 3.0000000e+00\tc       \t"}),
+              Lines("data/Mix.tab"));
 }
 
 TEST_F(RecipeDataBaseTest, FullDiskStopsTheConversionAndKeepsTheData) {
