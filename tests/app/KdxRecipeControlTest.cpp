@@ -77,8 +77,9 @@ protected:
                 writer.AddCommTag(0, (id == AppTest::PlcFiles::ControlWordId ? "CW" : "SW") + std::to_string(i),
                                   word);
             }
-        const uint32_t temp = writer.AddCommTag(0, "Temp", Fixtures::SpecOf(Fixtures::CodeInt32),
-                                                Fixtures::TagRead | Fixtures::TagWrite);
+        const uint32_t temp =
+            writer.AddCommTag(0, "Temp", Fixtures::SpecOf(narrowTemp ? Fixtures::CodeInt16 : Fixtures::CodeInt32),
+                              Fixtures::TagRead | Fixtures::TagWrite);
         const uint32_t level = writer.AddCommTag(0, "Level", Fixtures::SpecOf(Fixtures::CodeInt32),
                                                  Fixtures::TagRead | Fixtures::TagWrite);
         const uint32_t sel = writer.AddCommTag(0, "Sel", Fixtures::SpecOf(Fixtures::CodeInt32),
@@ -193,11 +194,19 @@ protected:
     std::string userLogDir;
     // The first control follows and writes the PLC's tag "Sel".
     bool withTag = false;
+    // Temp is a 16-bit tag, while the element files still count the 11
+    // places of a 32-bit element.
+    bool narrowTemp = false;
 };
 
 class KdxRecipeControlTag : public KdxRecipeControl {
 protected:
     KdxRecipeControlTag() { withTag = true; }
+};
+
+class KdxRecipeControlNarrowTag : public KdxRecipeControl {
+protected:
+    KdxRecipeControlNarrowTag() { narrowTemp = true; }
 };
 
 }  // namespace
@@ -305,6 +314,25 @@ TEST_F(KdxRecipeControl, ButtonsActOnTheSelectedEntry) {
     for (const char* event : {"<Load Recipe End>", "<Copy Recipe Entry>", "<Paste Recipe Entry>", "<Clear Recipe>",
                               "<Save Recipe>", "<Protect Recipe>", "<Rename Recipe>", "<Recipe New to Next>"})
         EXPECT_NE(std::string::npos, events.find(event)) << event << "\n" << events;
+}
+
+TEST_F(KdxRecipeControlNarrowTag, EveryEntryIsLoadedAfterTheCellsWereNarrowed) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool missing";
+    Start();
+    ASSERT_TRUE(SelectedAt("first", 0, kTop, 60000)) << process->Stderr() << Log();
+    // The start rewrote the data in the 16-bit tag's 6 places.
+    EXPECT_EQ(" \tRye   \t   210\t         33\t", DataLines().at(3)) << Lines();
+    const struct {
+        int row;
+        long temp, level;
+    } entries[] = {{2, 210, 33}, {1, 190, 22}, {0, 180, 11}};
+    for (const auto& entry : entries) {
+        Tap(entry.row);
+        ASSERT_TRUE(SelectedAt("selected-" + std::to_string(entry.row), entry.row));
+        Press(kLoad);
+        EXPECT_TRUE(PlcGets("Temp", entry.temp)) << entry.row << plc.Record() << Log();
+        EXPECT_TRUE(PlcGets("Level", entry.level)) << entry.row << plc.Record();
+    }
 }
 
 TEST_F(KdxRecipeControl, APlcLoadSelectsTheEntryAndTheOtherControlShowsAChange) {
