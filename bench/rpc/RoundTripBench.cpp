@@ -328,11 +328,39 @@ void PrintFigure(const char* name, double ours, double baseline, const char* uni
 
 int main(int argc, char** argv)
 {
+    // --notifications-only, --round-trips-only: rounds of one side alone,
+    // for a profiler.
+    bool notificationsOnly = false, roundTripsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool notificationsFlag = std::strcmp(argv[i], "--notifications-only") == 0;
+        const bool roundTripsFlag = std::strcmp(argv[i], "--round-trips-only") == 0;
+        if (notificationsFlag || roundTripsFlag) {
+            notificationsOnly = notificationsOnly || notificationsFlag;
+            roundTripsOnly = roundTripsOnly || roundTripsFlag;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
+    }
     Q2QPair q2qPair;
     PlainPair plainPair;
     PlainStream plainStream;
     q2q = &q2qPair;
     plain = &plainPair;
+    if (notificationsOnly) {
+        for (int round = 0; round < 20; ++round)
+            std::printf("notifications: %.0f frames/s, sender %.0f ns each\n", NotificationsPerSecond(q2qPair, 100000),
+                        notifyCallNs);
+        return 0;
+    }
+    if (roundTripsOnly) {
+        for (int round = 0; round < 10; ++round) {
+            std::vector<double> ns;
+            TimeCalls([] { return q2q->Call(); }, 2000, ns);
+            std::printf("round trip: %.1f us median\n", Median(ns) / 1000);
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
