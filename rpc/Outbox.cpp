@@ -45,7 +45,9 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
 
 void Outbox::Grow(std::size_t needed)
 {
-    bytes_.resize(std::max(needed, std::max(bytes_.capacity(), 2 * bytes_.size())));
+    // Within the capacity nothing moves; only the new part is cleared, so a
+    // small batch in a large buffer costs no more than its own bytes.
+    bytes_.resize(std::max(needed, std::max(MinBlock, 2 * bytes_.size())));
 }
 
 void Outbox::HandedOver()
