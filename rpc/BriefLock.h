@@ -1,36 +1,54 @@
-// A mutex for sections that last a few dozen nanoseconds and are taken by
-// two threads at high rates: a thread that finds it held first retries for a
-// moment on the processor instead of going to sleep at once, which would cost
-// both threads a trip through the scheduler.
+// A lock for sections that last a few dozen nanoseconds and are taken by
+// two threads at high rates (the senders of frames and the runner thread
+// that takes them). Taking a free lock is one atomic exchange and releasing
+// it a plain store; a thread that finds it held retries on the processor
+// for a moment, then gives the processor away between tries, so a holder
+// that was preempted gets to finish.
 #pragma once
 
-#include <pthread.h>
+#include <atomic>
+#include <thread>
 
 namespace Q2Q {
 namespace detail {
 
 class BriefLock {
 public:
-    BriefLock()
-    {
-        pthread_mutexattr_t attributes;
-        pthread_mutexattr_init(&attributes);
-#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
-        pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ADAPTIVE_NP);
-#endif
-        pthread_mutex_init(&mutex_, &attributes);
-        pthread_mutexattr_destroy(&attributes);
-    }
-    ~BriefLock() { pthread_mutex_destroy(&mutex_); }
+    BriefLock() = default;
     BriefLock(const BriefLock&) = delete;
     BriefLock& operator=(const BriefLock&) = delete;
 
-    void lock() { pthread_mutex_lock(&mutex_); }
-    void unlock() { pthread_mutex_unlock(&mutex_); }
-    bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
+    void lock()
+    {
+        if (!held_.exchange(true, std::memory_order_acquire))
+            return;
+        Wait();
+    }
+    bool try_lock() { return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire); }
+    void unlock() { held_.store(false, std::memory_order_release); }
 
 private:
-    pthread_mutex_t mutex_;
+    void Wait()
+    {
+        for (unsigned round = 0;; ++round) {
+            if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
+                return;
+            if (round < 128)
+                Relax();
+            else
+                std::this_thread::yield();
+        }
+    }
+    static void Relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+        __asm__ __volatile__("yield");
+#endif
+    }
+
+    std::atomic<bool> held_{false};
 };
 
 } // namespace detail

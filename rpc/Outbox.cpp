@@ -11,12 +11,17 @@ namespace detail {
 bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
 {
     // Only the runner thread drops references to taken blocks, so a spare
-    // held by nobody else stays free. Its buffer becomes the next batch's.
+    // held by nobody else stays free. Its buffer becomes the next batch's,
+    // and its bytes stay as room already made: the next batch is written
+    // over them without clearing them first.
     FramePtr fresh;
-    if (spare_ && spare_.use_count() == 1 && spare_->capacity() <= MaxKeptBlock) {
-        fresh.swap(spare_);
-        fresh->clear();
-    } else {
+    for (FramePtr& spare : spares_) {
+        if (spare && spare.use_count() == 1) {
+            fresh.swap(spare);
+            break;
+        }
+    }
+    if (!fresh) {
         // Room for a batch like the last one, so that a burst does not grow
         // the buffer step by step.
         fresh = boost::make_shared<std::vector<unsigned char> >();
@@ -36,7 +41,15 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
             taken = true;
         }
     }
-    spare_ = fresh;
+    // The block goes back among the spares (into an empty place, else over
+    // one still being sent, which its writers keep alive), unless it grew
+    // too large to keep.
+    if (fresh->capacity() <= MaxKeptBlock) {
+        std::size_t place = 0;
+        while (place + 1 < Spares && spares_[place])
+            ++place;
+        spares_[place] = fresh;
+    }
     if (taken)
         block = fresh;
     entries = &taken_;

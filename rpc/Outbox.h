@@ -111,9 +111,11 @@ private:
     bool handingOver_ = false;
     // The bytes of the batch taken last (at most MaxKeptBlock).
     std::size_t lastBatchBytes_ = 0;
-    // Runner thread only: the block taken last, whose buffer serves again once
-    // every writer has sent its frames, and the entries taken last.
-    alignas(64) FramePtr spare_;
+    // Runner thread only: blocks taken before, whose buffers serve again once
+    // every writer has sent their frames (a socket that is full holds a few),
+    // and the entries taken last.
+    static constexpr std::size_t Spares = 4;
+    alignas(64) FramePtr spares_[Spares];
     std::vector<Entry> taken_;
 };
 
