@@ -3,10 +3,12 @@
 // that takes them). Taking a free lock is one atomic exchange and releasing
 // it a plain store; a thread that finds it held retries on the processor
 // for a moment, then gives the processor away between tries, so a holder
-// that was preempted gets to finish.
+// that was preempted gets to finish, and after that sleeps briefly between
+// tries, so a long hold (a large frame being marshalled) costs no core.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace Q2Q {
@@ -35,8 +37,10 @@ private:
                 return;
             if (round < 128)
                 Relax();
-            else
+            else if (round < 192)
                 std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     }
     static void Relax()

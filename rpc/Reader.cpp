@@ -50,6 +50,8 @@ void Reader::Continue()
                 break;
             }
             if (header_.payloadLength > maxPayloadLength_) {
+                // The close handlers run with no handler held.
+                batch.Release();
                 CloseOversized();
                 return;
             }
