@@ -15,6 +15,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <cstring>
 
 namespace Q2Q {
 namespace BAsio {
@@ -26,7 +27,7 @@ public:
     IO(uint16_t port, const SessionKey& key)
         : runner_(boost::make_shared<Runner>(port, key)),
           completion_(boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>()),
-          outbox_(boost::make_shared<Outbox>())
+          outbox_(new Outbox)
     {
         RegisterServiceHandler(Q2Q::detail::CompletionServiceId, completion_);
     }
@@ -48,6 +49,15 @@ public:
     void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) override
     {
         Send(Outbox::ToAllBut, connection, bytes, count);
+    }
+    bool WriteMarshalled(Destination destination, int connection, std::size_t size, const FrameFill& fill) override
+    {
+        const Outbox::Target target = destination == ToOne ? Outbox::ToOne
+                                      : destination == ToAllBut ? Outbox::ToAllBut
+                                                                : Outbox::ToAll;
+        Send(target, connection, size,
+             [&fill](unsigned char* out, std::size_t room) { return fill.fill(fill.context, out, room); });
+        return true;
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Remove(waiter); }
@@ -86,11 +96,21 @@ private:
     // the writers at once.
     void Send(Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
     {
+        Send(target, connection, count, [bytes, count](unsigned char* out, std::size_t) {
+            if (count > 0)
+                std::memcpy(out, bytes, count);
+            return count;
+        });
+    }
+    template <class Fill>
+    void Send(Outbox::Target target, int connection, std::size_t size, Fill&& fill)
+    {
         Runner* runner = runner_.get();
         const bool onRunner = runner->Service().get_executor().running_in_this_thread();
-        const Outbox::Outcome outcome = outbox_->Add(target, connection, bytes, count, [&] {
-            return !onRunner && runner->TrySend(target, connection, bytes, count);
-        });
+        const Outbox::Outcome outcome =
+            outbox_->Add(target, connection, size, fill, [&](const unsigned char* bytes, std::size_t count) {
+                return !onRunner && runner->TrySend(target, connection, bytes, count);
+            });
         if (onRunner) {
             Flush(runner, *outbox_);
         } else if (outcome == Outbox::AddedFirst) {
@@ -99,9 +119,10 @@ private:
         }
     }
 
-    // Runner thread: hands every gathered frame to its connections, in order.
-    // Each frame is guarded on its own: a connection id that names no
-    // connection is reported and the other frames still go.
+    // Runner thread: hands every gathered frame to its connections, in order;
+    // a run of frames to the same place is one piece. A piece is guarded on
+    // its own: a connection id that names no connection is reported once for
+    // each of its frames, and the other frames still go.
     static void Flush(Runner* runner, Outbox& outbox)
     {
         FramePtr block;
@@ -109,24 +130,32 @@ private:
         if (!outbox.Take(block, entries))
             return;
         for (const Outbox::Entry& entry : *entries) {
-            const FrameView frame = {block, block->data() + entry.offset, entry.size};
-            Q2Q::detail::Guarded([&] {
-                switch (entry.target) {
-                case Outbox::ToAll:
-                    runner->Write(frame);
-                    break;
-                case Outbox::ToOne:
-                    runner->WriteTo(entry.connection, frame);
-                    break;
-                case Outbox::ToAllBut:
-                    Policy::Write(runner, entry.connection, frame);
-                    break;
-                }
-            });
+            const FrameView piece = {block, block->data() + entry.offset, entry.size};
+            if (!Q2Q::detail::Guarded([&] { HandOver(runner, entry, piece); }) && entry.target == Outbox::ToOne) {
+                // The connection was not found, so nothing was queued: tell
+                // each frame's own failure, as if they had gone one by one.
+                for (std::size_t i = 1; i < entry.frames; ++i)
+                    Q2Q::detail::Guarded([&] { HandOver(runner, entry, piece); });
+            }
         }
         // Each connection sends the frames of the batch in one go.
         Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
         outbox.HandedOver();
+    }
+
+    static void HandOver(Runner* runner, const Outbox::Entry& entry, const FrameView& frame)
+    {
+        switch (entry.target) {
+        case Outbox::ToAll:
+            runner->Write(frame);
+            break;
+        case Outbox::ToOne:
+            runner->WriteTo(entry.connection, frame);
+            break;
+        case Outbox::ToAllBut:
+            Policy::Write(runner, entry.connection, frame);
+            break;
+        }
     }
 
     void PostGuarded(const boost::function<void()>& f)

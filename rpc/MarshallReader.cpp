@@ -5,21 +5,7 @@
 namespace Q2Q {
 namespace detail {
 
-uint32_t MarshallReader::ReadLittleEndian(std::size_t width)
-{
-    if (buffer_.size() < width)
-        throw MarshallReadBufferUnderflow();
-    const unsigned char* in = static_cast<const unsigned char*>(buffer_.data());
-    uint32_t value = 0;
-    for (std::size_t i = 0; i < width; ++i)
-        value |= static_cast<uint32_t>(in[i]) << (8 * i);
-    buffer_ += width;
-    return value;
-}
-
-void MarshallReader::Read8(uint8_t& value) { value = static_cast<uint8_t>(ReadLittleEndian(1)); }
-void MarshallReader::Read16(uint16_t& value) { value = static_cast<uint16_t>(ReadLittleEndian(2)); }
-void MarshallReader::Read32(uint32_t& value) { value = ReadLittleEndian(4); }
+void MarshallReader::Underflow() { throw MarshallReadBufferUnderflow(); }
 
 void MarshallReader::ReadByteVector(std::vector<unsigned char>& bytes)
 {

@@ -16,9 +16,9 @@ class MarshallReader {
 public:
     explicit MarshallReader(boost::asio::const_buffer& buffer) : buffer_(buffer) {}
 
-    void Read8(uint8_t& value);
-    void Read16(uint16_t& value);
-    void Read32(uint32_t& value);
+    void Read8(uint8_t& value) { value = static_cast<uint8_t>(ReadLittleEndian(1)); }
+    void Read16(uint16_t& value) { value = static_cast<uint16_t>(ReadLittleEndian(2)); }
+    void Read32(uint32_t& value) { value = ReadLittleEndian(4); }
     void ReadByteVector(std::vector<unsigned char>& bytes);
     void ReadString(std::string& text);
     // Reads the count itself and appends the ids.
@@ -27,7 +27,20 @@ public:
     std::size_t Left() const { return buffer_.size(); }
 
 private:
-    uint32_t ReadLittleEndian(std::size_t width);
+    // Inline, since it runs for every field of every frame.
+    uint32_t ReadLittleEndian(std::size_t width)
+    {
+        if (buffer_.size() < width)
+            Underflow();
+        const unsigned char* in = static_cast<const unsigned char*>(buffer_.data());
+        uint32_t value = 0;
+        for (std::size_t i = 0; i < width; ++i)
+            value |= static_cast<uint32_t>(in[i]) << (8 * i);
+        buffer_ = boost::asio::const_buffer(in + width, buffer_.size() - width);
+        return value;
+    }
+    // Throws MarshallReadBufferUnderflow.
+    [[noreturn]] static void Underflow();
     boost::asio::const_buffer& buffer_;
 };
 

@@ -14,20 +14,14 @@ void CheckCount(std::size_t count)
         throw boost::numeric::positive_overflow();
 }
 
-void MarshallWriter::WriteLittleEndian(uint32_t value, std::size_t width)
+void MarshallWriter::WriteCut(uint32_t value, std::size_t)
 {
     unsigned char* out = static_cast<unsigned char*>(buffer_.data());
-    const std::size_t fit = width < buffer_.size() ? width : buffer_.size();
+    const std::size_t fit = buffer_.size();
     for (std::size_t i = 0; i < fit; ++i)
         out[i] = static_cast<unsigned char>(value >> (8 * i));
-    if (fit < width)
-        throw MarshallWriteBufferOverflow();
-    buffer_ += width;
+    throw MarshallWriteBufferOverflow();
 }
-
-void MarshallWriter::Write8(uint8_t value) { WriteLittleEndian(value, 1); }
-void MarshallWriter::Write16(uint16_t value) { WriteLittleEndian(value, 2); }
-void MarshallWriter::Write32(uint32_t value) { WriteLittleEndian(value, 4); }
 
 void MarshallWriter::WriteBytes(const unsigned char* bytes, std::size_t count)
 {

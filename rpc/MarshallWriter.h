@@ -15,9 +15,9 @@ class MarshallWriter {
 public:
     explicit MarshallWriter(boost::asio::mutable_buffer& buffer) : buffer_(buffer) {}
 
-    void Write8(uint8_t value);
-    void Write16(uint16_t value);
-    void Write32(uint32_t value);
+    void Write8(uint8_t value) { WriteLittleEndian(value, 1); }
+    void Write16(uint16_t value) { WriteLittleEndian(value, 2); }
+    void Write32(uint32_t value) { WriteLittleEndian(value, 4); }
     // Signed values travel as two's complement.
     void Write32(int32_t value) { Write32(static_cast<uint32_t>(value)); }
     void WriteBytes(const unsigned char* bytes, std::size_t count);
@@ -37,7 +37,20 @@ public:
     std::size_t Left() const { return buffer_.size(); }
 
 private:
-    void WriteLittleEndian(uint32_t value, std::size_t width);
+    // Inline, since it runs for every field of every frame.
+    void WriteLittleEndian(uint32_t value, std::size_t width)
+    {
+        if (buffer_.size() < width) {
+            WriteCut(value, width);
+            return;
+        }
+        unsigned char* out = static_cast<unsigned char*>(buffer_.data());
+        for (std::size_t i = 0; i < width; ++i)
+            out[i] = static_cast<unsigned char>(value >> (8 * i));
+        buffer_ = boost::asio::mutable_buffer(out + width, buffer_.size() - width);
+    }
+    // Writes the bytes that fit and throws MarshallWriteBufferOverflow.
+    [[noreturn]] void WriteCut(uint32_t value, std::size_t width);
     boost::asio::mutable_buffer& buffer_;
 };
 

@@ -8,52 +8,64 @@ namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
-Outbox::Outcome Outbox::Append(Target target, int connection, const unsigned char* bytes, std::size_t count)
-{
-    const bool wasEmpty = entries_.empty();
-    if (!block_) {
-        // Room for a batch like the last one, so that a burst does not grow
-        // the block step by step.
-        block_ = boost::make_shared<std::vector<unsigned char> >();
-        block_->reserve(lastBatchBytes_);
-    }
-    const std::size_t offset = block_->size();
-    block_->insert(block_->end(), bytes, bytes + count);
-    const Entry entry = {target, connection, offset, count};
-    entries_.push_back(entry);
-    return wasEmpty ? AddedFirst : Added;
-}
-
 bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
 {
     // Only the runner thread drops references to taken blocks, so a spare
-    // held by nobody else stays free.
+    // held by nobody else stays free. Its buffer becomes the next batch's,
+    // and its bytes stay as room already made: the next batch is written
+    // over them without clearing them first.
     FramePtr fresh;
-    if (spare_ && spare_.use_count() == 1 && spare_->capacity() <= MaxKeptBlock) {
-        fresh.swap(spare_);
-        fresh->clear();
+    for (FramePtr& spare : spares_) {
+        if (spare && spare.use_count() == 1) {
+            fresh.swap(spare);
+            break;
+        }
+    }
+    if (!fresh) {
+        // Room for a batch like the last one, so that a burst does not grow
+        // the buffer step by step.
+        fresh = boost::make_shared<std::vector<unsigned char> >();
+        fresh->reserve(std::max(lastBatchBytes_, MinBlock));
     }
     taken_.clear();
     bool taken = false;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
         if (!entries_.empty()) {
-            lastBatchBytes_ = std::min(block_->size(), MaxKeptBlock);
-            block = block_;
-            block_ = fresh;
+            lastBatchBytes_ = std::min(used_, MaxKeptBlock);
+            bytes_.resize(used_);
+            fresh->swap(bytes_);
+            used_ = 0;
             taken_.swap(entries_);
             handingOver_ = true;
             taken = true;
         }
     }
-    spare_ = taken ? block : fresh;
+    // The block goes back among the spares (into an empty place, else over
+    // one still being sent, which its writers keep alive), unless it grew
+    // too large to keep.
+    if (fresh->capacity() <= MaxKeptBlock) {
+        std::size_t place = 0;
+        while (place + 1 < Spares && spares_[place])
+            ++place;
+        spares_[place] = fresh;
+    }
+    if (taken)
+        block = fresh;
     entries = &taken_;
     return taken;
 }
 
+void Outbox::Grow(std::size_t needed)
+{
+    // Within the capacity nothing moves; only the new part is cleared, so a
+    // small batch in a large buffer costs no more than its own bytes.
+    bytes_.resize(std::max(needed, std::max(MinBlock, 2 * bytes_.size())));
+}
+
 void Outbox::HandedOver()
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
     handingOver_ = false;
 }
 

@@ -1,11 +1,14 @@
 // The frames that the threads of a process hand to a transport, gathered until
-// the runner thread takes them: each frame is copied once, into a block shared
-// by all frames of the batch, and one posted call serves the whole batch.
+// the runner thread takes them: each frame is marshalled straight into one
+// buffer shared by all frames of the batch, and one posted call serves the
+// whole batch.
 #pragma once
 
+#include "rpc/BriefLock.h"
 #include "rpc/SocketTypes.h"
 
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -16,27 +19,66 @@ namespace detail {
 class Outbox {
 public:
     enum Target { ToAll, ToOne, ToAllBut };
+    // Frames that follow each other in the batch and go to the same place
+    // share one entry: a burst of notifications is one piece for the writers.
     struct Entry {
         Target target;
         int connection;
         std::size_t offset;
         std::size_t size;
+        std::size_t frames;
     };
 
     enum Outcome { Sent, AddedFirst, Added };
 
-    // Any thread: when nothing waits here and no batch is being handed to
-    // the writers, first lets sendNow try to send the frame at once (it
-    // returns true when it did); otherwise appends a copy. AddedFirst: the
-    // outbox was empty, so the caller has the runner thread take it. Frames
-    // therefore never overtake the ones handed over before them.
+    // Any thread: writes a frame of at most size bytes into the batch
+    // (fill(out, size) returns how many it wrote, or throws, and then nothing
+    // is kept). When nothing waits here and no batch is being handed to the
+    // writers, first lets sendNow(bytes, count) try to send the frame at once
+    // (it returns true when it did); otherwise the frame stays. AddedFirst:
+    // the outbox was empty, so the caller has the runner thread take it.
+    // Frames therefore never overtake the ones handed over before them.
+    template <class Fill, class SendNow>
+    Outcome Add(Target target, int connection, std::size_t size, Fill&& fill, SendNow&& sendNow)
+    {
+        std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
+        const std::size_t offset = used_;
+        if (bytes_.size() - offset < size)
+            Grow(offset + size);
+        // A frame that throws leaves nothing behind: used_ has not moved.
+        const std::size_t written = fill(bytes_.data() + offset, size);
+        used_ = offset + written;
+        if (entries_.empty()) {
+            if (!handingOver_ && sendNow(bytes_.data() + offset, written)) {
+                used_ = offset;
+                return Sent;
+            }
+            const Entry entry = {target, connection, offset, written, 1};
+            entries_.push_back(entry);
+            return AddedFirst;
+        }
+        Entry& last = entries_.back();
+        if (last.target == target && last.connection == connection) {
+            last.size += written;
+            ++last.frames;
+        } else {
+            const Entry entry = {target, connection, offset, written, 1};
+            entries_.push_back(entry);
+        }
+        return Added;
+    }
+    // The same for bytes marshalled already: they are copied.
     template <class SendNow>
     Outcome Add(Target target, int connection, const unsigned char* bytes, std::size_t count, SendNow&& sendNow)
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        if (entries_.empty() && !handingOver_ && sendNow())
-            return Sent;
-        return Append(target, connection, bytes, count);
+        return Add(
+            target, connection, count,
+            [bytes, count](unsigned char* out, std::size_t) {
+                if (count > 0)
+                    std::memcpy(out, bytes, count);
+                return count;
+            },
+            sendNow);
     }
     // Runner thread: takes every frame added so far, in the order of Add.
     // The bytes of an entry are block[offset, offset + size); the entries
@@ -45,22 +87,35 @@ public:
     // Runner thread: the frames taken last are in their writers' queues.
     void HandedOver();
 
-    // A block that grew beyond this is not kept for the next batch.
+    // A buffer that grew beyond this is not kept for the next batch.
     static constexpr std::size_t MaxKeptBlock = 1024 * 1024;
+    // The least room a new buffer starts with.
+    static constexpr std::size_t MinBlock = 4096;
 
 private:
-    Outcome Append(Target target, int connection, const unsigned char* bytes, std::size_t count);
+    // The senders' state lies on cache lines of its own (make the outbox with
+    // new, which honours the alignment): the runner thread writes the lines
+    // around it all the time (reference counts of the blocks being sent), and
+    // sharing a line with them would cost every sender a cache miss per frame.
+    alignas(64) Q2Q::detail::BriefLock lock_;
+    // Makes bytes_ hold at least needed bytes, at least doubling it, so that
+    // a frame seldom pays for the buffer's growth.
+    void Grow(std::size_t needed);
 
-    std::mutex lock_;
-    FramePtr block_;
+    // The batch being gathered is bytes_[0, used_); the rest of bytes_ is
+    // room already made.
+    std::vector<unsigned char> bytes_;
+    std::size_t used_ = 0;
     std::vector<Entry> entries_;
     // Between Take and HandedOver the taken frames are in neither place.
     bool handingOver_ = false;
     // The bytes of the batch taken last (at most MaxKeptBlock).
     std::size_t lastBatchBytes_ = 0;
-    // Runner thread only: the last block taken, reused once every writer has
-    // sent its frames, and the entries taken last.
-    FramePtr spare_;
+    // Runner thread only: blocks taken before, whose buffers serve again once
+    // every writer has sent their frames (a socket that is full holds a few),
+    // and the entries taken last.
+    static constexpr std::size_t Spares = 4;
+    alignas(64) FramePtr spares_[Spares];
     std::vector<Entry> taken_;
 };
 

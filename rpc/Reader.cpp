@@ -33,6 +33,8 @@ void Reader::Start()
 // arrived, so frames that arrived together are handled without another read.
 void Reader::Continue()
 {
+    // Ends, and lets registrations change freely, before the next read waits.
+    Q2Q::detail::ServiceHandlerDispatcher::Batch batch(dispatcher_);
     for (;;) {
         if (!active_)
             return;
@@ -48,6 +50,8 @@ void Reader::Continue()
                 break;
             }
             if (header_.payloadLength > maxPayloadLength_) {
+                // The close handlers run with no handler held.
+                batch.Release();
                 CloseOversized();
                 return;
             }
@@ -59,7 +63,7 @@ void Reader::Continue()
                 ReadMore(header_.payloadLength - Buffered());
                 return;
             }
-            Q2Q::detail::Guarded([this] { DispatchBody(); });
+            Q2Q::detail::Guarded([&] { DispatchBody(batch); });
             begin_ += header_.payloadLength;
             state_ = ReadHeader;
             break;
@@ -134,17 +138,34 @@ bool Reader::CheckError(const boost::system::error_code& error)
     return false;
 }
 
+namespace {
+inline uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+} // namespace
+
 void Reader::ParseHeader()
 {
-    boost::asio::const_buffer view(Front(), FrameHeaderSize);
-    Q2Q::detail::MarshallReader reader(view);
-    Q2Q::detail::DemarshallFrameHeader(reader, header_);
+    const unsigned char* bytes = Front();
+    if (bytes[0] != (Q2Q::detail::FrameMarker & 0xFF) || bytes[1] != (Q2Q::detail::FrameMarker >> 8) ||
+        bytes[2] != Q2Q::detail::FrameVersion) {
+        // Throws the error that tells which constant is wrong.
+        boost::asio::const_buffer view(bytes, FrameHeaderSize);
+        Q2Q::detail::MarshallReader reader(view);
+        Q2Q::detail::DemarshallFrameHeader(reader, header_);
+        return;
+    }
+    header_.serviceId = bytes[3];
+    header_.token = LittleEndian32(bytes + 4);
+    header_.payloadLength = LittleEndian32(bytes + 8);
 }
 
-void Reader::DispatchBody()
+void Reader::DispatchBody(Q2Q::detail::ServiceHandlerDispatcher::Batch& batch)
 {
-    dispatcher_.Dispatch(connectionId_, header_.serviceId, header_.token,
-                         boost::asio::const_buffer(Front(), header_.payloadLength));
+    batch.Dispatch(connectionId_, header_.serviceId, header_.token,
+                   boost::asio::const_buffer(Front(), header_.payloadLength));
 }
 
 // A length beyond the maximum is a corrupt or hostile peer: waiting for that

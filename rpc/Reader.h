@@ -41,7 +41,7 @@ private:
     bool CheckError(const boost::system::error_code& error);
     bool FindMarker();
     void ParseHeader();
-    void DispatchBody();
+    void DispatchBody(Q2Q::detail::ServiceHandlerDispatcher::Batch& batch);
     void CloseOversized();
     std::size_t Buffered() const { return end_ - begin_; }
     const unsigned char* Front() const { return buffer_.data() + begin_; }

@@ -75,6 +75,61 @@ std::size_t RpcClient::Marshall(uint8_t serviceId, uint32_t token, std::size_t p
     return sendBuffer_.size() - writer.Left();
 }
 
+namespace {
+struct FrameContent {
+    detail::FrameHeader header;
+    const RpcClient::PayloadWriter* writePayload;
+};
+
+std::size_t FillFrame(void* context, unsigned char* out, std::size_t size)
+{
+    // The room is the header and the payload's size.
+    const FrameContent& content = *static_cast<const FrameContent*>(context);
+    detail::WriteFrameHeader(out, content.header);
+    boost::asio::mutable_buffer view(out + detail::FrameHeaderSize, size - detail::FrameHeaderSize);
+    detail::MarshallWriter writer(view);
+    if (*content.writePayload)
+        (*content.writePayload)(writer);
+    return size - writer.Left();
+}
+} // namespace
+
+void RpcClient::Send(BAsio::detail::IOAbs& io, BAsio::detail::IOAbs::Destination destination, int connection,
+                     uint8_t serviceId, uint32_t token, std::size_t payloadSize, const PayloadWriter& writePayload)
+{
+    FrameContent content;
+    content.header.serviceId = serviceId;
+    content.header.token = token;
+    content.header.payloadLength = static_cast<uint32_t>(payloadSize);
+    content.writePayload = &writePayload;
+    const BAsio::detail::FrameFill fill = {&FillFrame, &content};
+    if (io.WriteMarshalled(destination, connection, detail::FrameHeaderSize + payloadSize, fill))
+        return;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::size_t size = Marshall(serviceId, token, payloadSize, writePayload);
+    switch (destination) {
+    case BAsio::detail::IOAbs::ToAll:
+        io.Write(sendBuffer_.data(), size);
+        break;
+    case BAsio::detail::IOAbs::ToOne:
+        io.WriteTo(connection, sendBuffer_.data(), size);
+        break;
+    case BAsio::detail::IOAbs::ToAllBut:
+        io.WriteToAllBut(connection, sendBuffer_.data(), size);
+        break;
+    }
+}
+
+int RpcClient::Send(BAsio::detail::IOAbs::Destination destination, int connection, uint8_t serviceId,
+                    uint32_t token, std::size_t payloadSize, const PayloadWriter& writePayload)
+{
+    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
+    if (!io)
+        return CallNoTransport;
+    Send(*io, destination, connection, serviceId, token, payloadSize, writePayload);
+    return CallOk;
+}
+
 int RpcClient::Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload,
                     detail::ResponseWaiter& waiter)
 {
@@ -83,41 +138,26 @@ int RpcClient::Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWri
         return CallNoTransport;
     io->AddResponseWaiter(waiter);
     detail::ResponseWaiterRegistration registration(io, waiter);
-    {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        const std::size_t size = Marshall(serviceId, waiter.GetToken(), payloadSize, writePayload);
-        io->Write(sendBuffer_.data(), size);
-    }
+    Send(*io, BAsio::detail::IOAbs::ToAll, -1, serviceId, waiter.GetToken(), payloadSize, writePayload);
     return waiter.Wait(GetResponseTimeout()) ? CallOk : CallTimedOut;
 }
 
 int RpcClient::Notify(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (io_.expired())
-        return CallNoTransport;
-    return Write(Marshall(serviceId, detail::NotificationToken, payloadSize, writePayload)) ? CallOk
-                                                                                              : CallNoTransport;
+    return Send(BAsio::detail::IOAbs::ToAll, -1, serviceId, detail::NotificationToken, payloadSize, writePayload);
 }
 
 int RpcClient::NotifyAllBut(int connection, uint8_t serviceId, std::size_t payloadSize,
                             const PayloadWriter& writePayload)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (io_.expired())
-        return CallNoTransport;
-    const std::size_t size = Marshall(serviceId, detail::NotificationToken, payloadSize, writePayload);
-    return WriteToAllBut(connection, size) ? CallOk : CallNoTransport;
+    return Send(BAsio::detail::IOAbs::ToAllBut, connection, serviceId, detail::NotificationToken, payloadSize,
+                writePayload);
 }
 
 int RpcClient::SendTo(int connection, uint8_t serviceId, uint32_t token, std::size_t payloadSize,
                       const PayloadWriter& writePayload)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    if (io_.expired())
-        return CallNoTransport;
-    const std::size_t size = Marshall(serviceId, token, payloadSize, writePayload);
-    return WriteTo(connection, size) ? CallOk : CallNoTransport;
+    return Send(BAsio::detail::IOAbs::ToOne, connection, serviceId, token, payloadSize, writePayload);
 }
 
 namespace {

@@ -66,6 +66,13 @@ public:
     int SendCompletionText(int connection, Token token, const CompletionTextResult& result);
 
 private:
+    // Marshals the frame straight into the transport's queue when it has
+    // one, else into the send buffer under the lock, and writes it.
+    void Send(BAsio::detail::IOAbs& io, BAsio::detail::IOAbs::Destination destination, int connection,
+              uint8_t serviceId, uint32_t token, std::size_t payloadSize, const PayloadWriter& writePayload);
+    int Send(BAsio::detail::IOAbs::Destination destination, int connection, uint8_t serviceId, uint32_t token,
+             std::size_t payloadSize, const PayloadWriter& writePayload);
+
     // Sizes the send buffer exactly and marshals header and payload; returns
     // the number of bytes to send. Called under the lock.
     std::size_t Marshall(uint8_t serviceId, uint32_t token, std::size_t payloadSize,

@@ -11,12 +11,14 @@ void ServiceHandlerDispatcher::Register(uint8_t serviceId, const boost::shared_p
 {
     std::lock_guard<std::mutex> guard(lock_);
     handlers_[serviceId] = handler;
+    generation_.fetch_add(1, std::memory_order_release);
 }
 
 void ServiceHandlerDispatcher::Unregister(uint8_t serviceId)
 {
     std::unique_lock<std::mutex> guard(lock_);
     handlers_[serviceId].reset();
+    generation_.fetch_add(1, std::memory_order_release);
     // A handler still running on another thread may use what its owner is
     // about to destroy; the one running on this thread is the caller.
     const std::thread::id self = std::this_thread::get_id();
@@ -80,6 +82,33 @@ void ServiceHandlerDispatcher::Dispatch(int connection, uint8_t serviceId, uint3
         ~Finish() { dispatcher.Finished(serviceId, thread); }
     } finish{*this, serviceId, self};
     handler->Handle(connection, Token(token), payload);
+}
+
+void ServiceHandlerDispatcher::Batch::Dispatch(int connection, uint8_t serviceId, uint32_t token,
+                                               boost::asio::const_buffer payload)
+{
+    if (!handler_ || serviceId != serviceId_ ||
+        dispatcher_.generation_.load(std::memory_order_acquire) != generation_) {
+        Release();
+        thread_ = std::this_thread::get_id();
+        std::lock_guard<std::mutex> guard(dispatcher_.lock_);
+        boost::shared_ptr<ServiceHandlerAbs> handler = dispatcher_.FindLocked(serviceId);
+        dispatcher_.running_.push_back(std::make_pair(serviceId, thread_));
+        handler_.swap(handler);
+        serviceId_ = serviceId;
+        generation_ = dispatcher_.generation_.load(std::memory_order_relaxed);
+    }
+    handler_->Handle(connection, Token(token), payload);
+}
+
+void ServiceHandlerDispatcher::Batch::Release()
+{
+    if (!handler_)
+        return;
+    dispatcher_.Finished(serviceId_, thread_);
+    // The handler may be the last reference to its owner's objects: it goes
+    // once it no longer counts as running.
+    handler_.reset();
 }
 
 } // namespace detail

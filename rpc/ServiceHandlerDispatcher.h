@@ -6,6 +6,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -27,6 +28,30 @@ public:
     boost::shared_ptr<ServiceHandlerAbs> Find(uint8_t serviceId);
     void Dispatch(int connection, uint8_t serviceId, uint32_t token, boost::asio::const_buffer payload);
 
+    // Dispatches the frames of one read on one thread, one after another: a
+    // run of frames of one service id looks its handler up once, as long as
+    // no registration changes. The handler counts as running until the batch
+    // moves to another id or ends, so Unregister of its id waits for that;
+    // end the batch before the thread waits for more frames.
+    class Batch {
+    public:
+        explicit Batch(ServiceHandlerDispatcher& dispatcher) : dispatcher_(dispatcher) {}
+        ~Batch() { Release(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Throws what Dispatch throws.
+        void Dispatch(int connection, uint8_t serviceId, uint32_t token, boost::asio::const_buffer payload);
+        void Release();
+
+    private:
+        ServiceHandlerDispatcher& dispatcher_;
+        boost::shared_ptr<ServiceHandlerAbs> handler_;
+        uint8_t serviceId_ = 0;
+        unsigned generation_ = 0;
+        std::thread::id thread_;
+    };
+
 private:
     typedef std::vector<std::pair<uint8_t, std::thread::id> > Running;
 
@@ -42,6 +67,9 @@ private:
     Running running_;
     // Unregister calls waiting for a handler to finish.
     unsigned waiting_ = 0;
+    // Changes with every registration (under the lock), so that a batch can
+    // tell without the lock that the handler it holds is still the one.
+    std::atomic<unsigned> generation_{0};
 };
 
 } // namespace detail

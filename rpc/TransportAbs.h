@@ -14,13 +14,29 @@ namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
+// Writes the bytes of one frame into the size bytes at out and returns how
+// many it wrote; it may throw, and then nothing is sent.
+struct FrameFill {
+    std::size_t (*fill)(void* context, unsigned char* out, std::size_t size);
+    void* context;
+};
+
 class IOAbs {
 public:
+    enum Destination { ToAll, ToOne, ToAllBut };
+
     virtual ~IOAbs() {}
     virtual void Start() = 0;
     virtual void WriteTo(int connection, const unsigned char* bytes, std::size_t count) = 0;
     virtual void Write(const unsigned char* bytes, std::size_t count) = 0;
     virtual void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) = 0;
+    // Marshals the frame straight into what the transport sends from, so that
+    // a frame costs one lock and no copy. False when this transport has no
+    // such queue: the caller marshals the frame itself and writes it above.
+    virtual bool WriteMarshalled(Destination, int /*connection*/, std::size_t /*size*/, const FrameFill&)
+    {
+        return false;
+    }
     virtual void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) = 0;

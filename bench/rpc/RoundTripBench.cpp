@@ -220,6 +220,7 @@ struct PlainStream {
         const auto start = std::chrono::steady_clock::now();
         for (long i = 0; i < frames; ++i)
             Notify(frame, FrameSize);
+        notifyCallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / frames;
         std::unique_lock<std::mutex> guard(lock);
         done.wait_for(guard, std::chrono::seconds(30), [&] { return count >= frames; });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -237,6 +238,8 @@ struct PlainStream {
     std::atomic<long> target{-1};
     std::mutex lock;
     std::condition_variable done;
+    // The sender's own time per frame of the last round.
+    double notifyCallNs = 0;
 };
 
 // Threads that keep every CPU busy while they live.
@@ -328,11 +331,39 @@ void PrintFigure(const char* name, double ours, double baseline, const char* uni
 
 int main(int argc, char** argv)
 {
+    // --notifications-only, --round-trips-only: rounds of one side alone,
+    // for a profiler.
+    bool notificationsOnly = false, roundTripsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool notificationsFlag = std::strcmp(argv[i], "--notifications-only") == 0;
+        const bool roundTripsFlag = std::strcmp(argv[i], "--round-trips-only") == 0;
+        if (notificationsFlag || roundTripsFlag) {
+            notificationsOnly = notificationsOnly || notificationsFlag;
+            roundTripsOnly = roundTripsOnly || roundTripsFlag;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
+    }
     Q2QPair q2qPair;
     PlainPair plainPair;
     PlainStream plainStream;
     q2q = &q2qPair;
     plain = &plainPair;
+    if (notificationsOnly) {
+        for (int round = 0; round < 20; ++round)
+            std::printf("notifications: %.0f frames/s, sender %.0f ns each\n", NotificationsPerSecond(q2qPair, 100000),
+                        notifyCallNs);
+        return 0;
+    }
+    if (roundTripsOnly) {
+        for (int round = 0; round < 10; ++round) {
+            std::vector<double> ns;
+            TimeCalls([] { return q2q->Call(); }, 2000, ns);
+            std::printf("round trip: %.1f us median\n", Median(ns) / 1000);
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -364,9 +395,12 @@ int main(int argc, char** argv)
     const long notifications = 100000;
     NotificationsPerSecond(q2qPair, notifications / 10);
     plainStream.FramesPerSecond(notifications / 10);
+    std::vector<double> q2qCallNs, plainCallNs;
     for (int round = 0; round < rounds; ++round) {
         q2qRate.push_back(NotificationsPerSecond(q2qPair, notifications));
+        q2qCallNs.push_back(notifyCallNs);
         plainRate.push_back(plainStream.FramesPerSecond(notifications));
+        plainCallNs.push_back(plainStream.notifyCallNs);
     }
     PrintFigure("Q2Q round trip vs plain asio ping-pong", Median(q2qNs) / 1000, Median(plainNs) / 1000, "us", 1,
                 "<=", 1.5);
@@ -375,6 +409,8 @@ int main(int argc, char** argv)
     PrintFigure(busyName.c_str(), Median(q2qBusyNs) / 1000, Median(plainBusyNs) / 1000, "us", 1, "<=", 1.5);
     PrintFigure("Q2Q notifications vs plain gathering writer and buffered reader", Median(q2qRate), Median(plainRate),
                 "frames/s", 0, ">=", 0.7);
-    std::printf("q2q_notify_call_alone: %.0f ns\n", notifyCallNs);
+    // The senders' own time per frame, medians of the rounds.
+    std::printf("q2q_notify_call_alone: %.0f ns\n", Median(q2qCallNs));
+    std::printf("plain_gathering_writer_call_alone: %.0f ns\n", Median(plainCallNs));
     return 0;
 }

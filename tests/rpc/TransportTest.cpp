@@ -16,7 +16,10 @@
 #include <boost/make_shared.hpp>
 #include <boost/numeric/conversion/converter_policies.hpp>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -482,4 +485,228 @@ TEST_F(TransportTest, BurstsOfMixedFramesArriveWholeAndInOrder)
     EXPECT_TRUE(atClient->log.WaitFor("all received", 30000));
     EXPECT_FALSE(atServer->log.Contains("bad frame"));
     EXPECT_FALSE(atClient->log.Contains("bad frame"));
+}
+
+// The reader hands a run of frames to a handler it looked up once; every
+// change of the registrations between two frames still counts at once.
+TEST_F(TransportTest, ABatchOfFramesFollowsRegistrationChangesBetweenItsFrames)
+{
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+    auto first = boost::make_shared<CountingHandler>();
+    auto second = boost::make_shared<CountingHandler>();
+    auto other = boost::make_shared<CountingHandler>();
+    dispatcher.Register(3, first);
+    dispatcher.Register(4, other);
+    Q2Q::detail::ServiceHandlerDispatcher::Batch batch(dispatcher);
+    batch.Dispatch(0, 3, 1, boost::asio::const_buffer());
+    batch.Dispatch(0, 3, 2, boost::asio::const_buffer());
+    dispatcher.Register(3, second);
+    batch.Dispatch(0, 3, 3, boost::asio::const_buffer());
+    batch.Dispatch(0, 4, 4, boost::asio::const_buffer());
+    batch.Dispatch(0, 3, 5, boost::asio::const_buffer());
+    dispatcher.Unregister(3);
+    EXPECT_THROW(batch.Dispatch(0, 3, 6, boost::asio::const_buffer()), Q2Q::detail::RequestedServiceNotAvailable);
+    batch.Dispatch(0, 4, 7, boost::asio::const_buffer());
+    EXPECT_EQ(first->calls, 2);
+    EXPECT_EQ(second->calls, 2);
+    EXPECT_EQ(second->lastToken, 5u);
+    EXPECT_EQ(other->calls, 2);
+    EXPECT_EQ(other->lastToken, 7u);
+}
+
+// While a batch holds a handler between two frames, Unregister of its id on
+// another thread waits; once it returns, the handler never runs again.
+TEST_F(TransportTest, UnregisterWaitsForABatchThatHoldsItsHandler)
+{
+    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
+    class Watching : public Q2Q::ServiceHandlerAbs {
+    public:
+        bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override
+        {
+            if (unregistered)
+                ranAfterUnregister = true;
+            ++calls;
+            return true;
+        }
+        std::atomic<bool> unregistered{false}, ranAfterUnregister{false};
+        std::atomic<int> calls{0};
+    };
+    auto handler = boost::make_shared<Watching>();
+    dispatcher.Register(3, handler);
+    {
+        Q2Q::detail::ServiceHandlerDispatcher::Batch batch(dispatcher);
+        batch.Dispatch(0, 3, 1, boost::asio::const_buffer());
+        std::thread owner([&] {
+            dispatcher.Unregister(3);
+            handler->unregistered = true;
+        });
+        // The frames go on until the batch sees the change.
+        bool refused = false;
+        while (!refused) {
+            try {
+                batch.Dispatch(0, 3, 2, boost::asio::const_buffer());
+            } catch (const Q2Q::detail::RequestedServiceNotAvailable&) {
+                refused = true;
+            }
+        }
+        owner.join();
+    }
+    EXPECT_TRUE(handler->unregistered);
+    EXPECT_FALSE(handler->ranAfterUnregister);
+    EXPECT_GE(handler->calls, 1);
+}
+
+// Frames for a connection id that names none are refused one by one, also
+// when they were gathered into one piece, and the frames after them go.
+TEST_F(TransportTest, FramesToAMissingConnectionAreReportedOneByOne)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    auto received = boost::make_shared<CountingHandler>();
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(client.GetRpcClient(), 12, received);
+    client.GetRpcClient()->Start();
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    ASSERT_EQ(CallEcho(client), 0);
+
+    const int missing = 20;
+    for (int i = 0; i < missing; ++i)
+        ASSERT_EQ(server.GetRpcClient()->SendTo(5, 12, Q2Q::detail::NotificationToken, 0,
+                                                Q2Q::RpcClient::PayloadWriter()),
+                  Q2Q::CallOk);
+    ASSERT_EQ(server.GetRpcClient()->SendTo(0, 12, 77, 0, Q2Q::RpcClient::PayloadWriter()), Q2Q::CallOk);
+    // The reply to this call leaves after every frame above.
+    ASSERT_EQ(CallEcho(client), 0);
+    const std::vector<std::string> lines = messages->log.Lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Q2Q: Invalid connection ID"), missing);
+    EXPECT_EQ(received->calls, 1);
+    EXPECT_EQ(received->lastToken, 77u);
+}
+
+// A payload writer that throws leaves nothing of its frame behind: the
+// frames before and after it arrive whole.
+TEST_F(TransportTest, AFrameWhosePayloadWriterThrowsLeavesNothingBehind)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    auto atServer = boost::make_shared<MixedReceiver>(2);
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(server.GetRpcClient(), 30, atServer);
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    client.GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(client), 0);
+
+    // Queued behind each other on the client: no frame can leave at once
+    // while the ones before it wait.
+    ASSERT_EQ(SendMixed(*client.GetRpcClient(), 1, 0, true), Q2Q::CallOk);
+    EXPECT_THROW(client.GetRpcClient()->Notify(30, 40,
+                                               [](Q2Q::detail::MarshallWriter& w) {
+                                                   w.Write8(1);
+                                                   w.Write32(1);
+                                                   throw std::runtime_error("payload failed");
+                                               }),
+                 std::runtime_error);
+    ASSERT_EQ(SendMixed(*client.GetRpcClient(), 1, 1, true), Q2Q::CallOk);
+    EXPECT_TRUE(atServer->log.WaitFor("all received", 10000));
+    EXPECT_FALSE(atServer->log.Contains("bad frame"));
+}
+
+namespace {
+// Polls until done() holds; false after timeoutMs.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Answers each request after a burst of notifications to the caller, while
+// another thread notifies every connection at the same time.
+class NoisyEcho : public Q2Q::ServiceHandlerAbs {
+public:
+    explicit NoisyEcho(boost::shared_ptr<Q2Q::RpcClient> c) : client(c) {}
+    bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer) override
+    {
+        for (int i = 0; i < 5; ++i)
+            Notice(11, sequence++);
+        client->SendCompletionByte(connection, token, 1);
+        for (int i = 0; i < 5; ++i)
+            Notice(11, sequence++);
+        return true;
+    }
+    void Notice(uint8_t service, uint32_t value)
+    {
+        client->Notify(service, 4, [value](Q2Q::detail::MarshallWriter& w) { w.Write32(value); });
+    }
+    boost::shared_ptr<Q2Q::RpcClient> client;
+    uint32_t sequence = 0;
+};
+
+// Counts numbered notifications and tells one that arrives out of turn.
+class Sequence : public Q2Q::ServiceHandlerAbs {
+public:
+    bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override
+    {
+        Q2Q::detail::MarshallReader reader(payload);
+        uint32_t value = 0;
+        reader.Read32(value);
+        if (value != next)
+            outOfTurn = true;
+        next = value + 1;
+        return true;
+    }
+    std::atomic<uint32_t> next{0};
+    std::atomic<bool> outOfTurn{false};
+};
+} // namespace
+
+// Replies arrive in the same reads as notifications of other services, from
+// the answering handler and from another thread: each frame reaches its own
+// handler, every reply its caller, and the notifications keep their order.
+TEST_F(TransportTest, RepliesRacingNotificationsReachTheirOwnHandlers)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    auto noisy = boost::make_shared<NoisyEcho>(server.GetRpcClient());
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, noisy);
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    auto fromHandler = boost::make_shared<Sequence>();
+    auto fromThread = boost::make_shared<Sequence>();
+    Q2Q::ServiceRegistration r1, r2;
+    r1.Bind(client.GetRpcClient(), 11, fromHandler);
+    r2.Bind(client.GetRpcClient(), 12, fromThread);
+    client.GetRpcClient()->Start();
+    client.GetRpcClient()->SetResponseTimeout(5000);
+    ASSERT_EQ(CallEcho(client), 1);
+
+    std::atomic<bool> stop{false};
+    std::atomic<uint32_t> sent{0};
+    std::thread notifier([&] {
+        while (!stop) {
+            const uint32_t value = sent;
+            server.GetRpcClient()->Notify(12, 4, [value](Q2Q::detail::MarshallWriter& w) { w.Write32(value); });
+            sent = value + 1;
+        }
+    });
+    const int calls = 300;
+    int answered = 0;
+    for (int i = 0; i < calls; ++i)
+        answered += CallEcho(client) == 1 ? 1 : 0;
+    stop = true;
+    notifier.join();
+    EXPECT_EQ(answered, calls);
+    // The last reply left after the handler's first five notifications.
+    ASSERT_TRUE(WaitUntil([&] { return fromHandler->next == 10u * (calls + 1); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return fromThread->next == sent; }, 10000));
+    EXPECT_FALSE(fromHandler->outOfTurn);
+    EXPECT_FALSE(fromThread->outOfTurn);
 }

@@ -1,0 +1,59 @@
+// A lock for sections that last a few dozen nanoseconds and are taken by
+// two threads at high rates (the senders of frames and the runner thread
+// that takes them). Taking a free lock is one atomic exchange and releasing
+// it a plain store; a thread that finds it held retries on the processor
+// for a moment, then gives the processor away between tries, so a holder
+// that was preempted gets to finish, and after that sleeps briefly between
+// tries, so a long hold (a large frame being marshalled) costs no core.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace Q2Q {
+namespace detail {
+
+class BriefLock {
+public:
+    BriefLock() = default;
+    BriefLock(const BriefLock&) = delete;
+    BriefLock& operator=(const BriefLock&) = delete;
+
+    void lock()
+    {
+        if (!held_.exchange(true, std::memory_order_acquire))
+            return;
+        Wait();
+    }
+    bool try_lock() { return !held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire); }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    void Wait()
+    {
+        for (unsigned round = 0;; ++round) {
+            if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
+                return;
+            if (round < 128)
+                Relax();
+            else if (round < 192)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    }
+    static void Relax()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__) || defined(__arm__)
+        __asm__ __volatile__("yield");
+#endif
+    }
+
+    std::atomic<bool> held_{false};
+};
+
+} // namespace detail
+} // namespace Q2Q
