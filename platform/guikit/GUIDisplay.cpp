@@ -12,6 +12,8 @@
 #include "platform/wince/Window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <memory>
 
@@ -71,6 +73,9 @@ bool GUIDisplay::Open() {
     m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     m_open = true;
     m_thread = std::this_thread::get_id();
+    // The display's own button events carry where the pointer was; SDL's
+    // copy of that place can lag behind (see Translate).
+    if (m_driver == "x11") SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     if (m_driver == "x11" || m_driver == "wayland") {
         // These drivers block on their display connection, so the GUI thread
         // sleeps until input comes or another thread posts to it; polling
@@ -98,7 +103,11 @@ bool GUIDisplay::WaitForInput(DWORD milliseconds) {
     const int timeout = milliseconds == INFINITE || milliseconds > 0x7FFFFFFF ? -1 : static_cast<int>(milliseconds);
     return DisplayWatch::Guarded([&] {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout)) Translate(event);
+        if (SDL_WaitEventTimeout(&event, timeout)) {
+            Translate(event);
+            // The display's note comes just before what SDL makes of it.
+            while (event.type == SDL_SYSWMEVENT && SDL_PollEvent(&event)) Translate(event);
+        }
     });
 }
 
@@ -169,9 +178,23 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
         if (!hwnd) return false;
         return queue.PostMessage(hwnd, MSG_MOUSEMOVE, buttons(), MakePointParam(event.motion.x, event.motion.y));
     }
+    case SDL_SYSWMEVENT:
+        NoteDisplayButton(event);
+        return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         HWND hwnd = pointer(event.button.windowID);
+        int x = event.button.x, y = event.button.y;
+        // SDL puts a button where the last pointer motion it took went; the
+        // display's event says where the press really was. SDL has been
+        // seen to miss the motion just before a press (a touch that went
+        // to where the previous touch had been).
+        if (m_displayButton.valid && m_displayButton.button == event.button.button &&
+            m_displayButton.down == (event.type == SDL_MOUSEBUTTONDOWN)) {
+            x = m_displayButton.x;
+            y = m_displayButton.y;
+            m_displayButton.valid = false;
+        }
         if (!hwnd) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         UINT message;
@@ -184,7 +207,7 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
         } else {
             return false;
         }
-        return queue.PostMessage(hwnd, message, buttons(), MakePointParam(event.button.x, event.button.y));
+        return queue.PostMessage(hwnd, message, buttons(), MakePointParam(x, y));
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -218,6 +241,23 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
     default:
         return false;
     }
+}
+
+void GUIDisplay::NoteDisplayButton(const SDL_Event& event) {
+    // Every display event comes first as such a note: a note of anything
+    // but a button ends the one before, so it serves only the button event
+    // that SDL makes of the same display event.
+    m_displayButton.valid = false;
+    const SDL_SysWMmsg* msg = event.syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11) return;
+    const XEvent& x = msg->msg.x11.event;
+    if (x.type != ButtonPress && x.type != ButtonRelease) return;
+    // X numbers left, middle and right as SDL does.
+    m_displayButton.button = static_cast<uint8_t>(x.xbutton.button);
+    m_displayButton.down = x.type == ButtonPress;
+    m_displayButton.x = x.xbutton.x;
+    m_displayButton.y = x.xbutton.y;
+    m_displayButton.valid = true;
 }
 
 bool GUIDisplay::PostWheelGesture(HWND hwnd, int dx, int dy) {

@@ -8,6 +8,7 @@
 
 #include "platform/guikit/GUIMessages.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -54,6 +55,9 @@ private:
     // (position relative to the window under the mouse), ended when a
     // finger leaves.
     bool PostWheelGesture(HWND hwnd, int dx, int dy);
+    // Keeps the place of a button event of the display (X11), for the SDL
+    // button event that follows it.
+    void NoteDisplayButton(const SDL_Event& event);
     bool PostPanGesture(int fingers, float x, float y, float distance);
     bool EndPanGesture();
 
@@ -61,6 +65,12 @@ private:
     HWND m_panWindow = nullptr;
     bool m_leftDown = false;
     bool m_rightDown = false;
+    struct DisplayButton {
+        bool valid = false;
+        bool down = false;
+        uint8_t button = 0;
+        int x = 0, y = 0;
+    } m_displayButton;
     std::string m_driver;
     std::thread::id m_thread;
     uint32_t m_wakeEvent = 0;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/ScopedEnvironment.h"
 #include "tests/fixtures/RecordingBacklight.h"
 #include "tests/fixtures/RemoteControlObjects.h"
 #include "project/config/ConfigAbs.h"
@@ -47,10 +48,10 @@ class FacadeModulesTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/kaveno-modules-XXXXXX";
     root = mkdtemp(tmpl);
-    setenv("KAVENO_DEVICE_DIR", (root + "/device").c_str(), 1);
+    device.reset(new Fixtures::ScopedEnvironment("KAVENO_DEVICE_DIR", root + "/device"));
   }
   void TearDown() override {
-    unsetenv("KAVENO_DEVICE_DIR");
+    device.reset();
     boost::filesystem::remove_all(root);
   }
   std::unique_ptr<Project> Make() { return std::make_unique<Project>(false, false, false, false, &mode); }
@@ -67,6 +68,8 @@ class FacadeModulesTest : public ::testing::Test {
   }
 
   std::string root;
+  // The device folder of the test; the one before comes back after it.
+  std::unique_ptr<Fixtures::ScopedEnvironment> device;
   int mode = 0;
   std::vector<std::string> released;
   touchtest::RecordingHost host;

@@ -5,6 +5,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/ScopedEnvironment.h"
+
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -30,16 +32,18 @@ class FacadeRegistriesTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/kaveno-registries-XXXXXX";
     root = mkdtemp(tmpl);
-    setenv("KAVENO_DEVICE_DIR", (root + "/device").c_str(), 1);
+    device.reset(new Fixtures::ScopedEnvironment("KAVENO_DEVICE_DIR", root + "/device"));
     p = std::make_unique<Project>(false, false, false, false, &mode);
   }
   void TearDown() override {
     p.reset();
-    unsetenv("KAVENO_DEVICE_DIR");
+    device.reset();
     boost::filesystem::remove_all(root);
   }
 
   std::string root;
+  // The device folder of the test; the one before comes back after it.
+  std::unique_ptr<Fixtures::ScopedEnvironment> device;
   int mode = 0;
   std::unique_ptr<Project> p;
 };

@@ -7,6 +7,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/ScopedEnvironment.h"
+
 #include "app/config/ConfigDefaultValues.h"
 #include "app/project/Project.h"
 #include "platform/drivers/DriverSettings.h"
@@ -36,7 +38,7 @@ class FacadeTest : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/kaveno-facade-XXXXXX";
     root = mkdtemp(tmpl);
-    setenv("KAVENO_DEVICE_DIR", (root + "/device").c_str(), 1);
+    device.reset(new Fixtures::ScopedEnvironment("KAVENO_DEVICE_DIR", root + "/device"));
     root += "/";
     fs::create_directories(root + "appl/lang");
     recorder = boost::make_shared<Recorder>();
@@ -44,7 +46,7 @@ class FacadeTest : public ::testing::Test {
   }
   void TearDown() override {
     SystemMessage::ClearObservers();
-    unsetenv("KAVENO_DEVICE_DIR");
+    device.reset();
     fs::remove_all(root);
   }
   std::unique_ptr<Project> Make() {
@@ -53,6 +55,8 @@ class FacadeTest : public ::testing::Test {
     return p;
   }
   std::string root;
+  // The device folder of the test; the one before comes back after it.
+  std::unique_ptr<Fixtures::ScopedEnvironment> device;
   int mode = 0;
   boost::shared_ptr<Recorder> recorder;
 };

@@ -21,6 +21,7 @@
 #include "project/values/ValueStoreAbs.h"
 #include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
+#include "tests/fixtures/ScopedEnvironment.h"
 
 namespace touchtest {
 
@@ -120,16 +121,18 @@ class DeviceFixture : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/kaveno-touch-XXXXXX";
     dir = mkdtemp(tmpl);
-    setenv("KAVENO_DEVICE_DIR", dir.c_str(), 1);
+    device.reset(new Fixtures::ScopedEnvironment("KAVENO_DEVICE_DIR", dir));
     messages = boost::make_shared<MessageRecorder>();
     SystemMessage::RegisterObserver(messages);
   }
   void TearDown() override {
     SystemMessage::DestroyService();
-    unsetenv("KAVENO_DEVICE_DIR");
+    device.reset();
     boost::filesystem::remove_all(dir);
   }
   std::string dir;
+  // The device folder before this test comes back after it.
+  std::unique_ptr<Fixtures::ScopedEnvironment> device;
   boost::shared_ptr<MessageRecorder> messages;
 };
 

@@ -308,12 +308,14 @@ TEST_F(WebServer, TheDaemonLinkHostTellsTheVisualisationItsPort) {
 TEST_F(WebServer, StoppedServersLeaveNoThreadPortOrContext) {
     const std::vector<DWORD> threadsBefore = kpnlibc::ThreadScheduler::GetThreadIds();
     const int contextsBefore = LwsServer::LiveContextCount();
-    uint16_t port = 0;
+    // A port of this process alone: the check at the end cannot meet
+    // another test's server there.
+    const uint16_t port = Fixtures::FreeTcpPort();
     for (int i = 0; i < 12; ++i) {
         MakeServer();
+        // Every server takes the port of the one before.
         ASSERT_TRUE(StartServer(port)) << i;
-        // Every server after the first takes the port of the one before.
-        port = server->GetPort();
+        ASSERT_EQ(port, server->GetPort()) << i;
         EXPECT_EQ(200, Fixtures::Curl({Url("/api-like")}).status) << i;
         EXPECT_TRUE(server->Stop(5000));
         EXPECT_FALSE(server->HasContext());

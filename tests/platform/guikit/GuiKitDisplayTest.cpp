@@ -14,11 +14,16 @@
 #include <GLES/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+// After the test framework, whose names the display's macros would hit.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#undef None
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -95,6 +100,57 @@ TEST_F(GuiKitDisplay, DisplayInputBecomesWindowMessages) {
     ASSERT_TRUE(GUIDisplay::Instance().Translate(event));
     ASSERT_TRUE(GUIMessageQueue::Instance().PeekMessage(msg, window, 0, 0, true));
     EXPECT_EQ(msg.message, MSG_CLOSE);
+}
+
+// SDL puts a button where the last pointer motion it took went; the display
+// says where the press was, and that place counts. A note of any other
+// display event in between leaves SDL's place.
+TEST_F(GuiKitDisplay, AButtonGoesWhereTheDisplaySaysItWas) {
+    SDL_Window* sdl = GUIWindowTable::Instance().GetSDLWindow(window);
+    ASSERT_NE(sdl, nullptr);
+    auto note = [](SDL_SysWMmsg& msg, int type, int x, int y) {
+        SDL_zero(msg);
+        SDL_VERSION(&msg.version);
+        msg.subsystem = SDL_SYSWM_X11;
+        msg.msg.x11.event.type = type;
+        msg.msg.x11.event.xbutton.button = Button1;
+        msg.msg.x11.event.xbutton.x = x;
+        msg.msg.x11.event.xbutton.y = y;
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &msg;
+        EXPECT_FALSE(GUIDisplay::Instance().Translate(event));
+    };
+    auto button = [&](bool down) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(sdl);
+        event.button.button = SDL_BUTTON_LEFT;
+        // Where SDL's last motion went.
+        event.button.x = 12;
+        event.button.y = 34;
+        EXPECT_TRUE(GUIDisplay::Instance().Translate(event));
+        Msg msg;
+        EXPECT_TRUE(GUIMessageQueue::Instance().PeekMessage(msg, window, 0, 0, true));
+        EXPECT_EQ(msg.message, down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP);
+        return std::make_pair(PointX(msg.lParam), PointY(msg.lParam));
+    };
+    SDL_SysWMmsg msg;
+    note(msg, ButtonPress, 40, 30);
+    EXPECT_EQ(std::make_pair(40, 30), button(true));
+    note(msg, ButtonRelease, 41, 31);
+    EXPECT_EQ(std::make_pair(41, 31), button(false));
+    // Without a note, or after a note of something else, SDL's place.
+    EXPECT_EQ(std::make_pair(12, 34), button(true));
+    note(msg, ButtonRelease, 50, 20);
+    note(msg, MotionNotify, 60, 20);
+    EXPECT_EQ(std::make_pair(12, 34), button(false));
+    // A note serves one button event only.
+    note(msg, ButtonPress, 40, 30);
+    EXPECT_EQ(std::make_pair(40, 30), button(true));
+    EXPECT_EQ(std::make_pair(12, 34), button(false));
 }
 
 // The touch driver's request, as the hardware interface sends it.
