@@ -61,14 +61,7 @@ const unsigned kUpdateCycleMs = 100;
 const int kClicks = 20;
 const int kFrames = 20;
 
-bool WaitFor(int timeoutMs, const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using Bench::WaitFor;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
