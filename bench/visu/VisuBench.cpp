@@ -1,26 +1,51 @@
-// A browser's click on the web visualisation, from the release of the
-// pointer to the simulated PLC's record of the value the button writes: kdx
-// as a web daemon without a window starts its real web process for a client
-// that speaks the browser's side of "control-protocol"; two buttons write 42
-// and 43 into a tag the runtime shares with its web processes, clicked by
-// turns so that every click changes the value. Against what a click cannot
-// be quicker than: one frame of the web process (its 60 ms frame interval)
-// plus one update cycle of the PLC's communication (20 ms in this project),
-// both the settings of this run.
+// The web visualisation as a browser meets it, with kdx as a web daemon
+// without a window and its real web process, driven by a client that
+// speaks the browser's side of "control-protocol":
+// - the demo plant's start screen drawn whole for the browser, per frame:
+//   the draw-data packet's bytes against the panel's frame of that screen
+//   (its pixels, 4 bytes each), and the web process's time to draw the
+//   frame into objects and hand its packet to the link (its own log of each
+//   frame) against the panel's time to draw the same frame (the whole
+//   runtime on the plant in this process, drawing off screen). No target:
+//   these two show what the browser's stream costs;
+// - a click, from the release of the pointer to the simulated PLC's record
+//   of the value the button writes, against what a click cannot be quicker
+//   than: one frame pacing interval of the web process plus one cycle of
+//   the PLC's communication, both measured in the same run (the interval
+//   between the packets while the browser asks for redraws faster than the
+//   process may draw, and between those of a value that the PLC changes in
+//   every cycle). Two buttons write 42 and 43 into a tag the runtime shares
+//   with its web processes, clicked by turns so that every click changes
+//   the value; a click is counted as wrong when any write it brought the
+//   PLC holds another value.
+#include "bench/PanelProject.h"
 #include "bench/Process.h"
 #include "bench/SummaryReporter.h"
-#include "tests/app/KdxPicture.h"
+
+#include "app/Application.h"
+#include "platform/guikit/CGUI.h"
+#include "screen/ScreenManager.h"
+#include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/PanelItems.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/ScreenWriter.h"
+#include "tests/fixtures/StyleRecords.h"
 #include "tests/fixtures/WsClient.h"
+#include "utility/WorkQueue.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,13 +53,21 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using AppTest::Box;
+using Fixtures::Box;
+typedef std::vector<std::uint8_t> Bytes;
 
-const unsigned kUpdateCycleMs = 20;
-const double kFrameSeconds = 0.060;
+// The demo plant's own PLC cycle.
+const unsigned kUpdateCycleMs = 100;
 const int kClicks = 20;
+const int kFrames = 20;
 
 using Bench::WaitFor;
+
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::uint16_t U16(const Bytes& b, std::size_t at) { return std::uint16_t(b[at] | (b[at + 1] << 8)); }
+
+bool IsFrame(const Bytes& m) { return m.size() >= 8 && m[0] == 3 && !m[1] && !m[2] && !m[3]; }
 
 // The values the runtime wrote into the address, in order.
 std::vector<long> Writes(const std::string& record, const std::string& address) {
@@ -46,15 +79,256 @@ std::vector<long> Writes(const std::string& record, const std::string& address) 
     return values;
 }
 
-std::vector<std::uint8_t> Pointer(std::uint32_t code, int x, int y) {
+Bytes Pointer(std::uint32_t code, int x, int y) {
     return {std::uint8_t(code), 0, 0, 0, std::uint8_t(x), std::uint8_t(x >> 8), std::uint8_t(y), std::uint8_t(y >> 8)};
 }
 
-void WriteProject(const std::string& folder, const std::string& record, std::uint16_t port, const Box& a, const Box& b) {
+Bytes Redraw(int x, int y, int w, int h) {
+    Bytes m = {13, 0, 0, 0};
+    for (int v : {x, y, w, h}) {
+        m.push_back(std::uint8_t(v));
+        m.push_back(std::uint8_t(v >> 8));
+    }
+    return m;
+}
+
+void Line(const std::string& name, double ratio, const Bench::Quantity& ours, const Bench::Quantity& baseline,
+          double target) {
+    std::cout << Bench::FigureLine(name, ratio, ours, baseline, "<=", target) << std::endl;
+}
+
+// A figure without a target: the ratio (three significant digits, small
+// as it may be) and both sides.
+void Line(const std::string& name, double ratio, const Bench::Quantity& ours, const Bench::Quantity& baseline) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, ratio >= 1e-4 ? "%.3g" : "%.7f", ratio);
+    std::cout << name << ": " << digits << " (ours " << Bench::Number(ours.value) << " " << ours.unit
+              << ", baseline " << Bench::Number(baseline.value) << " " << baseline.unit << ") no target" << std::endl;
+}
+
+Bench::Quantity Kilobytes(double bytes) { return {bytes / 1024, "KiB"}; }
+
+// ------------------------------------------------------------ the browser
+
+// A web daemon on a project and a browser client of its visualisation.
+class Visualisation {
+public:
+    Visualisation(const std::string& project, const std::string& path, std::uint16_t port, const std::string& log)
+        : kdx_(KDX_PATH,
+               {"-project", project, "-debug", "Test", "-logfilter", "RodAziz", "-dbglogpath", log, "-webdaemon",
+                "-nogui"},
+               {"SDL_VIDEODRIVER=offscreen"}, log + ".out"),
+          log_(log) {
+        if (!WaitFor(60000, [&] {
+                browser_.reset(new Fixtures::WsClient(port, "control-protocol", false, path));
+                return browser_->IsOpen() || !kdx_.Running();
+            }) ||
+            !browser_->IsOpen() || !browser_->SendText("READY") || !FirstFrame())
+            throw std::runtime_error("no frame from the web process\n" + kdx_.Output() + Bench::Process::Read(log));
+    }
+    Fixtures::WsClient& Browser() { return *browser_; }
+    std::string Log() const { return Bench::Process::Read(log_); }
+    std::uint16_t Width() const { return width_; }
+    std::uint16_t Height() const { return height_; }
+
+    // The packets that come within the time, with their arrival.
+    struct Packet {
+        Clock::time_point at;
+        std::size_t bytes;
+    };
+    std::vector<Packet> Packets(int ms, const std::function<void()>& meanwhile = nullptr) {
+        std::vector<Packet> packets;
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            if (meanwhile) meanwhile();
+            Bytes m;
+            if (browser_->Poll(m, 2) && browser_->LastWasBinary() && IsFrame(m))
+                packets.push_back({Clock::now(), m.size()});
+        }
+        return packets;
+    }
+    // Takes what the web process sends, so that its link never backs up.
+    void Drain() {
+        Bytes m;
+        while (browser_->Poll(m, 1)) {
+        }
+    }
+
+private:
+    // Reads until a draw-data packet came, pinging while the web process
+    // starts.
+    bool FirstFrame() {
+        const auto until = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < until) {
+            Bytes m;
+            if (!browser_->Poll(m, 2000)) {
+                browser_->SendText("PING");
+                continue;
+            }
+            if (browser_->LastWasBinary() && IsFrame(m)) {
+                width_ = U16(m, 4);
+                height_ = U16(m, 6);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Bench::Process kdx_;
+    std::string log_;
+    std::unique_ptr<Fixtures::WsClient> browser_;
+    std::uint16_t width_ = 0, height_ = 0;
+};
+
+// The mean interval between the packets.
+double MeanInterval(const std::vector<Visualisation::Packet>& packets) {
+    if (packets.size() < 3) throw std::runtime_error("too few packets to time their interval");
+    return std::chrono::duration<double>(packets.back().at - packets.front().at).count() / double(packets.size() - 1);
+}
+
+// The median interval between the packets.
+double MedianInterval(const std::vector<Visualisation::Packet>& packets) {
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < packets.size(); ++i)
+        gaps.push_back(std::chrono::duration<double>(packets[i].at - packets[i - 1].at).count());
+    if (gaps.empty()) throw std::runtime_error("too few packets to time their interval");
+    return Bench::Median(gaps);
+}
+
+// The web process's own account of its frames: bytes -> microseconds.
+std::multimap<std::size_t, double> LoggedFrames(const std::string& log) {
+    std::multimap<std::size_t, double> frames;
+    std::istringstream text(log);
+    const std::string mark = "KVB frame: ";
+    for (std::string line; std::getline(text, line);) {
+        const std::size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + mark.size()));
+        std::size_t bytes = 0;
+        std::string unit, in;
+        double us = 0;
+        if (fields >> bytes >> unit >> in >> us) frames.emplace(bytes, us);
+    }
+    return frames;
+}
+
+struct WebFrame {
+    double bytes = 0, seconds = 0;
+    std::uint16_t width = 0, height = 0;
+};
+
+// The plant's start screen drawn whole for a browser, kFrames times.
+WebFrame WebStartScreen(const std::string& dir) {
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+    Fixtures::DemoPlantOptions options;
+    options.web = true;
+    options.webPort = port;
+    Fixtures::MakeDemoPlant(dir + "web-plant/", options);
+    Visualisation visu(dir + "web-plant/", "/", port, dir + "web-plant.log");
+    // The plant's first values are in and drawn.
+    visu.Packets(2000);
+    std::vector<double> sizes;
+    for (int i = 0; i < kFrames; ++i) {
+        visu.Browser().SendBinary(Redraw(0, 0, visu.Width(), visu.Height()));
+        std::size_t biggest = 0;
+        for (const auto& p : visu.Packets(200)) biggest = std::max(biggest, p.bytes);
+        if (biggest) sizes.push_back(double(biggest));
+    }
+    if (sizes.empty()) throw std::runtime_error("no whole frame of the start screen");
+    const std::multimap<std::size_t, double> logged = LoggedFrames(visu.Log());
+    std::vector<double> times;
+    for (double size : sizes) {
+        const auto range = logged.equal_range(std::size_t(size));
+        for (auto it = range.first; it != range.second; ++it) times.push_back(it->second * 1e-6);
+    }
+    if (times.empty()) throw std::runtime_error("the web process logged none of its whole frames");
+    WebFrame frame;
+    frame.bytes = Bench::Median(sizes);
+    frame.seconds = Bench::Median(times);
+    frame.width = visu.Width();
+    frame.height = visu.Height();
+    return frame;
+}
+
+// ------------------------------------------------------------ the panel
+
+// Runs the work on the GUI thread and waits for it.
+void OnGuiThread(const std::function<void()>& work) {
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    KPN::Utility::WorkQueue::Instance().Post([&] {
+        work();
+        std::lock_guard<std::mutex> guard(lock);
+        finished = true;
+        done.notify_all();
+    });
+    std::unique_lock<std::mutex> guard(lock);
+    done.wait(guard, [&] { return finished; });
+}
+
+// The plant on the panel, in this process: its start screen's frame drawn
+// whole, kFrames times; the median.
+double PanelStartScreenSeconds(const std::string& dir) {
+    ::setenv("KAVENO_DEVICE_DIR", (dir + "device").c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Fixtures::MakeDemoPlant(dir + "panel-plant/");
+    double seconds = 0;
+    std::string error;
+    std::thread driver([&] {
+        try {
+            const bool shown = WaitFor(60000, [] {
+                ScreenManager* screens = ScreenManager::Instance();
+                bool start = false;
+                if (screens && CGUI::Instance())
+                    OnGuiThread([&] { start = screens->GetCurrentScreenId() == Fixtures::DemoPlantLayout::StartScreen; });
+                return start;
+            });
+            if (!shown) throw std::runtime_error("the panel did not show the start screen");
+            // Its values are in and drawn.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            std::vector<double> frames;
+            for (int i = 0; i < kFrames; ++i)
+                OnGuiThread([&] {
+                    CGUI* root = CGUI::Instance();
+                    const auto start = Clock::now();
+                    root->InvalidateAll();
+                    root->Redraw();
+                    frames.push_back(Since(start));
+                });
+            seconds = Bench::Median(frames);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        Application::RequestQuit();
+    });
+    {
+        Application application({"kdx", "-project", dir + "panel-plant/", "-debug", "Info", "-dbglogpath",
+                                 dir + "panel-plant.log"},
+                                nullptr, 1);
+        application.Run();
+    }
+    driver.join();
+    ::unsetenv("KAVENO_DEVICE_DIR");
+    if (!error.empty()) throw std::runtime_error(error);
+    return seconds;
+}
+
+// ------------------------------------------------------------ the click
+
+struct ClickLayout {
+    Box a{200, 200, 360, 260}, b{400, 200, 560, 260};
+    // The value the PLC changes in every cycle.
+    Box tick{200, 300, 360, 350};
+};
+
+void WriteClickProject(const std::string& folder, const std::string& record, std::uint16_t port,
+                       const ClickLayout& layout) {
     Fixtures::ProjectWriter writer("visubench");
     Fixtures::Communication comm;
     comm.name = "PLC1";
-    comm.extraLines = {"UpdateCycle=" + std::to_string(kUpdateCycleMs), "RecordFile=" + record, "Value.Target=0"};
+    comm.extraLines = {"UpdateCycle=" + std::to_string(kUpdateCycleMs), "RecordFile=" + record, "Value.Target=0",
+                       "Sawtooth.Tick=0,60000,60"};
     writer.AddCommunication(comm);
     // The alarm history's "full" flag, which every runtime asks for.
     Fixtures::TagSpec historyFull;
@@ -64,6 +338,7 @@ void WriteProject(const std::string& folder, const std::string& record, std::uin
     Fixtures::TagSpec shared = Fixtures::SpecOf(Fixtures::CodeUInt16);
     shared.options = 0x04;
     const std::uint32_t target = writer.AddCommTag(0, "Target", shared);
+    const std::uint32_t tick = writer.AddCommTag(0, "Tick", shared);
     struct Fixtures::TextStyleRecord style;
     style.backgroundColor = 0xFF808080u;
     style.fontSize = 20;
@@ -72,8 +347,11 @@ void WriteProject(const std::string& folder, const std::string& record, std::uin
     Fixtures::ScreenSpec screen;
     screen.kind = 5;
     screen.name = "Click";
-    screen.items.push_back(AppTest::ItemAt(1002, 1, a, Fixtures::ValueButtonRecord(target, 2, 0, 42, 0), {bytes, bytes}));
-    screen.items.push_back(AppTest::ItemAt(1002, 2, b, Fixtures::ValueButtonRecord(target, 2, 0, 43, 0), {bytes, bytes}));
+    screen.items.push_back(Fixtures::ItemAt(1002, 1, layout.a, Fixtures::ValueButtonRecord(target, 2, 0, 42, 0), {bytes, bytes}));
+    screen.items.push_back(Fixtures::ItemAt(1002, 2, layout.b, Fixtures::ValueButtonRecord(target, 2, 0, 43, 0), {bytes, bytes}));
+    const Fixtures::Bytes field = Bench::PanelStyle(0xFFFFFF);
+    screen.items.push_back(
+        Fixtures::ItemAt(1004, 3, layout.tick, Fixtures::ValueFieldRecord(tick, 0, 0), 0, {field, field, field}));
     writer.AddScreenFile(1, "Click_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
     writer.SetStartScreen(1);
     Fixtures::WebServerSpec web;
@@ -84,74 +362,96 @@ void WriteProject(const std::string& folder, const std::string& record, std::uin
     writer.WriteTo(folder);
 }
 
-// Reads until a draw-data packet came, pinging while the web process starts.
-bool FirstFrame(Fixtures::WsClient& browser) {
-    const auto until = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < until) {
-        std::vector<std::uint8_t> m;
-        if (!browser.Read(m, 2000)) {
-            browser.SendText("PING");
-            continue;
+// Waits until the PLC's record of the address took no write for a while (at
+// most 10 s); the number of writes.
+std::size_t QuietWrites(const std::string& record, const std::string& address, Visualisation& visu) {
+    std::size_t count = Writes(record, address).size();
+    auto changed = Clock::now();
+    const auto end = changed + std::chrono::seconds(10);
+    while (Clock::now() < end && Clock::now() - changed < std::chrono::milliseconds(400)) {
+        visu.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::size_t now = Writes(record, address).size();
+        if (now != count) {
+            count = now;
+            changed = Clock::now();
         }
-        if (browser.LastWasBinary() && m.size() >= 4 && m[0] == 3 && !m[1] && !m[2] && !m[3]) return true;
     }
-    return false;
+    return count;
 }
 
-// Takes what the web process sends, so that its link never backs up.
-void Drain(Fixtures::WsClient& browser) {
-    std::vector<std::uint8_t> m;
-    while (browser.Read(m, 0)) {
+void Clicks(const std::string& dir) {
+    const std::string project = dir + "click/", record = dir + "plc-record.txt";
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+    const ClickLayout layout;
+    WriteClickProject(project, record, port, layout);
+    Visualisation visu(project, "/line1", port, dir + "click.log");
+    // The PLC's cycle: each one changes the value shown, and each change is
+    // a frame of its own, as the cycle is longer than the frame interval
+    // (a frame may wait for the process's next pass, so the mean).
+    visu.Packets(1000);
+    const double cycle = MeanInterval(visu.Packets(3000));
+    // The frame pacing: redraws asked for every 5 ms.
+    auto asked = Clock::now();
+    const double pacing = MedianInterval(visu.Packets(2000, [&] {
+        if (Clock::now() - asked < std::chrono::milliseconds(5)) return;
+        asked = Clock::now();
+        visu.Browser().SendBinary(Redraw(0, 0, 16, 16));
+    }));
+    visu.Packets(500);
+
+    std::vector<double> clicks;
+    int wrong = 0;
+    for (int i = 0; i < kClicks; ++i) {
+        const Box& button = i % 2 == 0 ? layout.a : layout.b;
+        const long value = i % 2 == 0 ? 42 : 43;
+        // Every write of the click before goes before this one is counted.
+        const std::size_t before = QuietWrites(record, "Target", visu);
+        visu.Browser().SendBinary(Pointer(11, button.X(), button.Y()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        visu.Drain();
+        visu.Browser().SendBinary(Pointer(12, button.X(), button.Y()));
+        const auto released = Clock::now();
+        if (!WaitFor(10000, [&] { return Writes(record, "Target").size() > before; }))
+            throw std::runtime_error("click " + std::to_string(i) + " reached no PLC\n" + Bench::Process::Read(record));
+        clicks.push_back(Since(released));
+        QuietWrites(record, "Target", visu);
+        const std::vector<long> writes = Writes(record, "Target");
+        for (std::size_t w = before; w < writes.size(); ++w)
+            if (writes[w] != value) {
+                ++wrong;
+                break;
+            }
     }
+    const double ours = Bench::Median(clicks), baseline = pacing + cycle;
+    Line("web visualisation click released to the PLC's write, median of " + std::to_string(kClicks) +
+             ", vs one frame pacing interval plus one PLC cycle, both measured",
+         ours / baseline, Bench::Duration(ours), Bench::Duration(baseline), 1.5);
+    std::cout << "web visualisation frame pacing interval: " << Bench::Number(pacing * 1000) << " ms" << std::endl;
+    std::cout << "web visualisation PLC cycle (set " << kUpdateCycleMs << " ms): " << Bench::Number(cycle * 1000)
+              << " ms" << std::endl;
+    std::cout << "web visualisation clicks that wrote another value than their button's: " << wrong << " clicks"
+              << std::endl;
 }
 
 }  // namespace
 
 int main() {
     Fixtures::TempDir dir;
-    const std::string project = dir.Path() + "project/", record = dir.Path() + "plc-record.txt";
-    const std::uint16_t port = Fixtures::FreeTcpPort();
-    const Box a{200, 200, 360, 260}, b{400, 200, 560, 260};
-    WriteProject(project, record, port, a, b);
-    Bench::Process kdx(KDX_PATH, {"-project", project, "-webdaemon", "-nogui"}, {"SDL_VIDEODRIVER=offscreen"},
-                       dir.Path() + "kdx.txt");
-    std::unique_ptr<Fixtures::WsClient> browser;
-    if (!WaitFor(60000, [&] {
-            browser.reset(new Fixtures::WsClient(port, "control-protocol", false, "/line1"));
-            return browser->IsOpen() || !kdx.Running();
-        }) ||
-        !browser->IsOpen() || !browser->SendText("READY") || !FirstFrame(*browser)) {
-        std::cerr << "visu bench: no frame from the web process\n" << kdx.Output();
+    try {
+        Clicks(dir.Path());
+        const WebFrame web = WebStartScreen(dir.Path());
+        const double panel = PanelStartScreenSeconds(dir.Path());
+        const double pixels = 4.0 * web.width * web.height;
+        Line("web visualisation draw-data of the demo plant's start screen per frame vs the panel's frame of it (" +
+                 std::to_string(web.width) + " x " + std::to_string(web.height) + " pixels of 4 bytes)",
+             web.bytes / pixels, Kilobytes(web.bytes), Kilobytes(pixels));
+        Line("web visualisation drawing and encoding of the demo plant's start screen per frame vs the panel "
+             "drawing its frame",
+             web.seconds / panel, Bench::Duration(web.seconds), Bench::Duration(panel));
+    } catch (const std::exception& e) {
+        std::cerr << "visu bench: " << e.what() << "\n";
         return 1;
     }
-    std::vector<double> clicks;
-    int wrong = 0;
-    for (int i = 0; i < kClicks; ++i) {
-        const Box& button = i % 2 == 0 ? a : b;
-        const long value = i % 2 == 0 ? 42 : 43;
-        const std::size_t before = Writes(record, "Target").size();
-        browser->SendBinary(Pointer(11, button.X(), button.Y()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Drain(*browser);
-        browser->SendBinary(Pointer(12, button.X(), button.Y()));
-        const auto released = Clock::now();
-        if (!WaitFor(10000, [&] { return Writes(record, "Target").size() > before; })) {
-            std::cerr << "visu bench: click " << i << " reached no PLC\n" << Bench::Process::Read(record);
-            return 1;
-        }
-        clicks.push_back(std::chrono::duration<double>(Clock::now() - released).count());
-        if (Writes(record, "Target")[before] != value) ++wrong;
-        // The button's frames go out before the next click.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        Drain(*browser);
-    }
-    const double ours = Bench::Median(clicks), baseline = kFrameSeconds + kUpdateCycleMs / 1000.0;
-    std::cout << Bench::FigureLine("web visualisation click released to the PLC's write, median of " +
-                                       std::to_string(kClicks) + " (one 60 ms frame plus one " +
-                                       std::to_string(kUpdateCycleMs) + " ms PLC cycle as baseline)",
-                                   ours / baseline, Bench::Duration(ours), Bench::Duration(baseline), "<=", 1.5)
-              << std::endl;
-    std::cout << "web visualisation clicks whose first PLC write was not the button's value: " << wrong << " clicks"
-              << std::endl;
     return 0;
 }

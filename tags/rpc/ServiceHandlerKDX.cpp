@@ -1,5 +1,6 @@
 #include "tags/rpc/ServiceHandlerKDX.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/Value.h"
 #include "rpc/MarshallReader.h"
 #include "rpc/MarshallWriter.h"
@@ -117,20 +118,24 @@ struct AssignAndSyncWriteElement {
     }
 };
 
-// Writes values a web process changed to the PLCs behind them.
+// Writes values a web process changed to the PLCs behind them. Their data
+// objects were marked as being written when the values were stored (see
+// HandlePublish); the mark ends with the write. An element that never runs
+// (dropped with the queue at the end of the process) leaves its marks.
 struct PlcWriteElement {
     std::vector<Value*> values;
 
     void operator()() const
     {
         for (Value* value : values) {
-            if (value->IsInternal() || value->GetCommunicationIndex() == 0xFF)
-                continue;
-            try {
-                CommunicationAccess::Instance().WriteTagSync(value);
-            } catch (const std::exception& error) {
-                KPN_LOG(kq::Logger::Log::Info, "tag") << "shared tag not written: " << error.what() << "\n";
+            if (!value->IsInternal() && value->GetCommunicationIndex() != 0xFF) {
+                try {
+                    CommunicationAccess::Instance().WriteTagSync(value);
+                } catch (const std::exception& error) {
+                    KPN_LOG(kq::Logger::Log::Info, "tag") << "shared tag not written: " << error.what() << "\n";
+                }
             }
+            value->GetData()->EndWrite();
         }
     }
 };
@@ -224,6 +229,13 @@ void ServiceHandlerKDX::HandlePublish(int connection, Q2Q::Token token, boost::a
         }
         targets.push_back(value);
     }
+    // The data objects count as being written from before the values are
+    // stored until their PLC write has ended: a read of the PLC begun in
+    // between (a cycle of the communication while the GUI thread is busy)
+    // answers with the PLC's older value, which must neither replace the
+    // published one nor be what the write then sends.
+    for (Value* value : targets)
+        value->GetData()->BeginWrite();
     for (std::size_t i = 0; i < values.size(); ++i)
         DeserializeData(*targets[i]->GetData(), values[i].bytes);
     // The PLCs behind the tags take the new values too; a PLC write blocks,

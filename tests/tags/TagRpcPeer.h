@@ -42,6 +42,9 @@ public:
         return answer;
     }
 
+    // Sends a command without waiting for its end.
+    bool Send(const std::string& command) { return child_.WriteLine(command); }
+
     // The first unread line that starts with the prefix; empty on time-out.
     std::string WaitFor(const std::string& prefix, int ms = 10000) { return child_.Output().Next(prefix, ms); }
 

@@ -105,6 +105,20 @@ TEST_F(TagRpcTest, ChangesTravelBothWays)
     EXPECT_TRUE(PumpUntil([&] { return tags.counter->GetInt32() == 8; }));
 }
 
+TEST_F(TagRpcTest, APublishedValueReachesThePlcThoughAReadOfTheOldOneComesBeforeItsWrite)
+{
+    // The serving side reads the PLC after it took the new value and before
+    // its GUI thread writes it, as a cycle of its communication may when
+    // that thread is busy: the PLC's older value must not be what is
+    // written, nor replace the new one.
+    ASSERT_TRUE(peer->Send("STALL " + std::to_string(LevelId)));
+    ASSERT_FALSE(peer->WaitFor("STALLING ").empty());
+    tags.level->Set(9);
+    EXPECT_TRUE(PumpUntil([&] { return !peer->WaitFor("DONE STALL", 0).empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return PlcValue(LevelId) == "9"; })) << PlcValue(LevelId);
+    EXPECT_EQ(PeerValue(LevelId), 9);
+}
+
 TEST_F(TagRpcTest, EnteredValueIsWrittenToThePlcThroughTheServingSide)
 {
     ValueFormatter formatter(tags.setpoint, 0, nullptr, ValueFormatter::NoConversion, 0);

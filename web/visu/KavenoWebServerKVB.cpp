@@ -146,24 +146,26 @@ void KavenoWebServerKVB::SetFont(std::int32_t fontId, bool italic, bool bold, st
     pending_.Add(std::move(font));
 }
 
-void KavenoWebServerKVB::Flush() {
+std::size_t KavenoWebServerKVB::Flush() {
     if (!streaming_) {
         pending_.Clear();
-        return;
+        return 0;
     }
-    if (pending_.Empty() || !IsConnected()) return;
+    if (pending_.Empty() || !IsConnected()) return 0;
     std::unique_ptr<WsMessage> packet = pending_.BuildPacket(screenWidth_, screenHeight_);
     pending_.Clear();
     if (!packet) {
         link_->Close(nullptr);
-        return;
+        return 0;
     }
+    const std::size_t bytes = packet->GetLength();
     Send(std::move(packet));
     if (!timeoutsApplied_ && link_) {
         timeoutsApplied_ = true;
         link_->SetIdleTimeout(idleTimeout_);
         link_->RaiseSilenceTimeout(silenceTimeout_);
     }
+    return bytes;
 }
 
 void KavenoWebServerKVB::FullRedraw() {

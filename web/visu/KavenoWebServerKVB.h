@@ -63,7 +63,9 @@ public:
     }
     void AddDrawingObject(std::unique_ptr<DrawObject> object);
     void SetFont(std::int32_t fontId, bool italic, bool bold, std::uint16_t size);
-    void Flush();
+    // Sends the pending objects as one draw-data packet; answers its size in
+    // bytes (0 when nothing went out).
+    std::size_t Flush();
     void FullRedraw();
     // The screen size the packets carry, and how the renderer invalidates.
     void SetScreen(std::uint16_t width, std::uint16_t height,

@@ -4,12 +4,14 @@
 #include "render/FontTable.h"
 #include "render/RunnerGUIImpl.h"
 #include "utility/ClockTime.h"
+#include "utility/Log.h"
 #include "web/visu/DrawObject.h"
 #include "web/visu/KavenoWebServerKVB.h"
 
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <chrono>
 
 namespace WebInterface {
 
@@ -448,8 +450,16 @@ bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
     }
     bool drawn = false;
     if (server_.IsStreaming()) {
+        const auto start = std::chrono::steady_clock::now();
         drawn = drawFrame();
-        server_.Flush();
+        const std::size_t bytes = server_.Flush();
+        // What a frame costs the process: its drawing into objects, the
+        // packet and its hand-over to the link.
+        if (bytes)
+            KPN_LOG(kq::Logger::Log::Test, "RodAziz")
+                << "KVB frame: " << bytes << " bytes in "
+                << std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()
+                << " us\n";
     } else {
         // Nothing is drawn while the browser does not look; its resumption
         // redraws everything, so what is invalid now need not wait.

@@ -6,6 +6,11 @@
 //   PLCGET <id>    prints "PLCVALUE <id> <text>"
 //   SET <id> <n>   the tag changes in this process
 //   LOSE <id>      the PLC connection is lost while the tag is read
+//   STALL <id>     prints "STALLING <id>", waits (at most 10 s) until the
+//                  tag no longer holds the PLC's value (a web process
+//                  published another one, whose PLC write waits for this
+//                  thread), then reads the PLC into the tag as a cycle of
+//                  the communication may meanwhile
 //   QUIT           tears the tag services down, prints "DOWN" and ends
 // Each command's output ends with "DONE <command>".
 #include "TagRpcTagSet.h"
@@ -95,6 +100,13 @@ bool Run(const std::string& line, const TagSet& tags)
         Tag::CommunicationAccess::Instance().ReadTagSync(value);
     } else if (command == "LOSE" && value) {
         Plc()->SetConnectionLost(true);
+        Tag::CommunicationAccess::Instance().ReadTagSync(value);
+    } else if (command == "STALL" && value) {
+        Print("STALLING " + std::to_string(id));
+        const long long plc = Plc()->GetValue(PlcAddress(id)).AsInt();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (value->GetInt32() == plc && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         Tag::CommunicationAccess::Instance().ReadTagSync(value);
     } else if (command == "SET" && value) {
         value->Set(static_cast<int>(number));

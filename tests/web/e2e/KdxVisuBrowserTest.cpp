@@ -1,8 +1,9 @@
 // The web visualisation in a real browser: headless Chromium opens the
 // visualisation of a kdx daemon; its screenshot (taken over Chromium's
 // remote debugging protocol) shows the start screen's rectangle in its
-// colour, and a mouse click sent through that protocol presses a button
-// whose value the simulated PLC receives.
+// colour, a mouse click sent through that protocol presses a button whose
+// value the simulated PLC receives, and the touches of a two-finger gesture
+// send the screen no move or release of its first finger.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <chrono>
@@ -175,6 +177,34 @@ protected:
                    std::abs(int(rgb[at + 2]) - int(colour & 0xFF)) <= 8;
         });
     }
+    // The result value of an expression evaluated in the page; false
+    // without one.
+    bool Evaluate(const std::string& expression, rapidjson::Document& value) {
+        rapidjson::Document reply;
+        std::string escaped;
+        for (char c : expression) {
+            if (c == '"' || c == '\\') escaped += '\\';
+            escaped += c;
+        }
+        if (!Call("Runtime.evaluate", "{\"expression\":\"" + escaped + "\",\"returnByValue\":true}", reply))
+            return false;
+        const auto& result = reply["result"];
+        if (!result.HasMember("result") || !result["result"].HasMember("value") || !result["result"]["value"].IsString())
+            return false;
+        return !value.Parse(result["result"]["value"].GetString()).HasParseError();
+    }
+    // Where the canvas lies on the page, once the page has it.
+    bool CanvasOrigin(int& left, int& top) {
+        rapidjson::Document rect;
+        if (!WaitFor(30000, [&] {
+                return Evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())", rect) &&
+                       rect.IsObject() && rect.HasMember("left");
+            }))
+            return false;
+        left = int(rect["left"].GetDouble());
+        top = int(rect["top"].GetDouble());
+        return true;
+    }
     const std::uint16_t port = Fixtures::FreeTcpPort();
     const std::uint16_t debugPort = Fixtures::FreeTcpPort();
     pid_t chromium = -1;
@@ -226,6 +256,63 @@ TEST_F(KdxVisuBrowser, AClickInChromiumPressesAButtonAndThePlcSeesItsValue) {
     EXPECT_TRUE(WaitFor(20000, [&] { return !VisuTest::WritesOf(plc, "Target").empty(); }))
         << plc.Record() << Output();
     for (long value : VisuTest::WritesOf(plc, "Target")) EXPECT_EQ(42, value) << plc.Record();
+}
+
+TEST_F(KdxVisuBrowser, LiftingTheFingersOfATwoFingerGesturePressesNothing) {
+    const std::string browser = Browser();
+    if (browser.empty()) GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
+    StartDaemon(Fixtures::MakeDemoProject());
+    OpenPage(browser);
+    int left = 0, top = 0;
+    ASSERT_TRUE(CanvasOrigin(left, top)) << Output();
+    ASSERT_TRUE(Shows(left + 140, top + 100, Fixtures::DemoScreenColour(1))) << Output();
+    // The codes of the messages the page sends from now on.
+    rapidjson::Document ok;
+    ASSERT_TRUE(Evaluate("(function () { var send = WebSocket.prototype.send; window.sentCodes = [];"
+                         " WebSocket.prototype.send = function (d) {"
+                         " if (d instanceof ArrayBuffer && d.byteLength >= 4)"
+                         " window.sentCodes.push(new DataView(d).getUint32(0, true));"
+                         " return send.call(this, d); }; return 'true'; })()",
+                         ok));
+    rapidjson::Document done;
+    ASSERT_TRUE(Call("Emulation.setTouchEmulationEnabled", "{\"enabled\":true,\"maxTouchPoints\":5}", done));
+    const auto point = [&](int id, int x, int y) {
+        return "{\"id\":" + std::to_string(id) + ",\"x\":" + std::to_string(left + x) +
+               ",\"y\":" + std::to_string(top + y) + "}";
+    };
+    const auto touch = [&](const char* type, const std::string& points) {
+        ASSERT_TRUE(Call("Input.dispatchTouchEvent",
+                         std::string("{\"type\":\"") + type + "\",\"touchPoints\":[" + points + "]}", done));
+    };
+    const auto sent = [&] {
+        rapidjson::Document codes;
+        std::vector<int> list;
+        if (Evaluate("JSON.stringify(window.sentCodes)", codes) && codes.IsArray())
+            for (const auto& c : codes.GetArray()) list.push_back(c.GetInt());
+        return list;
+    };
+    const auto count = [](const std::vector<int>& codes, int code) {
+        return std::count(codes.begin(), codes.end(), code);
+    };
+    // One finger down, a second beside it, both move, both lift (the
+    // protocol lifts no single point of several).
+    touch("touchStart", point(1, 300, 200));
+    touch("touchStart", point(1, 300, 200) + "," + point(2, 400, 200));
+    touch("touchMove", point(1, 300, 240) + "," + point(2, 400, 240));
+    touch("touchEnd", "");
+    std::vector<int> codes = sent();
+    EXPECT_EQ(1, count(codes, 11));
+    EXPECT_GE(count(codes, 20), 1);
+    // The gesture had the touch: neither the first finger's move nor its
+    // lift reached the screen.
+    EXPECT_EQ(0, count(codes, 10));
+    EXPECT_EQ(0, count(codes, 12));
+    // Every finger is up: the next touch operates the screen again.
+    touch("touchStart", point(3, 300, 200));
+    touch("touchEnd", "");
+    codes = sent();
+    EXPECT_EQ(2, count(codes, 11));
+    EXPECT_EQ(1, count(codes, 12));
 }
 
 } // namespace

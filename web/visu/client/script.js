@@ -346,9 +346,19 @@
     return [Math.max(0, Math.min(canvas.width - 1, x)), Math.max(0, Math.min(canvas.height - 1, y))];
   }
   // Only the first finger (or the mouse) operates the screen; more fingers
-  // make gestures.
+  // make gestures. Once a second finger is down the gesture owns the touch
+  // until every finger is up: the first finger's moves and its release no
+  // longer reach the screen, so lifting it presses nothing.
+  var down = {};
+  var gestureOwned = false;
+  function fingersDown() { return Object.keys(down).length; }
   canvas.addEventListener('pointerdown', function (e) {
-    if (!e.isPrimary) return;
+    // A primary pointer begins a new touch: nothing of an earlier one that
+    // ended unseen stays down.
+    if (e.isPrimary) { down = {}; gestureOwned = false; }
+    down[e.pointerId] = true;
+    if (fingersDown() > 1) gestureOwned = true;
+    if (!e.isPrimary || gestureOwned) return;
     pressed = true;
     canvas.setPointerCapture(e.pointerId);
     canvas.focus();
@@ -356,13 +366,20 @@
     e.preventDefault();
   });
   canvas.addEventListener('pointermove', function (e) {
-    if (pressed && e.isPrimary) send(message(Code.PointerMove, position(e)));
+    if (pressed && e.isPrimary && !gestureOwned) send(message(Code.PointerMove, position(e)));
   });
-  canvas.addEventListener('pointerup', function (e) {
-    if (!e.isPrimary) return;
+  function lifted(e) {
+    delete down[e.pointerId];
+    var owned = gestureOwned;
+    if (fingersDown() === 0) gestureOwned = false;
+    if (!e.isPrimary || !pressed) return false;
     pressed = false;
-    send(message(Code.PointerUp, position(e)));
+    return !owned;
+  }
+  canvas.addEventListener('pointerup', function (e) {
+    if (lifted(e)) send(message(Code.PointerUp, position(e)));
   });
+  canvas.addEventListener('pointercancel', lifted);
   var keyCodes = { Enter: 13, Backspace: 8, Tab: 9, Escape: 27, Delete: 46, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39,
                    ArrowDown: 40, Home: 36, End: 35 };
   canvas.addEventListener('keydown', function (e) {
