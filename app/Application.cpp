@@ -723,6 +723,9 @@ int Application::StartWebServer() {
 void Application::Shutdown() {
     WebInterface::WebServerInstance::Stop();
     if (facade_ && facade_->GetEventManager()) facade_->GetEventManager()->StopAll();
+    // The inactivity timers' thread asks user management for its logout
+    // time: it ends before user management goes.
+    if (guiRunner_) guiRunner_->StopInactivityTimers();
     // Logging out writes the user tags through the communications.
     Usermanagement::InstallUserManagement(nullptr);
     userManagement_.reset();

@@ -97,9 +97,7 @@ RunnerGUIImpl::RunnerGUIImpl(Wnd::Window& window, Ux::RunnerGUIServices& service
 
 RunnerGUIImpl::~RunnerGUIImpl() {
     m_services.StopServices();
-    // Nobody may reach the timers once their thread has stopped.
-    m_services.SetInactivityTimers(nullptr);
-    if (m_timers && m_timers->GetHandle()) m_timers->Stop();
+    StopInactivityTimers();
     m_timers.reset();
     m_services.ReleaseClock(m_clock);
     m_window.DetachGui();
@@ -117,6 +115,12 @@ void RunnerGUIImpl::StartInactivityTimers(int) {
     // The timers' thread takes the priority they were made with: the
     // thread scheduler's.
     if (m_timers && !m_timers->GetHandle()) m_timers->Start();
+}
+
+void RunnerGUIImpl::StopInactivityTimers() {
+    // Nobody may reach the timers once their thread has stopped.
+    m_services.SetInactivityTimers(nullptr);
+    if (m_timers && m_timers->GetHandle()) m_timers->Stop();
 }
 
 void RunnerGUIImpl::Run() {

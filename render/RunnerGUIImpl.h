@@ -63,6 +63,9 @@ public:
 
     void Run() override;
     void StartInactivityTimers(int priority) override;
+    // Ends the timers' thread, which reads user management's logout time:
+    // at a shutdown before user management goes.
+    void StopInactivityTimers();
     void RefreshClock() override { m_clock.SetToNow(); }
     ProjectAbs* GetRuntimeEnvironment() override { return m_services.GetRuntimeEnvironment(); }
     ScreenManagerAbs* GetScreenManager() override { return m_services.GetScreenManager(); }

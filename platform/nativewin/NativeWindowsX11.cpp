@@ -19,7 +19,11 @@ namespace {
 class X11WindowSystem : public WindowSystem {
 public:
     X11WindowSystem(Display* display, ::Window parent) : display_(display), parent_(parent) {}
-    ~X11WindowSystem() override { XCloseDisplay(display_); }
+    // A connection that broke with the display is left as it is: Xlib was
+    // left inside a call there, and closing it would talk to it again.
+    ~X11WindowSystem() override {
+        guikit::DisplayWatch::Guarded([this] { XCloseDisplay(display_); });
+    }
 
 protected:
     void OnCreated(Window& window) override {

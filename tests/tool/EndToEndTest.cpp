@@ -42,9 +42,17 @@ std::string ReadFile(const std::string& path)
     return s.str();
 }
 
+// Under ThreadSanitizer the tool runs five to fifteen times slower: every
+// wait allows for that (a normal run waits only as long as it needs).
+#if defined(__SANITIZE_THREAD__)
+constexpr int TimeScale = 8;
+#else
+constexpr int TimeScale = 1;
+#endif
+
 bool WaitFor(const std::function<bool()>& condition, int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms) * TimeScale;
     while (std::chrono::steady_clock::now() < end) {
         if (condition())
             return true;
