@@ -1,5 +1,7 @@
 #include "controls/media/WebBrowserSite.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +28,56 @@ const int kDispatchesPerPass = 200;
 
 bool g_iterationPosted = false;
 
+// GTK and WebKitGTK are opened on the first HTML viewer, not linked: their
+// loading and relocation is most of a start's time before the first screen,
+// and a project without an HTML viewer never needs them. GLib and GObject
+// come with the media player's GStreamer and stay linked.
+struct Toolkit {
+#define KPN_TOOLKIT_FUNCTIONS(X)                                                                          \
+  X(gtk_disable_setlocale) X(gtk_init_check) X(gtk_plug_new) X(gtk_container_add)                       \
+  X(gtk_widget_set_size_request) X(gtk_widget_destroy) X(gtk_window_resize) X(gtk_widget_show_all)      \
+  X(gtk_widget_get_window) X(gtk_widget_hide) X(gdk_window_show) X(gdk_display_get_default)             \
+  X(gdk_display_sync) X(gdk_x11_display_error_trap_push) X(gdk_x11_display_error_trap_pop_ignored)      \
+  X(webkit_web_context_get_default) X(webkit_web_context_set_sandbox_enabled)                           \
+  X(webkit_web_context_set_cache_model) X(webkit_settings_new)                                          \
+  X(webkit_settings_set_hardware_acceleration_policy)                                                   \
+  X(webkit_settings_set_javascript_can_open_windows_automatically) X(webkit_web_view_new_with_settings) \
+  X(webkit_web_view_stop_loading) X(webkit_web_view_load_uri)
+#define KPN_TOOLKIT_POINTER(name) decltype(&::name) name = nullptr;
+  KPN_TOOLKIT_FUNCTIONS(KPN_TOOLKIT_POINTER)
+#undef KPN_TOOLKIT_POINTER
+
+  // Opens the library (which brings GTK with it) and finds every function;
+  // false, with the reason logged, when one is missing.
+  bool Open() {
+    // Global, as a linked library would be: GTK's own modules find it.
+    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_GLOBAL);
+    if (!library) {
+      const char* why = dlerror();
+      KPN_LOG(kq::Logger::Log::Warning, kChannel) << "WebKitGTK cannot be opened (" << (why ? why : kLibrary)
+                                                  << "): no HTML viewer pages\n";
+      return false;
+    }
+#define KPN_TOOLKIT_FIND(name)                                                                            \
+  name = reinterpret_cast<decltype(name)>(dlsym(library, #name));                                       \
+  if (!name) {                                                                                          \
+    KPN_LOG(kq::Logger::Log::Warning, kChannel) << "WebKitGTK lacks " #name ": no HTML viewer pages\n"; \
+    return false;                                                                                       \
+  }
+    KPN_TOOLKIT_FUNCTIONS(KPN_TOOLKIT_FIND)
+#undef KPN_TOOLKIT_FIND
+    // The library stays open for the life of the process: GTK cannot be
+    // unloaded once it ran.
+    return true;
+  }
+
+  static constexpr const char* kLibrary = "libwebkit2gtk-4.1.so.0";
+};
+#undef KPN_TOOLKIT_FUNCTIONS
+
+// The toolkit's functions; only used once EnsureToolkit() succeeded.
+Toolkit g_toolkit;
+
 // GTK's main context has work: the main loop runs it on its next pass.
 void WakeForToolkit() {
   if (g_iterationPosted || !g_main_context_pending(nullptr)) return;
@@ -36,17 +88,18 @@ void WakeForToolkit() {
 bool EnsureToolkit() {
   static const bool ready = [] {
     if (!std::getenv("DISPLAY")) return false;
+    if (!g_toolkit.Open()) return false;
     // No accessibility bus: nobody reads the panel's pages aloud.
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
     // The runtime formats numbers in its own way: GTK leaves the locale alone.
-    gtk_disable_setlocale();
-    if (!gtk_init_check(nullptr, nullptr)) {
+    g_toolkit.gtk_disable_setlocale();
+    if (!g_toolkit.gtk_init_check(nullptr, nullptr)) {
       KPN_LOG(kq::Logger::Log::Warning, kChannel) << "GTK cannot start: no HTML viewer pages\n";
       return false;
     }
-    WebKitWebContext* context = webkit_web_context_get_default();
-    webkit_web_context_set_sandbox_enabled(context, WebBrowserSite::IsSandboxed());
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    WebKitWebContext* context = g_toolkit.webkit_web_context_get_default();
+    g_toolkit.webkit_web_context_set_sandbox_enabled(context, WebBrowserSite::IsSandboxed());
+    g_toolkit.webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     // The GUI thread looks for GTK's work while it waits for messages.
     wince::SetPumpListener(&WakeForToolkit);
     return true;
@@ -86,18 +139,18 @@ WebBrowserSite::WebBrowserSite(std::uintptr_t host, int width, int height) {
   const Rnd::CurrentContextGuard context;
   if (!host || !EnsureToolkit()) return;
   std::unique_ptr<Browser> b(new Browser);
-  b->plug = gtk_plug_new(static_cast<::Window>(host));
+  b->plug = g_toolkit.gtk_plug_new(static_cast<::Window>(host));
   if (!b->plug) return;
-  WebKitSettings* settings = webkit_settings_new();
+  WebKitSettings* settings = g_toolkit.webkit_settings_new();
   // llvmpipe composites slower than it draws.
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  g_toolkit.webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // The page shows no dialogs of its own.
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  b->view = webkit_web_view_new_with_settings(settings);
+  g_toolkit.webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  b->view = g_toolkit.webkit_web_view_new_with_settings(settings);
   g_object_unref(settings);
   b->handler = g_signal_connect(b->view, "load-changed", G_CALLBACK(&Browser::OnLoadChanged), b.get());
-  gtk_container_add(GTK_CONTAINER(b->plug), b->view);
-  gtk_widget_set_size_request(b->plug, width, height);
+  g_toolkit.gtk_container_add(reinterpret_cast<GtkContainer*>(b->plug), b->view);
+  g_toolkit.gtk_widget_set_size_request(b->plug, width, height);
   m_browser = std::move(b);
   ShowBrowser(true);
 }
@@ -106,15 +159,15 @@ WebBrowserSite::~WebBrowserSite() {
   if (!m_browser) return;
   const Rnd::CurrentContextGuard context;
   g_signal_handler_disconnect(m_browser->view, m_browser->handler);
-  webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_browser->view));
+  g_toolkit.webkit_web_view_stop_loading(reinterpret_cast<WebKitWebView*>(m_browser->view));
   // The plug's window goes before the host window it lies in (which another
   // connection destroys next); whatever the server says about windows gone
   // meanwhile is no error of ours.
-  GdkDisplay* display = gdk_display_get_default();
-  gdk_x11_display_error_trap_push(display);
-  gtk_widget_destroy(m_browser->plug);
-  gdk_display_sync(display);
-  gdk_x11_display_error_trap_pop_ignored(display);
+  GdkDisplay* display = g_toolkit.gdk_display_get_default();
+  g_toolkit.gdk_x11_display_error_trap_push(display);
+  g_toolkit.gtk_widget_destroy(m_browser->plug);
+  g_toolkit.gdk_display_sync(display);
+  g_toolkit.gdk_x11_display_error_trap_pop_ignored(display);
   // What the destruction left for the main context.
   WakeForToolkit();
 }
@@ -126,7 +179,7 @@ void WebBrowserSite::Navigate(const std::string& url) {
   const Rnd::CurrentContextGuard context;
   // A plain path (a file chosen from a folder) is given as its file URI.
   gchar* uri = !url.empty() && url[0] == '/' ? g_filename_to_uri(url.c_str(), nullptr, nullptr) : nullptr;
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_browser->view), uri ? uri : url.c_str());
+  g_toolkit.webkit_web_view_load_uri(reinterpret_cast<WebKitWebView*>(m_browser->view), uri ? uri : url.c_str());
   g_free(uri);
   WakeForToolkit();
 }
@@ -134,8 +187,8 @@ void WebBrowserSite::Navigate(const std::string& url) {
 void WebBrowserSite::SetRect(int width, int height) {
   if (!m_browser) return;
   const Rnd::CurrentContextGuard context;
-  gtk_widget_set_size_request(m_browser->plug, width, height);
-  gtk_window_resize(GTK_WINDOW(m_browser->plug), width > 0 ? width : 1, height > 0 ? height : 1);
+  g_toolkit.gtk_widget_set_size_request(m_browser->plug, width, height);
+  g_toolkit.gtk_window_resize(reinterpret_cast<GtkWindow*>(m_browser->plug), width > 0 ? width : 1, height > 0 ? height : 1);
   WakeForToolkit();
 }
 
@@ -143,11 +196,11 @@ void WebBrowserSite::ShowBrowser(bool visible) {
   if (!m_browser) return;
   const Rnd::CurrentContextGuard context;
   if (visible) {
-    gtk_widget_show_all(m_browser->plug);
+    g_toolkit.gtk_widget_show_all(m_browser->plug);
     // The host is no socket that maps its plug: the plug maps itself.
-    if (GdkWindow* window = gtk_widget_get_window(m_browser->plug)) gdk_window_show(window);
+    if (GdkWindow* window = g_toolkit.gtk_widget_get_window(m_browser->plug)) g_toolkit.gdk_window_show(window);
   } else {
-    gtk_widget_hide(m_browser->plug);
+    g_toolkit.gtk_widget_hide(m_browser->plug);
   }
   WakeForToolkit();
 }

@@ -100,6 +100,14 @@ public:
     // Bytes up to the next NUL (not included); throws when none follows.
     std::string ReadToNul(const char* section);
 
+    // Gives the read-ahead window back; a later read fills it again. A
+    // load ends with it: the few reads after it need no window.
+    void ReleaseWindow()
+    {
+        std::vector<std::uint8_t>().swap(window_);
+        windowStart_ = 0;
+    }
+
     [[noreturn]] static void Fail(const char* section, const std::string& what);
     // For the tables whose damage the operator is told of as an unreadable
     // file ("Can't find or read from file"), not as a broken structure:

@@ -292,6 +292,11 @@ void ApplyProjectSettings(ProjectAbs& project, TagServicesAbs& tagServices)
 
 bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project)
 {
+    // The read-ahead window is no part of what a loaded project keeps.
+    struct ReleaseWindow {
+        SectionReader& reader;
+        ~ReleaseWindow() { reader.ReleaseWindow(); }
+    } releaseWindow{p.reader};
     project.SetProjectDirectory(p.projectPath);
     if (p.hooks.trace)
         p.hooks.trace->StartTimer();

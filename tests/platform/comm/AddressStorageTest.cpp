@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -220,6 +221,43 @@ TEST(SimulatedPlc, ManyAndLongAddressesKeepTheirSlotsAndValues)
     EXPECT_EQ(1.5, values[1].d);
     EXPECT_TRUE(values[2].IsEmpty());
     EXPECT_EQ(std::vector<std::string>{"write Tag19999=1.5"}, plc.GetRecord());
+}
+
+// Registrations resolve their addresses in batches, each making room for
+// its texts at once; single addresses come between them. Every address
+// keeps its text and its slot whatever block it landed in.
+TEST(SimulatedPlc, AddressesResolvedInBatchesKeepTheirTexts)
+{
+    kq::Simulation::SimulatedPlc plc(kq::Simulation::Settings{});
+    std::vector<std::string> texts;
+    std::vector<kq::Simulation::SimulatedPlc::Slot> all;
+    const std::size_t batches[] = {3, 1, 2000, 9000, 1};
+    int next = 0;
+    for (std::size_t count : batches) {
+        std::vector<std::string> batch;
+        for (std::size_t i = 0; i < count; ++i)
+            batch.push_back("DB" + std::to_string(next++) + ".DBW" + std::string(i % 7, 'x'));
+        // One address twice and one already known: neither takes a new slot.
+        batch.push_back(batch.front());
+        if (!texts.empty())
+            batch.push_back(texts.front());
+        const std::vector<std::string_view> views(batch.begin(), batch.end());
+        std::vector<kq::Simulation::SimulatedPlc::Slot> slots;
+        plc.ResolveAll(views, slots);
+        ASSERT_EQ(batch.size(), slots.size());
+        EXPECT_EQ(slots.front(), slots[count]);
+        if (!texts.empty()) {
+            EXPECT_EQ(all.front(), slots.back());
+        }
+        texts.insert(texts.end(), batch.begin(), batch.begin() + std::ptrdiff_t(count));
+        all.insert(all.end(), slots.begin(), slots.begin() + std::ptrdiff_t(count));
+        all.push_back(plc.Resolve("single" + std::to_string(next)));
+        texts.push_back("single" + std::to_string(next));
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_EQ(texts[i], plc.GetAddress(all[i])) << i;
+        EXPECT_EQ(all[i], plc.Resolve(texts[i])) << i;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -9,6 +10,7 @@ namespace Simulation {
 namespace {
 
 const std::size_t TextBlockSize = 64 * 1024;
+const std::size_t MinTextBlockSize = 256;
 
 std::uint32_t HashOf(const char* text, std::size_t length)
 {
@@ -38,6 +40,22 @@ SimulatedPlc::SimulatedPlc(const Settings& settings) : m_Settings(settings)
         SetCell(m_Cells[ResolveLocked(entry.first)].value, entry.second);
 }
 
+void SimulatedPlc::NewTextBlock(std::size_t size)
+{
+    m_TextBlocks.emplace_back(new char[size]);
+    m_TextNext = m_TextBlocks.back().get();
+    m_TextFree = size;
+    m_TextHeld += size;
+}
+
+void SimulatedPlc::ReserveText(std::size_t bytes)
+{
+    // One block that holds a registration's addresses: a small project's
+    // PLC keeps no mostly empty block of the standard size.
+    if (m_TextFree < bytes)
+        NewTextBlock(bytes);
+}
+
 const char* SimulatedPlc::AddText(std::string_view text)
 {
     const std::size_t size = text.size() + 1;
@@ -46,11 +64,12 @@ const char* SimulatedPlc::AddText(std::string_view text)
         // A long text has a block of its own; the current block stays.
         m_TextBlocks.emplace_back(new char[size]);
         at = m_TextBlocks.back().get();
+        m_TextHeld += size;
     } else {
         if (m_TextFree < size) {
-            m_TextBlocks.emplace_back(new char[TextBlockSize]);
-            m_TextNext = m_TextBlocks.back().get();
-            m_TextFree = TextBlockSize;
+            // The blocks grow with what the PLC holds, up to the standard
+            // size: a few addresses take a few hundred bytes, not a block.
+            NewTextBlock(std::max(size, std::min(TextBlockSize, std::max(MinTextBlockSize, m_TextHeld))));
         }
         at = m_TextNext;
         m_TextNext += size;
@@ -108,10 +127,14 @@ void SimulatedPlc::ResolveAll(const std::vector<std::string_view>& addresses, st
 {
     std::vector<std::uint32_t> hashes;
     hashes.reserve(addresses.size());
-    for (std::string_view address : addresses)
+    std::size_t textBytes = 0;
+    for (std::string_view address : addresses) {
         hashes.push_back(HashOf(address.data(), address.size()));
+        textBytes += address.size() + 1;
+    }
     slots.resize(addresses.size());
     std::lock_guard<std::mutex> lock(m_Mutex);
+    ReserveText(textBytes);
     for (std::uint32_t hash : hashes)
         m_Slots.Prefetch(hash);
     for (std::size_t i = 0; i < addresses.size(); ++i)

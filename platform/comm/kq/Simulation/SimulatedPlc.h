@@ -78,6 +78,9 @@ private:
     // Null when the address holds nothing.
     const Cell* FindLocked(const std::string& address) const;
     const char* AddText(std::string_view text);
+    // Room for that many bytes of address texts in the current block.
+    void ReserveText(std::size_t bytes);
+    void NewTextBlock(std::size_t size);
     Outcome ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const;
 
     Settings m_Settings;
@@ -95,6 +98,8 @@ private:
     std::vector<std::unique_ptr<char[]>> m_TextBlocks;
     char* m_TextNext = nullptr;
     std::size_t m_TextFree = 0;
+    // The bytes of all blocks.
+    std::size_t m_TextHeld = 0;
     std::vector<std::string> m_Record;
     std::function<void()> m_ChangeHook;
 };
