@@ -37,14 +37,7 @@ using Bench::kMarkTop;
 
 const uint32_t kPlainColour = 0x3366CC;  // plain_gles_window's clear colour
 
-bool WaitFor(int timeoutMs, const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using Bench::WaitFor;
 
 // The number of the last frame the runtime's log names.
 unsigned LastFrame(const std::string& log) {

@@ -34,14 +34,7 @@ const unsigned kUpdateCycleMs = 20;
 const double kFrameSeconds = 0.060;
 const int kClicks = 20;
 
-bool WaitFor(int timeoutMs, const std::function<bool()>& done) {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using Bench::WaitFor;
 
 // The values the runtime wrote into the address, in order.
 std::vector<long> Writes(const std::string& record, const std::string& address) {
