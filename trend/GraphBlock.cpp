@@ -363,6 +363,37 @@ bool GraphBlock::IsMarked(std::uint32_t slot) const
     return segment_->address[4 + 8 * std::size_t(capacity_) + slot] != 0;
 }
 
+void GraphBlock::GetTimesNewestFirst(std::uint32_t first, std::uint32_t count, double* times) const
+{
+    ScopedLock lock(&segment_->lock);
+    const std::uint32_t samples = GetCount();
+    const std::int64_t newest = GetNewestIndex();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::uint32_t i = first + k;
+        if (i >= samples) {
+            times[k] = 0.0;
+            continue;
+        }
+        const std::int64_t slot = newest - std::int64_t(i);
+        std::uint64_t t;
+        std::memcpy(&t, segment_->address + 4 + 8 * std::size_t(slot < 0 ? slot + capacity_ : slot), 8);
+        times[k] = double(std::int64_t(t));
+    }
+}
+
+void GraphBlock::GetMarksNewestFirst(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
+{
+    ScopedLock lock(&segment_->lock);
+    const std::int64_t newest = GetNewestIndex();
+    const unsigned char* flags = segment_->address + 4 + 8 * std::size_t(capacity_);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        std::int64_t slot = newest - std::int64_t(first + k);
+        if (slot < 0)
+            slot += capacity_;
+        marks[k] = slot >= 0 && slot < std::int64_t(capacity_) && flags[slot] != 0;
+    }
+}
+
 void GraphBlock::ClearMarks()
 {
     if (web_) return;

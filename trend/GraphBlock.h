@@ -103,6 +103,10 @@ public:
     std::uint32_t GetNewestIndex() const;
     void SetMark(std::uint32_t slot);
     bool IsMarked(std::uint32_t slot) const;
+    // Samples first .. first + count - 1 counted back from the newest, read
+    // under one lock: their times (0 beyond the count) and their marks.
+    void GetTimesNewestFirst(std::uint32_t first, std::uint32_t count, double* times) const;
+    void GetMarksNewestFirst(std::uint32_t first, std::uint32_t count, unsigned char* marks) const;
     void ClearMarks();
     void NotifyControls();
     void RefreshControls();

@@ -27,6 +27,18 @@ std::uint32_t GraphDataSeries::Newest() const
     return (w == 0 ? capacity_ : w) - 1;
 }
 
+void GraphDataSeries::GetValues(std::uint32_t first, std::uint32_t count, double* values) const
+{
+    for (std::uint32_t k = 0; k < count; ++k)
+        values[k] = GetValue(first + k);
+}
+
+void GraphDataSeries::GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
+{
+    for (std::uint32_t k = 0; k < count; ++k)
+        marks[k] = IsMarked(first + k);
+}
+
 std::uint32_t GraphDataSeries::ToSlot(std::uint32_t i) const
 {
     if (!block_) return i;
@@ -109,6 +121,31 @@ std::uint32_t TagSeries::GetCount() const { return viewer_ ? block_->GetViewerCo
 
 bool TagSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_->IsMarked(ToSlot(i)); }
 
+void TagSeries::GetValues(std::uint32_t first, std::uint32_t count, double* values) const
+{
+    ScopedLock lock(&lock_);
+    if (!column_) {
+        std::fill(values, values + count, 0.0);
+        return;
+    }
+    // The newest slot is read once: samples taken meanwhile move the ring,
+    // and all of these belong to one moment.
+    const std::int64_t newest = Newest();
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::int64_t slot = newest - std::int64_t(first + k);
+        values[k] = column_->GetValue(std::uint32_t(slot < 0 ? slot + capacity_ : slot));
+    }
+}
+
+void TagSeries::GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
+{
+    if (viewer_) {
+        std::fill(marks, marks + count, 0);
+        return;
+    }
+    block_->GetMarksNewestFirst(first, count, marks);
+}
+
 void TagSeries::SetSlotValue(std::uint32_t slot, double x)
 {
     ScopedLock lock(&lock_);
@@ -148,5 +185,23 @@ double TimeStampSeries::GetValue(std::uint32_t i) const
 std::uint32_t TimeStampSeries::GetCount() const { return viewer_ ? block_->GetViewerCount() : block_->GetCount(); }
 
 bool TimeStampSeries::IsMarked(std::uint32_t i) const { return !viewer_ && block_->IsMarked(ToSlot(i)); }
+
+void TimeStampSeries::GetValues(std::uint32_t first, std::uint32_t count, double* values) const
+{
+    if (viewer_) {
+        GraphDataSeries::GetValues(first, count, values);
+        return;
+    }
+    block_->GetTimesNewestFirst(first, count, values);
+}
+
+void TimeStampSeries::GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const
+{
+    if (viewer_) {
+        std::fill(marks, marks + count, 0);
+        return;
+    }
+    block_->GetMarksNewestFirst(first, count, marks);
+}
 
 }  // namespace Trend

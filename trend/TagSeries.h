@@ -34,6 +34,10 @@ public:
     virtual std::uint32_t GetCount() const = 0;
     std::uint32_t GetCapacity() const { return capacity_; }
     virtual bool IsMarked(std::uint32_t i) const = 0;
+    // Samples first .. first + count - 1 at once, as GetValue and IsMarked
+    // give them one by one; a series of a block reads them under one lock.
+    virtual void GetValues(std::uint32_t first, std::uint32_t count, double* values) const;
+    virtual void GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const;
     virtual bool IsTimeSeries() const = 0;
     virtual bool IsValueSeries() const { return !IsTimeSeries(); }
     virtual std::uint32_t GetNameReference() const { return 0xFFFFFFFFu; }
@@ -64,6 +68,8 @@ public:
     void GetRange2(double& min, double& max) const override;
     std::uint32_t GetCount() const override;
     bool IsMarked(std::uint32_t i) const override;
+    void GetValues(std::uint32_t first, std::uint32_t count, double* values) const override;
+    void GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const override;
     bool IsTimeSeries() const override { return false; }
     std::uint32_t GetNameReference() const override { return nameId_; }
     void SetSlotValue(std::uint32_t slot, double x);
@@ -107,6 +113,8 @@ public:
     double GetValue(std::uint32_t i) const override;
     std::uint32_t GetCount() const override;
     bool IsMarked(std::uint32_t i) const override;
+    void GetValues(std::uint32_t first, std::uint32_t count, double* values) const override;
+    void GetMarks(std::uint32_t first, std::uint32_t count, unsigned char* marks) const override;
     bool IsTimeSeries() const override { return true; }
 };
 

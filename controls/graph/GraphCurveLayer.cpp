@@ -221,12 +221,14 @@ Fixed GraphCurveLayer::ValueY(double v, bool record) const {
 Fixed GraphCurveLayer::ZeroY() const { return ValueY(0.0, false); }
 
 bool GraphCurveLayer::EndsSegment(uint32_t i) const {
+  if (i >= m_marksFrom && i - m_marksFrom < m_marks.size()) return m_marks[i - m_marksFrom] != 0;
   return m_first != nullptr && m_first->IsTimeSeries() && m_first->IsMarked(i);
 }
 
 void GraphCurveLayer::Walk(std::vector<FxPoint>& points, std::vector<uint32_t>& samples) {
   points.clear();
   samples.clear();
+  m_marks.clear();
   if (m_first == nullptr || m_values == nullptr || m_xScale == nullptr || m_yScale == nullptr) return;
   const uint32_t n = std::min({m_first->GetCount(), m_values->GetCount(), m_limit});
   if (n == 0) return;
@@ -234,14 +236,36 @@ void GraphCurveLayer::Walk(std::vector<FxPoint>& points, std::vector<uint32_t>& 
   const uint32_t start = windowKnown ? FirstVisibleSample() : 0;
   points.reserve(n - start);
   samples.reserve(n - start);
-  for (uint32_t i = start; i < n; ++i) {
-    // The sample before already lay left of the range: the line has left it.
-    if (windowKnown && i > start && m_xScale->Compare(m_first->GetValue(i - 1)) < 0) break;
-    const Fixed x = m_xScale->ValueToPosition(m_first->GetValue(i), false);
-    const double v = MappedValue(i, m_values->GetValue(i));
-    const Fixed y = ValueY(v, InsideX(false, x, m_plot));
-    points.push_back(FxPoint{x, y});
-    samples.push_back(i);
+  // The samples are read a chunk at a time: a series of a block then takes
+  // its lock once a chunk, not several times a sample.
+  const uint32_t chunk = 4096;
+  std::vector<double> positions(std::min(chunk, n - start)), values(positions.size());
+  double previous = 0.0;
+  bool left = false;
+  for (uint32_t from = start; from < n && !left; from += chunk) {
+    const uint32_t count = std::min(chunk, n - from);
+    m_first->GetValues(from, count, positions.data());
+    m_values->GetValues(from, count, values.data());
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t i = from + k;
+      // The sample before already lay left of the range: the line has left it.
+      if (windowKnown && i > start && m_xScale->Compare(previous) < 0) {
+        left = true;
+        break;
+      }
+      previous = positions[k];
+      const Fixed x = m_xScale->ValueToPosition(positions[k], false);
+      const double v = MappedValue(i, values[k]);
+      const Fixed y = ValueY(v, InsideX(false, x, m_plot));
+      points.push_back(FxPoint{x, y});
+      samples.push_back(i);
+    }
+  }
+  // The segment ends of the walked samples, for the drawers.
+  if (windowKnown && !samples.empty()) {
+    m_marksFrom = start;
+    m_marks.resize(samples.size());
+    m_first->GetMarks(start, uint32_t(samples.size()), m_marks.data());
   }
 }
 
@@ -255,6 +279,7 @@ bool GraphCurveLayer::Draw(uint32_t visible, uint32_t index, const GraphRects& r
   BeginDraw(visible, index);
   Walk(points, samples);
   if (!points.empty()) DrawPoints(points, samples, visible, index);
+  m_marks.clear();
   DrawRenderer::SetCliprect(previous);
   UpdateRulerValue(false);
   return true;

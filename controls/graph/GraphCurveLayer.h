@@ -132,6 +132,10 @@ class GraphCurveLayer : public GraphElement {
   GraphRuler* m_ruler;
   const Trend::GraphDataSeries* m_first;
   const Trend::GraphDataSeries* m_values;
+  // The segment ends of the samples of the walk being drawn, from sample
+  // m_marksFrom on; empty outside a draw.
+  std::vector<unsigned char> m_marks;
+  uint32_t m_marksFrom = 0;
   std::shared_ptr<GraphCurveShared> m_shared;
   uint32_t m_colours[3] = {0xFF000000u, 0xFF000000u, 0xFF000000u};
   float m_bandColours[3][4] = {};

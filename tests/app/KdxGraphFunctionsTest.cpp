@@ -163,16 +163,19 @@ protected:
 
     // Where the curve runs on the graph: its pixels, and the rows it spans.
     struct Curve {
-        int count = 0, top = 1 << 20, bottom = -1;
+        int count = 0, top = 1 << 20, bottom = -1, left = 1 << 20, right = -1;
         int Height() const { return bottom < top ? 0 : bottom - top + 1; }
+        int Width() const { return right < left ? 0 : right - left + 1; }
         int Y() const { return (top + bottom) / 2; }
     };
     static Curve CurveOf(const Picture& p) {
         Curve c;
         for (int y = kGraph.top; y < kGraph.bottom; ++y)
             for (int x = kGraph.left; x < kGraph.right; ++x)
-                if (Near(p.At(x, y), kCurve, 60))
+                if (Near(p.At(x, y), kCurve, 60)) {
                     ++c.count, c.top = std::min(c.top, y), c.bottom = std::max(c.bottom, y);
+                    c.left = std::min(c.left, x), c.right = std::max(c.right, x);
+                }
         return c;
     }
     // A level curve of some length shown, whose row the check accepts.
@@ -245,7 +248,13 @@ TEST_F(KdxGraphFunctions, KeysDriveTheGraphAndItsBlockAndShowItsTimes) {
     EXPECT_TRUE(KeyIs("autoscroll-back", kAutoscroll, followed ? kBlue : kGrey)) << Log();
     // Scrolling back ends the following: the key shows the graph's real
     // state, though nobody touched it. (Recording is paused meanwhile, so
-    // that no new sample draws the screen anew.)
+    // that no new sample draws the screen anew.) The scroll of 100 % moves
+    // by 655/65536 a percent, a little less than the width: a lone sample
+    // at the range's start stays in view, the newest one, and the graph
+    // rightly goes on following it. Only once a second sample lies a period
+    // further on does the scroll leave the newest behind, so the curve must
+    // show that period (about 6 px at 60 s over the plot) first.
+    ASSERT_TRUE(Watch("two-samples", 20000, [&](const Picture& p) { return CurveOf(p).Width() >= 4; })) << Log();
     if (!followed) {
         Click(kAutoscroll);
         ASSERT_TRUE(KeyIs("autoscroll-on", kAutoscroll, kBlue)) << Log();

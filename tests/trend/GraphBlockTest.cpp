@@ -6,6 +6,8 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 
 using Fixtures::GraphBlockSpec;
 using Fixtures::GraphSectionWriter;
@@ -44,6 +46,44 @@ protected:
         b.Sample();
     }
 };
+
+// Samples read a range at a time are the ones read one by one: over the
+// wrap of the ring, with a restart's mark among them and beyond the count.
+TEST_F(GraphBlockTest, RangesReadAsTheSamplesOneByOne)
+{
+    const std::uint32_t tag = env->AddTag<int>(0);
+    GraphBlock* b = Make(OneBlock(tag));
+    ASSERT_TRUE(b);
+    manager->StartStopGraphBlock(1, -1, 1);
+    for (int i = 0; i < 5; ++i) {
+        env->store.GetValue(tag)->Set(i);
+        Tick(*b);
+    }
+    manager->StartStopGraphBlock(1, 0, 1);
+    manager->StartStopGraphBlock(1, -1, 1);
+    for (int i = 5; i < 13; ++i) {
+        env->store.GetValue(tag)->Set(i * 10);
+        Tick(*b);
+    }
+    ASSERT_EQ(9u, b->GetCount());
+    const Trend::GraphDataSeries* series[] = {b->GetTimeStampSeries(false), b->GetLiveSeries()[0].get()};
+    bool anyMark = false;
+    for (const Trend::GraphDataSeries* s : series) {
+        for (std::uint32_t first : {0u, 3u, 8u}) {
+            const std::uint32_t count = 12 - first;
+            std::vector<double> values(count);
+            std::vector<unsigned char> marks(count);
+            s->GetValues(first, count, values.data());
+            s->GetMarks(first, count, marks.data());
+            for (std::uint32_t k = 0; k < count; ++k) {
+                EXPECT_EQ(values[k], s->GetValue(first + k)) << first + k;
+                EXPECT_EQ(marks[k] != 0, s->IsMarked(first + k)) << first + k;
+                anyMark = anyMark || marks[k];
+            }
+        }
+    }
+    EXPECT_TRUE(anyMark);
+}
 
 TEST_F(GraphBlockTest, DuplicateIdIsSkippedAndLaterBlocksMoveUp)
 {

@@ -162,3 +162,23 @@ TEST_F(GraphTimeAxisTest, FollowsTheNewestSample) {
   EXPECT_EQ(axis->State().rangeMax, 17000.0);
   EXPECT_FALSE(axis->GetScale().Follow());
 }
+
+TEST_F(GraphTimeAxisTest, AScrollBackOfAWholeWidthLeavesTheNewestSampleOnlyWhenAnotherFollows) {
+  // The scroll key's 100 % is 100 x 655 / 65536, a little less than the
+  // width: the range's start, where the oldest sample sits, stays in view.
+  // A lone sample is then still the newest one shown, and following goes
+  // on; a second sample a period later lies beyond the range.
+  const struct {
+    std::vector<double> samples;  // newest first
+    bool following;
+  } cases[] = {{{5000}, true}, {{6000, 5000}, false}, {{14000, 13000, 12000, 11000, 10000}, false}};
+  for (const auto& c : cases) {
+    FakeSeries samples(c.samples);
+    auto axis = Make(60, &samples);
+    ASSERT_EQ(axis->State().rangeMin, c.samples.back());
+    graph.autoscroll = true;
+    axis->Scroll(-100 * 655, 0);
+    EXPECT_EQ(graph.autoscroll, c.following) << c.samples.size() << " samples";
+    EXPECT_EQ(axis->State().rangeMin, c.samples.back()) << c.samples.size() << " samples";
+  }
+}
