@@ -455,11 +455,12 @@ bool RendererModelWebImpl::PacedFrame(const std::function<bool()>& drawFrame) {
         const std::size_t bytes = server_.Flush();
         // What a frame costs the process: its drawing into objects, the
         // packet and its hand-over to the link.
-        if (bytes)
+        if (bytes) {
             KPN_LOG(kq::Logger::Log::Test, "RodAziz")
                 << "KVB frame: " << bytes << " bytes in "
                 << std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()
                 << " us\n";
+        }
     } else {
         // Nothing is drawn while the browser does not look; its resumption
         // redraws everything, so what is invalid now need not wait.

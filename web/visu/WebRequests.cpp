@@ -103,7 +103,7 @@ bool PostGesture(HWND window, std::uint16_t x, std::uint16_t y, std::int32_t val
         record.distance = value2;
     } else if (value1 == TouchGestureRecord::kPan) {
         const int direction = value2 & 0xFFFF;
-        record.direction = direction >= guikit::kScrollUp && direction <= guikit::kScrollRight ? direction : 0;
+        record.direction = direction >= int(guikit::kScrollUp) && direction <= int(guikit::kScrollRight) ? direction : 0;
         record.amount = std::int16_t(std::uint16_t(std::uint32_t(value2) >> 16));
     } else {
         return false;
