@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -261,3 +265,30 @@ TEST(SimulatedPlc, AddressesResolvedInBatchesKeepTheirTexts)
 }
 
 }  // namespace
+
+// A runtime on the simulated PLC writes for as long as it runs: the record
+// in memory keeps the latest entries only, the record file every one.
+TEST(SimulatedPlc, TheRecordInMemoryKeepsTheLatestEntriesAndTheFileEveryOne)
+{
+    kq::Simulation::Settings settings;
+    settings.recordFile = ::testing::TempDir() + "simulated_plc_record_" + std::to_string(::getpid()) + ".txt";
+    std::remove(settings.recordFile.c_str());
+    kq::Simulation::SimulatedPlc plc(settings);
+    const kq::Simulation::SimulatedPlc::Slot slot = plc.Resolve("Counter");
+    const std::size_t writes = kq::Simulation::SimulatedPlc::kRecordKept + 5;
+    for (std::size_t i = 0; i < writes; ++i)
+        ASSERT_EQ(kq::Simulation::SimulatedPlc::Ok, plc.Write(slot, kq::Simulation::PlcValue::FromInt(int(i))));
+    const std::vector<std::string> record = plc.GetRecord();
+    ASSERT_EQ(kq::Simulation::SimulatedPlc::kRecordKept, record.size());
+    EXPECT_EQ("write Counter=5", record.front());
+    EXPECT_EQ("write Counter=" + std::to_string(writes - 1), record.back());
+    std::ifstream file(settings.recordFile);
+    std::size_t lines = 0;
+    std::string line, first;
+    while (std::getline(file, line))
+        if (lines++ == 0)
+            first = line;
+    EXPECT_EQ(writes, lines);
+    EXPECT_EQ("write Counter=0", first);
+    std::remove(settings.recordFile.c_str());
+}

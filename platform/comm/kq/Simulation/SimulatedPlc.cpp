@@ -181,7 +181,7 @@ PlcValue SimulatedPlc::GetValue(const std::string& address) const
 std::vector<std::string> SimulatedPlc::GetRecord() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Record;
+    return std::vector<std::string>(m_Record.begin(), m_Record.end());
 }
 
 void SimulatedPlc::ClearRecord()
@@ -294,6 +294,8 @@ void SimulatedPlc::Record(const std::string& entry)
 
 void SimulatedPlc::RecordLocked(const std::string& entry)
 {
+    if (m_Record.size() == kRecordKept)
+        m_Record.pop_front();
     m_Record.push_back(entry);
     if (!m_Settings.recordFile.empty())
         std::ofstream(m_Settings.recordFile, std::ios::app) << entry << '\n';

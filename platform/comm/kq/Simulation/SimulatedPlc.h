@@ -7,6 +7,7 @@
 #include "platform/comm/kq/Utility/OpenHashTable.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,8 +32,11 @@ public:
     void SetValueInCycle(const std::string& address, const PlcValue& value);
     // Empty when the address holds nothing yet.
     PlcValue GetValue(const std::string& address) const;
-    // Every write ("write <address>=<value>") and command ("command <kind>")
-    // the communication received, in order.
+    // The writes ("write <address>=<value>") and commands ("command <kind>")
+    // the communication received, in order: the latest kRecordKept of them,
+    // so that a runtime on the simulated PLC does not grow for ever. The
+    // record file, when the settings name one, keeps every entry.
+    static constexpr std::size_t kRecordKept = 10000;
     std::vector<std::string> GetRecord() const;
     void ClearRecord();
     void SetConnectionLost(bool lost);
@@ -100,7 +104,7 @@ private:
     std::size_t m_TextFree = 0;
     // The bytes of all blocks.
     std::size_t m_TextHeld = 0;
-    std::vector<std::string> m_Record;
+    std::deque<std::string> m_Record;
     std::function<void()> m_ChangeHook;
 };
 
