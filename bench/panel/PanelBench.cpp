@@ -13,6 +13,7 @@
 //   an append to the flash history alone (measured before the runtime
 //   starts, on a device of its own).
 #include "bench/FlashAppend.h"
+#include "bench/GuiThread.h"
 #include "bench/PanelProject.h"
 #include "bench/SummaryReporter.h"
 
@@ -109,21 +110,7 @@ struct Frames {
 
 Frames frames;
 
-// Runs the work on the GUI thread and waits for it.
-void OnGuiThread(const std::function<void()>& work)
-{
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    KPN::Utility::WorkQueue::Instance().Post([&] {
-        work();
-        std::lock_guard<std::mutex> guard(lock);
-        finished = true;
-        done.notify_all();
-    });
-    std::unique_lock<std::mutex> guard(lock);
-    done.wait(guard, [&] { return finished; });
-}
+using Bench::OnGuiThread;
 
 // One frame of the screen shown, drawn again whole, timed on the GUI thread.
 double FrameSeconds()

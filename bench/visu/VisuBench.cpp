@@ -18,6 +18,7 @@
 //   with its web processes, clicked by turns so that every click changes
 //   the value; a click is counted as wrong when any write it brought the
 //   PLC holds another value.
+#include "bench/GuiThread.h"
 #include "bench/PanelProject.h"
 #include "bench/Process.h"
 #include "bench/SummaryReporter.h"
@@ -252,20 +253,7 @@ WebFrame WebStartScreen(const std::string& dir) {
 
 // ------------------------------------------------------------ the panel
 
-// Runs the work on the GUI thread and waits for it.
-void OnGuiThread(const std::function<void()>& work) {
-    std::mutex lock;
-    std::condition_variable done;
-    bool finished = false;
-    KPN::Utility::WorkQueue::Instance().Post([&] {
-        work();
-        std::lock_guard<std::mutex> guard(lock);
-        finished = true;
-        done.notify_all();
-    });
-    std::unique_lock<std::mutex> guard(lock);
-    done.wait(guard, [&] { return finished; });
-}
+using Bench::OnGuiThread;
 
 // The plant on the panel, in this process: its start screen's frame drawn
 // whole, kFrames times; the median.
