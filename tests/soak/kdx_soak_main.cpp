@@ -2,12 +2,17 @@
 // samples a trend block every second, while the simulated PLC asks for a
 // screen change at every interval (1 -> 2 -> 3 -> 1 ...) through the
 // control/status handshake, for the given time. Every 100 changes a line
-// gives the resident memory, the threads and the open descriptors of kdx;
-// the summary compares them with the state after the first 100 changes.
+// gives the resident memory (all of it, and its anonymous part), the
+// threads and the open descriptors of kdx; the summary compares them with
+// the state after the first 100 changes. Memory is judged on the anonymous
+// part (heap, stacks, private mappings), which is what a leak grows: the
+// resident pages of the libraries and mapped files come and go with the
+// machine's page cache (another program's build can take most of them back
+// in the middle of a run).
 //   kdx_soak <seconds> [interval-ms] [program]
 // (default interval 1000; program: what to run instead of this build's kdx,
 // such as a script that runs it under a heap profiler)
-// Ends with 0 when memory stayed within 2 MB of that state and threads and
+// Ends with 0 when anonymous memory stayed within 2 MB of that state and threads and
 // descriptors stayed as they were, 1 otherwise, 2 when kdx could not run.
 #include "tests/fixtures/DemoScreens.h"
 #include "tests/fixtures/GraphSectionWriter.h"
@@ -40,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 struct Sample {
     long changes = 0;
     long rssKb = 0;
+    long anonKb = 0;
     long threads = 0;
     long fds = 0;
 };
@@ -74,6 +80,7 @@ Sample Measure(pid_t pid, long changes) {
     Sample s;
     s.changes = changes;
     s.rssKb = StatusField(pid, "VmRSS:");
+    s.anonKb = StatusField(pid, "RssAnon:");
     s.threads = StatusField(pid, "Threads:");
     s.fds = CountDescriptors(pid);
     return s;
@@ -199,7 +206,7 @@ int main(int argc, char** argv) {
     }
     std::printf("kdx_soak: kdx %d, work folder %s, a change every %ld ms for %ld s\n", int(pid), work.c_str(),
                 intervalMs, seconds);
-    std::printf("%8s %10s %8s %8s\n", "changes", "rss-kB", "threads", "fds");
+    std::printf("%8s %10s %10s %8s %8s\n", "changes", "rss-kB", "anon-kB", "threads", "fds");
     // The start: the first screen and the handshake's first status word.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const auto end = Clock::now() + std::chrono::seconds(seconds);
@@ -221,7 +228,7 @@ int main(int argc, char** argv) {
         if (changes % 100 == 0) {
             samples.push_back(Measure(pid, changes));
             const Sample& s = samples.back();
-            std::printf("%8ld %10ld %8ld %8ld\n", s.changes, s.rssKb, s.threads, s.fds);
+            std::printf("%8ld %10ld %10ld %8ld %8ld\n", s.changes, s.rssKb, s.anonKb, s.threads, s.fds);
             std::fflush(stdout);
         }
         std::this_thread::sleep_until(next);
@@ -234,20 +241,20 @@ int main(int argc, char** argv) {
     }
     const Sample& first = samples.front();
     const Sample& last = samples.back();
-    const long growth = last.rssKb - first.rssKb;
+    const long growth = last.anonKb - first.anonKb;
     // How the growth went over the run: per change in each quarter.
-    std::printf("kdx_soak: %ld changes; resident memory %ld kB after 100 changes, %ld kB at the end (%+ld kB, %.2f kB "
-                "per 1000 changes)\n",
-                changes, first.rssKb, last.rssKb, growth,
-                1000.0 * double(growth) / double(std::max(1L, last.changes - first.changes)));
+    std::printf("kdx_soak: %ld changes; anonymous resident memory %ld kB after 100 changes, %ld kB at the end (%+ld kB, "
+                "%.2f kB per 1000 changes); all resident memory %ld kB, then %ld kB\n",
+                changes, first.anonKb, last.anonKb, growth,
+                1000.0 * double(growth) / double(std::max(1L, last.changes - first.changes)), first.rssKb, last.rssKb);
     const std::size_t quarter = samples.size() / 4;
     if (quarter > 0)
         for (std::size_t q = 0; q < 4; ++q) {
             const Sample& a = samples[q * quarter];
             const Sample& b = samples[q + 1 == 4 ? samples.size() - 1 : (q + 1) * quarter];
             std::printf("kdx_soak:   changes %6ld to %6ld: %+6ld kB (%.2f kB per 1000 changes)\n", a.changes, b.changes,
-                        b.rssKb - a.rssKb,
-                        1000.0 * double(b.rssKb - a.rssKb) / double(std::max(1L, b.changes - a.changes)));
+                        b.anonKb - a.anonKb,
+                        1000.0 * double(b.anonKb - a.anonKb) / double(std::max(1L, b.changes - a.changes)));
         }
     std::printf("kdx_soak: threads %ld -> %ld, descriptors %ld -> %ld; kdx ended with %d\n", first.threads,
                 last.threads, first.fds, last.fds, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
