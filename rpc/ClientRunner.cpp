@@ -4,6 +4,7 @@
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
+#include <chrono>
 
 namespace Q2Q {
 namespace BAsio {
@@ -43,6 +44,7 @@ void Runner::OnConnect(const boost::system::error_code& error)
         connection_->GetWriter().WriteFirst(boost::asio::buffer(key_.Bytes()));
     for (std::size_t i = 0; i < onConnect_.size(); ++i)
         onConnect_[i](1);
+    connection_->LetCallersRead();
     connection_->Start();
 }
 
@@ -57,6 +59,16 @@ void Runner::OnClose()
 }
 
 void Runner::Write(const BAsio::detail::FrameView& frame) { connection_->Queue(frame); }
+
+bool Runner::AwaitResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
+{
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
+    // On the runner thread (a handler that calls) only the runner could read.
+    if (!io_.get_executor().running_in_this_thread())
+        connection_->GetReader().ReadForCaller([&waiter] { return waiter.HasArrived(); }, deadline);
+    return waiter.WaitUntil(start, deadline);
+}
 
 } // namespace detail
 } // namespace Client

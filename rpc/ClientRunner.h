@@ -5,6 +5,7 @@
 
 #include "rpc/Connection.h"
 #include "rpc/Outbox.h"
+#include "rpc/ResponseWaiter.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
 
@@ -41,6 +42,11 @@ public:
     {
         return target != BAsio::detail::Outbox::ToAllBut && connection_->GetWriter().TrySend(bytes, count);
     }
+    // Any thread: waits for the waiter's reply. Off the runner thread, when
+    // nothing else is read meanwhile, the caller reads the reply itself
+    // (one wake-up, as a blocking read would have), and the runner goes on
+    // reading afterwards.
+    bool AwaitResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs);
     void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
 
