@@ -5,6 +5,7 @@
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <chrono>
+#include <unistd.h>
 
 namespace Q2Q {
 namespace BAsio {
@@ -38,6 +39,8 @@ void Runner::OnConnect(const boost::system::error_code& error)
             Q2Q::detail::ReportError(error.message());
         return;
     }
+    if (!WatchReadsOnly())
+        return;
     connected_ = true;
     connection_->Socket().set_option(boost::asio::ip::tcp::no_delay(true));
     if (!key_.Empty())
@@ -46,6 +49,26 @@ void Runner::OnConnect(const boost::system::error_code& error)
         onConnect_[i](1);
     connection_->LetCallersRead();
     connection_->Start();
+}
+
+// The connect left write readiness among the events the reactor watches for
+// the socket, and every send buffer freed by the server's reading would then
+// wake the runner thread: the socket is handed to the reactor afresh, watched
+// for reads (a write that finds the socket full still watches for room).
+bool Runner::WatchReadsOnly()
+{
+    boost::asio::ip::tcp::socket& socket = connection_->Socket();
+    boost::system::error_code error;
+    const boost::asio::ip::tcp::socket::native_handle_type native = socket.release(error);
+    if (error)
+        // Still registered as it was.
+        return true;
+    socket.assign(boost::asio::ip::tcp::v4(), native, error);
+    if (!error)
+        return true;
+    Q2Q::detail::ReportError(error.message());
+    ::close(native);
+    return false;
 }
 
 void Runner::OnClose()

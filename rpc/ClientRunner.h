@@ -52,6 +52,7 @@ public:
 
 private:
     void OnConnect(const boost::system::error_code& error);
+    bool WatchReadsOnly();
 
     boost::asio::io_context io_;
     Q2Q::detail::ServiceHandlerDispatcher dispatcher_;
