@@ -2,7 +2,6 @@
 
 #include "rpc/MarshallReader.h"
 #include "rpc/Report.h"
-#include "rpc/ResponseWaiter.h"
 
 #include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
@@ -19,17 +18,6 @@ namespace BAsio {
 namespace detail {
 
 using Q2Q::detail::FrameHeaderSize;
-
-namespace {
-inline void RelaxProcessor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-} // namespace
 
 namespace {
 inline uint32_t LittleEndian32(const unsigned char* bytes)
@@ -274,8 +262,6 @@ Reader::CallerRead Reader::ReadForCaller(const std::function<bool()>& done,
         work.emplace(socket_->get_executor());
     }
     CallerRead outcome = HandedBack;
-    const std::chrono::steady_clock::time_point watchUntil =
-        std::chrono::steady_clock::now() + Q2Q::detail::ResponseWaiter::WatchTime();
     for (;;) {
         // The replies at the front; anything else is the runner's to handle.
         bool other = false;
@@ -312,24 +298,6 @@ Reader::CallerRead Reader::ReadForCaller(const std::function<bool()>& done,
             break;
         }
         MakeRoom(missing);
-        if (now < watchUntil) {
-            // As a waiter does, the caller first watches on the processor:
-            // a reply over loopback usually comes before a sleep would end.
-            for (int i = 0; i < 64; ++i)
-                RelaxProcessor();
-            boost::system::error_code error;
-            const std::size_t received =
-                socket_->read_some(boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_), error);
-            if (!error) {
-                end_ += received;
-                continue;
-            }
-            if (error == boost::asio::error::would_block || error == boost::asio::error::try_again ||
-                error == boost::asio::error::interrupted)
-                continue;
-            callerError_ = error;
-            break;
-        }
         const long long left =
             std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count() / 1000 + 1;
         pollfd wanted = {socket_->native_handle(), POLLIN, 0};
