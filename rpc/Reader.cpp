@@ -36,20 +36,11 @@ Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHa
 
 void Reader::Start(bool nonBlocking)
 {
-    {
-        // A runner that reads itself must not wait in its reads.
-        std::lock_guard<std::mutex> guard(roleLock_);
-        callersMayRead_ = callersMayRead_ && nonBlocking;
-    }
+    // A runner that reads itself must not wait in its reads.
+    callersMayRead_ = callersMayRead_ && nonBlocking;
     active_ = true;
     state_ = ReadHeader;
     Continue();
-}
-
-void Reader::LetCallersRead()
-{
-    std::lock_guard<std::mutex> guard(roleLock_);
-    callersMayRead_ = true;
 }
 
 void Reader::Deactivate()

@@ -32,7 +32,7 @@ public:
     void SetOnClose(const boost::function<void()>& onClose) { onClose_ = onClose; }
     void Deactivate();
     // Before Start: threads other than the runner's may read (ReadForCaller).
-    void LetCallersRead();
+    void LetCallersRead() { callersMayRead_ = true; }
     // Stops reading and closes the socket; a caller reading it is woken and
     // the socket closes once it has stopped.
     void Shut();
@@ -98,7 +98,6 @@ private:
     State state_;
     Q2Q::detail::FrameHeader header_;
 
-    // Written under the role lock; read without it on the runner thread.
     bool callersMayRead_ = false;
     // The last read left room unused: the socket is empty, so the next read
     // waits for it first instead of trying (runner thread).
