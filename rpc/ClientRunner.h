@@ -5,7 +5,6 @@
 
 #include "rpc/Connection.h"
 #include "rpc/Outbox.h"
-#include "rpc/ResponseWaiter.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
 
@@ -42,17 +41,11 @@ public:
     {
         return target != BAsio::detail::Outbox::ToAllBut && connection_->GetWriter().TrySend(bytes, count);
     }
-    // Any thread: waits for the waiter's reply. Off the runner thread, when
-    // nothing else is read meanwhile, the caller reads the reply itself
-    // (one wake-up, as a blocking read would have), and the runner goes on
-    // reading afterwards.
-    bool AwaitResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs);
     void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
 
 private:
     void OnConnect(const boost::system::error_code& error);
-    bool WatchReadsOnly();
 
     boost::asio::io_context io_;
     Q2Q::detail::ServiceHandlerDispatcher dispatcher_;

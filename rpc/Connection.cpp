@@ -27,7 +27,7 @@ void Connection::Start()
     // to the socket's asynchronous service.
     boost::system::error_code error;
     socket_->non_blocking(true, error);
-    reader_->Start(!error);
+    reader_->Start();
     writer_->Start(!error);
 }
 
@@ -36,8 +36,12 @@ void Connection::SendQueued() { writer_->Send(); }
 
 void Connection::Close()
 {
+    reader_->Deactivate();
     writer_->Deactivate();
-    reader_->Shut();
+    boost::system::error_code ignored;
+    socket_->cancel(ignored);
+    socket_->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_->close(ignored);
 }
 
 } // namespace detail

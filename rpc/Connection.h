@@ -17,10 +17,6 @@ public:
     int GetId() const { return id_; }
     void SetId(int id);
     void SetOnClose(const boost::function<void()>& onClose);
-    // Before Start: threads waiting for a reply may read the connection
-    // themselves (Reader::ReadForCaller).
-    void LetCallersRead() { reader_->LetCallersRead(); }
-    Reader& GetReader() { return *reader_; }
     void Start();
     // Queues the frame for the writer; SendQueued sends everything queued so
     // far in one go.

@@ -61,10 +61,6 @@ public:
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Remove(waiter); }
-    bool AwaitResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) override
-    {
-        return runner_->AwaitResponse(waiter, timeoutMs);
-    }
     // The dispatcher is safe to change from any thread. Both act at once,
     // so that once Unregister returns no frame reaches the handler any more
     // and its owner may destroy what the handler works on.

@@ -4,13 +4,8 @@
 #include "rpc/Report.h"
 
 #include <algorithm>
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/bind/bind.hpp>
-#include <cerrno>
 #include <cstring>
-#include <optional>
-#include <poll.h>
 #include <string>
 
 namespace Q2Q {
@@ -19,14 +14,6 @@ namespace detail {
 
 using Q2Q::detail::FrameHeaderSize;
 
-namespace {
-inline uint32_t LittleEndian32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-} // namespace
-
 Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHandlerDispatcher& dispatcher,
                uint32_t maxPayloadLength)
     : connectionId_(connectionId), socket_(socket), dispatcher_(dispatcher),
@@ -34,34 +21,11 @@ Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHa
 {
 }
 
-void Reader::Start(bool nonBlocking)
+void Reader::Start()
 {
-    // A runner that reads itself must not wait in its reads.
-    callersMayRead_ = callersMayRead_ && nonBlocking;
     active_ = true;
     state_ = ReadHeader;
     Continue();
-}
-
-void Reader::Deactivate()
-{
-    std::lock_guard<std::mutex> guard(roleLock_);
-    active_ = false;
-}
-
-void Reader::Shut()
-{
-    std::lock_guard<std::mutex> guard(roleLock_);
-    active_ = false;
-    boost::system::error_code ignored;
-    socket_->cancel(ignored);
-    // Wakes a caller waiting in the socket; its descriptor stays valid until
-    // that caller has stopped.
-    socket_->shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    if (role_ == CallerReads)
-        closeDeferred_ = true;
-    else
-        socket_->close(ignored);
 }
 
 // Works through what is buffered, frame by frame, and reads from the socket
@@ -69,46 +33,17 @@ void Reader::Shut()
 // arrived, so frames that arrived together are handled without another read.
 void Reader::Continue()
 {
-    for (;;) {
-        const std::size_t missing = Process();
-        if (missing == 0)
-            return;
-        if (!callersMayRead_) {
-            ReadMore(missing);
-            return;
-        }
-        MakeRoom(missing);
-        if (!drained_) {
-            boost::system::error_code error;
-            const std::size_t room = buffer_.size() - end_;
-            const std::size_t received =
-                socket_->read_some(boost::asio::buffer(buffer_.data() + end_, room), error);
-            if (!error) {
-                end_ += received;
-                drained_ = received < room;
-                continue;
-            }
-            if (error != boost::asio::error::would_block && error != boost::asio::error::try_again) {
-                CheckError(error);
-                return;
-            }
-        }
-        WaitReadable();
-        return;
-    }
-}
-
-std::size_t Reader::Process()
-{
     // Ends, and lets registrations change freely, before the next read waits.
     Q2Q::detail::ServiceHandlerDispatcher::Batch batch(dispatcher_);
     for (;;) {
         if (!active_)
-            return 0;
+            return;
         switch (state_) {
         case ReadHeader:
-            if (Buffered() < FrameHeaderSize)
-                return FrameHeaderSize - Buffered();
+            if (Buffered() < FrameHeaderSize) {
+                ReadMore(FrameHeaderSize - Buffered());
+                return;
+            }
             if (!Q2Q::detail::Guarded([this] { ParseHeader(); })) {
                 begin_ += FrameHeaderSize;
                 state_ = SearchMarker;
@@ -118,21 +53,25 @@ std::size_t Reader::Process()
                 // The close handlers run with no handler held.
                 batch.Release();
                 CloseOversized();
-                return 0;
+                return;
             }
             begin_ += FrameHeaderSize;
             state_ = ReadBody;
             break;
         case ReadBody:
-            if (Buffered() < header_.payloadLength)
-                return header_.payloadLength - Buffered();
+            if (Buffered() < header_.payloadLength) {
+                ReadMore(header_.payloadLength - Buffered());
+                return;
+            }
             Q2Q::detail::Guarded([&] { DispatchBody(batch); });
             begin_ += header_.payloadLength;
             state_ = ReadHeader;
             break;
         case SearchMarker:
-            if (!FindMarker())
-                return 1;
+            if (!FindMarker()) {
+                ReadMore(1);
+                return;
+            }
             state_ = ReadHeader;
             break;
         }
@@ -158,7 +97,7 @@ bool Reader::FindMarker()
     return false;
 }
 
-void Reader::MakeRoom(std::size_t missing)
+void Reader::ReadMore(std::size_t missing)
 {
     // Unused bytes move to the front, so that the buffer never grows beyond
     // the largest frame.
@@ -173,171 +112,9 @@ void Reader::MakeRoom(std::size_t missing)
     const std::size_t wanted = std::min(end_ + std::max(missing, ChunkSize), BufferLimit());
     if (buffer_.size() < wanted)
         buffer_.resize(wanted);
-}
-
-void Reader::ReadMore(std::size_t missing)
-{
-    MakeRoom(missing);
     socket_->async_read_some(boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_),
                              boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1,
                                          boost::placeholders::_2));
-}
-
-void Reader::WaitReadable()
-{
-    std::lock_guard<std::mutex> guard(roleLock_);
-    role_ = RunnerWaits;
-    WaitLocked();
-}
-
-// Under the role lock. The socket's wait completes when bytes are there,
-// also bytes that arrived before it began.
-void Reader::WaitLocked()
-{
-    if (waitPending_ || !active_)
-        return;
-    waitPending_ = true;
-    socket_->async_wait(boost::asio::ip::tcp::socket::wait_read,
-                        boost::bind(&Reader::OnReadable, shared_from_this(), boost::placeholders::_1));
-}
-
-void Reader::OnReadable(const boost::system::error_code& error)
-{
-    {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        waitPending_ = false;
-        // A caller reads now, or has handed back and resumes the runner: it
-        // waits again or reads on, whichever is due.
-        if (role_ != RunnerWaits)
-            return;
-        role_ = RunnerReads;
-    }
-    if (error) {
-        CheckError(error);
-        return;
-    }
-    drained_ = false;
-    Continue();
-}
-
-// Runner thread, after a caller handed back bytes it did not use or what
-// ended its reading.
-void Reader::Resume()
-{
-    boost::system::error_code error;
-    {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        error = callerError_;
-        callerError_.clear();
-    }
-    if (error) {
-        CheckError(error);
-        return;
-    }
-    drained_ = false;
-    Continue();
-}
-
-Reader::CallerRead Reader::ReadForCaller(const std::function<bool()>& done,
-                                         std::chrono::steady_clock::time_point deadline)
-{
-    // The runner's wait may end while the caller reads, and the runner
-    // thread must not end for lack of work before the caller hands back.
-    std::optional<boost::asio::executor_work_guard<boost::asio::ip::tcp::socket::executor_type> > work;
-    {
-        std::lock_guard<std::mutex> guard(roleLock_);
-        if (!callersMayRead_ || !active_ || role_ != RunnerWaits || state_ != ReadHeader)
-            return NotRead;
-        role_ = CallerReads;
-        // The wait still counts as work here.
-        work.emplace(socket_->get_executor());
-    }
-    CallerRead outcome = HandedBack;
-    for (;;) {
-        // The replies at the front; anything else is the runner's to handle.
-        bool other = false;
-        std::size_t missing = FrameHeaderSize;
-        while (Buffered() >= FrameHeaderSize) {
-            const unsigned char* header = Front();
-            const uint32_t length = LittleEndian32(header + 8);
-            if (header[0] != (Q2Q::detail::FrameMarker & 0xFF) || header[1] != (Q2Q::detail::FrameMarker >> 8) ||
-                header[2] != Q2Q::detail::FrameVersion || header[3] != Q2Q::detail::CompletionServiceId ||
-                length > maxPayloadLength_) {
-                other = true;
-                break;
-            }
-            if (Buffered() < FrameHeaderSize + length) {
-                missing = FrameHeaderSize + length - Buffered();
-                break;
-            }
-            const uint32_t token = LittleEndian32(header + 4);
-            Q2Q::detail::Guarded([&] {
-                dispatcher_.Dispatch(connectionId_, Q2Q::detail::CompletionServiceId, token,
-                                     boost::asio::const_buffer(header + FrameHeaderSize, length));
-            });
-            begin_ += FrameHeaderSize + length;
-        }
-        if (done()) {
-            outcome = Done;
-            break;
-        }
-        if (other)
-            break;
-        const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            outcome = DeadlinePassed;
-            break;
-        }
-        MakeRoom(missing);
-        const long long left =
-            std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count() / 1000 + 1;
-        pollfd wanted = {socket_->native_handle(), POLLIN, 0};
-        const int ready = ::poll(&wanted, 1, static_cast<int>(std::min<long long>(left, 60000)));
-        if (ready < 0 && errno != EINTR) {
-            callerError_ = boost::system::error_code(errno, boost::system::system_category());
-            break;
-        }
-        if (ready <= 0)
-            continue;
-        boost::system::error_code error;
-        const std::size_t received =
-            socket_->read_some(boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_), error);
-        if (error == boost::asio::error::would_block || error == boost::asio::error::try_again ||
-            error == boost::asio::error::interrupted)
-            continue;
-        if (error) {
-            // The end of the connection, or its failure: the runner reports it.
-            callerError_ = error;
-            break;
-        }
-        end_ += received;
-    }
-    HandBack();
-    return outcome;
-}
-
-void Reader::HandBack()
-{
-    std::lock_guard<std::mutex> guard(roleLock_);
-    if (closeDeferred_) {
-        closeDeferred_ = false;
-        role_ = RunnerReads;
-        boost::system::error_code ignored;
-        socket_->close(ignored);
-        return;
-    }
-    if (!active_) {
-        role_ = RunnerReads;
-        return;
-    }
-    if (Buffered() > 0 || callerError_) {
-        // Something for the runner to handle before it waits again.
-        role_ = RunnerReads;
-        boost::asio::post(socket_->get_executor(), boost::bind(&Reader::Resume, shared_from_this()));
-        return;
-    }
-    role_ = RunnerWaits;
-    WaitLocked();
 }
 
 void Reader::OnRead(const boost::system::error_code& error, std::size_t received)
@@ -360,6 +137,14 @@ bool Reader::CheckError(const boost::system::error_code& error)
     Q2Q::detail::ReportErrorCode("Error", error);
     return false;
 }
+
+namespace {
+inline uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+} // namespace
 
 void Reader::ParseHeader()
 {

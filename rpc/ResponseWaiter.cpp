@@ -54,13 +54,8 @@ void ReadResult(MarshallReader& reader, FlagNumberAndText& result)
 bool ResponseWaiter::Wait(uint32_t timeoutMs)
 {
     const auto start = std::chrono::steady_clock::now();
-    return WaitUntil(start, start + std::chrono::milliseconds(timeoutMs));
-}
-
-bool ResponseWaiter::WaitUntil(std::chrono::steady_clock::time_point start,
-                               std::chrono::steady_clock::time_point deadline)
-{
-    const auto watchUntil = std::min(start + WatchTime(), deadline);
+    const auto watchUntil =
+        start + std::min<std::chrono::steady_clock::duration>(WatchTime(), std::chrono::milliseconds(timeoutMs));
     // Now and then the watch gives way to any thread that waits for this
     // processor: on a busy machine that may be the very runner thread that
     // is to deliver the reply.
@@ -74,7 +69,7 @@ bool ResponseWaiter::WaitUntil(std::chrono::steady_clock::time_point start,
         }
     }
     std::unique_lock<std::mutex> guard(lock_);
-    if (!signal_.wait_until(guard, deadline, [this] { return signals_ > 0; }))
+    if (!signal_.wait_until(guard, start + std::chrono::milliseconds(timeoutMs), [this] { return signals_ > 0; }))
         return false;
     if (--signals_ == 0)
         arrived_.store(false, std::memory_order_relaxed);

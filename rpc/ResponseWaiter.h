@@ -31,10 +31,6 @@ public:
 
     // True when the reply arrived within timeoutMs.
     bool Wait(uint32_t timeoutMs);
-    // The same, for a wait that began at start and ends at deadline.
-    bool WaitUntil(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point deadline);
-    // The reply has arrived and no Wait has taken it yet.
-    bool HasArrived() const { return arrived_.load(std::memory_order_acquire); }
 
     // How long a caller first watches for its reply on the processor before
     // it sleeps: a reply over the loopback interface usually comes sooner,

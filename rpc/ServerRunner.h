@@ -5,7 +5,6 @@
 
 #include "rpc/ConnectionRegistry.h"
 #include "rpc/Outbox.h"
-#include "rpc/ResponseWaiter.h"
 #include "rpc/Sender.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
@@ -54,8 +53,6 @@ public:
     }
     void AddConnectHandler(const boost::function<void(int)>& f) { registry_.AddConnectHandler(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { registry_.AddCloseHandler(f); }
-    // The runner thread reads every connection; a caller waits to be woken.
-    bool AwaitResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) { return waiter.Wait(timeoutMs); }
 
     // How long a new peer has to present the session key.
     static constexpr unsigned KeyTimeoutMs = 5000;

@@ -38,12 +38,6 @@ public:
         return false;
     }
     virtual void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
-    // Waits for the waiter's reply; true when it came within timeoutMs. A
-    // transport may let the waiting thread read the reply itself.
-    virtual bool AwaitResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
-    {
-        return waiter.Wait(timeoutMs);
-    }
     virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) = 0;
     virtual void UnregisterServiceHandler(uint8_t serviceId) = 0;

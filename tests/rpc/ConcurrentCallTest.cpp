@@ -1,7 +1,7 @@
-// A client's caller that reads its own reply: frames for others go to the
-// runner thread in order, concurrent callers and time-outs keep their own
-// results, and the end of the connection is still reported while a caller
-// reads.
+// Synchronous calls of a client among other traffic: notifications before a
+// reply run on the runner thread first, concurrent callers and time-outs keep
+// their own results, the end of the connection is reported while a caller
+// waits, and a handler that calls on the runner thread times out.
 #include "RpcTestSupport.h"
 
 #include "rpc/Module.h"
@@ -73,31 +73,12 @@ public:
     std::vector<std::thread::id> threads;
 };
 
-// A byte reply that tells on which thread it was read.
-class ThreadWaiter : public Q2Q::detail::ResponseWaiter {
-public:
-    explicit ThreadWaiter(uint8_t& r) : result(r) {}
-    std::thread::id readOn;
-
-protected:
-    void Read(Q2Q::detail::MarshallReader& reader) override
-    {
-        reader.Read8(result);
-        readOn = std::this_thread::get_id();
-    }
-
-private:
-    uint8_t& result;
-};
-
-int Call(Q2Q::ModuleAbs& module, uint8_t service, uint8_t value, std::thread::id* readOn = nullptr)
+int Call(Q2Q::ModuleAbs& module, uint8_t service, uint8_t value)
 {
     uint8_t reply = 0;
-    ThreadWaiter waiter(reply);
+    Q2Q::detail::ByteResponseWaiter waiter(reply);
     const int result = module.GetRpcClient()->Call(
         service, 1, [value](Q2Q::detail::MarshallWriter& w) { w.Write8(value); }, waiter);
-    if (readOn)
-        *readOn = waiter.readOn;
     return result == Q2Q::CallOk ? reply : -1;
 }
 
@@ -112,7 +93,7 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-class CallerReadTest : public ::testing::Test {
+class ConcurrentCallTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -154,23 +135,14 @@ protected:
 
 } // namespace
 
-// With nothing else arriving, the caller reads its reply itself; a
-// notification that comes before a reply is still handled on the runner
-// thread, and before the call that follows it returns.
-TEST_F(CallerReadTest, AReplyIsReadByItsCallerAndOtherFramesByTheRunner)
+// A notification that the server sends before its reply is handled on the
+// client's runner thread, and before the call returns.
+TEST_F(ConcurrentCallTest, ANotificationBeforeAReplyIsHandledOnTheRunnerBeforeTheCallReturns)
 {
     const std::thread::id self = std::this_thread::get_id();
-    int readHere = 0;
-    for (int i = 0; i < 50; ++i) {
-        std::thread::id readOn;
-        ASSERT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i), &readOn), i);
-        readHere += readOn == self ? 1 : 0;
-    }
-    EXPECT_GT(readHere, 0);
-
     echo->noticeFirst = true;
     for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(Call(*client, EchoService, 3), 3);
+        ASSERT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i)), i);
         std::lock_guard<std::mutex> guard(notices->lock);
         ASSERT_EQ(notices->threads.size(), static_cast<std::size_t>(i + 1));
         EXPECT_NE(notices->threads.back(), self);
@@ -179,7 +151,7 @@ TEST_F(CallerReadTest, AReplyIsReadByItsCallerAndOtherFramesByTheRunner)
 
 // Callers on four threads at once, replies in any order: each call gets its
 // own reply.
-TEST_F(CallerReadTest, CallersAtOnceEachGetTheirOwnReply)
+TEST_F(ConcurrentCallTest, CallersAtOnceEachGetTheirOwnReply)
 {
     std::atomic<int> wrong{0};
     std::vector<std::thread> callers;
@@ -196,10 +168,10 @@ TEST_F(CallerReadTest, CallersAtOnceEachGetTheirOwnReply)
     EXPECT_EQ(wrong, 0);
 }
 
-// A caller whose reply never comes reads on until its time-out; the replies
-// of another caller meanwhile are answered at once, and the runner reads
-// again afterwards.
-TEST_F(CallerReadTest, ACallerTimesOutWhileAnotherCallersRepliesArrive)
+// A caller whose reply never comes waits until its time-out; the calls of
+// another caller meanwhile are answered at once, and a notification and a
+// call after the time-out still arrive.
+TEST_F(ConcurrentCallTest, ACallerTimesOutWhileAnotherCallersRepliesArrive)
 {
     client->GetRpcClient()->SetResponseTimeout(400);
     std::atomic<int> silentResult{-2};
@@ -232,7 +204,7 @@ TEST_F(CallerReadTest, ACallerTimesOutWhileAnotherCallersRepliesArrive)
 
 // The server goes while a caller waits for a reply that never comes: the
 // client reports the end of its connection at once, and the call times out.
-TEST_F(CallerReadTest, TheEndOfTheConnectionIsReportedWhileACallerReads)
+TEST_F(ConcurrentCallTest, TheEndOfTheConnectionIsReportedWhileACallerWaits)
 {
     client->GetRpcClient()->SetResponseTimeout(1500);
     std::atomic<bool> returned{false};
@@ -252,7 +224,7 @@ TEST_F(CallerReadTest, TheEndOfTheConnectionIsReportedWhileACallerReads)
 // A handler on the client's runner thread that calls synchronously cannot
 // have its reply read (the runner is the one waiting): it times out, and the
 // runner and other callers go on as before.
-TEST_F(CallerReadTest, AHandlerThatCallsOnTheRunnerThreadTimesOutAndTheRunnerGoesOn)
+TEST_F(ConcurrentCallTest, AHandlerThatCallsOnTheRunnerThreadTimesOutAndTheRunnerGoesOn)
 {
     class Calling : public Q2Q::ServiceHandlerAbs {
     public:
