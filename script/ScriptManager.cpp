@@ -15,6 +15,7 @@
 #include "utility/Log.h"
 
 #include "platform/comm/DataModel/DataAbs.h"
+#include "platform/comm/DataModel/StoreHold.h"
 
 #include <algorithm>
 #include <cctype>
@@ -77,7 +78,10 @@ std::vector<DataModel::DataAbs*> DataOf(const std::vector<Value*>& values)
 }
 
 // The script block sent to every communication around a run, also when the
-// run ends by an exception.
+// run ends by an exception. What the run stores is held from reads of the
+// PLC until the run ends: a script sets a tag and writes it a few commands
+// later, and a read that lands in between must not bring the old value back
+// (the write would send it).
 class ScriptBlock {
 public:
     explicit ScriptBlock(ScriptTagAccess& access) : access_(access) { access_.BeginBlock(); }
@@ -85,6 +89,7 @@ public:
 
 private:
     ScriptTagAccess& access_;
+    DataModel::StoreHold hold_;
 };
 
 bool ReadArray(SectionReader& reader, uint32_t offset, uint32_t count, std::size_t itemSize, void* out)
@@ -383,6 +388,9 @@ void ScriptManager::ReadQueuedTags()
         toRead.clear();
         KPN_LOG(kq::Logger::Log::Debug, "Scripts")
             << "Reading " << list.size() << " tag(s) of communication " << c << " before a script run\n";
+        // A run inside another's block reads what the PLC holds, also of a
+        // tag the outer run set.
+        for (DataModel::DataAbs* data : list) DataModel::StoreHold::Release(*data);
         access_.ReadSync(c, list);
     }
 }

@@ -11,6 +11,7 @@
 #include "project/values/Value.h"
 
 #include "platform/comm/DataModel/DataAbs.h"
+#include "platform/comm/DataModel/StoreHold.h"
 
 namespace {
 
@@ -168,6 +169,8 @@ void ScriptContext::ExecTag()
         if (overrun_ || !tag) return;
         DataModel::DataAbs* data = tag->GetData();
         const bool restricted = data && data->IsRestrictedAccess();
+        // The script asks for the PLC's value, also of a tag it set.
+        if (data) DataModel::StoreHold::Release(*data);
         if (data) data->SetRestrictedAccess(false);
         try {
             access.ReadTagSync(tag);

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <memory>
@@ -140,8 +141,18 @@ public:
         if (probe) probeRestricted = probe->GetData()->IsRestrictedAccess();
     }
     void EndBlock() override { log.push_back("end"); }
-    bool ReadTagSync(Value*) override { log.push_back("readtag"); return true; }
-    bool WriteTagNow(Value*) override { log.push_back("writenow"); return true; }
+    bool ReadTagSync(Value* v) override
+    {
+        log.push_back("readtag");
+        if (onTransfer) onTransfer("readtag", *v);
+        return true;
+    }
+    bool WriteTagNow(Value* v) override
+    {
+        log.push_back("writenow");
+        if (onTransfer) onTransfer("writenow", *v);
+        return true;
+    }
     void StartErrorRefresh(unsigned c) override { log.push_back("refresh " + std::to_string(c)); }
     bool Subscribe(Value* v) override { ++subscriptions[v]; return true; }
     bool Unsubscribe(Value* v) override { --subscriptions[v]; return true; }
@@ -153,6 +164,8 @@ public:
     std::vector<std::string> log;
     kq::Core::DataList lastRead;
     std::map<Value*, int> subscriptions;
+    // Told of each immediate read and write as it is asked for.
+    std::function<void(const std::string&, Value&)> onTransfer;
 };
 
 class Harness {

@@ -171,6 +171,33 @@ TEST(TagGroup, ImmediateReadAndWriteGoToThePlc)
     EXPECT_TRUE(plc->GetData()->IsRestrictedAccess());
 }
 
+TEST(TagGroup, WhatARunSetsIsHeldFromReadsOfThePlcUntilTheRunEnds)
+{
+    // A read of the PLC that lands between a set and its write must not
+    // bring the old value back: what the run stores counts as being written
+    // until the run ends. An immediate read of a tag the run set asks the PLC
+    // for its value and so lets it go.
+    Harness h;
+    Value* written = h.AddTag<int16_t>(1, 0, 0);
+    Value* read = h.AddTag<int16_t>(2, 0, 0);
+    Value* untouched = h.AddTag<int16_t>(3, 0, 0);
+    std::vector<std::string> seen;
+    auto current = [](Value& v) { return v.GetData()->IsReadCurrent(v.GetData()->GetReadStamp()); };
+    h.access.onTransfer = [&](const std::string& what, Value& v) {
+        seen.push_back(what + (current(v) ? " current" : " held") + (current(*untouched) ? "" : " untouched held"));
+    };
+    EXPECT_TRUE(h.Run({{"", "set", {Tag(1), CU(5)}},
+                       {"", "set", {Tag(2), CU(7)}},
+                       {"", "writenow", {U32(1)}},
+                       {"", "readnow", {U32(2)}},
+                       {"", "stop", {}}}));
+    EXPECT_EQ((std::vector<std::string>{"writenow held", "readtag current"}), seen);
+    EXPECT_EQ(5, written->AsInt64());
+    EXPECT_EQ(7, read->AsInt64());
+    EXPECT_TRUE(current(*written));
+    EXPECT_TRUE(current(*read));
+}
+
 }  // namespace
 }  // namespace ScriptTest
 

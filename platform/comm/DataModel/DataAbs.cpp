@@ -9,6 +9,8 @@ DataAbs::DataAbs() : m_Restricted(0) {}
 
 DataAbs::~DataAbs()
 {
+    if (detail::t_openStoreHolds != 0)
+        ForgetHold();
     if (!m_Observers)
         return;
     for (const Entry& entry : *m_Observers) {

@@ -13,6 +13,11 @@
 
 namespace DataModel {
 
+namespace detail {
+// How many store holds are open on the calling thread (StoreHold.h).
+extern thread_local unsigned t_openStoreHolds;
+} // namespace detail
+
 // Type codes of the data objects.
 enum TypeCode {
     TypeBool = 2,
@@ -91,10 +96,22 @@ protected:
     // the lock.
     void NotifyValueChangedLocked();
     // Every store of the datum, changed or not, makes reads begun before it
-    // stale; the caller holds the lock.
-    void MarkStored() { m_Restricted.fetch_add(StampUnit); }
+    // stale, and under a store hold of the storing thread it counts as being
+    // written until the hold ends; the caller holds the lock.
+    void MarkStored()
+    {
+        m_Restricted.fetch_add(StampUnit);
+        if (detail::t_openStoreHolds != 0)
+            HoldStore();
+    }
 
 private:
+    // The calling thread's hold takes this object (once per hold).
+    void HoldStore();
+    // The calling thread's hold lets go of this object without ending a
+    // write: it is being destroyed.
+    void ForgetHold();
+
     struct Entry {
         ObserverAbs* observer;
         bool owned;

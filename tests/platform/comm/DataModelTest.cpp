@@ -1,4 +1,5 @@
 #include "platform/comm/DataModel/Data.h"
+#include "platform/comm/DataModel/StoreHold.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -248,6 +250,40 @@ TEST(DataModelData, TheBeingWrittenFlagAndTheWriteCountsKeepApart)
     EXPECT_FALSE(data.SetRestrictedAccess(true));
     EXPECT_TRUE(data.SetRestrictedAccess(false));
     EXPECT_TRUE(data.IsReadCurrent(data.GetReadStamp()));
+}
+
+TEST(DataModelStoreHold, WhatTheHoldingThreadStoresCountsAsWrittenUntilTheOutermostHoldEnds)
+{
+    Data<int> kept;
+    Data<int> other;
+    const std::uint32_t before = other.GetReadStamp();
+    {
+        StoreHold outer;
+        {
+            StoreHold inner;
+            // Many stores of one object are one write under way.
+            for (int i = 0; i < 70000; ++i)
+                kept.SetValue(i);
+        }
+        EXPECT_TRUE(StoreHold::IsHeld(kept));
+        EXPECT_FALSE(kept.IsReadCurrent(kept.GetReadStamp()));
+        // A store of another thread is not this thread's to hold.
+        std::thread([&] { other.SetValue(1); }).join();
+        EXPECT_FALSE(other.IsReadCurrent(before));
+        EXPECT_TRUE(other.IsReadCurrent(other.GetReadStamp()));
+        EXPECT_FALSE(StoreHold::IsHeld(other));
+        // A held object may go while held.
+        auto gone = std::make_unique<Data<int>>();
+        gone->SetValue(3);
+        EXPECT_TRUE(StoreHold::IsHeld(*gone));
+        gone.reset();
+    }
+    EXPECT_FALSE(StoreHold::IsHeld(kept));
+    EXPECT_TRUE(kept.IsReadCurrent(kept.GetReadStamp()));
+    EXPECT_EQ(69999, kept.GetValue());
+    // Without a hold a store only outdates the reads begun before it.
+    kept.SetValue(1);
+    EXPECT_TRUE(kept.IsReadCurrent(kept.GetReadStamp()));
 }
 
 struct EncodingCase {

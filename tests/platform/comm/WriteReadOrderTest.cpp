@@ -4,6 +4,7 @@
 // before the one under test, so every interleaving is fixed, not timed.
 #include "CommFixture.h"
 
+#include "platform/comm/DataModel/StoreHold.h"
 #include "platform/comm/kq/Core/Command/Commands.h"
 
 #include <condition_variable>
@@ -186,21 +187,25 @@ TEST_F(WriteReadOrder, AReadWithNoWriteAroundIsStored)
 TEST_F(WriteReadOrder, ACycleBetweenAScriptsSetAndItsWriteDoesNotBringTheOldValueBack)
 {
     // A script sets sel and writes it a few commands later; a cycle that
-    // reads the PLC in between answers the value from before the set.
+    // reads the PLC in between answers the value from before the set. The
+    // script's run holds what it stores, as the runtime's script block does.
     held.Release();
     std::promise<bool> subscribed;
     ASSERT_TRUE(proxy.Subscribe({&gate, &sel}, {}, [&](bool ok) { subscribed.set_value(ok); }));
     ASSERT_TRUE(subscribed.get_future().get());
-    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptStart()));
-    sel.SetValue(2);
-    Plc()->SetValue("gate", kq::Simulation::PlcValue::FromInt(7));
-    Cycle();
-    EXPECT_EQ(2, sel.GetValue());
-    // What the script did not set still follows the PLC.
-    EXPECT_EQ(7, gate.GetValue());
-    ASSERT_TRUE(proxy.PriorityWriteSync({&sel}));
-    EXPECT_EQ(2, PlcSel(Plc()));
-    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
+    {
+        DataModel::StoreHold run;
+        ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptStart()));
+        sel.SetValue(2);
+        Plc()->SetValue("gate", kq::Simulation::PlcValue::FromInt(7));
+        Cycle();
+        EXPECT_EQ(2, sel.GetValue());
+        // What the script did not set still follows the PLC.
+        EXPECT_EQ(7, gate.GetValue());
+        ASSERT_TRUE(proxy.PriorityWriteSync({&sel}));
+        EXPECT_EQ(2, PlcSel(Plc()));
+        ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
+    }
     // After the script the cycles bring the PLC's values again, also over
     // a value the runtime set and did not write.
     Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(5));
@@ -209,11 +214,46 @@ TEST_F(WriteReadOrder, ACycleBetweenAScriptsSetAndItsWriteDoesNotBringTheOldValu
     sel.SetValue(9);
     Cycle();
     EXPECT_EQ(5, sel.GetValue());
-    // An end without its start leaves the next script's block whole.
+    // An end without its start, and an inner run that ends, leave the
+    // next script's hold whole.
     ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
-    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptStart()));
-    sel.SetValue(3);
-    Cycle();
-    EXPECT_EQ(3, sel.GetValue());
-    ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
+    {
+        DataModel::StoreHold run;
+        ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptStart()));
+        {
+            DataModel::StoreHold inner;
+            sel.SetValue(3);
+        }
+        Cycle();
+        EXPECT_EQ(3, sel.GetValue());
+        ASSERT_TRUE(proxy.Execute(kq::Core::Command::ScriptEnd()));
+    }
+}
+
+TEST_F(WriteReadOrder, AReadOfAnotherThreadBetweenAScriptsSetAndItsWriteDoesNotBringTheOldValueBack)
+{
+    // Not a cycle: a read that another part of the runtime asks for (a web
+    // process's read, forwarded) while the script runs. It begins after the
+    // set, so only the script's hold keeps its answer out.
+    held.Release();
+    {
+        DataModel::StoreHold run;
+        sel.SetValue(2);
+        EXPECT_TRUE(std::async(std::launch::async, [&] { return proxy.PriorityReadSync({&sel}); }).get());
+        EXPECT_EQ(2, sel.GetValue());
+        ASSERT_TRUE(proxy.PriorityWriteSync({&sel}));
+        EXPECT_EQ(2, PlcSel(Plc()));
+        // A tag the script released (it reads it itself) takes the PLC's
+        // value again.
+        Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(4));
+        DataModel::StoreHold::Release(sel);
+        EXPECT_FALSE(DataModel::StoreHold::IsHeld(sel));
+        EXPECT_TRUE(proxy.PriorityReadSync({&sel}));
+        EXPECT_EQ(4, sel.GetValue());
+    }
+    // The hold ends with the run.
+    Plc()->SetValue("sel", kq::Simulation::PlcValue::FromInt(6));
+    sel.SetValue(8);
+    EXPECT_TRUE(std::async(std::launch::async, [&] { return proxy.PriorityReadSync({&sel}); }).get());
+    EXPECT_EQ(6, sel.GetValue());
 }

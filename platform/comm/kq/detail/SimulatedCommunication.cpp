@@ -265,19 +265,10 @@ public:
                     done(false);
             });
     }
-    bool Visit(const Core::Command::ScriptStart&) override
-    {
-        ++comm.m_ScriptBlocks;
-        return Note("ScriptStart");
-    }
-    bool Visit(const Core::Command::ScriptEnd&) override
-    {
-        // An end without its start closes nothing.
-        int open = comm.m_ScriptBlocks.load();
-        while (open > 0 && !comm.m_ScriptBlocks.compare_exchange_weak(open, open - 1)) {
-        }
-        return Note("ScriptEnd");
-    }
+    // What a script sets is held from being read over by the script's own
+    // store hold (DataModel::StoreHold), not by the communication.
+    bool Visit(const Core::Command::ScriptStart&) override { return Note("ScriptStart"); }
+    bool Visit(const Core::Command::ScriptEnd&) override { return Note("ScriptEnd"); }
     bool Visit(const Core::Command::WrittenTags& c) override
     {
         comm.m_Plc->Record("command WrittenTags " + std::to_string(c.data.size()));
@@ -553,22 +544,16 @@ std::vector<std::uint32_t> SimulatedCommunication::Stamps(const std::vector<Data
     return stamps;
 }
 
-void SimulatedCommunication::Deliver(const Transfer& transfer,
-                                     std::vector<std::pair<DataModel::DataAbs*, std::uint32_t>>* stored)
+void SimulatedCommunication::Deliver(const Transfer& transfer)
 {
     for (const Reading& reading : transfer.values) {
         // The check and the store under one lock: a store of the runtime
         // lands either before the check (and the reading is dropped) or
-        // after the store (and wins). A script block opened after the
-        // check has not stored anything yet.
+        // after the store (and wins).
         std::lock_guard<DataModel::DataLock> lock(reading.data->GetLock());
         if (reading.data->IsRestrictedAccess() || !reading.data->IsReadCurrent(reading.stamp))
             continue;
-        if (reading.held && m_ScriptBlocks.load() > 0)
-            continue;
         Simulation::Store(*reading.data, reading.value);
-        if (stored)
-            stored->emplace_back(reading.data, reading.data->GetReadStamp());
     }
     for (const auto& error : transfer.errors)
         Report(error.first, error.second);
@@ -696,7 +681,7 @@ bool SimulatedCommunication::Subscribe(const Core::DataList& add, const Core::Da
         }
         for (DataModel::DataAbs* data : add) {
             if (FindTag(data))
-                m_Subscribed.emplace(data, data->GetReadStamp());
+                m_Subscribed.insert(data);
             else
                 all = false;
         }
@@ -931,17 +916,14 @@ void SimulatedCommunication::RefreshSubscriptions()
         return;
     std::vector<SimulatedPlc::Slot> slots;
     std::vector<DataModel::DataAbs*> targets;
-    std::vector<std::uint32_t> known;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         slots.reserve(m_Subscribed.size());
         targets.reserve(m_Subscribed.size());
-        known.reserve(m_Subscribed.size());
-        for (const auto& subscribed : m_Subscribed) {
-            if (const TagInfo* tag = FindTag(subscribed.first)) {
+        for (DataModel::DataAbs* subscribed : m_Subscribed) {
+            if (const TagInfo* tag = FindTag(subscribed)) {
                 slots.push_back(tag->slot);
-                targets.push_back(subscribed.first);
-                known.push_back(subscribed.second);
+                targets.push_back(subscribed);
             }
         }
     }
@@ -954,7 +936,7 @@ void SimulatedCommunication::RefreshSubscriptions()
     std::vector<std::size_t> failed;
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (outcomes[k] == SimulatedPlc::Ok)
-            t.values.push_back(Reading{targets[k], std::move(values[k]), stamps[k], stamps[k] != known[k]});
+            t.values.push_back(Reading{targets[k], std::move(values[k]), stamps[k]});
         else
             failed.push_back(k);
     }
@@ -970,15 +952,7 @@ void SimulatedCommunication::RefreshSubscriptions()
                                       Error::KindAddress);
         }
     }
-    std::vector<std::pair<DataModel::DataAbs*, std::uint32_t>> stored;
-    stored.reserve(t.values.size());
-    Deliver(t, &stored);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    for (const auto& entry : stored) {
-        auto it = m_Subscribed.find(entry.first);
-        if (it != m_Subscribed.end())
-            it->second = entry.second;
-    }
+    Deliver(t);
 }
 
 } // namespace detail

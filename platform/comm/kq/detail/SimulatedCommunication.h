@@ -57,14 +57,11 @@ private:
     };
 
     // A value read from the PLC, with the data object's read stamp of the
-    // moment the read began. A cyclic reading of an object that the runtime
-    // stored since this communication last did is held: while a script
-    // block is open it is not stored (below).
+    // moment the read began.
     struct Reading {
         DataModel::DataAbs* data;
         Simulation::PlcValue value;
         std::uint32_t stamp;
-        bool held = false;
     };
 
     struct Transfer {
@@ -82,12 +79,10 @@ private:
     void AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot,
                     Transfer& t) const;
     // Stores read values (without any lock of ours) and reports errors. A
-    // value is left out while its object is "being written", when the
-    // runtime stored or wrote the object since the read began, and, held,
-    // while a script block is open. The stored objects go into `stored`
-    // with their read stamps after the store, when it is given.
-    void Deliver(const Transfer& transfer,
-                 std::vector<std::pair<DataModel::DataAbs*, std::uint32_t>>* stored = nullptr);
+    // value is left out while its object is "being written" (a write under
+    // way, a store the runtime holds until its write) and when the runtime
+    // stored or wrote the object since the read began.
+    void Deliver(const Transfer& transfer);
     // The read stamps of the targets, taken before the PLC is asked.
     static std::vector<std::uint32_t> Stamps(const std::vector<DataModel::DataAbs*>& targets);
     // The synchronous transfer itself; Sync brackets a write around it.
@@ -128,12 +123,6 @@ private:
     std::atomic<bool> m_Stopped{false};
     std::atomic<bool> m_Enabled{true};
     std::atomic<bool> m_ErrorsSuspended{false};
-    // Script blocks open (the runtime brackets each script run): a script
-    // sets a tag and writes it a few commands later, and a cycle that read
-    // the PLC in between must not put the PLC's old value back, which the
-    // write would then send.
-    std::atomic<int> m_ScriptBlocks{0};
-
     mutable std::mutex m_Mutex; // guards everything below
     // The registered tags in the order they came, and the index from a
     // data object to its position there (counted from 1). The room for a
@@ -143,10 +132,7 @@ private:
     // A byte of each tag's hash: a probe looks at a tag only when it matches.
     std::vector<std::uint8_t> m_TagHashes;
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
-    // The subscribed objects, each with its read stamp after the last value
-    // a cycle stored into it (or from its subscription): another stamp
-    // means that the runtime stored the object since.
-    std::unordered_map<DataModel::DataAbs*, std::uint32_t> m_Subscribed;
+    std::unordered_set<DataModel::DataAbs*> m_Subscribed;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
     std::vector<DataModel::DataAbs*> m_StatusTags;
     std::vector<DataModel::DataAbs*> m_ErrorCountTags;
