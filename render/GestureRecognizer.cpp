@@ -16,6 +16,10 @@ void GestureRecognizer::Replace(CGUIEvent*& event, int type) {
     event = new CGUIMouseEvent(type, 0, m_x, m_y, true, false);
 }
 
+void GestureRecognizer::LogTouch(const char* what, int x, int y) {
+    m_services.Log(5, "ModelGUI", std::string(what) + " at " + std::to_string(x) + "," + std::to_string(y) + "\n");
+}
+
 void GestureRecognizer::Filter(CGUIEvent*& event) {
     if (!event) return;
     const uint32_t now = m_services.GetMilliseconds();
@@ -37,12 +41,17 @@ void GestureRecognizer::Filter(CGUIEvent*& event) {
         m_holdFired = false;
         m_releaseX = m_kit.PressX();
         m_releaseY = m_kit.PressY();
+        if (mouse) LogTouch("release", mouse->GetX(), mouse->GetY());
         activity = true;
         break;
     case ET_LBUTTONDOWN:
         if (mouse) m_x = mouse->GetX(), m_y = mouse->GetY();
         if (m_clickDone && now - m_pressStart > m_doubleClickTime) m_clickDone = m_pressed = false;
         if (!m_pressed) m_pressStart = now;
+        // A hold is this touch's own: a touch soon after a click keeps the
+        // first touch's start for the double click only. A second down
+        // without a release (dropped below) is no new touch.
+        if (m_lastDown == 0 || now - m_lastDown > m_doubleClickTime) m_holdStart = now;
         m_pressed = true;
         m_kit.LeftButtonPressed() = true;
         activity = true;
@@ -52,6 +61,7 @@ void GestureRecognizer::Filter(CGUIEvent*& event) {
         event = nullptr;
         m_kit.LeftButtonPressed() = true;
         if (!m_pressed) m_pressStart = now;
+        m_holdStart = now;
         break;
     case ET_LBUTTONHOLD:
         delete event;
@@ -68,14 +78,16 @@ void GestureRecognizer::Filter(CGUIEvent*& event) {
 void GestureRecognizer::Synthesize(CGUIEvent*& event) {
     if (!m_kit.LeftButtonPressed()) return;
     const uint32_t now = m_services.GetMilliseconds();
+    const bool press = event && event->GetType() == ET_LBUTTONDOWN;
     bool produced = false;
-    if (!m_holdFired && now - m_pressStart >= m_holdTime) {
+    if (!m_holdFired && now - m_holdStart >= m_holdTime) {
         m_holdFired = true;
         m_clickDone = false;
         m_pressed = false;
         if (std::abs(m_x - m_kit.PressX()) < 20 && std::abs(m_y - m_kit.PressY()) < 20) {
             Replace(event, ET_LBUTTONHOLD);
             produced = true;
+            LogTouch(press ? "press taken as a hold" : "hold", m_x, m_y);
         }
     }
     if (!produced && m_clickDone) {
@@ -84,6 +96,9 @@ void GestureRecognizer::Synthesize(CGUIEvent*& event) {
             std::abs(m_releaseY - m_kit.PressY()) < 20) {
             Replace(event, ET_LBUTTONDBLCLK);
             produced = true;
+            LogTouch("double click", m_x, m_y);
+        } else if (press) {
+            LogTouch("press after a click", m_x, m_y);
         }
         m_clickDone = false;
         m_pressed = false;
@@ -95,8 +110,11 @@ void GestureRecognizer::Synthesize(CGUIEvent*& event) {
         m_services.Log(4, "ModelGUI", "diff" + std::to_string(diff) + "\n");
         m_lastDown = now;
         if (diff <= m_doubleClickTime) {
+            LogTouch("second press without a release dropped", m_x, m_y);
             delete event;
             event = nullptr;
+        } else {
+            LogTouch("press", m_x, m_y);
         }
     }
 }

@@ -23,6 +23,8 @@ public:
 
 private:
     void Replace(CGUIEvent*& event, int type);
+    // One debug line per touch and what became of it.
+    void LogTouch(const char* what, int x, int y);
 
     CGUIInputWindows& m_kit;
     MainLoopServices& m_services;
@@ -33,7 +35,10 @@ private:
     int m_x = 0, m_y = 0;
     uint32_t m_doubleClickTime = 500;
     uint32_t m_holdTime = 500;
+    // The start of the first touch of a possible double click.
     uint32_t m_pressStart = 0;
+    // The start of the touch being held.
+    uint32_t m_holdStart = 0;
     int m_releaseX = 0, m_releaseY = 0;
 };
 

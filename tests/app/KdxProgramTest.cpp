@@ -491,7 +491,11 @@ TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
     EXPECT_EQ(kLoopback, toQ2Q[0].remoteAddress);
     EXPECT_EQ(kLoopback, toLink[0].remoteAddress);
     EXPECT_TRUE(InState(AppTest::SocketsOf(web[0]), kListening).empty());
-    EXPECT_NE(std::string::npos, ReadFile(LogPath("daemon")).find("KVB Connected!"));
+    // The daemon says so once the link's handshake is through, which may be
+    // a little after the connection stands.
+    EXPECT_TRUE(AppTest::WaitFor(15000, [&] {
+        return ReadFile(LogPath("daemon")).find("KVB Connected!") != std::string::npos;
+    })) << ReadFile(LogPath("daemon"));
 
     // Ended by the system, the web process shuts down in order.
     ASSERT_EQ(0, kill(web[0], SIGTERM));

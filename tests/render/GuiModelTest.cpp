@@ -341,6 +341,29 @@ TEST_F(GuiGestures, QuickSecondPressNearTheFirstIsADoubleClick) {
     EXPECT_EQ(far->GetType(), ET_LBUTTONDOWN);
 }
 
+// A touch elsewhere soon after a click is a press of its own, whenever it
+// comes within the double-click time (also at its very end, and beyond the
+// hold time of the first touch): never taken for a hold of the first, and
+// held, it holds after its own hold time.
+TEST_F(GuiGestures, ASecondTouchElsewhereSoonAfterAClickIsAPressAndHoldsOnItsOwnTime) {
+    for (uint32_t gap : {100u, 300u, 499u, 500u}) {
+        SCOPED_TRACE(gap);
+        services.now += 5000;
+        Press(10, 10);
+        services.now += 50;
+        Release(10, 10);
+        services.now += gap - 50;
+        std::unique_ptr<CGUIEvent> second = Press(200, 150);
+        EXPECT_TRUE(second && second->GetType() == ET_LBUTTONDOWN);
+        services.now += 499;
+        EXPECT_FALSE(Idle());
+        services.now += 1;
+        std::unique_ptr<CGUIEvent> hold = Idle();
+        EXPECT_TRUE(hold && hold->GetType() == ET_LBUTTONHOLD);
+        Release(200, 150);
+    }
+}
+
 TEST_F(GuiGestures, SecondPressWithoutReleaseIsDropped) {
     EXPECT_TRUE(Press(10, 10));
     services.now += 100;
