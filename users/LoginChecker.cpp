@@ -11,6 +11,7 @@
 #include "users/rpc/ServiceHandlerKDX.h"
 #include "users/rpc/ServiceHandlerKVB.h"
 
+#include "platform/comm/DataModel/StoreHold.h"
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
 #include "userlog/UserLogger.h"
@@ -90,10 +91,15 @@ bool LoginChecker::LogIn(User& user, bool notify)
     UserDataBase& users = UserDataBase::Instance();
     EnvironmentAbs* env = service.GetEnvironment();
     users.SetCurrentUser(&user);
-    service.SetCurrentUserText(user.name);
-    if (Value* group = service.GetCurrentGroupTag())
-        group->Set(static_cast<unsigned short>(user.group ? user.group->number : 0));
-    service.WriteUserTags();
+    {
+        // The tags are set, then written one after the other: until their
+        // writes end, a read of the PLC must not bring back the user before.
+        DataModel::StoreHold hold;
+        service.SetCurrentUserText(user.name);
+        if (Value* group = service.GetCurrentGroupTag())
+            group->Set(static_cast<unsigned short>(user.group ? user.group->number : 0));
+        service.WriteUserTags();
+    }
     if (user.ageingDay == 0) {
         user.ageingDay = env ? env->Today() : 0;
         if (!AgeingStart(user, notify)) {

@@ -6,6 +6,7 @@
 #include "users/User.h"
 #include "users/UserDataBase.h"
 
+#include "platform/comm/DataModel/StoreHold.h"
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
 #include "userlog/UserLogger.h"
@@ -157,11 +158,16 @@ bool Service::Logout(bool noScreenChange, bool automatic)
     if (!UserDataBase::Exists() || !UserDataBase::Instance().GetCurrentUser())
         return true;
     UserDataBase::Instance().ClearCurrentUser();
-    if (!SetCurrentUserText(std::string()))
-        return false;
-    if (currentGroupTag_)
-        currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
-    WriteUserTags();
+    {
+        // The tags are set, then written one after the other: until their
+        // writes end, a read of the PLC must not bring back the old user.
+        DataModel::StoreHold hold;
+        if (!SetCurrentUserText(std::string()))
+            return false;
+        if (currentGroupTag_)
+            currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
+        WriteUserTags();
+    }
     if (logoutScreen_ != 0xFFFF && !noScreenChange && environment_)
         environment_->ChangeScreen(logoutScreen_);
     if (UL::UserLogger* log = UL::UserLogger::Instance()) {

@@ -15,6 +15,7 @@
 #include "users/UserLists.h"
 #include "users/UserManagement.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/BoolValue.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
@@ -132,6 +133,40 @@ TEST_F(Users, LoginAndLogoutSendTheUserTagsToThePlc)
     env.written.clear();
     ASSERT_TRUE(service.Logout(false, false));
     EXPECT_TRUE(env.written.empty());
+}
+
+// The user tags are set and then written one after the other: a read of
+// the PLC that lands on the user text while the group is being written must
+// neither replace the new text nor be what its write then sends (the PLC
+// showed the group of the new user with the name of the one before).
+TEST_F(Users, AReadOfThePlcDuringTheLoginsWritesDoesNotBringBackTheUserBefore)
+{
+    Start();
+    Service& service = Service::Instance();
+    ASSERT_TRUE(service.CheckLogin("boss", "secret"));
+    StringValue* user = static_cast<StringValue*>(Tag(kUserTag));
+    std::vector<std::string> sent;
+    env.duringWrite = [&](Value* value) {
+        if (value == Tag(kGroupTag)) {
+            // A read cycle begins and ends while the group goes out; the
+            // PLC still holds the name it was sent last.
+            const std::uint32_t stamp = user->GetData()->GetReadStamp();
+            if (user->GetData()->IsReadCurrent(stamp))
+                user->SetText(sent.empty() ? "boss" : sent.back());
+        } else if (value == user) {
+            sent.push_back(user->GetText());
+        }
+    };
+    sent.push_back("boss");
+    ASSERT_TRUE(service.Logout(true, false));
+    EXPECT_EQ("", user->GetText());
+    ASSERT_TRUE(service.CheckLogin("anna", "anna1"));
+    EXPECT_EQ("anna", user->GetText());
+    EXPECT_EQ((std::vector<std::string>{"boss", "", "anna"}), sent);
+    env.duringWrite = nullptr;
+    // Once the login is over, reads of the PLC store again.
+    const std::uint32_t stamp = user->GetData()->GetReadStamp();
+    EXPECT_TRUE(user->GetData()->IsReadCurrent(stamp));
 }
 
 TEST_F(Users, EmptyPasswordAndEmptyDynamicTagNeverLogIn)

@@ -15,6 +15,7 @@
 #include "tests/fixtures/UserSectionWriter.h"
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,8 +62,12 @@ public:
     bool ReadTagSync(Value*) override { return true; }
     // The values written to the PLC, in order.
     std::vector<Value*> written;
+    // Runs at each write before it is recorded: what the PLC does meanwhile.
+    std::function<void(Value*)> duringWrite;
     bool WriteTagSync(Value* value) override
     {
+        if (duringWrite)
+            duringWrite(value);
         written.push_back(value);
         return true;
     }
