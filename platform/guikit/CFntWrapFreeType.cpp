@@ -3,6 +3,7 @@
 #include "platform/guikit/CGfxWrap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <ft2build.h>
@@ -27,6 +28,11 @@ namespace {
 eC_Value From26Dot6(FT_Pos value) {
     const FT_Pos limit = FT_Pos(1) << 21;
     return static_cast<eC_Value>(std::max(-limit, std::min(value, limit - 1)) * 1024);
+}
+
+// Sums of such values (a text's width, the pen along it), held likewise.
+eC_Value Held(int64_t value) {
+    return static_cast<eC_Value>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(value, INT32_MAX)));
 }
 
 // Ascender a, descender d (negative below the baseline) and em size e at
@@ -115,10 +121,10 @@ const CFntWrapFreeType::Glyph* CFntWrapFreeType::GetGlyph(Font& font, char32_t c
 eC_Value CFntWrapFreeType::GetTextWidth(const eC_String& text) {
     Font* font = Current();
     if (!font) return 0;
-    eC_Value width = 0;
+    int64_t width = 0;
     for (char32_t c : text.ToUTF32())
         if (const Glyph* g = GetGlyph(*font, c)) width += g->advance;
-    return width;
+    return Held(width);
 }
 
 eC_Value CFntWrapFreeType::GetLineHeight() {
@@ -139,13 +145,13 @@ eC_Value CFntWrapFreeType::GetAscent() {
 void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) {
     Font* font = Current();
     if (!font) return;
-    eC_Value pen = x;
-    const int baseline = eC_ToInt(y + GetAscent());
+    int64_t pen = x;
+    const int baseline = eC_ToInt(Held(int64_t(y) + GetAscent()));
     for (char32_t c : text.ToUTF32()) {
         const Glyph* g = GetGlyph(*font, c);
         if (!g) continue;
         if (g->width > 0 && g->height > 0)
-            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(pen) + g->left, baseline - g->top, color);
+            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(Held(pen)) + g->left, baseline - g->top, color);
         pen += g->advance;
     }
 }
