@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <exception>
@@ -47,6 +48,14 @@ void WatchTerminationSignals(const sigset_t& signals) {
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         char byte = 0;
         for (;;) {
+            // The wait is a poll, which a signal always interrupts: a read
+            // would be restarted, and ThreadSanitizer, which runs a handler
+            // only once the interrupted call returns, would never run it.
+            pollfd ready = {g_signalPipe[0], POLLIN, 0};
+            if (poll(&ready, 1, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
             const ssize_t n = read(g_signalPipe[0], &byte, 1);
             if (n == 1)
                 Application::RequestShutdown();

@@ -281,7 +281,9 @@ bool UserDataFile::RemoveEntry(const User& user, std::vector<std::pair<uint32_t,
             return false;
     }
     const uint64_t start = dataOffset_ + uint64_t(user.id) * entrySize_;
-    if (user.id >= count_ || start + entrySize_ > bytes.size())
+    // The entries after the removed one are renumbered in place: the file
+    // must hold every entry its count names (a shorter one is left alone).
+    if (user.id >= count_ || dataOffset_ + uint64_t(count_) * entrySize_ > bytes.size())
         return false;
     bytes.erase(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(start + entrySize_));
     for (uint32_t k = user.id; k + 1u < count_; ++k) {

@@ -106,7 +106,13 @@ void PutSetting(const std::string& key, const std::string& value) {
   if (!Load(tree)) return;
   tree.put(key, value);
   std::ostringstream text;
-  boost::property_tree::write_ini(text, tree);
+  try {
+    boost::property_tree::write_ini(text, tree);
+  } catch (const boost::property_tree::ini_parser_error&) {
+    // The key cannot be stored beside what the file holds (a value of the
+    // same name outside any section): the file stays as it is.
+    return;
+  }
   wince::ReplaceFileContents(SettingsPath(), text.str());
 }
 

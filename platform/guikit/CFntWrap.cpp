@@ -33,7 +33,11 @@ std::vector<eC_String> CFntWrap::WrapText(const eC_String& text, const eC_Value&
         if (i < all.size() && all[i] != U'\n') continue;
         std::u32string paragraph = all.substr(start, i - start);
         start = i + 1;
-        if (!wordWrap) {
+        // A width is the sum of the characters' advances: a line that fits
+        // as a whole is never broken, and is measured once instead of at
+        // every character (a list of many thousand lines is laid out at
+        // every frame).
+        if (!wordWrap || GetTextWidth(eC_String(Utf8(paragraph))) <= maxWidth) {
             lines.emplace_back(Utf8(paragraph));
             continue;
         }

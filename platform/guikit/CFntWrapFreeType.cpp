@@ -2,6 +2,8 @@
 
 #include "platform/guikit/CGfxWrap.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <ft2build.h>
@@ -20,6 +22,18 @@ struct CFntWrapFreeType::Font {
 };
 
 namespace {
+
+// A 26.6 value of FreeType as the kit's 16.16, held to what 16.16 can say: a
+// damaged font may give any metrics, negative ones too.
+eC_Value From26Dot6(FT_Pos value) {
+    const FT_Pos limit = FT_Pos(1) << 21;
+    return static_cast<eC_Value>(std::max(-limit, std::min(value, limit - 1)) * 1024);
+}
+
+// Sums of such values (a text's width, the pen along it), held likewise.
+eC_Value Held(int64_t value) {
+    return static_cast<eC_Value>(std::max<int64_t>(INT32_MIN, std::min<int64_t>(value, INT32_MAX)));
+}
 
 // Ascender a, descender d (negative below the baseline) and em size e at
 // the pixel size, each rounded up: a - d - e. Faces without outlines give
@@ -96,7 +110,7 @@ const CFntWrapFreeType::Glyph* CFntWrapFreeType::GetGlyph(Font& font, char32_t c
     g.height = static_cast<int>(slot->bitmap.rows);
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
-    g.advance = static_cast<eC_Value>(slot->advance.x << 10); // 26.6 to 16.16
+    g.advance = From26Dot6(slot->advance.x);
     g.alpha.resize(static_cast<size_t>(g.width) * g.height);
     for (int row = 0; row < g.height; ++row)
         for (int col = 0; col < g.width; ++col)
@@ -107,15 +121,15 @@ const CFntWrapFreeType::Glyph* CFntWrapFreeType::GetGlyph(Font& font, char32_t c
 eC_Value CFntWrapFreeType::GetTextWidth(const eC_String& text) {
     Font* font = Current();
     if (!font) return 0;
-    eC_Value width = 0;
+    int64_t width = 0;
     for (char32_t c : text.ToUTF32())
         if (const Glyph* g = GetGlyph(*font, c)) width += g->advance;
-    return width;
+    return Held(width);
 }
 
 eC_Value CFntWrapFreeType::GetLineHeight() {
     Font* font = Current();
-    return font ? static_cast<eC_Value>(font->face->size->metrics.height << 10) : 0;
+    return font ? From26Dot6(font->face->size->metrics.height) : 0;
 }
 
 int32_t CFntWrapFreeType::GetExtraLineSpacing() {
@@ -125,19 +139,19 @@ int32_t CFntWrapFreeType::GetExtraLineSpacing() {
 
 eC_Value CFntWrapFreeType::GetAscent() {
     Font* font = Current();
-    return font ? static_cast<eC_Value>(font->face->size->metrics.ascender << 10) : 0;
+    return font ? From26Dot6(font->face->size->metrics.ascender) : 0;
 }
 
 void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) {
     Font* font = Current();
     if (!font) return;
-    eC_Value pen = x;
-    const int baseline = eC_ToInt(y + GetAscent());
+    int64_t pen = x;
+    const int baseline = eC_ToInt(Held(int64_t(y) + GetAscent()));
     for (char32_t c : text.ToUTF32()) {
         const Glyph* g = GetGlyph(*font, c);
         if (!g) continue;
         if (g->width > 0 && g->height > 0)
-            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(pen) + g->left, baseline - g->top, color);
+            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(Held(pen)) + g->left, baseline - g->top, color);
         pen += g->advance;
     }
 }

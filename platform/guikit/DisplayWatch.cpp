@@ -66,13 +66,15 @@ void ReportLoss(const char* how) {
 // below: the call fails and the program goes on to end in order. Any other
 // connection (the private one of a message box) would end the process
 // through exit(), whose clean-up then talks to the dead display and never
-// finishes: the process ends here instead.
+// finishes: the process ends here instead, at once (SDL shows its boxes from
+// a child process of its own, where no thread may start).
 int OnIOError(Display* display) {
-    ReportLoss("the connection to the X server broke");
     if (!IsAdopted(display)) {
-        Log("Display lost: a connection of a message box broke; the program ends now");
+        Log("Display lost: a connection of a message box broke; the program ends now with exit code " +
+            std::to_string(wince::kDisplayLostExitCode));
         ::_exit(wince::kDisplayLostExitCode);
     }
+    ReportLoss("the connection to the X server broke");
     return 0;
 }
 

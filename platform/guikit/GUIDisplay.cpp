@@ -91,6 +91,8 @@ bool GUIDisplay::Open() {
         wince::SetInputPump([] { GUIDisplay::Instance().Pump(); }, INFINITE);
     }
     wince::SetModalBoxClosedHook([] { GUIDisplay::Instance().DropPendingInput(); });
+    // SDL raises the program's window after a box, over the main connection.
+    wince::SetMessageBoxGuard(&DisplayWatch::Guarded);
     return true;
 }
 

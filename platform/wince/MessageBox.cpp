@@ -33,6 +33,7 @@ ShowSimpleMessageBoxFn LoadSdlMessageBox() {
 
 std::mutex g_hookLock;
 std::function<void()> g_closedHook;
+std::function<bool(const std::function<void()>&)> g_guard;
 
 void RunClosedHook() {
   std::function<void()> hook;
@@ -152,7 +153,15 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, UINT st
     if (ShowSimpleMessageBoxFn show = LoadSdlMessageBox()) {
       // The box is as wide as its longest line: never wider than the screen.
       const std::string wrapped = WrapMessageText(text, CharactersPerLine());
-      if (show(SdlFlags(style), caption.c_str(), wrapped.c_str(), nullptr) == 0) {
+      std::function<bool(const std::function<void()>&)> guard;
+      {
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        guard = g_guard;
+      }
+      int shown = -1;
+      const auto calls = [&] { shown = show(SdlFlags(style), caption.c_str(), wrapped.c_str(), nullptr); };
+      const bool whole = guard ? guard(calls) : (calls(), true);
+      if (whole && shown == 0) {
         RunClosedHook();
         return true;
       }
@@ -166,6 +175,11 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, UINT st
 void SetModalBoxClosedHook(std::function<void()> hook) {
   std::lock_guard<std::mutex> guard(g_hookLock);
   g_closedHook = std::move(hook);
+}
+
+void SetMessageBoxGuard(std::function<bool(const std::function<void()>&)> guard) {
+  std::lock_guard<std::mutex> lock(g_hookLock);
+  g_guard = std::move(guard);
 }
 
 }  // namespace wince

@@ -35,4 +35,10 @@ std::string WrapMessageText(const std::string& text, std::size_t maxCharacters);
 // do (taps of an impatient operator must not fire afterwards).
 void SetModalBoxClosedHook(std::function<void()> hook);
 
+// Runs the box's calls of the windowing library; false when the display was
+// gone before or went while they ran (they are left at once then, since the
+// library cannot go on past a broken connection). Set by the display's
+// watch; without one the calls run as they are.
+void SetMessageBoxGuard(std::function<bool(const std::function<void()>&)> guard);
+
 }  // namespace wince

@@ -119,7 +119,7 @@ protected:
     bool Watch(const std::string& name, int timeoutMs, int left, int top, int width, int height,
                const std::function<bool(const Picture&)>& check) {
         Picture last;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs) * AppTest::kWaitScale;
         do {
             last = display->Capture(left, top, width, height);
             if (check(last)) return true;

@@ -80,7 +80,7 @@ bool KdxOnDisplay::PlcGets(const std::string& address, long value, int timeoutMs
 bool KdxOnDisplay::Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) const {
     const int width = 800, height = 480;
     Picture last;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs) * AppTest::kWaitScale;
     do {
         last = display->Capture(0, 0, width, height);
         if (check(last)) return true;

@@ -42,7 +42,7 @@ std::string FirstFileIn(const std::string& directory) {
 }
 
 bool WaitFor(int timeoutMs, const std::function<bool()>& predicate) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs) * kWaitScale;
     while (std::chrono::steady_clock::now() < end) {
         if (predicate()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

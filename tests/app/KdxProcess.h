@@ -55,7 +55,15 @@ std::string ReadFile(const std::string& path);
 // The name of the first regular file of the directory in name order; empty
 // when there is none.
 std::string FirstFileIn(const std::string& directory);
-// Polls until the predicate holds or the limit passes.
+// Under ThreadSanitizer kdx runs five to fifteen times slower: every wait
+// allows for that (a normal run waits only as long as it needs).
+#if defined(__SANITIZE_THREAD__)
+constexpr int kWaitScale = 8;
+#else
+constexpr int kWaitScale = 1;
+#endif
+
+// Polls until the predicate holds or the limit (times kWaitScale) passes.
 bool WaitFor(int timeoutMs, const std::function<bool()>& predicate);
 
 } // namespace AppTest

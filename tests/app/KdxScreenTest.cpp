@@ -97,7 +97,7 @@ protected:
 
     bool Watch(const std::string& name, int timeoutMs, const std::function<bool(const Picture&)>& check) {
         Picture last;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs) * AppTest::kWaitScale;
         do {
             last = display->Capture(0, 0, L::kWidth, L::kHeight);
             if (check(last)) return true;

@@ -200,16 +200,32 @@ protected:
     }
 
     // Saves once the run's summary is there (the only text before a report).
+    // Each click waits for its save to be logged (a click on the still
+    // disabled button logs nothing): a slow tool never gets clicks faster
+    // than it saves, which would queue saves ahead of a later Exit.
     std::string SaveWhenFinished(const std::string& expectedPrefix, int ms)
     {
         const std::string path = project + "/output.txt";
         WaitFor(
             [&] {
+                const std::size_t saves = Saves();
                 Click(717, 405);  // Save output: disabled until the run ends
+                WaitFor([&] { return Saves() > saves; }, 1000);
                 return ReadFile(path).find(expectedPrefix) != std::string::npos;
             },
             ms);
         return ReadFile(path);
+    }
+
+    // The saves logged so far (the confirmation's text, where no box can be shown).
+    std::size_t Saves()
+    {
+        const std::string log = ReadFile(dir + "/tagprobe.log");
+        std::size_t count = 0;
+        for (std::size_t at = log.find("Output saved to"); at != std::string::npos;
+             at = log.find("Output saved to", at + 1))
+            ++count;
+        return count;
     }
 
     // Runs the test on the demo project, checks its summary, then picks
@@ -792,10 +808,10 @@ TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
     // A busy machine may take the touch late: touched and keyed again now
     // and then until the list shows its end (each redraw of the long list
     // takes its time, so not at every look).
-    auto keyed = std::chrono::steady_clock::now() - std::chrono::seconds(10);
+    auto keyed = std::chrono::steady_clock::now() - std::chrono::seconds(10) * TimeScale;
     EXPECT_TRUE(WaitFor(
         [&] {
-            if (std::chrono::steady_clock::now() - keyed > std::chrono::seconds(8)) {
+            if (std::chrono::steady_clock::now() - keyed > std::chrono::seconds(8) * TimeScale) {
                 Click(300, 240);  // the list takes the focus
                 Run("xdotool key End");
                 keyed = std::chrono::steady_clock::now();

@@ -420,7 +420,27 @@ Seeds Image(const std::string&)
             {"jpeg", Fixtures::JpegImage(8, 8, colour)}};
 }
 
-Seeds Font(const std::string&) { return {{"truetype", Fixtures::TrueTypeFont()}}; }
+// Found by fuzzing: a face whose ascender lies below the baseline gave
+// negative metrics, which the 26.6 to 16.16 conversion shifted.
+Bytes WithNegativeAscender(Bytes font)
+{
+    const std::size_t tables = std::size_t(font[4]) << 8 | font[5];
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::size_t entry = 12 + 16 * i;
+        if (std::string(font.begin() + entry, font.begin() + entry + 4) != "hhea")
+            continue;
+        const std::size_t at = std::size_t(font[entry + 8]) << 24 | std::size_t(font[entry + 9]) << 16 |
+                               std::size_t(font[entry + 10]) << 8 | font[entry + 11];
+        font[at + 4] = 0x80;  // ascender -32768
+        font[at + 5] = 0x00;
+    }
+    return font;
+}
+
+Seeds Font(const std::string&)
+{
+    return {{"truetype", Fixtures::TrueTypeFont()}, {"negative-ascender", WithNegativeAscender(Fixtures::TrueTypeFont())}};
+}
 
 Seeds KeyText(const std::string&)
 {
@@ -445,7 +465,11 @@ Seeds DeviceFiles(const std::string&)
                                                 "[Nvram]\nPresent=1\n"))},
             {"registry", Prefixed(1, FromText("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Dornvale\\Kaveno]\n"
                                               "\"DragSensitivity\"=dword:00000005\n\"Name\"=sz:\"Line \\\"4\\\"\"\n"
-                                              "\"Raw\"=hex(3):01,02,ff\n[HKEY_CURRENT_USER\\Empty]\n"))}};
+                                              "\"Raw\"=hex(3):01,02,ff\n[HKEY_CURRENT_USER\\Empty]\n"))},
+            // Found by fuzzing: a value named as the section a change goes
+            // to, outside any section, could not be written back and ended
+            // the program.
+            {"board-value-outside-sections", Prefixed(0, FromText("Board=1\n"))}};
 }
 
 Seeds UserData(const std::string&)

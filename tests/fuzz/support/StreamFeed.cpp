@@ -18,7 +18,12 @@ void FeedStream(Q2Q::detail::ServiceHandlerDispatcher& dispatcher, const std::ui
     boost::asio::io_context io;
     boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
     boost::asio::ip::tcp::socket client(io);
-    client.connect(acceptor.local_endpoint());
+    // The fuzzer's timer signal can interrupt the connect: that input is
+    // left untried rather than ending the run.
+    boost::system::error_code error;
+    client.connect(acceptor.local_endpoint(), error);
+    if (error)
+        return;
     Q2Q::BAsio::detail::SocketPtr server = boost::make_shared<boost::asio::ip::tcp::socket>(io);
     acceptor.accept(*server);
 
