@@ -55,6 +55,21 @@ TEST(FontMetric, TheFixtureFontLoadsAndMeasures)
     EXPECT_LT(a, fonts.GetTextWidth(eC_String("N")));
 }
 
+// A damaged font whose header gives 16 units per em makes every box about
+// forty ems large: such glyphs are left out (as glyphs that do not load)
+// instead of being rendered into bitmaps of hundreds of megabytes.
+TEST(FontMetric, GlyphsManyEmsLargeAreLeftOut)
+{
+    CFntWrapFreeType fonts;
+    ASSERT_TRUE(fonts.LoadFont(1, Fixtures::TrueTypeFont(16), 20, 0));
+    fonts.SetFont(1);
+    EXPECT_EQ(0, fonts.GetTextWidth(eC_String("AN")));
+    // The same font at its proper size measures.
+    ASSERT_TRUE(fonts.LoadFont(2, Fixtures::TrueTypeFont(), 20, 0));
+    fonts.SetFont(2);
+    EXPECT_GT(fonts.GetTextWidth(eC_String("AN")), 0);
+}
+
 TEST(FontMetric, NoFontNoSpacing)
 {
     CFntWrapFreeType fonts;

@@ -6,6 +6,7 @@
 #include "users/GroupTable.h"
 #include "users/User.h"
 #include "users/UserDataBase.h"
+#include "users/UserDataFile.h"
 
 #include <fstream>
 #include <iterator>
@@ -63,6 +64,23 @@ TEST_F(Users, ACountAndNextIdThatPartedAreSetFromTheEntries)
         Service::Shutdown();
         UserDataFile::Instance().Reset();
     }
+}
+
+// A removal renumbers the entries after the removed one in place: a file
+// cut short of the entries its count names (damaged after it was opened) is
+// left alone, and the removal fails, instead of renumbering past its end.
+TEST_F(Users, ARemovalFromAFileShorterThanItsCountLeavesItAlone)
+{
+    Start();
+    std::vector<uint8_t> bytes = FileBytes(Stored());
+    ASSERT_EQ(4u, Le(bytes, 36, 2));
+    const std::size_t entry = (bytes.size() - Le(bytes, 32, 4)) / 4;
+    bytes.resize(bytes.size() - entry - entry / 2);
+    Write(Stored(), bytes);
+    std::vector<std::pair<uint32_t, uint32_t>> renumbered;
+    EXPECT_FALSE(UserDataFile::Instance().RemoveEntry(*UserDataBase::Instance().FindUser("boss"), renumbered));
+    EXPECT_TRUE(renumbered.empty());
+    EXPECT_EQ(bytes, FileBytes(Stored()));
 }
 
 // A creation killed at any moment leaves the header's count and next id
