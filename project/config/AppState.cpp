@@ -153,6 +153,15 @@ bool AppState::GetBoolEntry(const std::string& key, size_t n, bool def) const {
   return v ? *v == 1 : def;
 }
 
+std::vector<bool> AppState::GetBoolList(const std::string& key) const {
+  std::optional<std::string> text = Config::GetText(m_tree, key);
+  if (!text) return {};
+  const std::vector<uint32_t> items = Config::ListPrefix(*text, 1);
+  std::vector<bool> list(items.size());
+  for (size_t i = 0; i < items.size(); ++i) list[i] = items[i] == 1;
+  return list;
+}
+
 std::vector<uint16_t> AppState::GetU16List(const std::string& key,
                                            const std::vector<uint16_t>& def) const {
   std::optional<std::string> text = Config::GetText(m_tree, key);

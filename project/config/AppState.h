@@ -51,6 +51,9 @@ class AppState {
   bool GetBool(const std::string& key, bool def) const;
   uint16_t GetU16Entry(const std::string& key, size_t n, uint16_t def) const;
   bool GetBoolEntry(const std::string& key, size_t n, bool def) const;
+  // Every entry GetBoolEntry would find, read in one pass: the list up to
+  // its first word that is neither 0 nor 1.
+  std::vector<bool> GetBoolList(const std::string& key) const;
   std::vector<uint16_t> GetU16List(const std::string& key, const std::vector<uint16_t>& def) const;
   uint16_t CountEntries(const std::string& key) const;
 

@@ -92,6 +92,7 @@ bool ConfigAbs::GetAllowDataStoringOnBootDevice() const {
 bool ConfigAbs::GetSdoNodeOff(unsigned node) const {
   return m_store->GetBoolEntry("Communication.SdoNodeOff", node, false);
 }
+std::vector<bool> ConfigAbs::GetSdoNodesOff() const { return m_store->GetBoolList("Communication.SdoNodeOff"); }
 bool ConfigAbs::GetPdoOff() const { return m_store->GetBool("Communication.PdoOff", false); }
 bool ConfigAbs::GetShowProgressAnimationAtRecipe() const {
   return m_settings.GetBool("General.ShowProgressAnimationAtRecipe", false);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "project/config/AppState.h"
 #include "project/config/RuntimeSettings.h"
@@ -94,6 +95,9 @@ class ConfigAbs : public ConversionSettingsAbs {
   virtual bool GetStreamButtonSecureWin32Touch() const;
   virtual bool GetAllowDataStoringOnBootDevice() const;
   virtual bool GetSdoNodeOff(unsigned node) const;
+  // GetSdoNodeOff of every node, by node number, from one reading of the
+  // stored list; a node beyond its end is on.
+  virtual std::vector<bool> GetSdoNodesOff() const;
   virtual bool GetPdoOff() const;
   virtual bool GetShowProgressAnimationAtRecipe() const;
   virtual bool GetBacklightVolatile() const;

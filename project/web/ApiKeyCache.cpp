@@ -18,25 +18,42 @@ void Cleanse(HypProfile& profile)
     OPENSSL_cleanse(profile.keyHash.data(), profile.keyHash.size());
 }
 
-}  // namespace
-
-ApiKeyCache::ApiKeyCache(std::size_t capacity) : capacity_(capacity)
+// The keyed HMAC under a new random secret; null when none could be made.
+EVP_MAC_CTX* MakeKeyed()
 {
     std::uint8_t secret[32];
-    if (capacity_ == 0 || RAND_priv_bytes(secret, sizeof secret) != 1)
-        return;
+    if (RAND_priv_bytes(secret, sizeof secret) != 1)
+        return nullptr;
     EVP_MAC* mac = EVP_MAC_fetch(nullptr, OSSL_MAC_NAME_HMAC, nullptr);
     EVP_MAC_CTX* keyed = mac ? EVP_MAC_CTX_new(mac) : nullptr;
     EVP_MAC_free(mac);
     char digest[] = OSSL_DIGEST_NAME_SHA2_256;
     const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                                  OSSL_PARAM_construct_end()};
-    if (keyed && EVP_MAC_init(keyed, secret, sizeof secret, params) == 1)
-        keyed_ = keyed;
-    else
+    if (keyed && EVP_MAC_init(keyed, secret, sizeof secret, params) != 1) {
         EVP_MAC_CTX_free(keyed);
+        keyed = nullptr;
+    }
     OPENSSL_cleanse(secret, sizeof secret);
+    return keyed;
+}
+
+}  // namespace
+
+ApiKeyCache::ApiKeyCache(std::size_t capacity) : capacity_(capacity)
+{
     entries_.reserve(capacity_);
+}
+
+EVP_MAC_CTX* ApiKeyCache::Keyed() const
+{
+    // Made at the first key, not with the project: the random generator's
+    // start costs milliseconds that a project without clients never needs.
+    std::call_once(made_, [this] {
+        if (capacity_ != 0)
+            keyed_ = MakeKeyed();
+    });
+    return keyed_;
 }
 
 ApiKeyCache::~ApiKeyCache()
@@ -47,14 +64,15 @@ ApiKeyCache::~ApiKeyCache()
 
 bool ApiKeyCache::DigestOf(const std::string& name, const std::string& key, Digest& digest) const
 {
-    if (!keyed_)
+    EVP_MAC_CTX* keyed = Keyed();
+    if (!keyed)
         return false;
     // The name's length first: no other name and key give the same input.
     const std::uint64_t length = name.size();
     std::uint8_t prefix[8];
     for (int i = 0; i < 8; ++i)
         prefix[i] = std::uint8_t(length >> (56 - 8 * i));
-    EVP_MAC_CTX* mac = EVP_MAC_CTX_dup(keyed_);
+    EVP_MAC_CTX* mac = EVP_MAC_CTX_dup(keyed);
     std::size_t written = 0;
     const bool ok = mac && EVP_MAC_update(mac, prefix, sizeof prefix) == 1 &&
                     EVP_MAC_update(mac, reinterpret_cast<const unsigned char*>(name.data()), name.size()) == 1 &&

@@ -49,10 +49,14 @@ private:
     };
 
     bool DigestOf(const std::string& name, const std::string& key, Digest& digest) const;
+    // The HMAC keyed with this object's secret, made at the first use.
+    EVP_MAC_CTX* Keyed() const;
 
     const std::size_t capacity_;
-    // Null when no secret could be made: nothing is remembered then.
-    EVP_MAC_CTX* keyed_ = nullptr;
+    mutable std::once_flag made_;
+    // Null before the first use, and when no secret could be made: nothing
+    // is remembered then.
+    mutable EVP_MAC_CTX* keyed_ = nullptr;
     mutable std::mutex lock_;
     mutable std::vector<Entry> entries_;
     mutable std::uint64_t clock_ = 0;

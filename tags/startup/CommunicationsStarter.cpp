@@ -47,7 +47,8 @@ CommunicationStartState MakeCommunicationStartState(const RegistrationContext& c
     if (config) {
         state.offMask = config->GetCommunicationOff();
         state.turnOffOnConnectFail = config->GetTurnCommOffOnConnectFail();
-        state.sdoNodeOff = [config](unsigned node) { return config->GetSdoNodeOff(node); };
+        // The stored list is read once, not once for each of the CAN nodes.
+        state.sdoNodeOff = [off = config->GetSdoNodesOff()](unsigned node) { return node < off.size() && off[node]; };
         state.pdoOff = config->GetPdoOff();
     }
     state.communications = communications.GetProxies();
@@ -105,9 +106,10 @@ void CommunicationsStarter::AddTagsOfSets()
         Value* value = e.definition->value;
         if (!value || !IsRegistered(e))
             return;
-        if ((e.flags & TagEntry::FlagRecordOption0) && !IsGatewaySlave(e))
+        if ((e.flags & TagEntry::FlagRecordOption0) && !IsGatewaySlave(e)) {
             readOnce_.push_back(value);
-        else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
+            CountReadOnce(e.CommIndex());
+        } else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
             slaves_.emplace_back(value, e.masterCommIndex);
     };
     for (const TagEntry& e : sets_->simple)
@@ -142,6 +144,17 @@ void CommunicationsStarter::Start()
 void CommunicationsStarter::AddReadOnce(Value& value)
 {
     readOnce_.push_back(&value);
+    CountReadOnce(value.GetCommunicationIndex());
+}
+
+void CommunicationsStarter::CountReadOnce(unsigned index)
+{
+    // Communication indexes are bytes; anything else is left to Start.
+    if (index > 0xFF)
+        return;
+    if (index >= readOnceCounts_.size())
+        readOnceCounts_.resize(index + 1, 0);
+    ++readOnceCounts_[index];
 }
 
 void CommunicationsStarter::AddSlave(Value& slave, Value& master)
@@ -161,6 +174,10 @@ void CommunicationsStarter::Start(CommunicationStartState state, bool commandLin
     for (std::size_t i = 0; i < n; ++i) {
         reads[i].proxy = communications[i];
     }
+    // Each communication's list is made at its size: the values lie all
+    // over the heap, and a count that visited them would double the misses.
+    for (std::size_t i = 0; i < n && i < readOnceCounts_.size(); ++i)
+        reads[i].tags.reserve(readOnceCounts_[i]);
     for (Value* value : readOnce_) {
         reads.at(value->GetCommunicationIndex()).tags.push_back(value->GetData());
     }

@@ -65,11 +65,15 @@ public:
     detail::StartupSynchronisation* GetSynchronisation() const { return sync_.get(); }
 
 private:
+    void CountReadOnce(unsigned index);
     void AddTagsOfSets();
 
     const RegistrationContext* context_ = nullptr;
     TagSets* sets_ = nullptr;
     std::vector<Value*> readOnce_;
+    // How many of readOnce_ each communication reads, by its index: the
+    // room of each communication's list (a hint, not a check).
+    std::vector<std::size_t> readOnceCounts_;
     // A gateway slave and the communication index of its master.
     std::vector<std::pair<Value*, unsigned>> slaves_;
     std::unique_ptr<detail::StartupSynchronisation> sync_;

@@ -306,6 +306,36 @@ TEST_F(ConfigTest, ConversionsAndSdoNodesAreCachedUntilTheNextSave) {
   EXPECT_EQ(c->GetStore().CountEntries("General.CurrentConversions"), 3);
 }
 
+// The SDO nodes read in one pass say what each node's own reading says.
+TEST_F(ConfigTest, SdoNodesReadTogetherAgreeWithEachNodeRead) {
+  Loaded();
+  const std::string original = ReadFile(StateFile());
+  const auto words = [](std::vector<std::pair<size_t, std::string>> set) {
+    std::vector<std::string> list(127, "0");
+    for (const auto& w : set) list[w.first] = w.second;
+    std::string text;
+    for (const std::string& w : list) text += w + " ";
+    return text;
+  };
+  const std::string lists[] = {
+      words({{0, "1"}, {5, "1"}, {126, "1"}}),
+      words({{3, "1"}, {10, "2"}, {11, "1"}}),  // the list ends at the word that is no 0 or 1
+      words({{0, "true"}, {1, "1"}}),
+      "1 1 0 1",
+  };
+  for (const std::string& list : lists) {
+    std::string text = original;
+    const std::string key = "SdoNodeOff=";
+    const size_t at = text.find(key) + key.size();
+    text.replace(at, text.find('\n', at) - at, list);
+    WriteFile(StateFile(), text);
+    auto c = Loaded();
+    const std::vector<bool> off = c->GetSdoNodesOff();
+    for (unsigned node = 0; node < 130; ++node)
+      EXPECT_EQ(node < off.size() && off[node], c->GetSdoNodeOff(node)) << list << " node " << node;
+  }
+}
+
 TEST_F(ConfigTest, ListEntriesAndPositions) {
   auto c = Loaded();
   c->SetGraphRunning(1, true);
