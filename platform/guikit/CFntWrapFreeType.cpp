@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_OUTLINE_H
 
 struct CFntWrapFreeType::Font {
     std::vector<uint8_t> data; // FreeType reads the face from it while it lives
@@ -48,6 +49,15 @@ int32_t ExtraLineSpacing(FT_Face face, unsigned pixelSize) {
         descender = face->size->metrics.descender / 64.0;
     }
     return static_cast<int32_t>(std::ceil(ascender) - std::ceil(descender)) - static_cast<int32_t>(pixelSize);
+}
+
+// The largest side of a glyph's bitmap, in pixels, at a size of ppem pixels
+// per em: real glyphs (wide ligatures, swashes) stay within a few ems; a
+// damaged font's glyph of hundreds of ems would take seconds and hundreds of
+// megabytes to render and is left out instead, as a glyph that does not load.
+long MaxGlyphSide(FT_Face face) {
+    const long ppem = face->size ? face->size->metrics.x_ppem : 0;
+    return 8 * std::max(ppem, 1L) + 64;
 }
 
 } // namespace
@@ -102,9 +112,17 @@ const CFntWrapFreeType::Glyph* CFntWrapFreeType::GetGlyph(Font& font, char32_t c
     FT_UInt index = FT_Get_Char_Index(font.face, c);
     if (FT_Load_Glyph(font.face, index, FT_LOAD_DEFAULT) != 0) return nullptr;
     FT_GlyphSlot slot = font.face->glyph;
+    const long maxSide = MaxGlyphSide(font.face);
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        // Emboldening and slanting add a fraction of an em at most.
+        if ((box.xMax - box.xMin) / 64 > maxSide || (box.yMax - box.yMin) / 64 > maxSide) return nullptr;
+    }
     if (font.style & 1) FT_GlyphSlot_Embolden(slot);
     if (font.style & 2) FT_GlyphSlot_Oblique(slot);
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+    if (long(slot->bitmap.width) > 2 * maxSide || long(slot->bitmap.rows) > 2 * maxSide) return nullptr;
     Glyph g;
     g.width = static_cast<int>(slot->bitmap.width);
     g.height = static_cast<int>(slot->bitmap.rows);
