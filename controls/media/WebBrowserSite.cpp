@@ -31,7 +31,7 @@ bool g_iterationPosted = false;
 // GTK and WebKitGTK are opened on the first HTML viewer, not linked: their
 // loading and relocation is most of a start's time before the first screen,
 // and a project without an HTML viewer never needs them. GLib and GObject
-// come with the media player's GStreamer and stay linked.
+// stay linked (the media player uses them too).
 struct Toolkit {
 #define KPN_TOOLKIT_FUNCTIONS(X)                                                                          \
   X(gtk_disable_setlocale) X(gtk_init_check) X(gtk_plug_new) X(gtk_container_add)                       \
