@@ -47,6 +47,12 @@ void ValueChangeObserver::OnEndUpdate(DataModel::DataAbs* data)
         Model()->EndUpdate();
 }
 
+void ValueChangeObserver::OnDeferredValue(DataModel::DataAbs* data)
+{
+    if (data)
+        Model()->Resync(data);
+}
+
 void ValueChangeObserver::ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model)
 {
     std::shared_ptr<ValueChangeModelAbs> replacement(std::move(model));

@@ -21,6 +21,10 @@ public:
     virtual void Notify(DataModel::DataAbs* data) = 0;
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
+    // The data object refused a value of the other process while it was
+    // being written here, and is free now: its current value is asked for
+    // again. Nothing by default.
+    virtual void Resync(DataModel::DataAbs*) {}
 };
 
 class ValueChangeObserver : public DataModel::ObserverAbs {
@@ -31,6 +35,9 @@ public:
     void OnValueChanged(DataModel::DataAbs* data) override;
     void OnBeginUpdate(DataModel::DataAbs* data) override;
     void OnEndUpdate(DataModel::DataAbs* data) override;
+
+    // Passed to the model's Resync (see DataModel::SetDeferredValueHandler).
+    void OnDeferredValue(DataModel::DataAbs* data);
 
     void ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model);
 
