@@ -76,5 +76,32 @@ bool ResponseWaiter::Wait(uint32_t timeoutMs)
     return true;
 }
 
+bool ResponseWaiter::TakeArrival()
+{
+    if (!arrived_.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (signals_ == 0)
+        return false;
+    if (--signals_ == 0)
+        arrived_.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+bool ResponseWaiter::SleepUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    signal_.wait_until(guard, deadline, [this] { return signals_ > 0 || nudged_; });
+    nudged_ = false;
+    return signals_ > 0;
+}
+
+void ResponseWaiter::Nudge()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    nudged_ = true;
+    signal_.notify_one();
+}
+
 } // namespace detail
 } // namespace Q2Q
