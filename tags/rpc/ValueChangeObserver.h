@@ -41,6 +41,18 @@ public:
 
     void ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model);
 
+    // While one lives on a thread, the changes that thread makes are values
+    // received from the other process, as on the model's own thread: a
+    // caller that reads its own reply stores what it asked for on its own
+    // thread, and that must not be sent back either.
+    class Receiving {
+    public:
+        Receiving();
+        ~Receiving();
+        Receiving(const Receiving&) = delete;
+        Receiving& operator=(const Receiving&) = delete;
+    };
+
 private:
     std::shared_ptr<ValueChangeModelAbs> Model() const;
 

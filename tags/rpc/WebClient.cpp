@@ -7,6 +7,7 @@
 #include "tags/rpc/IDMapper.h"
 #include "tags/rpc/Publishing.h"
 #include "tags/rpc/Server.h"
+#include "tags/rpc/ValueChangeObserver.h"
 #include "utility/Log.h"
 
 #include <boost/weak_ptr.hpp>
@@ -48,9 +49,10 @@ struct AsyncPublisher {
 };
 
 // One request for the current values of tags whose values this process
-// deferred. The answer is stored where it is read, on the transport's
-// thread: a value the serving side publishes after answering comes after
-// the answer on the same connection, and is stored after it.
+// deferred. The answer is stored where it is read (by the transport's
+// thread, or by the caller that reads its own reply), before any frame that
+// follows it is handled: a value the serving side publishes after answering
+// comes after the answer on the same connection, and is stored after it.
 struct AsyncResync {
     boost::weak_ptr<Q2Q::RpcClient> rpc;
     IdMapping mapping;
@@ -70,6 +72,8 @@ struct AsyncResync {
             ReadSerializedValues(reader, values);
             if (!success)
                 return;
+            // The serving side's values: not to be published back to it.
+            const ValueChangeObserver::Receiving receiving;
             for (const SerializedValue& value : values)
                 if (DataModel::DataAbs* data = map.toData ? map.toData(value.tagId) : nullptr)
                     ReceiveData(*data, value.bytes);

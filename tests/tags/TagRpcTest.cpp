@@ -20,6 +20,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 using namespace tagrpctest;
 using tagtest::PumpUntil;
@@ -180,6 +182,52 @@ INSTANTIATE_TEST_SUITE_P(
         // Once written, the tag's next value of the serving side is newer.
         HoldCase{"WrittenThenChangedThere", 5, false, HoldCase::BeforeThePublish, 7, 7}),
     [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+
+// Values read again from the serving side (after a hold deferred one) are
+// stored on the thread that reads the answer, which may be the caller's
+// own: they are the serving side's and must not be published back to it.
+TEST_F(TagRpcTest, ValuesReadAgainFromTheServingSideAreNotSentBack)
+{
+    struct Recording : Tag::Rpc::ValueChangeModelAbs {
+        std::uint32_t thread = 0;
+        std::mutex lock;
+        std::vector<DataModel::DataAbs*> notified;
+        std::uint32_t GetThreadId() const override { return thread; }
+        void Notify(DataModel::DataAbs* data) override
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            notified.push_back(data);
+        }
+        void BeginUpdate() override {}
+        void EndUpdate() override {}
+    };
+    struct Inline : Tag::Rpc::WebClient::AsyncQueueAbs {
+        void Post(const boost::function<void()>& job) override { job(); }
+    };
+    auto* model = new Recording;
+    model->thread = static_cast<std::uint32_t>(module->GetRpcClient()->GetThreadId());
+    services->GetValueChangeObserver()->ReplaceModel(std::unique_ptr<Tag::Rpc::ValueChangeModelAbs>(model));
+    Inline here;
+    auto* level = static_cast<DataModel::Data<int>*>(tags.level->GetData());
+    // Caller and transport thread take turns at reading replies: enough
+    // rounds that the caller reads some of them itself.
+    std::size_t sentBack = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int served = 100 + round;
+        peer->Ask("SET 1 " + std::to_string(served));
+        ASSERT_TRUE(tagtest::WaitUntil([&] { return tags.level->GetInt32() == served; }, 10000));
+        level->SetValue(served + 1000);  // a change of this process
+        {
+            std::lock_guard<std::mutex> guard(model->lock);
+            model->notified.clear();
+        }
+        services->GetClient()->ResyncAsync({tags.level->GetData()}, here);
+        ASSERT_EQ(tags.level->GetInt32(), served) << "round " << round;
+        std::lock_guard<std::mutex> guard(model->lock);
+        sentBack += model->notified.size();
+    }
+    EXPECT_EQ(sentBack, 0u) << "values of the serving side sent back to it";
+}
 
 TEST_F(TagRpcTest, EnteredValueIsWrittenToThePlcThroughTheServingSide)
 {
