@@ -2,6 +2,7 @@
 
 #include "rpc/Exception.h"
 #include "rpc/FrameHeader.h"
+#include "rpc/RelaxProcessor.h"
 #include "rpc/Report.h"
 
 #include <boost/bind/bind.hpp>
@@ -52,16 +53,6 @@ bool Watch(int events, int descriptor, uint32_t mask, uint64_t tag)
     event.events = mask;
     event.data.u64 = tag;
     return ::epoll_ctl(events, EPOLL_CTL_ADD, descriptor, &event) == 0;
-}
-
-// Tells the processor that this is a wait loop.
-inline void RelaxProcessor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
 }
 
 // A caller dispatches only replies, and none after its own.
@@ -425,7 +416,7 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
                 if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                     break;
                 for (int i = 0; i < 16; ++i)
-                    RelaxProcessor();
+                    Q2Q::detail::RelaxProcessor();
                 if (std::chrono::steady_clock::now() >= until)
                     break;
             }

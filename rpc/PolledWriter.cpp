@@ -2,7 +2,6 @@
 
 #include "rpc/Report.h"
 
-#include <boost/make_shared.hpp>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -12,13 +11,6 @@ namespace BAsio {
 namespace detail {
 
 namespace {
-FrameView CopyOf(const unsigned char* bytes, std::size_t count)
-{
-    FramePtr block = boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
-    const FrameView frame = {block, block->data(), block->size()};
-    return frame;
-}
-
 boost::system::error_code LastError() { return boost::system::error_code(errno, boost::system::system_category()); }
 } // namespace
 
@@ -48,7 +40,7 @@ void PolledWriter::Send()
 void PolledWriter::WriteFirst(boost::asio::const_buffer bytes)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    queue_.push_front(CopyOf(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    queue_.push_front(CopyFrame(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
 }
 
 void PolledWriter::Start()
@@ -93,7 +85,7 @@ bool PolledWriter::TrySend(const unsigned char* bytes, std::size_t count)
         return false;
     if (sent < count) {
         // The rest must leave before anything else.
-        queue_.push_back(CopyOf(bytes + sent, count - sent));
+        queue_.push_back(CopyFrame(bytes + sent, count - sent));
         resume_();
     }
     return true;
@@ -146,17 +138,7 @@ void PolledWriter::SendLocked(boost::system::error_code& failed)
             failed = error;
             continue;
         }
-        // Drop the frames that left whole; the unsent rest of one that left
-        // in part stays at the front.
-        std::size_t sent = static_cast<std::size_t>(n);
-        while (!queue_.empty() && sent >= queue_.front().size) {
-            sent -= queue_.front().size;
-            queue_.pop_front();
-        }
-        if (sent > 0) {
-            queue_.front().data += sent;
-            queue_.front().size -= sent;
-        }
+        DropSent(queue_, static_cast<std::size_t>(n));
     }
 }
 

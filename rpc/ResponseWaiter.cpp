@@ -1,5 +1,7 @@
 #include "rpc/ResponseWaiter.h"
 
+#include "rpc/RelaxProcessor.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -22,19 +24,6 @@ std::chrono::microseconds ResponseWaiter::WatchTime()
     static const std::chrono::microseconds watch(std::thread::hardware_concurrency() > 1 ? 100 : 0);
     return watch;
 }
-
-namespace {
-// Tells the processor that this is a wait loop (it lets the other hardware
-// thread of the core run and saves power).
-inline void RelaxProcessor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-} // namespace
 
 void ReadResult(MarshallReader& reader, uint8_t& result) { reader.Read8(result); }
 

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#include <dlfcn.h>
-
 // The reference counting of messages and caps as functions of the library,
 // which is opened, not linked.
 #define GST_DISABLE_MINIOBJECT_INLINE_FUNCTIONS
@@ -13,6 +11,7 @@
 #include <gst/pbutils/missing-plugins.h>
 #include <gst/video/videooverlay.h>
 
+#include "controls/media/OpenedLibrary.h"
 #include "utility/Log.h"
 #include "utility/WorkQueue.h"
 
@@ -54,16 +53,13 @@ struct Gstreamer {
   // reason logged, when one is missing. They stay open for the life of the
   // process (GStreamer cannot be unloaded once it ran).
   bool Open() {
-    void* core = OpenLibrary("libgstreamer-1.0.so.0");
-    void* video = core ? OpenLibrary("libgstvideo-1.0.so.0") : nullptr;
-    void* pbutils = video ? OpenLibrary("libgstpbutils-1.0.so.0") : nullptr;
+    const OpenedLibrary gst = {kChannel, "GStreamer", "no videos", kq::Logger::Log::Error};
+    void* core = gst.Open("libgstreamer-1.0.so.0");
+    void* video = core ? gst.Open("libgstvideo-1.0.so.0") : nullptr;
+    void* pbutils = video ? gst.Open("libgstpbutils-1.0.so.0") : nullptr;
     if (!pbutils) return false;
-#define KPN_GST_FIND(library, name)                                                                  \
-  name = reinterpret_cast<decltype(name)>(dlsym(library, #name));                                   \
-  if (!name) {                                                                                      \
-    KPN_LOG(kq::Logger::Log::Error, kChannel) << "GStreamer lacks " #name ": no videos\n";          \
-    return false;                                                                                   \
-  }
+#define KPN_GST_FIND(library, name) \
+  if (!gst.Find(library, name, #name)) return false;
 #define KPN_GST_FIND_CORE(name) KPN_GST_FIND(core, name)
 #define KPN_GST_FIND_VIDEO(name) KPN_GST_FIND(video, name)
 #define KPN_GST_FIND_PBUTILS(name) KPN_GST_FIND(pbutils, name)
@@ -75,17 +71,6 @@ struct Gstreamer {
 #undef KPN_GST_FIND_CORE
 #undef KPN_GST_FIND
     return true;
-  }
-
-  static void* OpenLibrary(const char* name) {
-    // Global, as a linked library would be: GStreamer's plugins find it.
-    void* library = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
-    if (!library) {
-      const char* why = dlerror();
-      KPN_LOG(kq::Logger::Log::Error, kChannel) << "GStreamer cannot be opened (" << (why ? why : name)
-                                                << "): no videos\n";
-    }
-    return library;
   }
 };
 #undef KPN_GST_PBUTILS
