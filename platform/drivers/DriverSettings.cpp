@@ -1,11 +1,12 @@
 #include "platform/drivers/DriverSettings.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
@@ -29,19 +30,70 @@ std::mutex& FileMutex() {
 
 std::string LockPath() { return wince::DevicePath("board.lock"); }
 
-// The settings as stored; false when the file is there but cannot be read
-// as settings (a missing file is a board with defaults).
-bool Load(boost::property_tree::ptree& tree) {
-  tree.clear();
-  std::ifstream in(SettingsPath());
-  if (!in) return true;
-  try {
-    boost::property_tree::read_ini(in, tree);
-  } catch (const std::exception&) {
-    tree.clear();
-    return false;
+// The file's bytes as last read and what they parsed to. The board is
+// polled on every pass of the GUI thread's main loop; parsing the same bytes
+// again each time cost more than the rest of the pass.
+struct Parsed {
+  std::string path;
+  bool read = false;
+  bool exists = false;
+  std::string bytes;
+  bool ok = true;
+  boost::property_tree::ptree tree;
+};
+
+Parsed& LastParsed() {
+  static Parsed parsed;
+  return parsed;
+}
+
+// The whole file as it is now; false when there is none (or it cannot be
+// opened).
+bool ReadWhole(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
   }
+  ::close(fd);
   return true;
+}
+
+// The settings as stored now (under FileMutex); ok is false when the file is
+// there but cannot be read as settings (a missing file is a board with
+// defaults). The file is read whole on every call, so a change made between
+// two calls is always seen; only unchanged bytes are not parsed again.
+const Parsed& Current() {
+  Parsed& last = LastParsed();
+  // Reading makes no folder: a device without one is a board with defaults.
+  const std::string path = wince::DeviceDirName() + "/board.ini";
+  std::string bytes;
+  const bool exists = ReadWhole(path, bytes);
+  if (last.read && last.path == path && last.exists == exists && last.bytes == bytes) return last;
+  last.read = false;
+  last.path = path;
+  last.exists = exists;
+  last.bytes.swap(bytes);
+  last.ok = true;
+  last.tree.clear();
+  if (exists) {
+    std::istringstream in(last.bytes);
+    try {
+      boost::property_tree::read_ini(in, last.tree);
+    } catch (const std::exception&) {
+      last.tree.clear();
+      last.ok = false;
+    }
+  }
+  last.read = true;
+  return last;
 }
 
 // A writer killed between making its temporary copy and renaming it leaves
@@ -78,9 +130,7 @@ std::string SettingsPath() { return wince::DevicePath("board.ini"); }
 
 std::string GetSetting(const std::string& key, const std::string& def) {
   std::lock_guard<std::mutex> lock(FileMutex());
-  boost::property_tree::ptree tree;
-  Load(tree);
-  return tree.get<std::string>(key, def);
+  return Current().tree.get<std::string>(key, def);
 }
 
 uint32_t GetNumber(const std::string& key, uint32_t def) {
@@ -100,10 +150,11 @@ void PutSetting(const std::string& key, const std::string& value) {
   // process never replaces the file with a copy that misses this key.
   const wince::FileLock processes(LockPath());
   RemoveStaleTemporaries(processes);
-  boost::property_tree::ptree tree;
+  const Parsed& current = Current();
   // A file that is not settings was not written here: it stays for the
   // operator to mend rather than being replaced by this one key.
-  if (!Load(tree)) return;
+  if (!current.ok) return;
+  boost::property_tree::ptree tree = current.tree;
   tree.put(key, value);
   std::ostringstream text;
   try {

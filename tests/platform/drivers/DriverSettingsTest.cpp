@@ -84,6 +84,48 @@ TEST_F(DriverSettingsTest, KilledWriterLeavesTheOldOrTheNewFileWhole)
         }));
 }
 
+// Every read takes the file as it is now, also when it is changed in place
+// between two reads to text of the same length, removed, broken or put back.
+TEST_F(DriverSettingsTest, EveryReadSeesTheFileAsItIsNow)
+{
+    struct Step {
+        const char* text;  // null: no file
+        uint32_t status;   // what Board.Status reads as (default 7)
+    };
+    const Step steps[] = {
+        {"[Board]\nStatus=1\n", 1}, {"[Board]\nStatus=2\n", 2}, {"[Board]\nStatus=2\n", 2},
+        {nullptr, 7},                {"[Board]\nStatus=3\n", 3}, {"[Board]\nStatus=3\nStatus=4\n", 7},
+        {"[Board]\nStatus=5\n", 5}, {"", 7},                    {"[Board]\nStatus=6\n", 6},
+    };
+    EXPECT_EQ(7u, drivers::GetNumber("Board.Status", 7));
+    int index = 0;
+    for (const Step& step : steps) {
+        if (step.text)
+            std::ofstream(drivers::SettingsPath()) << step.text;
+        else
+            ::unlink(drivers::SettingsPath().c_str());
+        EXPECT_EQ(step.status, drivers::GetNumber("Board.Status", 7)) << index;
+        EXPECT_EQ(step.status, drivers::GetNumber("Board.Status", 7)) << index;
+        ++index;
+    }
+    // A write starts from the file as it is now.
+    std::ofstream(drivers::SettingsPath()) << "[Board]\nStatus=8\n";
+    drivers::PutNumber("Board.Brightness", 40);
+    EXPECT_EQ(8u, drivers::GetNumber("Board.Status", 7));
+    EXPECT_EQ(40u, drivers::GetNumber("Board.Brightness", 0));
+}
+
+// Reading a board that has no device folder yet leaves none behind.
+TEST_F(DriverSettingsTest, ReadingMakesNoDeviceFolder)
+{
+    const std::string missing = root + "/not-yet";
+    ::setenv("KAVENO_DEVICE_DIR", missing.c_str(), 1);
+    EXPECT_EQ(9u, drivers::GetNumber("Board.Status", 9));
+    EXPECT_NE(0, ::access(missing.c_str(), F_OK));
+    drivers::PutNumber("Board.Status", 4);
+    EXPECT_EQ(4u, drivers::GetNumber("Board.Status", 9));
+}
+
 // A file that cannot be read as settings is not replaced by a write.
 TEST_F(DriverSettingsTest, UnreadableFileIsLeftAlone)
 {
