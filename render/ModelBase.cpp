@@ -5,6 +5,7 @@
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
 #include "render/Window.h"
+#include "utility/WorkQueue.h"
 
 using namespace guikit;
 
@@ -64,6 +65,14 @@ bool ModelBase::RunHousekeeping(uint32_t& wait, const StepKind& kind) {
     m_services.ProcessGuiRequests();
     m_services.ProcessPendingWork();
     return true;
+}
+
+void ModelBase::RunWorkOfWake(bool got, const Msg& msg) {
+    if (!got || msg.message != MSG_TIMER || msg.wParam != KPN::Utility::WorkQueue::kWakeTimerId) return;
+    // A work item of this step may have taken the input lock (a screen
+    // change that runs a transition): the queue then waits for the unlock.
+    if (m_lockCount != 0) return;
+    m_services.ProcessPendingWork();
 }
 
 bool ModelBase::IsRedrawPending() {

@@ -39,6 +39,11 @@ protected:
     // work queue.
     bool RunHousekeeping(uint32_t& wait, const StepKind& kind);
     bool HasWindowMessage();
+    // After the step's wait: when a post to the work queue ended it (its
+    // wake timer), the items posted meanwhile run now, so that what they
+    // change is drawn in this pass of the kit rather than after another
+    // step. Nothing runs while the input lock is held.
+    void RunWorkOfWake(bool got, const guikit::Msg& msg);
     // Something waits to be drawn or a kit command to run.
     static bool IsRedrawPending();
     void RemoveMouseMessages();

@@ -54,6 +54,7 @@ bool ModelGUI::WaitForMessage(Msg& msg, eC_UInt waitMs) {
     // queue changed on screen (a value from the PLC) is drawn now, not after
     // the stored wait.
     bool got = BlockingWait(msg, IsRedrawPending() ? 0 : m_storedWait);
+    RunWorkOfWake(got, msg);
     if (!got || msg.message == MSG_TIMER) {
         bool firstShown = m_step.CheckFirstScreen();
         if (m_startupLoading && !firstShown) m_storedWait = wait;

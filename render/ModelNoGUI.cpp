@@ -9,7 +9,9 @@ bool ModelNoGUI::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;
     if (!RunHousekeeping(wait, StepKind{true, 0, true})) return KitBlockingWait(msg, wait);
     m_step.CheckFirstScreen();
-    return KitBlockingWait(msg, wait);
+    const bool got = KitBlockingWait(msg, wait);
+    RunWorkOfWake(got, msg);
+    return got;
 }
 
 } // namespace Ux

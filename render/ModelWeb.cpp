@@ -13,7 +13,9 @@ bool ModelWeb::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
     uint32_t wait = waitMs;
     if (!RunHousekeeping(wait, StepKind{false, 25, false})) return KitBlockingWait(msg, wait);
     m_step.CheckFirstScreen();
-    return KitBlockingWait(msg, wait);
+    const bool got = KitBlockingWait(msg, wait);
+    RunWorkOfWake(got, msg);
+    return got;
 }
 
 CGUIEvent* ModelWeb::CreateEventFromMessage(const guikit::Msg& msg) {

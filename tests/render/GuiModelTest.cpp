@@ -7,10 +7,13 @@
 #include "render/ModelWeb.h"
 #include "platform/guikit/CGfxWrap.h"
 #include "platform/guikit/GUIGesture.h"
+#include "utility/WorkQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -244,6 +247,57 @@ TEST_F(GuiModel, LockedModelThrowsAwayMouseInputAndSkipsHousekeeping) {
     EXPECT_FALSE(GUIMessageQueue::Instance().PeekMessage(peek, nullptr, 0, 0, false));
     model.Unlock();
     EXPECT_EQ(model.GetLockCount(), 0u);
+}
+
+// A post to the work queue ends the step's wait with the queue's wake
+// timer: what was posted meanwhile runs in that same step, so that the kit
+// draws its change in the pass that follows instead of one step later. Any
+// other message leaves the queue to the next step, and while a work item of
+// the step holds the input lock nothing more runs.
+TEST_F(GuiModel, AWakeOfTheWorkQueueRunsItsWorkInTheSameStep) {
+    using KPN::Utility::WorkQueue;
+    struct Case {
+        const char* model;
+        std::function<std::unique_ptr<Ux::ModelBase>()> make;
+    };
+    const std::vector<Case> cases = {
+        {"display", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelGUI(window, services)); }},
+        {"daemon", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelNoGUI(window, services)); }},
+        {"web", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelWeb(window, services)); }},
+    };
+    const HWND handle = window->GetHandle();
+    const auto wake = [handle] {
+        GUIMessageQueue::Instance().SetTimer(handle, WorkQueue::kWakeTimerId, 0, &WorkQueue::TimerProc);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        GUIMessageQueue::Instance().Reset();
+        services.work = 0;
+        services.onWork = nullptr;
+        std::unique_ptr<Ux::ModelBase> model = c.make();
+        Msg msg;
+        wake();
+        ASSERT_TRUE(model->WaitForMessage(msg, 0));
+        EXPECT_EQ(msg.message, static_cast<UINT>(MSG_TIMER));
+        EXPECT_EQ(msg.wParam, WorkQueue::kWakeTimerId);
+        EXPECT_EQ(services.work, 2);
+        GUIMessageQueue::Instance().KillTimer(handle, WorkQueue::kWakeTimerId);
+
+        Post(MSG_KEYDOWN);
+        ASSERT_TRUE(model->WaitForMessage(msg, 0));
+        EXPECT_EQ(msg.message, static_cast<UINT>(MSG_KEYDOWN));
+        EXPECT_EQ(services.work, 3);
+
+        Ux::ModelBase* locked = model.get();
+        services.onWork = [locked] { locked->Lock(); };
+        wake();
+        ASSERT_TRUE(model->WaitForMessage(msg, 0));
+        EXPECT_EQ(msg.wParam, WorkQueue::kWakeTimerId);
+        EXPECT_EQ(services.work, 4);
+        services.onWork = nullptr;
+        model->Unlock();
+        GUIMessageQueue::Instance().KillTimer(handle, WorkQueue::kWakeTimerId);
+    }
 }
 
 TEST_F(GuiModel, TouchWhileTheBacklightIsOffOnlyWakesIt) {
