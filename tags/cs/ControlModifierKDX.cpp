@@ -7,6 +7,8 @@
 #include "tags/cs/Status.h"
 #include "utility/WorkQueue.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <thread>
 
@@ -19,10 +21,17 @@ using detail::StatusBitResetter;
 
 namespace {
 
-// Gives the PLC a moment between two status word transfers.
+// Gives the PLC a moment between two status word transfers. The calling
+// thread (mostly the GUI thread) sleeps the 2 ms asked for, without the
+// kernel's timer slack (50 us by default) on top; its slack is as before
+// afterwards.
 void Pause()
 {
+    const int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    const bool tightened = slack > 1 && ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (tightened)
+        ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
 }
 
 bool FollowTouch(const Control& control, HandshakeServicesAbs& services, bool& last)

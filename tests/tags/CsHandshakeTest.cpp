@@ -7,7 +7,11 @@
 #include "platform/wince/Time.h"
 #include "utility/DateTimeSetting.h"
 
+#include <sys/prctl.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 
@@ -22,6 +26,7 @@ public:
     void ChangeScreen(std::uint16_t screen, const boost::function<void()>& completion) override
     {
         calls.push_back("screen " + std::to_string(screen));
+        if (onChange) onChange();
         pending.push_back(completion);
     }
     bool LoadRecipe(std::uint16_t recipe, std::uint16_t entry, const boost::function<void()>& completion) override
@@ -48,6 +53,7 @@ public:
         for (auto& job : jobs) job();
     }
 
+    std::function<void()> onChange;
     std::uint16_t knownRecipe = 3;
     std::vector<std::string> calls;
     std::vector<boost::function<void()>> pending;
@@ -154,6 +160,32 @@ TEST_F(CsHandshakeTest, ScreenChangeAcknowledgeFollowsRequestAndCompletionInEith
     services.FinishAll();
     EXPECT_EQ(PlcStatus(0) & 0x1000, 0);
     EXPECT_EQ(PlcStatus(0) & 0x0001, 0x0001);
+}
+
+// The operation starts once the acknowledge is at the PLC and the 2 ms
+// pause after it has passed; the pause leaves the thread's timer slack as it
+// was.
+TEST_F(CsHandshakeTest, TheOperationFollowsTheWrittenAcknowledgeAfterThePause)
+{
+    Build();
+    PlcWrites(1, 4);
+    const int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    std::uint16_t statusAtStart = 0;
+    std::chrono::steady_clock::time_point started;
+    services.onChange = [&] {
+        started = std::chrono::steady_clock::now();
+        statusAtStart = PlcStatus(0);
+    };
+    Plc()->SetValue("c0_0", kq::Simulation::PlcValue::FromInt(0x1000));
+    // Stored, but its notification not yet run: the pass below is the one
+    // that sees the edge.
+    ASSERT_TRUE(WaitUntil([&] { return words["c0_0"]->GetUInt16() == 0x1000; }, 3000));
+    const auto before = std::chrono::steady_clock::now();
+    service->EvaluateAll();
+    ASSERT_EQ(services.calls, std::vector<std::string>{"screen 4"});
+    EXPECT_EQ(statusAtStart & 0x1000, 0x1000);
+    EXPECT_GE(started - before, std::chrono::milliseconds(2));
+    EXPECT_EQ(slack, ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0));
 }
 
 TEST_F(CsHandshakeTest, ARequestAlreadySetAtStartIsNoEdge)

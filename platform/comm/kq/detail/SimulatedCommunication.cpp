@@ -579,6 +579,19 @@ bool SimulatedCommunication::SyncTransfer(const Core::DataList& data, bool write
         Deliver(t);
         return t.ok;
     }
+    if (write) {
+        // A write never waits at the PLC: when nothing is queued before it
+        // and the manager thread is idle, it runs here as that thread's next
+        // job, without handing it over and back.
+        bool ok = false;
+        if (m_Worker.RunHereIfIdle([&] {
+                Transfer t = Perform(data, true);
+                Deliver(t);
+                m_Errors.WaitDelivered(kDeliveryBoundMs);
+                ok = t.ok;
+            }))
+            return ok;
+    }
     auto state = std::make_shared<SyncState>();
     Core::DataList copy(data);
     bool posted = m_Worker.Post(

@@ -36,14 +36,51 @@ bool Worker::IsStopping() const
     return m_Stopping;
 }
 
-void Worker::Stop()
+bool Worker::RunHereIfIdle(const std::function<void()>& run)
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_Stopping || !m_Thread.joinable() || m_Busy || m_Inline || !m_Jobs.empty())
+            return false;
+        m_Inline = true;
+        m_InlineThread = std::this_thread::get_id();
+    }
+    struct Done {
+        Worker& worker;
+        ~Done()
+        {
+            std::lock_guard<std::mutex> lock(worker.m_Mutex);
+            worker.m_Inline = false;
+            worker.m_InlineThread = std::thread::id();
+            worker.m_Signal.notify_all();
+        }
+    } done{*this};
+    run();
+    return true;
+}
+
+bool Worker::IsWorkerThread() const
+{
+    const std::thread::id self = std::this_thread::get_id();
+    if (self == m_Thread.get_id())
+        return true;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Inline && self == m_InlineThread;
+}
+
+void Worker::Stop()
+{
+    const bool fromJob = IsWorkerThread();
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
         m_Stopping = true;
         m_Signal.notify_all();
+        // A job that runs in the worker's place ends first: nothing runs
+        // after Stop returns.
+        if (!fromJob)
+            m_Signal.wait(lock, [this] { return !m_Inline; });
     }
-    if (m_Thread.joinable() && !IsWorkerThread())
+    if (m_Thread.joinable() && std::this_thread::get_id() != m_Thread.get_id())
         m_Thread.join();
 }
 
@@ -61,21 +98,30 @@ void Worker::Run()
         m_Signal.wait_until(lock, nextTick, [this] { return m_Stopping || m_Woken || !m_Jobs.empty(); });
         if (m_Stopping)
             break;
+        if (m_Inline) {
+            // A caller runs a job in the worker's place; what is due waits.
+            m_Signal.wait(lock, [this] { return m_Stopping || !m_Inline; });
+            continue;
+        }
         if (!m_Jobs.empty()) {
             Job job = std::move(m_Jobs.front());
             m_Jobs.pop_front();
+            m_Busy = true;
             lock.unlock();
             job.run();
             lock.lock();
+            m_Busy = false;
             continue;
         }
         if (m_Woken || std::chrono::steady_clock::now() >= nextTick) {
             m_Woken = false;
             nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
+            m_Busy = true;
             lock.unlock();
             if (m_Tick)
                 m_Tick();
             lock.lock();
+            m_Busy = false;
         }
     }
     std::deque<Job> left;

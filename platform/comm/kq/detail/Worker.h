@@ -1,6 +1,8 @@
 // The manager thread of one communication: runs queued jobs in order and a
 // periodic tick. Stop runs the cancel part of every job still queued, on
-// the worker thread, then joins it; nothing runs after Stop returns.
+// the worker thread, then joins it; nothing runs after Stop returns. A job
+// may also run on its caller's thread when the worker has nothing else to
+// do (RunHereIfIdle): it then takes the worker's place, in the same order.
 #pragma once
 
 #include <chrono>
@@ -28,7 +30,13 @@ public:
     void Wake();
     void Stop();
     bool IsStopping() const;
-    bool IsWorkerThread() const { return std::this_thread::get_id() == m_Thread.get_id(); }
+    // Runs `run` on the calling thread, as the worker's next job, when the
+    // worker is running nothing and nothing is queued; the worker runs
+    // nothing meanwhile (jobs posted meanwhile wait for it). False, and
+    // nothing run, otherwise (also when stopping or not started).
+    bool RunHereIfIdle(const std::function<void()>& run);
+    // The worker's thread, or a thread that runs a job in its place.
+    bool IsWorkerThread() const;
     // Sleeps on the worker; returns early with false when stopping.
     bool Sleep(unsigned milliseconds);
 
@@ -45,6 +53,11 @@ private:
     unsigned m_PeriodMs = 100;
     bool m_Stopping = false;
     bool m_Woken = false;
+    // The worker runs a job or its tick.
+    bool m_Busy = false;
+    // A caller runs a job in the worker's place (RunHereIfIdle).
+    bool m_Inline = false;
+    std::thread::id m_InlineThread;
     std::thread m_Thread;
 };
 
