@@ -52,7 +52,9 @@ bool Worker::RunHereIfIdle(const std::function<void()>& run)
             std::lock_guard<std::mutex> lock(worker.m_Mutex);
             worker.m_Inline = false;
             worker.m_InlineThread = std::thread::id();
-            worker.m_Signal.notify_all();
+            // Only a worker or a stopper held back by the job is woken.
+            if (worker.m_HeldBack != 0)
+                worker.m_Signal.notify_all();
         }
     } done{*this};
     run();
@@ -77,8 +79,11 @@ void Worker::Stop()
         m_Signal.notify_all();
         // A job that runs in the worker's place ends first: nothing runs
         // after Stop returns.
-        if (!fromJob)
+        if (!fromJob && m_Inline) {
+            ++m_HeldBack;
             m_Signal.wait(lock, [this] { return !m_Inline; });
+            --m_HeldBack;
+        }
     }
     if (m_Thread.joinable() && std::this_thread::get_id() != m_Thread.get_id())
         m_Thread.join();
@@ -100,7 +105,9 @@ void Worker::Run()
             break;
         if (m_Inline) {
             // A caller runs a job in the worker's place; what is due waits.
+            ++m_HeldBack;
             m_Signal.wait(lock, [this] { return m_Stopping || !m_Inline; });
+            --m_HeldBack;
             continue;
         }
         if (!m_Jobs.empty()) {

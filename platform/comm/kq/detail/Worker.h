@@ -58,6 +58,8 @@ private:
     // A caller runs a job in the worker's place (RunHereIfIdle).
     bool m_Inline = false;
     std::thread::id m_InlineThread;
+    // Threads waiting for that job to end.
+    unsigned m_HeldBack = 0;
     std::thread m_Thread;
 };
 
