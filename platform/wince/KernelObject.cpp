@@ -125,6 +125,17 @@ DWORD WaitForObjects(const std::vector<KernelObjectPtr>& objects, bool waitAll, 
 
   Kernel& k = GetKernel();
   std::unique_lock<std::mutex> lock(k.lock);
+  // Counted as watched for as long as this wait runs (ends before the lock
+  // is given back).
+  struct Watch {
+    const std::vector<KernelObjectPtr>& objects;
+    explicit Watch(const std::vector<KernelObjectPtr>& watched) : objects(watched) {
+      for (const KernelObjectPtr& object : objects) ++object->watchers;
+    }
+    ~Watch() {
+      for (const KernelObjectPtr& object : objects) --object->watchers;
+    }
+  } watch(objects);
   for (;;) {
     Clock::time_point wake = deadline;
     if (waitAll && !objects.empty()) {

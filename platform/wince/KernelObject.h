@@ -46,6 +46,10 @@ class KernelObject : public std::enable_shared_from_this<KernelObject> {
   virtual bool NeedsPolling() const { return false; }
   // Called when the table forgets its handle (CloseHandle).
   virtual void OnClose() {}
+
+  // How many waits watch this object now (kernel lock held): a change of
+  // an object that no wait watches need not wake the waiters.
+  unsigned watchers = 0;
 };
 
 typedef std::shared_ptr<KernelObject> KernelObjectPtr;

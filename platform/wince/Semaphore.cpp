@@ -36,6 +36,7 @@ BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LONG* previousCount) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  bool watched = false;
   {
     std::lock_guard<std::mutex> guard(wince::KernelLock());
     if (releaseCount > semaphore->maximum - semaphore->count) {
@@ -44,7 +45,12 @@ BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LONG* previousCount) {
     }
     if (previousCount) *previousCount = semaphore->count;
     semaphore->count += releaseCount;
+    watched = semaphore->watchers != 0;
   }
-  wince::NotifyWaiters();
+  // Only a wait on this semaphore can be satisfied by the release; waking
+  // every waiter of the process for a semaphore that nobody waits on (the
+  // work queue's) only has them take the kernel lock from the releasing
+  // thread, which then waits for it.
+  if (watched) wince::NotifyWaiters();
   return TRUE;
 }

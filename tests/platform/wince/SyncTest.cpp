@@ -16,6 +16,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +119,48 @@ TEST(Semaphores, CountAndMaximum) {
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(semaphore, 0));
   EXPECT_EQ(nullptr, CreateSemaphoreW(nullptr, 3, 2, nullptr));
   CloseHandle(semaphore);
+}
+
+// A release wakes the waits that watch the semaphore, in any mix of
+// objects, and leaves the process's other waits asleep.
+TEST(Semaphores, AReleaseWakesOnlyTheWaitsThatWatchIt) {
+  HANDLE watched = CreateSemaphoreW(nullptr, 0, 10, nullptr);
+  HANDLE unwatched = CreateSemaphoreW(nullptr, 0, 10, nullptr);
+  HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(watched && unwatched && event);
+  std::atomic<int> looks{0};
+  std::atomic<bool> done{false};
+  // A wait on no object, only on a source of its own, as the GUI thread's
+  // message wait is: every wake-up makes it look at the source again.
+  std::thread bystander([&] {
+    const std::vector<wince::KernelObjectPtr> none;
+    wince::WaitForObjects(none, false, 10000, [&](std::chrono::steady_clock::time_point&) {
+      ++looks;
+      return done.load();
+    });
+  });
+  while (looks.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const int before = looks.load();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(ReleaseSemaphore(unwatched, 1, nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(before, looks.load());
+
+  // Waits on the semaphore, alone and beside an event, are woken.
+  const HANDLE mixed[] = {event, watched};
+  std::thread alone([&] { EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(watched, 10000)); });
+  std::thread beside([&] { EXPECT_EQ(WAIT_OBJECT_0 + 1, WaitForMultipleObjects(2, mixed, FALSE, 10000)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(ReleaseSemaphore(watched, 2, nullptr));
+  alone.join();
+  beside.join();
+
+  done = true;
+  wince::NotifyWaiters();
+  bystander.join();
+  CloseHandle(event);
+  CloseHandle(unwatched);
+  CloseHandle(watched);
 }
 
 TEST(Mutexes, ReentrantOwnershipAndRelease) {
