@@ -33,6 +33,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -195,6 +196,19 @@ double TagChangeSeconds(unsigned value)
 
 std::vector<std::string> alarmBits;
 
+// A time of the steady clock as CLOCK_MONOTONIC seconds, the clock profiles
+// can be told to keep.
+std::string MonotonicSeconds(Clock::time_point when)
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const double seconds =
+        double(now.tv_sec) + now.tv_nsec * 1e-9 - std::chrono::duration<double>(Clock::now() - when).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
 // One round: every alarm bit written as a PLC program writes them in one
 // scan (into the PLC's memory, the communication woken with the last), the
 // time per alarm from the first bit until a frame of the list is drawn with
@@ -213,6 +227,10 @@ double AlarmRoundSeconds(bool on)
                                  " alarms was not drawn in the history (" +
                                  std::to_string(frames.Entries() - before) + " of them)");
     const double seconds = std::chrono::duration<double>(shown - start).count() / kAlarmRoundSize;
+    // For a profile of the rounds alone (perf record -k CLOCK_MONOTONIC,
+    // perf report --time): when each began and ended, in seconds.
+    if (std::getenv("BENCH_ALARM_ROUND_TIMES"))
+        std::cerr << "alarm round from " << MonotonicSeconds(start) << " to " << MonotonicSeconds(shown) << "\n";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return seconds;
 }
