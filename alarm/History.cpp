@@ -22,6 +22,7 @@ void History::SetAlarmCount(std::uint32_t count)
 {
     alarmCount_ = count;
     openIndex_.resize(count, -1);
+    latest_.assign(count, kUnknown);
     flash_->SetAlarmCount(count);
 }
 
@@ -54,6 +55,9 @@ void History::InsertEntry(Alarm entry, std::int32_t storeId)
             if (it->IsKeptInHistory() != kept || IsOpenEntry(*it))
                 continue;
             lastDropped_ = *it;
+            if (!it->IsSystemEntry() && it->GetNumber() < latest_.size() &&
+                latest_[it->GetNumber()] == static_cast<std::int64_t>(it->GetSequence()))
+                latest_[it->GetNumber()] = kUnknown;
             flash_->DeleteEntry(it->GetStoreId());
             if (it->IsKeptInHistory())
                 --keptCount_;
@@ -85,6 +89,8 @@ void History::Book(Alarm& entry)
     entry.SetSequence(nextSequence_++);
     if (!entry.IsSystemEntry() && entry.GetNumber() < openIndex_.size())
         openIndex_[entry.GetNumber()] = entry.IsClosed() ? -1 : static_cast<std::int32_t>(entry.GetSequence());
+    if (!entry.IsSystemEntry() && entry.GetNumber() < latest_.size())
+        latest_[entry.GetNumber()] = entry.GetSequence();
 }
 
 void History::Renumber()
@@ -92,6 +98,7 @@ void History::Renumber()
     keptCount_ = 0;
     nextSequence_ = 0;
     std::fill(openIndex_.begin(), openIndex_.end(), -1);
+    std::fill(latest_.begin(), latest_.end(), kNoEntry);
     for (Alarm& entry : entries_)
         Book(entry);
 }
@@ -161,10 +168,40 @@ bool History::Load(bool keepUnstored)
 
 const Alarm* History::FindLatest(std::uint16_t number) const
 {
+    if (number >= latest_.size())
+        return SearchLatest(number);
+    const std::int64_t sequence = latest_[number];
+    if (sequence == kNoEntry)
+        return nullptr;
+    if (sequence != kUnknown) {
+        const Alarm* entry = EntryOfSequence(static_cast<std::uint32_t>(sequence));
+        if (entry && !entry->IsSystemEntry() && entry->GetNumber() == number)
+            return entry;
+    }
+    const Alarm* entry = SearchLatest(number);
+    latest_[number] = entry ? static_cast<std::int64_t>(entry->GetSequence()) : kNoEntry;
+    return entry;
+}
+
+const Alarm* History::SearchLatest(std::uint16_t number) const
+{
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
         if (!it->IsSystemEntry() && it->GetNumber() == number)
             return &*it;
     return nullptr;
+}
+
+const Alarm* History::EntryOfSequence(std::uint32_t sequence) const
+{
+    if (entries_.empty())
+        return nullptr;
+    // Nothing dropped since the numbering: the place follows from the number.
+    const std::uint32_t first = entries_.front().GetSequence();
+    if (sequence >= first && sequence - first < entries_.size() && entries_[sequence - first].GetSequence() == sequence)
+        return &entries_[sequence - first];
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), sequence,
+                               [](const Alarm& e, std::uint32_t s) { return e.GetSequence() < s; });
+    return it != entries_.end() && it->GetSequence() == sequence ? &*it : nullptr;
 }
 
 bool History::GetLastDropped(Alarm& entry) const

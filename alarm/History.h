@@ -57,6 +57,11 @@ private:
     void Append(Alarm entry, std::int32_t storeId);
     void Book(Alarm& entry);
     void Renumber();
+    // The entry of a sequence number: entries are in the order of their
+    // sequence numbers, so a search finds it; null when there is none.
+    const Alarm* EntryOfSequence(std::uint32_t sequence) const;
+    // The newest project entry of the number, looked for from the newest.
+    const Alarm* SearchLatest(std::uint16_t number) const;
 
     AlarmContainer entries_;
     boost::shared_ptr<FlashHistoryAbs> flash_;
@@ -66,6 +71,13 @@ private:
     std::uint32_t nextSequence_;
     Alarm lastDropped_;
     std::vector<std::int32_t> openIndex_;
+    // Per alarm number, the sequence number of its newest project entry:
+    // kNoEntry when it has none, kUnknown once that entry was dropped (the
+    // next look-up searches and remembers). An alarm's event looks up the
+    // alarm's newest entry; a search through a long history for each would
+    // cost more than storing the event.
+    static constexpr std::int64_t kNoEntry = -1, kUnknown = -2;
+    mutable std::vector<std::int64_t> latest_;
 };
 
 } // namespace Alarm

@@ -1,6 +1,6 @@
 #include "alarm/ServiceBackend.h"
 
-#include "device/DateTime.h"
+#include "alarm/PanelSeconds.h"
 #include "alarm/WindowAbs.h"
 #include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/BoolValue.h"
@@ -30,7 +30,7 @@ ServiceBackend::ServiceBackend(const boost::shared_ptr<History>& history, const 
     : history_(history), fileSaver_(fileSaver), pendingTag_(pendingTag), historyFullTag_(historyFullTag),
       pendingDirty_(true), pendingCached_(false), alarmCount_(history->GetAlarmCount()), window_(nullptr),
       alarmBaseId_(alarmBaseId), acknowledgeWhileActive_(acknowledgeWhileActive), filterActive_(false),
-      events_(events), clock_([] { return KPN::Utility::DateTime().ToLinearSeconds(); })
+      events_(events), clock_(PanelSeconds())
 {
     UpdateIndicators();
 }

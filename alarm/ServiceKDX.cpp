@@ -5,13 +5,29 @@
 #include "project/values/ValueStoreAbs.h"
 #include "tags/store/ValueManager.h"
 
+#include "utility/WorkQueue.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace Alarm {
 
+// The alarm tag changes not yet taken by the GUI thread. A burst of alarms
+// (many bits that a PLC sets in one scan) so costs one work item, not one
+// each.
+struct ServiceKDX::Changes {
+    std::mutex lock;
+    std::vector<DataModel::DataAbs*> pending;
+};
+
 ServiceKDX::ServiceKDX(const boost::shared_ptr<ServiceBackend>& backend,
                        const boost::shared_ptr<AlarmTextService>& texts, const boost::shared_ptr<RpcKDXAbs>& rpc)
-    : ServiceAbs(backend, texts), backend_(backend), rpc_(rpc), started_(false)
+    : ServiceAbs(backend, texts), backend_(backend), rpc_(rpc), started_(false),
+      changes_(boost::make_shared<Changes>()), alive_(boost::make_shared<ServiceKDX*>(this))
 {
 }
 
@@ -91,6 +107,35 @@ void ServiceKDX::ClearSysHistory()
     UserLog().RecordEvent(UserLogAbs::ClearSystemHistory);
     backend_->ClearSysHistory();
     SendContainer();
+}
+
+void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
+{
+    bool first;
+    {
+        std::lock_guard<std::mutex> guard(changes_->lock);
+        first = changes_->pending.empty();
+        changes_->pending.push_back(data);
+    }
+    // The item posted for the first change takes the later ones as well.
+    if (!first)
+        return;
+    const boost::weak_ptr<ServiceKDX*> alive = alive_;
+    KPN::Utility::WorkQueue::Instance().Post([alive] {
+        if (boost::shared_ptr<ServiceKDX*> service = alive.lock())
+            (*service)->DeliverChanges();
+    });
+}
+
+void ServiceKDX::DeliverChanges()
+{
+    std::vector<DataModel::DataAbs*> taken;
+    {
+        std::lock_guard<std::mutex> guard(changes_->lock);
+        taken.swap(changes_->pending);
+    }
+    for (DataModel::DataAbs* data : taken)
+        DeliverValueChanged(data);
 }
 
 void ServiceKDX::OnTagChanged(DataModel::DataAbs* data)

@@ -27,13 +27,23 @@ public:
 
     // An alarm tag changed (GUI thread).
     void OnTagChanged(DataModel::DataAbs* data) override;
+    // An alarm tag's data changed (any thread): the changes that come before
+    // the GUI thread takes them are handed over together, in their order.
+    void OnValueChanged(DataModel::DataAbs* data) override;
 
 private:
+    struct Changes;
     void SendContainer();
+    // GUI thread: delivers the changes handed over so far.
+    void DeliverChanges();
 
     boost::shared_ptr<ServiceBackend> backend_;
     boost::shared_ptr<RpcKDXAbs> rpc_;
     bool started_;
+    // Shared with the work items posted for it; they find the service gone
+    // through the liveness token.
+    boost::shared_ptr<Changes> changes_;
+    boost::shared_ptr<ServiceKDX*> alive_;
 };
 
 } // namespace Alarm

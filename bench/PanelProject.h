@@ -28,6 +28,8 @@ struct PanelSpec {
     // Alarm bits A0.. at the PLC (messages kept in the history) and, when
     // there are any, a screen after the others with an alarm list.
     unsigned alarms = 0;
+    // The alarm history's capacity in entries (0: the runtime's default).
+    unsigned alarmHistorySize = 0;
 };
 
 // The alarm list of the alarm screen.
@@ -153,6 +155,10 @@ inline void WritePanelProject(const std::string& dir, const PanelSpec& spec)
                                          Fixtures::AlarmListBytes(Fixtures::AlarmListSpec()), 0, {}));
         const uint16_t id = uint16_t(spec.screens + 1);
         writer.AddScreenFile(id, "Screen_" + std::to_string(id) + ".kvs", Fixtures::BuildScreenFile(alarms), 0, 0);
+    }
+    if (spec.alarmHistorySize > 0) {
+        writer.SetHeaderByte(124, std::uint8_t(spec.alarmHistorySize & 0xFF));
+        writer.SetHeaderByte(125, std::uint8_t((spec.alarmHistorySize >> 8) & 0xFF));
     }
     writer.SetStartScreen(1);
     writer.WriteTo(dir);

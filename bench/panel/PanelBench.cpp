@@ -8,10 +8,12 @@
 // - a tag changed at the PLC, from the change to the frame that shows it,
 //   against half the communication's update cycle (the mean wait for the
 //   next read) and one frame;
-// - alarms raised at the PLC in bursts, from the bits set to the frame of
-//   the alarm list that shows them all in the history, per alarm, against
-//   an append to the flash history alone (measured before the runtime
-//   starts, on a device of its own).
+// - alarms raised at the PLC as fast as the runtime takes them: every
+//   alarm bit of the project set (then cleared) in one round, from the
+//   first bit to the frame of the alarm list that shows them all in the
+//   history, per alarm, against an append to the flash history alone
+//   (measured before the runtime starts, on a device of its own); and the
+//   latency of one alarm, its bit to its frame, which a round includes once.
 #include "bench/FlashAppend.h"
 #include "bench/GuiThread.h"
 #include "bench/PanelProject.h"
@@ -29,6 +31,11 @@
 #include "tests/fixtures/ProjectWriter.h"
 #include "utility/WorkQueue.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,13 +49,25 @@
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 const unsigned kUpdateCycleMs = 20;
 const unsigned kScreens = 40;
-const unsigned kAlarms = 100, kAlarmBurst = 20;
+// The panel's project has a hundred alarms, as a panel's project has. The
+// alarm rounds run in a process of their own (the program started again
+// with kAlarmRaiseArgument) on a project of their own, whose many alarm
+// tags the communication reads in every cycle: the panel's figures do not
+// pay for them. Two rounds of every alarm (came, went) and the latency
+// probes fit in the flash history's ring (32,768 entries) and in the
+// history's capacity: nothing is dropped or wrapped while timed.
+const unsigned kAlarms = 100;
+const unsigned kAlarmRoundSize = 15000, kAlarmRounds = 2, kAlarmLatencyProbes = 5;
+const unsigned kAlarmHistorySize = kAlarmRounds * kAlarmRoundSize + 1000;
+const char* const kAlarmRaiseArgument = "--alarm-raise";
 
 // What the GUI thread tells the driver after every frame.
 struct Frames {
@@ -175,20 +194,57 @@ double TagChangeSeconds(unsigned value)
     return seconds;
 }
 
-// A burst of alarms raised at the PLC (bits first..first+count); the time
-// per alarm until a frame of the list is drawn with all of them in the
-// history.
-double AlarmBurstSeconds(unsigned first, unsigned count)
+std::vector<std::string> alarmBits;
+
+// A time of the steady clock as CLOCK_MONOTONIC seconds, the clock profiles
+// can be told to keep.
+std::string MonotonicSeconds(Clock::time_point when)
+{
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const double seconds =
+        double(now.tv_sec) + now.tv_nsec * 1e-9 - std::chrono::duration<double>(Clock::now() - when).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
+// One round: every alarm bit written as a PLC program writes them in one
+// scan (into the PLC's memory, the communication woken with the last), the
+// time per alarm from the first bit until a frame of the list is drawn with
+// all of them in the history.
+double AlarmRoundSeconds(bool on)
+{
+    const uint32_t before = frames.Entries();
+    const kq::Simulation::PlcValue value = kq::Simulation::PlcValue::FromUInt(on ? 1 : 0);
+    const auto plc = Plc();
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i + 1 < alarmBits.size(); ++i) plc->SetValueInCycle(alarmBits[i], value);
+    plc->SetValue(alarmBits.back(), value);
+    Clock::time_point shown;
+    if (!frames.WaitForEntries(before + kAlarmRoundSize, shown, 120000))
+        throw std::runtime_error("a round of " + std::to_string(kAlarmRoundSize) +
+                                 " alarms was not drawn in the history (" +
+                                 std::to_string(frames.Entries() - before) + " of them)");
+    const double seconds = std::chrono::duration<double>(shown - start).count() / kAlarmRoundSize;
+    // For a profile of the rounds alone (perf record -k CLOCK_MONOTONIC,
+    // perf report --time): when each began and ended, in seconds.
+    if (std::getenv("BENCH_ALARM_ROUND_TIMES"))
+        std::cerr << "alarm round from " << MonotonicSeconds(start) << " to " << MonotonicSeconds(shown) << "\n";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return seconds;
+}
+
+// One alarm raised alone: its bit to the frame that shows it.
+double AlarmLatencySeconds(unsigned bit)
 {
     const uint32_t before = frames.Entries();
     const auto start = Clock::now();
-    for (unsigned i = first; i < first + count; ++i)
-        Plc()->SetValue("A" + std::to_string(i), kq::Simulation::PlcValue::FromUInt(1));
+    Plc()->SetValue(alarmBits[bit], kq::Simulation::PlcValue::FromUInt(1));
     Clock::time_point shown;
-    if (!frames.WaitForEntries(before + count, shown))
-        throw std::runtime_error("the alarms " + std::to_string(first) + ".. were not drawn in the history (" +
-                                 std::to_string(frames.Entries() - before) + " of " + std::to_string(count) + ")");
-    const double seconds = std::chrono::duration<double>(shown - start).count() / count;
+    if (!frames.WaitForEntries(before + 1, shown))
+        throw std::runtime_error("the alarm " + alarmBits[bit] + " was not drawn in the history");
+    const double seconds = std::chrono::duration<double>(shown - start).count();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return seconds;
 }
@@ -201,9 +257,9 @@ void Line(const std::string& name, double ratio, double ours, double baseline, d
               << std::endl;
 }
 
-void Drive()
+// Waits until the first screen is up and the PLC's first values are in.
+void WaitForRuntime()
 {
-    // The first screen is up and the PLC's first values are in.
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (!ScreenManager::Instance() || !Plc()) {
         if (Clock::now() > end) throw std::runtime_error("the runtime did not start");
@@ -217,7 +273,11 @@ void Drive()
     Clock::time_point when;
     frames.WaitFor(0, 1, when, 60000);
     std::this_thread::sleep_for(std::chrono::seconds(2));
+}
 
+void Drive()
+{
+    WaitForRuntime();
     std::vector<double> cached, loaded, frame, tag;
     // Screens 1 and 2 are in the cache once shown; 3 and up are shown for
     // the first time, one each round.
@@ -236,56 +296,47 @@ void Drive()
         tag.push_back(TagChangeSeconds(100 + i));
         frame.push_back(FrameSeconds());
     }
-    std::vector<double> alarm;
-    ChangeSeconds(uint16_t(kScreens + 1));
-    for (unsigned first = 0; first + kAlarmBurst <= kAlarms; first += kAlarmBurst)
-        alarm.push_back(AlarmBurstSeconds(first, kAlarmBurst));
-    // What a burst costs at the least: one frame of the alarm list.
-    std::vector<double> listFrame;
-    for (unsigned i = 0; i < 5; ++i) listFrame.push_back(FrameSeconds());
     const double f = Bench::Median(frame), c = Bench::Median(cached), l = Bench::Median(loaded),
-                 t = Bench::Median(tag), a = Bench::Median(alarm);
+                 t = Bench::Median(tag);
     const double cycleHalf = kUpdateCycleMs / 2000.0;
     Line("screen change from the PLC to its frame, screen in the cache, vs one frame of it", c / f, c, f, 2);
     Line("screen change from the PLC to its frame, screen loaded, vs one frame of it", l / f, l, f, 5);
     Line("tag change at the PLC to its frame vs half the update cycle of " + std::to_string(kUpdateCycleMs) +
              " ms and one frame",
          t / (cycleHalf + f), t, cycleHalf + f, 1.5);
-    Line("alarm raise from the PLC bit to the history entry and the list's frame, bursts of " +
-             std::to_string(kAlarmBurst) + ", per alarm, vs the flash history's append alone",
-         a / appendSeconds, a, appendSeconds, 2);
-    std::cout << "alarm list frame: " << Bench::Median(listFrame) * 1000 << " ms" << std::endl;
-    std::cout << "alarm raise burst of " << kAlarmBurst << " from the PLC bits to the list's frame: "
-              << a * kAlarmBurst * 1000 << " ms" << std::endl;
 }
 
-}  // namespace
-
-int main()
+// The alarm rounds, on the alarm project's alarm screen.
+void DriveAlarms()
 {
-    Fixtures::TempDir dir;
-    ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
-    // The frames are drawn off screen: the same frames, no display needed.
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // The baseline first, on a device of its own: the runtime's history
-    // keeps its areas on the runtime's device.
-    {
-        Fixtures::TempDir flashDevice;
-        ::setenv("KAVENO_DEVICE_DIR", (flashDevice.Path() + "device").c_str(), 1);
-        std::vector<double> appends;
-        for (int round = 0; round < 5; ++round) appends.push_back(Bench::FlashAppendMicros(1024) * 1e-6);
-        appendSeconds = Bench::Median(appends);
-    }
-    ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
-    Bench::PanelSpec spec;
-    spec.screens = kScreens;
-    spec.alarms = kAlarms;
-    spec.updateCycle = kUpdateCycleMs;
-    Bench::WritePanelProject(dir.Path() + "project/", spec);
+    WaitForRuntime();
+    std::vector<double> alarm, latency;
+    for (unsigned i = 0; i < kAlarmRoundSize; ++i) alarmBits.push_back("A" + std::to_string(i));
+    ChangeSeconds(2);
+    for (unsigned round = 0; round < kAlarmRounds; ++round) alarm.push_back(AlarmRoundSeconds(round % 2 == 0));
+    for (unsigned i = 0; i < kAlarmLatencyProbes; ++i) latency.push_back(AlarmLatencySeconds(i));
+    // What a round costs at the least: one frame of the alarm list.
+    std::vector<double> listFrame;
+    for (unsigned i = 0; i < 5; ++i) listFrame.push_back(FrameSeconds());
+    const double a = Bench::Median(alarm);
+    Line("alarm raise from the PLC bits to the history entries and the list's frame, rounds of " +
+             std::to_string(kAlarmRoundSize) + " alarms, per alarm, vs the flash history's append alone",
+         a / appendSeconds, a, appendSeconds, 2);
+    std::cout << "alarm list frame: " << Bench::Median(listFrame) * 1000 << " ms" << std::endl;
+    std::cout << "alarm raise round of " << kAlarmRoundSize << " from the PLC bits to the list's frame: "
+              << a * kAlarmRoundSize * 1000 << " ms" << std::endl;
+    std::cout << "alarm raise latency of one alarm from its PLC bit to the list's frame: "
+              << Bench::Median(latency) * 1000 << " ms" << std::endl;
+}
+
+// Runs the runtime on the project in dir/project/ while `drive` drives it;
+// the runtime's exit code, 1 when driving failed.
+int RunRuntime(const std::string& dir, void (*drive)())
+{
     bool driven = false;
-    std::thread driver([&driven] {
+    std::thread driver([&driven, drive] {
         try {
-            Drive();
+            drive();
             driven = true;
         } catch (const std::exception& e) {
             std::cerr << "panel: " << e.what() << "\n";
@@ -294,11 +345,69 @@ int main()
     });
     int code = 0;
     {
-        Application application({"kdx", "-project", dir.Path() + "project/", "-debug", "Info", "-dbglogpath",
-                                 dir.Path() + "kdx.log"},
+        Application application({"kdx", "-project", dir + "project/", "-debug", "Info", "-dbglogpath",
+                                 dir + "kdx.log"},
                                 nullptr, 1);
         code = application.Run();
     }
     driver.join();
     return driven ? code : 1;
+}
+
+// The alarm rounds in this process: the baseline, then the runtime.
+int RunAlarmRaise()
+{
+    {
+        Fixtures::TempDir flashDevice;
+        ::setenv("KAVENO_DEVICE_DIR", (flashDevice.Path() + "device").c_str(), 1);
+        std::vector<double> appends;
+        for (int round = 0; round < 5; ++round) appends.push_back(Bench::FlashAppendMicros(1024) * 1e-6);
+        appendSeconds = Bench::Median(appends);
+    }
+    Fixtures::TempDir dir;
+    ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
+    Bench::PanelSpec spec;
+    spec.screens = 1;
+    spec.alarms = kAlarmRoundSize;
+    spec.alarmHistorySize = kAlarmHistorySize;
+    spec.updateCycle = kUpdateCycleMs;
+    Bench::WritePanelProject(dir.Path() + "project/", spec);
+    return RunRuntime(dir.Path(), DriveAlarms);
+}
+
+// This program again, with the argument, its output this program's.
+int RunSelf(const char* argument)
+{
+    char self[] = "/proc/self/exe";
+    std::string arg(argument);
+    char* argv[] = {self, &arg[0], nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return 1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The frames are drawn off screen: the same frames, no display needed.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == kAlarmRaiseArgument) return RunAlarmRaise();
+    int code = 0;
+    {
+        Fixtures::TempDir dir;
+        ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
+        Bench::PanelSpec spec;
+        spec.screens = kScreens;
+        spec.alarms = kAlarms;
+        spec.updateCycle = kUpdateCycleMs;
+        Bench::WritePanelProject(dir.Path() + "project/", spec);
+        code = RunRuntime(dir.Path(), Drive);
+    }
+    std::cout.flush();
+    const int alarms = RunSelf(kAlarmRaiseArgument);
+    return code != 0 ? code : alarms;
 }

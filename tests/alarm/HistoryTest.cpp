@@ -90,3 +90,47 @@ TEST_F(HistoryTest, UnstorableEntriesAreRefused)
     EXPECT_EQ(history->Add(Entry(&tags.Alarm(0), 1, Entry::KindWent)), 1);
     EXPECT_EQ(history->GetCount(), 0u);
 }
+
+namespace {
+
+// The newest project entry of the number, searched for through the list.
+const Entry* NewestOf(const Alarm::History& history, std::uint16_t number)
+{
+    const Alarm::AlarmContainer& entries = history.GetEntries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        if (!it->IsSystemEntry() && it->GetNumber() == number)
+            return &*it;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(HistoryTest, TheNewestEntryOfAnAlarmIsFoundAfterDropsAndReplacements)
+{
+    // A small capacity: entries of closed alarms are dropped from the middle
+    // and the front while others stay open, and a list replaces everything.
+    auto history = Make(4);
+    tags.Configure(6, false, false, false);  // not kept: the other class
+    const struct {
+        char kind;  // 'c' came, 'w' went, 'r' the list replaced by a copy with the first entry left out
+        std::uint16_t number;
+    } steps[] = {{'c', 0}, {'c', 1}, {'w', 0}, {'c', 6}, {'c', 2}, {'w', 1}, {'c', 3}, {'c', 0}, {'w', 2},
+                 {'r', 0}, {'c', 4}, {'w', 3}, {'c', 1}, {'w', 4}, {'c', 5}, {'w', 0}, {'r', 0}, {'c', 2}};
+    std::uint32_t time = 1;
+    int drops = 0;
+    for (const auto& step : steps) {
+        if (step.kind == 'r') {
+            Alarm::AlarmContainer rest(history->GetEntries().begin() + 1, history->GetEntries().end());
+            history->SetEntries(rest);
+        } else {
+            ASSERT_EQ(history->Add(step.kind == 'c' ? Came(step.number, time) : Went(step.number, time)), 0);
+            Entry dropped;
+            drops += history->GetLastDropped(dropped) ? 1 : 0;
+        }
+        ++time;
+        for (std::uint16_t number = 0; number < 8; ++number)
+            EXPECT_EQ(history->FindLatest(number), NewestOf(*history, number))
+                << "alarm " << number << " after step " << time - 1;
+    }
+    EXPECT_GE(drops, 4);
+}

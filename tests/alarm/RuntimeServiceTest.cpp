@@ -18,6 +18,8 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 typedef ::Alarm::Alarm Entry;
 
 namespace {
@@ -171,6 +173,35 @@ TEST_F(RuntimeServiceTest, AlarmsComeGoAreAcknowledgedAndCleared)
     EXPECT_EQ(log->lines.front(), "event 7");
     EXPECT_EQ(rpc->sent.back(), "list " + std::to_string(service->GetEntryCount()));
     EXPECT_EQ(service->GetEntryCount(), 0u);
+}
+
+TEST_F(RuntimeServiceTest, ChangesMadeBeforeTheGuiThreadTakesThemBecomeEntriesInTheirOrder)
+{
+    // A PLC scan sets several bits, one from another thread as well, before
+    // the GUI thread comes round: each is one entry, in the order of the
+    // changes, and each is sent and logged.
+    bits[3]->Set(true);
+    std::thread([this] { bits[1]->Set(true); }).join();
+    bits[0]->Set(true);
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    std::vector<int> numbers;
+    for (auto it = service->Begin(); it != service->End(); ++it)
+        numbers.push_back(it->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{3, 1, 0}));
+    EXPECT_EQ(rpc->sent, (std::vector<std::string>{"entry 3", "entry 1", "entry 0"}));
+    // Changes taken once are not taken again; a later one is.
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    EXPECT_EQ(service->GetEntryCount(), 3u);
+    Raise(3, false);
+    EXPECT_EQ(service->GetEntryCount(), 4u);
+}
+
+TEST_F(RuntimeServiceTest, ChangesLeftForAServiceThatIsGoneAreDropped)
+{
+    bits[2]->Set(true);
+    service.reset();
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    EXPECT_EQ(backend->GetEntryCount(), 0u);
 }
 
 TEST_F(RuntimeServiceTest, AcknowledgedWhileOnStaysPendingUntilItGoes)

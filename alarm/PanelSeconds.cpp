@@ -1,0 +1,29 @@
+#include "alarm/PanelSeconds.h"
+
+#include "device/DateTime.h"
+#include "platform/wince/Time.h"
+
+namespace Alarm {
+
+std::uint32_t PanelSeconds::operator()() const
+{
+    FILETIME utc;
+    GetSystemTimeAsFileTime(&utc);
+    const std::uint64_t ticks = (std::uint64_t(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
+    const std::uint64_t second = ticks / 10000000u;
+    if (second != second_) {
+        // The calendar time of this very reading, as the panel clock gives it.
+        FILETIME local;
+        SYSTEMTIME t;
+        FileTimeToLocalFileTime(&utc, &local);
+        FileTimeToSystemTime(&local, &t);
+        linear_ = KPN::Utility::DateTime(static_cast<std::uint8_t>(t.wSecond), static_cast<std::uint8_t>(t.wMinute),
+                                         static_cast<std::uint8_t>(t.wHour), static_cast<std::uint8_t>(t.wDay),
+                                         static_cast<std::uint8_t>(t.wMonth), t.wYear)
+                      .ToLinearSeconds();
+        second_ = second;
+    }
+    return linear_;
+}
+
+} // namespace Alarm
