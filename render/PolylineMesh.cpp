@@ -1,6 +1,7 @@
 #include "render/PolylineMesh.h"
 
 #include "render/CurrentColourArray.h"
+#include "render/FloatVertices.h"
 #include "render/GLFunctions.h"
 #include "render/RenderLog.h"
 
@@ -178,7 +179,7 @@ void PolylineMesh::Draw() const
     const GLFunctions& g = gl();
     CurrentColourArray colours(static_cast<GLsizei>(vertices_.size()));
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    g.glVertexPointer(2, GL_FIXED, 0, vertices_.data());
+    FixedPointsVertexPointer(vertices_.data(), vertices_.size());
     if (indices_.empty()) {
         // Only lines have a GL width; triangles leave it alone.
         g.glLineWidth(Fx::ToFloat(width_));
@@ -186,7 +187,8 @@ void PolylineMesh::Draw() const
     } else {
         g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());
     }
-    g.glDisableClientState(GL_VERTEX_ARRAY);
+    // The vertex array stays on: the drawing operation puts back what it
+    // found.
 }
 
 } // namespace Rnd

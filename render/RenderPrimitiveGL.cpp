@@ -235,7 +235,7 @@ void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
     const GLFunctions& g = gl();
     g.glEnableClientState(GL_VERTEX_ARRAY);
     if (storage_->inClientArray) {
-        g.glVertexPointer(2, GL_FIXED, 0, storage_->vertices.data());
+        g.glVertexPointer(2, GL_FLOAT, 0, storage_->vertexFloats.data());
     } else {
         g.glBindBuffer(GL_ARRAY_BUFFER, storage_->buffer);
         g.glVertexPointer(2, GL_FIXED, 0, nullptr);
@@ -319,8 +319,12 @@ void RenderPrimitiveGL::Draw()
         }
         g.glColor4f(colour[0], colour[1], colour[2], colour[3]);
     }
-    g.glDisableClientState(GL_VERTEX_ARRAY);
-    if (!s.inClientArray) g.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    // The vertex array stays on for a draw from client memory (the drawing
+    // operation's GLStateRestore puts back what it found).
+    if (!s.inClientArray) {
+        g.glDisableClientState(GL_VERTEX_ARRAY);
+        g.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
     if (s.hasMatrix) g.glLoadIdentity();
     if (projectionCorrection_) {
         g.glMatrixMode(GL_PROJECTION);

@@ -4,6 +4,7 @@
 #include "platform/guikit/CGfxWrapOGLES.h"
 
 #include "render/CurrentColourArray.h"
+#include "render/FloatVertices.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
@@ -235,10 +236,13 @@ void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* point
 {
     const GLFunctions& g = gl();
     CurrentColourArray colours(static_cast<GLsizei>(count));
+    // The vertex array stays on: the drawing operation's GLStateRestore
+    // puts back what it found, and under the kit's frames, which keep it on
+    // throughout, each switch off and on again would make the driver set up
+    // its vertex fetch anew.
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    g.glVertexPointer(2, GL_FIXED, 0, points);
+    FixedPointsVertexPointer(points, count);
     g.glDrawArrays(mode, 0, static_cast<GLsizei>(count));
-    g.glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 Fixed RendererModelPlatformImpl::SetLineWidth(Fixed width)
@@ -322,17 +326,16 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
 {
     if (count <= 0) return;
     if (dashes_.gathering) {
-        AppendStripPiece(dashes_.strip, dashes_.colours, 3, vertices, static_cast<std::size_t>(count), colours, 4);
+        AppendStripPiece(dashes_.strip, dashes_.colours, 2, vertices, static_cast<std::size_t>(count), colours, 4);
         return;
     }
     const GLFunctions& g = gl();
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glEnableClientState(GL_COLOR_ARRAY);
-    g.glVertexPointer(3, GL_FLOAT, 0, vertices);
+    g.glVertexPointer(2, GL_FLOAT, 0, vertices);
     g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
     g.glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
     g.glDisableClientState(GL_COLOR_ARRAY);
-    g.glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void RendererModelPlatformImpl::FlushDashes()
@@ -349,7 +352,7 @@ void RendererModelPlatformImpl::FlushDashes()
     if (!d.strip.empty()) {
         BlendingSection blending;
         PushScreenProjection();
-        SmoothStrip(d.strip.data(), d.colours.data(), static_cast<int>(d.strip.size() / 3));
+        SmoothStrip(d.strip.data(), d.colours.data(), static_cast<int>(d.strip.size() / 2));
         ApplyColor();
         PopProjection();
     }
@@ -418,10 +421,10 @@ void RendererModelPlatformImpl::SmoothLine(float x1, float y1, float x2, float y
     }
 
     const GLubyte R = Red(colour), G = Green(colour), B = Blue(colour), A = static_cast<GLubyte>(a);
-    GLfloat verts[8][3];
+    GLfloat verts[8][2];
     GLubyte cols[8][4];
     auto set = [&](int i, float x, float y, GLubyte alpha) {
-        verts[i][0] = x, verts[i][1] = y, verts[i][2] = 0;
+        verts[i][0] = x, verts[i][1] = y;
         cols[i][0] = R, cols[i][1] = G, cols[i][2] = B, cols[i][3] = alpha;
     };
     auto draw = [&](int n) { SmoothStrip(&verts[0][0], &cols[0][0], n); };
@@ -970,9 +973,8 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     g.glEnableClientState(GL_COLOR_ARRAY);
     g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    g.glVertexPointer(2, GL_FIXED, 0, points.data());
+    FixedPointsVertexPointer(points.data(), points.size());
     g.glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(points.size()));
-    g.glDisableClientState(GL_VERTEX_ARRAY);
     g.glDisableClientState(GL_COLOR_ARRAY);
     // The current colour is the last piece's, as when each piece was drawn
     // in it.

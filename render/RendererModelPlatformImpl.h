@@ -120,7 +120,7 @@ private:
     void CountRedraw();
     void ThinOrSmoothLine(Fixed x1, Fixed y1, Fixed x2, Fixed y2);
     void SmoothLine(float x1, float y1, float x2, float y2, float w, uint32_t colour);
-    // Draws one triangle strip of float vertices with byte colours, or,
+    // Draws one triangle strip of float vertices (x, y) with byte colours, or,
     // while the dashes of a line are gathered, adds it to their strip.
     void SmoothStrip(const GLfloat* vertices, const GLubyte* colours, int count);
     // Draws the gathered dashes of one line with one draw call.
@@ -142,7 +142,7 @@ private:
     struct DashBatch {
         bool gathering = false;
         std::vector<FxPoint> segments;
-        std::vector<GLfloat> strip;   // x, y, z per vertex
+        std::vector<GLfloat> strip;   // x, y per vertex
         std::vector<GLubyte> colours; // r, g, b, a per vertex
     } dashes_;
     // The vertices and colours of a frame's joined strip, kept for the next.

@@ -1,5 +1,6 @@
 #include "render/StoragePrimitive.h"
 
+#include "render/FloatVertices.h"
 #include "render/GLFunctions.h"
 #include "render/LineStroker.h"
 #include "render/RenderLog.h"
@@ -164,6 +165,7 @@ void StoragePrimitive::Upload(bool thinLines, bool radialStroke, FxPoint centre,
             else
                 vertices.assign(data, data + n);
         }
+        ToVertexFloats(vertices.data(), vertices.size(), vertexFloats);
         vertexCount = n;
         return;
     }

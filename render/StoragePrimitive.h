@@ -24,6 +24,7 @@ public:
     std::vector<FxPoint> points;
     uint32_t vertexCount = 0; // 0: an upload is needed
     std::vector<FxPoint> vertices; // the vertex list of a client-array draw
+    std::vector<GLfloat> vertexFloats; // the same as the driver takes them
     // A filled arc's fan (centre first, then the rim in order) whose rim
     // may be cut into runs of this many segments (0 or 1: drawn as a fan).
     uint32_t fanRun = 0;

@@ -8,6 +8,7 @@
 
 #include "render/ContextManager.h"
 #include "render/DrawRenderer.h"
+#include "render/GLFunctions.h"
 #include "render/RendererModules.h"
 
 #include <GLES/gl.h>
@@ -165,6 +166,37 @@ BENCHMARK(BM_PreparedSameGeometry)->Unit(benchmark::kMicrosecond);
 using Bench::Median;
 using Bench::Seconds;
 
+// How many calls a frame makes through the renderer's function table: what
+// our side asks of the driver per primitive, beside the one prepared draw.
+struct CallCounter {
+    static long& Count()
+    {
+        static long count = 0;
+        return count;
+    }
+#define RENDER_COUNT_CALL(ret, name, params, args) \
+    static ret name params                         \
+    {                                              \
+        ++Count();                                 \
+        return GLFunctions::Real().name args;      \
+    }
+    RND_GL_FUNCTIONS(RENDER_COUNT_CALL)
+#undef RENDER_COUNT_CALL
+
+    static long Of(void (*draw)())
+    {
+        GLFunctions table;
+#define RENDER_COUNT_SET(ret, name, params, args) table.name = &CallCounter::name;
+        RND_GL_FUNCTIONS(RENDER_COUNT_SET)
+#undef RENDER_COUNT_SET
+        Count() = 0;
+        const GLFunctions* previous = GLFunctions::Install(&table);
+        draw();
+        GLFunctions::Install(previous);
+        return Count();
+    }
+};
+
 // The figure: mixed and prepared frames taken in turn, so that both sides
 // see the same load of the machine, and the ratio of their median frame
 // times; the geometry is printed with it, so that a change of it shows.
@@ -195,6 +227,7 @@ void PrintFigure()
     std::printf("render 1000 mixed primitives triangles: %zu triangles\n", frame.Triangles());
     std::printf("render 1000 mixed primitives lines: %zu lines\n", frame.Lines());
     std::printf("render 1000 mixed primitives draw calls: %zu calls\n", frame.DrawCalls());
+    std::printf("render 1000 mixed primitives GL calls: %ld calls\n", CallCounter::Of(MixedFrame));
     if (frame.Skipped() != 0)
         std::fprintf(stderr, "render: %zu draw calls (textured or points) are not in the prepared draw\n",
                      frame.Skipped());

@@ -1,6 +1,7 @@
 #include "RecordingGL.h"
 
 #include "render/ContextManager.h"
+#include "render/FloatVertices.h"
 #include "render/GLRenderLayer.h"
 #include "render/RenderLog.h"
 #include "render/RenderPrimitiveGL.h"
@@ -18,6 +19,10 @@ using RndTest::RecordingGL;
 namespace {
 
 const Fixed One = Fx::One;
+
+// A position as the driver receives it: fixed-point vertices go to it as
+// the floats it makes of fixed point itself.
+double AsSent(double v) { return VertexFloat(Fx::FromFloat(v)); }
 
 class PlatformModelTest : public ::testing::Test {
 protected:
@@ -196,11 +201,12 @@ TEST_F(PlatformModelTest, ThinLinesGetTheirLastPixel)
     model_.DrawLine(10 * One, 5 * One, 20 * One, 5 * One);
     ASSERT_EQ(1u, RecordingGL::Draws().size());
     EXPECT_EQ(GLenum(GL_LINES), RecordingGL::Draws()[0].mode);
-    EXPECT_EQ((std::vector<double>{10.5, 5.5, 21.5, 5.5}), RecordingGL::Draws()[0].vertices);
+    EXPECT_EQ((std::vector<double>{AsSent(10.5), AsSent(5.5), AsSent(21.5), AsSent(5.5)}),
+              RecordingGL::Draws()[0].vertices);
     RecordingGL::Clear();
     model_.DrawLine(10 * One, 5 * One, 10 * One, 15 * One);
     const auto& v = RecordingGL::Draws()[0].vertices;
-    EXPECT_DOUBLE_EQ(10.5, v[2]);
+    EXPECT_DOUBLE_EQ(AsSent(10.5), v[2]);
     EXPECT_NEAR(15.6, v[3], 0.001);
 }
 
@@ -228,7 +234,8 @@ TEST_F(PlatformModelTest, WideLinesUseTheExactNormalAndCapsFromThreePixels)
     ASSERT_EQ(1u, RecordingGL::Draws().size());
     ASSERT_EQ(8 + 2 + 6 + 2 + 6, RecordingGL::Draws()[0].count);
     const std::vector<double>& v = RecordingGL::Draws()[0].vertices;
-    auto same = [&](int a, int b) { return v[3 * a] == v[3 * b] && v[3 * a + 1] == v[3 * b + 1]; };
+    ASSERT_EQ(2u * (8 + 2 + 6 + 2 + 6), v.size()); // x and y of each vertex
+    auto same = [&](int a, int b) { return v[2 * a] == v[2 * b] && v[2 * a + 1] == v[2 * b + 1]; };
     EXPECT_TRUE(same(7, 8));
     EXPECT_TRUE(same(9, 10));
     EXPECT_TRUE(same(15, 16));
@@ -358,10 +365,10 @@ TEST_F(PlatformModelTest, DashPatternsByStyleAndWidth)
         for (const auto& d : RecordingGL::Draws()) {
             if (d.mode == GL_LINES) lines += static_cast<size_t>(d.count) / 2;
             if (d.mode != GL_TRIANGLE_STRIP) continue;
-            const size_t n = d.vertices.size() / 3;
+            const size_t n = d.vertices.size() / 2;
             auto same = [&](size_t i, size_t j) {
-                return std::equal(d.vertices.begin() + 3 * i, d.vertices.begin() + 3 * i + 3,
-                                  d.vertices.begin() + 3 * j);
+                return std::equal(d.vertices.begin() + 2 * i, d.vertices.begin() + 2 * i + 2,
+                                  d.vertices.begin() + 2 * j);
             };
             size_t run = 1;
             for (size_t i = 1; i <= n; ++i) {
@@ -385,11 +392,12 @@ TEST_F(PlatformModelTest, ArrowCapOfAOnePixelLine)
     model_.DrawStyledLine(20 * One, 50 * One, 100 * One, 50 * One, 0, 1, 0);
     const auto fans = DrawsOf(GL_TRIANGLE_FAN);
     ASSERT_EQ(1u, fans.size());
-    EXPECT_EQ((std::vector<double>{20, 50, 30, 54.5, 30, 45.5}), fans[0].vertices);
+    EXPECT_EQ((std::vector<double>{AsSent(20), AsSent(50), AsSent(30), AsSent(54.5), AsSent(30), AsSent(45.5)}),
+              fans[0].vertices);
     // The line starts at the arrow's base.
     const auto lines = DrawsOf(GL_LINES);
     ASSERT_EQ(1u, lines.size());
-    EXPECT_DOUBLE_EQ(30.5, lines[0].vertices[0]);
+    EXPECT_DOUBLE_EQ(AsSent(30.5), lines[0].vertices[0]);
     // Clip and line width are back.
     Rect clip;
     model_.GetCliprect(clip);
