@@ -83,7 +83,7 @@ private:
     {
         {
             detail::SendScope scope;
-            if (BAsio::detail::IOAbs* io = attached_.load(std::memory_order_acquire)) {
+            if (BAsio::detail::IOAbs* io = attached_.load(std::memory_order_seq_cst)) {
                 use(*io);
                 return true;
             }

@@ -87,10 +87,10 @@ void SendScope::Prepare()
 
 void SendScope::WaitForScopesToEnd()
 {
-    // Orders the caller's clearing of the pointer before its reading of the
-    // records, and every other thread's mark before its load of the pointer:
-    // a thread either sees the pointer cleared or is seen inside its scope.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // Orders every other thread's mark before its load of the pointer, as
+    // the caller's clearing of the pointer is before its reading of the
+    // records: a thread either sees the pointer cleared or is seen inside
+    // its scope.
     if (asymmetric_.load() && Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0)
         // Registered, so this does not fail; the slower barrier for all
         // processes serves all the same.
@@ -104,7 +104,7 @@ void SendScope::WaitForScopesToEnd()
         if (record == self)
             continue;
         const unsigned long left = record->left.load(std::memory_order_acquire);
-        for (unsigned round = 0; record->depth.load(std::memory_order_acquire) != 0 &&
+        for (unsigned round = 0; record->depth.load(std::memory_order_seq_cst) != 0 &&
                                  record->left.load(std::memory_order_acquire) == left;
              ++round) {
             if (round < 64)

@@ -5,7 +5,9 @@
 // thread that may still hold the old pointer has left its scope. The order
 // of a thread's mark and its load of the pointer is enforced by the owner:
 // it makes every thread of the process pass a full memory barrier
-// (membarrier(2)); where the system has none, each scope pays a fence.
+// (membarrier(2)); where the system has none, each scope pays a full fence.
+// The pointer is read with a sequentially consistent load (a plain load on
+// x86) and cleared with a sequentially consistent store or exchange.
 #pragma once
 
 #include <atomic>
@@ -25,11 +27,12 @@ public:
     SendScope() : record_(ThisThread())
     {
         const unsigned depth = record_.depth.load(std::memory_order_relaxed);
-        record_.depth.store(depth + 1, std::memory_order_relaxed);
-        if (asymmetric_.load(std::memory_order_relaxed))
+        if (asymmetric_.load(std::memory_order_relaxed)) {
+            record_.depth.store(depth + 1, std::memory_order_relaxed);
             std::atomic_signal_fence(std::memory_order_seq_cst);
-        else
-            std::atomic_thread_fence(std::memory_order_seq_cst);
+        } else {
+            record_.depth.store(depth + 1, std::memory_order_seq_cst);
+        }
     }
     ~SendScope()
     {
