@@ -18,8 +18,9 @@ namespace detail {
 class SendScope {
 public:
     // A thread's record: how deep it is inside scopes, and how often it left
-    // the outermost one. Written by its thread only.
-    struct Record {
+    // the outermost one. Written by its thread only, on a cache line of its
+    // own, so that no other thread's writes nearby slow its scopes down.
+    struct alignas(64) Record {
         std::atomic<unsigned> depth{0};
         std::atomic<unsigned long> left{0};
     };
