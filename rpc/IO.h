@@ -118,26 +118,20 @@ private:
             outbox_->Add(target, connection, size, fill, [&](const unsigned char* bytes, std::size_t count) {
                 return !onRunner && runner->TrySend(target, connection, bytes, count);
             });
-        if (onRunner)
-            Flush(runner, outbox_);
-        else if (outcome == Outbox::AddedFirst)
-            PostFlush(runner, outbox_);
-    }
-
-    static void PostFlush(Runner* runner, const boost::shared_ptr<Outbox>& outbox)
-    {
-        runner->Post([runner, outbox] { Flush(runner, outbox); });
+        if (onRunner) {
+            Flush(runner, *outbox_);
+        } else if (outcome == Outbox::AddedFirst) {
+            boost::shared_ptr<Outbox> outbox = outbox_;
+            runner->Post([runner, outbox] { Flush(runner, *outbox); });
+        }
     }
 
     // Runner thread: hands every gathered frame to its connections, in order;
     // a run of frames to the same place is one piece. A piece is guarded on
     // its own: a connection id that names no connection is reported once for
-    // each of its frames, and the other frames still go. Frames that come
-    // meanwhile are taken by a Flush posted behind the work that waits, so
-    // that their senders need not post one.
-    static void Flush(Runner* runner, const boost::shared_ptr<Outbox>& shared)
+    // each of its frames, and the other frames still go.
+    static void Flush(Runner* runner, Outbox& outbox)
     {
-        Outbox& outbox = *shared;
         FramePtr block;
         const std::vector<Outbox::Entry>* entries = nullptr;
         if (!outbox.Take(block, entries))
@@ -153,8 +147,7 @@ private:
         }
         // Each connection sends the frames of the batch in one go.
         Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
-        if (outbox.HandedOver())
-            PostFlush(runner, shared);
+        outbox.HandedOver();
     }
 
     static void HandOver(Runner* runner, const Outbox::Entry& entry, const FrameView& frame)

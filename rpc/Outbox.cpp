@@ -37,7 +37,7 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
             fresh->swap(bytes_);
             used_ = 0;
             taken_.swap(entries_);
-            handingOver_ = true;
+            handingOver_.store(true, std::memory_order_relaxed);
             taken = true;
         }
     }
@@ -63,13 +63,11 @@ void Outbox::Grow(std::size_t needed)
     bytes_.resize(std::max(needed, std::max(MinBlock, 2 * bytes_.size())));
 }
 
-bool Outbox::HandedOver()
+void Outbox::HandedOver()
 {
-    std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
-    if (!entries_.empty())
-        return true;
-    handingOver_ = false;
-    return false;
+    // The writers' queues, which took the frames under their own locks,
+    // are seen by a sender that sees this.
+    handingOver_.store(false, std::memory_order_release);
 }
 
 } // namespace detail

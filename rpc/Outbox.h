@@ -7,6 +7,7 @@
 #include "rpc/BriefLock.h"
 #include "rpc/SocketTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -36,9 +37,8 @@ public:
     // is kept). When nothing waits here and no batch is being handed to the
     // writers, first lets sendNow(bytes, count) try to send the frame at once
     // (it returns true when it did); otherwise the frame stays. AddedFirst:
-    // the outbox was empty and the runner thread is not about to look again,
-    // so the caller has it take the frame. Frames therefore never overtake
-    // the ones handed over before them.
+    // the outbox was empty, so the caller has the runner thread take it.
+    // Frames therefore never overtake the ones handed over before them.
     template <class Fill, class SendNow>
     Outcome Add(Target target, int connection, std::size_t size, Fill&& fill, SendNow&& sendNow)
     {
@@ -50,14 +50,13 @@ public:
         const std::size_t written = fill(bytes_.data() + offset, size);
         used_ = offset + written;
         if (entries_.empty()) {
-            const bool runnerLooks = handingOver_;
-            if (!runnerLooks && sendNow(bytes_.data() + offset, written)) {
+            if (!handingOver_.load(std::memory_order_acquire) && sendNow(bytes_.data() + offset, written)) {
                 used_ = offset;
                 return Sent;
             }
             const Entry entry = {target, connection, offset, written, 1};
             entries_.push_back(entry);
-            return runnerLooks ? Added : AddedFirst;
+            return AddedFirst;
         }
         Entry& last = entries_.back();
         if (last.target == target && last.connection == connection) {
@@ -87,10 +86,7 @@ public:
     // stay valid until the next Take. False when there was nothing to take.
     bool Take(FramePtr& block, const std::vector<Entry>*& entries);
     // Runner thread: the frames taken last are in their writers' queues.
-    // True when frames came meanwhile: their senders left them to the runner
-    // thread, which must Take again (the outbox counts as being handed over
-    // until then).
-    bool HandedOver();
+    void HandedOver();
 
     // A buffer that grew beyond this is not kept for the next batch.
     static constexpr std::size_t MaxKeptBlock = 1024 * 1024;
@@ -108,9 +104,10 @@ private:
     // the time (reference counts of the blocks being sent), which would cost
     // every sender a cache miss per frame.
     alignas(64) Q2Q::detail::BriefLock lock_;
-    // From Take until a HandedOver that finds nothing new: the taken frames
-    // are in neither place, and the runner thread looks here again.
-    bool handingOver_ = false;
+    // Between Take and HandedOver the taken frames are in neither place.
+    // Read under the lock; cleared without it, since a sender that still
+    // sees it set only queues its frame instead of sending it at once.
+    std::atomic<bool> handingOver_{false};
     // The batch being gathered is bytes_[0, used_); the rest of bytes_ is
     // room already made.
     std::size_t used_ = 0;
