@@ -35,10 +35,13 @@ boost::shared_ptr<BAsio::detail::IOAbs> CreateTransport(uint16_t port, const Ses
 ModuleTransport::ModuleTransport(const boost::shared_ptr<BAsio::detail::IOAbs>& io)
     : io_(io), rpcClient_(boost::make_shared<RpcClient>(io))
 {
+    rpcClient_->Attach(*io_);
 }
 
 ModuleTransport::~ModuleTransport()
 {
+    // Sends that are under way on other threads end before the transport may go.
+    rpcClient_->Detach();
     rpcClient_.reset();
     io_.reset();
 }

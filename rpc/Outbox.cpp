@@ -24,7 +24,7 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
     if (!fresh) {
         // Room for a batch like the last one, so that a burst does not grow
         // the buffer step by step.
-        fresh = boost::make_shared<std::vector<unsigned char> >();
+        fresh = boost::make_shared<FrameBytes>();
         fresh->reserve(std::max(lastBatchBytes_, MinBlock));
     }
     taken_.clear();
@@ -37,7 +37,7 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
             fresh->swap(bytes_);
             used_ = 0;
             taken_.swap(entries_);
-            handingOver_ = true;
+            handingOver_.store(true, std::memory_order_relaxed);
             taken = true;
         }
     }
@@ -58,15 +58,16 @@ bool Outbox::Take(FramePtr& block, const std::vector<Entry>*& entries)
 
 void Outbox::Grow(std::size_t needed)
 {
-    // Within the capacity nothing moves; only the new part is cleared, so a
-    // small batch in a large buffer costs no more than its own bytes.
+    // Within the capacity nothing moves, and the new part is not cleared:
+    // the frames are written over it.
     bytes_.resize(std::max(needed, std::max(MinBlock, 2 * bytes_.size())));
 }
 
 void Outbox::HandedOver()
 {
-    std::lock_guard<Q2Q::detail::BriefLock> guard(lock_);
-    handingOver_ = false;
+    // The writers' queues, which took the frames under their own locks,
+    // are seen by a sender that sees this.
+    handingOver_.store(false, std::memory_order_release);
 }
 
 } // namespace detail

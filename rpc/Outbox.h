@@ -7,6 +7,7 @@
 #include "rpc/BriefLock.h"
 #include "rpc/SocketTypes.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <mutex>
@@ -49,7 +50,7 @@ public:
         const std::size_t written = fill(bytes_.data() + offset, size);
         used_ = offset + written;
         if (entries_.empty()) {
-            if (!handingOver_ && sendNow(bytes_.data() + offset, written)) {
+            if (!handingOver_.load(std::memory_order_acquire) && sendNow(bytes_.data() + offset, written)) {
                 used_ = offset;
                 return Sent;
             }
@@ -93,29 +94,32 @@ public:
     static constexpr std::size_t MinBlock = 4096;
 
 private:
-    // The senders' state lies on cache lines of its own (make the outbox with
-    // new, which honours the alignment): the runner thread writes the lines
-    // around it all the time (reference counts of the blocks being sent), and
-    // sharing a line with them would cost every sender a cache miss per frame.
-    alignas(64) Q2Q::detail::BriefLock lock_;
     // Makes bytes_ hold at least needed bytes, at least doubling it, so that
     // a frame seldom pays for the buffer's growth.
     void Grow(std::size_t needed);
 
+    // The senders' state lies on one cache line of its own (make the outbox
+    // with new, which honours the alignment): a sender touches that line and
+    // the buffer alone, and the runner thread writes the lines around it all
+    // the time (reference counts of the blocks being sent), which would cost
+    // every sender a cache miss per frame.
+    alignas(64) Q2Q::detail::BriefLock lock_;
+    // Between Take and HandedOver the taken frames are in neither place.
+    // Read under the lock; cleared without it, since a sender that still
+    // sees it set only queues its frame instead of sending it at once.
+    std::atomic<bool> handingOver_{false};
     // The batch being gathered is bytes_[0, used_); the rest of bytes_ is
     // room already made.
-    std::vector<unsigned char> bytes_;
     std::size_t used_ = 0;
+    FrameBytes bytes_;
     std::vector<Entry> entries_;
-    // Between Take and HandedOver the taken frames are in neither place.
-    bool handingOver_ = false;
-    // The bytes of the batch taken last (at most MaxKeptBlock).
-    std::size_t lastBatchBytes_ = 0;
-    // Runner thread only: blocks taken before, whose buffers serve again once
+    // Runner thread only: the bytes of the batch taken last (at most
+    // MaxKeptBlock), blocks taken before, whose buffers serve again once
     // every writer has sent their frames (a socket that is full holds a few),
     // and the entries taken last.
+    alignas(64) std::size_t lastBatchBytes_ = 0;
     static constexpr std::size_t Spares = 4;
-    alignas(64) FramePtr spares_[Spares];
+    FramePtr spares_[Spares];
     std::vector<Entry> taken_;
 };
 

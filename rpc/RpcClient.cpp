@@ -8,31 +8,32 @@ namespace Q2Q {
 
 RpcClient::RpcClient(const boost::shared_ptr<BAsio::detail::IOAbs>& io) : io_(io), responseTimeout_(1000) {}
 
+void RpcClient::Attach(BAsio::detail::IOAbs& io)
+{
+    detail::SendScope::Prepare();
+    attached_.store(&io, std::memory_order_release);
+}
+
+void RpcClient::Detach()
+{
+    if (!attached_.exchange(nullptr))
+        return;
+    detail::SendScope::WaitForScopesToEnd();
+}
+
 bool RpcClient::Write(std::size_t size)
 {
-    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
-    if (!io)
-        return false;
-    io->Write(sendBuffer_.data(), size);
-    return true;
+    return WithTransport([&](BAsio::detail::IOAbs& io) { io.Write(sendBuffer_.data(), size); });
 }
 
 bool RpcClient::WriteTo(int connection, std::size_t size)
 {
-    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
-    if (!io)
-        return false;
-    io->WriteTo(connection, sendBuffer_.data(), size);
-    return true;
+    return WithTransport([&](BAsio::detail::IOAbs& io) { io.WriteTo(connection, sendBuffer_.data(), size); });
 }
 
 bool RpcClient::WriteToAllBut(int connection, std::size_t size)
 {
-    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
-    if (!io)
-        return false;
-    io->WriteToAllBut(connection, sendBuffer_.data(), size);
-    return true;
+    return WithTransport([&](BAsio::detail::IOAbs& io) { io.WriteToAllBut(connection, sendBuffer_.data(), size); });
 }
 
 void RpcClient::RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler)
@@ -123,11 +124,11 @@ void RpcClient::Send(BAsio::detail::IOAbs& io, BAsio::detail::IOAbs::Destination
 int RpcClient::Send(BAsio::detail::IOAbs::Destination destination, int connection, uint8_t serviceId,
                     uint32_t token, std::size_t payloadSize, const PayloadWriter& writePayload)
 {
-    boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
-    if (!io)
-        return CallNoTransport;
-    Send(*io, destination, connection, serviceId, token, payloadSize, writePayload);
-    return CallOk;
+    return WithTransport([&](BAsio::detail::IOAbs& io) {
+               Send(io, destination, connection, serviceId, token, payloadSize, writePayload);
+           })
+               ? CallOk
+               : CallNoTransport;
 }
 
 int RpcClient::Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload,

@@ -5,6 +5,7 @@
 #include "rpc/FrameHeader.h"
 #include "rpc/MarshallWriter.h"
 #include "rpc/ResponseWaiter.h"
+#include "rpc/SendScope.h"
 #include "rpc/ServiceHandlerAbs.h"
 #include "rpc/Token.h"
 #include "rpc/TransportAbs.h"
@@ -32,7 +33,17 @@ class RpcClient {
 public:
     typedef boost::function<void(detail::MarshallWriter&)> PayloadWriter;
 
+    // Each send takes a reference to the transport, so a send after the last
+    // owner let it go answers CallNoTransport.
     explicit RpcClient(const boost::shared_ptr<BAsio::detail::IOAbs>& io);
+
+    // The transport's owner (its module) keeps it alive from here until
+    // Detach has returned, so sends use it without taking a reference, which
+    // would cost each frame two atomic read-modify-writes on one shared
+    // count. After Detach sends take a reference again, as above.
+    void Attach(BAsio::detail::IOAbs& io);
+    // Returns once no send of another thread uses the attached transport.
+    void Detach();
 
     // Hand the first size bytes of the send buffer to the transport; the
     // caller holds Lock() while it marshals and calls these.
@@ -66,6 +77,24 @@ public:
     int SendCompletionText(int connection, Token token, const CompletionTextResult& result);
 
 private:
+    // Calls use(io) with the transport, unless there is none; false then.
+    template <class Use>
+    bool WithTransport(Use&& use)
+    {
+        {
+            detail::SendScope scope;
+            if (BAsio::detail::IOAbs* io = attached_.load(std::memory_order_seq_cst)) {
+                use(*io);
+                return true;
+            }
+        }
+        const boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
+        if (!io)
+            return false;
+        use(*io);
+        return true;
+    }
+
     // Marshals the frame straight into the transport's queue when it has
     // one, else into the send buffer under the lock, and writes it.
     void Send(BAsio::detail::IOAbs& io, BAsio::detail::IOAbs::Destination destination, int connection,
@@ -79,6 +108,9 @@ private:
                          const PayloadWriter& writePayload);
 
     boost::weak_ptr<BAsio::detail::IOAbs> io_;
+    // The transport while its owner keeps it for this client; sends read it
+    // inside a SendScope, so that Detach can wait them out.
+    std::atomic<BAsio::detail::IOAbs*> attached_{nullptr};
     std::recursive_mutex lock_;
     std::vector<unsigned char> sendBuffer_;
     std::atomic<uint32_t> responseTimeout_;

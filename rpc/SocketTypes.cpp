@@ -9,7 +9,7 @@ namespace detail {
 
 FrameView CopyFrame(const unsigned char* bytes, std::size_t count)
 {
-    FramePtr block = boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
+    FramePtr block = boost::make_shared<FrameBytes>(bytes, bytes + count);
     const FrameView frame = {block, block->data(), block->size()};
     return frame;
 }

@@ -6,6 +6,10 @@
 #include <boost/system/error_code.hpp>
 #include <cstddef>
 #include <deque>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Q2Q {
@@ -15,7 +19,35 @@ namespace detail {
 // The socket is shared by the connection, its reader and its writer, so that
 // a completion arriving after the connection is gone never touches a freed socket.
 typedef boost::shared_ptr<boost::asio::ip::tcp::socket> SocketPtr;
-typedef boost::shared_ptr<std::vector<unsigned char> > FramePtr;
+
+// Makes the elements a container grows by without initialising them: frame
+// bytes are written over at once, so clearing them first would be wasted.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        typedef UninitialisedAllocator<U> other;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* place) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+// The bytes of a block of frames.
+typedef std::vector<unsigned char, UninitialisedAllocator<unsigned char> > FrameBytes;
+typedef boost::shared_ptr<FrameBytes> FramePtr;
 
 // The bytes of one frame inside a shared block of frames: the writers of
 // every connection it goes to send from the block itself, which stays alive

@@ -334,7 +334,8 @@ int main(int argc, char** argv)
 {
     // --notifications-only, --round-trips-only: rounds of one side alone,
     // for a profiler; --busy: the round trips with every CPU busy; --plain:
-    // the baseline's round trips instead of Q2Q's.
+    // the baseline's round trips instead of Q2Q's; --sender-alone (first):
+    // the notification sender's own path, with no runner thread.
     bool notificationsOnly = false, roundTripsOnly = false, busyOnly = false, plainOnly = false;
     for (int i = 1; i < argc; ++i) {
         const bool notificationsFlag = std::strcmp(argv[i], "--notifications-only") == 0;
@@ -350,6 +351,23 @@ int main(int argc, char** argv)
             --argc;
             --i;
         }
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--sender-alone") == 0) {
+        // The sender's own path, with no runner thread taking the frames:
+        // nothing contends for the outbox, so the time is the path's alone.
+        Q2Q::SessionKey::ForServer();
+        for (int round = 0; round < 10; ++round) {
+            Q2Q::ModuleKDXDaemon server(0);
+            const boost::shared_ptr<Q2Q::RpcClient> rpc = server.GetRpcClient();
+            const long count = 200000;
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < count; ++i)
+                rpc->Notify(NoticeService, 1, [](Q2Q::detail::MarshallWriter& w) { w.Write8(1); });
+            std::printf("sender alone: %.1f ns each\n",
+                        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+                            count);
+        }
+        return 0;
     }
     Q2QPair q2qPair;
     PlainPair plainPair;

@@ -120,6 +120,36 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// Threads that send through rpc while drop() lets its transport go, once
+// arrived() says that frames came. A send under way keeps the transport,
+// so the threads stop after drop() has returned; then, with the last of
+// them gone, a send finds no transport.
+void SendWhileTheTransportGoes(const boost::shared_ptr<Q2Q::RpcClient>& rpc, uint8_t service,
+                               const std::function<bool()>& arrived, const std::function<void()>& drop)
+{
+    std::vector<std::thread> senders;
+    std::atomic<bool> stop{false};
+    std::atomic<int> other{0};
+    for (int i = 0; i < 3; ++i)
+        senders.emplace_back([&, i] {
+            while (!stop) {
+                const int result = i == 0 ? rpc->Notify(service, 1, [](Q2Q::detail::MarshallWriter& w) { w.Write8(1); })
+                                          : rpc->SendTo(0, service, Q2Q::detail::NotificationToken, 0,
+                                                        Q2Q::RpcClient::PayloadWriter());
+                if (result != Q2Q::CallOk && result != Q2Q::CallNoTransport)
+                    ++other;
+            }
+        });
+    const bool came = WaitUntil(arrived, 5000);
+    drop();
+    stop = true;
+    for (std::thread& sender : senders)
+        sender.join();
+    EXPECT_TRUE(came);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(rpc->Notify(service, 0, Q2Q::RpcClient::PayloadWriter()), Q2Q::CallNoTransport);
+}
+
 class ConcurrentCallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -442,4 +472,27 @@ TEST_F(ConcurrentCallTest, ThePortIsTheServersOnAnyThreadWhileTheConnectionEnds)
     reading.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(client->GetPort(), port);
+}
+
+// A module's transport goes while other threads send through its client:
+// the module waits out the sends in progress that use the transport
+// without a reference of their own.
+TEST_F(ConcurrentCallTest, TheServerGoesWhileOtherThreadsSendThroughIt)
+{
+    const boost::shared_ptr<Q2Q::RpcClient> rpc = server->GetRpcClient();
+    SendWhileTheTransportGoes(
+        rpc, NoticeService,
+        [this] {
+            std::lock_guard<std::mutex> guard(notices->lock);
+            return notices->threads.size() > 100;
+        },
+        [this] { server.reset(); });
+    EXPECT_TRUE(closed.WaitFor("1"));
+}
+
+TEST_F(ConcurrentCallTest, TheClientGoesWhileOtherThreadsSendThroughIt)
+{
+    const boost::shared_ptr<Q2Q::RpcClient> rpc = client->GetRpcClient();
+    SendWhileTheTransportGoes(
+        rpc, SilentService, [this] { return silent->received > 100; }, [this] { client.reset(); });
 }
