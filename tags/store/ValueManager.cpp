@@ -87,6 +87,7 @@ ValueManager::~ValueManager()
         delete entry;
     entries_.clear();
     buckets_.clear();
+    arena_.Release();
     if (ValueStoreAbs::Installed() == this)
         ValueStoreAbs::Install(nullptr);
     Changed();
@@ -176,6 +177,8 @@ void ValueManager::Clear()
 {
     Changed();
     buckets_.clear();
+    // Every value made in the arena was stored in a bucket: none is left.
+    arena_.Release();
 }
 
 void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }

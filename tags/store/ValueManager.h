@@ -4,6 +4,7 @@
 // the project loads, read by every thread afterwards (it has no lock).
 
 #include "project/values/OptionalOwner.h"
+#include "project/values/ValueArena.h"
 #include "project/values/ValueBucket.h"
 #include "project/values/ValueStoreAbs.h"
 
@@ -90,6 +91,9 @@ public:
 
     virtual void AddBucket(std::uint32_t firstId, std::uint32_t size);
     virtual void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size);
+    // The memory of the values a load makes; given back when the store is
+    // cleared or goes.
+    ValueArena* GetArena() override { return &arena_; }
     // Throws CannotFindBucket (the value stays with the caller) or
     // CannotSetValueToBucket (the value is consumed).
     void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) override;
@@ -131,6 +135,8 @@ private:
     // The data ids and the map from data object to them, for `count` more.
     void ReserveIndex(std::size_t count);
 
+    // Before the buckets, so that it goes after their values.
+    ValueArena arena_;
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;
     // The reverse index: each data object and the id it was first stored

@@ -97,6 +97,44 @@ TEST(ValueManager, ReplacingDeletesOwnedKeepsBorrowedAndKeepsFirstMapping)
     EXPECT_EQ(deletions, 1); // the borrowed value survived clear and destruction
 }
 
+// Values made in the store's arena: each is destroyed when its slot is
+// replaced, the rest when the store is cleared or goes, and a value larger
+// than a block gets one of its own.
+TEST(ValueManager, ArenaValuesAreDestroyedWhenReplacedClearedOrTheStoreGoes)
+{
+    struct Large : TracedValue {
+        using TracedValue::TracedValue;
+        char payload[ValueArena::BlockSize + 8] = {};
+    };
+    const std::size_t count = 3 * ValueArena::BlockSize / sizeof(TracedValue);
+    int deletions = 0;
+    {
+        ValueManager store;
+        ValueArena& arena = *store.GetArena();
+        store.AddBucket(0, std::uint32_t(count + 1));
+        for (std::size_t id = 0; id < count; ++id)
+            store.SetValue(std::uint32_t(id), arena.Make<TracedValue>(&deletions));
+        store.SetValue(std::uint32_t(count), arena.Make<Large>(&deletions));
+        for (std::size_t id = 0; id <= count; ++id) {
+            const Value* value = store.GetValue(std::uint32_t(id));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(value) % alignof(TracedValue), 0u);
+            EXPECT_EQ(store.GetTagId(value->GetData()), std::make_pair(true, std::uint32_t(id)));
+        }
+        // A few blocks, not one allocation per value.
+        EXPECT_GE(arena.GetHeld(), 4 * ValueArena::BlockSize);
+        EXPECT_LE(arena.GetHeld(), 6 * ValueArena::BlockSize + sizeof(Large));
+        store.SetValue(0, Owned(new NumericValue<bool>));
+        EXPECT_EQ(deletions, 1);
+        store.Clear();
+        EXPECT_EQ(deletions, int(count + 1));
+        EXPECT_EQ(arena.GetHeld(), 0u);
+        store.AddBucket(0, 1);
+        store.SetValue(0, arena.Make<TracedValue>(&deletions));
+    }
+    EXPECT_EQ(deletions, int(count + 2));
+}
+
 TEST(ValueManager, UnknownDataHasNoTagId)
 {
     ValueManager store;
