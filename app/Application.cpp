@@ -36,6 +36,7 @@
 #include "tags/store/TagSubscriber.h"
 #include "tags/store/ValueManager.h"
 #include "platform/comm/kq/Manager.h"
+#include "platform/guikit/GUIDisplay.h"
 #include "platform/scheduler/ThreadScheduler.h"
 #include "platform/wince/Message.h"
 #include "platform/wince/MessageBox.h"
@@ -122,6 +123,16 @@ public:
 private:
     KPN::Utility::KernelHandle& mutex_;
     bool held_ = true;
+};
+
+// The graphics driver loaded ahead of the runtime window is given back on
+// every way out of the boot (the window, once made, holds it itself).
+class GraphicsDriverPreload {
+public:
+    explicit GraphicsDriverPreload(bool start) {
+        if (start) guikit::GUIDisplay::Instance().PreloadGraphicsDriver();
+    }
+    ~GraphicsDriverPreload() { guikit::GUIDisplay::Instance().EndGraphicsDriverPreload(); }
 };
 
 // A relative path taken against the base directory.
@@ -434,6 +445,9 @@ int Application::Boot() {
     else
         runtimeMode_ = RTMode::KDX;
     runtimeModeCode_ = static_cast<int>(runtimeMode_);
+    // The modes with a splash screen show a runtime window after the
+    // project's load: its graphics driver loads meanwhile.
+    GraphicsDriverPreload driverPreload(runtimeMode_ == RTMode::KDX || runtimeMode_ == RTMode::KDXPlusPlus);
     factory_ = CreateFactory();
     singleInstanceGuard_ = factory_->CreateSingleInstanceGuard();
     threadSchedulerHandler_ = factory_->CreateThreadSchedulerHandler();

@@ -1,10 +1,10 @@
 #include "render/ResourcePackageBuiltIn.h"
 
 #include "platform/guikit/CGUIImageDecoderPNG.h"
+#include "platform/guikit/FileBytes.h"
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace {
@@ -62,10 +62,7 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Files() {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
     std::vector<uint8_t> font;
     std::string fontFile = ResourcePackageBuiltIn::FindDefaultFontFile();
-    if (!fontFile.empty()) {
-        std::ifstream in(fontFile, std::ios::binary);
-        font.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    if (!fontFile.empty()) guikit::ReadFileBytes(fontFile, font);
     files.emplace_back("Arial.ttf", font);
     files.emplace_back("ArrowDown.png", Picture(16, 16, [](int x, int y, int w, int) -> uint32_t {
         return y >= 5 && y <= 11 && std::abs(2 * x + 1 - w) <= 2 * (11 - y) ? 0xFF202020 : 0;

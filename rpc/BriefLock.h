@@ -7,6 +7,8 @@
 // tries, so a long hold (a large frame being marshalled) costs no core.
 #pragma once
 
+#include "rpc/RelaxProcessor.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -36,22 +38,13 @@ private:
             if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
                 return;
             if (round < 128)
-                Relax();
+                RelaxProcessor();
             else if (round < 192)
                 std::this_thread::yield();
             else
                 std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     }
-    static void Relax()
-    {
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-        __asm__ __volatile__("yield");
-#endif
-    }
-
     std::atomic<bool> held_{false};
 };
 

@@ -1,54 +1,323 @@
 #include "rpc/ClientRunner.h"
 
+#include "rpc/Exception.h"
+#include "rpc/FrameHeader.h"
+#include "rpc/RelaxProcessor.h"
 #include "rpc/Report.h"
 
 #include <boost/bind/bind.hpp>
-#include <boost/make_shared.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <fcntl.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Q2Q {
 namespace BAsio {
 namespace Client {
 namespace detail {
 
+constexpr std::chrono::microseconds Runner::SpinTime;
+
+namespace {
+
+boost::system::error_code SystemError(int error)
+{
+    return boost::system::error_code(error, boost::system::system_category());
+}
+
+// Whole milliseconds, rounded up, so that a wait never ends before the deadline.
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero())
+        return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left + std::chrono::milliseconds(1) -
+                                                                          std::chrono::nanoseconds(1));
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(ms.count(), 1 << 30));
+}
+
+// Tags of the runner's events.
+const uint64_t WakeTag = 0, SocketTag = 1, RoomTag = 2;
+const uint32_t RunnerSocketEvents = EPOLLIN | EPOLLEXCLUSIVE | EPOLLET;
+
+bool Watch(int events, int descriptor, uint32_t mask, uint64_t tag)
+{
+    epoll_event event = {};
+    event.events = mask;
+    event.data.u64 = tag;
+    return ::epoll_ctl(events, EPOLL_CTL_ADD, descriptor, &event) == 0;
+}
+
+// A caller dispatches only replies, and none after its own.
+bool ReplyBeforeOwn(void* context, const Q2Q::detail::FrameHeader& header)
+{
+    return header.serviceId == Q2Q::detail::CompletionServiceId &&
+           !static_cast<Q2Q::detail::ResponseWaiter*>(context)->Arrived();
+}
+
+int OpenSocket()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        throw BAsio::Server::detail::CannotOpenSocket("Cannot open socket: " + SystemError(errno).message());
+    return socket;
+}
+
+} // namespace
+
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : connection_(boost::make_shared<BAsio::detail::Connection>(io_, dispatcher_)), key_(key), port_(port),
-      connected_(false)
+    : key_(key), port_(port), socket_(OpenSocket()), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      callerEvents_(::epoll_create1(EPOLL_CLOEXEC)), runnerEvents_(::epoll_create1(EPOLL_CLOEXEC)),
+      roomWatch_(::fcntl(socket_, F_DUPFD_CLOEXEC, 0)), reader_(-1, BAsio::detail::SocketPtr(), dispatcher_),
+      writer_(socket_, [this] { Post([this] { writer_.Send(); }); }), connecting_(false), connected_(false),
+      stopping_(false), watchingRoom_(false), connectError_(0), role_(Nobody), open_(false), runnerMissed_(false),
+      handedBack_(false), readEnded_(false), readError_(0), runnerDetached_(false)
 {
-    namespace ip = boost::asio::ip;
-    const ip::tcp::endpoint endpoint(ip::make_address("127.0.0.1"), port);
-    connection_->Socket().async_connect(endpoint, boost::bind(&Runner::OnConnect, this, boost::placeholders::_1));
-    connection_->SetOnClose(boost::bind(&Runner::OnClose, this));
+    // The callers' set joins the socket's waiters first: of two exclusive
+    // waiters the kernel wakes the first that has a thread waiting, so a
+    // caller waiting for bytes takes them before the runner thread hears
+    // of them. The runner watches edges, so that bytes a caller is about to
+    // read do not keep it awake.
+    const bool made = wake_ >= 0 && callerEvents_ >= 0 && runnerEvents_ >= 0 && roomWatch_ >= 0 &&
+                      Watch(callerEvents_, socket_, EPOLLIN | EPOLLEXCLUSIVE, SocketTag) &&
+                      Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag) &&
+                      Watch(runnerEvents_, wake_, EPOLLIN, WakeTag);
+    if (!made) {
+        const int error = errno;
+        for (int descriptor : {socket_, wake_, callerEvents_, runnerEvents_, roomWatch_})
+            if (descriptor >= 0)
+                ::close(descriptor);
+        throw BAsio::Server::detail::CannotOpenSocket("Cannot open socket: " + SystemError(error).message());
+    }
+    reader_.SetOnClose(boost::bind(&Runner::OnClose, this));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // The outcome shows on the runner thread, where the connect handlers run.
+    connecting_ = true;
+    if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+        connectError_ = errno;
+    else
+        WatchForRoom(true);
 }
 
-Runner::~Runner() { connection_->Close(); }
-
-uint16_t Runner::GetPort() const
+Runner::~Runner()
 {
-    boost::system::error_code error;
-    const boost::asio::ip::tcp::endpoint remote = connection_->Socket().remote_endpoint(error);
-    // Before the connection exists the port asked for is the server's port.
-    return error ? port_ : remote.port();
+    for (int descriptor : {roomWatch_, runnerEvents_, callerEvents_, wake_, socket_})
+        ::close(descriptor);
 }
 
-void Runner::OnConnect(const boost::system::error_code& error)
+void Runner::WatchForRoom(bool watch)
 {
-    if (error) {
-        if (error != boost::asio::error::operation_aborted)
-            Q2Q::detail::ReportError(error.message());
+    if (watch == watchingRoom_)
+        return;
+    if (watch) {
+        watchingRoom_ = Watch(runnerEvents_, roomWatch_, EPOLLOUT, RoomTag);
+    } else {
+        ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, roomWatch_, nullptr);
+        watchingRoom_ = false;
+    }
+}
+
+void Runner::Post(const boost::function<void()>& f)
+{
+    bool first;
+    {
+        std::lock_guard<std::mutex> guard(postLock_);
+        first = posted_.empty();
+        posted_.push_back(f);
+    }
+    if (first)
+        Wake();
+}
+
+void Runner::Wake()
+{
+    const uint64_t one = 1;
+    while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void Runner::RunPosted()
+{
+    std::vector<boost::function<void()> > work;
+    {
+        std::lock_guard<std::mutex> guard(postLock_);
+        work.swap(posted_);
+    }
+    for (const boost::function<void()>& f : work)
+        Q2Q::detail::Guarded([&f] { f(); });
+}
+
+void Runner::Run()
+{
+    runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    for (;;) {
+        RunPosted();
+        if (stopping_)
+            return;
+        if (connecting_ && connectError_ != 0)
+            OnConnected(connectError_);
+        bool handedBack = false, ended = false;
+        int error = 0;
+        {
+            std::lock_guard<std::mutex> guard(roleLock_);
+            std::swap(handedBack, handedBack_);
+            std::swap(ended, readEnded_);
+            error = readError_;
+        }
+        if (ended)
+            HandleReadEnd(error);
+        else if (handedBack)
+            ReadAsRunner(true);
+        if (!connecting_)
+            WatchForRoom(writer_.WaitsForRoom());
+
+        epoll_event events[4];
+        const int ready = ::epoll_wait(runnerEvents_, events, 4, -1);
+        bool readable = false, room = false;
+        for (int i = 0; i < ready; ++i) {
+            switch (events[i].data.u64) {
+            case WakeTag: {
+                uint64_t value;
+                while (::read(wake_, &value, sizeof value) < 0 && errno == EINTR) {
+                }
+                break;
+            }
+            case SocketTag:
+                readable = true;
+                break;
+            case RoomTag:
+                room = true;
+                break;
+            }
+        }
+        if (room && connecting_) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+            WatchForRoom(false);
+            OnConnected(error);
+        } else if (room) {
+            writer_.Send();
+        }
+        if (readable)
+            ReadAsRunner(false);
+    }
+}
+
+void Runner::OnConnected(int error)
+{
+    connecting_ = false;
+    connectError_ = 0;
+    if (error != 0) {
+        Q2Q::detail::ReportError(SystemError(error).message());
         return;
     }
     connected_ = true;
-    connection_->Socket().set_option(boost::asio::ip::tcp::no_delay(true));
+    const int on = 1;
+    ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (!key_.Empty())
-        connection_->GetWriter().WriteFirst(boost::asio::buffer(key_.Bytes()));
+        writer_.WriteFirst(boost::asio::buffer(key_.Bytes()));
     for (std::size_t i = 0; i < onConnect_.size(); ++i)
         onConnect_[i](1);
-    connection_->Start();
+    if (!connected_)
+        return;
+    reader_.Start();
+    {
+        // A caller waiting already reads; bytes that come meanwhile wake this thread.
+        std::lock_guard<std::mutex> guard(roleLock_);
+        open_ = true;
+        NudgeWaiting(false);
+    }
+    writer_.Start();
+    // Bytes may have come before the reading was open.
+    ReadAsRunner(false);
+}
+
+void Runner::ReadAsRunner(bool handedBack)
+{
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (!handedBack) {
+            if (role_ == CallerReads) {
+                // The caller reads these bytes, or hands them back.
+                runnerMissed_ = true;
+                return;
+            }
+            if (role_ != Nobody || !open_)
+                return;
+            role_ = RunnerReads;
+        }
+    }
+    int ended = -1;
+    // The event was an edge: everything that has arrived is read now.
+    for (;;) {
+        if (reader_.Work() == BAsio::detail::Reader::Ended)
+            break;
+        const boost::asio::mutable_buffer room = reader_.Room();
+        const ssize_t received = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+        if (received > 0) {
+            reader_.Received(static_cast<std::size_t>(received));
+            continue;
+        }
+        if (received == 0)
+            ended = 0;
+        else if (errno == EINTR)
+            continue;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            ended = errno;
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (role_ == RunnerReads)
+            role_ = Nobody;
+        // Callers that waited meanwhile read their own replies from now.
+        if (open_)
+            NudgeWaiting(false);
+    }
+    if (ended >= 0)
+        HandleReadEnd(ended);
+}
+
+void Runner::HandleReadEnd(int error)
+{
+    const boost::system::error_code code = SystemError(error);
+    if (error == 0 || BAsio::detail::IsClosingError(code)) {
+        OnClose();
+        return;
+    }
+    // Nobody reads on after an error the connection does not end on.
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        open_ = false;
+    }
+    Q2Q::detail::ReportErrorCode("Error", code);
 }
 
 void Runner::OnClose()
 {
-    connection_->Close();
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        open_ = false;
+        if (role_ == RunnerReads)
+            role_ = Nobody;
+    }
+    writer_.Deactivate();
+    // A caller that polls the socket now sees it end; the descriptor itself
+    // stays until the runner goes.
+    ::shutdown(socket_, SHUT_RDWR);
+    connecting_ = false;
     if (!connected_)
         return;
     connected_ = false;
@@ -56,7 +325,191 @@ void Runner::OnClose()
         onClose_[i](1);
 }
 
-void Runner::Write(const BAsio::detail::FrameView& frame) { connection_->Queue(frame); }
+void Runner::Stop()
+{
+    OnClose();
+    stopping_ = true;
+}
+
+void Runner::NudgeWaiting(bool all)
+{
+    for (Q2Q::detail::ResponseWaiter* waiter : waiting_) {
+        waiter->Nudge();
+        if (!all)
+            return;
+    }
+}
+
+bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
+{
+    if (OnRunnerThread())
+        return waiter.Wait(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (waiter.TakeArrival())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        bool read = false;
+        {
+            std::lock_guard<std::mutex> guard(roleLock_);
+            if (open_ && role_ == Nobody) {
+                role_ = CallerReads;
+                read = true;
+            } else {
+                waiting_.push_back(&waiter);
+            }
+        }
+        if (read) {
+            int error = 0;
+            const CallerEnd end = ReadAsCaller(waiter, deadline, error);
+            ReleaseAsCaller(end, error);
+            continue;
+        }
+        waiter.SleepUntil(deadline);
+        std::lock_guard<std::mutex> guard(roleLock_);
+        waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &waiter));
+    }
+}
+
+Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
+                                       std::chrono::steady_clock::time_point deadline, int& error)
+{
+    // Spin or sleep: the way that answered faster lately, and now and then
+    // the other, so that its time follows the machine.
+    const unsigned call = calls_.fetch_add(1, std::memory_order_relaxed);
+    const bool spinFaster =
+        spinNs_.load(std::memory_order_relaxed) <= sleepNs_.load(std::memory_order_relaxed);
+    const bool spin = severalProcessors_ && (spinFaster != (call % ExploreEvery == 0));
+    const auto start = std::chrono::steady_clock::now();
+    bool spun = !spin;
+    for (;;) {
+        const BAsio::detail::Reader::Outcome outcome = reader_.Work(&ReplyBeforeOwn, &waiter);
+        if (waiter.Arrived()) {
+            const auto took =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+            std::atomic<uint32_t>& average = spin ? spinNs_ : sleepNs_;
+            const uint32_t old = average.load(std::memory_order_relaxed);
+            const uint32_t sample = static_cast<uint32_t>(std::min<long long>(took, 1u << 30));
+            average.store(old - old / 8 + sample / 8, std::memory_order_relaxed);
+            return Answered;
+        }
+        if (outcome != BAsio::detail::Reader::NeedBytes)
+            return OtherFrame;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return TimedOut;
+        if (!spun) {
+            // On a quiet machine the reply usually comes before a sleeping
+            // caller would even be woken. Meanwhile the runner thread's set
+            // leaves the socket, or the reply would wake it too (only a
+            // caller asleep is woken instead of it); whatever it misses is
+            // there when the set takes the socket back.
+            spun = true;
+            if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+                runnerDetached_ = true;
+            const auto until = std::min(deadline, now + SpinTime);
+            ssize_t got = -1;
+            for (;;) {
+                const boost::asio::mutable_buffer room = reader_.Room();
+                got = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+                if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                    break;
+                for (int i = 0; i < 16; ++i)
+                    Q2Q::detail::RelaxProcessor();
+                if (std::chrono::steady_clock::now() >= until)
+                    break;
+            }
+            if (got > 0) {
+                reader_.Received(static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                error = got == 0 ? 0 : errno;
+                return ReadFailed;
+            }
+        }
+        epoll_event event;
+        const int ready = ::epoll_wait(callerEvents_, &event, 1, MillisecondsUntil(deadline));
+        if (ready == 0)
+            continue;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            return ReadFailed;
+        }
+        const boost::asio::mutable_buffer room = reader_.Room();
+        const ssize_t received = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+        if (received > 0) {
+            reader_.Received(static_cast<std::size_t>(received));
+            continue;
+        }
+        if (received == 0) {
+            error = 0;
+            return ReadFailed;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            error = errno;
+            return ReadFailed;
+        }
+    }
+}
+
+// Under roleLock_: whether bytes the runner thread heard of while this
+// caller read are still in the socket (they are taken into the buffer) or
+// the connection ended there. Mostly they were this
+// caller's reply, and the runner thread need not be woken.
+bool Runner::ReceiveMissed()
+{
+    const boost::asio::mutable_buffer room = reader_.Room();
+    ssize_t received;
+    do
+        received = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+    while (received < 0 && errno == EINTR);
+    if (received > 0) {
+        reader_.Received(static_cast<std::size_t>(received));
+        return true;
+    }
+    if (received == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+        readEnded_ = true;
+        readError_ = received == 0 ? 0 : errno;
+        return true;
+    }
+    return false;
+}
+
+void Runner::ReleaseAsCaller(CallerEnd end, int error)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (runnerDetached_) {
+            // Bytes here already wake the runner thread once it may read.
+            runnerDetached_ = false;
+            Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
+        }
+        if (end == ReadFailed) {
+            // The runner thread reports it (and closes the connection).
+            readEnded_ = true;
+            readError_ = error;
+            role_ = RunnerReads;
+            wake = true;
+        } else if (end == OtherFrame || reader_.HasBuffered() || (runnerMissed_ && ReceiveMissed())) {
+            // Frames for the runner thread, the start of one, or bytes it
+            // heard of: it goes on from where this caller stopped, in order.
+            role_ = RunnerReads;
+            handedBack_ = true;
+            wake = true;
+        } else {
+            role_ = Nobody;
+            NudgeWaiting(false);
+        }
+        runnerMissed_ = false;
+    }
+    if (wake)
+        Wake();
+}
 
 } // namespace detail
 } // namespace Client

@@ -1,17 +1,32 @@
 // The network side of a Q2Q client: one connection to the server on
 // 127.0.0.1. It presents the session key first; frames written before the
 // connection exists wait and leave in order once it does.
+//
+// The runner thread waits in an event loop of its own, over the socket and a
+// wake-up descriptor for posted work. A synchronous caller whose reply is due
+// and who finds nobody reading reads the socket itself, so that its reply
+// wakes only the caller: replies to other callers it hands over on the way,
+// any other frame (and the end of the connection) it leaves to the runner
+// thread, which handles it in order. Both watch the socket through event
+// sets that the kernel wakes exclusively, the callers' first: bytes that
+// arrive while a caller waits for them wake that caller alone, any others
+// wake the runner thread. A caller first watches the socket on the processor
+// for a moment, or sleeps at once, whichever answered faster lately.
 #pragma once
 
-#include "rpc/Connection.h"
 #include "rpc/Outbox.h"
+#include "rpc/PolledWriter.h"
+#include "rpc/Reader.h"
+#include "rpc/ResponseWaiter.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
 
-#include <boost/asio/io_context.hpp>
 #include <boost/function.hpp>
-#include <boost/shared_ptr.hpp>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Q2Q {
@@ -21,40 +36,123 @@ namespace detail {
 
 class Runner {
 public:
+    // Throws CannotOpenSocket when no socket can be made.
     Runner(uint16_t port, const SessionKey& key);
     ~Runner();
 
-    boost::asio::io_context& Service() { return io_; }
     Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return dispatcher_; }
-    uint16_t GetPort() const;
-    // Closes the connection; the close handlers run once if it was connected.
+    // Any thread: the server's port (the one connected to, or asked for).
+    uint16_t GetPort() const { return port_; }
+    // Runner thread: closes the connection; the close handlers run once if
+    // it was connected.
     void OnClose();
-    void Stop() { OnClose(); }
+    // Runner thread: closes the connection and ends Run.
+    void Stop();
+
+    // The runner thread's loop; returns after Stop.
+    void Run();
+    // Any thread: f runs on the runner thread, in the order posted.
+    void Post(const boost::function<void()>& f);
+    bool OnRunnerThread() const { return runnerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // Waits for the waiter's reply, reading it on this thread when nobody
+    // else reads. On the runner thread (a handler calling) it only waits.
+    bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs);
 
     // Both only queue; SendQueued sends what they queued.
-    void Write(const BAsio::detail::FrameView& frame);
+    void Write(const BAsio::detail::FrameView& frame) { writer_.Queue(frame); }
     void WriteTo(int, const BAsio::detail::FrameView& frame) { Write(frame); }
-    void SendQueued() { connection_->SendQueued(); }
+    void SendQueued() { writer_.Send(); }
     // Any thread: a frame to the server sent at once if nothing waits before
-    // it (Writer::TrySend). A write to all but one goes the queued way.
+    // it. A write to all but one goes the queued way.
     bool TrySend(BAsio::detail::Outbox::Target target, int, const unsigned char* bytes, std::size_t count)
     {
-        return target != BAsio::detail::Outbox::ToAllBut && connection_->GetWriter().TrySend(bytes, count);
+        return target != BAsio::detail::Outbox::ToAllBut && writer_.TrySend(bytes, count);
     }
     void AddConnectHandler(const boost::function<void(int)>& f) { onConnect_.push_back(f); }
     void AddCloseHandler(const boost::function<void(int)>& f) { onClose_.push_back(f); }
 
 private:
-    void OnConnect(const boost::system::error_code& error);
+    // Who reads the socket now.
+    enum ReaderRole { Nobody, RunnerReads, CallerReads };
+    // How a caller's reading ended.
+    enum CallerEnd { Answered, OtherFrame, TimedOut, ReadFailed };
 
-    boost::asio::io_context io_;
+    void OnConnected(int error);
+    // Runner thread: whether the runner's event set watches the socket for
+    // room (while connecting, or while frames wait for room).
+    void WatchForRoom(bool watch);
+    void RunPosted();
+    void Wake();
+    // Runner thread: handles what a caller left buffered and receives and
+    // handles whatever has arrived, unless a caller reads.
+    void ReadAsRunner(bool handedBack);
+    void HandleReadEnd(int error);
+    CallerEnd ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point deadline,
+                           int& error);
+    void ReleaseAsCaller(CallerEnd end, int error);
+    bool ReceiveMissed();
+    // Under roleLock_: callers that wait for their replies while another reads.
+    void NudgeWaiting(bool all);
+
     Q2Q::detail::ServiceHandlerDispatcher dispatcher_;
-    boost::shared_ptr<BAsio::detail::Connection> connection_;
     SessionKey key_;
-    uint16_t port_;
+    const uint16_t port_;
+    // The descriptors live as long as the runner, so a caller waiting on
+    // them never sees their numbers reused. callerEvents_ watches the socket
+    // for the callers, runnerEvents_ the socket, the wake-up and (through
+    // roomWatch_, a second descriptor of the socket) room to write.
+    int socket_;
+    int wake_;
+    int callerEvents_;
+    int runnerEvents_;
+    int roomWatch_;
+    BAsio::detail::Reader reader_;
+    BAsio::detail::PolledWriter writer_;
+    std::atomic<std::thread::id> runnerThread_;
+
+    // Runner thread only.
+    bool connecting_;
     bool connected_;
+    bool stopping_;
+    bool watchingRoom_;
+    // The connect failed at once (errno); reported on the runner thread.
+    int connectError_;
     std::vector<boost::function<void(int)> > onConnect_;
     std::vector<boost::function<void(int)> > onClose_;
+
+    std::mutex postLock_;
+    std::vector<boost::function<void()> > posted_;
+
+    // Who reads, and what the runner thread is to do; the reader, its
+    // buffer and its parse state belong to whoever reads.
+    std::mutex roleLock_;
+    ReaderRole role_;
+    // The socket is connected and readable: callers may read.
+    bool open_;
+    // Bytes arrived for the runner thread while a caller read: the caller
+    // hands the reading back when it stops.
+    bool runnerMissed_;
+    // A caller handed the reading back (the runner thread reads on).
+    bool handedBack_;
+    // A caller's read ended on the end of the connection or an error (errno;
+    // 0 for the end): the runner thread handles it.
+    bool readEnded_;
+    int readError_;
+    std::vector<Q2Q::detail::ResponseWaiter*> waiting_;
+    // The reading caller took the socket out of the runner's set while it
+    // watches on the processor; it puts it back when it stops reading.
+    bool runnerDetached_;
+
+    // How long a caller first watches the socket on the processor.
+    static constexpr std::chrono::microseconds SpinTime{30};
+    // How long replies took lately (ns, moving averages) for a caller that
+    // watched the socket on the processor first and for one that slept at
+    // once; every ExploreEvery-th call tries the slower way.
+    static constexpr unsigned ExploreEvery = 16;
+    const bool severalProcessors_ = std::thread::hardware_concurrency() > 1;
+    std::atomic<unsigned> calls_{0};
+    std::atomic<uint32_t> spinNs_{0};
+    std::atomic<uint32_t> sleepNs_{0};
 };
 
 } // namespace detail

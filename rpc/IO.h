@@ -12,7 +12,6 @@
 #include "rpc/SocketTypes.h"
 #include "rpc/TransportAbs.h"
 
-#include <boost/asio/post.hpp>
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
 #include <cstring>
@@ -39,7 +38,11 @@ public:
         thread_.Join();
     }
 
-    void Start() override { thread_.Start(runner_->Service(), runner_); }
+    void Start() override
+    {
+        Runner* runner = runner_.get();
+        thread_.Start([runner] { runner->Run(); }, runner_);
+    }
 
     void WriteTo(int connection, const unsigned char* bytes, std::size_t count) override
     {
@@ -61,6 +64,10 @@ public:
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Remove(waiter); }
+    bool WaitForResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) override
+    {
+        return runner_->WaitForReply(waiter, timeoutMs);
+    }
     // The dispatcher is safe to change from any thread. Both act at once,
     // so that once Unregister returns no frame reaches the handler any more
     // and its owner may destroy what the handler works on.
@@ -106,7 +113,7 @@ private:
     void Send(Outbox::Target target, int connection, std::size_t size, Fill&& fill)
     {
         Runner* runner = runner_.get();
-        const bool onRunner = runner->Service().get_executor().running_in_this_thread();
+        const bool onRunner = runner->OnRunnerThread();
         const Outbox::Outcome outcome =
             outbox_->Add(target, connection, size, fill, [&](const unsigned char* bytes, std::size_t count) {
                 return !onRunner && runner->TrySend(target, connection, bytes, count);
@@ -115,7 +122,7 @@ private:
             Flush(runner, *outbox_);
         } else if (outcome == Outbox::AddedFirst) {
             boost::shared_ptr<Outbox> outbox = outbox_;
-            boost::asio::post(runner->Service(), [runner, outbox] { Flush(runner, *outbox); });
+            runner->Post([runner, outbox] { Flush(runner, *outbox); });
         }
     }
 
@@ -160,9 +167,9 @@ private:
 
     void PostGuarded(const boost::function<void()>& f)
     {
-        // The posted call lives in the runner's own io_context, which the
-        // runner outlives, so it holds no owning pointer to the runner.
-        boost::asio::post(runner_->Service(), [f] { Q2Q::detail::CallGuarded(f); });
+        // The posted call lives in the runner's own queue, which the runner
+        // outlives, so it holds no owning pointer to the runner.
+        runner_->Post([f] { Q2Q::detail::CallGuarded(f); });
     }
 
     boost::shared_ptr<Runner> runner_;

@@ -17,7 +17,8 @@ using Q2Q::detail::FrameHeaderSize;
 Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHandlerDispatcher& dispatcher,
                uint32_t maxPayloadLength)
     : connectionId_(connectionId), socket_(socket), dispatcher_(dispatcher),
-      maxPayloadLength_(maxPayloadLength), begin_(0), end_(0), active_(false), state_(ReadHeader)
+      maxPayloadLength_(maxPayloadLength), begin_(0), end_(0), active_(false), state_(ReadHeader), missing_(1),
+      replies_(0)
 {
 }
 
@@ -25,25 +26,39 @@ void Reader::Start()
 {
     active_ = true;
     state_ = ReadHeader;
-    Continue();
+    if (socket_)
+        Continue(nullptr, nullptr);
+}
+
+Reader::Outcome Reader::Work(Filter filter, void* context) { return Continue(filter, context); }
+
+bool Reader::WellFormed() const
+{
+    const unsigned char* bytes = Front();
+    return bytes[0] == (Q2Q::detail::FrameMarker & 0xFF) && bytes[1] == (Q2Q::detail::FrameMarker >> 8) &&
+           bytes[2] == Q2Q::detail::FrameVersion &&
+           (static_cast<uint32_t>(bytes[8]) | static_cast<uint32_t>(bytes[9]) << 8 |
+            static_cast<uint32_t>(bytes[10]) << 16 | static_cast<uint32_t>(bytes[11]) << 24) <= maxPayloadLength_;
 }
 
 // Works through what is buffered, frame by frame, and reads from the socket
 // only when the current step lacks bytes; a read then takes whatever has
 // arrived, so frames that arrived together are handled without another read.
-void Reader::Continue()
+Reader::Outcome Reader::Continue(Filter filter, void* context)
 {
     // Ends, and lets registrations change freely, before the next read waits.
     Q2Q::detail::ServiceHandlerDispatcher::Batch batch(dispatcher_);
     for (;;) {
         if (!active_)
-            return;
+            return Ended;
         switch (state_) {
         case ReadHeader:
             if (Buffered() < FrameHeaderSize) {
-                ReadMore(FrameHeaderSize - Buffered());
-                return;
+                batch.Release();
+                return ReadMore(FrameHeaderSize - Buffered());
             }
+            if (filter && !WellFormed())
+                return Stopped;
             if (!Q2Q::detail::Guarded([this] { ParseHeader(); })) {
                 begin_ += FrameHeaderSize;
                 state_ = SearchMarker;
@@ -53,24 +68,26 @@ void Reader::Continue()
                 // The close handlers run with no handler held.
                 batch.Release();
                 CloseOversized();
-                return;
+                return Ended;
             }
             begin_ += FrameHeaderSize;
             state_ = ReadBody;
             break;
         case ReadBody:
             if (Buffered() < header_.payloadLength) {
-                ReadMore(header_.payloadLength - Buffered());
-                return;
+                batch.Release();
+                return ReadMore(header_.payloadLength - Buffered());
             }
+            if (filter && !filter(context, header_))
+                return Stopped;
             Q2Q::detail::Guarded([&] { DispatchBody(batch); });
             begin_ += header_.payloadLength;
             state_ = ReadHeader;
             break;
         case SearchMarker:
             if (!FindMarker()) {
-                ReadMore(1);
-                return;
+                batch.Release();
+                return ReadMore(1);
             }
             state_ = ReadHeader;
             break;
@@ -97,7 +114,18 @@ bool Reader::FindMarker()
     return false;
 }
 
-void Reader::ReadMore(std::size_t missing)
+Reader::Outcome Reader::ReadMore(std::size_t missing)
+{
+    missing_ = missing;
+    if (!socket_)
+        return NeedBytes;
+    const boost::asio::mutable_buffer room = Room();
+    socket_->async_read_some(room, boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1,
+                                               boost::placeholders::_2));
+    return NeedBytes;
+}
+
+boost::asio::mutable_buffer Reader::Room()
 {
     // Unused bytes move to the front, so that the buffer never grows beyond
     // the largest frame.
@@ -109,12 +137,10 @@ void Reader::ReadMore(std::size_t missing)
     }
     // Never more than the largest frame, header included: what the current
     // step lacks always fits, and a hostile peer cannot make the buffer grow.
-    const std::size_t wanted = std::min(end_ + std::max(missing, ChunkSize), BufferLimit());
+    const std::size_t wanted = std::min(end_ + std::max(missing_, ChunkSize), BufferLimit());
     if (buffer_.size() < wanted)
         buffer_.resize(wanted);
-    socket_->async_read_some(boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_),
-                             boost::bind(&Reader::OnRead, shared_from_this(), boost::placeholders::_1,
-                                         boost::placeholders::_2));
+    return boost::asio::buffer(buffer_.data() + end_, buffer_.size() - end_);
 }
 
 void Reader::OnRead(const boost::system::error_code& error, std::size_t received)
@@ -122,7 +148,7 @@ void Reader::OnRead(const boost::system::error_code& error, std::size_t received
     if (!CheckError(error))
         return;
     end_ += received;
-    Continue();
+    Continue(nullptr, nullptr);
 }
 
 bool Reader::CheckError(const boost::system::error_code& error)
@@ -164,6 +190,8 @@ void Reader::ParseHeader()
 
 void Reader::DispatchBody(Q2Q::detail::ServiceHandlerDispatcher::Batch& batch)
 {
+    if (header_.serviceId == Q2Q::detail::CompletionServiceId)
+        ++replies_;
     batch.Dispatch(connectionId_, header_.serviceId, header_.token,
                    boost::asio::const_buffer(Front(), header_.payloadLength));
 }

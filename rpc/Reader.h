@@ -1,6 +1,8 @@
 // Reads the frames of one connection, checks each header and hands each
 // payload to the dispatcher. Resynchronises on the frame marker after a bad
-// header and tells its connection when the peer has gone.
+// header and tells its connection when the peer has gone. Over an asio socket
+// it reads by itself; without one its owner receives into Room() and calls
+// Received() and Work(), from whichever thread reads the socket at the time.
 #pragma once
 
 #include "rpc/FrameHeader.h"
@@ -21,6 +23,23 @@ public:
            uint32_t maxPayloadLength = Q2Q::detail::DefaultMaxPayloadLength);
 
     void Start();
+    // What Work() ended on: more bytes are needed, the filter stopped before
+    // a frame (which stays buffered), or the reader is inactive or closed.
+    enum Outcome { NeedBytes, Stopped, Ended };
+    // Tells whether the frame with this header, its payload buffered, may be
+    // dispatched by the thread that works now.
+    typedef bool (*Filter)(void* context, const Q2Q::detail::FrameHeader& header);
+    // Without a socket: where the next receive goes (at least one byte), then
+    // the count of bytes received there, then the buffered frames handled.
+    // With a filter, a header that is not well formed also stops the work,
+    // so that only the unfiltered work reports and resynchronises.
+    boost::asio::mutable_buffer Room();
+    void Received(std::size_t count) { end_ += count; }
+    Outcome Work(Filter filter = nullptr, void* context = nullptr);
+    // Bytes or a parsed header wait to be handled.
+    bool HasBuffered() const { return end_ > begin_ || state_ != ReadHeader; }
+    // Replies (frames of the completion service) dispatched so far.
+    unsigned long RepliesDispatched() const { return replies_; }
     void SetConnectionId(int id) { connectionId_ = id; }
     void SetOnClose(const boost::function<void()>& onClose) { onClose_ = onClose; }
     void Deactivate() { active_ = false; }
@@ -35,8 +54,9 @@ public:
 private:
     enum State { ReadHeader, ReadBody, SearchMarker };
 
-    void Continue();
-    void ReadMore(std::size_t missing);
+    Outcome Continue(Filter filter, void* context);
+    Outcome ReadMore(std::size_t missing);
+    bool WellFormed() const;
     void OnRead(const boost::system::error_code& error, std::size_t received);
     bool CheckError(const boost::system::error_code& error);
     bool FindMarker();
@@ -59,6 +79,8 @@ private:
     std::size_t end_;
     bool active_;
     State state_;
+    std::size_t missing_;
+    unsigned long replies_;
     Q2Q::detail::FrameHeader header_;
 };
 

@@ -1,5 +1,7 @@
 #include "rpc/ResponseWaiter.h"
 
+#include "rpc/RelaxProcessor.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -22,19 +24,6 @@ std::chrono::microseconds ResponseWaiter::WatchTime()
     static const std::chrono::microseconds watch(std::thread::hardware_concurrency() > 1 ? 100 : 0);
     return watch;
 }
-
-namespace {
-// Tells the processor that this is a wait loop (it lets the other hardware
-// thread of the core run and saves power).
-inline void RelaxProcessor()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__) || defined(__arm__)
-    __asm__ __volatile__("yield");
-#endif
-}
-} // namespace
 
 void ReadResult(MarshallReader& reader, uint8_t& result) { reader.Read8(result); }
 
@@ -74,6 +63,33 @@ bool ResponseWaiter::Wait(uint32_t timeoutMs)
     if (--signals_ == 0)
         arrived_.store(false, std::memory_order_relaxed);
     return true;
+}
+
+bool ResponseWaiter::TakeArrival()
+{
+    if (!arrived_.load(std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (signals_ == 0)
+        return false;
+    if (--signals_ == 0)
+        arrived_.store(false, std::memory_order_relaxed);
+    return true;
+}
+
+bool ResponseWaiter::SleepUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    signal_.wait_until(guard, deadline, [this] { return signals_ > 0 || nudged_; });
+    nudged_ = false;
+    return signals_ > 0;
+}
+
+void ResponseWaiter::Nudge()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    nudged_ = true;
+    signal_.notify_one();
 }
 
 } // namespace detail

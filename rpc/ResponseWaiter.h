@@ -32,6 +32,14 @@ public:
     // True when the reply arrived within timeoutMs.
     bool Wait(uint32_t timeoutMs);
 
+    // For a transport whose callers may read their own replies: whether the
+    // reply is here (not taken); taking it, once; sleeping until it arrives,
+    // Nudge() is called or the deadline passes (true when it arrived).
+    bool Arrived() const { return arrived_.load(std::memory_order_acquire); }
+    bool TakeArrival();
+    bool SleepUntil(std::chrono::steady_clock::time_point deadline);
+    void Nudge();
+
     // How long a caller first watches for its reply on the processor before
     // it sleeps: a reply over the loopback interface usually comes sooner,
     // and then the caller needs no wake-up. Zero on a single processor.
@@ -45,6 +53,7 @@ private:
     std::mutex lock_;
     std::condition_variable signal_;
     unsigned signals_;
+    bool nudged_ = false;
     // signals_ > 0, readable without the lock.
     std::atomic<bool> arrived_;
 };

@@ -139,7 +139,7 @@ int RpcClient::Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWri
     io->AddResponseWaiter(waiter);
     detail::ResponseWaiterRegistration registration(io, waiter);
     Send(*io, BAsio::detail::IOAbs::ToAll, -1, serviceId, waiter.GetToken(), payloadSize, writePayload);
-    return waiter.Wait(GetResponseTimeout()) ? CallOk : CallTimedOut;
+    return io->WaitForResponse(waiter, GetResponseTimeout()) ? CallOk : CallTimedOut;
 }
 
 int RpcClient::Notify(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload)

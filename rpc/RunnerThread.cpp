@@ -17,7 +17,7 @@ namespace detail {
 namespace {
 
 struct StartRecord {
-    boost::asio::io_context* io;
+    boost::function<void()> run;
     boost::shared_ptr<void> keep;
     KPN::Utility::Promise<bool> running;
 };
@@ -25,14 +25,14 @@ struct StartRecord {
 DWORD Run(LPVOID parameter)
 {
     StartRecord* record = static_cast<StartRecord*>(parameter);
-    boost::asio::io_context* io = record->io;
+    const boost::function<void()> run = record->run;
     // The copy keeps the runner alive while the thread runs; the start
     // record is not touched after the starter is released.
     boost::shared_ptr<void> keep = record->keep;
     record->running.SetValue(true);
     for (;;) {
         try {
-            io->run();
+            run();
             break;
         } catch (const std::exception& e) {
             Q2Q::detail::ReportError(std::string("completion handler failed: ") + e.what());
@@ -47,12 +47,12 @@ DWORD Run(LPVOID parameter)
 
 } // namespace
 
-void RunnerThread::Start(boost::asio::io_context& io, const boost::shared_ptr<void>& keep)
+void RunnerThread::Start(const boost::function<void()>& run, const boost::shared_ptr<void>& keep)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (started_)
         return;
-    StartRecord record = {&io, keep, KPN::Utility::Promise<bool>()};
+    StartRecord record = {run, keep, KPN::Utility::Promise<bool>()};
     KPN::Utility::Future<bool> running = record.running.GetFuture();
     DWORD id = 0;
     HANDLE handle = kpnlibc::ThreadScheduler::CreateThread(nullptr, 0, &Run, &record, &id);

@@ -1,11 +1,11 @@
-// The one thread that runs a transport's io_context, made through the thread
+// The one thread that runs a transport's runner loop, made through the thread
 // scheduler. It is started once and never restarted; a failing completion
 // handler is reported and the thread goes on serving the other connections.
 #pragma once
 
 #include "platform/wince/WinTypes.h"
 
-#include <boost/asio/io_context.hpp>
+#include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 #include <atomic>
 #include <cstdint>
@@ -26,10 +26,11 @@ public:
         }
     }
 
-    // Starts the thread once; returns only when it runs. keep holds the
-    // runner alive while the thread runs. Throws KPN::Utility::SystemError
+    // Starts the thread once; returns only when it runs. It calls run until
+    // run returns without an exception; keep holds the runner alive while
+    // the thread runs. Throws KPN::Utility::SystemError
     // when the thread cannot be made.
-    void Start(boost::asio::io_context& io, const boost::shared_ptr<void>& keep);
+    void Start(const boost::function<void()>& run, const boost::shared_ptr<void>& keep);
     // Waits for the thread to end, unless called on the thread itself.
     void Join();
     uint32_t GetThreadId() const { return threadId_; }

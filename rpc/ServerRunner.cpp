@@ -23,7 +23,7 @@ struct Runner::Admission {
 };
 
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : acceptor_(io_), registry_(), sender_(&registry_), key_(key), stopped_(false),
+    : acceptor_(io_), registry_(), sender_(&registry_), key_(key), stopped_(false), port_(0),
       refused_(0), refusalReportWaits_(false), refusalTimer_(io_)
 {
     namespace ip = boost::asio::ip;
@@ -39,6 +39,7 @@ Runner::Runner(uint16_t port, const SessionKey& key)
     acceptor_.listen(boost::asio::socket_base::max_listen_connections, error);
     if (error)
         throw ListenFailed("Listen to address failed: " + error.message());
+    port_ = acceptor_.local_endpoint(error).port();
     StartAccept();
 }
 
@@ -55,7 +56,7 @@ Runner::~Runner()
             connection->Close();
 }
 
-uint16_t Runner::GetPort() const { return acceptor_.local_endpoint().port(); }
+uint16_t Runner::GetPort() const { return port_; }
 
 void Runner::StartAccept()
 {

@@ -9,12 +9,16 @@
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
 
+#include "rpc/ResponseWaiter.h"
+
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <cstdint>
 #include <set>
+#include <utility>
 
 namespace Q2Q {
 namespace BAsio {
@@ -29,6 +33,16 @@ public:
     ~Runner();
 
     boost::asio::io_context& Service() { return io_; }
+    // The runner thread's loop, posting work to it, and whether this is it.
+    void Run() { io_.run(); }
+    template <class F>
+    void Post(F&& f)
+    {
+        boost::asio::post(io_, std::forward<F>(f));
+    }
+    bool OnRunnerThread() { return io_.get_executor().running_in_this_thread(); }
+    // A caller's wait for its reply: the runner thread reads every reply.
+    bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) { return waiter.Wait(timeoutMs); }
     Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return dispatcher_; }
     uint16_t GetPort() const;
     void Stop();
@@ -78,6 +92,8 @@ private:
     SessionKey key_;
     std::set<boost::shared_ptr<Admission> > admissions_;
     bool stopped_;
+    // Read at any thread; the acceptor itself changes on the runner thread.
+    uint16_t port_;
     // Refusals not yet reported; while the timer runs, reports wait for it.
     unsigned refused_;
     bool refusalReportWaits_;

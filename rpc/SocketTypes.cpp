@@ -1,10 +1,30 @@
 #include "rpc/SocketTypes.h"
 
 #include <boost/asio/error.hpp>
+#include <boost/make_shared.hpp>
 
 namespace Q2Q {
 namespace BAsio {
 namespace detail {
+
+FrameView CopyFrame(const unsigned char* bytes, std::size_t count)
+{
+    FramePtr block = boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
+    const FrameView frame = {block, block->data(), block->size()};
+    return frame;
+}
+
+void DropSent(std::deque<FrameView>& queue, std::size_t sent)
+{
+    while (!queue.empty() && sent >= queue.front().size) {
+        sent -= queue.front().size;
+        queue.pop_front();
+    }
+    if (sent > 0) {
+        queue.front().data += sent;
+        queue.front().size -= sent;
+    }
+}
 
 bool IsClosingError(const boost::system::error_code& error)
 {

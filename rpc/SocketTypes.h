@@ -5,6 +5,7 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/system/error_code.hpp>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 namespace Q2Q {
@@ -24,6 +25,14 @@ struct FrameView {
     const unsigned char* data;
     std::size_t size;
 };
+
+// A frame in a block of its own, copied from the bytes.
+FrameView CopyFrame(const unsigned char* bytes, std::size_t count);
+
+// After a write of the queue's front frames that sent so many bytes: drops
+// the frames that left whole and keeps the unsent rest of a frame that left
+// in part at the front.
+void DropSent(std::deque<FrameView>& queue, std::size_t sent);
 
 // End of stream, reset, abort: the peer has gone or the socket was closed here.
 bool IsClosingError(const boost::system::error_code& error);

@@ -39,6 +39,12 @@ public:
     }
     virtual void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
+    // Waits for the reply of a call made on this transport; true when it
+    // arrived within timeoutMs. A transport may have the caller read it.
+    virtual bool WaitForResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
+    {
+        return waiter.Wait(timeoutMs);
+    }
     virtual void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler) = 0;
     virtual void UnregisterServiceHandler(uint8_t serviceId) = 0;
     // The handler registered under the id; null when there is none.

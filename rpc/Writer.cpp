@@ -6,20 +6,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/bind/bind.hpp>
-#include <boost/make_shared.hpp>
 
 namespace Q2Q {
 namespace BAsio {
 namespace detail {
-
-namespace {
-FrameView CopyOf(const unsigned char* bytes, std::size_t count)
-{
-    FramePtr block = boost::make_shared<std::vector<unsigned char> >(bytes, bytes + count);
-    const FrameView frame = {block, block->data(), block->size()};
-    return frame;
-}
-} // namespace
 
 Writer::Writer(const SocketPtr& socket)
     : inFlight_(0), socket_(socket), active_(false), writing_(false), stopped_(false), nonBlocking_(false)
@@ -43,7 +33,7 @@ void Writer::WriteFirst(boost::asio::const_buffer bytes)
     std::lock_guard<std::mutex> guard(lock_);
     // Frames of the write in flight have (partly) left already.
     queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(writing_ ? inFlight_ : 0),
-                  CopyOf(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
+                  CopyFrame(static_cast<const unsigned char*>(bytes.data()), bytes.size()));
     DoWrite();
 }
 
@@ -88,7 +78,7 @@ bool Writer::TrySend(const unsigned char* bytes, std::size_t count)
         return false;
     if (sent < count) {
         // The rest must leave before anything else.
-        queue_.push_back(CopyOf(bytes + sent, count - sent));
+        queue_.push_back(CopyFrame(bytes + sent, count - sent));
         boost::asio::post(socket_->get_executor(), boost::bind(&Writer::Resume, shared_from_this()));
     }
     return true;
@@ -152,14 +142,7 @@ void Writer::Gather()
 // left in part at the front.
 void Writer::Consume(std::size_t sent)
 {
-    while (!queue_.empty() && sent >= queue_.front().size) {
-        sent -= queue_.front().size;
-        queue_.pop_front();
-    }
-    if (sent > 0) {
-        queue_.front().data += sent;
-        queue_.front().size -= sent;
-    }
+    DropSent(queue_, sent);
     inFlight_ = 0;
 }
 

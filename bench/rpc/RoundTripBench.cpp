@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -332,14 +333,19 @@ void PrintFigure(const char* name, double ours, double baseline, const char* uni
 int main(int argc, char** argv)
 {
     // --notifications-only, --round-trips-only: rounds of one side alone,
-    // for a profiler.
-    bool notificationsOnly = false, roundTripsOnly = false;
+    // for a profiler; --busy: the round trips with every CPU busy; --plain:
+    // the baseline's round trips instead of Q2Q's.
+    bool notificationsOnly = false, roundTripsOnly = false, busyOnly = false, plainOnly = false;
     for (int i = 1; i < argc; ++i) {
         const bool notificationsFlag = std::strcmp(argv[i], "--notifications-only") == 0;
         const bool roundTripsFlag = std::strcmp(argv[i], "--round-trips-only") == 0;
-        if (notificationsFlag || roundTripsFlag) {
+        const bool busyFlag = std::strcmp(argv[i], "--busy") == 0;
+        const bool plainFlag = std::strcmp(argv[i], "--plain") == 0;
+        if (notificationsFlag || roundTripsFlag || busyFlag || plainFlag) {
             notificationsOnly = notificationsOnly || notificationsFlag;
             roundTripsOnly = roundTripsOnly || roundTripsFlag;
+            busyOnly = busyOnly || busyFlag;
+            plainOnly = plainOnly || plainFlag;
             std::copy(argv + i + 1, argv + argc, argv + i);
             --argc;
             --i;
@@ -357,9 +363,15 @@ int main(int argc, char** argv)
         return 0;
     }
     if (roundTripsOnly) {
+        std::unique_ptr<BusyCpus> busy;
+        if (busyOnly)
+            busy.reset(new BusyCpus(std::max(1u, std::thread::hardware_concurrency())));
         for (int round = 0; round < 10; ++round) {
             std::vector<double> ns;
-            TimeCalls([] { return q2q->Call(); }, 2000, ns);
+            if (plainOnly)
+                TimeCalls([] { return plain->Call(); }, 2000, ns);
+            else
+                TimeCalls([] { return q2q->Call(); }, 2000, ns);
             std::printf("round trip: %.1f us median\n", Median(ns) / 1000);
         }
         return 0;

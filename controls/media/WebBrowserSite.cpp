@@ -1,10 +1,9 @@
 #include "controls/media/WebBrowserSite.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/media/OpenedLibrary.h"
 #include "platform/wince/MessageQueue.h"
 #include "render/CurrentContextGuard.h"
 #include "utility/Log.h"
@@ -31,7 +30,7 @@ bool g_iterationPosted = false;
 // GTK and WebKitGTK are opened on the first HTML viewer, not linked: their
 // loading and relocation is most of a start's time before the first screen,
 // and a project without an HTML viewer never needs them. GLib and GObject
-// come with the media player's GStreamer and stay linked.
+// stay linked (the media player uses them too).
 struct Toolkit {
 #define KPN_TOOLKIT_FUNCTIONS(X)                                                                          \
   X(gtk_disable_setlocale) X(gtk_init_check) X(gtk_plug_new) X(gtk_container_add)                       \
@@ -50,20 +49,11 @@ struct Toolkit {
   // Opens the library (which brings GTK with it) and finds every function;
   // false, with the reason logged, when one is missing.
   bool Open() {
-    // Global, as a linked library would be: GTK's own modules find it.
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_GLOBAL);
-    if (!library) {
-      const char* why = dlerror();
-      KPN_LOG(kq::Logger::Log::Warning, kChannel) << "WebKitGTK cannot be opened (" << (why ? why : kLibrary)
-                                                  << "): no HTML viewer pages\n";
-      return false;
-    }
-#define KPN_TOOLKIT_FIND(name)                                                                            \
-  name = reinterpret_cast<decltype(name)>(dlsym(library, #name));                                       \
-  if (!name) {                                                                                          \
-    KPN_LOG(kq::Logger::Log::Warning, kChannel) << "WebKitGTK lacks " #name ": no HTML viewer pages\n"; \
-    return false;                                                                                       \
-  }
+    const OpenedLibrary toolkit = {kChannel, "WebKitGTK", "no HTML viewer pages", kq::Logger::Log::Warning};
+    void* library = toolkit.Open(kLibrary);
+    if (!library) return false;
+#define KPN_TOOLKIT_FIND(name) \
+  if (!toolkit.Find(library, name, #name)) return false;
     KPN_TOOLKIT_FUNCTIONS(KPN_TOOLKIT_FIND)
 #undef KPN_TOOLKIT_FIND
     // The library stays open for the life of the process: GTK cannot be

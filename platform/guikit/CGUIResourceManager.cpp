@@ -6,9 +6,8 @@
 #include "platform/guikit/CGUIImageDecoderJPG.h"
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "platform/guikit/CGfxWrap.h"
+#include "platform/guikit/FileBytes.h"
 
-#include <fstream>
-#include <iterator>
 
 CGUIResourceManager& CGUIResourceManager::Instance() {
     static CGUIResourceManager manager;
@@ -46,10 +45,7 @@ eC_String CGUIResourceManager::GetImagePath(ImageResource_t id) const {
 
 bool CGUIResourceManager::ReadFile(const std::string& name, std::vector<uint8_t>& out) const {
     if (m_handler && m_handler(name, out)) return true;
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return guikit::ReadFileBytes(name, out);
 }
 
 bool CGUIResourceManager::DecodeImage(const std::vector<uint8_t>& bytes, CGUIImageData& out) {

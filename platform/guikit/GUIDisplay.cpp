@@ -11,10 +11,13 @@
 #include "platform/wince/MessageQueue.h"
 #include "platform/wince/Window.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstring>
 #include <memory>
 
 namespace guikit {
@@ -57,6 +60,46 @@ private:
 GUIDisplay& GUIDisplay::Instance() {
     static GUIDisplay display;
     return display;
+}
+
+GUIDisplay::~GUIDisplay() {
+    // Late in the process's end the driver is left loaded as it is.
+    std::lock_guard<std::mutex> guard(m_preloadLock);
+    if (m_preload.joinable()) m_preload.join();
+}
+
+void GUIDisplay::PreloadGraphicsDriver() {
+    std::lock_guard<std::mutex> guard(m_preloadLock);
+    if (m_preloadStarted) return;
+    m_preloadStarted = true;
+    m_preload = std::thread([this] {
+        // A display without a window system loads the same driver as the
+        // windows' display, without a connection of its own to the display
+        // server (which could go meanwhile). Where the graphics library has
+        // no such display, nothing is loaded ahead.
+        const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+        const auto getDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (extensions && std::strstr(extensions, "EGL_MESA_platform_surfaceless") && getDisplay) {
+            EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) m_preloadDisplay = display;
+        }
+        eglReleaseThread();
+    });
+}
+
+bool GUIDisplay::WaitForGraphicsDriverPreload() {
+    std::lock_guard<std::mutex> guard(m_preloadLock);
+    if (m_preload.joinable()) m_preload.join();
+    return m_preloadDisplay != nullptr;
+}
+
+void GUIDisplay::EndGraphicsDriverPreload() {
+    if (!WaitForGraphicsDriverPreload()) return;
+    std::lock_guard<std::mutex> guard(m_preloadLock);
+    // The driver stays loaded while another display holds it.
+    eglTerminate(static_cast<EGLDisplay>(m_preloadDisplay));
+    m_preloadDisplay = nullptr;
 }
 
 bool GUIDisplay::Open() {
@@ -133,8 +176,12 @@ bool GUIDisplay::AttachSDLWindow(HWND hwnd, const std::string& title, int x, int
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = nullptr;
+    // SDL's display takes the driver over from the preload, which has
+    // loaded it by then.
+    const bool preloaded = WaitForGraphicsDriverPreload();
     DisplayWatch::Guarded(
         [&] { window = SDL_CreateWindow(title.c_str(), x, y, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN); });
+    if (preloaded) EndGraphicsDriverPreload();
     if (!window || wince::IsDisplayLost()) return false;
     DisplayWatch::Start(window);
     {

@@ -29,6 +29,16 @@ public:
     bool IsOpen() const { return m_open; }
     const std::string& GetDriverName() const { return m_driver; }
 
+    // Loads the graphics driver on a thread of its own while the start goes
+    // on (a software rasterizer's compiler alone takes tens of milliseconds
+    // to load), so that the first window with an OpenGL surface does not
+    // wait for all of it. Any thread; once.
+    void PreloadGraphicsDriver();
+    // Waits for that load and gives back what it holds; the first window
+    // with an OpenGL surface does it once its own display holds the driver,
+    // and the start calls it on its way out whether or not a window came.
+    void EndGraphicsDriverPreload();
+
     // Gives the window an SDL window (its backend) with an OpenGL surface.
     bool AttachSDLWindow(HWND hwnd, const std::string& title, int x, int y, int width, int height);
     SDL_Window* GetSDLWindow(HWND hwnd) const;
@@ -51,6 +61,11 @@ public:
     bool Translate(const SDL_Event& event);
 
 private:
+    GUIDisplay() = default;
+    ~GUIDisplay();
+    // Waits for the preload's thread; true when its display is still held.
+    bool WaitForGraphicsDriverPreload();
+
     // The wheel as a scroll gesture; two or more fingers as a pan gesture
     // (position relative to the window under the mouse), ended when a
     // finger leaves.
@@ -76,6 +91,10 @@ private:
     uint32_t m_wakeEvent = 0;
     mutable std::mutex m_lock;
     std::map<HWND, SDL_Window*> m_windows;
+    std::mutex m_preloadLock;
+    bool m_preloadStarted = false;
+    std::thread m_preload;
+    void* m_preloadDisplay = nullptr;
 };
 
 } // namespace guikit

@@ -1,9 +1,9 @@
 // A borderless window in the middle of the desktop (or of another window)
-// that shows a picture
-// composed in memory, drawn with OpenGL ES in a context of the thread that
-// presents (the splash screen's animation thread). Made on the GUI thread;
-// every Present must come from one and the same thread, which also ends
-// the context (EndPresenting) before the window goes.
+// that shows a picture composed in memory, copied into the window's own
+// pixels without a graphics context (the splash screen; its window shows
+// long before the runtime window's context exists). Made on the GUI thread;
+// every Present must come from one and the same thread (the splash screen's
+// animation thread), which calls EndPresenting last.
 #pragma once
 
 #include "platform/guikit/CGUIImageData.h"
@@ -30,11 +30,11 @@ public:
 
     bool IsValid() const { return m_window != nullptr; }
     // Draws the picture (of the window's size) over the whole window,
-    // raises the window and shows the frame; the first call makes the
-    // context on the calling thread. False when nothing could be shown.
+    // raises the window and shows the frame. False when nothing could be
+    // shown.
     bool Present(const CGUIImageData& picture);
-    // Ends the presenting thread's context and SDL's data of that thread;
-    // the presenting thread calls it last.
+    // Gives back SDL's data of the presenting thread; that thread calls it
+    // last.
     void EndPresenting();
     // The picture shown last (tests) and the number of frames shown.
     CGUIImageData GetShown() const;
@@ -43,8 +43,6 @@ public:
 private:
     bool Draw(const CGUIImageData& picture);
     SDL_Window* m_window = nullptr;
-    void* m_context = nullptr;
-    unsigned m_texture = 0;
     int m_width, m_height;
     mutable std::mutex m_lock;
     CGUIImageData m_shown;

@@ -1,18 +1,15 @@
 #include "platform/guikit/GUITextPainter.h"
 
+#include "platform/guikit/FileBytes.h"
 #include "platform/guikit/eC_String.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <fstream>
-#include <iterator>
-
 namespace guikit {
 
 GUITextPainter::GUITextPainter(const std::string& fontFile, unsigned pixelSize) {
-    std::ifstream in(fontFile, std::ios::binary);
-    m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ReadFileBytes(fontFile, m_data);
     if (m_data.empty() || FT_Init_FreeType(&m_library) != 0) {
         m_library = nullptr;
         return;

@@ -6,6 +6,7 @@
 #include "utility/Utf8Text.h"
 
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 namespace Tag {
@@ -139,6 +140,18 @@ void DeserializeData(DataModel::DataAbs& data, const std::vector<unsigned char>&
     data.Accept(visitor);
 }
 
+bool ReceiveData(DataModel::DataAbs& data, const std::vector<unsigned char>& bytes)
+{
+    // Under the lock, so that a store of this process (which marks the
+    // object as written under the same lock) is either before the check or
+    // after the stored value.
+    std::lock_guard<DataModel::DataLock> lock(data.GetLock());
+    if (data.DeferWhileBusy())
+        return false;
+    DeserializeData(data, bytes);
+    return true;
+}
+
 void ApplySerializedValues(std::vector<SerializedValue>::const_iterator first,
                            std::vector<SerializedValue>::const_iterator last, const IdMapping& mapping)
 {
@@ -146,7 +159,7 @@ void ApplySerializedValues(std::vector<SerializedValue>::const_iterator first,
         DataModel::DataAbs* data = mapping.toData ? mapping.toData(first->tagId) : nullptr;
         if (!data)
             throw InvalidTagID();
-        DeserializeData(*data, first->bytes);
+        ReceiveData(*data, first->bytes);
     }
 }
 

@@ -43,14 +43,19 @@ bool EvaluateTagId(const IdMapping& mapping, DataModel::DataAbs* data, TagDataPa
 // raises the message and is skipped.
 void EvaluateTagIds(const IdMapping& mapping, const kq::Core::DataList& data, std::vector<std::uint32_t>& ids);
 void SerializeValues(const TagDataPairs& pairs, std::vector<SerializedValue>& out);
-// Stores each value into the data object of its id; an id without data
-// object throws InvalidTagID (the values before it are applied).
+// Stores each value into the data object of its id as ReceiveData does; an
+// id without data object throws InvalidTagID (the values before it are
+// applied).
 void ApplySerializedValues(std::vector<SerializedValue>::const_iterator first,
                            std::vector<SerializedValue>::const_iterator last, const IdMapping& mapping);
 // The bytes of one datum, as the serializing side writes them.
 std::vector<unsigned char> SerializeData(const DataModel::DataAbs& data);
 // Stores bytes into a data object unless its restricted-access flag is set.
 void DeserializeData(DataModel::DataAbs& data, const std::vector<unsigned char>& bytes);
+// Stores a value the other process sent, unless the data object is being
+// written or restricted here: then it is left as it is and asked for again
+// once it is free (DataAbs::DeferWhileBusy). Returns whether it was stored.
+bool ReceiveData(DataModel::DataAbs& data, const std::vector<unsigned char>& bytes);
 
 }  // namespace Rpc
 }  // namespace Tag

@@ -85,6 +85,7 @@ ServicesKVB::ServicesKVB(const boost::shared_ptr<ControlStatusAbs>& controlStatu
 
 ServicesKVB::~ServicesKVB()
 {
+    Rpc::TearDownPublishingKVB();
     CommunicationAccess::Instance().SetRemoteWrite(nullptr);
     registration_.reset();
     client_.reset();

@@ -1,5 +1,6 @@
 #include "tags/rpc/Publishing.h"
 
+#include "platform/comm/DataModel/DataAbs.h"
 #include "project/values/Value.h"
 #include "tags/rpc/Server.h"
 #include "tags/store/ValueManager.h"
@@ -66,7 +67,14 @@ void SetUpPublishingKVB(const std::vector<Value*>& values, const boost::shared_p
     KPN::Utility::WorkQueueInterface& queue = KPN::Utility::WorkQueue::Instance();
     observer->ReplaceModel(std::unique_ptr<ValueChangeModelAbs>(
         new PublishingModel<PublisherKVB>(boost::make_shared<PublisherKVB>(client, queue), queue)));
+    const boost::weak_ptr<ValueChangeObserver> weak(observer);
+    DataModel::SetDeferredValueHandler([weak](DataModel::DataAbs& data) {
+        if (const boost::shared_ptr<ValueChangeObserver> resyncing = weak.lock())
+            resyncing->OnDeferredValue(&data);
+    });
 }
+
+void TearDownPublishingKVB() { DataModel::SetDeferredValueHandler(nullptr); }
 
 }  // namespace Rpc
 }  // namespace Tag

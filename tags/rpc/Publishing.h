@@ -32,6 +32,8 @@ public:
     explicit PublisherDaemon(const boost::shared_ptr<Server>& server) : server_(server) {}
     std::uint32_t GetThreadId() const;
     void Publish(const std::vector<const DataModel::DataAbs*>& data);
+    // The serving side stores every value it is sent: nothing to read again.
+    void Resync(const std::vector<const DataModel::DataAbs*>&) {}
 
 private:
     boost::shared_ptr<Server> server_;
@@ -54,6 +56,7 @@ public:
     }
     std::uint32_t GetThreadId() const { return client_->GetThreadId(); }
     void Publish(const std::vector<const DataModel::DataAbs*>& data) { client_->PublishAsync(data, poster_); }
+    void Resync(const std::vector<const DataModel::DataAbs*>& data) { client_->ResyncAsync(data, poster_); }
 
 private:
     boost::shared_ptr<WebClient> client_;
@@ -61,7 +64,9 @@ private:
 };
 
 // Collects changes (per burst while batching) and posts one publish job per
-// list; nothing is encoded or sent on the notifying thread.
+// list; nothing is encoded or sent on the notifying thread. A request to
+// read values again travels the same way, so that it follows the publishes
+// of the changes made before it.
 template <class Publisher>
 class PublishingModel : public ValueChangeModelAbs {
 public:
@@ -92,7 +97,19 @@ public:
             Publish(pending_);
             pending_.clear();
         }
+        if (batching_ && !pendingResyncs_.empty()) {
+            PostResync(pendingResyncs_);
+            pendingResyncs_.clear();
+        }
         batching_ = false;
+    }
+    void Resync(DataModel::DataAbs* data) override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (batching_)
+            pendingResyncs_.push_back(data);
+        else
+            PostResync({data});
     }
 
 private:
@@ -104,12 +121,21 @@ private:
                 publisher->Publish(list);
         });
     }
+    void PostResync(const std::vector<const DataModel::DataAbs*>& list)
+    {
+        const boost::weak_ptr<Publisher> weak(publisher_);
+        PostJob([weak, list] {
+            if (const boost::shared_ptr<Publisher> publisher = weak.lock())
+                publisher->Resync(list);
+        });
+    }
     void PostJob(const boost::function<void()>& job) { queue_.Post(job); }
 
     std::mutex lock_;
     boost::shared_ptr<Publisher> publisher_;
     bool batching_ = false;
     std::vector<const DataModel::DataAbs*> pending_;
+    std::vector<const DataModel::DataAbs*> pendingResyncs_;
     KPN::Utility::WorkQueueInterface& queue_;
 };
 
@@ -119,9 +145,13 @@ void SetUpPublishingDaemon(const std::vector<Value*>& values, const boost::share
                            const boost::shared_ptr<ValueChangeObserver>& observer);
 // A web process: start the transport, read the shared tags' current values
 // (ShutDownError "sync tags from daemon failed" when that fails), then
-// observe and publish them through the client.
+// observe and publish them through the client; a value the serving side
+// sent while this process was writing the tag is read again through the
+// client once the tag is free (the process-wide deferred-value handler;
+// TearDownPublishingKVB removes it).
 void SetUpPublishingKVB(const std::vector<Value*>& values, const boost::shared_ptr<WebClient>& client,
                         const boost::shared_ptr<ValueChangeObserver>& observer);
+void TearDownPublishingKVB();
 
 }  // namespace Rpc
 }  // namespace Tag

@@ -40,8 +40,10 @@ bool ServiceHandlerKVB::Handle(int connection, Q2Q::Token token, boost::asio::co
             }
             targets.push_back(data);
         }
+        // A tag this process is writing (a script set it and may write it
+        // next) keeps its value; it is read again once it is free.
         for (std::size_t i = 0; i < values.size(); ++i)
-            DeserializeData(*targets[i], values[i].bytes);
+            ReceiveData(*targets[i], values[i].bytes);
         break;
     }
     case CommandAssignAndSyncWriteResult: {

@@ -13,7 +13,11 @@ public:
     void BeginUpdate() override {}
     void EndUpdate() override {}
 };
+thread_local unsigned receiving = 0;
 }  // namespace
+
+ValueChangeObserver::Receiving::Receiving() { ++receiving; }
+ValueChangeObserver::Receiving::~Receiving() { --receiving; }
 
 ValueChangeObserver::ValueChangeObserver() : model_(std::make_shared<NullModel>()) {}
 
@@ -27,7 +31,7 @@ std::shared_ptr<ValueChangeModelAbs> ValueChangeObserver::Model() const
 
 void ValueChangeObserver::OnValueChanged(DataModel::DataAbs* data)
 {
-    if (!data)
+    if (!data || receiving != 0)
         return;
     const std::shared_ptr<ValueChangeModelAbs> model = Model();
     KPN::Utility::ThreadId current;
@@ -45,6 +49,12 @@ void ValueChangeObserver::OnEndUpdate(DataModel::DataAbs* data)
 {
     if (data)
         Model()->EndUpdate();
+}
+
+void ValueChangeObserver::OnDeferredValue(DataModel::DataAbs* data)
+{
+    if (data)
+        Model()->Resync(data);
 }
 
 void ValueChangeObserver::ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model)

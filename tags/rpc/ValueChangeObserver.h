@@ -21,6 +21,10 @@ public:
     virtual void Notify(DataModel::DataAbs* data) = 0;
     virtual void BeginUpdate() = 0;
     virtual void EndUpdate() = 0;
+    // The data object refused a value of the other process while it was
+    // being written here, and is free now: its current value is asked for
+    // again. Nothing by default.
+    virtual void Resync(DataModel::DataAbs*) {}
 };
 
 class ValueChangeObserver : public DataModel::ObserverAbs {
@@ -32,7 +36,22 @@ public:
     void OnBeginUpdate(DataModel::DataAbs* data) override;
     void OnEndUpdate(DataModel::DataAbs* data) override;
 
+    // Passed to the model's Resync (see DataModel::SetDeferredValueHandler).
+    void OnDeferredValue(DataModel::DataAbs* data);
+
     void ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model);
+
+    // While one lives on a thread, the changes that thread makes are values
+    // received from the other process, as on the model's own thread: a
+    // caller that reads its own reply stores what it asked for on its own
+    // thread, and that must not be sent back either.
+    class Receiving {
+    public:
+        Receiving();
+        ~Receiving();
+        Receiving(const Receiving&) = delete;
+        Receiving& operator=(const Receiving&) = delete;
+    };
 
 private:
     std::shared_ptr<ValueChangeModelAbs> Model() const;

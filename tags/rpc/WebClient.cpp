@@ -1,15 +1,18 @@
 #include "tags/rpc/WebClient.h"
 
+#include "platform/comm/DataModel/StoreHold.h"
 #include "rpc/MarshallWriter.h"
 #include "rpc/ResponseWaiter.h"
 #include "rpc/RpcClient.h"
 #include "tags/rpc/IDMapper.h"
 #include "tags/rpc/Publishing.h"
 #include "tags/rpc/Server.h"
+#include "tags/rpc/ValueChangeObserver.h"
 #include "utility/Log.h"
 
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace Tag {
@@ -45,6 +48,49 @@ struct AsyncPublisher {
     }
 };
 
+// One request for the current values of tags whose values this process
+// deferred. The answer is stored where it is read (by the transport's
+// thread, or by the caller that reads its own reply), before any frame that
+// follows it is handled: a value the serving side publishes after answering
+// comes after the answer on the same connection, and is stored after it.
+struct AsyncResync {
+    boost::weak_ptr<Q2Q::RpcClient> rpc;
+    IdMapping mapping;
+    std::vector<unsigned int> ids;
+
+    void operator()() const
+    {
+        const boost::shared_ptr<Q2Q::RpcClient> client = rpc.lock();
+        if (!client)
+            return;
+        const IdMapping& map = mapping;
+        Q2Q::detail::FunctionResponseWaiter waiter([&map](Q2Q::detail::MarshallReader& reader) {
+            std::uint8_t first = 0, success = 0;
+            reader.Read8(first);
+            reader.Read8(success);
+            SerializedValues values;
+            ReadSerializedValues(reader, values);
+            if (!success)
+                return;
+            // The serving side's values: not to be published back to it.
+            const ValueChangeObserver::Receiving receiving;
+            for (const SerializedValue& value : values)
+                if (DataModel::DataAbs* data = map.toData ? map.toData(value.tagId) : nullptr)
+                    ReceiveData(*data, value.bytes);
+        });
+        const int call = client->Call(TagServiceId, 1 + 2 + 4 * ids.size(),
+                                      [this](Q2Q::detail::MarshallWriter& writer) {
+                                          writer.Write8(CommandSyncTags);
+                                          writer.WriteCount(ids.size());
+                                          writer.WriteTagIdList(ids);
+                                      },
+                                      waiter);
+        if (call != Q2Q::CallOk) {
+            KPN_LOG(kq::Logger::Log::Info, "tag") << "tags not read again from the runtime\n";
+        }
+    }
+};
+
 }  // namespace
 
 WebClient::WebClient(const boost::shared_ptr<Q2Q::RpcClient>& rpc, const boost::shared_ptr<IDMapper>& mapper)
@@ -63,6 +109,20 @@ bool WebClient::PublishAsync(const std::vector<const DataModel::DataAbs*>& data,
     for (SerializedValues& list : SplitForSending(std::move(values)))
         queue.Post(AsyncPublisher{weak, std::move(list)});
     return true;
+}
+
+void WebClient::ResyncAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue)
+{
+    std::vector<unsigned int> ids;
+    for (const DataModel::DataAbs* d : data) {
+        const std::pair<bool, std::uint32_t> id = mapper_->GetTagId(d);
+        if (id.first)
+            ids.push_back(id.second);
+    }
+    for (std::size_t first = 0; first < ids.size(); first += MaxListCount) {
+        const std::size_t last = std::min(ids.size(), first + MaxListCount);
+        queue.Post(AsyncResync{rpc_, mapping_, std::vector<unsigned int>(ids.begin() + first, ids.begin() + last)});
+    }
 }
 
 bool WebClient::Publish(const std::vector<const DataModel::DataAbs*>& data)
@@ -98,7 +158,16 @@ bool WebClientWrite::Write(const kq::Core::DataList& data)
             << " is not shared with the runtime: not written\n";
         all = false;
     }
-    return (shared.empty() || client->Publish(shared)) && all;
+    if (shared.empty())
+        return all;
+    if (!client->Publish(shared))
+        return false;
+    // The runtime has what this thread stored and wrote now: a value it
+    // publishes from here on is newer, so a store hold of this thread (a
+    // script run) no longer keeps it out.
+    for (const DataModel::DataAbs* d : shared)
+        DataModel::StoreHold::Release(*const_cast<DataModel::DataAbs*>(d));
+    return all;
 }
 
 std::uint32_t WebClient::GetThreadId() const { return static_cast<std::uint32_t>(rpc_->GetThreadId()); }

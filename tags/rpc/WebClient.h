@@ -42,6 +42,11 @@ public:
     // False when a data object has no tag id; otherwise the request is posted
     // on the queue and the acknowledgement is awaited there.
     bool PublishAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
+    // Posts a request for the current values of the data objects on the
+    // queue; the answer is stored on the transport's thread, in order with
+    // the values the serving side publishes, and as ReceiveData does. Data
+    // objects without tag id are left out.
+    void ResyncAsync(const std::vector<const DataModel::DataAbs*>& data, AsyncQueueAbs& queue);
     // The same at once, waiting for each acknowledgement; false when a data
     // object has no tag id or a request was not acknowledged.
     bool Publish(const std::vector<const DataModel::DataAbs*>& data);

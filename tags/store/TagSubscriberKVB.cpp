@@ -4,9 +4,43 @@
 
 #include "project/values/Value.h"
 
+#include <unordered_map>
+
 namespace {
 // Value flag of the tags a web process takes from the runtime process.
 constexpr std::uint8_t SharedWithRuntime = 0x20;
+
+// Drops one entry from each list for every data object the two share, so
+// that only the net change since the last commit is left.
+void CancelPairs(kq::Core::DataList& subscribes, kq::Core::DataList& unsubscribes)
+{
+    if (subscribes.empty() || unsubscribes.empty())
+        return;
+    std::unordered_map<DataModel::DataAbs*, unsigned> pending;
+    for (DataModel::DataAbs* data : unsubscribes)
+        ++pending[data];
+    kq::Core::DataList kept;
+    std::unordered_map<DataModel::DataAbs*, unsigned> cancelled;
+    for (DataModel::DataAbs* data : subscribes) {
+        auto it = pending.find(data);
+        if (it != pending.end() && it->second != 0) {
+            --it->second;
+            ++cancelled[data];
+        } else {
+            kept.push_back(data);
+        }
+    }
+    subscribes.swap(kept);
+    kept.clear();
+    for (DataModel::DataAbs* data : unsubscribes) {
+        auto it = cancelled.find(data);
+        if (it != cancelled.end() && it->second != 0)
+            --it->second;
+        else
+            kept.push_back(data);
+    }
+    unsubscribes.swap(kept);
+}
 }  // namespace
 
 TagSubscriberKVB::TagSubscriberKVB(const boost::shared_ptr<Tag::Rpc::ClientAbs>& client) : client_(client) {}
@@ -25,6 +59,11 @@ void TagSubscriberKVB::DoUnsubscribe(Value* value)
 
 void TagSubscriberKVB::Commit()
 {
+    // The runtime counts every request of every process: a tag subscribed
+    // and released again (or the other way round) since the last commit
+    // must send neither, or the runtime would keep it subscribed for nobody
+    // (release, then subscription) or let go of it for a moment.
+    CancelPairs(subscribeList_, unsubscribeList_);
     if (client_) {
         client_->Unsubscribe(unsubscribeList_);
         client_->Subscribe(subscribeList_);

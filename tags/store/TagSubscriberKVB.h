@@ -18,8 +18,9 @@ class TagSubscriberKVB : public TagSubscriberAbs {
 public:
     explicit TagSubscriberKVB(const boost::shared_ptr<Tag::Rpc::ClientAbs>& client);
 
-    // Releases first, then subscriptions; both lists are emptied whatever
-    // the answers.
+    // Releases first, then subscriptions, of the net changes since the last
+    // commit (a tag in both lists as often is sent in neither); both lists
+    // are emptied whatever the answers.
     void Commit() override;
 
     const kq::Core::DataList& GetPendingSubscribes() const { return subscribeList_; }

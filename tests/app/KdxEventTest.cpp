@@ -53,6 +53,12 @@ std::vector<Firing> Firings(const std::string& log) {
     return out;
 }
 
+// Seconds since midnight of "hh:mm:ss".
+std::size_t SecondsOf(const std::string& time) {
+    return std::size_t(std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 +
+                       std::stoi(time.substr(6, 2)));
+}
+
 class KdxEvents : public ::testing::Test, protected AppTest::KdxDirs {
 protected:
     KdxEvents() : AppTest::KdxDirs("kaveno-events"), plc(work) {}
@@ -143,28 +149,39 @@ TEST_F(KdxEvents, FiringsOnASteppedClockMatchTheTable) {
     for (const Firing& f : Firings(log))
         if (f.time <= "08:31:00") byType[f.type].push_back(f);
 
+    // The boot ends on the first or the second main-loop pass, as the first
+    // screen's drawing and the loop meet (a slow machine or a sanitizer
+    // build takes the second): the clock steps once a pass.
+    ASSERT_EQ(byType[20].size(), 1u) << log;
+    const Firing& startUp = byType[20].front();
+    EXPECT_LE(startUp.time, std::string("07:59:51")) << log;
+    // The compare event holds from the start: it fires at the first cycle
+    // after the boot, a step later (the runtime clock, refreshed after the
+    // step, still shows the second before it), then every 10 s to 08:31:00.
+    ASSERT_FALSE(byType[1].empty()) << log;
+    const Firing& compared = byType[1].front();
+    EXPECT_EQ(compared.tick, startUp.tick + 1000u) << log;
+    EXPECT_LE(compared.time, std::string("07:59:51")) << log;
+    const std::size_t repeats = 1 + (SecondsOf("08:31:00") - SecondsOf(compared.time)) / 10;
+
     struct Row {
         int type;
         std::size_t count;
-        const char* first;  // the time of the first firing; empty: any
+        std::string first;  // the time of the first firing; empty: any
     };
     const Row table[] = {
-        {20, 1, ""},          // start-up, at the end of the boot (checked below)
-        {10, 1, "08:00:00"},  // daily, once in its window
-        {12, 1, "08:30:00"},  // hourly at minute 30
-        {1, 188, "07:59:50"}, // every 10 s from the first cycle to 08:31:00
-        {4, 1, ""},           // the PLC's one change of A
+        {10, 1, "08:00:00"},         // daily, once in its window
+        {12, 1, "08:30:00"},         // hourly at minute 30
+        {1, repeats, ""},            // every 10 s from the first cycle
+        {4, 1, ""},                  // the PLC's one change of A
     };
     for (const Row& row : table) {
         const std::vector<Firing>& seen = byType[row.type];
         ASSERT_EQ(seen.size(), row.count) << "type " << row.type << "\n" << log;
-        if (*row.first) {
+        if (!row.first.empty()) {
             EXPECT_EQ(seen.front().time, row.first) << "type " << row.type;
         }
     }
-    // The boot ends on the first or the second main-loop pass, as the first
-    // screen's drawing and the loop meet: the clock steps once a pass.
-    EXPECT_LE(byType[20].front().time, std::string("07:59:51")) << log;
     // The repeat keeps its grid on the event clock's tick, across its wrap.
     const std::vector<Firing>& grid = byType[1];
     for (std::size_t i = 1; i < grid.size(); ++i)

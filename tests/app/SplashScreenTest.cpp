@@ -88,7 +88,7 @@ TEST_F(Splash, SmallScreensGetTheSmallPicture) {
 
 TEST_F(Splash, TheWindowShowsTheTextSetLast) {
     SplashScreenModelWin model(false, false, 800);
-    if (model.GetShownCount() == 0) GTEST_SKIP() << "no OpenGL ES window";
+    if (model.GetShownCount() == 0) GTEST_SKIP() << "no window";
     model.SetText("Create runtime window...");
     EXPECT_TRUE(AppTest::WaitFor(5000, [&] {
         const CGUIImageData shown = model.GetShownPicture();

@@ -1,7 +1,9 @@
 // Synchronous calls of a client among other traffic: notifications before a
 // reply run on the runner thread first, concurrent callers and time-outs keep
 // their own results, the end of the connection is reported while a caller
-// waits, and a handler that calls on the runner thread times out.
+// waits, and a handler that calls on the runner thread times out. A caller
+// reads its own reply itself; what else it reads goes to the runner thread
+// in order.
 #include "RpcTestSupport.h"
 
 #include "rpc/Module.h"
@@ -30,11 +32,15 @@ public:
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
     {
         const uint8_t value = payload.size() > 0 ? *static_cast<const uint8_t*>(payload.data()) : 0;
+        ++received;
         if (noticeFirst)
             client->SendTo(connection, NoticeService, Q2Q::detail::NotificationToken, 0,
                            Q2Q::RpcClient::PayloadWriter());
         if (!jittery) {
             client->SendCompletionByte(connection, token, value);
+            if (noticeAfter)
+                client->SendTo(connection, NoticeService, Q2Q::detail::NotificationToken, 0,
+                               Q2Q::RpcClient::PayloadWriter());
             return true;
         }
         auto c = client;
@@ -48,6 +54,8 @@ public:
     boost::shared_ptr<Q2Q::RpcClient> client;
     bool jittery;
     std::atomic<bool> noticeFirst{false};
+    std::atomic<bool> noticeAfter{false};
+    std::atomic<int> received{0};
 };
 
 // Takes requests and never answers them.
@@ -73,12 +81,31 @@ public:
     std::vector<std::thread::id> threads;
 };
 
-int Call(Q2Q::ModuleAbs& module, uint8_t service, uint8_t value)
+// A byte reply that tells on which thread it was read.
+class ThreadWaiter : public Q2Q::detail::ResponseWaiter {
+public:
+    explicit ThreadWaiter(uint8_t& r) : result(r) {}
+    std::thread::id readOn;
+
+protected:
+    void Read(Q2Q::detail::MarshallReader& reader) override
+    {
+        reader.Read8(result);
+        readOn = std::this_thread::get_id();
+    }
+
+private:
+    uint8_t& result;
+};
+
+int Call(Q2Q::ModuleAbs& module, uint8_t service, uint8_t value, std::thread::id* readOn = nullptr)
 {
     uint8_t reply = 0;
-    Q2Q::detail::ByteResponseWaiter waiter(reply);
+    ThreadWaiter waiter(reply);
     const int result = module.GetRpcClient()->Call(
         service, 1, [value](Q2Q::detail::MarshallWriter& w) { w.Write8(value); }, waiter);
+    if (readOn)
+        *readOn = waiter.readOn;
     return result == Q2Q::CallOk ? reply : -1;
 }
 
@@ -246,4 +273,173 @@ TEST_F(ConcurrentCallTest, AHandlerThatCallsOnTheRunnerThreadTimesOutAndTheRunne
     EXPECT_EQ(calling->result, -1);
     client->GetRpcClient()->SetResponseTimeout(5000);
     EXPECT_EQ(Call(*client, EchoService, 6), 6);
+}
+
+// Calls one after another: the caller reads its own reply on its own thread,
+// so that a reply wakes no other thread of the client.
+TEST_F(ConcurrentCallTest, ACallerReadsItsOwnReply)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    int readHere = 0;
+    for (int i = 0; i < 40; ++i) {
+        std::thread::id readOn;
+        ASSERT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i), &readOn), i);
+        readHere += readOn == self ? 1 : 0;
+    }
+    // The runner thread reads one now and then: it was reading already when
+    // the reply came.
+    EXPECT_GT(readHere, 20) << readHere;
+}
+
+// What arrives around a caller's reply, in both orders and with the reply
+// late: every notification is handled on the runner thread, in order, and
+// one sent before the reply before the call returns.
+TEST_F(ConcurrentCallTest, NotificationsAroundAReplyGoToTheRunnerThreadInOrder)
+{
+    struct Case {
+        const char* name;
+        bool before, after, late;
+    };
+    const Case cases[] = {
+        {"before", true, false, false},
+        {"after", false, true, false},
+        {"before a late reply", true, false, true},
+    };
+    const std::thread::id self = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard<std::mutex> guard(notices->lock);
+            notices->threads.clear();
+        }
+        echo->noticeFirst = c.before;
+        echo->noticeAfter = c.after;
+        jitteryEcho->noticeFirst = c.before;
+        const uint8_t service = c.late ? EchoService + 1 : EchoService;
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(Call(*client, service, static_cast<uint8_t>(i)), i);
+            if (c.before) {
+                std::lock_guard<std::mutex> guard(notices->lock);
+                ASSERT_EQ(notices->threads.size(), static_cast<std::size_t>(i + 1));
+            }
+        }
+        // A notification after the last reply comes without another call.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(notices->lock);
+                return notices->threads.size() == 20;
+            },
+            5000))
+            << notices->threads.size();
+        std::lock_guard<std::mutex> guard(notices->lock);
+        for (const std::thread::id& thread : notices->threads)
+            EXPECT_NE(thread, self);
+    }
+}
+
+// Callers that time out one after another while another caller's calls go
+// on: each one that is not answered ends at its time-out, whichever of them
+// was reading, and every answered call has its own reply.
+TEST_F(ConcurrentCallTest, CallersTimingOutWhileAnotherReadsKeepTheirTimes)
+{
+    client->GetRpcClient()->SetResponseTimeout(150);
+    std::atomic<bool> done{false};
+    std::atomic<int> answered{0}, wrong{0};
+    std::thread other([&] {
+        for (int i = 0; !done; ++i) {
+            const uint8_t value = static_cast<uint8_t>(i % 100);
+            (Call(*client, EchoService + 1, value) == value ? answered : wrong)++;
+        }
+    });
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Call(*client, SilentService, 1), -1);
+        took.push_back(std::chrono::steady_clock::now() - start);
+    }
+    done = true;
+    other.join();
+    for (const auto& t : took) {
+        EXPECT_GE(t, std::chrono::milliseconds(145));
+        EXPECT_LT(t, std::chrono::milliseconds(2000));
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(answered, 3);
+}
+
+// The server goes while the only caller reads: the end is reported on the
+// runner thread at once, that call times out, and later calls time out too
+// instead of reading a socket that has ended.
+TEST_F(ConcurrentCallTest, TheEndOfTheConnectionWhileTheCallerReads)
+{
+    client->GetRpcClient()->SetResponseTimeout(600);
+    std::atomic<int> result{-2};
+    std::thread waiting([&] { result = Call(*client, SilentService, 1); });
+    ASSERT_TRUE(WaitUntil([&] { return silent->received == 1; }, 5000));
+    server.reset();
+    EXPECT_TRUE(closed.WaitFor("1"));
+    waiting.join();
+    EXPECT_EQ(result, -1);
+    client->GetRpcClient()->SetResponseTimeout(50);
+    EXPECT_EQ(Call(*client, EchoService, 3), -1);
+    EXPECT_EQ(closed.Lines().size(), 1u);
+}
+
+// While a handler on the runner thread waits in a synchronous call of its
+// own, another caller's call waits for the runner thread and is answered
+// after it.
+TEST_F(ConcurrentCallTest, ACallerWaitsOutAHandlerThatCallsOnTheRunnerThread)
+{
+    class Calling : public Q2Q::ServiceHandlerAbs {
+    public:
+        explicit Calling(Q2Q::ModuleAbs& m) : module(m) {}
+        bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override
+        {
+            entered = true;
+            result = Call(module, EchoService, 5);
+            return true;
+        }
+        Q2Q::ModuleAbs& module;
+        std::atomic<bool> entered{false};
+        std::atomic<int> result{-2};
+    };
+    client->GetRpcClient()->SetResponseTimeout(300);
+    auto calling = boost::make_shared<Calling>(*client);
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(client->GetRpcClient(), NoticeService + 2, calling);
+    // The other caller calls through a client of its own over the same
+    // transport, with a time-out of its own.
+    Q2Q::RpcClient other(client->GetIO());
+    other.SetResponseTimeout(5000);
+    const int before = echo->received;
+    server->GetRpcClient()->Notify(NoticeService + 2, 0, Q2Q::RpcClient::PayloadWriter());
+    ASSERT_TRUE(WaitUntil([&] { return calling->entered && echo->received == before + 1; }, 5000));
+    uint8_t reply = 0;
+    Q2Q::detail::ByteResponseWaiter waiter(reply);
+    EXPECT_EQ(other.Call(EchoService, 1, [](Q2Q::detail::MarshallWriter& w) { w.Write8(8); }, waiter), Q2Q::CallOk);
+    EXPECT_EQ(reply, 8);
+    ASSERT_TRUE(WaitUntil([&] { return calling->result != -2; }, 5000));
+    EXPECT_EQ(calling->result, -1);
+}
+
+// The port is read on any thread while the runner thread connects and
+// closes the connection: it is always the server's.
+TEST_F(ConcurrentCallTest, ThePortIsTheServersOnAnyThreadWhileTheConnectionEnds)
+{
+    const uint16_t port = server->GetPort();
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::thread reading([&] {
+        while (!done)
+            wrong += client->GetPort() == port ? 0 : 1;
+    });
+    auto second = boost::make_shared<Q2Q::ModuleKVB>(port);
+    second->GetRpcClient()->Start();
+    server.reset();
+    EXPECT_TRUE(closed.WaitFor("1"));
+    second.reset();
+    done = true;
+    reading.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(client->GetPort(), port);
 }

@@ -93,8 +93,19 @@ TEST(TagRpcValueListTest, ListsRoundTripAndOneWordPublishIsTwentyFiveBytes)
 struct FakePublisher {
     std::uint32_t threadId = 0;
     std::vector<std::vector<const DataModel::DataAbs*>> published;
+    std::string order;  // 'P' per publish, 'R' per read-again request
+    std::vector<std::vector<const DataModel::DataAbs*>> resynced;
     std::uint32_t GetThreadId() const { return threadId; }
-    void Publish(const std::vector<const DataModel::DataAbs*>& data) { published.push_back(data); }
+    void Publish(const std::vector<const DataModel::DataAbs*>& data)
+    {
+        published.push_back(data);
+        order += 'P';
+    }
+    void Resync(const std::vector<const DataModel::DataAbs*>& data)
+    {
+        resynced.push_back(data);
+        order += 'R';
+    }
 };
 
 TEST(TagRpcPublishingTest, BurstsLeaveAsOneListAndEmptyBurstsAsNone)
@@ -121,6 +132,28 @@ TEST(TagRpcPublishingTest, BurstsLeaveAsOneListAndEmptyBurstsAsNone)
     model.Notify(a.GetData());
     publisher.reset();
     queue.ProcessPending();
+}
+
+TEST(TagRpcPublishingTest, AReadAgainFollowsThePublishesOfTheChangesBeforeIt)
+{
+    auto publisher = boost::make_shared<FakePublisher>();
+    KPN::Utility::WorkQueue& queue = KPN::Utility::WorkQueue::Instance();
+    PublishingModel<FakePublisher> model(publisher, queue);
+    NumericValue<int> a, b;
+    model.Notify(a.GetData());
+    model.Resync(a.GetData());
+    // Inside a burst it waits for the burst's list.
+    model.BeginUpdate();
+    model.Notify(b.GetData());
+    model.Resync(b.GetData());
+    model.Notify(a.GetData());
+    model.EndUpdate();
+    EXPECT_TRUE(publisher->order.empty());
+    queue.ProcessPending();
+    EXPECT_EQ(publisher->order, "PRPR");
+    ASSERT_EQ(publisher->resynced.size(), 2u);
+    EXPECT_EQ(publisher->resynced[0], (std::vector<const DataModel::DataAbs*>{a.GetData()}));
+    EXPECT_EQ(publisher->resynced[1], (std::vector<const DataModel::DataAbs*>{b.GetData()}));
 }
 
 TEST(TagRpcUserLoggerTest, CollectsOnlyInCollectMode)

@@ -7,6 +7,8 @@
 #include "project/format/ValueFormatter.h"
 #include "rpc/Module.h"
 #include "rpc/RpcClient.h"
+#include "platform/comm/DataModel/Data.h"
+#include "platform/comm/DataModel/StoreHold.h"
 #include "tags/module/ServicesRemote.h"
 #include "tags/rpc/ValueChangeObserver.h"
 #include "tags/rpc/WebClient.h"
@@ -18,6 +20,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 using namespace tagrpctest;
 using tagtest::PumpUntil;
@@ -117,6 +121,112 @@ TEST_F(TagRpcTest, APublishedValueReachesThePlcThoughAReadOfTheOldOneComesBefore
     EXPECT_TRUE(PumpUntil([&] { return !peer->WaitFor("DONE STALL", 0).empty(); }, 10000));
     EXPECT_TRUE(PumpUntil([&] { return PlcValue(LevelId) == "9"; })) << PlcValue(LevelId);
     EXPECT_EQ(PeerValue(LevelId), 9);
+}
+
+// A web script stores a tag (its run holds what it stores) and may write it
+// a few commands later, while the serving side publishes 7 for the same tag.
+struct HoldCase {
+    const char* name;
+    int stored;
+    // Stored into the data object as it is (as a switch set to the state it
+    // has: nothing changes, nothing is published) instead of set.
+    bool storedAsItIs;
+    enum Write { None, BeforeThePublish, AfterThePublish } write;
+    int seen;     // what this process holds once the publish is here
+    int settled;  // what both sides hold once the run has ended
+};
+
+class TagRpcHoldTest : public TagRpcTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(TagRpcHoldTest, AValuePublishedWhileAScriptHoldsTheTagNeitherUndoesTheScriptNorGetsLost)
+{
+    const HoldCase& c = GetParam();
+    ASSERT_EQ(tags.level->GetInt32(), 11);
+    Tag::Rpc::WebClientWrite write(services->GetClient());
+    {
+        DataModel::StoreHold run;
+        if (c.storedAsItIs)
+            static_cast<DataModel::Data<int>*>(tags.level->GetData())->SetValue(c.stored);
+        else
+            tags.level->Set(c.stored);
+        if (c.write == HoldCase::BeforeThePublish) {
+            EXPECT_TRUE(write.Write({tags.level->GetData()}));
+            EXPECT_EQ(PeerValue(LevelId), c.stored);
+        }
+        peer->Ask("SET 1 7");
+        // Publishes come in order: once the next one is here, so was the
+        // level's (the work queue of this thread does not run meanwhile).
+        peer->Ask("SET 4 123");
+        ASSERT_TRUE(tagtest::WaitUntil([&] { return tags.counter->GetInt32() == 123; }, 10000));
+        EXPECT_EQ(tags.level->GetInt32(), c.seen);
+        if (c.write == HoldCase::AfterThePublish) {
+            EXPECT_TRUE(write.Write({tags.level->GetData()}));
+            EXPECT_EQ(PeerValue(LevelId), c.stored);
+        }
+    }
+    EXPECT_TRUE(PumpUntil([&] { return tags.level->GetInt32() == c.settled && PeerValue(LevelId) == c.settled; },
+                          10000))
+        << tags.level->GetInt32() << " here, " << PeerValue(LevelId) << " served";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TagRpcHoldTest,
+    ::testing::Values(
+        // The script's value goes out and stays.
+        HoldCase{"SetAndWritten", 5, false, HoldCase::AfterThePublish, 5, 5},
+        // The change itself is published once the run has ended.
+        HoldCase{"SetOnly", 5, false, HoldCase::None, 5, 5},
+        // Nothing of this process goes out: the serving side's value comes
+        // in once the run has ended.
+        HoldCase{"StoredAsItIs", 11, true, HoldCase::None, 11, 7},
+        // Once written, the tag's next value of the serving side is newer.
+        HoldCase{"WrittenThenChangedThere", 5, false, HoldCase::BeforeThePublish, 7, 7}),
+    [](const ::testing::TestParamInfo<HoldCase>& info) { return std::string(info.param.name); });
+
+// Values read again from the serving side (after a hold deferred one) are
+// stored on the thread that reads the answer, which may be the caller's
+// own: they are the serving side's and must not be published back to it.
+TEST_F(TagRpcTest, ValuesReadAgainFromTheServingSideAreNotSentBack)
+{
+    struct Recording : Tag::Rpc::ValueChangeModelAbs {
+        std::uint32_t thread = 0;
+        std::mutex lock;
+        std::vector<DataModel::DataAbs*> notified;
+        std::uint32_t GetThreadId() const override { return thread; }
+        void Notify(DataModel::DataAbs* data) override
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            notified.push_back(data);
+        }
+        void BeginUpdate() override {}
+        void EndUpdate() override {}
+    };
+    struct Inline : Tag::Rpc::WebClient::AsyncQueueAbs {
+        void Post(const boost::function<void()>& job) override { job(); }
+    };
+    auto* model = new Recording;
+    model->thread = static_cast<std::uint32_t>(module->GetRpcClient()->GetThreadId());
+    services->GetValueChangeObserver()->ReplaceModel(std::unique_ptr<Tag::Rpc::ValueChangeModelAbs>(model));
+    Inline here;
+    auto* level = static_cast<DataModel::Data<int>*>(tags.level->GetData());
+    // Caller and transport thread take turns at reading replies: enough
+    // rounds that the caller reads some of them itself.
+    std::size_t sentBack = 0;
+    for (int round = 0; round < 20; ++round) {
+        const int served = 100 + round;
+        peer->Ask("SET 1 " + std::to_string(served));
+        ASSERT_TRUE(tagtest::WaitUntil([&] { return tags.level->GetInt32() == served; }, 10000));
+        level->SetValue(served + 1000);  // a change of this process
+        {
+            std::lock_guard<std::mutex> guard(model->lock);
+            model->notified.clear();
+        }
+        services->GetClient()->ResyncAsync({tags.level->GetData()}, here);
+        ASSERT_EQ(tags.level->GetInt32(), served) << "round " << round;
+        std::lock_guard<std::mutex> guard(model->lock);
+        sentBack += model->notified.size();
+    }
+    EXPECT_EQ(sentBack, 0u) << "values of the serving side sent back to it";
 }
 
 TEST_F(TagRpcTest, EnteredValueIsWrittenToThePlcThroughTheServingSide)

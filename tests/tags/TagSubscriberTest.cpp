@@ -169,4 +169,39 @@ TEST_F(TagSubscriberTest, WebProcessSendsOnlyTagsOfTheRuntimeProcess)
     TagSubscriber::Instance().Unsubscribe(&local);
 }
 
+TEST_F(TagSubscriberTest, WebProcessSendsTheNetChangeOfATagChangedBackAndForthBeforeACommit)
+{
+    auto client = boost::make_shared<FakeTagClient>();
+    TagSubscriber::Instance().Install(std::unique_ptr<TagSubscriberAbs>(new TagSubscriberKVB(client)));
+    NumericValue<int> shared, other;
+    shared.Init(0, -1, false, false, true);
+    other.Init(0, -1, false, false, true);
+    TagSubscriber& facade = TagSubscriber::Instance();
+    // Subscribed and released again: the runtime hears of neither.
+    facade.Subscribe(&shared);
+    facade.Subscribe(&other);
+    facade.Unsubscribe(&shared);
+    facade.Commit();
+    EXPECT_TRUE(client->unsubscribed.empty());
+    ASSERT_EQ(client->subscribed.size(), 1u);
+    EXPECT_EQ(client->subscribed[0], (kq::Core::DataList{other.GetData()}));
+    // Released and subscribed again (a screen change that keeps the tag).
+    facade.Unsubscribe(&other);
+    facade.Subscribe(&other);
+    facade.Subscribe(&shared);
+    facade.Commit();
+    EXPECT_TRUE(client->unsubscribed.empty());
+    ASSERT_EQ(client->subscribed.size(), 2u);
+    EXPECT_EQ(client->subscribed[1], (kq::Core::DataList{shared.GetData()}));
+    // Released, subscribed and released: one release.
+    facade.Unsubscribe(&shared);
+    facade.Subscribe(&shared);
+    facade.Unsubscribe(&shared);
+    facade.Commit();
+    ASSERT_EQ(client->unsubscribed.size(), 1u);
+    EXPECT_EQ(client->unsubscribed[0], (kq::Core::DataList{shared.GetData()}));
+    EXPECT_EQ(client->subscribed.size(), 2u);
+    facade.Unsubscribe(&other);
+}
+
 }  // namespace

@@ -32,8 +32,13 @@ constexpr std::size_t kMaxLoginBody = 4096;
 constexpr std::size_t kUrlSize = 256;
 constexpr std::uint32_t kWatchPeriodMs = 1000;
 // How long a process that closed its link may take to exit before its
-// browser is told "still running".
+// browser is told "still running". Under ThreadSanitizer every program runs
+// five to fifteen times slower, the process's shutdown included.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kExitWaitMs = 8 * 500;
+#else
 constexpr int kExitWaitMs = 500;
+#endif
 
 VisuConnection*& SlotOf(void* user) { return *static_cast<VisuConnection**>(user); }
 

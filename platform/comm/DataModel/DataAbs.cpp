@@ -101,7 +101,55 @@ bool DataAbs::SetRestrictedAccess(bool restricted)
     // Only the flag bit changes: the write counts beside it stay.
     const std::uint32_t previous =
         restricted ? m_Restricted.fetch_or(RestrictedBit) : m_Restricted.fetch_and(~RestrictedBit);
+    if (!restricted && (previous & (DeferredBit | RestrictedBit | WriteMask)) == (DeferredBit | RestrictedBit))
+        TakeDeferred();
     return ((previous & RestrictedBit) != 0) != restricted;
+}
+
+bool DataAbs::DeferWhileBusy()
+{
+    std::uint32_t now = m_Restricted.load();
+    do {
+        if ((now & (RestrictedBit | WriteMask)) == 0)
+            return false;
+    } while (!m_Restricted.compare_exchange_weak(now, now | DeferredBit));
+    return true;
+}
+
+namespace {
+
+std::mutex& HandlerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::function<void(DataAbs&)>& Handler()
+{
+    static std::function<void(DataAbs&)> handler;
+    return handler;
+}
+
+} // namespace
+
+void SetDeferredValueHandler(std::function<void(DataAbs&)> handler)
+{
+    std::lock_guard<std::mutex> lock(HandlerLock());
+    Handler().swap(handler);
+}
+
+void DataAbs::TakeDeferred()
+{
+    if ((m_Restricted.fetch_and(~DeferredBit) & DeferredBit) == 0)
+        return;
+    // A copy, so that the handler may run while another thread replaces it.
+    std::function<void(DataAbs&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(HandlerLock());
+        handler = Handler();
+    }
+    if (handler)
+        handler(*this);
 }
 
 } // namespace DataModel

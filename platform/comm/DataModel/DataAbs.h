@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,13 +80,29 @@ public:
     // begins and, holding the lock, stores the value it read only while
     // IsReadCurrent of that stamp.
     void BeginWrite() { m_Restricted.fetch_add(WriteUnit + StampUnit); }
-    void EndWrite() { m_Restricted.fetch_add(StampUnit - WriteUnit); }
-    std::uint32_t GetReadStamp() const { return m_Restricted.load() & ~RestrictedBit; }
+    void EndWrite()
+    {
+        const std::uint32_t before = m_Restricted.fetch_add(StampUnit - WriteUnit);
+        if ((before & DeferredBit) != 0 && (before & (WriteMask | RestrictedBit)) == WriteUnit)
+            TakeDeferred();
+    }
+    std::uint32_t GetReadStamp() const { return m_Restricted.load() & StampBits; }
     bool IsReadCurrent(std::uint32_t stamp) const
     {
-        const std::uint32_t now = m_Restricted.load() & ~RestrictedBit;
+        const std::uint32_t now = m_Restricted.load() & StampBits;
         return now == stamp && (now & WriteMask) == 0;
     }
+
+    // A value that comes from another copy of the datum (a web process takes
+    // its shared tags from the runtime that serves it) must neither replace
+    // a datum that is being written or restricted here nor be lost: the
+    // other side sends a value only when it changes. With the lock held, the
+    // receiver asks DeferWhileBusy: true means "do not store now"; the
+    // object is then marked, and when its last write ends and it is not
+    // restricted, the deferred-value handler (SetDeferredValueHandler) is
+    // told once, on the thread that freed it, so that it asks the other side
+    // for the current value.
+    bool DeferWhileBusy();
 
     // The lock that guards the datum and the observer list; recursive, so
     // an observer may read the datum from inside a notification.
@@ -108,6 +125,8 @@ protected:
 private:
     // The calling thread's hold takes this object (once per hold).
     void HoldStore();
+    // Clears the deferred mark and tells the handler, if the mark was set.
+    void TakeDeferred();
     // The calling thread's hold lets go of this object without ending a
     // write: it is being destroyed.
     void ForgetHold();
@@ -124,16 +143,25 @@ private:
     std::unique_ptr<std::vector<Entry>> m_Observers;
     mutable DataLock m_Lock;
     // One word, so that data objects keep their size: bit 0 is the "being
-    // written" flag, bits 1..15 count the writes under way, bits 16..31
-    // count stores and write ends. The counts only ever change together
-    // with an atomic add, so each read sees a consistent pair.
+    // written" flag, bits 1..14 count the writes under way, bit 15 marks a
+    // deferred value (DeferWhileBusy), bits 16..31 count stores and write
+    // ends. The counts only ever change together with an atomic add, so each
+    // read sees a consistent pair.
     static constexpr std::uint32_t RestrictedBit = 0x1u;
     static constexpr std::uint32_t WriteUnit = 0x2u;
-    static constexpr std::uint32_t WriteMask = 0xFFFEu;
+    static constexpr std::uint32_t WriteMask = 0x7FFEu;
+    static constexpr std::uint32_t DeferredBit = 0x8000u;
     static constexpr std::uint32_t StampUnit = 0x10000u;
+    static constexpr std::uint32_t StampBits = ~(RestrictedBit | DeferredBit);
     // Last, so that a small datum of a derived class fills the padding
     // behind it.
     std::atomic<std::uint32_t> m_Restricted;
 };
+
+// Told when a data object that deferred a value (DataAbs::DeferWhileBusy) is
+// free again; called on the thread that freed it, which may hold other
+// locks: the handler only queues the request for the value. One handler per
+// process; an empty one (the default) drops the notice.
+void SetDeferredValueHandler(std::function<void(DataAbs&)> handler);
 
 } // namespace DataModel

@@ -39,8 +39,11 @@ public:
     bool PriorityWriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done) const;
     bool Execute(const Core::Command::Abs& command) const;
     // Removes and adds subscriptions in one commit; subscribed data objects
-    // are kept current on a manager thread. False when an added object is
-    // not a registered tag.
+    // are kept current on a manager thread. An object in both lists is
+    // subscribed when it is added more often than removed, unsubscribed when
+    // removed more often, and otherwise left as it was. False (and no
+    // completion) when an added object is not a registered tag; the others
+    // are subscribed all the same.
     bool Subscribe(const Core::DataList& add, const Core::DataList& remove,
                    const boost::function<void(bool)>& done) const;
     bool RegisterTag(const Core::Tag::Description& tag) const;

@@ -286,6 +286,67 @@ TEST(DataModelStoreHold, WhatTheHoldingThreadStoresCountsAsWrittenUntilTheOuterm
     EXPECT_TRUE(kept.IsReadCurrent(kept.GetReadStamp()));
 }
 
+// Steps on one data object: W/w begin/end a write, R/r set/clear the
+// restricted flag, D asks DeferWhileBusy, H opens a store hold and stores,
+// h ends it.
+struct DeferCase {
+    const char* steps;
+    std::string deferred;  // DeferWhileBusy's answers, in order ('1'/'0')
+    std::vector<int> noticed;  // the steps after which the handler was told
+};
+
+TEST(DataModelData, ADeferredValueIsNoticedOnceWhenTheObjectIsNoLongerWrittenNorRestricted)
+{
+    const DeferCase cases[] = {
+        {"D", "0", {}},
+        {"WDw", "1", {2}},
+        {"WWDwWww", "1", {6}},
+        {"RDr", "1", {2}},
+        {"RWDwr", "1", {4}},
+        {"WRDrw", "1", {4}},
+        {"WDDwWw", "11", {3}},
+        {"HDh", "1", {2}},
+        {"WDwD", "10", {2}},
+        {"WDwWDw", "11", {2, 5}},
+    };
+    for (const DeferCase& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Data<int> data;
+        std::vector<int> noticed;
+        int step = 0;
+        SetDeferredValueHandler([&](DataAbs& d) {
+            EXPECT_EQ(&d, &data);
+            noticed.push_back(step);
+        });
+        std::string deferred;
+        std::unique_ptr<StoreHold> hold;
+        for (; c.steps[step] != 0; ++step) {
+            const std::uint32_t stamp = data.GetReadStamp();
+            switch (c.steps[step]) {
+            case 'W': data.BeginWrite(); break;
+            case 'w': data.EndWrite(); break;
+            case 'R': data.SetRestrictedAccess(true); break;
+            case 'r': data.SetRestrictedAccess(false); break;
+            case 'H':
+                hold.reset(new StoreHold);
+                data.SetValue(step);
+                break;
+            case 'h': hold.reset(); break;
+            case 'D':
+                deferred += data.DeferWhileBusy() ? '1' : '0';
+                // The mark is no store: reads begun before it stay current.
+                EXPECT_EQ(stamp, data.GetReadStamp());
+                break;
+            }
+        }
+        SetDeferredValueHandler(nullptr);
+        EXPECT_EQ(c.deferred, deferred);
+        EXPECT_EQ(c.noticed, noticed);
+        EXPECT_FALSE(data.IsRestrictedAccess());
+        EXPECT_TRUE(data.IsReadCurrent(data.GetReadStamp()));
+    }
+}
+
 struct EncodingCase {
     StrEncoding::Type encoding;
     unsigned capacity;

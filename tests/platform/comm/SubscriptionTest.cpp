@@ -73,6 +73,65 @@ TEST_F(CommFixture, SubscribedDataObjectsFollowThePlcOnAManagerThread)
     a.RemoveObserver(&log);
 }
 
+// The lists of one Subscribe call hold the changes since the last one
+// without their order: what they add up to applies.
+struct NetCase {
+    const char* name;
+    bool subscribedBefore;
+    int added, removed;  // entries of the tag in the two lists
+    bool followed;
+};
+
+class SubscriptionNet : public CommFixture, public ::testing::WithParamInterface<NetCase> {};
+
+TEST_P(SubscriptionNet, ATagInBothListsFollowsThePlcOnlyWhenItsChangesAddUpToASubscription)
+{
+    const NetCase& c = GetParam();
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.x=0\nValue.k=0\nUpdateCycle=5000\n");
+    DataModel::Data<int> x, k;
+    ASSERT_TRUE(Register(proxy, x, "x"));
+    ASSERT_TRUE(Register(proxy, k, "k"));
+    kq::Core::DataList first{&k};
+    if (c.subscribedBefore)
+        first.push_back(&x);
+    ASSERT_TRUE(proxy.Subscribe(first, {}, boost::function<void(bool)>()));
+    const kq::Core::DataList added(c.added, &x), removed(c.removed, &x);
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe(added, removed, [&](bool ok) { committed.set_value(ok); }));
+    EXPECT_TRUE(committed.get_future().get());
+    // Once k has been read twice after x changed, x has been read too if it
+    // is subscribed.
+    Plc()->SetValue("x", kq::Simulation::PlcValue::FromInt(5));
+    for (int i = 1; i <= 2; ++i) {
+        Plc()->SetValue("k", kq::Simulation::PlcValue::FromInt(i));
+        ASSERT_TRUE(WaitUntil([&] { return k.GetValue() == i; }, 2000));
+    }
+    EXPECT_EQ(c.followed ? 5 : 0, x.GetValue());
+    kq::Manager::Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SubscriptionNet,
+                         ::testing::Values(NetCase{"SubscribedAndUnsubscribedAgain", false, 1, 1, false},
+                                           NetCase{"UnsubscribedAndSubscribedAgain", true, 1, 1, true},
+                                           NetCase{"SubscribedUnsubscribedSubscribed", false, 2, 1, true},
+                                           NetCase{"UnsubscribedSubscribedUnsubscribed", true, 1, 2, false},
+                                           NetCase{"Unsubscribed", true, 0, 1, false}),
+                         [](const ::testing::TestParamInfo<NetCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CommFixture, ARequestNamingAnUnregisteredObjectIsRefusedWithoutCompletionButSubscribesTheOthers)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.k=0\nUpdateCycle=5000\n");
+    DataModel::Data<int> k, loose;
+    ASSERT_TRUE(Register(proxy, k, "k"));
+    std::atomic<int> completions{0};
+    EXPECT_FALSE(proxy.Subscribe({&loose, &k}, {}, [&](bool) { ++completions; }));
+    Plc()->SetValue("k", kq::Simulation::PlcValue::FromInt(3));
+    EXPECT_TRUE(WaitUntil([&] { return k.GetValue() == 3; }, 2000));
+    // Nor when the communication goes.
+    kq::Manager::Destroy();
+    EXPECT_EQ(0, completions);
+}
+
 TEST_F(CommFixture, ASubscribedTagThatCannotBeReadIsReportedOnce)
 {
     kq::CommunicationProxy proxy = Load("[Communication0]\nMissing=m\nValue.k=0\nUpdateCycle=5\n");

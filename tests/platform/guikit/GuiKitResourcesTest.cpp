@@ -7,9 +7,12 @@
 #include "platform/guikit/CGUIImageDecoderJPG.h"
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "platform/guikit/CGUIResourceManager.h"
+#include "platform/guikit/FileBytes.h"
 #include "platform/guikit/eC_String.h"
+#include "tests/fixtures/ProjectWriter.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -144,6 +147,26 @@ TEST_F(GuiKitResources, CacheKeepsReleasedImagesWithinItsBudget) {
     EXPECT_FALSE(gfx->IsImgLoaded(b));
     EXPECT_TRUE(gfx->IsImgLoaded(c));
     EXPECT_TRUE(cache->Resize(5000));
+}
+
+TEST(GuiKitFiles, AWholeFileIsReadByteForByte) {
+    Fixtures::TempDir dir;
+    struct Case {
+        const char* name;
+        size_t size;  // bytes written; none for a file that is not there
+        bool exists;
+    } cases[] = {{"missing", 0, false}, {"empty", 0, true}, {"one", 1, true}, {"font-sized", 300001, true}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> written;
+        for (size_t i = 0; i < c.size; ++i) written.push_back(static_cast<uint8_t>((i * 7 + i / 256) & 0xFF));
+        if (c.exists) {
+            std::ofstream out(dir.File(c.name), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(written.data()), static_cast<std::streamsize>(written.size()));
+        }
+        std::vector<uint8_t> read = {1, 2, 3};
+        EXPECT_EQ(c.exists, guikit::ReadFileBytes(dir.File(c.name), read)) << c.name;
+        EXPECT_EQ(written, read) << c.name;
+    }
 }
 
 TEST(GuiKitText, StringsConvertBetweenEncodings) {

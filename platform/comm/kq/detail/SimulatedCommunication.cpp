@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <unordered_map>
 
 namespace kq {
 namespace detail {
@@ -675,26 +676,47 @@ bool SimulatedCommunication::Subscribe(const Core::DataList& add, const Core::Da
     bool all = true;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (DataModel::DataAbs* data : remove) {
-            m_Subscribed.erase(data);
-            m_SubscriptionFailures.erase(data);
-        }
+        // The lists are the changes since the last call, without their
+        // order: a tag subscribed and unsubscribed again, or the other way
+        // round, is in both. Each removal cancels one addition of the same
+        // object, so only the net change applies, and an object in both
+        // lists as often stays as it was.
+        std::unordered_map<DataModel::DataAbs*, unsigned> removals;
+        for (DataModel::DataAbs* data : remove)
+            ++removals[data];
         for (DataModel::DataAbs* data : add) {
+            if (!removals.empty()) {
+                auto removal = removals.find(data);
+                if (removal != removals.end() && removal->second != 0) {
+                    --removal->second;
+                    continue;
+                }
+            }
             if (FindTag(data))
                 m_Subscribed.insert(data);
             else
                 all = false;
         }
+        for (const auto& removal : removals) {
+            if (removal.second != 0) {
+                m_Subscribed.erase(removal.first);
+                m_SubscriptionFailures.erase(removal.first);
+            }
+        }
     }
+    // A request naming an object that is no registered tag is answered
+    // false and, as any request not accepted, never completes; the
+    // registered objects in it are subscribed all the same.
+    const boost::function<void(bool)> completion = all ? done : boost::function<void(bool)>();
     bool posted = m_Worker.Post(
-        [this, done, all] {
+        [this, completion] {
             RefreshSubscriptions();
-            if (done)
-                done(all);
+            if (completion)
+                completion(true);
         },
-        [done] {
-            if (done)
-                done(false);
+        [completion] {
+            if (completion)
+                completion(false);
         });
     return posted && all;
 }
