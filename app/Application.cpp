@@ -79,6 +79,7 @@
 #include <boost/make_shared.hpp>
 #include <atomic>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using kq::Logger::Log::Level_t;
@@ -93,6 +94,12 @@ constexpr int kDefaultDisplayHeight = 480;
 constexpr std::size_t kStartModeOffset = 320;
 constexpr std::size_t kUserTableOffset = 172;
 constexpr int kWebConnectionEvent = 40;
+
+// The page faults this thread has taken so far (those served without a read).
+long ThreadPageFaults() {
+    struct rusage usage;
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
+}
 // Browsers a serving runtime serves at once unless kdx.ini says otherwise.
 constexpr uint32_t kDefaultWebClients = 5;
 // The device family whose backlight the runtime never switches on itself.
@@ -536,9 +543,11 @@ int Application::Boot() {
 
     // 19. The project.
     KPN_LOG(Log::Test, "Application") << "[MTSTART]: ReadProject" << "\n";
+    const long faultsBefore = ThreadPageFaults();
     Splash::SetText("Reading project file...");
     if (!LoadProject()) return 2;
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
+    KPN_LOG(Log::Test, "Application") << "ReadProject page faults: " << ThreadPageFaults() - faultsBefore << "\n";
     facade_->SetNoImagePrefetch(programArguments_->IsNoImagePrefetch() ? 1 : 0);
     if (programArguments_->IsReadOnly()) return 0;
     GetDisplaySize(*facade_, displayWidth_, displayHeight_);

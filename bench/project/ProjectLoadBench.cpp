@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -56,7 +57,7 @@ struct Heap {
 };
 
 struct Figures {
-    std::vector<double> loadMs, unloadMs, readMs, runtimeMs;
+    std::vector<double> loadMs, unloadMs, readMs, runtimeMs, runtimeFaults;
     Heap heap, smallHeap;
 } figures;
 
@@ -158,10 +159,12 @@ double RuntimeReadOnce()
         return text[line] == '[' ? std::atof(text.c_str() + line + 1) : -1.0;
     };
     const double start = at("[MTSTART]: ReadProject"), stop = at("[MTSTOP]: ReadProject");
-    if (start < 0 || stop < 0) {
+    const std::size_t faults = text.find("ReadProject page faults: ");
+    if (start < 0 || stop < 0 || faults == std::string::npos) {
         std::fprintf(stderr, "project: kdx did not read the project:\n%s%s", text.c_str(), kdx.Output().c_str());
         std::abort();
     }
+    figures.runtimeFaults.push_back(std::atof(text.c_str() + faults + std::strlen("ReadProject page faults: ")));
     return stop - start;
 }
 
@@ -195,6 +198,8 @@ struct PrintLoadFigures {
         Bench::PrintFigure("runtime ReadProject 100000 tags vs the tool's load of the same project",
                            Bench::Median(figures.runtimeMs), Bench::Median(figures.loadMs), "ms", "<=", 1.5);
         std::printf("project load 100000 tags tear-down: %.1f ms\n", Bench::Median(figures.unloadMs));
+        // Taken by the thread that reads the project, between the two lines.
+        std::printf("runtime ReadProject 100000 tags page faults: %.0f faults\n", Bench::Median(figures.runtimeFaults));
         // Bytes per tag: the heap left by the load over the number of tags.
         const struct {
             const Heap& heap;

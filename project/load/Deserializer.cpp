@@ -157,11 +157,12 @@ void Deserializer::DeserializeTags()
     sets_.reset(new TagSets());
     systemValues_ = tagServices_.CreateSystemValueFactory(project_);
     ValueStoreAbs& store = tagServices_.GetValueStore();
-    TagDefContainerDeserializer(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_, project_,
-                                store, *systemValues_)
-        .Deserialize(*container_);
     // The tag sets point into the container: it gets its room for the
-    // system and internal entries before they are made, and never moves.
+    // system and internal entries with the tags' (one allocation, no copy
+    // of every entry when they come), and never moves.
+    TagDefContainerDeserializer(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_, project_,
+                                store, *systemValues_, SystemValueTagIdCount + InternalTagIdCount)
+        .Deserialize(*container_);
     container_->Entries().reserve(container_->Size() + SystemValueTagIdCount + InternalTagIdCount);
 
     TagSetBuilder builder(records_);

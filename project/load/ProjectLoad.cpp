@@ -13,6 +13,7 @@
 #include "project/values/ValueStoreAbs.h"
 #include "sysmsg/ProjectLoadMessages.h"
 #include "utility/Directory.h"
+#include "utility/HeapPrefault.h"
 #include "utility/Log.h"
 #include "utility/StringFunctions.h"
 
@@ -22,6 +23,11 @@ namespace KPN {
 namespace DeSer {
 
 namespace {
+
+constexpr std::size_t TagCountOffset = 236;
+// The heap a load takes per tag: what stays (about 290 bytes at 100,000
+// tags) and what it gives back on the way.
+constexpr std::size_t LoadHeapBytesPerTag = 320;
 
 void InitializeRemoteControl(ProjectLoadParameters& p)
 {
@@ -297,6 +303,11 @@ bool LoadProject(ProjectLoadParameters& p, ProjectAbs& project)
         SectionReader& reader;
         ~ReleaseWindow() { reader.ReleaseWindow(); }
     } releaseWindow{p.reader};
+    // The load makes a few hundred bytes of small objects per tag on this
+    // thread: their pages are mapped in on a thread of their own meanwhile,
+    // instead of one page fault at a time (a quarter of a large project's
+    // load in a fresh process).
+    const Utility::HeapPrefault prefault(std::size_t(U32At(p.header, TagCountOffset)) * LoadHeapBytesPerTag);
     project.SetProjectDirectory(p.projectPath);
     if (p.hooks.trace)
         p.hooks.trace->StartTimer();

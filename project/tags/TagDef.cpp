@@ -1,5 +1,6 @@
 #include "project/tags/TagDef.h"
 
+#include "project/values/ValueArena.h"
 #include "project/values/ValueStoreAbs.h"
 
 #include <algorithm>
@@ -162,14 +163,16 @@ void PendingTagDefs::ApplyAll(ValueStoreAbs& store)
 namespace {
 
 template <class T>
-std::unique_ptr<Value> Create(std::uint32_t tagId, const std::uint8_t* record, PendingTagDefs& pending)
+KPN::Utility::OptionalOwner<Value> Create(std::uint32_t tagId, const std::uint8_t* record, PendingTagDefs& pending,
+                                          ValueArena* arena)
 {
-    auto value = std::make_unique<NumericValue<T>>(TagDef<T>::InitialValue(record));
+    KPN::Utility::OptionalOwner<NumericValue<T>> value =
+        MakeValue<NumericValue<T>>(arena, TagDef<T>::InitialValue(record));
     // A value without limits keeps the whole range it is made with: its
     // definition has nothing to wait for.
     if (!(record[0] & TagDefAbs::NoLimits))
-        pending.Add(TagDef<T>::FromRecord(tagId, record, value.get()));
-    return value;
+        pending.Add(TagDef<T>::FromRecord(tagId, record, value.Get()));
+    return KPN::Utility::OptionalOwner<Value>(std::move(value));
 }
 
 }  // namespace
@@ -186,21 +189,22 @@ std::size_t LimitRecordSize(std::uint8_t code)
     }
 }
 
-std::unique_ptr<Value> CreateLimitedValue(std::uint8_t code, std::uint32_t tagId, const std::uint8_t* record,
-                                          PendingTagDefs& pending)
+KPN::Utility::OptionalOwner<Value> CreateLimitedValue(std::uint8_t code, std::uint32_t tagId,
+                                                      const std::uint8_t* record, PendingTagDefs& pending,
+                                                      ValueArena* arena)
 {
     switch (code) {
-    case 2: return Create<unsigned char>(tagId, record, pending);
-    case 3: return Create<signed char>(tagId, record, pending);
-    case 4: return Create<unsigned short>(tagId, record, pending);
-    case 5: return Create<short>(tagId, record, pending);
-    case 6: return Create<unsigned int>(tagId, record, pending);
-    case 7: return Create<int>(tagId, record, pending);
-    case 8: return Create<std::uint64_t>(tagId, record, pending);
-    case 9: return Create<std::int64_t>(tagId, record, pending);
-    case 10: return Create<float>(tagId, record, pending);
-    case 11: return Create<double>(tagId, record, pending);
-    default: return nullptr;
+    case 2: return Create<unsigned char>(tagId, record, pending, arena);
+    case 3: return Create<signed char>(tagId, record, pending, arena);
+    case 4: return Create<unsigned short>(tagId, record, pending, arena);
+    case 5: return Create<short>(tagId, record, pending, arena);
+    case 6: return Create<unsigned int>(tagId, record, pending, arena);
+    case 7: return Create<int>(tagId, record, pending, arena);
+    case 8: return Create<std::uint64_t>(tagId, record, pending, arena);
+    case 9: return Create<std::int64_t>(tagId, record, pending, arena);
+    case 10: return Create<float>(tagId, record, pending, arena);
+    case 11: return Create<double>(tagId, record, pending, arena);
+    default: return KPN::Utility::OptionalOwner<Value>();
     }
 }
 

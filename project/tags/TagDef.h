@@ -5,6 +5,7 @@
 // are owned by their list, so a load that stops half-way leaks none of them.
 
 #include "project/values/NumericValue.h"
+#include "project/values/OptionalOwner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+class ValueArena;
 class ValueStoreAbs;
 
 namespace KPN {
@@ -115,9 +117,11 @@ std::size_t LimitRecordSize(std::uint8_t dataTypeCode);
 // Creates the numeric value of a type code 2 to 11 with the record's initial
 // value and queues its definition, unless the definition has no limits (the
 // value then keeps the whole range of its type it is made with); null for
-// any other code.
-std::unique_ptr<Value> CreateLimitedValue(std::uint8_t dataTypeCode, std::uint32_t tagId,
-                                          const std::uint8_t* record, PendingTagDefs& pending);
+// any other code. The value is made in the arena when one is given, on the
+// heap otherwise.
+KPN::Utility::OptionalOwner<Value> CreateLimitedValue(std::uint8_t dataTypeCode, std::uint32_t tagId,
+                                                      const std::uint8_t* record, PendingTagDefs& pending,
+                                                      ValueArena* arena = nullptr);
 
 extern template class TagDef<signed char>;
 extern template class TagDef<unsigned char>;

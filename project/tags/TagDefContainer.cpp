@@ -10,6 +10,7 @@
 #include "project/values/DurationValue.h"
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
+#include "project/values/ValueArena.h"
 #include "project/values/ValueStoreAbs.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 namespace KPN {
 namespace DeSer {
 namespace Tag {
+
+using KPN::Utility::OptionalOwner;
 
 namespace {
 
@@ -32,9 +35,9 @@ TagRecord EmptyRecord()
 }
 
 template <class T>
-std::unique_ptr<Value> Internal()
+OptionalOwner<Value> Internal(ValueArena* arena)
 {
-    std::unique_ptr<Value> v(new NumericValue<T>(T()));
+    OptionalOwner<Value> v(MakeValue<NumericValue<T>>(arena, T()));
     v->SetInternal(true);
     return v;
 }
@@ -59,6 +62,7 @@ TagDefEntry::TagDefEntry(const TagRecord& r, DataModel::DataAbs* d)
 void TagDefContainer::Clear()
 {
     entries_.clear();
+    commRecordCount_ = 0;
     systemFunctions_.clear();
 }
 
@@ -91,15 +95,18 @@ TagDefContainerDeserializer::TagDefContainerDeserializer(std::uint32_t tagCount,
                                                          std::uint32_t offset,
                                                          std::map<Value*, std::uint32_t>& bitReferences,
                                                          const StringMap& texts, ProjectAbs& project,
-                                                         ValueStoreAbs& store, SystemValueFactoryAbs& systemValues)
+                                                         ValueStoreAbs& store, SystemValueFactoryAbs& systemValues,
+                                                         std::uint32_t extraEntries)
     : tagCount_(tagCount),
+      extraEntries_(extraEntries),
       reader_(reader),
       offset_(offset),
       bitReferences_(bitReferences),
       texts_(texts),
       project_(project),
       store_(store),
-      systemValues_(systemValues)
+      systemValues_(systemValues),
+      arena_(store.GetArena())
 {
 }
 
@@ -111,7 +118,9 @@ void TagDefContainerDeserializer::Deserialize(TagDefContainer& container)
     // refused before anything is reserved.
     reader_.Require(offset_, tagCount_, 20, TagSection);
     reader_.Seek(offset_, TagSection);
-    container.Entries().reserve(container.Entries().size() + tagCount_);
+    // The system and internal entries that follow the tags get their room
+    // too: the entries are never moved once made.
+    container.Entries().reserve(container.Entries().size() + tagCount_ + extraEntries_);
     store_.InsertBucket(0, 0, tagCount_);
     PendingTagDefs pending;
     // At most one definition per tag; the list is gone after the load.
@@ -136,6 +145,8 @@ void TagDefContainerDeserializer::DeserializeTagDef(std::uint32_t tagId, TagDefC
     std::uint8_t systemFunctions = 0;
     Value* value = CreateValue(tagId, record, systemFunctions);
     container.Entries().emplace_back(record, tagId, value);
+    if (U32At(record.data(), 8) != 0xFFFFFFFF)
+        container.CountCommRecord();
     container.AddSystemFunctions(tagId, systemFunctions);
 }
 
@@ -143,19 +154,21 @@ Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRe
                                                 std::uint8_t& systemFunctions)
 {
     const std::uint8_t code = record[4];
-    std::unique_ptr<Value> value;
+    // The project's values lie side by side in the store's arena, where it
+    // has one: one allocation per few hundred tags, not one per tag.
+    OptionalOwner<Value> value;
     std::uint8_t trailer[44];
     if (code == 0) {
         reader_.Read(trailer, 4, TagSection);
-        value.reset(new NumericValue<bool>((trailer[0] & 0x01) != 0));
+        value = MakeValue<NumericValue<bool>>(arena_, (trailer[0] & 0x01) != 0);
     } else if (code >= 2 && code <= 11) {
         const std::size_t size = LimitRecordSize(code);
         reader_.Read(trailer, size, TagSection);
-        value = CreateLimitedValue(code, tagId, trailer, *pending_);
+        value = CreateLimitedValue(code, tagId, trailer, *pending_, arena_);
     } else if (code == 1) {
         const std::uint32_t first = project_.GetFirstTagIdOfType(1);
         reader_.Read(trailer, 20, TagSection);
-        std::unique_ptr<BitValue> bit(new BitValue(false));
+        OptionalOwner<BitValue> bit = MakeValue<BitValue>(arena_, false);
         bit->alarmNumber = static_cast<std::uint16_t>(tagId - first);
         bit->textId = U32At(trailer, 0);
         bit->definitionWord2 = U32At(trailer, 4);
@@ -165,8 +178,8 @@ Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRe
         bit->severity = trailer[17];
         const std::uint32_t reference = U32At(trailer, 12);
         if (reference != 0xFFFFFFFF)
-            bitReferences_.emplace(bit.get(), reference);
-        value.reset(bit.release());
+            bitReferences_.emplace(bit.Get(), reference);
+        value = std::move(bit);
     } else if (code == 12 || code == 0x3A) {
         value = DeserializeString(record);
     } else if (code == 13) {
@@ -175,43 +188,43 @@ Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRe
         reader_.Read(trailer, 4, TagSection);
         const std::uint8_t id = trailer[0];
         switch (code) {
-        case 0x20: value = systemValues_.CreateBool(id); break;
-        case 0x21: value = systemValues_.CreateUInt32(id); break;
-        case 0x22: value = systemValues_.CreateString(id); break;
-        default: value = systemValues_.CreateUInt16(id); break;
+        case 0x20: value = OptionalOwner<Value>::Own(systemValues_.CreateBool(id).release()); break;
+        case 0x21: value = OptionalOwner<Value>::Own(systemValues_.CreateUInt32(id).release()); break;
+        case 0x22: value = OptionalOwner<Value>::Own(systemValues_.CreateString(id).release()); break;
+        default: value = OptionalOwner<Value>::Own(systemValues_.CreateUInt16(id).release()); break;
         }
-        project_.AddSystemValue(id, value.get());
+        project_.AddSystemValue(id, value.Get());
         if (code != 0x22) {
             systemFunctions = std::uint8_t((id == 0xF0 ? SystemF0 : 0) | (id == 0xF1 ? SystemF1 : 0) |
                                            (id == 0xF2 ? SystemF2 : 0));
         }
     } else {
         switch (code) {
-        case 0x32: value = Internal<bool>(); break;
-        case 0x33: value = Internal<unsigned char>(); break;
-        case 0x34: value = Internal<signed char>(); break;
-        case 0x35: value = Internal<unsigned short>(); break;
-        case 0x36: value = Internal<short>(); break;
-        case 0x37: value = Internal<unsigned int>(); break;
-        case 0x38: value = Internal<int>(); break;
-        case 0x39: value = Internal<float>(); break;
+        case 0x32: value = Internal<bool>(arena_); break;
+        case 0x33: value = Internal<unsigned char>(arena_); break;
+        case 0x34: value = Internal<signed char>(arena_); break;
+        case 0x35: value = Internal<unsigned short>(arena_); break;
+        case 0x36: value = Internal<short>(arena_); break;
+        case 0x37: value = Internal<unsigned int>(arena_); break;
+        case 0x38: value = Internal<int>(arena_); break;
+        case 0x39: value = Internal<float>(arena_); break;
         case 0x3B:
-        case 0x3D: value = Internal<std::int64_t>(); break;
-        case 0x3C: value = Internal<std::uint64_t>(); break;
-        case 0x3E: value = Internal<double>(); break;
+        case 0x3D: value = Internal<std::int64_t>(arena_); break;
+        case 0x3C: value = Internal<std::uint64_t>(arena_); break;
+        case 0x3E: value = Internal<double>(arena_); break;
         default:
             // Without its trailer length the next record cannot be found.
             throw UnknownDataType(code, tagId);
         }
     }
-    Value* raw = value.get();
-    store_.SetValue(tagId, KPN::Utility::OptionalOwner<Value>::Own(value.release()));
+    Value* raw = value.Get();
+    store_.SetValue(tagId, std::move(value));
     raw->Init(U16At(record.data(), 6), std::int32_t(U32At(record.data(), 16)), (record[5] & 0x01) != 0,
               (record[5] & 0x02) != 0, (record[5] & 0x04) != 0);
     return raw;
 }
 
-std::unique_ptr<Value> TagDefContainerDeserializer::DeserializeString(const TagRecord& record)
+OptionalOwner<Value> TagDefContainerDeserializer::DeserializeString(const TagRecord& record)
 {
     std::uint8_t definition[8];
     reader_.Read(definition, sizeof definition, TagSection);
@@ -220,20 +233,20 @@ std::unique_ptr<Value> TagDefContainerDeserializer::DeserializeString(const TagR
     if (encoding == 15)
         throw std::runtime_error("TagDefContainerDeserializer::DeserializeString() internal error!");
     static const int modes[4] = {1, 4, 5, 0};
-    std::unique_ptr<Value> value(new StringValue(initial, DataModel::StrEncoding::Type(encoding),
-                                                 modes[definition[0] & 0x03], U16At(definition, 2)));
+    OptionalOwner<Value> value(MakeValue<StringValue>(arena_, initial, DataModel::StrEncoding::Type(encoding),
+                                                      modes[definition[0] & 0x03], U16At(definition, 2)));
     if (record[4] == 0x3A)
         value->SetInternal(true);
     return value;
 }
 
-std::unique_ptr<Value> TagDefContainerDeserializer::DeserializeDuration(const TagRecord&)
+OptionalOwner<Value> TagDefContainerDeserializer::DeserializeDuration(const TagRecord&)
 {
     std::uint8_t trailer[4];
     reader_.Read(trailer, sizeof trailer, TagSection);
     if (trailer[0] != 0)
         throw std::runtime_error("TagDefinitionContainerDeserializer::DeserializeDuration() invalid format");
-    return std::unique_ptr<Value>(new DurationValue(0, 0));
+    return OptionalOwner<Value>(MakeValue<DurationValue>(arena_, 0, 0));
 }
 
 }  // namespace Tag

@@ -3,6 +3,7 @@
 // tag record in file order, with the value created for it.
 
 #include "project/file/ByteFields.h"
+#include "project/values/OptionalOwner.h"
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class Value;
+class ValueArena;
 class ValueStoreAbs;
 class ProjectAbs;
 
@@ -68,6 +70,10 @@ public:
     std::size_t Size() const { return entries_.size(); }
     // The entries and the system functions.
     void Clear();
+    // How many of the entries the reader made name a record of the tag
+    // communication section (an upper bound of the simple tags).
+    std::size_t CommRecordCount() const { return commRecordCount_; }
+    void CountCommRecord() { ++commRecordCount_; }
 
     // The SystemFunctionBits of a tag of the tag section; 0 for a tag of
     // none and for InvalidTagIdValue.
@@ -77,18 +83,22 @@ public:
 
 private:
     std::vector<TagDefEntry> entries_;
+    std::size_t commRecordCount_ = 0;
     // Tag id and SystemFunctionBits, sorted by tag id: a few per project.
     using SystemFunctions = std::pair<std::uint32_t, std::uint8_t>;
     std::vector<SystemFunctions>::const_iterator FindSystemFunctions(std::uint32_t tagId) const;
     std::vector<SystemFunctions> systemFunctions_;
 };
 
-// Reads the tag section (header 236 count, 240 offset) once.
+// Reads the tag section (header 236 count, 240 offset) once. `extraEntries`
+// is the room the container keeps beyond the tags for entries the caller
+// adds afterwards.
 class TagDefContainerDeserializer {
 public:
     TagDefContainerDeserializer(std::uint32_t tagCount, SectionReader& reader, std::uint32_t offset,
                                 std::map<Value*, std::uint32_t>& bitReferences, const StringMap& texts,
-                                ProjectAbs& project, ValueStoreAbs& store, SystemValueFactoryAbs& systemValues);
+                                ProjectAbs& project, ValueStoreAbs& store, SystemValueFactoryAbs& systemValues,
+                                std::uint32_t extraEntries = 0);
 
     // Throws ProjectFileError (section too short or beyond the file),
     // UnknownDataType, std::runtime_error (string encoding 15, duration
@@ -98,10 +108,12 @@ public:
 private:
     void DeserializeTagDef(std::uint32_t tagId, TagDefContainer& container);
     Value* CreateValue(std::uint32_t tagId, const TagRecord& record, std::uint8_t& systemFunctions);
-    std::unique_ptr<Value> DeserializeString(const TagRecord& record);
-    std::unique_ptr<Value> DeserializeDuration(const TagRecord& record);
+    KPN::Utility::OptionalOwner<Value> DeserializeString(const TagRecord& record);
+    KPN::Utility::OptionalOwner<Value> DeserializeDuration(const TagRecord& record);
 
     std::uint32_t tagCount_;
+    // Entries the caller adds after the tags', reserved with them.
+    std::uint32_t extraEntries_;
     SectionReader& reader_;
     std::uint32_t offset_;
     std::map<Value*, std::uint32_t>& bitReferences_;
@@ -110,6 +122,8 @@ private:
     ValueStoreAbs& store_;
     SystemValueFactoryAbs& systemValues_;
     PendingTagDefs* pending_ = nullptr;
+    // The store's memory for its values, or null.
+    ValueArena* arena_;
 };
 
 }  // namespace Tag

@@ -91,30 +91,33 @@ bool TagRegistrar::Offered(std::uint8_t commIndex, const kq::Core::Tag::Descript
 
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
-    // The tags reach their communications one communication after the
-    // other, each communication's in their order: a communication's index
-    // of addresses then stays in the cache while its tags come, where the
-    // file's order visits the index of every communication in turn. A tag
-    // whose registration may raise a message or throw is taken alone in its
+    // The tags are walked once, in the file's order, and reach their
+    // communications some dozens at a time: a communication takes each
+    // group under one lock and in one pass over its indexes, while the
+    // group's entries, records and texts are still in the cache from the
+    // walk. (Walking the list once per communication would read every
+    // cache line of the entries, records and texts once per communication.)
+    // Each communication still gets its tags in their order. A tag whose
+    // registration may raise a message or throw is taken alone in its
     // place, after every tag before it, so that messages and exceptions
-    // come as they would in the file's order; the tags taken together can
-    // raise only the one text of a refusal.
+    // come as they would one tag after the other; the tags taken together
+    // can raise only the one text of a refusal.
     std::vector<std::uint8_t> numeric(created_.size(), 0);
     for (std::size_t i = 0; i < created_.size(); ++i) {
         const boost::shared_ptr<KQL::CreatorAbs>& creator = context_.communications.GetCreator(std::uint8_t(i));
         numeric[i] = creator && creator->UsesNumericAddresses();
     }
-    std::vector<std::vector<TagEntry*>> byCommunication(created_.size());
-    for (std::size_t i = 0; i < byCommunication.size() && i < sets.tagsPerCommunication.size(); ++i)
-        byCommunication[i].reserve(sets.tagsPerCommunication[i]);
+    std::vector<std::vector<TagEntry*>> waiting(created_.size());
+    for (std::vector<TagEntry*>& group : waiting)
+        group.reserve(GroupSize);
     // The bags serve tag after tag as long as no communication keeps them;
     // a bag that one keeps stays its, and the next tag gets a new bag.
     AddressBag bag;
     std::vector<AddressBag> bags;
     const auto registerWaiting = [&] {
-        for (std::size_t i = 0; i < byCommunication.size(); ++i) {
-            RegisterTogether(std::uint8_t(i), byCommunication[i], bags);
-            byCommunication[i].clear();
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            RegisterTogether(std::uint8_t(i), waiting[i], bags);
+            waiting[i].clear();
         }
     };
     for (TagEntry& entry : sets.simple) {
@@ -124,7 +127,12 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
         const bool quiet = index < created_.size() && entry.CommIndex() == index && !entry.IsF1() &&
                            (!numeric[index] || entry.record->bytes[25] < context_.addressTexts.size());
         if (quiet) {
-            byCommunication[index].push_back(&entry);
+            std::vector<TagEntry*>& group = waiting[index];
+            group.push_back(&entry);
+            if (group.size() == GroupSize) {
+                RegisterTogether(index, group, bags);
+                group.clear();
+            }
             continue;
         }
         registerWaiting();
@@ -140,17 +148,17 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
     if (entries.empty() || !created_[commIndex])
         return;
     const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
-    // Some dozens at a time: the communication takes each group under one
+    // GroupSize at a time: the communication takes each group under one
     // lock and in one pass over its indexes.
-    constexpr std::size_t Group = 64;
+    const std::size_t Group = GroupSize;
     bags.resize(Group);
-    std::vector<kq::Core::Tag::SimpleTag> tags;
+    std::vector<kq::Core::Tag::SimpleTag>& tags = groupTags_;
+    std::vector<TagEntry*>& offered = groupOffered_;
+    std::vector<const kq::Core::Tag::Description*>& descriptions = groupDescriptions_;
+    std::vector<std::uint8_t>& accepted = groupAccepted_;
     tags.reserve(Group);
-    std::vector<TagEntry*> offered;
     offered.reserve(Group);
-    std::vector<const kq::Core::Tag::Description*> descriptions;
     descriptions.reserve(Group);
-    std::vector<std::uint8_t> accepted;
     for (std::size_t first = 0; first < entries.size(); first += Group) {
         // The descriptions of the last group go first: their bags are then
         // free again, unless someone kept them.
@@ -158,16 +166,11 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
         offered.clear();
         descriptions.clear();
         const std::size_t end = std::min(entries.size(), first + Group);
-        // A communication's records and definitions lie apart in memory:
-        // the group's are asked for at once, not one miss after the other.
-        // Of a definition only its data object is read here, and it may lie
-        // in the line after the one the definition begins in.
-        for (std::size_t i = first; i < end; ++i) {
-            const std::uint8_t* bytes = entries[i]->record->bytes.data();
-            kq::Utility::PrefetchLine(bytes);
-            kq::Utility::PrefetchLine(bytes + entries[i]->record->bytes.size() - 1);
+        // A definition's data object is asked for at once for the whole
+        // group, not one miss after the other; it may lie in the line after
+        // the one the definition begins in.
+        for (std::size_t i = first; i < end; ++i)
             kq::Utility::PrefetchLine(&entries[i]->definition->data);
-        }
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];
             AddressBag& bag = bags[tags.size()];
@@ -185,6 +188,8 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
                 offered[k]->flags |= TagEntry::FlagRegistered;
         }
     }
+    // The descriptions let their bags go: the next group finds them free.
+    tags.clear();
 }
 
 void TagRegistrar::RegisterSimpleTag(TagEntry& entry, AddressBag& bag)

@@ -42,8 +42,8 @@ private:
     // One simple tag, with `bag` as the bag to fill for it.
     void RegisterSimpleTag(TagEntry& entry, boost::shared_ptr<kq::TagAddressBag>& bag);
     // Simple tags of one communication that raise no message but a refusal
-    // and throw nothing, in their order, some at a time; `bags` are the bags
-    // to fill for them.
+    // and throw nothing, in their order, GroupSize at a time; `bags` are
+    // the bags to fill for them.
     void RegisterTogether(std::uint8_t commIndex, const std::vector<TagEntry*>& entries,
                           std::vector<boost::shared_ptr<kq::TagAddressBag>>& bags);
     // Tells the observer of an offered tag and reports a refusal; true
@@ -52,9 +52,17 @@ private:
     void RegisterArrayTags(TagSets& sets);
     void RegisterStructTags(TagSets& sets);
 
+    // How many tags a communication takes at once.
+    static constexpr std::size_t GroupSize = 64;
+
     const RegistrationContext& context_;
     RegistrationObserverAbs* observer_;
     std::deque<bool> created_;
+    // A group's descriptions and results, kept from group to group.
+    std::vector<kq::Core::Tag::SimpleTag> groupTags_;
+    std::vector<TagEntry*> groupOffered_;
+    std::vector<const kq::Core::Tag::Description*> groupDescriptions_;
+    std::vector<std::uint8_t> groupAccepted_;
 };
 
 }  // namespace Tag

@@ -53,8 +53,9 @@ bool ByElementIndex(const TagEntry& a, const TagEntry& b)
 std::uint8_t TagEntry::CommIndex() const
 {
     // Only the builder gives a value its communication index, and it gives
-    // the entry the same.
-    return definition && definition->value ? commIndex : 0xFF;
+    // the entry the same; an entry without a value keeps 0xFF. The
+    // registration reads it for every tag without visiting the definition.
+    return commIndex;
 }
 
 TagSets::TagSets() : arrays(11), structs(11)
@@ -80,16 +81,17 @@ TagCreatorModifierGateway::TagCreatorModifierGateway(const ::Tag::Gateway::Conta
                                                      const TagDefContainer& container)
     : gateways_(gateways)
 {
-    // Without gateways no slave asks for its master's communication: the
-    // records are only checked.
-    const bool needed = gateways.Size() != 0;
+    // Without gateways no slave asks for its master's communication, and
+    // the records need no pass of their own: the builder's pass refuses a
+    // record index beyond them the same way (std::out_of_range) before any
+    // set is used.
+    if (gateways.Size() == 0)
+        return;
     for (const TagDefEntry& e : container.Entries()) {
         const std::uint32_t index = e.CommRecordIndex();
         if (index == 0xFFFFFFFF)
             continue;
-        const std::uint8_t comm = RecordAt(records, index).CommIndex();
-        if (needed)
-            commIndexOfTag_.emplace(e.tagId, comm);
+        commIndexOfTag_.emplace(e.tagId, RecordAt(records, index).CommIndex());
     }
 }
 
@@ -115,25 +117,20 @@ void TagCreatorModifierGateway::Modify(TagEntry& e)
 
 void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
 {
-    std::size_t simple = sets.simple.size();
+    // One pass over the definitions and their records. The simple set gets
+    // the room of every definition with a record at once (the container
+    // counted them as it read them); arrays' and structures' entries among
+    // them leave room that is given back below when it is much.
     std::vector<std::uint32_t>& perCommunication = sets.tagsPerCommunication;
-    for (const TagDefEntry& definition : container.Entries()) {
-        const std::uint32_t index = definition.CommRecordIndex();
-        if (index >= records_.size())
-            continue;
-        const TagCommRecord& record = records_[index];
-        if (!record.hasMembers && record.ElementCount() == 0)
-            ++simple;
-        if (record.CommIndex() >= perCommunication.size())
-            perCommunication.resize(std::size_t(record.CommIndex()) + 1);
-        ++perCommunication[record.CommIndex()];
-    }
-    sets.simple.reserve(simple);
+    sets.simple.reserve(sets.simple.size() + container.CommRecordCount());
     for (const TagDefEntry& definition : container.Entries()) {
         const std::uint32_t index = definition.CommRecordIndex();
         if (index == 0xFFFFFFFF)
             continue;
         const TagCommRecord& record = RecordAt(records_, index);
+        if (record.CommIndex() >= perCommunication.size())
+            perCommunication.resize(std::size_t(record.CommIndex()) + 1);
+        ++perCommunication[record.CommIndex()];
         const std::uint8_t functions = container.SystemFunctionsOf(definition.tagId);
         if (record.hasMembers) {
             const std::uint32_t element = definition.ElementIndex();
@@ -176,6 +173,7 @@ void TagSetBuilder::Build(const TagDefContainer& container, TagSets& sets)
             sets.simple.push_back(e);
         }
     }
+    sets.simple.ShrinkIfMostlyUnused();
     // Placeholders for the member descriptions without a tag.
     for (auto& s : sets.structs) {
         StructTagValue& value = s.second;

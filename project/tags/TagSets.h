@@ -56,7 +56,8 @@ struct TagEntry {
     std::uint16_t memberIndex = NoMember;
     // The communication index the builder gave the definition's value,
     // kept here too: the registration reads it for every tag and need not
-    // visit the value for it.
+    // visit the value for it. 0xFF for an entry whose definition has no
+    // value (the builder sets it only together with the value's).
     std::uint8_t commIndex = 0xFF;
     const TagCommRecord* record = nullptr;
 
@@ -107,6 +108,12 @@ public:
 
     void push_back(const TagEntry& entry) { entries_.push_back(entry); }
     void reserve(std::size_t count) { entries_.reserve(count); }
+    // Gives the room back when more than an eighth of it is unused.
+    void ShrinkIfMostlyUnused()
+    {
+        if (entries_.capacity() - entries_.size() > entries_.capacity() / 8)
+            entries_.shrink_to_fit();
+    }
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     iterator begin() { return entries_.begin(); }

@@ -1,7 +1,9 @@
 #pragma once
-// A one-word reference that either owns its object (deletes it when reset) or
-// only borrows it. Bit 0 of the word marks a borrowed object; the referenced
-// classes are at least 2-byte aligned, so that bit is always free.
+// A one-word reference that either owns its object (deletes it when reset),
+// owns an object placed in memory it does not own (destroys it in place, the
+// memory going with its arena), or only borrows it. Bit 0 of the word marks
+// a borrowed object, bit 1 an object in place; the referenced classes are at
+// least 4-byte aligned, so both bits are always free.
 
 #include <boost/move/unique_ptr.hpp>
 
@@ -18,12 +20,21 @@ public:
     OptionalOwner() noexcept : word_(0) {}
 
     OptionalOwner(T* object, bool borrowed) noexcept
-        : word_(reinterpret_cast<std::uintptr_t>(object) | ((borrowed && object) ? 1u : 0u))
+        : word_(reinterpret_cast<std::uintptr_t>(object) | ((borrowed && object) ? BorrowedBit : 0u))
     {
     }
 
     static OptionalOwner Own(T* object) noexcept { return OptionalOwner(object, false); }
     static OptionalOwner Borrow(T* object) noexcept { return OptionalOwner(object, true); }
+    // An object made in memory of an arena: a reset runs its destructor and
+    // leaves the memory to the arena.
+    static OptionalOwner InPlace(T* object) noexcept
+    {
+        static_assert(alignof(T) >= 4, "the two low bits of the word mark how the object is held");
+        OptionalOwner owner;
+        owner.word_ = reinterpret_cast<std::uintptr_t>(object) | (object ? InPlaceBit : 0u);
+        return owner;
+    }
 
     OptionalOwner(boost::movelib::unique_ptr<T>&& object) noexcept
         : word_(reinterpret_cast<std::uintptr_t>(object.release()))
@@ -41,9 +52,10 @@ public:
     template <class U, class = typename std::enable_if<std::is_convertible<U*, T*>::value>::type>
     OptionalOwner(OptionalOwner<U>&& other) noexcept
     {
-        const bool borrowed = !other.IsOwned();
-        T* object = other.Release();
-        word_ = reinterpret_cast<std::uintptr_t>(object) | ((borrowed && object) ? 1u : 0u);
+        const std::uintptr_t kind = other.word_ & KindBits;
+        T* object = static_cast<T*>(other.Get());
+        other.word_ = 0;
+        word_ = reinterpret_cast<std::uintptr_t>(object) | (object ? kind : 0u);
     }
 
     OptionalOwner& operator=(OptionalOwner&& other) noexcept
@@ -72,20 +84,30 @@ public:
 
     void Reset() noexcept
     {
-        if (IsOwned())
-            delete Get();
+        static_assert(alignof(T) >= 4, "the two low bits of the word mark how the object is held");
+        T* object = Get();
+        const std::uintptr_t kind = word_ & KindBits;
         word_ = 0;
+        if (!object || kind == BorrowedBit)
+            return;
+        if (kind == InPlaceBit)
+            object->~T();
+        else
+            delete object;
     }
 
-    T* Get() const noexcept { return reinterpret_cast<T*>(word_ & ~std::uintptr_t(1)); }
+    T* Get() const noexcept { return reinterpret_cast<T*>(word_ & ~KindBits); }
     T* operator->() const noexcept { return Get(); }
     T& operator*() const noexcept { return *Get(); }
     explicit operator bool() const noexcept { return Get() != nullptr; }
 
-    bool IsOwned() const noexcept { return Get() != nullptr && (word_ & 1u) == 0; }
-    bool IsBorrowed() const noexcept { return Get() != nullptr && (word_ & 1u) != 0; }
+    // Owned: deleted or destroyed in place when reset.
+    bool IsOwned() const noexcept { return Get() != nullptr && (word_ & BorrowedBit) == 0; }
+    bool IsBorrowed() const noexcept { return Get() != nullptr && (word_ & BorrowedBit) != 0; }
+    bool IsInPlace() const noexcept { return Get() != nullptr && (word_ & InPlaceBit) != 0; }
 
     // Gives up the object without deleting it; the reference becomes empty.
+    // An object in place must then be destroyed by the caller, not deleted.
     T* Release() noexcept
     {
         T* object = Get();
@@ -96,6 +118,10 @@ public:
 private:
     template <class U>
     friend class OptionalOwner;
+
+    static constexpr std::uintptr_t BorrowedBit = 1u;
+    static constexpr std::uintptr_t InPlaceBit = 2u;
+    static constexpr std::uintptr_t KindBits = BorrowedBit | InPlaceBit;
 
     void Replace(std::uintptr_t word) noexcept
     {

@@ -9,6 +9,8 @@
 
 class Value;
 
+class ValueArena;
+
 class ValueStoreAbs {
 public:
     virtual ~ValueStoreAbs() = default;
@@ -22,6 +24,9 @@ public:
     // section's reader makes one bucket for all project tags. The default
     // refuses (std::logic_error): a store that cannot grow.
     virtual void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size);
+    // Memory that lives as long as the store's values, for values made to
+    // be stored here; null (the default) where values come from the heap.
+    virtual ValueArena* GetArena() { return nullptr; }
 
     // The installed store, or null before one is installed.
     static ValueStoreAbs* Installed();

@@ -112,6 +112,14 @@ void CommunicationsStarter::AddTagsOfSets()
         } else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
             slaves_.emplace_back(value, e.masterCommIndex);
     };
+    // Room for every entry at once: a list grown by doubling copies itself
+    // and touches twice the fresh pages of a list made at its size.
+    std::size_t entries = sets_->simple.size();
+    for (const auto& item : sets_->arrays)
+        entries += item.second.elements.size();
+    for (const auto& item : sets_->structs)
+        entries += item.second.members.size();
+    readOnce_.reserve(readOnce_.size() + entries);
     for (const TagEntry& e : sets_->simple)
         add(e);
     for (const auto& item : sets_->arrays)

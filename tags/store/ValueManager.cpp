@@ -81,12 +81,14 @@ ValueManager::~ValueManager()
         callback();
     destructionCallbacks_.clear();
     dataIndex_ = kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits>();
+    indexed_.store(false);
     indexedData_.clear();
     indexedIds_.clear();
     for (EntryAbs* entry : entries_)
         delete entry;
     entries_.clear();
     buckets_.clear();
+    arena_.Release();
     if (ValueStoreAbs::Installed() == this)
         ValueStoreAbs::Install(nullptr);
     Changed();
@@ -111,10 +113,9 @@ void ValueManager::InsertBucket(std::int32_t position, std::uint32_t firstId, st
 
 void ValueManager::ReserveIndex(std::size_t count)
 {
-    // Room for the index entries of the values a bucket will take: a load
-    // fills its bucket without growing the map on the way.
-    dataIndex_.Reserve(indexedData_.size() + count,
-                       [this](std::uint32_t position) { return HashOf(indexedData_[position - 1]); });
+    // Room for the pairs of the values a bucket will take: a load fills
+    // its bucket without growing them on the way. The table of the index
+    // is made when it is first asked.
     ReserveDataIds(count);
 }
 
@@ -129,8 +130,44 @@ void ValueManager::ReserveDataIds(std::size_t count)
     indexedIds_.reserve(room);
 }
 
+void ValueManager::Index(std::size_t position) const
+{
+    const DataModel::DataAbs* data = indexedData_[position];
+    std::uint32_t& place =
+        dataIndex_.Probe(HashOf(data), [&](std::uint32_t at) { return indexedData_[at - 1] == data; });
+    if (kq::Utility::PositionTraits::IsEmpty(place)) {
+        place = static_cast<std::uint32_t>(position + 1);
+        dataIndex_.Added([this](std::uint32_t at) { return HashOf(indexedData_[at - 1]); });
+    } else if (indexedIds_[place - 1] != indexedIds_[position]) {
+        // A data object stored under a second id may now sit in two
+        // slots: only the scan can then tell which comes first.
+        dataShared_ = true;
+    }
+}
+
+void ValueManager::EnsureIndex() const
+{
+    if (indexed_.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(indexMutex_);
+    if (indexed_.load(std::memory_order_relaxed))
+        return;
+    // The pairs in the order they were stored: the first id of a data
+    // object is the one the table keeps, as if each had been indexed when
+    // it was stored.
+    dataIndex_.Reserve(indexedData_.size(), [this](std::uint32_t at) { return HashOf(indexedData_[at - 1]); });
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t i = 0; i < indexedData_.size(); ++i) {
+        if (i + Ahead < indexedData_.size())
+            dataIndex_.Prefetch(HashOf(indexedData_[i + Ahead]));
+        Index(i);
+    }
+    indexed_.store(true, std::memory_order_release);
+}
+
 std::size_t ValueManager::FindDataId(const DataModel::DataAbs* data) const
 {
+    EnsureIndex();
     const std::uint32_t* found =
         dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
     return found ? *found - 1 : NotIndexed;
@@ -153,29 +190,36 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     Changed();
     if (!bucket->SetSlot(tagId - bucket->GetFirstId(), std::move(value)))
         throw CannotSetValueToBucket(tagId);
-    if (data) {
-        const std::size_t hash = HashOf(data);
-        std::uint32_t& place =
-            dataIndex_.Probe(hash, [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
-        if (kq::Utility::PositionTraits::IsEmpty(place)) {
-            // Both arrays get their room first: neither grows without the other.
-            ReserveDataIds(1);
-            indexedData_.push_back(data);
-            indexedIds_.push_back(tagId);
-            place = static_cast<std::uint32_t>(indexedData_.size());
-            dataIndex_.Added([this](std::uint32_t position) { return HashOf(indexedData_[position - 1]); });
-        } else if (indexedIds_[place - 1] != tagId) {
-            // A data object stored under a second id may now sit in two
-            // slots: only the scan can then tell which comes first.
-            dataShared_ = true;
-        }
+    if (!data)
+        return;
+    if (!indexed_.load(std::memory_order_acquire)) {
+        // Until the index is first asked, the pairs are only written down
+        // (a load stores a value per tag and asks nothing).
+        ReserveDataIds(1);
+        indexedData_.push_back(data);
+        indexedIds_.push_back(tagId);
+        return;
     }
+    const std::uint32_t* found =
+        dataIndex_.Find(HashOf(data), [&](std::uint32_t position) { return indexedData_[position - 1] == data; });
+    if (found) {
+        if (indexedIds_[*found - 1] != tagId)
+            dataShared_ = true;
+        return;
+    }
+    // Both arrays get their room first: neither grows without the other.
+    ReserveDataIds(1);
+    indexedData_.push_back(data);
+    indexedIds_.push_back(tagId);
+    Index(indexedData_.size() - 1);
 }
 
 void ValueManager::Clear()
 {
     Changed();
     buckets_.clear();
+    // Every value made in the arena was stored in a bucket: none is left.
+    arena_.Release();
 }
 
 void ValueManager::AppendEntry(EntryAbs* entry) { entries_.push_back(entry); }
@@ -185,8 +229,8 @@ Value* ValueManager::FindValueByData(const DataModel::DataAbs* data) const
     // The map names the slot a data object was first stored in. While that
     // slot still holds it and no other id ever got it, it is the one value
     // the scan would find; a data object the map never saw is in no slot.
+    const std::size_t found = FindDataId(data);
     if (!dataShared_) {
-        const std::size_t found = FindDataId(data);
         if (found == NotIndexed)
             return nullptr;
         Value* value = GetValue(indexedIds_[found]);

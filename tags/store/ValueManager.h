@@ -4,6 +4,7 @@
 // the project loads, read by every thread afterwards (it has no lock).
 
 #include "project/values/OptionalOwner.h"
+#include "project/values/ValueArena.h"
 #include "project/values/ValueBucket.h"
 #include "project/values/ValueStoreAbs.h"
 
@@ -13,9 +14,11 @@
 #include <boost/function.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -90,6 +93,9 @@ public:
 
     virtual void AddBucket(std::uint32_t firstId, std::uint32_t size);
     virtual void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size);
+    // The memory of the values a load makes; given back when the store is
+    // cleared or goes.
+    ValueArena* GetArena() override { return &arena_; }
     // Throws CannotFindBucket (the value stays with the caller) or
     // CannotSetValueToBucket (the value is consumed).
     void SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Value>&& value) override;
@@ -126,22 +132,36 @@ private:
     // a data object never stored.
     static constexpr std::size_t NotIndexed = static_cast<std::size_t>(-1);
     std::size_t FindDataId(const DataModel::DataAbs* data) const;
+    // Makes the table of the index from the pairs written down, once.
+    void EnsureIndex() const;
+    // Enters the pair at `position` into the table (under the index's
+    // making, or by SetValue once it is made).
+    void Index(std::size_t position) const;
     // Room for count more data objects, growing at least twofold.
     void ReserveDataIds(std::size_t count);
     // The data ids and the map from data object to them, for `count` more.
     void ReserveIndex(std::size_t count);
 
+    // Before the buckets, so that it goes after their values.
+    ValueArena arena_;
     BucketList buckets_;
     std::vector<EntryAbs*> entries_;
-    // The reverse index: each data object and the id it was first stored
-    // under, side by side in the order they were first stored (twelve
-    // bytes per tag, where one array of pairs pads them to sixteen), and
-    // an open table of positions in them (counted from 1), a few bytes per
-    // tag where a node-based map costs about forty.
+    // The reverse index: each data object and the id it was stored under,
+    // side by side in the order they were stored (twelve bytes per tag,
+    // where one array of pairs pads them to sixteen), and an open table of
+    // positions in them (counted from 1) that names the first pair of each
+    // data object, a few bytes per tag where a node-based map costs about
+    // forty. The table is made from the pairs when it is first asked (a
+    // load stores every tag's value and asks nothing); from then on each
+    // store enters its pair at once, and only a new data object's pair is
+    // kept.
     std::vector<const DataModel::DataAbs*> indexedData_;
     std::vector<std::uint32_t> indexedIds_;
-    kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits> dataIndex_;
+    mutable kq::Utility::OpenHashTable<std::uint32_t, kq::Utility::PositionTraits> dataIndex_;
+    // Readers on several threads may ask first: the table is made once.
+    mutable std::mutex indexMutex_;
+    mutable std::atomic<bool> indexed_{false};
     // Set once a data object was stored under two different ids.
-    bool dataShared_ = false;
+    mutable bool dataShared_ = false;
     std::vector<boost::function<void()>> destructionCallbacks_;
 };

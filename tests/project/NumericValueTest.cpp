@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -503,6 +505,39 @@ TEST(OptionalOwner, OwnsOrBorrows)
         EXPECT_TRUE(base.IsOwned());
     }
     EXPECT_EQ(4, deaths);  // the two owned objects and the borrowed one on the stack
+}
+
+// An object in place is destroyed by its owner and its memory left alone:
+// the bytes after it, and the memory itself, stay the caller's.
+TEST(OptionalOwner, InPlaceObjectsAreDestroyedNotFreed)
+{
+    using KPN::Utility::OptionalOwner;
+    int deaths = 0;
+    alignas(TrackedChild) unsigned char memory[2 * sizeof(TrackedChild)];
+    {
+        OptionalOwner<TrackedChild> child = OptionalOwner<TrackedChild>::InPlace(new (memory) TrackedChild(&deaths));
+        EXPECT_TRUE(child.IsOwned());
+        EXPECT_TRUE(child.IsInPlace());
+        EXPECT_FALSE(child.IsBorrowed());
+        // Kept in place through a move to the base class and an assignment.
+        OptionalOwner<Tracked> base(std::move(child));
+        EXPECT_FALSE(child);
+        EXPECT_TRUE(base.IsInPlace());
+        OptionalOwner<Tracked> other;
+        other = std::move(base);
+        EXPECT_TRUE(other.IsInPlace());
+        EXPECT_EQ(other.Get(), reinterpret_cast<Tracked*>(memory));
+        EXPECT_EQ(0, deaths);
+        // Replaced by a heap object: the one in place is destroyed.
+        other = boost::movelib::unique_ptr<Tracked>(new Tracked(&deaths));
+        EXPECT_EQ(1, deaths);
+        EXPECT_FALSE(other.IsInPlace());
+        OptionalOwner<Tracked> second = OptionalOwner<Tracked>::InPlace(new (memory + sizeof(TrackedChild)) Tracked(&deaths));
+        second.Reset();
+        EXPECT_EQ(2, deaths);
+        EXPECT_FALSE(second);
+    }
+    EXPECT_EQ(3, deaths);
 }
 
 }  // namespace

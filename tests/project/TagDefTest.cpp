@@ -64,9 +64,9 @@ Value* Load(BucketStore& store, PendingTagDefs& pending, std::uint8_t code, std:
             const std::vector<std::uint8_t>& record)
 {
     EXPECT_EQ(record.size(), LimitRecordSize(code));
-    std::unique_ptr<Value> v = CreateLimitedValue(code, id, record.data(), pending);
-    Value* raw = v.get();
-    store.SetValue(id, OptionalOwner<Value>::Own(v.release()));
+    OptionalOwner<Value> v = CreateLimitedValue(code, id, record.data(), pending);
+    Value* raw = v.Get();
+    store.SetValue(id, std::move(v));
     return raw;
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +97,79 @@ TEST(ValueManager, ReplacingDeletesOwnedKeepsBorrowedAndKeepsFirstMapping)
         EXPECT_EQ(store.GetBucketCount(), 0u);
     }
     EXPECT_EQ(deletions, 1); // the borrowed value survived clear and destruction
+}
+
+// Values made in the store's arena: each is destroyed when its slot is
+// replaced, the rest when the store is cleared or goes, and a value larger
+// than a block gets one of its own.
+TEST(ValueManager, ArenaValuesAreDestroyedWhenReplacedClearedOrTheStoreGoes)
+{
+    struct Large : TracedValue {
+        using TracedValue::TracedValue;
+        char payload[ValueArena::BlockSize + 8] = {};
+    };
+    const std::size_t count = 3 * ValueArena::BlockSize / sizeof(TracedValue);
+    int deletions = 0;
+    {
+        ValueManager store;
+        ValueArena& arena = *store.GetArena();
+        store.AddBucket(0, std::uint32_t(count + 1));
+        for (std::size_t id = 0; id < count; ++id)
+            store.SetValue(std::uint32_t(id), arena.Make<TracedValue>(&deletions));
+        store.SetValue(std::uint32_t(count), arena.Make<Large>(&deletions));
+        for (std::size_t id = 0; id <= count; ++id) {
+            const Value* value = store.GetValue(std::uint32_t(id));
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(value) % alignof(TracedValue), 0u);
+            EXPECT_EQ(store.GetTagId(value->GetData()), std::make_pair(true, std::uint32_t(id)));
+        }
+        // A few blocks, not one allocation per value.
+        EXPECT_GE(arena.GetHeld(), 4 * ValueArena::BlockSize);
+        EXPECT_LE(arena.GetHeld(), 6 * ValueArena::BlockSize + sizeof(Large));
+        store.SetValue(0, Owned(new NumericValue<bool>));
+        EXPECT_EQ(deletions, 1);
+        store.Clear();
+        EXPECT_EQ(deletions, int(count + 1));
+        EXPECT_EQ(arena.GetHeld(), 0u);
+        store.AddBucket(0, 1);
+        store.SetValue(0, arena.Make<TracedValue>(&deletions));
+    }
+    EXPECT_EQ(deletions, int(count + 2));
+}
+
+// The index is made when it is first asked: what it answers then is what
+// it would have answered had each value been indexed as it was stored,
+// and readers on several threads may be the first at once.
+TEST(ValueManager, TheIndexMadeAtTheFirstLookupKeepsTheFirstIdOfEachDataObject)
+{
+    ValueManager store;
+    store.AddBucket(0, 5);
+    NumericValue<bool> a, b, c;
+    store.SetValue(0, OptionalOwner<Value>::Borrow(&a));
+    store.SetValue(1, OptionalOwner<Value>::Borrow(&b));
+    store.SetValue(2, OptionalOwner<Value>::Borrow(&a));  // a second id
+    store.SetValue(1, OptionalOwner<Value>::Borrow(&b));  // the same id again
+    std::vector<std::thread> readers;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&] {
+            const bool ok = store.GetTagId(a.GetData()) == std::make_pair(true, 0u) &&
+                            store.GetTagId(b.GetData()) == std::make_pair(true, 1u) &&
+                            store.FindValueByData(a.GetData()) == &a && store.FindValueByData(b.GetData()) == &b &&
+                            !store.GetTagId(c.GetData()).first;
+            right += ok ? 1 : 0;
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(right.load(), 4);
+    // Once made, the index takes each store at once.
+    store.SetValue(3, OptionalOwner<Value>::Borrow(&c));
+    store.SetValue(4, OptionalOwner<Value>::Borrow(&c));
+    EXPECT_EQ(store.GetTagId(c.GetData()), std::make_pair(true, 3u));
+    EXPECT_EQ(store.FindValueByData(c.GetData()), &c);
+    store.SetValue(0, OptionalOwner<Value>());
+    EXPECT_EQ(store.FindValueByData(a.GetData()), &a);  // found in slot 2 by the scan
 }
 
 TEST(ValueManager, UnknownDataHasNoTagId)

@@ -1,0 +1,90 @@
+#include "utility/HeapPrefault.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <system_error>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <sys/mman.h>
+#include <unistd.h>
+#define KAVENO_HEAP_PREFAULT 1
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+#endif
+
+namespace KPN {
+namespace Utility {
+
+namespace {
+// The pages are mapped in this many bytes at a time: each call holds the
+// process's memory map, which the caller needs whenever its heap grows or
+// it maps a large block.
+constexpr std::size_t PieceBytes = 128 * 1024;
+}  // namespace
+
+HeapPrefault::HeapPrefault(std::size_t bytes)
+{
+#ifdef KAVENO_HEAP_PREFAULT
+    bytes = std::min(bytes, MaxBytes);
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    if (bytes < 4 * page)
+        return;
+    // A block this large is mapped on its own at first. Given back, it
+    // raises the size from which the heap maps blocks on their own above
+    // it (the C library's own adjustment, up to 32 MiB), so that the same
+    // block asked for again comes from the heap itself, which grows by it.
+    // Given back in turn, it stays in the heap (which is trimmed only
+    // beyond twice that size) and serves the allocations that follow.
+    // (Kept in a volatile, or the compiler drops an allocation that is
+    // only given back.)
+    void* volatile once = std::malloc(bytes);
+    std::free(once);
+    void* block = std::malloc(bytes);
+    if (!block)
+        return;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(block), end = begin + bytes;
+    // A block mapped on its own after all (the heap could not grow, or its
+    // settings were changed) is unmapped when it is given back: nothing to do.
+    const bool inHeap = end <= reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    std::free(block);
+    if (!inHeap)
+        return;
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
+    const std::size_t length = last - first;
+    try {
+        mapper_ = std::thread([this, first, length] {
+            for (std::size_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += PieceBytes) {
+                // An older kernel refuses; the caller maps its pages in itself.
+                if (::madvise(reinterpret_cast<void*>(first + at), std::min(PieceBytes, length - at),
+                              MADV_POPULATE_WRITE) != 0)
+                    return;
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the caller maps its pages in itself.
+        return;
+    }
+    bytes_ = length;
+#else
+    (void)bytes;
+#endif
+}
+
+void HeapPrefault::Finish()
+{
+    if (mapper_.joinable())
+        mapper_.join();
+}
+
+HeapPrefault::~HeapPrefault()
+{
+    // What is not mapped in yet is left to the first touches.
+    stop_ = true;
+    if (mapper_.joinable())
+        mapper_.join();
+}
+
+}  // namespace Utility
+}  // namespace KPN

@@ -1,0 +1,46 @@
+#pragma once
+// Readies heap memory for a burst of small allocations that the calling
+// thread is about to make (a project load): the heap is grown by that many
+// bytes at once, and a thread of its own maps the new pages in while the
+// caller goes on, so that the caller does not take a page fault at the
+// first touch of each page. Memory is mapped in without being written, so
+// the caller may use it meanwhile.
+//
+// Works with the C library's heap on Linux (glibc); elsewhere, or where the
+// kernel cannot map pages in without writing them (before Linux 5.14), it
+// does nothing and the caller's first touches map the pages in as before.
+
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
+namespace KPN {
+namespace Utility {
+
+class HeapPrefault {
+public:
+    // Up to `bytes` (at most MaxBytes) of the calling thread's heap.
+    explicit HeapPrefault(std::size_t bytes);
+    // Stops the mapping (after the piece being mapped) and waits for it.
+    ~HeapPrefault();
+    // Waits until every page is mapped in.
+    void Finish();
+    HeapPrefault(const HeapPrefault&) = delete;
+    HeapPrefault& operator=(const HeapPrefault&) = delete;
+
+    // The most one HeapPrefault readies: the C library keeps a block given
+    // back in its heap only below 32 MiB.
+    static constexpr std::size_t MaxBytes = std::size_t(30) << 20;
+
+    // The bytes being readied: 0 where nothing is (too few, or no room
+    // could be set aside in the heap, or not on this system).
+    std::size_t GetBytes() const { return bytes_; }
+
+private:
+    std::size_t bytes_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread mapper_;
+};
+
+}  // namespace Utility
+}  // namespace KPN
