@@ -121,11 +121,7 @@ namespace {
 // each communication; null in a process without one.
 Tag::CS::ServiceAbs* PlcClock(ProjectAbs* environment)
 {
-    Tag::Services* tags = environment ? environment->GetTagModule() : nullptr;
-    const boost::shared_ptr<Tag::ControlStatusOfService> status =
-        tags ? boost::dynamic_pointer_cast<Tag::ControlStatusOfService>(tags->GetControlStatusService())
-             : boost::shared_ptr<Tag::ControlStatusOfService>();
-    return status ? status->GetService().get() : nullptr;
+    return Tag::ControlStatusServiceOf(environment ? environment->GetTagModule() : nullptr);
 }
 
 } // namespace

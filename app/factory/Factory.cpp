@@ -299,14 +299,11 @@ namespace {
 
 // The project exchanges control and status words with a PLC.
 bool IsControlStatusConfigured(ProjectAbs& project) {
-    Tag::Services* tags = project.GetTagModule();
-    if (!tags) return false;
-    const boost::shared_ptr<Tag::ControlStatusOfService> controlStatus =
-        boost::dynamic_pointer_cast<Tag::ControlStatusOfService>(tags->GetControlStatusService());
-    if (!controlStatus || !controlStatus->GetService()) return false;
+    const Tag::CS::ServiceAbs* controlStatus = Tag::ControlStatusServiceOf(project.GetTagModule());
+    if (!controlStatus) return false;
     // Every communication has a slot; a project that uses the exchange
     // gives one of them control or status words.
-    const Tag::CS::ServiceAbs& service = *controlStatus->GetService();
+    const Tag::CS::ServiceAbs& service = *controlStatus;
     for (std::size_t i = 0; i < service.GetSlotCount(); ++i) {
         const Tag::CS::detail::CommunicationSlot& slot = service.GetSlot(static_cast<unsigned>(i));
         if (slot.GetControl().GetWordCount() != 0 || slot.GetStatus().GetWordCount() != 0) return true;

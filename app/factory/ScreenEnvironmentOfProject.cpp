@@ -12,6 +12,7 @@
 #include "project/tables/ScreenTable.h"
 #include "render/InputLock.h"
 #include "render/RunnerGUIImpl.h"
+#include "tags/module/ControlStatusOfService.h"
 #include "tags/store/TagSubscriber.h"
 
 namespace Factory {
@@ -123,7 +124,12 @@ std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t char
     return KPN::SysKeyText::GetKeyText(text, keyId, character);
 }
 
-void ScreenEnvironmentOfProject::OnScreenChanged(uint16_t) { SystemMessage::ViewModel::Instance().OnScreenChanged(); }
+// The PLC reads the screen now shown in status word 1 of every communication.
+void ScreenEnvironmentOfProject::OnScreenChanged(uint16_t screenId) {
+    SystemMessage::ViewModel::Instance().OnScreenChanged();
+    if (Tag::CS::ServiceAbs* status = Tag::ControlStatusServiceOf(project_.GetTagModule()))
+        status->SetStatusWord1(screenId);
+}
 
 }  // namespace Factory
 

@@ -38,7 +38,8 @@ public:
     bool DefersEnterScripts() const override { return false; }
     Value* FindSystemValue(uint32_t id) const override;
     std::string GetScreenFilePath(uint16_t screenId) const override;
-    // The system message band comes back on top of the new screen.
+    // The system message band comes back on top of the new screen, and the
+    // PLC's status words name it.
     void OnScreenChanged(uint16_t) override;
     // The enter and leave scripts of screens, through the process's script manager.
     bool IsValidScriptIndex(uint16_t index) const override;

@@ -1,4 +1,5 @@
 #include "tags/module/ControlStatusOfService.h"
+#include "tags/module/Services.h"
 
 #include "tags/status/ConnectionStatusAggregator.h"
 
@@ -7,6 +8,14 @@ namespace Tag {
 std::unique_ptr<StatusAggregateAbs> ControlStatusOfService::CreateStatusAggregate()
 {
     return std::unique_ptr<StatusAggregateAbs>(new detail::ConnectionStatusAggregator);
+}
+
+CS::ServiceAbs* ControlStatusServiceOf(const Services* services)
+{
+    const boost::shared_ptr<ControlStatusOfService> status =
+        services ? boost::dynamic_pointer_cast<ControlStatusOfService>(services->GetControlStatusService())
+                 : boost::shared_ptr<ControlStatusOfService>();
+    return status ? status->GetService().get() : nullptr;
 }
 
 }  // namespace Tag

@@ -9,6 +9,8 @@
 
 namespace Tag {
 
+class Services;
+
 class ControlStatusOfService : public ControlStatusAbs {
 public:
     explicit ControlStatusOfService(const boost::shared_ptr<CS::ServiceAbs>& service) : service_(service) {}
@@ -26,5 +28,8 @@ public:
 private:
     boost::shared_ptr<CS::ServiceAbs> service_;
 };
+
+// The control/status service of these tag services; null where there is none.
+CS::ServiceAbs* ControlStatusServiceOf(const Services* services);
 
 }  // namespace Tag

@@ -160,6 +160,8 @@ TEST_F(KdxScreens, ValueTextFollowsThePlcAndThePlcChangesScreens) {
         EXPECT_TRUE(Watch("screen-" + std::to_string(id), 20000,
                           [&](const Picture& p) { return ShowsScreen(p, std::uint16_t(id)); }))
             << Log();
+        // The PLC reads the screen shown in status word 1.
+        EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return LastWrite("SW1") == id; })) << plc.Record();
     }
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("Change to screen: 3")) << log;
@@ -176,6 +178,7 @@ TEST_F(KdxScreens, ValueTextFollowsThePlcAndThePlcChangesScreens) {
                std::string::npos;
     })) << process->Stderr();
     EXPECT_TRUE(Watch("still-screen-2", 5000, [](const Picture& p) { return ShowsScreen(p, 2); }));
+    EXPECT_EQ(2, LastWrite("SW1")) << plc.Record();
     // The prefetch file beside the project file was read for the screens it
     // lists, and screen 3, which it does not list, was no fault.
     EXPECT_EQ(std::string::npos, (process->Stderr() + Log()).find("Can't find or read from file")) << Log();
