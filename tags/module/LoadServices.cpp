@@ -50,10 +50,8 @@ void LoadServices::InitializeControlStatus(ProjectAbs& project)
     if (controlStatusSetUp_ || !serviceFactory_)
         return;
     const boost::shared_ptr<Services> services = serviceFactory_->GetAttachedServices();
-    const boost::shared_ptr<ControlStatusOfService> status =
-        services ? boost::dynamic_pointer_cast<ControlStatusOfService>(services->GetControlStatusService())
-                 : boost::shared_ptr<ControlStatusOfService>();
-    if (!status || !status->GetService())
+    CS::ServiceAbs* status = ControlStatusServiceOf(services.get());
+    if (!status)
         return;
     controlStatusSetUp_ = true;
     std::vector<kq::CommunicationProxy> communications;
@@ -62,8 +60,8 @@ void LoadServices::InitializeControlStatus(ProjectAbs& project)
         communications.push_back(kq::Manager::Instance().GetCommunication(static_cast<int>(i)));
     // A project without such words gets a slot per communication and no
     // handshake.
-    status->GetService()->Setup(HandshakeWords(project, 0xF0), HandshakeWords(project, 0xF1),
-                                HandshakeWords(project, 0xF2), communications);
+    status->Setup(HandshakeWords(project, 0xF0), HandshakeWords(project, 0xF1), HandshakeWords(project, 0xF2),
+                  communications);
 }
 
 void LoadServices::SetCommunicationCount(std::uint8_t count)

@@ -44,9 +44,7 @@ SystemValue::Sources ServiceFactory::MakeSources(ProjectAbs* environment)
     SystemValue::Sources sources;
     sources.project = environment;
     if (const boost::shared_ptr<Services> services = services_.lock()) {
-        if (const boost::shared_ptr<ControlStatusOfService> status =
-                boost::dynamic_pointer_cast<ControlStatusOfService>(services->GetControlStatusService()))
-            sources.controlStatus = status->GetService().get();
+        sources.controlStatus = ControlStatusServiceOf(services.get());
         if (const boost::shared_ptr<ConnectionStatus> connections = services->GetConnectionStatus())
             for (std::size_t n = 0; n < connections->Size(); ++n)
                 if (NumericValue<bool>* state = connections->GetValue(n))
