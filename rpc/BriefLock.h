@@ -37,12 +37,7 @@ private:
         for (unsigned round = 0;; ++round) {
             if (!held_.load(std::memory_order_relaxed) && !held_.exchange(true, std::memory_order_acquire))
                 return;
-            if (round < 128)
-                RelaxProcessor();
-            else if (round < 192)
-                std::this_thread::yield();
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            BackOff(round, 128, 64, std::chrono::microseconds(20));
         }
     }
     std::atomic<bool> held_{false};

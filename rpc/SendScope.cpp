@@ -106,14 +106,8 @@ void SendScope::WaitForScopesToEnd()
         const unsigned long left = record->left.load(std::memory_order_acquire);
         for (unsigned round = 0; record->depth.load(std::memory_order_seq_cst) != 0 &&
                                  record->left.load(std::memory_order_acquire) == left;
-             ++round) {
-            if (round < 64)
-                RelaxProcessor();
-            else if (round < 128)
-                std::this_thread::yield();
-            else
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
+             ++round)
+            BackOff(round, 64, 64, std::chrono::microseconds(50));
     }
 }
 
