@@ -46,7 +46,7 @@ FlashHistory::Entry Decode(const std::uint8_t* bytes)
 FlashHistory::FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store,
                            const boost::shared_ptr<ValueStoreAbs>& definitions, std::int32_t definitionBase)
     : store_(store), definitions_(definitions), currentSegment_(0), capacity_(0), oldestIndex_(0), nextIndex_(0),
-      alarmCount_(0), definitionBase_(definitionBase)
+      alarmCount_(0), definitionBase_(definitionBase), holds_(0), heldSegment_(0), heldOffset_(0)
 {
     store_->SetBlockCount(SegmentCount);
     std::uint32_t segmentCount = SegmentCount;
@@ -73,6 +73,8 @@ FlashHistory::FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store,
     if (capacity_ == 0)
         throw NoMemoryFound();
 }
+
+FlashHistory::~FlashHistory() { WriteHeld(); }
 
 bool FlashHistory::IsValidEntry(const Entry& entry)
 {
@@ -101,6 +103,8 @@ std::uint32_t FlashHistory::SegmentOf(std::uint32_t index) const
 
 bool FlashHistory::ReadEntry(std::uint32_t index, Entry& entry)
 {
+    if (!WriteHeld())
+        return false;
     const std::uint32_t s = SegmentOf(index);
     std::uint8_t bytes[EntrySize];
     if (store_->Read(s, EntrySize * (index - segments_[s].first), bytes, EntrySize) != HWAPI_Success) {
@@ -171,6 +175,8 @@ std::uint32_t FlashHistory::FindWritePosition()
 
 bool FlashHistory::Load(AlarmContainer& records)
 {
+    if (!WriteHeld())
+        return false;
     nextIndex_ = FindWritePosition();
     currentSegment_ = static_cast<std::uint8_t>(SegmentOf(nextIndex_));
     oldestIndex_ = segments_[(currentSegment_ + 1) % segments_.size()].first;
@@ -230,12 +236,50 @@ bool FlashHistory::WriteSlot(const Entry& entry)
     std::uint8_t bytes[EntrySize];
     Encode(entry, bytes);
     const std::uint32_t offset = EntrySize * (nextIndex_ - segments_[currentSegment_].first);
+    if (holds_ > 0) {
+        if (!held_.empty() && (heldSegment_ != currentSegment_ || heldOffset_ + held_.size() != offset) && !WriteHeld())
+            return false;
+        if (held_.empty()) {
+            heldSegment_ = currentSegment_;
+            heldOffset_ = offset;
+        }
+        held_.insert(held_.end(), bytes, bytes + EntrySize);
+        ++nextIndex_;
+        // A write never reaches past a chunk boundary: it stays small enough
+        // for the store's journal (a larger one would go straight to the
+        // block, where a power loss can tear it), and the store writes the
+        // block back at those boundaries anyway.
+        if ((heldOffset_ + held_.size()) % HeldWriteChunk == 0)
+            return WriteHeld();
+        return true;
+    }
     if (store_->Write(currentSegment_, offset, bytes, EntrySize) != HWAPI_Success) {
         SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
         return false;
     }
     ++nextIndex_;
     return true;
+}
+
+bool FlashHistory::WriteHeld()
+{
+    if (held_.empty())
+        return true;
+    const HWAPI_Result result =
+        store_->Write(heldSegment_, heldOffset_, held_.data(), static_cast<std::uint32_t>(held_.size()));
+    held_.clear();
+    if (result != HWAPI_Success) {
+        SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
+        return false;
+    }
+    return true;
+}
+
+bool FlashHistory::ReleaseWrites()
+{
+    if (holds_ == 0 || --holds_ > 0)
+        return true;
+    return WriteHeld();
 }
 
 bool FlashHistory::IsSegmentErased(std::uint32_t segment)
@@ -249,6 +293,8 @@ bool FlashHistory::IsSegmentErased(std::uint32_t segment)
 
 bool FlashHistory::EraseSegment(std::uint32_t segment)
 {
+    if (!WriteHeld())
+        return false;
     if (IsSegmentErased(segment))
         return true;
     if (store_->Erase(segment) != HWAPI_Success) {
@@ -343,6 +389,9 @@ bool FlashHistory::Save(const Alarm& record, const AlarmContainer& records, cons
 
 bool FlashHistory::EraseAll()
 {
+    // Entries kept back go first, as they would have without the hold; the
+    // erase then takes them with the rest.
+    WriteHeld();
     for (std::uint32_t s = 0; s < segments_.size(); ++s) {
         if (store_->Erase(s) != HWAPI_Success) {
             SystemMessage::Error(EraseFailed, SystemMessage::ActionExit);
@@ -359,6 +408,8 @@ void FlashHistory::DeleteEntry(std::int32_t index)
 {
     if (index < 0 || static_cast<std::uint32_t>(index) >= capacity_)
         return;
+    if (!WriteHeld())
+        return;
     const std::uint32_t s = SegmentOf(static_cast<std::uint32_t>(index));
     const std::uint8_t zero = 0;
     if (store_->Write(s, EntrySize * (static_cast<std::uint32_t>(index) - segments_[s].first) + 3, &zero, 1) !=
@@ -368,6 +419,8 @@ void FlashHistory::DeleteEntry(std::int32_t index)
 
 void FlashHistory::FlushOrReport()
 {
+    if (!WriteHeld())
+        return;
     if (store_->Flush() != HWAPI_Success)
         SystemMessage::Error(WriteFailed, SystemMessage::ActionExit);
 }

@@ -24,10 +24,14 @@ public:
     static constexpr std::uint32_t FlashAreaSize = 65536;
     static constexpr std::uint32_t NvramAreaSize = 32768;
     static constexpr std::uint32_t EntrySize = 8;
+    // Entries kept back by a hold are written at the latest when they reach
+    // a multiple of this many bytes of block offset.
+    static constexpr std::uint32_t HeldWriteChunk = 2048;
 
     // Opens or creates the history areas; NoMemoryFound when none can be had.
     FlashHistory(const boost::shared_ptr<BlockStoreAbs>& store, const boost::shared_ptr<ValueStoreAbs>& definitions,
                  std::int32_t definitionBase);
+    ~FlashHistory() override;
 
     bool Load(AlarmContainer& records) override;
     bool Save(const Alarm& record, const AlarmContainer& records, const std::vector<std::int32_t>& openIndex,
@@ -38,6 +42,8 @@ public:
     void DeleteEntry(std::int32_t index) override;
     void DeleteSystemEntries() override;
     void SetAlarmCount(std::uint32_t count) override { alarmCount_ = count; }
+    void HoldWrites() override { ++holds_; }
+    bool ReleaseWrites() override;
 
     std::uint32_t GetCapacity() const { return capacity_; }
     std::uint32_t GetNextIndex() const { return nextIndex_; }
@@ -67,6 +73,9 @@ private:
     bool IsSegmentErased(std::uint32_t segment);
     bool EraseSegment(std::uint32_t segment);
     void FlushOrReport();
+    // Writes the entries kept back, as one write; false (reported) when it
+    // failed.
+    bool WriteHeld();
 
     boost::shared_ptr<BlockStoreAbs> store_;
     boost::shared_ptr<ValueStoreAbs> definitions_;
@@ -77,6 +86,12 @@ private:
     std::uint32_t nextIndex_;
     std::uint32_t alarmCount_;
     std::int32_t definitionBase_;
+    // Entries appended while writes are held, not yet written: their bytes,
+    // for consecutive slots of one segment from heldOffset_.
+    std::uint32_t holds_;
+    std::vector<std::uint8_t> held_;
+    std::uint32_t heldSegment_;
+    std::uint32_t heldOffset_;
 };
 
 } // namespace Alarm

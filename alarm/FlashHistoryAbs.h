@@ -24,6 +24,12 @@ public:
     virtual void DeleteEntry(std::int32_t index) = 0;
     virtual void DeleteSystemEntries() = 0;
     virtual void SetAlarmCount(std::uint32_t count) = 0;
+    // Between these, appended entries may be kept back and written together
+    // (at the latest when the outermost hold ends, and before any other
+    // operation): they then reach the store, and survive a power loss, as
+    // one. False when that write failed.
+    virtual void HoldWrites() {}
+    virtual bool ReleaseWrites() { return true; }
 };
 
 class FlashHistoryNull : public FlashHistoryAbs {

@@ -37,6 +37,10 @@ public:
     bool GetLastDropped(Alarm& entry) const;
     void GetKeptEntries(AlarmContainer& out) const;
     void SetAlarmCount(std::uint32_t count);
+    // See FlashHistoryAbs: entries added in between may reach the flash
+    // history as one write.
+    void HoldWrites() { flash_->HoldWrites(); }
+    bool ReleaseWrites() { return flash_->ReleaseWrites(); }
 
     AlarmContainer::iterator begin() { return entries_.begin(); }
     AlarmContainer::iterator end() { return entries_.end(); }

@@ -30,7 +30,7 @@ ServiceBackend::ServiceBackend(const boost::shared_ptr<History>& history, const 
     : history_(history), fileSaver_(fileSaver), pendingTag_(pendingTag), historyFullTag_(historyFullTag),
       pendingDirty_(true), pendingCached_(false), alarmCount_(history->GetAlarmCount()), window_(nullptr),
       alarmBaseId_(alarmBaseId), acknowledgeWhileActive_(acknowledgeWhileActive), filterActive_(false),
-      events_(events), clock_(PanelSeconds())
+      events_(events), clock_(PanelSeconds()), bursts_(0), heldWindow_(nullptr)
 {
     UpdateIndicators();
 }
@@ -66,13 +66,47 @@ bool ServiceBackend::SetWindow(WindowAbs* window)
 {
     const bool changed = window != window_;
     window_ = window;
+    if (bursts_ > 0 && heldWindow_ != window_) {
+        if (heldWindow_)
+            heldWindow_->ReleaseUpdates();
+        heldWindow_ = window_;
+        if (heldWindow_)
+            heldWindow_->HoldUpdates();
+    }
     return changed;
 }
 
 void ServiceBackend::ResetWindow(WindowAbs* window)
 {
+    // A window that leaves during a burst gets its held updates now, while
+    // it still exists (it may be shown again later).
+    if (window && window == heldWindow_) {
+        heldWindow_ = nullptr;
+        window->ReleaseUpdates();
+    }
     if (window == window_)
         window_ = nullptr;
+}
+
+void ServiceBackend::BeginBurst()
+{
+    if (bursts_++ > 0)
+        return;
+    history_->HoldWrites();
+    heldWindow_ = window_;
+    if (heldWindow_)
+        heldWindow_->HoldUpdates();
+}
+
+void ServiceBackend::EndBurst()
+{
+    if (bursts_ == 0 || --bursts_ > 0)
+        return;
+    history_->ReleaseWrites();
+    WindowAbs* window = heldWindow_;
+    heldWindow_ = nullptr;
+    if (window)
+        window->ReleaseUpdates();
 }
 
 bool ServiceBackend::IsRecognised(const Alarm& entry) const

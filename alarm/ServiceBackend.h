@@ -84,6 +84,11 @@ public:
     std::uint32_t Now() const { return clock_(); }
     // The answer of the pending rule (cached).
     bool IsAlarmPending();
+    // Around a burst of entries appended in one pass: their history writes
+    // may go to the flash together and the window's reactions to each are
+    // done once at the end. Holds nest.
+    void BeginBurst();
+    void EndBurst();
 
 private:
     void ForEachAlarmTag(const boost::function<void(BitValue&)>& visit) const;
@@ -106,6 +111,10 @@ private:
     bool filterActive_;
     EventNotifier events_;
     Clock clock_;
+    std::uint32_t bursts_;
+    // The window whose updates the open burst holds (null when none, or
+    // when it went during the burst).
+    WindowAbs* heldWindow_;
 };
 
 } // namespace Alarm

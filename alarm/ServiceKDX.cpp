@@ -22,6 +22,8 @@ namespace Alarm {
 struct ServiceKDX::Changes {
     std::mutex lock;
     std::vector<DataModel::DataAbs*> pending;
+    // The alarm tag of each pending change (null: to be looked up).
+    std::vector<BitValue*> definitions;
 };
 
 ServiceKDX::ServiceKDX(const boost::shared_ptr<ServiceBackend>& backend,
@@ -83,6 +85,14 @@ void ServiceKDX::Start()
     if (started_)
         return;
     started_ = true;
+    // Made before the first change can come and never changed after: the
+    // threads that report changes read it.
+    if (ValueStoreAbs* store = ValueStoreAbs::Installed()) {
+        definitions_.reserve(backend_->GetAlarmCount());
+        for (std::uint32_t k = 0; k < backend_->GetAlarmCount(); ++k)
+            if (BitValue* tag = dynamic_cast<BitValue*>(store->GetValue(backend_->GetAlarmBaseId() + k)))
+                definitions_.emplace(tag->GetData(), tag);
+    }
     backend_->Subscribe(*this);
 }
 
@@ -111,11 +121,16 @@ void ServiceKDX::ClearSysHistory()
 
 void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
 {
+    // The tag is found here, on the thread that changed it, which has time
+    // to spare while the GUI thread stores the entries.
+    const auto found = definitions_.find(data);
+    BitValue* const definition = found == definitions_.end() ? nullptr : found->second;
     bool first;
     {
         std::lock_guard<std::mutex> guard(changes_->lock);
         first = changes_->pending.empty();
         changes_->pending.push_back(data);
+        changes_->definitions.push_back(definition);
     }
     // The item posted for the first change takes the later ones as well.
     if (!first)
@@ -129,25 +144,62 @@ void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
 
 void ServiceKDX::DeliverChanges()
 {
-    std::vector<DataModel::DataAbs*> taken;
     {
         std::lock_guard<std::mutex> guard(changes_->lock);
-        taken.swap(changes_->pending);
+        delivering_.swap(changes_->pending);
+        deliveringDefinitions_.swap(changes_->definitions);
     }
-    for (DataModel::DataAbs* data : taken)
-        DeliverValueChanged(data);
+    struct Taken {
+        ServiceKDX& service;
+        ~Taken()
+        {
+            service.delivering_.clear();
+            service.deliveringDefinitions_.clear();
+        }
+    } taken{*this};
+    if (GetDeferralCount() > 0) {
+        for (DataModel::DataAbs* data : delivering_)
+            DeliverValueChanged(data);
+        return;
+    }
+    {
+        // The burst's history writes and list updates are made together.
+        struct Burst {
+            ServiceBackend& backend;
+            explicit Burst(ServiceBackend& b) : backend(b) { backend.BeginBurst(); }
+            ~Burst() { backend.EndBurst(); }
+        } burst(*backend_);
+        for (std::size_t i = 0; i < delivering_.size(); ++i) {
+            BitValue* definition = deliveringDefinitions_[i];
+            if (!definition)
+                definition = DefinitionOf(delivering_[i]);
+            if (definition)
+                AppendChange(*definition);
+        }
+    }
+    RecordDelivered(delivering_);
+}
+
+BitValue* ServiceKDX::DefinitionOf(DataModel::DataAbs* data) const
+{
+    auto found = definitions_.find(data);
+    if (found != definitions_.end())
+        return found->second;
+    ValueManager* manager = dynamic_cast<ValueManager*>(ValueStoreAbs::Installed());
+    return dynamic_cast<BitValue*>(manager ? manager->FindValueByData(data) : nullptr);
+}
+
+void ServiceKDX::AppendChange(BitValue& definition)
+{
+    Alarm entry(&definition, backend_->Now(), definition.GetBool() ? Alarm::KindCame : Alarm::KindWent);
+    entry.TakeValue();
+    AppendEntry(entry);
 }
 
 void ServiceKDX::OnTagChanged(DataModel::DataAbs* data)
 {
-    ValueManager* manager = dynamic_cast<ValueManager*>(ValueStoreAbs::Installed());
-    Value* value = manager ? manager->FindValueByData(data) : nullptr;
-    BitValue* definition = dynamic_cast<BitValue*>(value);
-    if (!definition)
-        return;
-    Alarm entry(definition, backend_->Now(), definition->GetBool() ? Alarm::KindCame : Alarm::KindWent);
-    entry.TakeValue();
-    AppendEntry(entry);
+    if (BitValue* definition = DefinitionOf(data))
+        AppendChange(*definition);
 }
 
 } // namespace Alarm

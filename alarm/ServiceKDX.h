@@ -7,6 +7,11 @@
 #include "alarm/ServiceAbs.h"
 #include "tags/store/UpdateObserver.h"
 
+#include <unordered_map>
+#include <vector>
+
+class BitValue;
+
 namespace Alarm {
 
 class ServiceKDX : public ServiceAbs, public UpdateObserver {
@@ -36,6 +41,9 @@ private:
     void SendContainer();
     // GUI thread: delivers the changes handed over so far.
     void DeliverChanges();
+    // The alarm tag whose data object it is; null when it is none.
+    BitValue* DefinitionOf(DataModel::DataAbs* data) const;
+    void AppendChange(BitValue& definition);
 
     boost::shared_ptr<ServiceBackend> backend_;
     boost::shared_ptr<RpcKDXAbs> rpc_;
@@ -44,6 +52,12 @@ private:
     // through the liveness token.
     boost::shared_ptr<Changes> changes_;
     boost::shared_ptr<ServiceKDX*> alive_;
+    // The alarm tags by their data objects, made at the start: a change
+    // names only its data object.
+    std::unordered_map<const DataModel::DataAbs*, BitValue*> definitions_;
+    // The changes being delivered; kept to lend its memory to the next burst.
+    std::vector<DataModel::DataAbs*> delivering_;
+    std::vector<BitValue*> deliveringDefinitions_;
 };
 
 } // namespace Alarm

@@ -28,6 +28,10 @@ public:
     virtual int Update() = 0;
     virtual int Redraw() = 0;
     virtual void FilterChanged() = 0;
+    // Between these the window may keep back what it does after each change
+    // (selection, scroll state, redraw request) and do it once at the end.
+    virtual void HoldUpdates() {}
+    virtual void ReleaseUpdates() {}
 };
 
 } // namespace Alarm

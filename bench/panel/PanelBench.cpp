@@ -216,6 +216,7 @@ std::string MonotonicSeconds(Clock::time_point when)
 double AlarmRoundSeconds(bool on)
 {
     const uint32_t before = frames.Entries();
+    const unsigned framesBefore = frames.Count();
     const kq::Simulation::PlcValue value = kq::Simulation::PlcValue::FromUInt(on ? 1 : 0);
     const auto plc = Plc();
     const auto start = Clock::now();
@@ -230,7 +231,8 @@ double AlarmRoundSeconds(bool on)
     // For a profile of the rounds alone (perf record -k CLOCK_MONOTONIC,
     // perf report --time): when each began and ended, in seconds.
     if (std::getenv("BENCH_ALARM_ROUND_TIMES"))
-        std::cerr << "alarm round from " << MonotonicSeconds(start) << " to " << MonotonicSeconds(shown) << "\n";
+        std::cerr << "alarm round from " << MonotonicSeconds(start) << " to " << MonotonicSeconds(shown) << ", "
+                  << frames.Count() - framesBefore << " frames\n";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return seconds;
 }

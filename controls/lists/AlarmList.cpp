@@ -309,7 +309,11 @@ bool AlarmList::AddAt(const Alarm::Alarm& entry, bool atSectionStart) {
 void AlarmList::AddEntry(const Alarm::Alarm& entry) { AddAt(entry, false); }
 
 void AlarmList::InsertEntry(const Alarm::Alarm& entry) {
-  if (AddAt(entry, true)) ReselectAfterChange(false);
+  if (!AddAt(entry, true)) return;
+  if (m_updateHolds > 0)
+    m_heldReselect = true;
+  else
+    ReselectAfterChange(false);
 }
 
 bool AlarmList::RemoveEntry(const Alarm::Alarm& entry) { return m_entries.RemoveInSection(entry); }
@@ -331,13 +335,29 @@ void AlarmList::Clear(int, int) {
 
 void AlarmList::EndUpdate(bool changed) {
   if (!changed) return;
+  if (m_updateHolds > 0) {
+    m_heldScrollTags = m_heldInvalidate = true;
+    return;
+  }
   if (m_helper) m_helper->UpdateScrollTags();
   InvalidateArea();
 }
 
 int AlarmList::Update() {
-  InvalidateArea();
+  if (m_updateHolds > 0)
+    m_heldInvalidate = true;
+  else
+    InvalidateArea();
   return 0;
+}
+
+void AlarmList::ReleaseUpdates() {
+  if (m_updateHolds == 0 || --m_updateHolds > 0) return;
+  const bool reselect = m_heldReselect, scrollTags = m_heldScrollTags, invalidate = m_heldInvalidate;
+  m_heldReselect = m_heldScrollTags = m_heldInvalidate = false;
+  if (reselect) ReselectAfterChange(false);
+  if (scrollTags && m_helper) m_helper->UpdateScrollTags();
+  if (invalidate) InvalidateArea();
 }
 
 int AlarmList::Redraw() {

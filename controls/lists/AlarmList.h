@@ -182,6 +182,8 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   int Update() override;
   int Redraw() override;
   void FilterChanged() override;
+  void HoldUpdates() override { ++m_updateHolds; }
+  void ReleaseUpdates() override;
 
   // ---- control ----
   eC_Bool DoDraw() override;
@@ -248,6 +250,11 @@ class AlarmList : public ScreenControl, public CGUIAnimatable, public Alarm::Win
   int32_t m_marqueeRow = -1;
   int32_t m_marqueeShift = 0;
   bool m_marqueeNeeded = false;
+  // While updates are held (a burst of alarms fed in one pass), the
+  // reselection, the scroll tags and the redraw request that each change
+  // asks for are done once, when the hold ends.
+  uint32_t m_updateHolds = 0;
+  bool m_heldReselect = false, m_heldScrollTags = false, m_heldInvalidate = false;
 };
 
 }  // namespace Controls

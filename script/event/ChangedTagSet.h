@@ -7,7 +7,8 @@
 #include "tags/store/ChangedTagSetAbs.h"
 
 #include <mutex>
-#include <set>
+#include <cstddef>
+#include <vector>
 
 class Value;
 
@@ -18,6 +19,7 @@ public:
     static void Destroy();
 
     void Insert(DataModel::DataAbs* data) override;
+    void InsertAll(DataModel::DataAbs* const* data, std::size_t count) override;
     bool Contains(const Value* value) const;
     bool Contains(const DataModel::DataAbs* data) const;
     void Clear();
@@ -25,7 +27,14 @@ public:
 
 private:
     ChangedTagSet() = default;
+    // Sorts the objects and drops repeats (lock held).
+    void Normalise() const;
 
     mutable std::mutex lock_;
-    std::set<const DataModel::DataAbs*> data_;
+    // Deliveries far outnumber the questions (a burst of alarms records
+    // thousands at once): the objects are appended as they come and sorted
+    // when asked about, or when repeats pile up. Clearing keeps the memory.
+    mutable std::vector<const DataModel::DataAbs*> data_;
+    // How many of data_ from the start are sorted and without repeats.
+    mutable std::size_t sorted_ = 0;
 };

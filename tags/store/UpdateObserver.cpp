@@ -77,3 +77,11 @@ void UpdateObserver::Deliver(DataModel::DataAbs* data)
     if (Tag::ChangedTagSetAbs* set = Tag::ChangedTagSetAbs::Installed())
         set->Insert(data);
 }
+
+void UpdateObserver::RecordDelivered(const std::vector<DataModel::DataAbs*>& delivered)
+{
+    if (delivered.empty())
+        return;
+    if (Tag::ChangedTagSetAbs* set = Tag::ChangedTagSetAbs::Installed())
+        set->InsertAll(delivered.data(), delivered.size());
+}

@@ -47,6 +47,12 @@ public:
     UpdateObserver(const UpdateObserver&) = delete;
     UpdateObserver& operator=(const UpdateObserver&) = delete;
 
+protected:
+    // For a derived class that reacts to many changes in one pass itself
+    // (not held back, see GetDeferralCount): records them as delivered, as
+    // DeliverValueChanged records each.
+    static void RecordDelivered(const std::vector<DataModel::DataAbs*>& delivered);
+
 private:
     void Deliver(DataModel::DataAbs* data);
 

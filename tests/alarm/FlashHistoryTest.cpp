@@ -311,3 +311,93 @@ TEST_F(FlashHistoryTest, RingWrapHandsBackActiveAlarms)
     EXPECT_EQ(merged.front().GetNumber(), 0);
     EXPECT_EQ(merged.front().GetStoreId(), -1);
 }
+
+TEST_F(FlashHistoryTest, EntriesAppendedWhileWritesAreHeldReachTheJournalTogether)
+{
+    auto history = Make();
+    Alarm::AlarmContainer loaded;
+    ASSERT_TRUE(history->Load(loaded));
+    const std::uint32_t perSegment = history->GetCapacity() / history->GetSegmentCount();
+    int dataWrites = 0;
+    Alarm::KdxFlash::SetJournalHook([&dataWrites](Alarm::KdxFlash::JournalStep step) {
+        if (step == Alarm::KdxFlash::JournalDataWritten)
+            ++dataWrites;
+    });
+    history->HoldWrites();
+    for (std::uint32_t i = 0; i < 10; ++i)
+        ASSERT_TRUE(Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame)));
+    EXPECT_EQ(dataWrites, 0) << "nothing is written while held";
+    EXPECT_EQ(history->GetNextIndex(), 10u);
+    // A read sees the held entries: they are written first, as one journal
+    // extension (the read's replay then starts the store's new append
+    // record, the second write).
+    Alarm::FlashHistory::Entry slot;
+    ASSERT_TRUE(history->ReadEntry(4, slot));
+    EXPECT_EQ(slot.time, 1004u);
+    EXPECT_EQ(dataWrites, 2);
+    // Held entries that run into the next segment are all kept too.
+    for (std::uint32_t i = 10; i < perSegment + 20; ++i)
+        ASSERT_TRUE(Append(*history, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame)));
+    ASSERT_TRUE(history->ReleaseWrites());
+    // A few writes per chunk of the block (the entries, then the store's
+    // new append record), not one per entry.
+    EXPECT_LT(dataWrites, static_cast<int>(perSegment / 16));
+    Alarm::KdxFlash::SetJournalHook(Alarm::KdxFlash::JournalHook());
+    history.reset();
+
+    Alarm::AlarmContainer again;
+    ASSERT_TRUE(Make()->Load(again));
+    ASSERT_EQ(again.size(), perSegment + 20);
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        ASSERT_EQ(again[i].GetTime(), 1000 + i);
+        ASSERT_EQ(again[i].GetStoreId(), static_cast<std::int32_t>(i));
+    }
+}
+
+// Entries held and written together survive a power loss together: a cut
+// before the journal counts their write leaves the history as it was
+// before them (every slot empty or valid), and a write never spans a
+// chunk of the block, so the chunks already written back stay.
+TEST_F(FlashHistoryTest, PowerLossKeepsHeldEntriesWholeOrNotAtAll)
+{
+    struct Case {
+        int killAt;               // journal data write after the hold began
+        std::uint32_t survivors;  // entries loaded at the next start
+    };
+    // Three entries stand before the hold; the 300 held ones fill the first
+    // chunk (2048 bytes, 256 entries) and run 47 into the next one.
+    const Case cases[] = {{1, 3}, {3, 256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        AlarmTest::DeviceDir device;
+        boost::shared_ptr<Alarm::FlashHistory> child;
+        AppendUntilPowerLoss(
+            [&] {
+                child = Make();
+                Alarm::AlarmContainer loaded;
+                ASSERT_TRUE(child->Load(loaded));
+                for (std::uint32_t i = 0; i < 3; ++i)
+                    Append(*child, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame));
+            },
+            [&] {
+                child->HoldWrites();
+                for (std::uint32_t i = 3; i < 303; ++i)
+                    Append(*child, Entry(&tags.Alarm(i % 4), 1000 + i, Entry::KindCame));
+                child->ReleaseWrites();
+            },
+            c.killAt);
+
+        auto history = Make();
+        Alarm::AlarmContainer loaded;
+        ASSERT_TRUE(history->Load(loaded));
+        ASSERT_EQ(loaded.size(), c.survivors);
+        for (std::size_t i = 0; i < loaded.size(); ++i)
+            EXPECT_EQ(loaded[i].GetTime(), 1000 + i);
+        for (std::uint32_t i = 0; i < 320; ++i) {
+            Alarm::FlashHistory::Entry slot;
+            ASSERT_TRUE(history->ReadEntry(i, slot));
+            EXPECT_TRUE(slot.IsEmpty() || Alarm::FlashHistory::IsValidEntry(slot)) << i;
+        }
+        EXPECT_EQ(history->GetNextIndex(), c.survivors);
+    }
+}

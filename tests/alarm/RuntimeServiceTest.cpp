@@ -6,11 +6,13 @@
 #include "alarm/AlarmFactory.h"
 #include "alarm/AlarmTextService.h"
 #include "alarm/FileSaver.h"
+#include "alarm/KdxFlash.h"
 #include "alarm/History.h"
 #include "device/DateTime.h"
 #include "alarm/ServiceBackend.h"
 #include "alarm/ServiceKDX.h"
 #include "project/format/TagDisplayFormatMap.h"
+#include "tags/store/ChangedTagSetAbs.h"
 #include "tags/store/ValueManager.h"
 #include "utility/WorkQueue.h"
 
@@ -194,6 +196,47 @@ TEST_F(RuntimeServiceTest, ChangesMadeBeforeTheGuiThreadTakesThemBecomeEntriesIn
     EXPECT_EQ(service->GetEntryCount(), 3u);
     Raise(3, false);
     EXPECT_EQ(service->GetEntryCount(), 4u);
+}
+
+// The entries of changes taken in one pass reach the flash history's
+// journal as one write (not one each), and the changes are recorded as
+// delivered.
+TEST_F(RuntimeServiceTest, ChangesTakenInOnePassAreStoredInOneWriteAndRecordedAsDelivered)
+{
+    struct Recorded : Tag::ChangedTagSetAbs {
+        std::vector<DataModel::DataAbs*> data;
+        void Insert(DataModel::DataAbs* d) override { data.push_back(d); }
+    } recorded;
+    Tag::ChangedTagSetAbs* const installed = Tag::ChangedTagSetAbs::Installed();
+    Tag::ChangedTagSetAbs::Install(&recorded);
+    int dataWrites = 0;
+    Alarm::KdxFlash::SetJournalHook([&dataWrites](Alarm::KdxFlash::JournalStep step) {
+        if (step == Alarm::KdxFlash::JournalDataWritten)
+            ++dataWrites;
+    });
+    bits[2]->Set(true);
+    bits[0]->Set(true);
+    bits[3]->Set(true);
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    Alarm::KdxFlash::SetJournalHook(Alarm::KdxFlash::JournalHook());
+    Tag::ChangedTagSetAbs::Install(installed);
+    EXPECT_EQ(dataWrites, 1);
+    EXPECT_EQ(recorded.data,
+              (std::vector<DataModel::DataAbs*>{bits[2]->GetData(), bits[0]->GetData(), bits[3]->GetData()}));
+    std::vector<int> numbers;
+    for (auto it = service->Begin(); it != service->End(); ++it)
+        numbers.push_back(it->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{2, 0, 3}));
+
+    // After a restart the history holds them, in their order.
+    service.reset();
+    factoryService.reset();
+    backend.reset();
+    Build();
+    numbers.clear();
+    for (auto it = service->Begin(); it != service->End(); ++it)
+        numbers.push_back(it->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{2, 0, 3}));
 }
 
 TEST_F(RuntimeServiceTest, ChangesLeftForAServiceThatIsGoneAreDropped)

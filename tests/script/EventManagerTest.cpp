@@ -4,6 +4,7 @@
 
 #include "tests/script/EventTestSupport.h"
 
+#include "project/values/NumericValue.h"
 #include "script/EventManagerNull.h"
 #include "script/event/ChangedTagSet.h"
 #include "script/event/EventTypes.h"
@@ -12,6 +13,9 @@
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -159,6 +163,39 @@ TEST_F(EventManagerTest, DeliveredChangesAreRecordedUntilTheCycle)
     EXPECT_TRUE(ChangedTagSet::Instance().Contains(watched));
     f.manager->Cycle();
     EXPECT_EQ(ChangedTagSet::Instance().Size(), 0u);
+}
+
+// Deliveries come in bursts and repeat the same objects (a tag that changes
+// in every cycle): the set holds each object once, however they came, and
+// answers for every one of them.
+TEST(ChangedTagSetTest, HoldsEachDeliveredObjectOnceHoweverTheyCame)
+{
+    std::vector<std::unique_ptr<NumericValue<int32_t>>> tags;
+    for (int i = 0; i < 3000; ++i)
+        tags.emplace_back(new NumericValue<int32_t>(i));
+    std::vector<DataModel::DataAbs*> burst;
+    ChangedTagSet& set = ChangedTagSet::Instance();
+    set.Clear();
+    // Every object three times: one by one, then in bursts in another order.
+    for (auto& tag : tags)
+        set.Insert(tag->GetData());
+    for (int round = 0; round < 2; ++round) {
+        burst.clear();
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            burst.push_back(tags[(i * 7 + round) % tags.size()]->GetData());
+        set.InsertAll(burst.data(), burst.size());
+    }
+    EXPECT_EQ(set.Size(), tags.size());
+    for (auto& tag : tags)
+        ASSERT_TRUE(set.Contains(tag.get()));
+    NumericValue<int32_t> other(0);
+    EXPECT_FALSE(set.Contains(&other));
+    set.Insert(other.GetData());
+    EXPECT_TRUE(set.Contains(&other));
+    EXPECT_EQ(set.Size(), tags.size() + 1);
+    set.Clear();
+    EXPECT_EQ(set.Size(), 0u);
+    EXPECT_FALSE(set.Contains(tags[0].get()));
 }
 
 TEST(EventManagerNullTest, AnswersLikeAManagerWithoutEvents)

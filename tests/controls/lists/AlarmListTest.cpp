@@ -299,6 +299,38 @@ TEST_F(AlarmListTest, WithoutHoldTheNewestIsSelectedWithHoldTheSelectionStays) {
   list.reset();
 }
 
+// The selection each alarm of a burst asks for is made once, after the
+// burst: the selected alarm tag (written to the communication) moves once,
+// to the newest, and every alarm of the burst is in the list.
+TEST_F(AlarmListTest, ABurstOfAlarmsMovesTheSelectionOnceToTheNewest) {
+  struct Counter : DataModel::ObserverAbs {
+    int changes = 0;
+    void OnValueChanged(DataModel::DataAbs*) override { ++changes; }
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+  } counter;
+  NumericValue<int> selected(0);
+  TestScreen::Register(40, &selected);
+  AlarmListRecord record = Record();
+  record.selectedAlarmTag = 40;
+  Make(record);
+  selected.GetData()->AddObserver(&counter);
+  ++now;
+  bits[1]->Set(true);
+  bits[4]->Set(true);
+  bits[3]->Set(true);
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  EXPECT_EQ(Rows(), (std::vector<int>{3, 4, 1}));
+  EXPECT_EQ(selected.GetInt32(), 3);
+  EXPECT_EQ(counter.changes, 1);
+  // An alarm on its own still moves it at once.
+  Raise(5, true);
+  EXPECT_EQ(selected.GetInt32(), 5);
+  EXPECT_EQ(counter.changes, 2);
+  selected.GetData()->RemoveObserver(&counter);
+  list.reset();
+}
+
 TEST_F(AlarmListTest, TheIdFilterAdmitsOnlyItsIds) {
   AlarmListRecord record = Record(AlarmListRecord::kTextColumn);
   AlarmList& window = Make(record, 300, 200, {0x0A});  // ids 1 and 3
