@@ -10,6 +10,7 @@
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -142,13 +143,17 @@ void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
     });
 }
 
+bool ServiceKDX::TakeChanges()
+{
+    // The taken vectors are empty here; the pending ones get their memory.
+    std::lock_guard<std::mutex> guard(changes_->lock);
+    delivering_.swap(changes_->pending);
+    deliveringDefinitions_.swap(changes_->definitions);
+    return !delivering_.empty();
+}
+
 void ServiceKDX::DeliverChanges()
 {
-    {
-        std::lock_guard<std::mutex> guard(changes_->lock);
-        delivering_.swap(changes_->pending);
-        deliveringDefinitions_.swap(changes_->definitions);
-    }
     struct Taken {
         ServiceKDX& service;
         ~Taken()
@@ -157,18 +162,24 @@ void ServiceKDX::DeliverChanges()
             service.deliveringDefinitions_.clear();
         }
     } taken{*this};
+    if (!TakeChanges())
+        return;
     if (GetDeferralCount() > 0) {
         for (DataModel::DataAbs* data : delivering_)
             DeliverValueChanged(data);
         return;
     }
-    {
-        // The burst's history writes and list updates are made together.
-        struct Burst {
-            ServiceBackend& backend;
-            explicit Burst(ServiceBackend& b) : backend(b) { backend.BeginBurst(); }
-            ~Burst() { backend.EndBurst(); }
-        } burst(*backend_);
+    // The burst's history writes and list updates are made together.
+    // Changes that come while it is stored (the rest of the PLC's scan)
+    // join it, so that the list's next frame shows all of them; for a
+    // while only, so that a stream that never ends still gets its frames.
+    struct Burst {
+        ServiceBackend& backend;
+        explicit Burst(ServiceBackend& b) : backend(b) { backend.BeginBurst(); }
+        ~Burst() { backend.EndBurst(); }
+    } burst(*backend_);
+    const auto until = std::chrono::steady_clock::now() + JoiningTime;
+    do {
         for (std::size_t i = 0; i < delivering_.size(); ++i) {
             BitValue* definition = deliveringDefinitions_[i];
             if (!definition)
@@ -176,8 +187,10 @@ void ServiceKDX::DeliverChanges()
             if (definition)
                 AppendChange(*definition);
         }
-    }
-    RecordDelivered(delivering_);
+        RecordDelivered(delivering_);
+        delivering_.clear();
+        deliveringDefinitions_.clear();
+    } while (std::chrono::steady_clock::now() < until && TakeChanges());
 }
 
 BitValue* ServiceKDX::DefinitionOf(DataModel::DataAbs* data) const

@@ -7,6 +7,7 @@
 #include "alarm/ServiceAbs.h"
 #include "tags/store/UpdateObserver.h"
 
+#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace Alarm {
 
 class ServiceKDX : public ServiceAbs, public UpdateObserver {
 public:
+    // How long changes that come while a burst is being stored join it.
+    static constexpr std::chrono::milliseconds JoiningTime{20};
+
     ServiceKDX(const boost::shared_ptr<ServiceBackend>& backend, const boost::shared_ptr<AlarmTextService>& texts,
                const boost::shared_ptr<RpcKDXAbs>& rpc);
     ~ServiceKDX() override;
@@ -41,6 +45,8 @@ private:
     void SendContainer();
     // GUI thread: delivers the changes handed over so far.
     void DeliverChanges();
+    // Takes the changes handed over so far; false when there are none.
+    bool TakeChanges();
     // The alarm tag whose data object it is; null when it is none.
     BitValue* DefinitionOf(DataModel::DataAbs* data) const;
     void AppendChange(BitValue& definition);

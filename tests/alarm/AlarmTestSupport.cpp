@@ -81,6 +81,8 @@ void RecordingWindow::InsertEntry(const Alarm::Alarm& entry)
 {
     calls.push_back("InsertEntry " + std::to_string(entry.GetNumber()));
     rows.push_back(entry);
+    if (onInsert)
+        onInsert(entry);
 }
 
 void RecordingWindow::AddEntry(const Alarm::Alarm& entry)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace AlarmTest {
@@ -58,6 +59,8 @@ public:
     bool system = false;
     std::vector<std::string> calls;
     std::vector<Alarm::Alarm> rows;
+    // Called with each inserted entry.
+    std::function<void(const Alarm::Alarm&)> onInsert;
 
     Alarm::ServiceAbs* GetService() override { return service; }
     void AssignDisplayClass(Alarm::Alarm& entry) override { entry.SetDisplayClass(entry.GetSeverity()); }

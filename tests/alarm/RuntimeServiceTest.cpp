@@ -239,6 +239,34 @@ TEST_F(RuntimeServiceTest, ChangesTakenInOnePassAreStoredInOneWriteAndRecordedAs
     EXPECT_EQ(numbers, (std::vector<int>{2, 0, 3}));
 }
 
+// A change that comes while a burst is being stored (the rest of a PLC's
+// scan) joins the burst: one write for both, and the list is updated once.
+TEST_F(RuntimeServiceTest, AChangeThatComesWhileABurstIsStoredJoinsIt)
+{
+    AlarmTest::RecordingWindow window;
+    window.service = service.get();
+    backend->SetWindow(&window);
+    window.onInsert = [this](const Entry& entry) {
+        if (entry.GetNumber() == 1)
+            bits[3]->Set(true);
+    };
+    int dataWrites = 0;
+    Alarm::KdxFlash::SetJournalHook([&dataWrites](Alarm::KdxFlash::JournalStep step) {
+        if (step == Alarm::KdxFlash::JournalDataWritten)
+            ++dataWrites;
+    });
+    bits[1]->Set(true);
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    Alarm::KdxFlash::SetJournalHook(Alarm::KdxFlash::JournalHook());
+    window.onInsert = nullptr;
+    backend->ResetWindow(&window);
+    EXPECT_EQ(dataWrites, 1);
+    std::vector<int> numbers;
+    for (auto it = service->Begin(); it != service->End(); ++it)
+        numbers.push_back(it->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3}));
+}
+
 TEST_F(RuntimeServiceTest, ChangesLeftForAServiceThatIsGoneAreDropped)
 {
     bits[2]->Set(true);
