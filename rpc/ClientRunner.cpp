@@ -340,6 +340,33 @@ void Runner::NudgeWaiting(bool all)
     }
 }
 
+void Runner::ExpectReply(Q2Q::detail::ResponseWaiter& waiter)
+{
+    if (OnRunnerThread())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (!open_ || role_ != Nobody || expecting_)
+            return;
+        role_ = CallerReads;
+        expecting_ = &waiter;
+    }
+    // This caller reads now, so it may change the runner's set.
+    if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+        runnerDetached_ = true;
+}
+
+void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
+{
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (expecting_ != &waiter)
+            return;
+        expecting_ = nullptr;
+    }
+    ReleaseAsCaller(Answered, 0);
+}
+
 bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
 {
     if (OnRunnerThread())
@@ -353,7 +380,11 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
         bool read = false;
         {
             std::lock_guard<std::mutex> guard(roleLock_);
-            if (open_ && role_ == Nobody) {
+            if (expecting_ == &waiter) {
+                // The reading is this caller's since before its request left.
+                expecting_ = nullptr;
+                read = true;
+            } else if (open_ && role_ == Nobody) {
                 role_ = CallerReads;
                 read = true;
             } else {
@@ -406,7 +437,7 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
             // caller asleep is woken instead of it); whatever it misses is
             // there when the set takes the socket back.
             spun = true;
-            if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
                 runnerDetached_ = true;
             const auto until = std::min(deadline, now + SpinTime);
             ssize_t got = -1;

@@ -45,6 +45,8 @@ public:
     bool OnRunnerThread() const { return runnerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
     // A caller's wait for its reply: the runner thread reads every reply.
     bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) { return waiter.Wait(timeoutMs); }
+    void ExpectReply(Q2Q::detail::ResponseWaiter&) {}
+    void ForgetReply(Q2Q::detail::ResponseWaiter&) {}
     Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return dispatcher_; }
     uint16_t GetPort() const;
     // Runner thread: closes every connection and ends Run.

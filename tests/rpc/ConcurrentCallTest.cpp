@@ -496,3 +496,27 @@ TEST_F(ConcurrentCallTest, TheClientGoesWhileOtherThreadsSendThroughIt)
     SendWhileTheTransportGoes(
         rpc, SilentService, [this] { return silent->received > 100; }, [this] { client.reset(); });
 }
+
+// A call takes the reading before its request leaves. When the request
+// cannot be written (its payload writer throws), the call ends without
+// waiting, and the reading goes back: a notification that comes next is
+// handled on the runner thread without another call, and calls go on.
+TEST_F(ConcurrentCallTest, ACallWhoseRequestCannotBeWrittenGivesTheReadingBack)
+{
+    uint8_t reply = 0;
+    Q2Q::detail::ByteResponseWaiter waiter(reply);
+    EXPECT_THROW(client->GetRpcClient()->Call(EchoService, 1,
+                                              [](Q2Q::detail::MarshallWriter&) {
+                                                  throw std::runtime_error("payload failed");
+                                              },
+                                              waiter),
+                 std::runtime_error);
+    server->GetRpcClient()->Notify(NoticeService, 0, Q2Q::RpcClient::PayloadWriter());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> guard(notices->lock);
+            return notices->threads.size() == 1;
+        },
+        5000));
+    EXPECT_EQ(Call(*client, EchoService, 3), 3);
+}
