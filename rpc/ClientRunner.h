@@ -98,6 +98,9 @@ private:
                            int& error);
     void ReleaseAsCaller(CallerEnd end, int error);
     bool ReceiveMissed();
+    // The reading caller: makes a receive that waits end by about the
+    // deadline; false when the socket cannot be told.
+    bool SetReceiveTimeout(std::chrono::steady_clock::time_point deadline);
     // Under roleLock_: callers that wait for their replies while another reads.
     void NudgeWaiting(bool all);
 
@@ -152,6 +155,12 @@ private:
     // The caller that took the reading before its request left and has not
     // begun to wait yet.
     Q2Q::detail::ResponseWaiter* expecting_ = nullptr;
+    // The socket blocks, so a caller may wait in a receive (set before the
+    // reading opens); the receive time-out now (us, 0: none set), which the
+    // reading caller keeps, and how far past a deadline it may end.
+    bool waitingReceive_ = false;
+    long long receiveTimeoutUs_ = 0;
+    static constexpr long long ReceiveTimeoutSlackUs = 2000;
 
     // How long a caller first watches the socket on the processor.
     static constexpr std::chrono::microseconds SpinTime{30};

@@ -520,3 +520,22 @@ TEST_F(ConcurrentCallTest, ACallWhoseRequestCannotBeWrittenGivesTheReadingBack)
         5000));
     EXPECT_EQ(Call(*client, EchoService, 3), 3);
 }
+
+// A caller waits for its reply in a receive with a time-out of its own:
+// after calls with a long time-out, a call with a short one still ends at
+// its own time-out, and one with a long time-out after it still waits long
+// enough for a late reply.
+TEST_F(ConcurrentCallTest, EachCallEndsAtItsOwnTimeOutAfterCallsWithOtherTimeOuts)
+{
+    ASSERT_EQ(Call(*client, EchoService, 1), 1);
+    client->GetRpcClient()->SetResponseTimeout(100);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(*client, SilentService, 1), -1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(99));
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    client->GetRpcClient()->SetResponseTimeout(5000);
+    // The jittery echo answers after up to 300 us on a thread of its own.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Call(*client, EchoService + 1, static_cast<uint8_t>(i)), i);
+}
