@@ -426,7 +426,11 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
             std::atomic<uint32_t>& average = spin ? spinNs_ : sleepNs_;
             const uint32_t old = average.load(std::memory_order_relaxed);
-            const uint32_t sample = static_cast<uint32_t>(std::min<long long>(took, 1u << 30));
+            // A reply held up once (the caller or the server waited for a
+            // processor) counts as at most about twice the usual time, so
+            // that one such call does not turn the choice for hundreds.
+            const long long bound = old == 0 ? (1ll << 30) : 2ll * old + SpinTime.count() * 1000;
+            const uint32_t sample = static_cast<uint32_t>(std::min<long long>(took, std::min(bound, 1ll << 30)));
             average.store(old - old / 8 + sample / 8, std::memory_order_relaxed);
             return Answered;
         }
