@@ -16,6 +16,7 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace Q2Q {
@@ -226,6 +227,10 @@ void Runner::OnConnected(int error)
     connected_ = true;
     const int on = 1;
     ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // Every other receive and send says it must not wait; a caller's wait
+    // for its reply is then a receive that waits, one system call.
+    const int flags = ::fcntl(socket_, F_GETFL);
+    waitingReceive_ = flags >= 0 && ::fcntl(socket_, F_SETFL, flags & ~O_NONBLOCK) == 0;
     if (!key_.Empty())
         writer_.WriteFirst(boost::asio::buffer(key_.Bytes()));
     for (std::size_t i = 0; i < onConnect_.size(); ++i)
@@ -340,6 +345,33 @@ void Runner::NudgeWaiting(bool all)
     }
 }
 
+void Runner::ExpectReply(Q2Q::detail::ResponseWaiter& waiter)
+{
+    if (OnRunnerThread())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (!open_ || role_ != Nobody || expecting_)
+            return;
+        role_ = CallerReads;
+        expecting_ = &waiter;
+    }
+    // This caller reads now, so it may change the runner's set.
+    if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+        runnerDetached_ = true;
+}
+
+void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
+{
+    {
+        std::lock_guard<std::mutex> guard(roleLock_);
+        if (expecting_ != &waiter)
+            return;
+        expecting_ = nullptr;
+    }
+    ReleaseAsCaller(Answered, 0);
+}
+
 bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
 {
     if (OnRunnerThread())
@@ -353,7 +385,11 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
         bool read = false;
         {
             std::lock_guard<std::mutex> guard(roleLock_);
-            if (open_ && role_ == Nobody) {
+            if (expecting_ == &waiter) {
+                // The reading is this caller's since before its request left.
+                expecting_ = nullptr;
+                read = true;
+            } else if (open_ && role_ == Nobody) {
                 role_ = CallerReads;
                 read = true;
             } else {
@@ -390,7 +426,11 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
             std::atomic<uint32_t>& average = spin ? spinNs_ : sleepNs_;
             const uint32_t old = average.load(std::memory_order_relaxed);
-            const uint32_t sample = static_cast<uint32_t>(std::min<long long>(took, 1u << 30));
+            // A reply held up once (the caller or the server waited for a
+            // processor) counts as at most about twice the usual time, so
+            // that one such call does not turn the choice for hundreds.
+            const long long bound = old == 0 ? (1ll << 30) : 2ll * old + SpinTime.count() * 1000;
+            const uint32_t sample = static_cast<uint32_t>(std::min<long long>(took, std::min(bound, 1ll << 30)));
             average.store(old - old / 8 + sample / 8, std::memory_order_relaxed);
             return Answered;
         }
@@ -406,7 +446,7 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
             // caller asleep is woken instead of it); whatever it misses is
             // there when the set takes the socket back.
             spun = true;
-            if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
                 runnerDetached_ = true;
             const auto until = std::min(deadline, now + SpinTime);
             ssize_t got = -1;
@@ -429,18 +469,27 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
                 return ReadFailed;
             }
         }
-        epoll_event event;
-        const int ready = ::epoll_wait(callerEvents_, &event, 1, MillisecondsUntil(deadline));
-        if (ready == 0)
-            continue;
-        if (ready < 0) {
-            if (errno == EINTR)
+        int flags = MSG_DONTWAIT;
+        if (waitingReceive_ && SetReceiveTimeout(deadline)) {
+            // A receive that waits is woken with every other waiter of the
+            // socket: the runner's set lets go of it first.
+            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+                runnerDetached_ = true;
+            flags = 0;
+        } else {
+            epoll_event event;
+            const int ready = ::epoll_wait(callerEvents_, &event, 1, MillisecondsUntil(deadline));
+            if (ready == 0)
                 continue;
-            error = errno;
-            return ReadFailed;
+            if (ready < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = errno;
+                return ReadFailed;
+            }
         }
         const boost::asio::mutable_buffer room = reader_.Room();
-        const ssize_t received = ::recv(socket_, room.data(), room.size(), MSG_DONTWAIT);
+        const ssize_t received = ::recv(socket_, room.data(), room.size(), flags);
         if (received > 0) {
             reader_.Received(static_cast<std::size_t>(received));
             continue;
@@ -454,6 +503,25 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
             return ReadFailed;
         }
     }
+}
+
+bool Runner::SetReceiveTimeout(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    // Never zero, which would mean no time-out at all.
+    const long long wanted = std::max<long long>(left.count(), 1000);
+    // The time-out stays while it ends the receive at most a little after
+    // the deadline, and not much before it: most calls set nothing.
+    if (receiveTimeoutUs_ > 0 && receiveTimeoutUs_ <= wanted + ReceiveTimeoutSlackUs &&
+        receiveTimeoutUs_ >= wanted / 2)
+        return true;
+    timeval timeout = {};
+    timeout.tv_sec = static_cast<time_t>(wanted / 1000000);
+    timeout.tv_usec = static_cast<suseconds_t>(wanted % 1000000);
+    if (::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0)
+        return false;
+    receiveTimeoutUs_ = wanted;
+    return true;
 }
 
 // Under roleLock_: whether bytes the runner thread heard of while this

@@ -57,6 +57,13 @@ public:
     // Waits for the waiter's reply, reading it on this thread when nobody
     // else reads. On the runner thread (a handler calling) it only waits.
     bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs);
+    // Any thread, before the request of a call leaves: when nobody reads,
+    // the reading is this caller's from now, and the runner's set lets go
+    // of the socket, so that the reply wakes no other thread however soon
+    // it comes. ForgetReply gives the reading back if the caller never
+    // waited for it.
+    void ExpectReply(Q2Q::detail::ResponseWaiter& waiter);
+    void ForgetReply(Q2Q::detail::ResponseWaiter& waiter);
 
     // Both only queue; SendQueued sends what they queued.
     void Write(const BAsio::detail::FrameView& frame) { writer_.Queue(frame); }
@@ -91,6 +98,9 @@ private:
                            int& error);
     void ReleaseAsCaller(CallerEnd end, int error);
     bool ReceiveMissed();
+    // The reading caller: makes a receive that waits end by about the
+    // deadline; false when the socket cannot be told.
+    bool SetReceiveTimeout(std::chrono::steady_clock::time_point deadline);
     // Under roleLock_: callers that wait for their replies while another reads.
     void NudgeWaiting(bool all);
 
@@ -142,6 +152,15 @@ private:
     // The reading caller took the socket out of the runner's set while it
     // watches on the processor; it puts it back when it stops reading.
     bool runnerDetached_;
+    // The caller that took the reading before its request left and has not
+    // begun to wait yet.
+    Q2Q::detail::ResponseWaiter* expecting_ = nullptr;
+    // The socket blocks, so a caller may wait in a receive (set before the
+    // reading opens); the receive time-out now (us, 0: none set), which the
+    // reading caller keeps, and how far past a deadline it may end.
+    bool waitingReceive_ = false;
+    long long receiveTimeoutUs_ = 0;
+    static constexpr long long ReceiveTimeoutSlackUs = 2000;
 
     // How long a caller first watches the socket on the processor.
     static constexpr std::chrono::microseconds SpinTime{30};

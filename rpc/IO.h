@@ -63,7 +63,12 @@ public:
         return true;
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
-    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Remove(waiter); }
+    void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override
+    {
+        runner_->ForgetReply(waiter);
+        completion_->Remove(waiter);
+    }
+    void ExpectResponse(Q2Q::detail::ResponseWaiter& waiter) override { runner_->ExpectReply(waiter); }
     bool WaitForResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) override
     {
         return runner_->WaitForReply(waiter, timeoutMs);

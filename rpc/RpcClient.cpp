@@ -139,6 +139,7 @@ int RpcClient::Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWri
         return CallNoTransport;
     io->AddResponseWaiter(waiter);
     detail::ResponseWaiterRegistration registration(io, waiter);
+    io->ExpectResponse(waiter);
     Send(*io, BAsio::detail::IOAbs::ToAll, -1, serviceId, waiter.GetToken(), payloadSize, writePayload);
     return io->WaitForResponse(waiter, GetResponseTimeout()) ? CallOk : CallTimedOut;
 }

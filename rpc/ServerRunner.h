@@ -1,6 +1,10 @@
 // The network side of a Q2Q server: listens on the loopback interface,
 // admits each peer that presents the session key, and keeps one connection
-// per admitted peer. Everything here runs on the runner thread.
+// per admitted peer. Everything here runs on the runner thread, which waits
+// in an event loop of its own over the listening socket, the connections and
+// a wake-up descriptor for posted work, and reads and writes the sockets
+// itself: a request is read, handled and answered on that one thread, with
+// no more system calls than the socket needs.
 #pragma once
 
 #include "rpc/ConnectionRegistry.h"
@@ -11,14 +15,14 @@
 
 #include "rpc/ResponseWaiter.h"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/enable_shared_from_this.hpp>
+#include <boost/function.hpp>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <set>
-#include <utility>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Q2Q {
 namespace BAsio {
@@ -27,24 +31,25 @@ namespace detail {
 
 class Runner : public boost::enable_shared_from_this<Runner> {
 public:
-    // Opens the acceptor on 127.0.0.1:port (0: the system chooses) and starts
-    // accepting; throws CannotOpenSocket, BindingToAddressFailed or ListenFailed.
+    // Opens the listening socket on 127.0.0.1:port (0: the system chooses);
+    // throws CannotOpenSocket, BindingToAddressFailed or ListenFailed.
     Runner(uint16_t port, const SessionKey& key);
     ~Runner();
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
 
-    boost::asio::io_context& Service() { return io_; }
-    // The runner thread's loop, posting work to it, and whether this is it.
-    void Run() { io_.run(); }
-    template <class F>
-    void Post(F&& f)
-    {
-        boost::asio::post(io_, std::forward<F>(f));
-    }
-    bool OnRunnerThread() { return io_.get_executor().running_in_this_thread(); }
+    // The runner thread's loop; returns after Stop.
+    void Run();
+    // Any thread: f runs on the runner thread, in the order posted.
+    void Post(const boost::function<void()>& f);
+    bool OnRunnerThread() const { return runnerThread_.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
     // A caller's wait for its reply: the runner thread reads every reply.
     bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs) { return waiter.Wait(timeoutMs); }
+    void ExpectReply(Q2Q::detail::ResponseWaiter&) {}
+    void ForgetReply(Q2Q::detail::ResponseWaiter&) {}
     Q2Q::detail::ServiceHandlerDispatcher& Dispatcher() { return dispatcher_; }
     uint16_t GetPort() const;
+    // Runner thread: closes every connection and ends Run.
     void Stop();
 
     void Write(const BAsio::detail::FrameView& frame) { sender_.Write(frame); }
@@ -56,8 +61,8 @@ public:
     // The writes above only queue; this sends what they queued.
     void SendQueued() { sender_.SendQueued(); }
     // Any thread: a frame to one connection sent at once if nothing waits
-    // before it (Writer::TrySend). Frames to several connections, and to an
-    // id that names none, go the queued way.
+    // before it (PolledWriter::TrySend). Frames to several connections, and
+    // to an id that names none, go the queued way.
     bool TrySend(BAsio::detail::Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
     {
         if (target != BAsio::detail::Outbox::ToOne)
@@ -75,29 +80,43 @@ public:
     static constexpr unsigned RefusalReportIntervalMs = 1000;
 
 private:
-    struct Admission;
-    void StartAccept();
-    void OnAccept(const boost::system::error_code& error);
-    void Admit(const ConnectionPtr& connection);
-    void OnKey(const boost::shared_ptr<Admission>& admission, const boost::system::error_code& error);
+    typedef std::chrono::steady_clock Clock;
+
+    void Accept();
+    void OnEvents(const ConnectionPtr& connection, uint32_t events);
+    void ReceiveKey(const ConnectionPtr& connection);
+    void Refuse(const ConnectionPtr& connection);
+    void Receive(const ConnectionPtr& connection);
+    void RunPosted();
+    void RunTimers();
+    int WaitMilliseconds() const;
     void CountRefusal();
     void ReportRefusals();
+    void Wake();
+    void CloseDescriptors();
 
-    boost::asio::io_context io_;
-    boost::asio::ip::tcp::acceptor acceptor_;
-    ConnectionPtr pending_;
-    ConnectionRegistry registry_;
     Q2Q::detail::ServiceHandlerDispatcher dispatcher_;
+    ConnectionRegistry registry_;
     Sender sender_;
     SessionKey key_;
-    std::set<boost::shared_ptr<Admission> > admissions_;
-    bool stopped_;
-    // Read at any thread; the acceptor itself changes on the runner thread.
+    int listener_;
+    int wake_;
+    int events_;
     uint16_t port_;
-    // Refusals not yet reported; while the timer runs, reports wait for it.
+    std::atomic<std::thread::id> runnerThread_;
+
+    // Runner thread only. Every connection the event set watches, admitted
+    // or not: events name them by address, so a connection closed while the
+    // events of one wait are handled stays until the next wait.
+    std::vector<ConnectionPtr> watched_;
+    bool stopped_;
+    // Refusals not yet reported; while the report interval runs, reports wait for it.
     unsigned refused_;
     bool refusalReportWaits_;
-    boost::asio::steady_timer refusalTimer_;
+    Clock::time_point refusalReportAt_;
+
+    std::mutex postLock_;
+    std::vector<boost::function<void()> > posted_;
 };
 
 } // namespace detail

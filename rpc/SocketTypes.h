@@ -16,8 +16,8 @@ namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
-// The socket is shared by the connection, its reader and its writer, so that
-// a completion arriving after the connection is gone never touches a freed socket.
+// A reader that reads an asio socket by itself shares it, so that a
+// completion arriving after its owner is gone never touches a freed socket.
 typedef boost::shared_ptr<boost::asio::ip::tcp::socket> SocketPtr;
 
 // Makes the elements a container grows by without initialising them: frame

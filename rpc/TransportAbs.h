@@ -39,6 +39,10 @@ public:
     }
     virtual void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
+    // A call's waiter, registered, whose request is about to leave and whose
+    // caller then waits with WaitForResponse: a transport may make ready for
+    // the caller to read the reply. RemoveResponseWaiter undoes it.
+    virtual void ExpectResponse(Q2Q::detail::ResponseWaiter&) {}
     // Waits for the reply of a call made on this transport; true when it
     // arrived within timeoutMs. A transport may have the caller read it.
     virtual bool WaitForResponse(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)

@@ -26,6 +26,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <dirent.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -250,6 +253,10 @@ public:
     {
         for (unsigned i = 0; i < count; ++i)
             threads_.emplace_back([this] {
+                {
+                    std::lock_guard<std::mutex> guard(idsLock);
+                    ids.push_back(static_cast<int>(::syscall(SYS_gettid)));
+                }
                 volatile unsigned long spin = 0;
                 while (!stop_.load(std::memory_order_relaxed))
                     spin = spin + 1;
@@ -261,6 +268,10 @@ public:
         for (std::thread& t : threads_)
             t.join();
     }
+
+    // The busy threads' ids.
+    std::mutex idsLock;
+    std::vector<int> ids;
 
 private:
     std::atomic<bool> stop_{false};
@@ -312,6 +323,29 @@ double NotificationsPerSecond(Q2QPair& pair, long count)
     pair.counter->done.wait_for(guard, std::chrono::seconds(30), [&] { return pair.counter->count >= count; });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return pair.counter->count / seconds;
+}
+
+// Each thread of this process by id with the time it has run (ns, from
+// the scheduler's own account, which counts to the nanosecond).
+std::vector<std::pair<int, double> > ThreadRunTimes()
+{
+    std::vector<std::pair<int, double> > times;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return times;
+    while (const dirent* entry = ::readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/schedstat";
+        if (FILE* file = std::fopen(path.c_str(), "r")) {
+            double ns = 0;
+            if (std::fscanf(file, "%lf", &ns) == 1)
+                times.emplace_back(std::atoi(entry->d_name), ns);
+            std::fclose(file);
+        }
+    }
+    ::closedir(tasks);
+    return times;
 }
 
 double Median(std::vector<double> values)
@@ -384,6 +418,8 @@ int main(int argc, char** argv)
         std::unique_ptr<BusyCpus> busy;
         if (busyOnly)
             busy.reset(new BusyCpus(std::max(1u, std::thread::hardware_concurrency())));
+        const auto before = ThreadRunTimes();
+        const auto start = std::chrono::steady_clock::now();
         for (int round = 0; round < 10; ++round) {
             std::vector<double> ns;
             if (plainOnly)
@@ -392,6 +428,15 @@ int main(int argc, char** argv)
                 TimeCalls([] { return q2q->Call(); }, 2000, ns);
             std::printf("round trip: %.1f us median\n", Median(ns) / 1000);
         }
+        // The processor time per call of each thread that took part (the
+        // busy threads run all the time and are left out).
+        const double wallNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        for (const auto& after : ThreadRunTimes())
+            for (const auto& was : before)
+                if (was.first == after.first && after.second - was.second > 0.001 * wallNs &&
+                    (!busy || std::find(busy->ids.begin(), busy->ids.end(), after.first) == busy->ids.end()))
+                    std::printf("thread %d: %.1f us of processor time per call\n", after.first,
+                                (after.second - was.second) / 1000 / 20000);
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -496,3 +496,46 @@ TEST_F(ConcurrentCallTest, TheClientGoesWhileOtherThreadsSendThroughIt)
     SendWhileTheTransportGoes(
         rpc, SilentService, [this] { return silent->received > 100; }, [this] { client.reset(); });
 }
+
+// A call takes the reading before its request leaves. When the request
+// cannot be written (its payload writer throws), the call ends without
+// waiting, and the reading goes back: a notification that comes next is
+// handled on the runner thread without another call, and calls go on.
+TEST_F(ConcurrentCallTest, ACallWhoseRequestCannotBeWrittenGivesTheReadingBack)
+{
+    uint8_t reply = 0;
+    Q2Q::detail::ByteResponseWaiter waiter(reply);
+    EXPECT_THROW(client->GetRpcClient()->Call(EchoService, 1,
+                                              [](Q2Q::detail::MarshallWriter&) {
+                                                  throw std::runtime_error("payload failed");
+                                              },
+                                              waiter),
+                 std::runtime_error);
+    server->GetRpcClient()->Notify(NoticeService, 0, Q2Q::RpcClient::PayloadWriter());
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> guard(notices->lock);
+            return notices->threads.size() == 1;
+        },
+        5000));
+    EXPECT_EQ(Call(*client, EchoService, 3), 3);
+}
+
+// A caller waits for its reply in a receive with a time-out of its own:
+// after calls with a long time-out, a call with a short one still ends at
+// its own time-out, and one with a long time-out after it still waits long
+// enough for a late reply.
+TEST_F(ConcurrentCallTest, EachCallEndsAtItsOwnTimeOutAfterCallsWithOtherTimeOuts)
+{
+    ASSERT_EQ(Call(*client, EchoService, 1), 1);
+    client->GetRpcClient()->SetResponseTimeout(100);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(*client, SilentService, 1), -1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(99));
+    EXPECT_LT(took, std::chrono::milliseconds(2500));
+    client->GetRpcClient()->SetResponseTimeout(5000);
+    // The jittery echo answers after up to 300 us on a thread of its own.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Call(*client, EchoService + 1, static_cast<uint8_t>(i)), i);
+}

@@ -277,3 +277,62 @@ TEST_F(TwoProcessTest, PeerWithoutTheSessionKeyIsClosed)
     EXPECT_TRUE(wrongKey.WaitClosed());
     EXPECT_FALSE(peer.Output().Contains("CONNECTED"));
 }
+
+// The server reads the key and the frames behind it however they are cut:
+// frames that came in one segment with the key are served without waiting
+// for more bytes.
+TEST_F(TwoProcessTest, TheKeyAndTheFramesBehindItAreServedHoweverTheyArrive)
+{
+    const Bytes key = Q2Q::SessionKey::ForServer().Bytes();
+    const Bytes request = Q2QFrameWriter().U8(7).Frame(EchoService, 4);
+    struct Case {
+        const char* name;
+        // Where the key and the request are cut into separate writes
+        // (offsets into the key followed by the request).
+        std::vector<std::size_t> cuts;
+    };
+    const Case cases[] = {
+        {"key and request in one write", {}},
+        {"key alone, then the request", {key.size()}},
+        {"half the key, then the rest with the request", {key.size() / 2}},
+        {"the key byte by byte with the request after its last byte", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                                         15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                                                         26, 27, 28, 29, 30, 31}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes all = key;
+        all.insert(all.end(), request.begin(), request.end());
+        RpcTest::RawConnection raw(peer.Port(), false);
+        std::size_t from = 0;
+        for (std::size_t cut : c.cuts) {
+            raw.Send(Bytes(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(cut)));
+            from = cut;
+        }
+        raw.Send(Bytes(all.begin() + static_cast<std::ptrdiff_t>(from), all.end()));
+        EXPECT_EQ(raw.Receive(13), Q2QFrameWriter::CompletionByte(4, 7));
+    }
+}
+
+// A peer that leaves while its request is still being handled: the server
+// closes its connection once, drops the reply that comes after, and serves
+// the next peer on the freed connection id.
+TEST_F(TwoProcessTest, APeerThatLeavesWhileItsRequestIsHandledIsClosedAndTheNextIsServed)
+{
+    {
+        RpcTest::RawConnection raw(peer.Port());
+        raw.Send(Q2QFrameWriter().U32(100).U8(5).Frame(SlowEchoService, 1));
+        ASSERT_TRUE(peer.Output().WaitFor("CONNECTED 1"));
+    }
+    EXPECT_TRUE(peer.Output().WaitFor("CLOSED 0"));
+    EXPECT_TRUE(peer.Output().WaitFor("SYSMSG Q2Q: Invalid connection ID"));
+    auto module = Connect();
+    EXPECT_EQ(WhoAmI(*module->GetRpcClient()), 0);
+    uint8_t reply = 0;
+    EXPECT_EQ(Echo(*module->GetRpcClient(), 9, reply), Q2Q::CallOk);
+    EXPECT_EQ(reply, 9);
+    std::size_t closes = 0;
+    for (const std::string& line : peer.Output().Lines())
+        closes += line.find("CLOSED") != std::string::npos;
+    EXPECT_EQ(closes, 1u);
+}
