@@ -150,7 +150,7 @@ TEST_F(ObserverWithPlc, PlcChangeOfASubscribedTagReachesTheGuiThreadDeferredDuri
 
 // Keeps the communication's thread a while in every notification.
 struct SlowObserver : DataModel::ObserverAbs {
-    void OnValueChanged(DataModel::DataAbs*) override { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
+    void OnValueChanged(DataModel::DataAbs*) override { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
     void OnBeginUpdate(DataModel::DataAbs*) override {}
     void OnEndUpdate(DataModel::DataAbs*) override {}
 };
@@ -188,13 +188,21 @@ TEST_F(ObserverWithPlc, TheGuiThreadIsWokenWhenEveryValueOfOneReadIsStored)
     observer.seen.clear();
 
     // Both in one scan of the PLC: one read of the communication takes them.
+    // The first wake-up that brings any of them (others, such as the end of
+    // the subscription, may come first) finds both stored and delivers both.
     Plc()->SetValueInCycle("a", kq::Simulation::PlcValue::FromInt(2));
     Plc()->SetValue("b", kq::Simulation::PlcValue::FromInt(2));
-    ASSERT_TRUE(WaitUntil(wakeTimer, 3000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (!wakeTimer())
+                return false;
+            Drain();
+            return !observer.seen.empty();
+        },
+        5000));
+    EXPECT_EQ(2u, observer.seen.size());
     EXPECT_EQ(2, tags[0]->GetUInt16());
     EXPECT_EQ(2, tags[1]->GetUInt16());
-    Drain();
-    EXPECT_EQ(2u, observer.seen.size());
 
     for (auto* tag : tags) {
         tag->GetData()->RemoveObserver(&observer);
