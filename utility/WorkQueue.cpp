@@ -3,6 +3,7 @@
 #include "platform/wince/KernelObject.h"
 #include "platform/wince/Message.h"
 #include "platform/wince/Semaphore.h"
+#include "platform/wince/WakeBatch.h"
 #include "utility/ScopedLock.h"
 #include "utility/SystemError.h"
 
@@ -74,11 +75,19 @@ void WorkQueue::Destroy() {
   delete g_instance.exchange(nullptr);
 }
 
+namespace {
+void WakeWindow(void* window) {
+  SetTimer(static_cast<HWND>(window), WorkQueue::kWakeTimerId, 0, &WorkQueue::TimerProc);
+}
+}  // namespace
+
 void WorkQueue::Post(WorkItem item) {
   if (!item) return;
   const bool wasEmpty = Append(item);
   HWND window = m_window.load();
-  if (wasEmpty && window) SetTimer(window, kWakeTimerId, 0, &WorkQueue::TimerProc);
+  // Within a batch of the posting thread (the values of one read) the GUI
+  // thread is woken when the batch is complete.
+  if (wasEmpty && window && !WakeBatch::Hold(&WakeWindow, window)) WakeWindow(window);
 }
 
 void WorkQueue::SetWindow(HWND window) {

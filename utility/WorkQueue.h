@@ -61,7 +61,8 @@ class WorkQueue : public WorkQueueAbs {
   // makes a fresh one.
   static void Destroy();
 
-  // Any thread. An empty item is dropped.
+  // Any thread. An empty item is dropped. Inside a WakeBatch::Scope of the
+  // posting thread the GUI thread is woken when the scope closes.
   void Post(WorkItem item) override;
   // Records the GUI window once; later calls keep the first window.
   void SetWindow(HWND window);

@@ -158,13 +158,15 @@ bool WaitForWord(const char* address, std::uint64_t mask, bool set)
     return false;
 }
 
-// The PLC asks for the screen; the time until a frame shows it. The PLC
-// then withdraws the request once the runtime acknowledged it.
+// The PLC asks for the screen, the screen's id and the request bit written
+// in one scan as a PLC program writes them (the communication woken with
+// the last); the time until a frame shows it. The PLC then withdraws the
+// request once the runtime acknowledged it.
 double ChangeSeconds(uint16_t screen)
 {
     const unsigned before = frames.Count();
     const auto start = Clock::now();
-    Plc()->SetValue("CW1", kq::Simulation::PlcValue::FromUInt(screen));
+    Plc()->SetValueInCycle("CW1", kq::Simulation::PlcValue::FromUInt(screen));
     Plc()->SetValue("CW0", kq::Simulation::PlcValue::FromUInt(4096));
     Clock::time_point shown;
     if (!frames.WaitFor(before, screen, shown)) {

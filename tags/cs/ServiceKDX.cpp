@@ -29,7 +29,9 @@ void ServiceKDX::SetBit(std::size_t word, std::uint16_t mask, bool on)
 
 void ServiceKDX::SetStatusWord1(std::uint16_t word)
 {
-    data_.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().Set(1, word); });
+    // Called when a screen change ends, on the GUI thread, which draws the
+    // new screen next: the transfer does not hold it up.
+    data_.ForEach([&](detail::CommunicationSlot& slot) { slot.GetStatus().SetWithoutWaiting(1, word); });
 }
 
 void ServiceKDX::UpdateStatus(unsigned n, bool on)

@@ -109,6 +109,20 @@ void Status::Set(std::size_t index, std::uint16_t word)
     SendLocked();
 }
 
+void Status::SetWithoutWaiting(std::size_t index, std::uint16_t word)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    HoldWords();
+    GetWord(index).Set(static_cast<unsigned short>(word));
+    if (!proxy_ || data_.empty()) {
+        return;
+    }
+    const std::shared_ptr<std::atomic<bool>> failed = failed_;
+    if (!proxy_.PriorityWriteAsync(data_, [failed](bool ok) { NoteSent(*failed, ok); })) {
+        NoteSent(*failed_, false);
+    }
+}
+
 void Status::SetBits(std::size_t index, std::uint16_t mask, bool on)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -152,17 +166,22 @@ bool Status::SendLocked()
     }
     HoldWords();
     const bool ok = proxy_.PriorityWriteSync(data_);
+    NoteSent(*failed_, ok);
+    return ok;
+}
+
+void Status::NoteSent(std::atomic<bool>& failed, bool ok)
+{
     if (!ok) {
         KPN_LOG(kq::Logger::Log::Warning, "tag") << "ControlStatus: writing the status words failed\n";
     }
-    failed_.store(!ok);
-    return ok;
+    failed.store(!ok);
 }
 
 bool Status::RewriteIfFailed()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!failed_.load()) {
+    if (!failed_->load()) {
         return false;
     }
     SendLocked();

@@ -47,6 +47,9 @@ public:
 
     // Changes and sends every word.
     void Set(std::size_t index, std::uint16_t word);
+    // Changes the word and hands every word to the communication without
+    // waiting for the transfer; it goes out before any send that follows.
+    void SetWithoutWaiting(std::size_t index, std::uint16_t word);
     void SetBits(std::size_t index, std::uint16_t mask, bool on);
     // Bit n (n <= 7) of word 6; larger n change nothing (false).
     bool SetWord6Bit(unsigned n, bool on);
@@ -66,10 +69,12 @@ public:
     bool Send();
     // After a failed send: sends again (true when it tried).
     bool RewriteIfFailed();
-    bool HasFailedWrite() const { return failed_.load(); }
+    bool HasFailedWrite() const { return failed_->load(); }
 
 private:
     bool SendLocked();
+    // Notes a transfer's outcome (any thread).
+    static void NoteSent(std::atomic<bool>& failed, bool ok);
     // Keeps reads from the PLC off the words' data objects.
     void HoldWords();
 
@@ -77,7 +82,8 @@ private:
     kq::Core::DataList data_;
     kq::CommunicationProxy proxy_;
     mutable std::recursive_mutex mutex_;
-    std::atomic<bool> failed_{false};
+    // Shared with transfers still under way, which may end after the list.
+    std::shared_ptr<std::atomic<bool>> failed_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace CS

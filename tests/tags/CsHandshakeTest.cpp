@@ -268,8 +268,10 @@ TEST_F(CsHandshakeTest, StatusWordsReadBackFromThePlcKeepTheRuntimesBits)
     // An older copy of word 2 comes in; many read cycles pass.
     Plc()->SetValue("s0_2", kq::Simulation::PlcValue::FromInt(0));
     for (int i = 0; i < 10; ++i) Settle();
-    // Any transfer while the request is held carries the acknowledge.
+    // Any transfer while the request is held carries the acknowledge (this
+    // one goes out without its caller waiting for it).
     service->SetStatusWord1(7);
+    ASSERT_TRUE(WaitUntil([&] { return PlcStatus(1) == 7; }));
     EXPECT_EQ(PlcStatus(2) & 0x8000, 0x8000);
     PlcWrites(2, 0);
     EXPECT_EQ(PlcStatus(2) & 0xC000, 0x4000);

@@ -3,6 +3,8 @@
 #include "tags/cs/Exception.h"
 #include "tags/cs/ServiceKDX.h"
 
+#include <atomic>
+
 using namespace tagtest;
 
 namespace {
@@ -147,6 +149,28 @@ TEST_F(CsServiceTest, AFailedStatusWriteIsReportedAndWrittenAgain)
     EXPECT_TRUE(PlcWordIs(0, 0, 0, "1"));
     EXPECT_FALSE(service.GetStatus(0).HasFailedWrite());
     EXPECT_FALSE(service.GetStatus(0).RewriteIfFailed());
+}
+
+// The screen manager sets status word 1 at the end of every screen change,
+// on the GUI thread, which draws the new screen next.
+TEST_F(CsServiceTest, TheScreenWordGoesToThePlcWithoutHoldingUpItsCaller)
+{
+    LoadCommunications({"BlockRead.slow=600\nSyncTimeout=5000\n"});
+    auto words = StatusWords(0, 2);
+    auto* slow = MakeTag<unsigned short>(0, "slow");
+    Tag::CS::ServiceKDX service;
+    service.Setup({}, words, {}, Proxies(1));
+    // The communication is busy with a read that takes a while.
+    std::atomic<bool> read{false};
+    ASSERT_TRUE(Proxies(1)[0].PriorityReadAsync({slow->GetData()}, [&](bool) { read = true; }));
+    service.SetStatusWord1(42);
+    EXPECT_FALSE(read.load());
+    EXPECT_EQ(42, words[1]->GetUInt16());
+    // It travels once the communication is free, with every word.
+    EXPECT_TRUE(PlcWordIs(0, 0, 1, "42"));
+    EXPECT_TRUE(PlcWordIs(0, 0, 0, "1"));
+    EXPECT_TRUE(read.load());
+    EXPECT_FALSE(service.GetStatus(0).HasFailedWrite());
 }
 
 TEST_F(CsServiceTest, TheWebProcessChangesNoStatusWordButKeepsItsSlots)

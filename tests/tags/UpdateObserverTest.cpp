@@ -7,8 +7,13 @@
 
 #include "project/values/BoolValue.h"
 
+#include "platform/wince/Message.h"
+#include "platform/wince/Window.h"
+
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 using namespace tagtest;
 
@@ -141,6 +146,72 @@ TEST_F(ObserverWithPlc, PlcChangeOfASubscribedTagReachesTheGuiThreadDeferredDuri
     other->GetData()->RemoveObserver(&observer);
     TagSubscriber::Instance().Unsubscribe(level);
     TagSubscriber::Instance().Install(nullptr);
+}
+
+// Keeps the communication's thread a while in every notification.
+struct SlowObserver : DataModel::ObserverAbs {
+    void OnValueChanged(DataModel::DataAbs*) override { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+    void OnBeginUpdate(DataModel::DataAbs*) override {}
+    void OnEndUpdate(DataModel::DataAbs*) override {}
+};
+
+TEST_F(ObserverWithPlc, TheGuiThreadIsWokenWhenEveryValueOfOneReadIsStored)
+{
+    HWND window = CreateWindowExW(0, u"GuiWindow", u"Gui", 0, 0, 0, 800, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    KPN::Utility::WorkQueue::Destroy();
+    KPN::Utility::WorkQueue::Instance().SetWindow(window);
+    LoadCommunications({"Value.a=1\nValue.b=1\nUpdateCycle=1000\n"});
+    NumericValue<unsigned short>* tags[] = {MakeTag<unsigned short>(0, "a"), MakeTag<unsigned short>(0, "b")};
+    TagSubscriber::Instance().Install(std::unique_ptr<TagSubscriberAbs>(new TagSubscriberKDX));
+    TagSubscriber::Instance().SetCommunicationCount(1);
+    RecordingObserver observer;
+    SlowObserver slow;
+    for (auto* tag : tags) {
+        tag->GetData()->AddObserver(&observer);
+        tag->GetData()->AddObserver(&slow);
+        ASSERT_TRUE(TagSubscriber::Instance().Subscribe(tag));
+    }
+    TagSubscriber::Instance().Commit();
+    ASSERT_TRUE(PumpUntil([&] { return tags[0]->GetUInt16() == 1 && tags[1]->GetUInt16() == 1; }));
+    const auto wakeTimer = [] {
+        MSG msg;
+        bool woken = false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            woken = woken || (msg.message == WM_TIMER && msg.wParam == KPN::Utility::WorkQueue::kWakeTimerId);
+            DispatchMessageW(&msg);
+        }
+        return woken;
+    };
+    Drain();
+    wakeTimer();
+    observer.seen.clear();
+
+    // Both in one scan of the PLC: one read of the communication takes them.
+    // The first wake-up that brings any of them (others, such as the end of
+    // the subscription, may come first) finds both stored and delivers both.
+    Plc()->SetValueInCycle("a", kq::Simulation::PlcValue::FromInt(2));
+    Plc()->SetValue("b", kq::Simulation::PlcValue::FromInt(2));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            if (!wakeTimer())
+                return false;
+            Drain();
+            return !observer.seen.empty();
+        },
+        5000));
+    EXPECT_EQ(2u, observer.seen.size());
+    EXPECT_EQ(2, tags[0]->GetUInt16());
+    EXPECT_EQ(2, tags[1]->GetUInt16());
+
+    for (auto* tag : tags) {
+        tag->GetData()->RemoveObserver(&observer);
+        tag->GetData()->RemoveObserver(&slow);
+        TagSubscriber::Instance().Unsubscribe(tag);
+    }
+    TagSubscriber::Instance().Install(nullptr);
+    KPN::Utility::WorkQueue::Destroy();
+    DestroyWindow(window);
 }
 
 }  // namespace

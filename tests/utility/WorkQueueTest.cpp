@@ -1,6 +1,7 @@
 #include "platform/wince/Message.h"
 #include "platform/wince/Thread.h"
 #include "platform/wince/Time.h"
+#include "platform/wince/WakeBatch.h"
 #include "platform/wince/Window.h"
 #include "utility/WorkQueue.h"
 
@@ -59,6 +60,34 @@ TEST_F(WorkQueueTest, ThreePostsWakeOnceAndRunInOrder) {
   EXPECT_TRUE(ran.empty());
   queue.ProcessPending();
   EXPECT_EQ((std::vector<int>{1, 2, 3}), ran);
+}
+
+TEST_F(WorkQueueTest, PostsOfABatchWakeTheGuiThreadOnceTheBatchIsComplete) {
+  WorkQueue& queue = WorkQueue::Instance();
+  queue.SetWindow(window);
+  std::vector<int> ran;
+  {
+    const WakeBatch::Scope batch;
+    queue.Post([&ran] { ran.push_back(1); });
+    {
+      const WakeBatch::Scope inner;
+      queue.Post([&ran] { ran.push_back(2); });
+    }
+    EXPECT_EQ(0, PumpMessages());
+    // The GUI thread may drain meanwhile; what follows still wakes it.
+    queue.ProcessPending();
+    // Another thread's post is no part of this thread's batch.
+    std::thread other([&queue, &ran] { queue.Post([&ran] { ran.push_back(3); }); });
+    other.join();
+    EXPECT_EQ(1, PumpMessages());
+    queue.ProcessPending();
+    queue.Post([&ran] { ran.push_back(4); });
+    EXPECT_EQ(0, PumpMessages());
+  }
+  EXPECT_EQ(1, PumpMessages());
+  EXPECT_FALSE(KillTimer(window, WorkQueue::kWakeTimerId));
+  queue.ProcessPending();
+  EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), ran);
 }
 
 TEST_F(WorkQueueTest, PostBeforeTheWindowIsKnownRunsAtTheNextDrain) {

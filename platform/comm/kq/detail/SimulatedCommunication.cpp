@@ -2,6 +2,7 @@
 
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
+#include "platform/wince/WakeBatch.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -547,6 +548,9 @@ std::vector<std::uint32_t> SimulatedCommunication::Stamps(const std::vector<Data
 
 void SimulatedCommunication::Deliver(const Transfer& transfer)
 {
+    // The values of one transfer reach the threads that react to them
+    // together: a thread woken by the first finds them all stored.
+    const WakeBatch::Scope batch;
     for (const Reading& reading : transfer.values) {
         // The check and the store under one lock: a store of the runtime
         // lands either before the check (and the reading is dropped) or
