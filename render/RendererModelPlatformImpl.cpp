@@ -4,6 +4,7 @@
 #include "platform/guikit/CGfxWrapOGLES.h"
 
 #include "render/CurrentColourArray.h"
+#include "render/DrawBatch.h"
 #include "render/FloatVertices.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
@@ -234,6 +235,11 @@ void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
 
 void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
 {
+    if (DrawBatch::Open()) {
+        thread_local std::vector<GLfloat> floats;
+        ToVertexFloats(points, count, floats);
+        if (DrawBatch::Add(mode, floats.data(), nullptr, count)) return;
+    }
     const GLFunctions& g = gl();
     CurrentColourArray colours(static_cast<GLsizei>(count));
     // The vertex array stays on: the drawing operation's GLStateRestore
@@ -329,6 +335,7 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
         AppendStripPiece(dashes_.strip, dashes_.colours, 2, vertices, static_cast<std::size_t>(count), colours, 4);
         return;
     }
+    if (DrawBatch::Add(GL_TRIANGLE_STRIP, vertices, colours, static_cast<std::size_t>(count))) return;
     const GLFunctions& g = gl();
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glEnableClientState(GL_COLOR_ARRAY);
@@ -674,6 +681,9 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
                                             Fixed lineWidth, uint32_t fill, uint32_t line)
 {
     if (count == 0) return;
+    // The fill is drawn into a framebuffer of its own, bound past the
+    // renderer's function table.
+    DrawBatch::Unbatched unbatched;
     GLStateRestore keep;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     const GLFunctions& g = gl();
@@ -970,10 +980,17 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     if (points.empty()) return;
     const GLFunctions& g = gl();
     PushScreenProjection();
+    thread_local std::vector<GLfloat> floats;
+    ToVertexFloats(points.data(), points.size(), floats);
+    if (DrawBatch::Add(GL_TRIANGLE_STRIP, floats.data(), colours.data(), points.size())) {
+        ApplyColor();
+        PopProjection();
+        return;
+    }
     g.glEnableClientState(GL_COLOR_ARRAY);
     g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    FixedPointsVertexPointer(points.data(), points.size());
+    g.glVertexPointer(2, GL_FLOAT, 0, floats.data());
     g.glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(points.size()));
     g.glDisableClientState(GL_COLOR_ARRAY);
     // The current colour is the last piece's, as when each piece was drawn
