@@ -1,5 +1,6 @@
 #include "render/DrawBatch.h"
 
+#include "render/FloatVertices.h"
 #include "render/GLFunctions.h"
 
 #include "platform/guikit/CGfxWrapGL.h"
@@ -15,7 +16,7 @@ namespace {
 // The most vertices one held draw indexes with 16-bit indices.
 constexpr std::size_t MaxVertices = 65535;
 
-// Drawing happens on the GUI thread; the batch is that thread's.
+// Each thread draws in its own context: it holds its own draws.
 struct State {
     int frames = 0;
     bool pending = false;
@@ -46,7 +47,7 @@ struct State {
 
 State& S()
 {
-    static State s;
+    thread_local State s;
     return s;
 }
 
@@ -370,6 +371,18 @@ std::size_t DrawBatch::FlushCount() { return S().flushes; }
 bool DrawBatch::Add(GLenum mode, const GLfloat* vertices, const GLubyte* colours, std::size_t count,
                     const uint16_t* indices, std::size_t indexCount)
 {
+    return Take(mode, vertices, nullptr, colours, count, indices, indexCount);
+}
+
+bool DrawBatch::Add(GLenum mode, const FxPoint* points, const GLubyte* colours, std::size_t count,
+                    const uint16_t* indices, std::size_t indexCount)
+{
+    return Take(mode, nullptr, points, colours, count, indices, indexCount);
+}
+
+bool DrawBatch::Take(GLenum mode, const GLfloat* vertices, const FxPoint* points, const GLubyte* colours,
+                     std::size_t count, const uint16_t* indices, std::size_t indexCount)
+{
     State& s = S();
     if (s.frames == 0) return false;
     const bool lines = IsLineMode(mode);
@@ -404,40 +417,62 @@ bool DrawBatch::Add(GLenum mode, const GLfloat* vertices, const GLubyte* colours
     }
 
     const uint16_t base = static_cast<uint16_t>(s.vertices.size() / 2);
-    s.vertices.insert(s.vertices.end(), vertices, vertices + 2 * count);
-    if (colours) {
-        s.colours.insert(s.colours.end(), colours, colours + 4 * count);
+    if (vertices) {
+        s.vertices.insert(s.vertices.end(), vertices, vertices + 2 * count);
     } else {
-        const std::size_t at = s.colours.size();
-        s.colours.resize(at + 4 * count);
-        for (std::size_t i = 0; i < count; ++i) std::memcpy(&s.colours[at + 4 * i], current, 4);
+        const std::size_t from = s.vertices.size();
+        s.vertices.resize(from + 2 * count);
+        GLfloat* to = &s.vertices[from];
+        for (std::size_t i = 0; i < count; ++i) {
+            *to++ = VertexFloat(points[i].x);
+            *to++ = VertexFloat(points[i].y);
+        }
     }
-    auto v = [&](std::size_t k) { return static_cast<uint16_t>(base + (indices ? indices[k] : k)); };
-    std::vector<uint16_t>& out = s.indices;
-    auto tri = [&](std::size_t a, std::size_t b, std::size_t c) { out.insert(out.end(), {v(a), v(b), v(c)}); };
-    auto line = [&](std::size_t a, std::size_t b) { out.insert(out.end(), {v(a), v(b)}); };
+    const std::size_t at = s.colours.size();
+    s.colours.resize(at + 4 * count);
+    if (colours) {
+        std::memcpy(&s.colours[at], colours, 4 * count);
+    } else {
+        uint32_t word;
+        std::memcpy(&word, current, 4);
+        GLubyte* to = &s.colours[at];
+        for (std::size_t i = 0; i < count; ++i, to += 4) std::memcpy(to, &word, 4);
+    }
     // The triangles and lines in the order and with the vertex order in
     // which the driver splits each mode (the last vertex provoking).
+    std::size_t made = 0;
+    switch (mode) {
+    case GL_TRIANGLES: made = n / 3 * 3; break;
+    case GL_TRIANGLE_STRIP:
+    case GL_TRIANGLE_FAN: made = n >= 3 ? 3 * (n - 2) : 0; break;
+    case GL_LINES: made = n / 2 * 2; break;
+    case GL_LINE_STRIP: made = 2 * (n - 1); break;
+    default: made = n >= 2 ? 2 * n : 0; break; // a loop
+    }
+    const std::size_t first = s.indices.size();
+    s.indices.resize(first + made);
+    uint16_t* out = s.indices.data() + first;
+    auto v = [&](std::size_t k) { return static_cast<uint16_t>(base + (indices ? indices[k] : k)); };
     switch (mode) {
     case GL_TRIANGLES:
-        for (std::size_t i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
+        for (std::size_t i = 0; i + 2 < n; i += 3) *out++ = v(i), *out++ = v(i + 1), *out++ = v(i + 2);
         break;
     case GL_TRIANGLE_STRIP:
         for (std::size_t i = 2; i < n; ++i)
             if (i % 2 == 0)
-                tri(i - 2, i - 1, i);
+                *out++ = v(i - 2), *out++ = v(i - 1), *out++ = v(i);
             else
-                tri(i - 1, i - 2, i);
+                *out++ = v(i - 1), *out++ = v(i - 2), *out++ = v(i);
         break;
     case GL_TRIANGLE_FAN:
-        for (std::size_t i = 2; i < n; ++i) tri(0, i - 1, i);
+        for (std::size_t i = 2; i < n; ++i) *out++ = v(0), *out++ = v(i - 1), *out++ = v(i);
         break;
     case GL_LINES:
-        for (std::size_t i = 0; i + 1 < n; i += 2) line(i, i + 1);
+        for (std::size_t i = 0; i + 1 < n; i += 2) *out++ = v(i), *out++ = v(i + 1);
         break;
     default: // strips and loops
-        for (std::size_t i = 1; i < n; ++i) line(i - 1, i);
-        if (mode == GL_LINE_LOOP && n >= 2) line(n - 1, 0);
+        for (std::size_t i = 1; i < n; ++i) *out++ = v(i - 1), *out++ = v(i);
+        if (mode == GL_LINE_LOOP && n >= 2) *out++ = v(n - 1), *out++ = v(0);
         break;
     }
     return true;

@@ -15,6 +15,8 @@
 // to the driver at once, as it comes.
 #pragma once
 
+#include "render/Fixed.h"
+
 #include <GLES/gl.h>
 
 #include <cstddef>
@@ -63,6 +65,9 @@ public:
     // handed over first.
     static bool Add(GLenum mode, const GLfloat* vertices, const GLubyte* colours, std::size_t count,
                     const uint16_t* indices = nullptr, std::size_t indexCount = 0);
+    // The same for 16.16 points, converted as the driver converts them.
+    static bool Add(GLenum mode, const FxPoint* points, const GLubyte* colours, std::size_t count,
+                    const uint16_t* indices = nullptr, std::size_t indexCount = 0);
 
     // Hands what is held to the driver now.
     static void Flush();
@@ -70,6 +75,10 @@ public:
     static bool Pending();
     // Draw calls handed to the driver since the start (for tests).
     static std::size_t FlushCount();
+
+private:
+    static bool Take(GLenum mode, const GLfloat* vertices, const FxPoint* points, const GLubyte* colours,
+                     std::size_t count, const uint16_t* indices, std::size_t indexCount);
 };
 
 } // namespace Rnd

@@ -178,13 +178,11 @@ void PolylineMesh::Draw() const
     if (vertices_.empty()) return;
     const GLFunctions& g = gl();
     if (DrawBatch::Open()) {
-        thread_local std::vector<GLfloat> floats;
-        ToVertexFloats(vertices_.data(), vertices_.size(), floats);
         if (indices_.empty()) {
             // Only lines have a GL width; triangles leave it alone.
             g.glLineWidth(Fx::ToFloat(width_));
-            if (DrawBatch::Add(GL_LINE_STRIP, floats.data(), nullptr, vertices_.size())) return;
-        } else if (DrawBatch::Add(GL_TRIANGLES, floats.data(), nullptr, vertices_.size(), indices_.data(),
+            if (DrawBatch::Add(GL_LINE_STRIP, vertices_.data(), nullptr, vertices_.size())) return;
+        } else if (DrawBatch::Add(GL_TRIANGLES, vertices_.data(), nullptr, vertices_.size(), indices_.data(),
                                   indices_.size())) {
             return;
         }

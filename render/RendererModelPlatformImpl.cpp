@@ -235,11 +235,7 @@ void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
 
 void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
 {
-    if (DrawBatch::Open()) {
-        thread_local std::vector<GLfloat> floats;
-        ToVertexFloats(points, count, floats);
-        if (DrawBatch::Add(mode, floats.data(), nullptr, count)) return;
-    }
+    if (DrawBatch::Add(mode, points, nullptr, count)) return;
     const GLFunctions& g = gl();
     CurrentColourArray colours(static_cast<GLsizei>(count));
     // The vertex array stays on: the drawing operation's GLStateRestore
@@ -826,11 +822,17 @@ size_t RendererModelPlatformImpl::ShapeKeyHash::operator()(const ShapeKey& key) 
     return h;
 }
 
-RenderPrimitiveGL* RendererModelPlatformImpl::KeptShape(const ShapeKey& key,
-                                                        const std::function<bool(RenderPrimitiveGL&)>& build)
+template <class Build>
+RenderPrimitiveGL* RendererModelPlatformImpl::KeptShape(const ShapeKey& key, const Build& build)
 {
     auto found = shapes_.find(key);
     if (found != shapes_.end()) return found->second.get();
+    return NewShape(key, build);
+}
+
+RenderPrimitiveGL* RendererModelPlatformImpl::NewShape(const ShapeKey& key,
+                                                       const std::function<bool(RenderPrimitiveGL&)>& build)
+{
     auto shape = std::make_unique<RenderPrimitiveGL>();
     shape->SetClientArray(true);
     if (!build(*shape)) shape.reset();
@@ -980,9 +982,7 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     if (points.empty()) return;
     const GLFunctions& g = gl();
     PushScreenProjection();
-    thread_local std::vector<GLfloat> floats;
-    ToVertexFloats(points.data(), points.size(), floats);
-    if (DrawBatch::Add(GL_TRIANGLE_STRIP, floats.data(), colours.data(), points.size())) {
+    if (DrawBatch::Add(GL_TRIANGLE_STRIP, points.data(), colours.data(), points.size())) {
         ApplyColor();
         PopProjection();
         return;
@@ -990,7 +990,7 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     g.glEnableClientState(GL_COLOR_ARRAY);
     g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
     g.glEnableClientState(GL_VERTEX_ARRAY);
-    g.glVertexPointer(2, GL_FLOAT, 0, floats.data());
+    FixedPointsVertexPointer(points.data(), points.size());
     g.glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(points.size()));
     g.glDisableClientState(GL_COLOR_ARRAY);
     // The current colour is the last piece's, as when each piece was drawn
