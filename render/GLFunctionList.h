@@ -45,6 +45,7 @@
     X(void, glReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* p), (x, y, w, h, f, t, p)) \
     X(void, glGetIntegerv, (GLenum n, GLint* v), (n, v)) \
     X(void, glGetFloatv, (GLenum n, GLfloat* v), (n, v)) \
+    X(void, glGetPointerv, (GLenum n, void** v), (n, v)) \
     X(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h)) \
     X(void, glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h)) \
     X(GLenum, glGetError, (), ()) \

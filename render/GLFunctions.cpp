@@ -1,5 +1,7 @@
 #include "render/GLFunctions.h"
 
+#include "render/DrawBatch.h"
+
 namespace Rnd {
 
 const GLFunctions& GLFunctions::Real()
@@ -18,6 +20,8 @@ const GLFunctions* GLFunctions::current_ = &GLFunctions::Real();
 
 const GLFunctions* GLFunctions::Install(const GLFunctions* table)
 {
+    // Draws held for the table in use go to it before it is replaced.
+    DrawBatch::Flush();
     const GLFunctions* previous = current_;
     current_ = table ? table : &Real();
     return previous;

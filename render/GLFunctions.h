@@ -19,11 +19,16 @@ struct GLFunctions {
     // Installs a table (nullptr restores the real one); returns the previous.
     static const GLFunctions* Install(const GLFunctions* table);
 
+    // The table the renderer calls: it forwards to the one in use, and
+    // hands draws held by the draw batch over before any call that could
+    // change what they draw (see DrawBatch).
+    static const GLFunctions& Front();
+
 private:
     static const GLFunctions* current_;
 };
 
 // Short form used throughout the back-end.
-inline const GLFunctions& gl() { return GLFunctions::Current(); }
+inline const GLFunctions& gl() { return GLFunctions::Front(); }
 
 } // namespace Rnd

@@ -1,5 +1,7 @@
 #include "render/GLReadCommand.h"
 
+#include "render/DrawBatch.h"
+
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/RenderLog.h"
@@ -95,6 +97,8 @@ bool GLReadCommand::ReadPixelsGL()
 bool ReadTextureCommand::Run()
 {
     if (!FramebuffersAvailable()) return false;
+    // Framebuffer calls pass the renderer's function table.
+    DrawBatch::Unbatched unbatched;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     GLint previous = 0;
     GLuint framebuffer = 0;
@@ -107,6 +111,7 @@ bool ReadTextureCommand::Run()
 bool RenderToMemoryCommand::Run()
 {
     if (!FramebuffersAvailable()) return false;
+    DrawBatch::Unbatched unbatched;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     const GLFunctions& g = gl();
     const uint32_t tw = Fx::NextPowerOfTwo(object_.WidthPixels());

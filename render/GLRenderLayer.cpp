@@ -1,5 +1,7 @@
 #include "render/GLRenderLayer.h"
 
+#include "render/DrawBatch.h"
+
 #include "render/GLFunctions.h"
 
 namespace Rnd {
@@ -30,6 +32,8 @@ GLRenderLayer::~GLRenderLayer() { Release(); }
 
 bool GLRenderLayer::Create()
 {
+    // Framebuffer calls pass the renderer's function table.
+    DrawBatch::Flush();
     const GLFramebufferTable& fb = table_.framebuffers;
     if (!fb.available) return false;
     const GLFunctions& g = gl();
@@ -56,6 +60,7 @@ void GLRenderLayer::BeginRender()
     const GLFunctions& g = gl();
     g.glGetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &savedFramebuffer_);
     g.glGetIntegerv(GL_VIEWPORT, savedViewport_);
+    DrawBatch::Flush();
     table_.framebuffers.glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_);
     g.glViewport(0, 0, textureWidth_, textureHeight_);
     table_.SetFlipHeight(height_);
@@ -63,6 +68,7 @@ void GLRenderLayer::BeginRender()
 
 void GLRenderLayer::EndRender()
 {
+    DrawBatch::Flush();
     table_.framebuffers.glBindFramebufferOES(GL_FRAMEBUFFER_OES, static_cast<GLuint>(savedFramebuffer_));
     gl().glViewport(savedViewport_[0], savedViewport_[1], savedViewport_[2], savedViewport_[3]);
     table_.SetFlipHeight(table_.screenHeight);
@@ -156,6 +162,7 @@ void GLRenderLayer::Release()
         g.glDeleteTextures(1, &texture_);
         texture_ = 0;
     }
+    DrawBatch::Flush();
     if (framebuffer_ != 0 && table_.framebuffers.available) {
         table_.framebuffers.glDeleteFramebuffersOES(1, &framebuffer_);
         framebuffer_ = 0;

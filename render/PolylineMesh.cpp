@@ -1,5 +1,7 @@
 #include "render/PolylineMesh.h"
 
+#include "render/DrawBatch.h"
+
 #include "render/CurrentColourArray.h"
 #include "render/FloatVertices.h"
 #include "render/GLFunctions.h"
@@ -174,15 +176,25 @@ void PolylineMesh::Build(const FxPoint* points, uint32_t count, Fixed width)
 void PolylineMesh::Draw() const
 {
     if (vertices_.empty()) return;
+    const GLFunctions& g = gl();
+    if (DrawBatch::Open()) {
+        if (indices_.empty()) {
+            // Only lines have a GL width; triangles leave it alone.
+            g.glLineWidth(Fx::ToFloat(width_));
+            if (DrawBatch::Add(GL_LINE_STRIP, vertices_.data(), nullptr, vertices_.size())) return;
+        } else if (DrawBatch::Add(GL_TRIANGLES, vertices_.data(), nullptr, vertices_.size(), indices_.data(),
+                                  indices_.size())) {
+            return;
+        }
+    }
     // Drawn straight from the mesh's own arrays: a buffer object made and
     // deleted for one draw costs more than it saves.
-    const GLFunctions& g = gl();
     CurrentColourArray colours(static_cast<GLsizei>(vertices_.size()));
     g.glEnableClientState(GL_VERTEX_ARRAY);
     FixedPointsVertexPointer(vertices_.data(), vertices_.size());
     if (indices_.empty()) {
         // Only lines have a GL width; triangles leave it alone.
-        g.glLineWidth(Fx::ToFloat(width_));
+        if (!DrawBatch::Open()) g.glLineWidth(Fx::ToFloat(width_));
         g.glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices_.size()));
     } else {
         g.glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices_.size()), GL_UNSIGNED_SHORT, indices_.data());

@@ -1,11 +1,13 @@
 #include "render/RenderPrimitiveGL.h"
 
 #include "render/CurrentColourArray.h"
+#include "render/DrawBatch.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
 #include "render/GLLineWidth.h"
 #include "render/GLStateRestore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -232,6 +234,21 @@ void RenderPrimitiveGL::SetKind(int kind) { Storage().kind = kind; }
 
 void RenderPrimitiveGL::DrawPass(GLsizei count, int mode)
 {
+    if (storage_->inClientArray && !storage_->smooth && !storage_->hasMatrix && !projectionCorrection_) {
+        // A single pass from client memory may join the draws held for the
+        // frame (the smooth passes draw again from the same vertex array).
+        const std::vector<uint16_t>* indices = nullptr;
+        if (!storage_->indices.empty())
+            indices = pixelGrid_ ? &storage_->CoveringIndices() : &storage_->indices;
+        const std::size_t vertices =
+            indices ? storage_->vertexFloats.size() / 2 : static_cast<std::size_t>(std::max<GLsizei>(count, 0));
+        if (DrawBatch::Add(static_cast<GLenum>(mode), storage_->vertexFloats.data(), nullptr, vertices,
+                           indices ? indices->data() : nullptr,
+                           indices ? indices->size() : 0))
+            return;
+    } else {
+        DrawBatch::Flush();
+    }
     const GLFunctions& g = gl();
     g.glEnableClientState(GL_VERTEX_ARRAY);
     if (storage_->inClientArray) {

@@ -4,6 +4,7 @@
 #include "platform/guikit/CGfxWrapOGLES.h"
 
 #include "render/CurrentColourArray.h"
+#include "render/DrawBatch.h"
 #include "render/FloatVertices.h"
 #include "render/GLContextState.h"
 #include "render/GLFunctions.h"
@@ -234,6 +235,7 @@ void RendererModelPlatformImpl::ApplyColor() { Color4ub(colour_); }
 
 void RendererModelPlatformImpl::DrawFixedArray(GLenum mode, const FxPoint* points, uint32_t count)
 {
+    if (DrawBatch::Add(mode, points, nullptr, count)) return;
     const GLFunctions& g = gl();
     CurrentColourArray colours(static_cast<GLsizei>(count));
     // The vertex array stays on: the drawing operation's GLStateRestore
@@ -329,6 +331,7 @@ void RendererModelPlatformImpl::SmoothStrip(const GLfloat* vertices, const GLuby
         AppendStripPiece(dashes_.strip, dashes_.colours, 2, vertices, static_cast<std::size_t>(count), colours, 4);
         return;
     }
+    if (DrawBatch::Add(GL_TRIANGLE_STRIP, vertices, colours, static_cast<std::size_t>(count))) return;
     const GLFunctions& g = gl();
     g.glEnableClientState(GL_VERTEX_ARRAY);
     g.glEnableClientState(GL_COLOR_ARRAY);
@@ -674,6 +677,9 @@ void RendererModelPlatformImpl::DrawPolygon(const Rect& bounds, const FxPoint* p
                                             Fixed lineWidth, uint32_t fill, uint32_t line)
 {
     if (count == 0) return;
+    // The fill is drawn into a framebuffer of its own, bound past the
+    // renderer's function table.
+    DrawBatch::Unbatched unbatched;
     GLStateRestore keep;
     const GLFramebufferTable& fb = GLContextState::Instance().framebuffers;
     const GLFunctions& g = gl();
@@ -816,11 +822,17 @@ size_t RendererModelPlatformImpl::ShapeKeyHash::operator()(const ShapeKey& key) 
     return h;
 }
 
-RenderPrimitiveGL* RendererModelPlatformImpl::KeptShape(const ShapeKey& key,
-                                                        const std::function<bool(RenderPrimitiveGL&)>& build)
+template <class Build>
+RenderPrimitiveGL* RendererModelPlatformImpl::KeptShape(const ShapeKey& key, const Build& build)
 {
     auto found = shapes_.find(key);
     if (found != shapes_.end()) return found->second.get();
+    return NewShape(key, build);
+}
+
+RenderPrimitiveGL* RendererModelPlatformImpl::NewShape(const ShapeKey& key,
+                                                       const std::function<bool(RenderPrimitiveGL&)>& build)
+{
     auto shape = std::make_unique<RenderPrimitiveGL>();
     shape->SetClientArray(true);
     if (!build(*shape)) shape.reset();
@@ -970,6 +982,11 @@ void RendererModelPlatformImpl::DrawFrame(const Rect& rect, int style)
     if (points.empty()) return;
     const GLFunctions& g = gl();
     PushScreenProjection();
+    if (DrawBatch::Add(GL_TRIANGLE_STRIP, points.data(), colours.data(), points.size())) {
+        ApplyColor();
+        PopProjection();
+        return;
+    }
     g.glEnableClientState(GL_COLOR_ARRAY);
     g.glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
     g.glEnableClientState(GL_VERTEX_ARRAY);

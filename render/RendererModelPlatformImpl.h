@@ -165,7 +165,11 @@ private:
     std::unique_ptr<RenderPrimitiveGL> transientShape_;
     // The kept shape of the key, built by build the first time (nullptr when
     // nothing could be built).
-    RenderPrimitiveGL* KeptShape(const ShapeKey& key, const std::function<bool(RenderPrimitiveGL&)>& build);
+    // (A template: the builder is only made into a function when the shape
+    // is new, not at every draw of a kept one.)
+    template <class Build>
+    RenderPrimitiveGL* KeptShape(const ShapeKey& key, const Build& build);
+    RenderPrimitiveGL* NewShape(const ShapeKey& key, const std::function<bool(RenderPrimitiveGL&)>& build);
     // The projection matrix the screen projection loads, read back from
     // OpenGL the first time (valid: screenMatrix_[15] == 1).
     GLfloat screenMatrix_[16] = {};

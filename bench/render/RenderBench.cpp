@@ -7,6 +7,7 @@
 #include "bench/PreparedFrame.h"
 
 #include "render/ContextManager.h"
+#include "render/DrawBatch.h"
 #include "render/DrawRenderer.h"
 #include "render/GLFunctions.h"
 #include "render/RendererModules.h"
@@ -106,10 +107,15 @@ void ClearFrame()
     glFinish();
 }
 
+// A frame as the GUI kit draws one: the renderer may hold draws back until
+// the frame ends.
 void MixedFrame()
 {
     Clear();
-    DrawMixed(1000);
+    {
+        DrawBatch::Frame frame;
+        DrawMixed(1000);
+    }
     glFinish();
 }
 
@@ -183,13 +189,33 @@ struct CallCounter {
     RND_GL_FUNCTIONS(RENDER_COUNT_CALL)
 #undef RENDER_COUNT_CALL
 
+    static long& Draws()
+    {
+        static long draws = 0;
+        return draws;
+    }
+    static void CountedDrawArrays(GLenum m, GLint f, GLsizei c)
+    {
+        ++Draws();
+        glDrawArrays(m, f, c);
+    }
+    static void CountedDrawElements(GLenum m, GLsizei c, GLenum t, const void* i)
+    {
+        ++Draws();
+        glDrawElements(m, c, t, i);
+    }
+
+    // The calls of one draw; Draws() then holds its draw calls.
     static long Of(void (*draw)())
     {
         GLFunctions table;
 #define RENDER_COUNT_SET(ret, name, params, args) table.name = &CallCounter::name;
         RND_GL_FUNCTIONS(RENDER_COUNT_SET)
 #undef RENDER_COUNT_SET
+        table.glDrawArrays = &CountedDrawArrays;
+        table.glDrawElements = &CountedDrawElements;
         Count() = 0;
+        Draws() = 0;
         const GLFunctions* previous = GLFunctions::Install(&table);
         draw();
         GLFunctions::Install(previous);
@@ -228,6 +254,7 @@ void PrintFigure()
     std::printf("render 1000 mixed primitives lines: %zu lines\n", frame.Lines());
     std::printf("render 1000 mixed primitives draw calls: %zu calls\n", frame.DrawCalls());
     std::printf("render 1000 mixed primitives GL calls: %ld calls\n", CallCounter::Of(MixedFrame));
+    std::printf("render 1000 mixed primitives draw calls in the frame: %ld calls\n", CallCounter::Draws());
     if (frame.Skipped() != 0)
         std::fprintf(stderr, "render: %zu draw calls (textured or points) are not in the prepared draw\n",
                      frame.Skipped());

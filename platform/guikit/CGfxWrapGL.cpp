@@ -14,17 +14,30 @@ int NextPowerOfTwo(int v) {
 
 float Px(eC_Value v) { return eC_ToFloat(v); }
 
+CGfxWrapGL::DeferredDrawing& Deferred() {
+    static CGfxWrapGL::DeferredDrawing hooks;
+    return hooks;
+}
+
 } // namespace
+
+void CGfxWrapGL::SetDeferredDrawing(const DeferredDrawing& hooks) { Deferred() = hooks; }
+
+void CGfxWrapGL::FlushDeferred() {
+    if (Deferred().flush) Deferred().flush();
+}
 
 CGfxWrapGL::CGfxWrapGL(unsigned width, unsigned height, bool processWide)
     : CGfxWrap(width, height, processWide) {}
 
 CGfxWrapGL::~CGfxWrapGL() {
+    FlushDeferred();
     for (auto& t : m_textures) glDeleteTextures(1, &t.second.name);
     DropGlyphTextures();
 }
 
 void CGfxWrapGL::DropGlyphTextures() {
+    FlushDeferred();
     for (auto& t : m_glyphs) glDeleteTextures(1, &t.second.name);
     m_glyphs.clear();
 }
@@ -33,9 +46,17 @@ CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
     return CGUIRect(0, 0, eC_FromInt(static_cast<int>(m_width)), eC_FromInt(static_cast<int>(m_height)));
 }
 
-void CGfxWrapGL::StartFrame(const CGUIRect&) { SetUpFrame(m_clearColor); }
+void CGfxWrapGL::StartFrame(const CGUIRect&) {
+    SetUpFrame(m_clearColor);
+    if (Deferred().frameStarted) Deferred().frameStarted();
+}
+
+void CGfxWrapGL::EndFrame() {
+    if (Deferred().frameEnded) Deferred().frameEnded();
+}
 
 void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor) {
+    FlushDeferred();
     glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -57,6 +78,7 @@ void CGfxWrapGL::SetUpFrame(GUIColor_t clearColor) {
 }
 
 void CGfxWrapGL::SetCliprect(const CGUIRect& clip) {
+    FlushDeferred();
     CGfxWrap::SetCliprect(clip);
     int x1 = eC_Floor(clip.GetX1()), y1 = eC_Floor(clip.GetY1());
     int x2 = eC_ToInt(clip.GetX2()), y2 = eC_ToInt(clip.GetY2());
@@ -65,11 +87,13 @@ void CGfxWrapGL::SetCliprect(const CGUIRect& clip) {
 }
 
 void CGfxWrapGL::SetColor(GUIColor_t c) {
+    FlushDeferred();
     glColor4ub(static_cast<GLubyte>(c >> 16), static_cast<GLubyte>(c >> 8), static_cast<GLubyte>(c),
                static_cast<GLubyte>(c >> 24));
 }
 
 void CGfxWrapGL::DrawQuad(float x1, float y1, float x2, float y2) {
+    FlushDeferred();
     const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x2, y2};
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -96,6 +120,7 @@ void CGfxWrapGL::Rect(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2
 
 void CGfxWrapGL::Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2,
                       const eC_Value& width) {
+    FlushDeferred();
     float ax = Px(x1), ay = Px(y1), bx = Px(x2), by = Px(y2);
     float dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0.0f) return;
@@ -110,6 +135,7 @@ void CGfxWrapGL::Line(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2
 }
 
 void CGfxWrapGL::FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) {
+    FlushDeferred();
     const int segments = 48;
     GLfloat v[(segments + 2) * 2];
     float cx = (Px(x1) + Px(x2)) / 2, cy = (Px(y1) + Px(y2)) / 2, rx = (Px(x2) - Px(x1)) / 2,
@@ -135,6 +161,7 @@ void CGfxWrapGL::DrawTexture(const Texture& t, float x1, float y1, float x2, flo
 
 void CGfxWrapGL::BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh, const eC_Value& x, const eC_Value& y,
                              const eC_Value& width, const eC_Value& height, unsigned char alpha) {
+    FlushDeferred();
     auto it = m_textures.find(id);
     if (it == m_textures.end()) return;
     const Texture& t = it->second;
@@ -145,6 +172,7 @@ void CGfxWrapGL::BlitImgPart(ImageResource_t id, int sx, int sy, int sw, int sh,
 
 void CGfxWrapGL::DrawTexturePart(const Texture& t, float u1, float v1, float u2, float v2, float x1, float y1,
                                  float x2, float y2) {
+    FlushDeferred();
     const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x2, y2};
     const GLfloat tc[] = {u1, v1, u2, v1, u1, v2, u2, v2};
     glEnable(GL_TEXTURE_2D);
@@ -159,6 +187,7 @@ void CGfxWrapGL::DrawTexturePart(const Texture& t, float u1, float v1, float u2,
 }
 
 void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
+    FlushDeferred();
     auto it = m_glyphs.find(cacheKey);
     if (it == m_glyphs.end()) {
         Texture t;
@@ -185,6 +214,7 @@ void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_
 
 bool CGfxWrapGL::LoadImg(ImageResource_t id, const CGUIImageData& image) {
     if (!CGfxWrap::LoadImg(id, image)) return false;
+    FlushDeferred();
     {
         auto old = m_textures.find(id);
         if (old != m_textures.end()) {
@@ -214,6 +244,7 @@ bool CGfxWrapGL::LoadImg(ImageResource_t id, const CGUIImageData& image) {
 }
 
 void CGfxWrapGL::UnloadImg(ImageResource_t id) {
+    FlushDeferred();
     auto it = m_textures.find(id);
     if (it != m_textures.end()) {
         glDeleteTextures(1, &it->second.name);
@@ -224,6 +255,7 @@ void CGfxWrapGL::UnloadImg(ImageResource_t id) {
 
 void CGfxWrapGL::BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
                          const eC_Value& height, unsigned char alpha) {
+    FlushDeferred();
     auto it = m_textures.find(id);
     if (it == m_textures.end()) return;
     glColor4ub(255, 255, 255, alpha);
@@ -231,6 +263,7 @@ void CGfxWrapGL::BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& 
 }
 
 void CGfxWrapGL::CaptureFrame() {
+    FlushDeferred();
     if (!m_capture) return;
     glFinish();
     m_captured.width = static_cast<int>(m_width);

@@ -40,9 +40,22 @@ public:
     // Forgets the glyph textures (their keys are reused after a font unload).
     void DropGlyphTextures();
 
+    // A layer above may hold back its own GL draws during a frame, to hand
+    // them over in fewer calls. It is told when a frame starts and ends, and
+    // asked to hand over what it holds before every GL call of the kit.
+    struct DeferredDrawing {
+        void (*flush)() = nullptr;
+        void (*frameStarted)() = nullptr;
+        void (*frameEnded)() = nullptr;
+    };
+    static void SetDeferredDrawing(const DeferredDrawing& hooks);
+
 protected:
     CGUIRect FrameArea(const CGUIRect&) override;
     void StartFrame(const CGUIRect& area) override;
+    void EndFrame() override;
+    // Hands over what the layer above holds back (before any GL call).
+    static void FlushDeferred();
     // Reads the drawn frame (before the buffer swap) when capturing.
     void CaptureFrame();
 

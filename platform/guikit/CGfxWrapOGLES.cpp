@@ -9,16 +9,19 @@ CGfxWrapOGLES::CGfxWrapOGLES(HWND window, bool processWide) : CGfxWrapGL(0, 0, p
 }
 
 CGfxWrapOGLES::~CGfxWrapOGLES() {
+    FlushDeferred();
     if (m_env->IsValid()) m_env->MakeCurrent();
     DropGlyphTextures();
 }
 
 void CGfxWrapOGLES::StartFrame(const CGUIRect& area) {
+    FlushDeferred();
     m_env->MakeCurrent();
     CGfxWrapGL::StartFrame(area);
 }
 
 void CGfxWrapOGLES::EndFrame() {
+    CGfxWrapGL::EndFrame();
     CaptureFrame();
     m_env->SwapBuffers();
 }
