@@ -74,6 +74,19 @@ void AppendAddressKey(const TagAddressBag* bag, std::string& key)
         key.append("[").append(index).append("]");
 }
 
+// Whether the address is one non-empty symbol and nothing else; its key
+// is then the symbol's text, which `key` is set to.
+bool SymbolAlone(const TagAddressBag* bag, std::string_view& key)
+{
+    if (!bag || bag->Size() != 1)
+        return false;
+    const TagAddressBag::Entry& entry = *bag->begin();
+    if (!KeyIs(entry.first, "Symbol") || !*entry.second)
+        return false;
+    key = entry.second;
+    return true;
+}
+
 std::string AddressKey(const TagAddressBag* bag)
 {
     std::string key;
@@ -776,12 +789,15 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
     // keys first, one after the other in one text, then all under one lock,
     // the PLC resolving the accepted addresses in one pass while the tag
     // index places come from memory.
+    // An address of one symbol alone (the usual one) is its own key: the
+    // bag's text is seen, not copied.
     std::string keys;
-    keys.reserve(16 * tags.size());
     std::vector<std::size_t> ends;
     ends.reserve(tags.size());
-    for (const Core::Tag::Description* tag : tags) {
-        AppendAddressKey(tag->GetAddress(), keys);
+    std::vector<std::string_view> ownKeys(tags.size());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (!SymbolAlone(tags[i]->GetAddress(), ownKeys[i]))
+            AppendAddressKey(tags[i]->GetAddress(), keys);
         ends.push_back(keys.size());
     }
     const Simulation::Settings& s = m_Plc->GetSettings();
@@ -790,7 +806,8 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
     addresses.reserve(tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        const std::string_view key(keys.data() + begin, ends[i] - begin);
+        const std::string_view key =
+            ownKeys[i].data() ? ownKeys[i] : std::string_view(keys.data() + begin, ends[i] - begin);
         DataModel::DataAbs* data = tags[i]->GetData();
         if (Refused(s, data, key))
             continue;
