@@ -98,9 +98,15 @@ std::size_t HashOf(const DataModel::DataAbs* data) { return Utility::AddressHash
 
 // Whether the PLC takes no tag of that data object and address: none
 // without a data object, none at an address its settings reject.
-bool Refused(const Simulation::Settings& s, const DataModel::DataAbs* data, std::string_view address)
+bool RejectedAddress(const Simulation::Settings& s, std::string_view address)
 {
-    return !data || (!s.rejected.empty() && s.rejected.count(std::string(address)));
+    return s.rejected.count(std::string(address)) != 0;
+}
+
+// Inline: every tag of a load asks, and almost no PLC rejects any address.
+inline bool Refused(const Simulation::Settings& s, const DataModel::DataAbs* data, std::string_view address)
+{
+    return !data || (!s.rejected.empty() && RejectedAddress(s, address));
 }
 
 // A byte of a mix of the whole address tells entries apart: the place's
