@@ -61,23 +61,6 @@ public:
             FailSeek(offset, section);
         position_ = offset;
     }
-    // TryRead of size bytes appended to `text`; `text` is as it was when
-    // they are not there.
-    bool TryAppend(std::string& text, std::size_t size)
-    {
-        const std::uint64_t at = position_ - windowStart_;
-        if (position_ >= windowStart_ && at <= window_.size() && size <= window_.size() - at && size != 0) {
-            text.append(reinterpret_cast<const char*>(window_.data() + at), size);
-            position_ += size;
-            return true;
-        }
-        const std::size_t begin = text.size();
-        text.resize(begin + size);
-        if (TryReadBeyond(&text[begin], size))
-            return true;
-        text.resize(begin);
-        return false;
-    }
     // Exactly size bytes at the current position; throws on a short read.
     void Read(void* buffer, std::size_t size, const char* section)
     {

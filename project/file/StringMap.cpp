@@ -215,12 +215,17 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         const std::uint16_t lengthField = U16At(&index[std::size_t(i) * IndexRecordSize], 8);
         total += lengthField == 0 ? 0 : lengthField - 1u;
     }
-    std::string chars;
-    chars.reserve(std::size_t(std::min<std::uint64_t>(total, std::min<std::uint64_t>(reader.FileSize(), StringMap::MaxChars))));
+    // The buffer is sized at once and each text read into its place: no
+    // append per text. What is not filled is cut off before it is stored.
+    std::string chars(std::size_t(std::min<std::uint64_t>(
+                          total, std::min<std::uint64_t>(reader.FileSize(), StringMap::MaxChars))),
+                      '\0');
+    std::size_t used = 0;
     std::vector<StringMap::Staged> texts;
     texts.reserve(count);
     // The texts read before a failure stay in the map too.
     const auto store = [&](bool result) {
+        chars.resize(used);
         map.InsertStaged(texts, std::move(chars));
         return result;
     };
@@ -230,7 +235,7 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         const std::uint32_t at = U32At(record, 4);
         const std::uint16_t lengthField = U16At(record, 8);
         const std::size_t length = lengthField == 0 ? 0 : lengthField - 1u;
-        const std::size_t begin = chars.size();
+        const std::size_t begin = used;
         if (length != 0) {
             if (!reader.Fits(at, length, 1))
                 return store(reader.ReportUnreadable(Section, "text " + std::to_string(id) + ": " +
@@ -241,10 +246,13 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
                 return store(reader.ReportUnreadable(Section, "text " + std::to_string(id) +
                                                                   ": the texts come to more than 4 GiB"));
             reader.Seek(at, Section);
-            if (!reader.TryAppend(chars, length)) {
+            if (chars.size() - begin < length)
+                chars.resize(std::max(begin + length, std::min<std::size_t>(2 * chars.size(), StringMap::MaxChars)));
+            if (!reader.TryRead(&chars[begin], length)) {
                 return store(
                     reader.ReportUnreadable(Section, "text " + std::to_string(id) + " cannot be read"));
             }
+            used = begin + length;
         }
         texts.push_back(StringMap::Staged{id, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(length)});
     }

@@ -22,31 +22,36 @@ AddressBag GetTagAddressProperties(const RegistrationContext& context, const Tag
 
 bool SetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record, AddressBag& bag)
 {
-    const std::uint8_t index = record.CommIndex();
-    KQL::CreatorAbs* creator = context.communications.GetCreator(index).get();
+    KQL::CreatorAbs* creator = context.communications.GetCreator(record.CommIndex()).get();
     if (!creator) {
         bag.reset();
         return false;
     }
+    SetTagAddressProperties(context, *creator, creator->UsesNumericAddresses(), record, bag);
+    return true;
+}
+
+void SetTagAddressProperties(const RegistrationContext& context, KQL::CreatorAbs& creator, bool numeric,
+                             const TagCommRecord& record, AddressBag& bag)
+{
     // A bag that someone else holds too stays theirs.
     if (!bag || bag.use_count() != 1)
         bag = boost::make_shared<kq::TagAddressBag>();
     const std::uint8_t* b = record.bytes.data();
-    if (creator->UsesNumericAddresses()) {
+    if (numeric) {
         KQL::KvpPlcAddressNumeric address;
         for (int i = 0; i < 4; ++i)
             address.numbers[i] = U16At(b, 16 + 2 * i);
         address.area = b[24];
         address.name = GetAddressText(context.addressTexts, b[25]);
         address.text = context.texts.Get(U32At(b, 28));
-        creator->SetNumericAddressProperties(*bag, address);
-        return true;
+        creator.SetNumericAddressProperties(*bag, address);
+        return;
     }
     const KQL::KvpPlcAddressSymbolic address(context.texts.View(U32At(b, 16)), context.texts.View(U32At(b, 20)),
                                              context.texts.View(U32At(b, 24)), context.texts.View(U32At(b, 28)),
                                              std::int32_t(U32At(b, 32)));
-    creator->SetSymbolicAddressProperties(*bag, address);
-    return true;
+    creator.SetSymbolicAddressProperties(*bag, address);
 }
 
 AddressBag MakeTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,

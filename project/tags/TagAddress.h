@@ -12,6 +12,10 @@
 #include <iosfwd>
 #include <string>
 
+namespace KQL {
+class CreatorAbs;
+}
+
 namespace KPN {
 namespace DeSer {
 namespace Tag {
@@ -30,6 +34,10 @@ AddressBag GetTagAddressProperties(const RegistrationContext& context, const Tag
 // and replaced by a new bag otherwise; false (and `bag` empty) when the
 // record's communication has no creator.
 bool SetTagAddressProperties(const RegistrationContext& context, const TagCommRecord& record, AddressBag& bag);
+// The same for a record of `creator`'s communication, whose address kind
+// (`numeric`) the caller has asked once for many records.
+void SetTagAddressProperties(const RegistrationContext& context, KQL::CreatorAbs& creator, bool numeric,
+                             const TagCommRecord& record, AddressBag& bag);
 AddressBag MakeTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,
                                     const std::string& name, std::int32_t arrayIndex);
 AddressBag GetNamedTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex,

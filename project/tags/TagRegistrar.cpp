@@ -147,6 +147,12 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
     // A communication that was not created takes no tag, and hears of none.
     if (entries.empty() || !created_[commIndex])
         return;
+    // The communication's creator and its address kind are asked once for
+    // all the entries, not once a tag.
+    KQL::CreatorAbs* creator = context_.communications.GetCreator(commIndex).get();
+    if (!creator)
+        return;
+    const bool numeric = creator->UsesNumericAddresses();
     const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
     // GroupSize at a time: the communication takes each group under one
     // lock and in one pass over its indexes.
@@ -174,8 +180,7 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];
             AddressBag& bag = bags[tags.size()];
-            if (!SetTagAddressProperties(context_, *entry.record, bag))
-                continue;
+            SetTagAddressProperties(context_, *creator, numeric, *entry.record, bag);
             tags.emplace_back(entry.definition->data, bag, GetRegistrationMode(entry),
                               LifeTimeCycleOf(context_, entry, commIndex));
             offered.push_back(&entry);

@@ -195,7 +195,7 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
     if (!indexed_.load(std::memory_order_acquire)) {
         // Until the index is first asked, the pairs are only written down
         // (a load stores a value per tag and asks nothing).
-        ReserveDataIds(1);
+        ReserveDataId();
         indexedData_.push_back(data);
         indexedIds_.push_back(tagId);
         return;
@@ -208,7 +208,7 @@ void ValueManager::SetValue(std::uint32_t tagId, KPN::Utility::OptionalOwner<Val
         return;
     }
     // Both arrays get their room first: neither grows without the other.
-    ReserveDataIds(1);
+    ReserveDataId();
     indexedData_.push_back(data);
     indexedIds_.push_back(tagId);
     Index(indexedData_.size() - 1);

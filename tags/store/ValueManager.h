@@ -139,6 +139,13 @@ private:
     void Index(std::size_t position) const;
     // Room for count more data objects, growing at least twofold.
     void ReserveDataIds(std::size_t count);
+    // ReserveDataIds(1) without the call when both have room (the load
+    // reserves for all of its values at once).
+    void ReserveDataId()
+    {
+        if (indexedData_.size() == indexedData_.capacity() || indexedIds_.size() == indexedIds_.capacity())
+            ReserveDataIds(1);
+    }
     // The data ids and the map from data object to them, for `count` more.
     void ReserveIndex(std::size_t count);
 

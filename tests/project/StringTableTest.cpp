@@ -192,6 +192,36 @@ TEST_F(StringTableReader, KeepsTheTextsBeforeOneThatCannotBeRead)
     more.Close();
 }
 
+// Records that all give one text's offset: together the texts come to more
+// than the whole file, and each id still reads the text.
+TEST_F(StringTableReader, TextsOfOneOffsetGivenAgainComeToMoreThanTheFile)
+{
+    const std::string text = "one text that every record names";
+    const std::uint32_t count = 40;
+    const std::uint32_t at = count * 12;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t id = 0; id < count; ++id)
+        for (std::uint32_t w : {id, at, std::uint32_t(text.size()) + 1})
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(std::uint8_t(w >> (8 * i)));
+    for (char c : text)
+        bytes.push_back(std::uint8_t(c));
+    ASSERT_GT(std::size_t(count) * text.size(), bytes.size());
+    const std::string file = dir.Path() + "one-text.bin";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    KPN::Utility::FileStream same;
+    ASSERT_TRUE(same.Open(file, KPN::Utility::FileStream::ModeRead));
+    KPN::DeSer::SectionReader sameReader(same, bytes.size(), file);
+    StringMap map;
+    EXPECT_TRUE(KPN::DeSer::LoadStringTable(sameReader, 0, count, map));
+    ASSERT_EQ(count, map.Size());
+    for (std::uint32_t id = 0; id < count; ++id)
+        EXPECT_EQ(text, map.View(id)) << id;
+    EXPECT_TRUE(recorder->messages.empty()) << recorder->All();
+    same.Close();
+}
+
 // Tables in id order without gaps, with gaps, out of order, with an id
 // twice (the first text counts) and with two ids of one text: each text is
 // read, whether the map was empty or held texts before.

@@ -3,6 +3,8 @@
 #include "platform/comm/KQL/Creator.h"
 #include "platform/comm/kq/Core/Command/Commands.h"
 
+#include <memory>
+
 using namespace commtest;
 
 TEST_F(CommFixture, CreatorsMakeAddressBagsThatTheSimulatedPlcUnderstands)
@@ -91,4 +93,51 @@ TEST_F(CommFixture, SpecialTagsFollowTheCommunicationsState)
     ASSERT_TRUE(proxy.Execute(kq::Core::Command::CommunicationOff()));
     EXPECT_TRUE(WaitUntil([&] { return !status.GetValue(); }));
     kq::Manager::Destroy();
+}
+
+// The name of a symbolic address is its non-empty parts joined with ".",
+// whichever of them are given; a name of one part is the caller's text
+// itself, a joined one the address's own, and a copy of either keeps it
+// after the original and its texts are gone.
+TEST(SymbolicAddress, TheNameIsItsPartsJoinedAndACopyKeepsIt)
+{
+    const struct {
+        const char* parts[4];
+        const char* name;
+    } cases[] = {
+        {{"", "", "", ""}, ""},
+        {{"Motor", "", "", ""}, "Motor"},
+        {{"", "", "", "Speed"}, "Speed"},
+        {{"", "Motor", "", "Speed"}, "Motor.Speed"},
+        {{"Line", "Motor", "Drive", "a name longer than a short string holds"},
+         "Line.Motor.Drive.a name longer than a short string holds"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<KQL::KvpPlcAddressSymbolic> copy;
+        {
+            std::string texts[4];
+            for (int i = 0; i < 4; ++i)
+                texts[i] = c.parts[i];
+            const KQL::KvpPlcAddressSymbolic address(texts[0], texts[1], texts[2], texts[3], 7);
+            EXPECT_EQ(c.name, address.GetName());
+            copy.reset(new KQL::KvpPlcAddressSymbolic(address));
+            // The one part seen stays the caller's: it must outlive the
+            // address, and does here while the copy is checked.
+            EXPECT_EQ(c.name, copy->GetName());
+        }
+        if (std::string(c.name).find('.') != std::string::npos) {
+            EXPECT_EQ(c.name, copy->GetName());
+        }
+        EXPECT_EQ(7, copy->GetIndex());
+    }
+    // The name given whole, short and long, is the address's own as well.
+    for (const std::string name : {"x", "a symbol longer than a short string holds"}) {
+        std::unique_ptr<KQL::KvpPlcAddressSymbolic> copy;
+        {
+            const KQL::KvpPlcAddressSymbolic address(std::string(name), KQL::KvpPlcAddressSymbolic::NoIndex);
+            copy.reset(new KQL::KvpPlcAddressSymbolic(address));
+        }
+        EXPECT_EQ(name, copy->GetName());
+        EXPECT_FALSE(copy->HasIndex());
+    }
 }

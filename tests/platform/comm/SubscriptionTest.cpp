@@ -329,6 +329,49 @@ TEST_F(CommFixture, TagsRegisteredAroundAReservationAreReadFromTheirAddresses)
     EXPECT_EQ(105, data[count]->GetValue());
 }
 
+// Addresses of every form in one group each reach the PLC address their
+// bag names: a symbol alone, a symbol with an index, a numeric address with
+// and without its text, between symbols alone.
+TEST_F(CommFixture, AddressesOfEveryFormRegisteredTogetherReachTheirPlcAddresses)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nUpdateCycle=5000\n");
+    const auto bag = [](std::initializer_list<std::pair<const char*, const char*>> entries) {
+        auto b = boost::make_shared<kq::TagAddressBag>();
+        for (const auto& e : entries)
+            b->Set(e.first, e.second);
+        return b;
+    };
+    DataModel::Data<int> data[6];
+    const struct {
+        boost::shared_ptr<kq::TagAddressBag> address;
+        const char* plcAddress;
+    } cases[] = {
+        {Symbol("alone"), "alone"},
+        {bag({{"Symbol", "array"}, {"Index", "2"}}), "array[2]"},
+        {bag({{"Area", "2"}, {"Address", "1.2.3.4"}, {"Text", "DB1"}}), "2:1.2.3.4:DB1"},
+        {Symbol("a symbol longer than a short string holds"), "a symbol longer than a short string holds"},
+        {bag({{"Area", "3"}, {"Address", "0.0.0.9"}, {"Text", ""}}), "3:0.0.0.9"},
+        {Symbol("last"), "last"},
+    };
+    std::vector<kq::Core::Tag::SimpleTag> tags;
+    for (std::size_t i = 0; i < 6; ++i)
+        tags.emplace_back(&data[i], cases[i].address, 5, 10);
+    std::vector<const kq::Core::Tag::Description*> list;
+    for (const auto& t : tags)
+        list.push_back(&t);
+    std::vector<std::uint8_t> accepted;
+    proxy.RegisterTags(list, accepted);
+    EXPECT_EQ(std::vector<std::uint8_t>(6, 1), accepted);
+    kq::Core::DataList read;
+    for (std::size_t i = 0; i < 6; ++i) {
+        Plc()->SetValue(cases[i].plcAddress, kq::Simulation::PlcValue::FromInt(int(10 + i)));
+        read.push_back(&data[i]);
+    }
+    ASSERT_TRUE(proxy.PriorityReadSync(read));
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(int(10 + i), data[i].GetValue()) << cases[i].plcAddress;
+}
+
 // Descriptions registered together answer and act as the same registered
 // one by one: a refused address, a tag without data object, a data object
 // moved to another address, two tags of one address; a group with a

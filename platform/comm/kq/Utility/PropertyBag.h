@@ -76,6 +76,13 @@ public:
     // Sets or replaces the value of a key.
     void Set(std::string_view key, std::string_view value)
     {
+        if (m_Entries.empty()) {
+            // The first entry of a bag filled afresh (one per tag at a load).
+            Reserve(key.size() + 1 + value.size() + 1);
+            const char* k = Append(key);
+            m_Entries.emplace_back(k, Append(value));
+            return;
+        }
         auto it = std::lower_bound(m_Entries.begin(), m_Entries.end(), key,
                                    [](const Entry& e, std::string_view k) { return Compare(e.first, k) < 0; });
         const bool found = it != m_Entries.end() && Compare(it->first, key) == 0;

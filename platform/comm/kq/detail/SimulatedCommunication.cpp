@@ -75,6 +75,19 @@ void AppendAddressKey(const TagAddressBag* bag, std::string& key)
         key.append("[").append(index).append("]");
 }
 
+// Whether the address is one non-empty symbol and nothing else; its key
+// is then the symbol's text, which `key` is set to.
+bool SymbolAlone(const TagAddressBag* bag, std::string_view& key)
+{
+    if (!bag || bag->Size() != 1)
+        return false;
+    const TagAddressBag::Entry& entry = *bag->begin();
+    if (!KeyIs(entry.first, "Symbol") || !*entry.second)
+        return false;
+    key = entry.second;
+    return true;
+}
+
 std::string AddressKey(const TagAddressBag* bag)
 {
     std::string key;
@@ -86,9 +99,15 @@ std::size_t HashOf(const DataModel::DataAbs* data) { return Utility::AddressHash
 
 // Whether the PLC takes no tag of that data object and address: none
 // without a data object, none at an address its settings reject.
-bool Refused(const Simulation::Settings& s, const DataModel::DataAbs* data, std::string_view address)
+bool RejectedAddress(const Simulation::Settings& s, std::string_view address)
 {
-    return !data || (!s.rejected.empty() && s.rejected.count(std::string(address)));
+    return s.rejected.count(std::string(address)) != 0;
+}
+
+// Inline: every tag of a load asks, and almost no PLC rejects any address.
+inline bool Refused(const Simulation::Settings& s, const DataModel::DataAbs* data, std::string_view address)
+{
+    return !data || (!s.rejected.empty() && RejectedAddress(s, address));
 }
 
 // A byte of a mix of the whole address tells entries apart: the place's
@@ -780,12 +799,15 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
     // keys first, one after the other in one text, then all under one lock,
     // the PLC resolving the accepted addresses in one pass while the tag
     // index places come from memory.
+    // An address of one symbol alone (the usual one) is its own key: the
+    // bag's text is seen, not copied.
     std::string keys;
-    keys.reserve(16 * tags.size());
     std::vector<std::size_t> ends;
     ends.reserve(tags.size());
-    for (const Core::Tag::Description* tag : tags) {
-        AppendAddressKey(tag->GetAddress(), keys);
+    std::vector<std::string_view> ownKeys(tags.size());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (!SymbolAlone(tags[i]->GetAddress(), ownKeys[i]))
+            AppendAddressKey(tags[i]->GetAddress(), keys);
         ends.push_back(keys.size());
     }
     const Simulation::Settings& s = m_Plc->GetSettings();
@@ -794,7 +816,8 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
     addresses.reserve(tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        const std::string_view key(keys.data() + begin, ends[i] - begin);
+        const std::string_view key =
+            ownKeys[i].data() ? ownKeys[i] : std::string_view(keys.data() + begin, ends[i] - begin);
         DataModel::DataAbs* data = tags[i]->GetData();
         if (Refused(s, data, key))
             continue;
