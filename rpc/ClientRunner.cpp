@@ -14,7 +14,6 @@
 #include <netinet/tcp.h>
 #include <fcntl.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -74,8 +73,7 @@ int OpenSocket()
 } // namespace
 
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : key_(key), port_(port), socket_(OpenSocket()), wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      callerEvents_(::epoll_create1(EPOLL_CLOEXEC)), runnerEvents_(::epoll_create1(EPOLL_CLOEXEC)),
+    : key_(key), port_(port), socket_(OpenSocket()), callerEvents_(::epoll_create1(EPOLL_CLOEXEC)), runnerEvents_(::epoll_create1(EPOLL_CLOEXEC)),
       roomWatch_(::fcntl(socket_, F_DUPFD_CLOEXEC, 0)), reader_(-1, BAsio::detail::SocketPtr(), dispatcher_),
       writer_(socket_, [this] { Post([this] { writer_.Send(); }); }), connecting_(false), connected_(false),
       stopping_(false), watchingRoom_(false), connectError_(0), role_(Nobody), open_(false), runnerMissed_(false),
@@ -86,13 +84,13 @@ Runner::Runner(uint16_t port, const SessionKey& key)
     // caller waiting for bytes takes them before the runner thread hears
     // of them. The runner watches edges, so that bytes a caller is about to
     // read do not keep it awake.
-    const bool made = wake_ >= 0 && callerEvents_ >= 0 && runnerEvents_ >= 0 && roomWatch_ >= 0 &&
+    const bool made = posted_.Descriptor() >= 0 && callerEvents_ >= 0 && runnerEvents_ >= 0 && roomWatch_ >= 0 &&
                       Watch(callerEvents_, socket_, EPOLLIN | EPOLLEXCLUSIVE, SocketTag) &&
                       Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag) &&
-                      Watch(runnerEvents_, wake_, EPOLLIN, WakeTag);
+                      Watch(runnerEvents_, posted_.Descriptor(), EPOLLIN, WakeTag);
     if (!made) {
         const int error = errno;
-        for (int descriptor : {socket_, wake_, callerEvents_, runnerEvents_, roomWatch_})
+        for (int descriptor : {socket_, callerEvents_, runnerEvents_, roomWatch_})
             if (descriptor >= 0)
                 ::close(descriptor);
         throw BAsio::Server::detail::CannotOpenSocket("Cannot open socket: " + SystemError(error).message());
@@ -112,7 +110,7 @@ Runner::Runner(uint16_t port, const SessionKey& key)
 
 Runner::~Runner()
 {
-    for (int descriptor : {roomWatch_, runnerEvents_, callerEvents_, wake_, socket_})
+    for (int descriptor : {roomWatch_, runnerEvents_, callerEvents_, socket_})
         ::close(descriptor);
 }
 
@@ -128,41 +126,13 @@ void Runner::WatchForRoom(bool watch)
     }
 }
 
-void Runner::Post(const boost::function<void()>& f)
-{
-    bool first;
-    {
-        std::lock_guard<std::mutex> guard(postLock_);
-        first = posted_.empty();
-        posted_.push_back(f);
-    }
-    if (first)
-        Wake();
-}
-
-void Runner::Wake()
-{
-    const uint64_t one = 1;
-    while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-}
-
-void Runner::RunPosted()
-{
-    std::vector<boost::function<void()> > work;
-    {
-        std::lock_guard<std::mutex> guard(postLock_);
-        work.swap(posted_);
-    }
-    for (const boost::function<void()>& f : work)
-        Q2Q::detail::Guarded([&f] { f(); });
-}
+void Runner::Post(const boost::function<void()>& f) { posted_.Post(f); }
 
 void Runner::Run()
 {
     runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     for (;;) {
-        RunPosted();
+        posted_.Run();
         if (stopping_)
             return;
         if (connecting_ && connectError_ != 0)
@@ -187,12 +157,9 @@ void Runner::Run()
         bool readable = false, room = false;
         for (int i = 0; i < ready; ++i) {
             switch (events[i].data.u64) {
-            case WakeTag: {
-                uint64_t value;
-                while (::read(wake_, &value, sizeof value) < 0 && errno == EINTR) {
-                }
+            case WakeTag:
+                posted_.Drain();
                 break;
-            }
             case SocketTag:
                 readable = true;
                 break;
@@ -576,7 +543,7 @@ void Runner::ReleaseAsCaller(CallerEnd end, int error)
         runnerMissed_ = false;
     }
     if (wake)
-        Wake();
+        posted_.Wake();
 }
 
 } // namespace detail

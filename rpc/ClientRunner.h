@@ -16,6 +16,7 @@
 
 #include "rpc/Outbox.h"
 #include "rpc/PolledWriter.h"
+#include "rpc/PostedWork.h"
 #include "rpc/Reader.h"
 #include "rpc/ResponseWaiter.h"
 #include "rpc/ServiceHandlerDispatcher.h"
@@ -88,8 +89,6 @@ private:
     // Runner thread: whether the runner's event set watches the socket for
     // room (while connecting, or while frames wait for room).
     void WatchForRoom(bool watch);
-    void RunPosted();
-    void Wake();
     // Runner thread: handles what a caller left buffered and receives and
     // handles whatever has arrived, unless a caller reads.
     void ReadAsRunner(bool handedBack);
@@ -112,7 +111,7 @@ private:
     // for the callers, runnerEvents_ the socket, the wake-up and (through
     // roomWatch_, a second descriptor of the socket) room to write.
     int socket_;
-    int wake_;
+    Q2Q::detail::PostedWork posted_;
     int callerEvents_;
     int runnerEvents_;
     int roomWatch_;
@@ -129,9 +128,6 @@ private:
     int connectError_;
     std::vector<boost::function<void(int)> > onConnect_;
     std::vector<boost::function<void(int)> > onClose_;
-
-    std::mutex postLock_;
-    std::vector<boost::function<void()> > posted_;
 
     // Who reads, and what the runner thread is to do; the reader, its
     // buffer and its parse state belong to whoever reads.

@@ -13,7 +13,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,7 +43,7 @@ const uint32_t ConnectionEvents = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
 } // namespace
 
 Runner::Runner(uint16_t port, const SessionKey& key)
-    : registry_(), sender_(&registry_), key_(key), listener_(-1), wake_(-1), events_(-1), port_(0), stopped_(false),
+    : registry_(), sender_(&registry_), key_(key), listener_(-1), events_(-1), port_(0), stopped_(false),
       refused_(0), refusalReportWaits_(false)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -68,10 +67,9 @@ Runner::Runner(uint16_t port, const SessionKey& key)
     socklen_t size = sizeof address;
     if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
         port_ = ntohs(address.sin_port);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     events_ = ::epoll_create1(EPOLL_CLOEXEC);
-    if (wake_ < 0 || events_ < 0 || !Watch(events_, listener_, EPOLLIN, &listener_) ||
-        !Watch(events_, wake_, EPOLLIN, &wake_)) {
+    if (posted_.Descriptor() < 0 || events_ < 0 || !Watch(events_, listener_, EPOLLIN, &listener_) ||
+        !Watch(events_, posted_.Descriptor(), EPOLLIN, &posted_)) {
         const int error = errno;
         CloseDescriptors();
         throw CannotOpenSocket("Cannot open socket: " + SystemError(error).message());
@@ -90,7 +88,7 @@ Runner::~Runner()
 
 void Runner::CloseDescriptors()
 {
-    for (int* descriptor : {&listener_, &wake_, &events_}) {
+    for (int* descriptor : {&listener_, &events_}) {
         if (*descriptor >= 0)
             ::close(*descriptor);
         *descriptor = -1;
@@ -99,43 +97,13 @@ void Runner::CloseDescriptors()
 
 uint16_t Runner::GetPort() const { return port_; }
 
-void Runner::Post(const boost::function<void()>& f)
-{
-    bool first;
-    {
-        std::lock_guard<std::mutex> guard(postLock_);
-        first = posted_.empty();
-        posted_.push_back(f);
-    }
-    if (first)
-        Wake();
-}
-
-void Runner::Wake()
-{
-    const uint64_t one = 1;
-    while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-}
-
-void Runner::RunPosted()
-{
-    std::vector<boost::function<void()> > work;
-    {
-        std::lock_guard<std::mutex> guard(postLock_);
-        if (posted_.empty())
-            return;
-        work.swap(posted_);
-    }
-    for (const boost::function<void()>& f : work)
-        Q2Q::detail::Guarded([&f] { f(); });
-}
+void Runner::Post(const boost::function<void()>& f) { posted_.Post(f); }
 
 void Runner::Run()
 {
     runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
     for (;;) {
-        RunPosted();
+        posted_.Run();
         if (stopped_)
             return;
         RunTimers();
@@ -147,10 +115,8 @@ void Runner::Run()
         const int ready = ::epoll_wait(events_, events, 16, WaitMilliseconds());
         for (int i = 0; i < ready; ++i) {
             void* const tag = events[i].data.ptr;
-            if (tag == &wake_) {
-                uint64_t value;
-                while (::read(wake_, &value, sizeof value) < 0 && errno == EINTR) {
-                }
+            if (tag == &posted_) {
+                posted_.Drain();
             } else if (tag == &listener_) {
                 if (!stopped_)
                     Accept();

@@ -9,6 +9,7 @@
 
 #include "rpc/ConnectionRegistry.h"
 #include "rpc/Outbox.h"
+#include "rpc/PostedWork.h"
 #include "rpc/Sender.h"
 #include "rpc/ServiceHandlerDispatcher.h"
 #include "rpc/SessionKey.h"
@@ -87,12 +88,10 @@ private:
     void ReceiveKey(const ConnectionPtr& connection);
     void Refuse(const ConnectionPtr& connection);
     void Receive(const ConnectionPtr& connection);
-    void RunPosted();
     void RunTimers();
     int WaitMilliseconds() const;
     void CountRefusal();
     void ReportRefusals();
-    void Wake();
     void CloseDescriptors();
 
     Q2Q::detail::ServiceHandlerDispatcher dispatcher_;
@@ -100,7 +99,7 @@ private:
     Sender sender_;
     SessionKey key_;
     int listener_;
-    int wake_;
+    Q2Q::detail::PostedWork posted_;
     int events_;
     uint16_t port_;
     std::atomic<std::thread::id> runnerThread_;
@@ -114,9 +113,6 @@ private:
     unsigned refused_;
     bool refusalReportWaits_;
     Clock::time_point refusalReportAt_;
-
-    std::mutex postLock_;
-    std::vector<boost::function<void()> > posted_;
 };
 
 } // namespace detail
