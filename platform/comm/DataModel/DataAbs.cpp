@@ -1,5 +1,7 @@
 #include "platform/comm/DataModel/DataAbs.h"
 
+#include <boost/container/small_vector.hpp>
+
 #include <algorithm>
 #include <mutex>
 
@@ -75,7 +77,16 @@ void DataAbs::Notify(void (ObserverAbs::*operation)(DataAbs*))
     // walk a snapshot and skip entries that are gone by then.
     if (!m_Observers || m_Observers->empty())
         return;
-    const std::vector<Entry> snapshot = *m_Observers;
+    // Most data objects have one observer: nothing can come after it, so
+    // there is nothing to snapshot.
+    if (m_Observers->size() == 1) {
+        ObserverAbs* const only = m_Observers->front().observer;
+        (only->*operation)(this);
+        return;
+    }
+    // A few observers fit the snapshot without a heap allocation; this runs
+    // for every change of every observed value.
+    const boost::container::small_vector<Entry, 8> snapshot(m_Observers->begin(), m_Observers->end());
     for (const Entry& entry : snapshot) {
         bool present = std::any_of(m_Observers->begin(), m_Observers->end(),
                                    [&](const Entry& e) { return e.observer == entry.observer; });
