@@ -173,6 +173,18 @@ protected:
         client->GetRpcClient()->SetResponseTimeout(5000);
         ASSERT_EQ(Call(*client, EchoService, 7), 7);
     }
+    // The server notifies the client once; true when the client's handler
+    // has then seen exactly one notice.
+    bool ANoticeFromTheServerArrives()
+    {
+        server->GetRpcClient()->Notify(NoticeService, 0, Q2Q::RpcClient::PayloadWriter());
+        return WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(notices->lock);
+                return notices->threads.size() == 1;
+            },
+            5000);
+    }
     void TearDown() override
     {
         client.reset();
@@ -249,13 +261,7 @@ TEST_F(ConcurrentCallTest, ACallerTimesOutWhileAnotherCallersRepliesArrive)
     EXPECT_EQ(silentResult, -1);
     EXPECT_GE(silentTook, std::chrono::milliseconds(395));
     // A notification after the time-out reaches its handler.
-    server->GetRpcClient()->Notify(NoticeService, 0, Q2Q::RpcClient::PayloadWriter());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            std::lock_guard<std::mutex> guard(notices->lock);
-            return notices->threads.size() == 1;
-        },
-        5000));
+    EXPECT_TRUE(ANoticeFromTheServerArrives());
     EXPECT_EQ(Call(*client, EchoService, 9), 9);
 }
 
@@ -511,13 +517,7 @@ TEST_F(ConcurrentCallTest, ACallWhoseRequestCannotBeWrittenGivesTheReadingBack)
                                               },
                                               waiter),
                  std::runtime_error);
-    server->GetRpcClient()->Notify(NoticeService, 0, Q2Q::RpcClient::PayloadWriter());
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            std::lock_guard<std::mutex> guard(notices->lock);
-            return notices->threads.size() == 1;
-        },
-        5000));
+    EXPECT_TRUE(ANoticeFromTheServerArrives());
     EXPECT_EQ(Call(*client, EchoService, 3), 3);
 }
 
