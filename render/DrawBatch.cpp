@@ -148,37 +148,20 @@ void CachedGetFloatv(GLenum name, GLfloat* out)
     Cached(S().floats, name, count, out, Under().glGetFloatv);
 }
 
-void GuardEnable(GLenum cap)
+// Switches a capability or client array on or off through set, unless it
+// is so already.
+void GuardSwitch(GLenum cap, bool on, void (*GLFunctions::*set)(GLenum))
 {
-    if (!Held()) return Under().glEnable(cap);
-    if (CachedIsEnabled(cap)) return;
+    if (!Held()) return (Under().*set)(cap);
+    if ((CachedIsEnabled(cap) != GL_FALSE) == on) return;
     DrawBatch::Flush();
-    GLFunctions::Current().glEnable(cap);
+    (GLFunctions::Current().*set)(cap);
 }
 
-void GuardDisable(GLenum cap)
-{
-    if (!Held()) return Under().glDisable(cap);
-    if (!CachedIsEnabled(cap)) return;
-    DrawBatch::Flush();
-    GLFunctions::Current().glDisable(cap);
-}
-
-void GuardEnableClientState(GLenum array)
-{
-    if (!Held()) return Under().glEnableClientState(array);
-    if (CachedIsEnabled(array)) return;
-    DrawBatch::Flush();
-    GLFunctions::Current().glEnableClientState(array);
-}
-
-void GuardDisableClientState(GLenum array)
-{
-    if (!Held()) return Under().glDisableClientState(array);
-    if (!CachedIsEnabled(array)) return;
-    DrawBatch::Flush();
-    GLFunctions::Current().glDisableClientState(array);
-}
+void GuardEnable(GLenum cap) { GuardSwitch(cap, true, &GLFunctions::glEnable); }
+void GuardDisable(GLenum cap) { GuardSwitch(cap, false, &GLFunctions::glDisable); }
+void GuardEnableClientState(GLenum array) { GuardSwitch(array, true, &GLFunctions::glEnableClientState); }
+void GuardDisableClientState(GLenum array) { GuardSwitch(array, false, &GLFunctions::glDisableClientState); }
 
 void GuardBlendFunc(GLenum s, GLenum d)
 {
