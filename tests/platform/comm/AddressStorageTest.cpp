@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -262,6 +263,54 @@ TEST(SimulatedPlc, AddressesResolvedInBatchesKeepTheirTexts)
         ASSERT_EQ(texts[i], plc.GetAddress(all[i])) << i;
         EXPECT_EQ(all[i], plc.Resolve(texts[i])) << i;
     }
+}
+
+// The address hash reads a text a word at a time and its last bytes
+// together: texts of every length up to five words, and for each one the
+// texts that differ from it in a single byte (at each place of the word
+// and of the tail), all take slots of their own, keep them when resolved
+// again, one by one or in a batch, and find their own values.
+TEST(SimulatedPlc, TextsThatDifferInOneByteAnywhereTakeSlotsOfTheirOwn)
+{
+    kq::Simulation::SimulatedPlc plc(kq::Simulation::Settings{});
+    std::vector<std::string> texts;
+    for (std::size_t length = 0; length <= 40; ++length) {
+        const std::string base = std::string("DB7.DBW123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ").substr(0, length);
+        texts.push_back(base);
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char other : {'\x01', '\x80', '\xff'}) {
+                std::string changed = base;
+                changed[at] = char(changed[at] ^ other);
+                if (changed[at] != '\0')
+                    texts.push_back(changed);
+            }
+        }
+    }
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    // The first half one by one, then all in one batch with each text twice.
+    std::vector<kq::Simulation::SimulatedPlc::Slot> slots;
+    for (std::size_t i = 0; i < texts.size() / 2; ++i)
+        slots.push_back(plc.Resolve(texts[i]));
+    views.insert(views.end(), texts.begin(), texts.end());
+    std::vector<kq::Simulation::SimulatedPlc::Slot> batch;
+    plc.ResolveAll(views, batch);
+    ASSERT_EQ(views.size(), batch.size());
+    std::set<kq::Simulation::SimulatedPlc::Slot> distinct;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i < slots.size()) {
+            EXPECT_EQ(slots[i], batch[i]) << i;
+        }
+        EXPECT_EQ(batch[i], batch[texts.size() + i]) << i;
+        EXPECT_EQ(batch[i], plc.Resolve(texts[i])) << i;
+        ASSERT_EQ(texts[i], plc.GetAddress(batch[i])) << i;
+        distinct.insert(batch[i]);
+    }
+    EXPECT_EQ(texts.size(), distinct.size());
+    EXPECT_EQ(texts.size() - 1, *distinct.rbegin());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        plc.SetValue(texts[i], kq::Simulation::PlcValue::FromInt(int(i)));
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(int(i), plc.GetValue(texts[i]).AsInt()) << i;
 }
 
 }  // namespace

@@ -12,13 +12,50 @@ namespace {
 const std::size_t TextBlockSize = 64 * 1024;
 const std::size_t MinTextBlockSize = 256;
 
+std::uint64_t WordAt(const char* text)
+{
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+}
+
+std::uint32_t QuarterAt(const char* text)
+{
+    std::uint32_t quarter;
+    std::memcpy(&quarter, text, sizeof quarter);
+    return quarter;
+}
+
 std::uint32_t HashOf(const char* text, std::size_t length)
 {
-    // FNV-1a: addresses are short and differ in their last characters.
-    std::uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
-    return hash;
+    // Eight bytes at a time: an address of a project is a word or two.
+    // Each word is folded in by an odd multiplier (so that two words that
+    // differ never meet in the state they leave); the last bytes come as
+    // one word of two overlapping halves, or of the first, middle and last
+    // byte, which with the length taken in first tells every text of a
+    // length apart. The end mix (MurmurHash3's) spreads every bit over
+    // both the low bits that place an entry in the index and the top byte
+    // kept per cell: a lighter one leaves texts such as "Tag12345" and
+    // "Tag12346", which differ in the top bits of their word, in long runs
+    // of one place.
+    constexpr std::uint64_t Odd = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = (length + 1) * Odd;
+    for (; length >= 8; text += 8, length -= 8) {
+        hash = (hash ^ WordAt(text)) * Odd;
+        hash ^= hash >> 32;
+    }
+    if (length >= 4) {
+        hash = (hash ^ (QuarterAt(text) | std::uint64_t(QuarterAt(text + length - 4)) << 32)) * Odd;
+    } else if (length != 0) {
+        const auto byte = [text](std::size_t at) { return std::uint64_t(static_cast<unsigned char>(text[at])); };
+        hash = (hash ^ (byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16)) * Odd;
+    }
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
+    return static_cast<std::uint32_t>(hash);
 }
 
 // The index masks the low bits of a hash; the top byte tells entries apart.
