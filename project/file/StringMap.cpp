@@ -4,6 +4,7 @@
 #include "project/file/SectionReader.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -79,7 +80,7 @@ void StringMap::Insert(std::uint32_t id, std::string_view text)
     if (!ids_.empty())
         ids_.insert(ids_.begin() + std::ptrdiff_t(at), id);
     const std::uint32_t begin = BeginOf(at);
-    chars_.insert(begin, text.data(), text.size());
+    chars_.insert(chars_.begin() + std::ptrdiff_t(begin), text.data(), text.data() + text.size());
     ends_.insert(ends_.begin() + std::ptrdiff_t(at), begin);
     for (std::size_t i = at; i < ends_.size(); ++i)
         ends_[i] += static_cast<std::uint32_t>(text.size());
@@ -105,7 +106,7 @@ void StringMap::InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& te
     texts.clear();
 }
 
-void StringMap::InsertStaged(std::vector<Staged>& staged, std::string&& chars)
+void StringMap::InsertStaged(std::vector<Staged>& staged, Chars&& chars)
 {
     bool ordered = ends_.empty();
     for (std::size_t i = 1; ordered && i < staged.size(); ++i)
@@ -173,19 +174,20 @@ void StringMap::InsertStaged(std::vector<Staged>& staged, const char* chars)
     RequireRoom(total);
     std::vector<std::uint32_t> ids;
     std::vector<std::uint32_t> ends;
-    std::string merged;
+    Chars merged;
     ids.reserve(count);
     ends.reserve(count);
     merged.reserve(total);
     merge(
         [&](std::size_t h) {
             ids.push_back(IdAt(h));
-            merged.append(At(h));
+            const std::string_view text = At(h);
+            merged.insert(merged.end(), text.begin(), text.end());
             ends.push_back(static_cast<std::uint32_t>(merged.size()));
         },
         [&](const Staged& s) {
             ids.push_back(s.id);
-            merged.append(chars + s.begin, s.length);
+            merged.insert(merged.end(), chars + s.begin, chars + s.begin + s.length);
             ends.push_back(static_cast<std::uint32_t>(merged.size()));
         });
     ids_.swap(ids);
@@ -202,9 +204,11 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
     // size before anything is reserved or read.
     if (!reader.Fits(offset, count, IndexRecordSize))
         return reader.ReportUnreadable(Section, "index: " + reader.DoesNotFit(offset, count, IndexRecordSize));
-    std::vector<std::uint8_t> index(std::size_t(count) * IndexRecordSize);
+    // Neither buffer is zeroed first: each is read into, and nothing of
+    // it is used beyond what was read.
+    std::unique_ptr<std::uint8_t[]> index(new std::uint8_t[std::size_t(count) * IndexRecordSize]);
     reader.Seek(offset, Section);
-    if (!reader.TryRead(index.data(), index.size()))
+    if (!reader.TryRead(index.get(), std::size_t(count) * IndexRecordSize))
         return reader.ReportUnreadable(Section, "the index at offset " + std::to_string(offset) + " cannot be read");
     // Gathered into one buffer first and stored at once: the table is
     // sorted once, not shifted per text.
@@ -217,9 +221,8 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
     }
     // The buffer is sized at once and each text read into its place: no
     // append per text. What is not filled is cut off before it is stored.
-    std::string chars(std::size_t(std::min<std::uint64_t>(
-                          total, std::min<std::uint64_t>(reader.FileSize(), StringMap::MaxChars))),
-                      '\0');
+    StringMap::Chars chars(std::size_t(
+        std::min<std::uint64_t>(total, std::min<std::uint64_t>(reader.FileSize(), StringMap::MaxChars))));
     std::size_t used = 0;
     std::vector<StringMap::Staged> texts;
     texts.reserve(count);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,32 @@ public:
 private:
     friend bool LoadStringTable(SectionReader&, std::uint32_t, std::uint32_t, StringMap&);
 
+    // Makes the bytes a resize adds without zeroing them: a table's texts
+    // are read straight into their place, and only what was read is kept.
+    template <class T>
+    struct UnfilledAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnfilledAllocator<U>;
+        };
+        UnfilledAllocator() = default;
+        template <class U>
+        UnfilledAllocator(const UnfilledAllocator<U>&) noexcept
+        {
+        }
+        template <class U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Chars = std::vector<char, UnfilledAllocator<char>>;
+
     // A text to be stored: its bytes in a buffer of the caller's.
     struct Staged {
         std::uint32_t id;
@@ -68,7 +96,7 @@ private:
     // The same for texts that lie in `chars` one after the other in the
     // order of `staged`: an empty map given them in id order, each id
     // once, takes `chars` itself instead of a copy.
-    void InsertStaged(std::vector<Staged>& staged, std::string&& chars);
+    void InsertStaged(std::vector<Staged>& staged, Chars&& chars);
     static constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
 
     std::size_t Find(std::uint32_t id) const
@@ -104,7 +132,7 @@ private:
     // The end of each text in chars_; a text begins where the one before
     // it ends.
     std::vector<std::uint32_t> ends_;
-    std::string chars_;
+    Chars chars_;
 };
 
 // Reads a text-table section into the map: count 12-byte index records {id,

@@ -5,7 +5,9 @@
 
 #include <boost/endian/conversion.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <charconv>
 
 namespace {
@@ -21,16 +23,22 @@ bool TagNameTable::Load(KPN::Utility::FileStream& stream, std::uint32_t offset, 
 {
     if (count == 0)
         return true;
-    nodes_.assign(count, Node{0, 0, 0});
-    std::vector<unsigned char> bytes(std::size_t(count) * NodeSize);
+    // The file's bytes are read into a buffer that is not zeroed first;
+    // each node is written once, from what was read.
+    const std::size_t size = std::size_t(count) * NodeSize;
+    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
     std::uint32_t read = 0;
-    const bool ok = stream.Seek(offset) && stream.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &read) &&
-                    read == bytes.size();
-    // What was read is kept, as in the file.
-    for (std::size_t i = 0; i < count && (i + 1) * NodeSize <= read; ++i) {
-        const unsigned char* at = bytes.data() + i * NodeSize;
-        nodes_[i] = Node{ReadInt32(at), ReadInt32(at + 4), boost::endian::load_little_u32(at + 8)};
+    const bool ok =
+        stream.Seek(offset) && stream.Read(bytes.get(), static_cast<std::uint32_t>(size), &read) && read == size;
+    // What was read is kept, as in the file; the nodes not read are empty.
+    const std::size_t whole = std::min<std::size_t>(count, std::min<std::size_t>(read, size) / NodeSize);
+    nodes_.clear();
+    nodes_.reserve(count);
+    for (std::size_t i = 0; i < whole; ++i) {
+        const unsigned char* at = bytes.get() + i * NodeSize;
+        nodes_.push_back(Node{ReadInt32(at), ReadInt32(at + 4), boost::endian::load_little_u32(at + 8)});
     }
+    nodes_.resize(count, Node{0, 0, 0});
     return ok;
 }
 
