@@ -842,10 +842,11 @@ TEST_F(TransportTest, AFrameSentDuringAHandOverOnItsThreadFollowsTheFramesTakenB
 // in order.
 TEST_F(TransportTest, APeerThatLeavesDuringABurstTakesNoFramesFromTheOthers)
 {
+    // Outlives the server, whose runner thread reports the closes.
+    RpcTest::LineLog closed;
     Q2Q::ModuleKDXDaemon server(0);
     Q2Q::ServiceRegistration echo;
     echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
-    RpcTest::LineLog closed;
     server.GetIO()->AddCloseHandler([&closed](int connection) { closed.Add(std::to_string(connection)); });
     server.GetRpcClient()->Start();
     Q2Q::ModuleKVB staying(server.GetPort());
