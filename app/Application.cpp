@@ -454,7 +454,10 @@ int Application::Boot() {
     runtimeModeCode_ = static_cast<int>(runtimeMode_);
     // The modes with a splash screen show a runtime window after the
     // project's load: its graphics driver loads meanwhile.
-    GraphicsDriverPreload driverPreload(runtimeMode_ == RTMode::KDX || runtimeMode_ == RTMode::KDXPlusPlus);
+    // A run that only reads the project opens no window: nothing to load
+    // ahead, and nothing to take the processor from its reading.
+    GraphicsDriverPreload driverPreload(!programArguments_->IsReadOnly() &&
+                                        (runtimeMode_ == RTMode::KDX || runtimeMode_ == RTMode::KDXPlusPlus));
     factory_ = CreateFactory();
     singleInstanceGuard_ = factory_->CreateSingleInstanceGuard();
     threadSchedulerHandler_ = factory_->CreateThreadSchedulerHandler();

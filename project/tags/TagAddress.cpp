@@ -76,46 +76,14 @@ AddressBag GetEmptyTagAddressProperties(const RegistrationContext& context, std:
     return MakeTagAddressProperties(context, commIndex, std::string(), NoArrayIndex);
 }
 
-namespace {
-
-std::uint32_t ModeOf(const TagEntry& entry, std::uint8_t recordOptions)
-{
-    // A tag of the second flag is registered in mode 3 whatever else it is.
-    if (entry.IsF2())
-        return 3;
-    std::uint32_t mode;
-    if (entry.IsMaster()) {
-        mode = 0;
-        if (recordOptions & 0x04)
-            mode += 4;
-        if (recordOptions & 0x03)
-            mode += 1;
-        if (recordOptions & 0x08)
-            mode += 2;
-    } else {
-        mode = 2;
-    }
-    if (entry.IsF1())
-        mode += 8;
-    return mode;
-}
-
-}  // namespace
-
-std::uint32_t GetRegistrationMode(const TagEntry& entry)
-{
-    const TagCommRecord* record = entry.record;
-    return ModeOf(entry, record ? record->Options() : 0);
-}
-
 std::uint32_t GetArrayRegistrationMode(const ArrayTagValue& array)
 {
-    return array.elements.empty() ? 2 : ModeOf(array.elements.front(), array.record->Options());
+    return array.elements.empty() ? 2 : RegistrationModeOf(array.elements.front(), array.record->Options());
 }
 
 std::uint32_t GetStructRegistrationMode(const StructTagValue& structure)
 {
-    return structure.members.empty() ? 2 : ModeOf(structure.members.front(), structure.record->Options());
+    return structure.members.empty() ? 2 : RegistrationModeOf(structure.members.front(), structure.record->Options());
 }
 
 void WriteTagId(std::ostream& out, std::uint32_t tagId)

@@ -4,13 +4,18 @@
 // communication's creator uses), of a name with an array index, and of an
 // empty name; and the registration mode of a tag, an array and a structure.
 
+#include "platform/comm/KQL/KvpPlcAddressSymbolic.h"
 #include "platform/comm/kq/Utility/PropertyBag.h"
+#include "project/file/ByteFields.h"
+#include "project/file/StringMap.h"
+#include "project/tags/TagSets.h"
 
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace KQL {
 class CreatorAbs;
@@ -21,10 +26,6 @@ namespace DeSer {
 namespace Tag {
 
 struct RegistrationContext;
-struct TagCommRecord;
-struct TagEntry;
-struct ArrayTagValue;
-struct StructTagValue;
 
 using AddressBag = boost::shared_ptr<kq::TagAddressBag>;
 
@@ -44,7 +45,74 @@ AddressBag GetNamedTagAddressProperties(const RegistrationContext& context, std:
                                         std::uint32_t nameTextId, std::int32_t arrayIndex);
 AddressBag GetEmptyTagAddressProperties(const RegistrationContext& context, std::uint8_t commIndex);
 
-std::uint32_t GetRegistrationMode(const TagEntry& entry);
+// The names of symbolic addresses that are one name alone: the first of
+// the record's four name parts, the others empty, and no index. Such an
+// address's bag is that name under "Symbol" for every symbolic creator
+// that says so (KQL::CreatorAbs::SymbolIsTheAddress).
+class SymbolAloneReader {
+public:
+    explicit SymbolAloneReader(const StringMap& texts) : texts_(texts) {}
+    // Whether the record's symbolic address is a name alone; `name` is then
+    // that name (possibly empty), seen in the project's texts.
+    bool Read(const TagCommRecord& record, std::string_view& name)
+    {
+        const std::uint8_t* b = record.bytes.data();
+        if (std::int32_t(U32At(b, 32)) != KQL::KvpPlcAddressSymbolic::NoIndex)
+            return false;
+        for (std::size_t at = 20; at < 32; at += 4) {
+            if (!IsEmpty(U32At(b, at)))
+                return false;
+        }
+        name = texts_.View(U32At(b, 16));
+        return true;
+    }
+
+private:
+    // The parts that are not there name one id again and again (the "no
+    // text" id): it is looked up once, not three times a tag.
+    bool IsEmpty(std::uint32_t id)
+    {
+        if (emptyKnown_ && id == emptyId_)
+            return true;
+        if (!texts_.View(id).empty())
+            return false;
+        emptyId_ = id;
+        emptyKnown_ = true;
+        return true;
+    }
+
+    const StringMap& texts_;
+    std::uint32_t emptyId_ = 0;
+    bool emptyKnown_ = false;
+};
+
+// Inline: asked for every tag of a load.
+inline std::uint32_t RegistrationModeOf(const TagEntry& entry, std::uint8_t recordOptions)
+{
+    // A tag of the second flag is registered in mode 3 whatever else it is.
+    if (entry.IsF2())
+        return 3;
+    std::uint32_t mode;
+    if (entry.IsMaster()) {
+        mode = 0;
+        if (recordOptions & 0x04)
+            mode += 4;
+        if (recordOptions & 0x03)
+            mode += 1;
+        if (recordOptions & 0x08)
+            mode += 2;
+    } else {
+        mode = 2;
+    }
+    if (entry.IsF1())
+        mode += 8;
+    return mode;
+}
+
+inline std::uint32_t GetRegistrationMode(const TagEntry& entry)
+{
+    return RegistrationModeOf(entry, entry.record ? entry.record->Options() : 0);
+}
 std::uint32_t GetArrayRegistrationMode(const ArrayTagValue& array);
 std::uint32_t GetStructRegistrationMode(const StructTagValue& structure);
 

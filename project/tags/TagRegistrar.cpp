@@ -82,6 +82,11 @@ bool TagRegistrar::Offered(std::uint8_t commIndex, const kq::Core::Tag::Descript
 {
     if (observer_)
         observer_->OnTagOffered(commIndex, tag, accepted);
+    return Accepted(accepted);
+}
+
+bool TagRegistrar::Accepted(bool accepted)
+{
     if (!accepted) {
         SystemMessage::Error("Communication REJECTES registration of tag", SystemMessage::ActionContinue);
         return false;
@@ -153,24 +158,55 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
     if (!creator)
         return;
     const bool numeric = creator->UsesNumericAddresses();
+    // An address that is a name alone goes to the communication as that
+    // name, seen in the project's texts, where the creator's bag of it
+    // would hold the name and nothing else: no bag is filled for it, and
+    // the communication need not read the name back out of one.
+    const bool byName = !numeric && creator->SymbolIsTheAddress();
+    SymbolAloneReader names(context_.texts);
     const kq::CommunicationProxy& proxy = context_.communications.GetProxy(commIndex);
     // GroupSize at a time: the communication takes each group under one
     // lock and in one pass over its indexes.
     const std::size_t Group = GroupSize;
     bags.resize(Group);
     std::vector<kq::Core::Tag::SimpleTag>& tags = groupTags_;
+    std::vector<kq::Core::Tag::NamedTag>& named = groupNamed_;
     std::vector<TagEntry*>& offered = groupOffered_;
     std::vector<const kq::Core::Tag::Description*>& descriptions = groupDescriptions_;
     std::vector<std::uint8_t>& accepted = groupAccepted_;
     tags.reserve(Group);
+    named.reserve(Group);
     offered.reserve(Group);
     descriptions.reserve(Group);
-    for (std::size_t first = 0; first < entries.size(); first += Group) {
-        // The descriptions of the last group go first: their bags are then
-        // free again, unless someone kept them.
+    // The tags of a group go in their order, as runs of named tags and of
+    // tags with bags, each run in one call.
+    const auto offerRun = [&] {
+        if (offered.empty())
+            return;
+        if (!named.empty()) {
+            proxy.RegisterNamedTags(named, accepted);
+            for (std::size_t k = 0; k < named.size(); ++k) {
+                if (observer_)
+                    observer_->OnTagOffered(commIndex, DescriptionOf(named[k]), accepted[k] != 0);
+                if (Accepted(accepted[k] != 0))
+                    offered[k]->flags |= TagEntry::FlagRegistered;
+            }
+        } else {
+            for (const kq::Core::Tag::SimpleTag& tag : tags)
+                descriptions.push_back(&tag);
+            proxy.RegisterTags(descriptions, accepted);
+            for (std::size_t k = 0; k < tags.size(); ++k) {
+                if (Offered(commIndex, tags[k], accepted[k] != 0))
+                    offered[k]->flags |= TagEntry::FlagRegistered;
+            }
+        }
+        // The descriptions let their bags go: the next run finds them free.
         tags.clear();
+        named.clear();
         offered.clear();
         descriptions.clear();
+    };
+    for (std::size_t first = 0; first < entries.size(); first += Group) {
         const std::size_t end = std::min(entries.size(), first + Group);
         // A definition's data object is asked for at once for the whole
         // group, not one miss after the other; it may lie in the line after
@@ -179,22 +215,31 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
             kq::Utility::PrefetchLine(&entries[i]->definition->data);
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];
-            AddressBag& bag = bags[tags.size()];
-            SetTagAddressProperties(context_, *creator, numeric, *entry.record, bag);
-            tags.emplace_back(entry.definition->data, bag, GetRegistrationMode(entry),
-                              LifeTimeCycleOf(context_, entry, commIndex));
+            std::string_view name;
+            const bool byItsName = byName && names.Read(*entry.record, name);
+            if (byItsName != !named.empty() && !offered.empty())
+                offerRun();
+            const std::uint32_t mode = GetRegistrationMode(entry);
+            // The record's own life time, unless the tag takes its
+            // communication's (LifeTimeCycleOf), without a call a tag.
+            const std::uint16_t lifeTime =
+                entry.IsF1() ? LifeTimeCycleOf(context_, entry, commIndex) : entry.record->LifeTimeCycle();
+            if (byItsName) {
+                named.push_back(kq::Core::Tag::NamedTag{entry.definition->data, name, mode, lifeTime});
+            } else {
+                AddressBag& bag = bags[tags.size()];
+                SetTagAddressProperties(context_, *creator, numeric, *entry.record, bag);
+                tags.emplace_back(entry.definition->data, bag, mode, lifeTime);
+            }
             offered.push_back(&entry);
         }
-        for (const kq::Core::Tag::SimpleTag& tag : tags)
-            descriptions.push_back(&tag);
-        proxy.RegisterTags(descriptions, accepted);
-        for (std::size_t k = 0; k < tags.size(); ++k) {
-            if (Offered(commIndex, tags[k], accepted[k] != 0))
-                offered[k]->flags |= TagEntry::FlagRegistered;
-        }
+        offerRun();
     }
-    // The descriptions let their bags go: the next group finds them free.
-    tags.clear();
+}
+
+kq::Core::Tag::SimpleTag TagRegistrar::DescriptionOf(const kq::Core::Tag::NamedTag& tag)
+{
+    return kq::Core::Tag::SimpleTag(tag.data, kq::Core::Tag::SymbolAddress(tag.symbol), tag.mode, tag.lifeTimeCycle);
 }
 
 void TagRegistrar::RegisterSimpleTag(TagEntry& entry, AddressBag& bag)

@@ -4,6 +4,7 @@
 // tells every communication that the registration is finished.
 
 #include "platform/comm/kq/Core/Tag/Descriptions.h"
+#include "platform/comm/kq/Core/Tag/NamedTag.h"
 
 #include <cstdint>
 #include <deque>
@@ -49,6 +50,10 @@ private:
     // Tells the observer of an offered tag and reports a refusal; true
     // when the tag was accepted.
     bool Offered(std::uint8_t commIndex, const kq::Core::Tag::Description& tag, bool accepted);
+    // Reports a refusal; true when the tag was accepted.
+    static bool Accepted(bool accepted);
+    // What a tag offered by its name is, for the observer.
+    static kq::Core::Tag::SimpleTag DescriptionOf(const kq::Core::Tag::NamedTag& tag);
     void RegisterArrayTags(TagSets& sets);
     void RegisterStructTags(TagSets& sets);
 
@@ -60,6 +65,7 @@ private:
     std::deque<bool> created_;
     // A group's descriptions and results, kept from group to group.
     std::vector<kq::Core::Tag::SimpleTag> groupTags_;
+    std::vector<kq::Core::Tag::NamedTag> groupNamed_;
     std::vector<TagEntry*> groupOffered_;
     std::vector<const kq::Core::Tag::Description*> groupDescriptions_;
     std::vector<std::uint8_t> groupAccepted_;

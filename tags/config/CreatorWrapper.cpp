@@ -49,6 +49,8 @@ void CreatorWrapper::SetNumericAddressProperties(kq::TagAddressBag& bag, const K
 
 bool CreatorWrapper::UsesNumericAddresses() const { return inner_->UsesNumericAddresses(); }
 
+bool CreatorWrapper::SymbolIsTheAddress() const { return inner_->SymbolIsTheAddress(); }
+
 std::string CreatorWrapper::GetDriverName() const { return inner_->GetDriverName(); }
 
 }  // namespace Tag

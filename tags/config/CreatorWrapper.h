@@ -32,6 +32,7 @@ public:
     void SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressSymbolic& address) override;
     void SetNumericAddressProperties(kq::TagAddressBag& bag, const KQL::KvpPlcAddressNumeric& address) override;
     bool UsesNumericAddresses() const override;
+    bool SymbolIsTheAddress() const override;
     std::string GetDriverName() const override;
     void SetSerialInterfaceOverride(const std::string&) override {}
     void SetBuildCount(unsigned) override {}

@@ -107,7 +107,9 @@ void CommunicationsStarter::AddTagsOfSets()
         if (!value || !IsRegistered(e))
             return;
         if ((e.flags & TagEntry::FlagRecordOption0) && !IsGatewaySlave(e)) {
-            readOnce_.push_back(value);
+            // The entry holds the value's data object and communication
+            // index: the value itself is not visited.
+            readOnce_.push_back(ReadOnce{e.definition->data, e.CommIndex()});
             CountReadOnce(e.CommIndex());
         } else if ((e.flags & TagEntry::FlagOption1) && IsGatewaySlave(e))
             slaves_.emplace_back(value, e.masterCommIndex);
@@ -151,7 +153,7 @@ void CommunicationsStarter::Start()
 
 void CommunicationsStarter::AddReadOnce(Value& value)
 {
-    readOnce_.push_back(&value);
+    readOnce_.push_back(ReadOnce{value.GetData(), value.GetCommunicationIndex()});
     CountReadOnce(value.GetCommunicationIndex());
 }
 
@@ -186,8 +188,8 @@ void CommunicationsStarter::Start(CommunicationStartState state, bool commandLin
     // over the heap, and a count that visited them would double the misses.
     for (std::size_t i = 0; i < n && i < readOnceCounts_.size(); ++i)
         reads[i].tags.reserve(readOnceCounts_[i]);
-    for (Value* value : readOnce_) {
-        reads.at(value->GetCommunicationIndex()).tags.push_back(value->GetData());
+    for (const ReadOnce& tag : readOnce_) {
+        reads.at(tag.index).tags.push_back(tag.data);
     }
     ::Tag::CommunicationAccess::SyncSlot* slots = ::Tag::CommunicationAccess::Instance().GetSyncSlots();
     if (n > 1) {

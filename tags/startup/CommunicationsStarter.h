@@ -70,7 +70,14 @@ private:
 
     const RegistrationContext* context_ = nullptr;
     TagSets* sets_ = nullptr;
-    std::vector<Value*> readOnce_;
+    // A tag read once: its data object and its communication's index,
+    // taken where the tag was found (the load's entries know both), so
+    // that Start need not visit every value again.
+    struct ReadOnce {
+        DataModel::DataAbs* data;
+        unsigned index;
+    };
+    std::vector<ReadOnce> readOnce_;
     // How many of readOnce_ each communication reads, by its index: the
     // room of each communication's list (a hint, not a check).
     std::vector<std::size_t> readOnceCounts_;

@@ -140,3 +140,108 @@ TEST_F(ProjectLoadTest, EveryTagIsRegisteredWithItsOwnAddressWhetherOrNotABagIsK
 }
 
 }  // namespace
+
+namespace {
+
+// A symbolic record of the given name parts (text ids) and address index.
+std::vector<std::uint8_t> SymbolicRecord(std::uint8_t comm, const std::uint32_t (&parts)[4], std::uint32_t index,
+                                         std::uint8_t options)
+{
+    std::vector<std::uint8_t> r(36, 0);
+    const auto put32 = [&r](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            r[at + i] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, 36);
+    put32(8, parts[0]);
+    r[14] = options;
+    r[15] = comm;
+    for (int i = 0; i < 4; ++i)
+        put32(16 + 4 * i, parts[i]);
+    put32(32, index);
+    return r;
+}
+
+}  // namespace
+
+// Every form of symbolic address, mixed in the file's order on one
+// communication, reaches the PLC address its parts and index name: a name
+// alone, a name with an index, names of several parts, a part of the empty
+// text, no name at all, a name given twice, a refused name and long names;
+// each takes the PLC slot of its place in the file.
+TEST_F(ProjectLoadTest, EveryFormOfSymbolicAddressReachesItsPlcAddressInTheFilesOrder)
+{
+    Fixtures::ProjectWriter w("forms");
+    Fixtures::Communication c;
+    c.extraLines = {"RejectTags=Refused"};
+    w.AddCommunication(c);
+    const std::uint32_t none = Fixtures::NoId;
+    const std::uint32_t empty = w.AddText("");
+    const std::uint32_t noIndex = 0x80000000u;
+    const auto text = [&w](const std::string& t) { return w.AddText(t); };
+    const std::string longName = "AName" + std::string(40, 'n');
+    const struct {
+        std::uint32_t parts[4];
+        std::uint32_t index;
+        const char* plcAddress;  // null: refused
+        std::uint8_t options;    // record byte 14: the registration mode
+        unsigned mode;
+    } cases[] = {
+        {{text("Alone"), none, none, none}, noIndex, "Alone", 0x00, 0},
+        {{text("Arr"), none, none, none}, 3, "Arr[3]", 0x01, 1},
+        {{text("Next"), none, none, none}, noIndex, "Next", 0x04, 4},
+        {{text("S"), text("m"), none, none}, noIndex, "S.m", 0x08, 2},
+        {{text("P"), empty, none, none}, noIndex, "P", 0x0D, 7},
+        {{text("Q"), none, text("r"), none}, noIndex, "Q.r", 0x00, 0},
+        {{none, text("OnlySecond"), none, none}, noIndex, "OnlySecond", 0x01, 1},
+        {{text("Refused"), none, none, none}, noIndex, nullptr, 0x04, 4},
+        {{text("Alone"), none, none, none}, noIndex, "Alone", 0x08, 2},
+        {{text(longName), none, none, none}, noIndex, longName.c_str(), 0x0D, 7},
+        {{text("Arr"), none, none, none}, 0, "Arr[0]", 0x00, 0},
+        {{text("T"), none, none, text("u")}, noIndex, "T.u", 0x01, 1},
+        {{none, none, none, none}, noIndex, "", 0x04, 4},
+        {{text("Last"), empty, empty, empty}, noIndex, "Last", 0x08, 2},
+    };
+    const std::size_t count = sizeof cases / sizeof cases[0];
+    for (const auto& k : cases) {
+        TagSpec t = SpecOf(Fixtures::CodeInt32);
+        t.commRecord = w.AddCommRecord(SymbolicRecord(0, k.parts, k.index, k.options), {});
+        t.elementIndex = 0;
+        w.AddTag(t);
+    }
+    ASSERT_TRUE(Load(w)) << recorder->All();
+    EXPECT_EQ(recorder->messages.size(), 1u) << recorder->All();
+    EXPECT_TRUE(recorder->Has("Communication REJECTES registration of tag")) << recorder->All();
+
+    const std::shared_ptr<kq::Simulation::SimulatedPlc> plc = kq::Manager::Instance().GetSimulatedPlc(0);
+    ASSERT_TRUE(plc);
+    const kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(0);
+    // The slots in the order the addresses first came.
+    std::vector<std::string> firstSeen;
+    for (const auto& k : cases) {
+        if (k.plcAddress && std::find(firstSeen.begin(), firstSeen.end(), k.plcAddress) == firstSeen.end())
+            firstSeen.push_back(k.plcAddress);
+    }
+    for (std::size_t slot = 0; slot < firstSeen.size(); ++slot)
+        EXPECT_EQ(plc->GetAddress(slot), firstSeen[slot]) << slot;
+    for (std::size_t i = 0; i < firstSeen.size(); ++i)
+        plc->SetValue(firstSeen[i], kq::Simulation::PlcValue::FromInt(int(100 + i)));
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool read = proxy.PriorityReadSync({ValueOf(std::uint32_t(i))->GetData()});
+        if (!cases[i].plcAddress) {
+            EXPECT_FALSE(read) << i;
+            continue;
+        }
+        ASSERT_TRUE(read) << i << " " << cases[i].plcAddress;
+        const std::size_t slot =
+            std::size_t(std::find(firstSeen.begin(), firstSeen.end(), cases[i].plcAddress) - firstSeen.begin());
+        EXPECT_EQ(ValueOf(std::uint32_t(i))->GetInt64(), std::int64_t(100 + slot)) << i << " " << cases[i].plcAddress;
+    }
+    // What the observer was offered: one simple tag each, in the file's
+    // order, with its record's mode, the refused one marked.
+    ASSERT_EQ(registrations.lines.size(), count);
+    for (std::size_t i = 0; i < count; ++i)
+        EXPECT_EQ(registrations.lines[i], "0 simple(mode=" + std::to_string(cases[i].mode) + " life=0)" +
+                                              (cases[i].plcAddress ? "" : " rejected"))
+            << i;
+}

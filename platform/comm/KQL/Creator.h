@@ -16,6 +16,7 @@ public:
     void SetSymbolicAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressSymbolic& address) override;
     void SetNumericAddressProperties(kq::TagAddressBag& bag, const KvpPlcAddressNumeric& address) override;
     bool UsesNumericAddresses() const override { return m_Numeric; }
+    bool SymbolIsTheAddress() const override { return !m_Numeric; }
     std::string GetDriverName() const override { return m_Driver; }
     void SetSerialInterfaceOverride(const std::string& interfaceName) override { m_SerialInterface = interfaceName; }
     void SetBuildCount(unsigned count) override { m_BuildCount = count; }

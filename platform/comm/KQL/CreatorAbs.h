@@ -31,6 +31,11 @@ public:
         bag = *CreateNumericAddressProperties(address);
     }
     virtual bool UsesNumericAddresses() const = 0;
+    // Whether the bag of a symbolic address of one name without an index
+    // is that name alone under "Symbol" (kq::Core::Tag::SymbolAddress), so
+    // that a tag of such an address may be offered by its name
+    // (kq::CommunicationProxy::RegisterNamedTags) instead of a bag.
+    virtual bool SymbolIsTheAddress() const { return false; }
     virtual std::string GetDriverName() const = 0;
     virtual void SetSerialInterfaceOverride(const std::string& interfaceName) = 0;
     virtual void SetBuildCount(unsigned count) = 0;

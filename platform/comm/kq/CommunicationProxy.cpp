@@ -61,6 +61,15 @@ void CommunicationProxy::RegisterTags(const std::vector<const Core::Tag::Descrip
         accepted.assign(tags.size(), 0);
 }
 
+void CommunicationProxy::RegisterNamedTags(const std::vector<Core::Tag::NamedTag>& tags,
+                                           std::vector<std::uint8_t>& accepted) const
+{
+    if (m_Communication)
+        m_Communication->RegisterNamedTags(tags, accepted);
+    else
+        accepted.assign(tags.size(), 0);
+}
+
 void CommunicationProxy::ReserveTags(std::size_t count) const
 {
     if (m_Communication)

@@ -5,6 +5,7 @@
 #include "platform/comm/kq/Core/Command/Abs.h"
 #include "platform/comm/kq/Core/DataList.h"
 #include "platform/comm/kq/Core/Tag/Base.h"
+#include "platform/comm/kq/Core/Tag/NamedTag.h"
 #include "platform/comm/kq/Core/Tag/Special/Base.h"
 
 #include <boost/function.hpp>
@@ -52,6 +53,9 @@ public:
     // the communication may take them together (one lock, one pass).
     void RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
                       std::vector<std::uint8_t>& accepted) const;
+    // The same for simple tags offered by their symbols alone: as
+    // RegisterTags of each with the bag Core::Tag::SymbolAddress(symbol).
+    void RegisterNamedTags(const std::vector<Core::Tag::NamedTag>& tags, std::vector<std::uint8_t>& accepted) const;
     // The number of tags about to be registered: a hint, never a limit.
     void ReserveTags(std::size_t count) const;
     void RegistrationFinished() const;

@@ -372,6 +372,67 @@ TEST_F(CommFixture, AddressesOfEveryFormRegisteredTogetherReachTheirPlcAddresses
         EXPECT_EQ(int(10 + i), data[i].GetValue()) << cases[i].plcAddress;
 }
 
+// Tags offered by their symbols answer and act as the same tags offered
+// one by one with their symbol bags, on a second communication of the same
+// settings: a refused address, a tag without data object, a data object
+// moved to another address, two tags of one address in one call, the empty
+// symbol and a long one take the same PLC slots in the same order, read the
+// same values and keep the same modes.
+TEST_F(CommFixture, TagsOfferedByTheirSymbolsAreTakenAsTheirBagsOneByOne)
+{
+    const std::string section = "RejectTags=bad\nUpdateCycle=5000\n";
+    kq::CommunicationProxy named = Load("[Communication0]\n" + section + "[Communication1]\n" + section);
+    const int second = Create(1);
+    ASSERT_NE(kq::detail::Manager::Refused, second);
+    kq::CommunicationProxy single = kq::Manager::Instance().GetCommunication(second);
+    const std::string longSymbol = "a symbol longer than a short string holds";
+    const struct {
+        int data;  // -1: none
+        const char* symbol;
+        std::uint32_t mode;
+    } cases[] = {
+        {0, "first", 5}, {1, "bad", 5}, {-1, "none", 5}, {2, "b", 5},     {0, "a", 2},
+        {3, "a", 5},     {4, "", 9},    {5, longSymbol.c_str(), 1},     {6, "b", 3},
+    };
+    const std::size_t objects = 7;
+    DataModel::Data<int> namedData[objects], singleData[objects];
+    std::vector<kq::Core::Tag::NamedTag> tags;
+    std::vector<std::uint8_t> expected;
+    for (const auto& c : cases) {
+        tags.push_back({c.data < 0 ? nullptr : &namedData[c.data], c.symbol, c.mode, 10});
+        kq::Core::Tag::SimpleTag tag(c.data < 0 ? nullptr : &singleData[c.data], Symbol(c.symbol), c.mode, 10);
+        expected.push_back(single.RegisterTag(tag) ? 1 : 0);
+    }
+    ASSERT_EQ((std::vector<std::uint8_t>{1, 0, 0, 1, 1, 1, 1, 1, 1}), expected);
+    std::vector<std::uint8_t> accepted;
+    named.RegisterNamedTags(tags, accepted);
+    EXPECT_EQ(expected, accepted);
+
+    const std::vector<std::string> addresses = {"first", "b", "a", "", longSymbol, "bad", "none"};
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(Plc(0)->Resolve(addresses[i]), Plc(second)->Resolve(addresses[i])) << addresses[i];
+        Plc(0)->SetValue(addresses[i], kq::Simulation::PlcValue::FromInt(int(20 + i)));
+        Plc(second)->SetValue(addresses[i], kq::Simulation::PlcValue::FromInt(int(20 + i)));
+    }
+    for (std::size_t d = 0; d < objects; ++d) {
+        const bool read = named.PriorityReadSync({&namedData[d]});
+        EXPECT_EQ(single.PriorityReadSync({&singleData[d]}), read) << d;
+        EXPECT_EQ(singleData[d].GetValue(), namedData[d].GetValue()) << d;
+        kq::Core::Command::TagIOModeQuery namedMode(&namedData[d]), singleMode(&singleData[d]);
+        EXPECT_EQ(single.Execute(singleMode), named.Execute(namedMode)) << d;
+        EXPECT_EQ(singleMode.mode, namedMode.mode) << d;
+    }
+    // Seen from the values: the moved object reads "a", the long symbol and
+    // the empty one their own cells.
+    EXPECT_EQ(22, namedData[0].GetValue());
+    EXPECT_EQ(23, namedData[4].GetValue());
+    EXPECT_EQ(24, namedData[5].GetValue());
+
+    // An empty proxy refuses them all.
+    kq::CommunicationProxy().RegisterNamedTags(tags, accepted);
+    EXPECT_EQ(std::vector<std::uint8_t>(tags.size(), 0), accepted);
+}
+
 // Descriptions registered together answer and act as the same registered
 // one by one: a refused address, a tag without data object, a data object
 // moved to another address, two tags of one address; a group with a

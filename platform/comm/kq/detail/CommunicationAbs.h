@@ -4,6 +4,8 @@
 #include "platform/comm/kq/Core/Command/Abs.h"
 #include "platform/comm/kq/Core/DataList.h"
 #include "platform/comm/kq/Core/Tag/Base.h"
+#include "platform/comm/kq/Core/Tag/Descriptions.h"
+#include "platform/comm/kq/Core/Tag/NamedTag.h"
 #include "platform/comm/kq/Core/Tag/Special/Base.h"
 
 #include <boost/function.hpp>
@@ -34,6 +36,21 @@ public:
         accepted.assign(tags.size(), 0);
         for (std::size_t i = 0; i < tags.size(); ++i)
             accepted[i] = RegisterTag(*tags[i]);
+    }
+    // RegisterTags of simple tags whose addresses are their symbols alone
+    // (Core::Tag::SymbolAddress); a communication may take the symbols
+    // without the bags.
+    virtual void RegisterNamedTags(const std::vector<Core::Tag::NamedTag>& tags, std::vector<std::uint8_t>& accepted)
+    {
+        std::vector<Core::Tag::SimpleTag> simple;
+        simple.reserve(tags.size());
+        for (const Core::Tag::NamedTag& tag : tags)
+            simple.emplace_back(tag.data, Core::Tag::SymbolAddress(tag.symbol), tag.mode, tag.lifeTimeCycle);
+        std::vector<const Core::Tag::Description*> descriptions;
+        descriptions.reserve(simple.size());
+        for (const Core::Tag::SimpleTag& tag : simple)
+            descriptions.push_back(&tag);
+        RegisterTags(descriptions, accepted);
     }
     // Tells how many more tags are about to be registered, so that the
     // communication can make its room at once; a communication that keeps

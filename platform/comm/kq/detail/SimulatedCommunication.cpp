@@ -796,41 +796,64 @@ void SimulatedCommunication::RegisterTags(const std::vector<const Core::Tag::Des
         }
     }
     // Simple tags, as RegisterTag takes them one by one: their address
-    // keys first, one after the other in one text, then all under one lock,
-    // the PLC resolving the accepted addresses in one pass while the tag
-    // index places come from memory.
+    // keys first, one after the other in one text, then all as tags of
+    // those keys.
     // An address of one symbol alone (the usual one) is its own key: the
     // bag's text is seen, not copied.
     std::string keys;
     std::vector<std::size_t> ends;
     ends.reserve(tags.size());
-    std::vector<std::string_view> ownKeys(tags.size());
+    std::vector<Core::Tag::NamedTag> keyed(tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        if (!SymbolAlone(tags[i]->GetAddress(), ownKeys[i]))
+        if (!SymbolAlone(tags[i]->GetAddress(), keyed[i].symbol))
             AppendAddressKey(tags[i]->GetAddress(), keys);
         ends.push_back(keys.size());
     }
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        Core::Tag::NamedTag& tag = keyed[i];
+        if (!tag.symbol.data()) {
+            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+            tag.symbol = std::string_view(keys.data() + begin, ends[i] - begin);
+        }
+        tag.data = tags[i]->GetData();
+        tag.mode = tags[i]->GetRegistrationMode();
+    }
+    RegisterKeyed(keyed, accepted);
+}
+
+void SimulatedCommunication::RegisterNamedTags(const std::vector<Core::Tag::NamedTag>& tags,
+                                               std::vector<std::uint8_t>& accepted)
+{
+    accepted.assign(tags.size(), 0);
+    if (m_Stopped)
+        return;
+    // A symbol alone is its address's key.
+    RegisterKeyed(tags, accepted);
+}
+
+void SimulatedCommunication::RegisterKeyed(const std::vector<Core::Tag::NamedTag>& tags,
+                                           std::vector<std::uint8_t>& accepted)
+{
+    // All under one lock, the PLC resolving the accepted addresses in one
+    // pass while the tag index places come from memory.
     const Simulation::Settings& s = m_Plc->GetSettings();
     std::lock_guard<std::mutex> lock(m_Mutex);
     std::vector<std::string_view> addresses;
     addresses.reserve(tags.size());
     for (std::size_t i = 0; i < tags.size(); ++i) {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        const std::string_view key =
-            ownKeys[i].data() ? ownKeys[i] : std::string_view(keys.data() + begin, ends[i] - begin);
-        DataModel::DataAbs* data = tags[i]->GetData();
-        if (Refused(s, data, key))
+        DataModel::DataAbs* data = tags[i].data;
+        if (Refused(s, data, tags[i].symbol))
             continue;
         accepted[i] = 1;
         m_TagIndex.Prefetch(HashOf(data));
-        addresses.push_back(key);
+        addresses.push_back(tags[i].symbol);
     }
     std::vector<Simulation::SimulatedPlc::Slot> slots;
     m_Plc->ResolveAll(addresses, slots);
     std::size_t next = 0;
     for (std::size_t i = 0; i < tags.size(); ++i) {
         if (accepted[i])
-            SetTag(tags[i]->GetData(), slots[next++], tags[i]->GetRegistrationMode());
+            SetTag(tags[i].data, slots[next++], tags[i].mode);
     }
 }
 

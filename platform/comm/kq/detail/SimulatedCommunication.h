@@ -37,6 +37,8 @@ public:
     bool RegisterTag(const Core::Tag::Special::Base& tag) override;
     void RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
                       std::vector<std::uint8_t>& accepted) override;
+    void RegisterNamedTags(const std::vector<Core::Tag::NamedTag>& tags,
+                           std::vector<std::uint8_t>& accepted) override;
     void ReserveTags(std::size_t count) override;
     void RegistrationFinished() override;
     bool IsEnabled() const override;
@@ -103,6 +105,9 @@ private:
     const TagInfo* FindTag(DataModel::DataAbs* data, std::size_t& next) const;
     // Under m_Mutex: the tag's place in m_Tags counted from 1, 0 for none.
     std::uint32_t FindPosition(DataModel::DataAbs* data) const;
+    // Simple tags whose address keys are their symbols, as RegisterTag
+    // takes them one by one; `accepted` holds a 0 for each already.
+    void RegisterKeyed(const std::vector<Core::Tag::NamedTag>& tags, std::vector<std::uint8_t>& accepted);
     // Registers or re-registers a data object (under m_Mutex).
     void SetTag(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode);
     // The same with the address's slot resolved already.
