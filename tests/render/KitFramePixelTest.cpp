@@ -117,3 +117,50 @@ TEST_F(KitFrameTest, ImagesWholeStretchedAndInParts)
     EXPECT_TRUE(Lit(13, 101, green));
     EXPECT_TRUE(Dark(15, 103));
 }
+
+// Alpha masks (the glyphs of texts) come out texel for texel wherever their
+// bitmaps are kept: in a shared texture, in one of their own when first
+// drawn after that texture was drawn from in the frame (moved into the
+// shared one when the next frame begins), or too large to share one.
+TEST_F(KitFrameTest, AlphaMasksComeOutTexelForTexelWhereverTheyAreKept)
+{
+    struct Mask {
+        int x, y, width, height;
+        std::vector<uint8_t> alpha;
+    };
+    auto pattern = [](int x, int y, int width, int height, int seed) {
+        Mask m{x, y, width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height)};
+        for (size_t i = 0; i < m.alpha.size(); ++i) m.alpha[i] = (i * 7 + seed) % 3 == 0 ? 255 : 0;
+        return m;
+    };
+    const Mask first = pattern(10, 10, 7, 5, 0), second = pattern(30, 10, 6, 4, 1), again = pattern(50, 10, 7, 5, 0);
+    const Mask wide = pattern(-100, 40, 600, 3, 2);
+    auto wrong = [&](const Mask& m) {
+        int count = 0;
+        for (int row = 0; row < m.height; ++row)
+            for (int col = 0; col < m.width; ++col) {
+                const int x = m.x + col, y = m.y + row;
+                if (x < 0 || x >= W) continue;
+                const bool on = m.alpha[static_cast<size_t>(row) * m.width + col] != 0;
+                if (!(on ? Lit(x, y, white, 8) : Dark(x, y))) ++count;
+            }
+        return count;
+    };
+    CGfxWrapGL kit(W, H);
+    for (int frame = 0; frame < 2; ++frame) {
+        InKitFrame(kit, [&] {
+            kit.SetForegroundColor(0xFFFFFFFF);
+            kit.DrawAlphaMask(first.x, first.y, first.width, first.height, first.alpha.data(), 1);
+            const CGfxWrap::AlphaMask run[] = {
+                {second.x, second.y, second.width, second.height, second.alpha.data(), 2},
+                {again.x, again.y, again.width, again.height, first.alpha.data(), 1}};
+            kit.DrawAlphaMasks(run, 2);
+            kit.DrawAlphaMask(wide.x, wide.y, wide.width, wide.height, wide.alpha.data(), 3);
+        });
+        ctx_.Read();
+        EXPECT_EQ(wrong(first), 0) << "frame " << frame;
+        EXPECT_EQ(wrong(second), 0) << "frame " << frame;
+        EXPECT_EQ(wrong(again), 0) << "frame " << frame;
+        EXPECT_EQ(wrong(wide), 0) << "frame " << frame;
+    }
+}
