@@ -43,6 +43,7 @@ void CGfxWrapGL::DropGlyphTextures() {
     for (auto& page : m_glyphPages) glDeleteTextures(1, &page.texture.name);
     m_glyphPages.clear();
     m_glyphs.clear();
+    m_looseGlyphs.clear();
 }
 
 CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
@@ -51,6 +52,7 @@ CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
 
 void CGfxWrapGL::StartFrame(const CGUIRect&) {
     SetUpFrame(m_clearColor);
+    MoveLooseGlyphs();
     if (Deferred().frameStarted) Deferred().frameStarted();
 }
 
@@ -193,51 +195,45 @@ namespace {
 
 // The side of a glyph page; a glyph is kept one texel apart from its
 // neighbours.
-const int kGlyphPageSide = 256;
+const int kGlyphPageSide = 512;
 const int kGlyphGap = 1;
 
 } // namespace
 
-CGfxWrapGL::GlyphSlot CGfxWrapGL::StoreGlyph(int width, int height, const uint8_t* alpha) {
+CGfxWrapGL::GlyphSlot CGfxWrapGL::StoreGlyph(int width, int height, const uint8_t* alpha, bool& loose) {
     GlyphSlot slot;
     slot.width = width;
     slot.height = height;
     const bool large = width + kGlyphGap > kGlyphPageSide || height + kGlyphGap > kGlyphPageSide;
-    // A page takes glyphs only until it is first drawn from: written while
-    // a frame that draws from it may still be rasterized, the driver would
-    // first finish that frame.
+    // Glyphs go to the last page that is not a glyph's own.
+    GlyphPage* shared = nullptr;
+    for (auto it = m_glyphPages.rbegin(); it != m_glyphPages.rend() && !shared; ++it)
+        if (!it->single) shared = &*it;
+    loose = !large && shared && shared->drawn;
     GlyphPage* page = nullptr;
-    if (!large && !m_glyphPages.empty()) {
-        GlyphPage& last = m_glyphPages.back();
-        if (!last.single && !last.drawn) {
-            // The next shelf when this one is full.
-            if (last.shelfX + width + kGlyphGap > kGlyphPageSide) {
-                last.shelfY += last.shelfHeight;
-                last.shelfX = 0;
-                last.shelfHeight = 0;
-            }
-            if (last.shelfY + height + kGlyphGap <= kGlyphPageSide) page = &last;
+    if (!large && !loose && shared) {
+        // The next shelf when this one is full.
+        if (shared->shelfX + width + kGlyphGap > kGlyphPageSide) {
+            shared->shelfY += shared->shelfHeight;
+            shared->shelfX = 0;
+            shared->shelfHeight = 0;
         }
+        if (shared->shelfY + height + kGlyphGap <= kGlyphPageSide) page = shared;
     }
-    if (page) {
-        slot.page = static_cast<std::size_t>(page - m_glyphPages.data());
-        slot.x = page->shelfX;
-        slot.y = page->shelfY;
-        glBindTexture(GL_TEXTURE_2D, page->texture.name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, width, height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
-    } else {
-        // A new page, made with the glyph in its top left corner and every
-        // other texel clear.
+    if (!page) {
         GlyphPage fresh;
-        fresh.single = large;
+        fresh.single = large || loose;
         Texture& t = fresh.texture;
-        t.width = t.texWidth = large ? NextPowerOfTwo(width) : kGlyphPageSide;
-        t.height = t.texHeight = large ? NextPowerOfTwo(height) : kGlyphPageSide;
+        t.width = t.texWidth = fresh.single ? NextPowerOfTwo(width) : kGlyphPageSide;
+        t.height = t.texHeight = fresh.single ? NextPowerOfTwo(height) : kGlyphPageSide;
+        // Cleared, as every texel outside the glyphs stays; a glyph's own
+        // texture is made with the glyph in it (written later, the driver
+        // would first finish the frame's draws).
         std::vector<uint8_t> texels(static_cast<size_t>(t.texWidth) * t.texHeight, 0);
-        for (int row = 0; row < height; ++row)
-            std::copy(alpha + static_cast<size_t>(row) * width, alpha + static_cast<size_t>(row + 1) * width,
-                      texels.begin() + static_cast<size_t>(row) * t.texWidth);
+        if (fresh.single)
+            for (int row = 0; row < height; ++row)
+                std::copy(alpha + static_cast<size_t>(row) * width, alpha + static_cast<size_t>(row + 1) * width,
+                          texels.begin() + static_cast<size_t>(row) * t.texWidth);
         glGenTextures(1, &t.name);
         glBindTexture(GL_TEXTURE_2D, t.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -247,11 +243,43 @@ CGfxWrapGL::GlyphSlot CGfxWrapGL::StoreGlyph(int width, int height, const uint8_
                      texels.data());
         m_glyphPages.push_back(fresh);
         page = &m_glyphPages.back();
-        slot.page = m_glyphPages.size() - 1;
+        if (fresh.single) {
+            slot.page = m_glyphPages.size() - 1;
+            page->shelfX = page->texture.texWidth;
+            return slot;
+        }
     }
-    page->shelfX = slot.x + width + kGlyphGap;
+    slot.page = static_cast<std::size_t>(page - m_glyphPages.data());
+    slot.x = page->shelfX;
+    slot.y = page->shelfY;
+    page->shelfX += width + kGlyphGap;
     page->shelfHeight = std::max(page->shelfHeight, height + kGlyphGap);
+    glBindTexture(GL_TEXTURE_2D, page->texture.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, width, height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
     return slot;
+}
+
+void CGfxWrapGL::MoveLooseGlyphs() {
+    for (auto& page : m_glyphPages) page.drawn = false;
+    if (m_looseGlyphs.empty()) return;
+    std::vector<LooseGlyph> loose;
+    loose.swap(m_looseGlyphs);
+    std::vector<std::size_t> emptied;
+    for (const LooseGlyph& glyph : loose) {
+        auto it = m_glyphs.find(glyph.key);
+        if (it == m_glyphs.end()) continue;
+        emptied.push_back(it->second.page);
+        bool loose = false;
+        it->second = StoreGlyph(it->second.width, it->second.height, glyph.alpha, loose);
+    }
+    // The glyphs' own textures go; their places in the list stay, empty,
+    // so that the other slots keep their page numbers.
+    for (std::size_t page : emptied) {
+        Texture& t = m_glyphPages[page].texture;
+        if (t.name) glDeleteTextures(1, &t.name);
+        t = Texture();
+    }
 }
 
 void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
@@ -261,14 +289,17 @@ void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_
 
 void CGfxWrapGL::DrawAlphaMasks(const AlphaMask* masks, std::size_t count) {
     FlushDeferred();
-    // Every glyph is in a page before the first is drawn (see StoreGlyph).
+    // Every glyph is in its page before the first is drawn: a page written
+    // after a draw from it makes the driver finish that draw first.
     m_run.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const AlphaMask& m = masks[i];
         if (m.width <= 0 || m.height <= 0) continue;
         auto it = m_glyphs.find(m.cacheKey);
         if (it == m_glyphs.end()) {
-            it = m_glyphs.emplace(m.cacheKey, StoreGlyph(m.width, m.height, m.alpha)).first;
+            bool loose = false;
+            it = m_glyphs.emplace(m.cacheKey, StoreGlyph(m.width, m.height, m.alpha, loose)).first;
+            if (loose) m_looseGlyphs.push_back(LooseGlyph{m.cacheKey, m.alpha});
         }
         m_run.emplace_back(&m, &it->second);
     }

@@ -84,19 +84,29 @@ private:
         Texture texture;
         int shelfX = 0, shelfY = 0, shelfHeight = 0; // where the next glyph goes
         bool single = false;                          // one large glyph
-        bool drawn = false;                           // drawn from: takes no more glyphs
+        bool drawn = false;                           // drawn from since the frame began
     };
     struct GlyphSlot {
         std::size_t page = 0;
         int x = 0, y = 0, width = 0, height = 0;
     };
-    // The glyph stored in a page (a new one if the last is full or was
-    // drawn from).
-    GlyphSlot StoreGlyph(int width, int height, const uint8_t* alpha);
+    // The glyph stored in a page (a new one if none has room); `loose` says
+    // whether it got a texture of its own for now (see LooseGlyph).
+    GlyphSlot StoreGlyph(int width, int height, const uint8_t* alpha, bool& loose);
+    // A glyph first drawn after its page was drawn from in this frame:
+    // writing the page now would make the driver finish the frame's draws
+    // first, so the glyph has a texture of its own until the next frame
+    // begins and moves it into a page.
+    struct LooseGlyph {
+        uintptr_t key;
+        const uint8_t* alpha;
+    };
+    void MoveLooseGlyphs();
 
     std::map<ImageResource_t, Texture> m_textures;
     std::map<uintptr_t, GlyphSlot> m_glyphs;
     std::vector<GlyphPage> m_glyphPages;
+    std::vector<LooseGlyph> m_looseGlyphs;
     // A run's glyphs and the vertices of one draw, kept for their memory.
     std::vector<std::pair<const AlphaMask*, const GlyphSlot*>> m_run;
     std::vector<float> m_runVertices, m_runCoords;

@@ -119,9 +119,9 @@ TEST_F(KitFrameTest, ImagesWholeStretchedAndInParts)
 }
 
 // Alpha masks (the glyphs of texts) come out texel for texel wherever their
-// bitmaps are kept: in a shared texture, in a further one when the first was
-// drawn from before they came, or in one of their own when too large to
-// share one; and the same in the next frame, from what was kept.
+// bitmaps are kept: in a shared texture, in one of their own when first
+// drawn after that texture was drawn from in the frame (moved into the
+// shared one when the next frame begins), or too large to share one.
 TEST_F(KitFrameTest, AlphaMasksComeOutTexelForTexelWhereverTheyAreKept)
 {
     struct Mask {
