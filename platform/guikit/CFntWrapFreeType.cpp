@@ -165,21 +165,18 @@ void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_Strin
     if (!font) return;
     int64_t pen = x;
     const int baseline = eC_ToInt(Held(int64_t(y) + GetAscent()));
-    m_run.clear();
     for (char32_t c : text.ToUTF32()) {
         const Glyph* g = GetGlyph(*font, c);
         if (!g) continue;
         if (g->width > 0 && g->height > 0)
-            m_run.push_back(CGfxWrap::AlphaMask{eC_ToInt(Held(pen)) + g->left, baseline - g->top, g->width, g->height,
-                                                g->alpha.data(), reinterpret_cast<uintptr_t>(g)});
+            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(Held(pen)) + g->left, baseline - g->top, color);
         pen += g->advance;
     }
-    if (!m_run.empty()) DrawGlyphs(m_run, color);
 }
 
-void CFntWrapFreeType::DrawGlyphs(const std::vector<CGfxWrap::AlphaMask>& glyphs, GUIColor_t color) {
+void CFntWrapFreeType::DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color) {
     CGfxWrap* gfx = Target();
     if (!gfx) return;
     gfx->SetForegroundColor(color);
-    gfx->DrawAlphaMasks(glyphs.data(), glyphs.size());
+    gfx->DrawAlphaMask(x, y, glyph.width, glyph.height, glyph.alpha.data(), key);
 }

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/guikit/CFntWrap.h"
-#include "platform/guikit/CGfxWrap.h"
 
 #include <map>
 #include <memory>
-#include <vector>
+
+class CGfxWrap;
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
@@ -38,9 +38,8 @@ public:
 protected:
     // Where the glyphs go: the own target, else the process's wrapper.
     CGfxWrap* Target() const;
-    // Draws the glyph bitmaps of one text, each with its top left at whole
-    // pixel (x, y) and keyed by its glyph, in one colour.
-    virtual void DrawGlyphs(const std::vector<CGfxWrap::AlphaMask>& glyphs, GUIColor_t color);
+    // Draws one glyph bitmap with its top left at whole pixel (x, y).
+    virtual void DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color);
 
 private:
     struct Font;
@@ -51,6 +50,4 @@ private:
     FT_LibraryRec_* m_library = nullptr;
     std::map<FontResource_t, std::unique_ptr<Font>> m_fonts;
     FontResource_t m_current = FNT_DEFAULT;
-    // The glyphs of the text being drawn, kept for their memory.
-    std::vector<CGfxWrap::AlphaMask> m_run;
 };

@@ -7,8 +7,6 @@
 #include "platform/guikit/CGUIRect.h"
 #include "platform/guikit/GUITypes.h"
 
-#include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -55,15 +53,6 @@ public:
     // Draws an alpha mask (one byte per pixel) in the foreground colour with
     // its top left at whole pixel (x, y): the font wrapper's glyphs.
     virtual void DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey);
-    // A run of alpha masks in the foreground colour, drawn in their order
-    // (the glyphs of one text); each as DrawAlphaMask unless a wrapper draws
-    // them together.
-    struct AlphaMask {
-        int x, y, width, height;
-        const uint8_t* alpha;
-        uintptr_t cacheKey;
-    };
-    virtual void DrawAlphaMasks(const AlphaMask* masks, std::size_t count);
 
     // Images, by kit image id.
     virtual bool LoadImg(ImageResource_t id, const CGUIImageData& image);

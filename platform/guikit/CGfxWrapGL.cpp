@@ -2,9 +2,7 @@
 
 #include <GLES/gl.h>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -40,10 +38,8 @@ CGfxWrapGL::~CGfxWrapGL() {
 
 void CGfxWrapGL::DropGlyphTextures() {
     FlushDeferred();
-    for (auto& page : m_glyphPages) glDeleteTextures(1, &page.texture.name);
-    m_glyphPages.clear();
+    for (auto& t : m_glyphs) glDeleteTextures(1, &t.second.name);
     m_glyphs.clear();
-    m_looseGlyphs.clear();
 }
 
 CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
@@ -52,7 +48,6 @@ CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
 
 void CGfxWrapGL::StartFrame(const CGUIRect&) {
     SetUpFrame(m_clearColor);
-    MoveLooseGlyphs();
     if (Deferred().frameStarted) Deferred().frameStarted();
 }
 
@@ -191,153 +186,30 @@ void CGfxWrapGL::DrawTexturePart(const Texture& t, float u1, float v1, float u2,
     glDisable(GL_TEXTURE_2D);
 }
 
-namespace {
-
-// The side of a glyph page; a glyph is kept one texel apart from its
-// neighbours.
-const int kGlyphPageSide = 512;
-const int kGlyphGap = 1;
-
-} // namespace
-
-CGfxWrapGL::GlyphSlot CGfxWrapGL::StoreGlyph(int width, int height, const uint8_t* alpha, bool& loose) {
-    GlyphSlot slot;
-    slot.width = width;
-    slot.height = height;
-    const bool large = width + kGlyphGap > kGlyphPageSide || height + kGlyphGap > kGlyphPageSide;
-    // Glyphs go to the last page that is not a glyph's own.
-    GlyphPage* shared = nullptr;
-    for (auto it = m_glyphPages.rbegin(); it != m_glyphPages.rend() && !shared; ++it)
-        if (!it->single) shared = &*it;
-    loose = !large && shared && shared->drawn;
-    GlyphPage* page = nullptr;
-    if (!large && !loose && shared) {
-        // The next shelf when this one is full.
-        if (shared->shelfX + width + kGlyphGap > kGlyphPageSide) {
-            shared->shelfY += shared->shelfHeight;
-            shared->shelfX = 0;
-            shared->shelfHeight = 0;
-        }
-        if (shared->shelfY + height + kGlyphGap <= kGlyphPageSide) page = shared;
-    }
-    if (!page) {
-        GlyphPage fresh;
-        fresh.single = large || loose;
-        Texture& t = fresh.texture;
-        t.width = t.texWidth = fresh.single ? NextPowerOfTwo(width) : kGlyphPageSide;
-        t.height = t.texHeight = fresh.single ? NextPowerOfTwo(height) : kGlyphPageSide;
-        // Cleared, as every texel outside the glyphs stays; a glyph's own
-        // texture is made with the glyph in it (written later, the driver
-        // would first finish the frame's draws).
-        std::vector<uint8_t> texels(static_cast<size_t>(t.texWidth) * t.texHeight, 0);
-        if (fresh.single)
-            for (int row = 0; row < height; ++row)
-                std::copy(alpha + static_cast<size_t>(row) * width, alpha + static_cast<size_t>(row + 1) * width,
-                          texels.begin() + static_cast<size_t>(row) * t.texWidth);
+void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
+    FlushDeferred();
+    auto it = m_glyphs.find(cacheKey);
+    if (it == m_glyphs.end()) {
+        Texture t;
+        t.width = width;
+        t.height = height;
+        t.texWidth = NextPowerOfTwo(width);
+        t.texHeight = NextPowerOfTwo(height);
+        std::vector<uint8_t> padded(static_cast<size_t>(t.texWidth) * t.texHeight, 0);
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                padded[static_cast<size_t>(row) * t.texWidth + col] = alpha[static_cast<size_t>(row) * width + col];
         glGenTextures(1, &t.name);
         glBindTexture(GL_TEXTURE_2D, t.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, t.texWidth, t.texHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                     texels.data());
-        m_glyphPages.push_back(fresh);
-        page = &m_glyphPages.back();
-        if (fresh.single) {
-            slot.page = m_glyphPages.size() - 1;
-            page->shelfX = page->texture.texWidth;
-            return slot;
-        }
+                     padded.data());
+        it = m_glyphs.emplace(cacheKey, t).first;
     }
-    slot.page = static_cast<std::size_t>(page - m_glyphPages.data());
-    slot.x = page->shelfX;
-    slot.y = page->shelfY;
-    page->shelfX += width + kGlyphGap;
-    page->shelfHeight = std::max(page->shelfHeight, height + kGlyphGap);
-    glBindTexture(GL_TEXTURE_2D, page->texture.name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, width, height, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
-    return slot;
-}
-
-void CGfxWrapGL::MoveLooseGlyphs() {
-    for (auto& page : m_glyphPages) page.drawn = false;
-    if (m_looseGlyphs.empty()) return;
-    std::vector<LooseGlyph> loose;
-    loose.swap(m_looseGlyphs);
-    std::vector<std::size_t> emptied;
-    for (const LooseGlyph& glyph : loose) {
-        auto it = m_glyphs.find(glyph.key);
-        if (it == m_glyphs.end()) continue;
-        emptied.push_back(it->second.page);
-        bool loose = false;
-        it->second = StoreGlyph(it->second.width, it->second.height, glyph.alpha, loose);
-    }
-    // The glyphs' own textures go; their places in the list stay, empty,
-    // so that the other slots keep their page numbers.
-    for (std::size_t page : emptied) {
-        Texture& t = m_glyphPages[page].texture;
-        if (t.name) glDeleteTextures(1, &t.name);
-        t = Texture();
-    }
-}
-
-void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
-    const AlphaMask mask{x, y, width, height, alpha, cacheKey};
-    DrawAlphaMasks(&mask, 1);
-}
-
-void CGfxWrapGL::DrawAlphaMasks(const AlphaMask* masks, std::size_t count) {
-    FlushDeferred();
-    // Every glyph is in its page before the first is drawn: a page written
-    // after a draw from it makes the driver finish that draw first.
-    m_run.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        const AlphaMask& m = masks[i];
-        if (m.width <= 0 || m.height <= 0) continue;
-        auto it = m_glyphs.find(m.cacheKey);
-        if (it == m_glyphs.end()) {
-            bool loose = false;
-            it = m_glyphs.emplace(m.cacheKey, StoreGlyph(m.width, m.height, m.alpha, loose)).first;
-            if (loose) m_looseGlyphs.push_back(LooseGlyph{m.cacheKey, m.alpha});
-        }
-        m_run.emplace_back(&m, &it->second);
-    }
-    if (m_run.empty()) return;
     SetColor(m_color);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    // The glyphs of one page in one draw, each as the two triangles its
-    // strip of four vertices makes, in the same vertex order, so that every
-    // pixel comes out as when each glyph is drawn on its own.
-    for (std::size_t first = 0; first < m_run.size();) {
-        const std::size_t page = m_run[first].second->page;
-        const Texture& t = m_glyphPages[page].texture;
-        const float tw = static_cast<float>(t.texWidth), th = static_cast<float>(t.texHeight);
-        m_runVertices.clear();
-        m_runCoords.clear();
-        std::size_t end = first;
-        for (; end < m_run.size() && m_run[end].second->page == page; ++end) {
-            const AlphaMask& g = *m_run[end].first;
-            const GlyphSlot& s = *m_run[end].second;
-            const float u1 = s.x / tw, v1 = s.y / th, u2 = (s.x + s.width) / tw, v2 = (s.y + s.height) / th;
-            const float x1 = static_cast<float>(g.x), y1 = static_cast<float>(g.y);
-            const float x2 = static_cast<float>(g.x + g.width), y2 = static_cast<float>(g.y + g.height);
-            const GLfloat v[] = {x1, y1, x2, y1, x1, y2, x1, y2, x2, y1, x2, y2};
-            const GLfloat tc[] = {u1, v1, u2, v1, u1, v2, u1, v2, u2, v1, u2, v2};
-            m_runVertices.insert(m_runVertices.end(), v, v + 12);
-            m_runCoords.insert(m_runCoords.end(), tc, tc + 12);
-        }
-        m_glyphPages[page].drawn = true;
-        glBindTexture(GL_TEXTURE_2D, t.name);
-        glVertexPointer(2, GL_FLOAT, 0, m_runVertices.data());
-        glTexCoordPointer(2, GL_FLOAT, 0, m_runCoords.data());
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_runVertices.size() / 2));
-        first = end;
-    }
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisable(GL_TEXTURE_2D);
+    DrawTexture(it->second, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
+                static_cast<float>(y + height));
 }
 
 bool CGfxWrapGL::LoadImg(ImageResource_t id, const CGUIImageData& image) {

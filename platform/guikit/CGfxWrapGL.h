@@ -5,10 +5,7 @@
 
 #include "platform/guikit/CGfxWrap.h"
 
-#include <cstddef>
 #include <map>
-#include <utility>
-#include <vector>
 
 class CGfxWrapGL : public CGfxWrap {
 public:
@@ -23,7 +20,6 @@ public:
               const eC_Value& width) override;
     void FilledEllipse(const eC_Value& x1, const eC_Value& y1, const eC_Value& x2, const eC_Value& y2) override;
     void DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) override;
-    void DrawAlphaMasks(const AlphaMask* masks, std::size_t count) override;
     bool LoadImg(ImageResource_t id, const CGUIImageData& image) override;
     void UnloadImg(ImageResource_t id) override;
     void BlitImg(ImageResource_t id, const eC_Value& x, const eC_Value& y, const eC_Value& width,
@@ -76,40 +72,8 @@ private:
     void DrawTexturePart(const Texture& t, float u1, float v1, float u2, float v2, float x1, float y1, float x2,
                          float y2);
 
-    // Glyphs share a few large textures (pages), each glyph a rectangle of
-    // one: the glyphs of a text draw from one texture, so the driver does not
-    // keep a state of its own for every glyph of a frame. A glyph too large
-    // for a page gets a texture of its own.
-    struct GlyphPage {
-        Texture texture;
-        int shelfX = 0, shelfY = 0, shelfHeight = 0; // where the next glyph goes
-        bool single = false;                          // one large glyph
-        bool drawn = false;                           // drawn from since the frame began
-    };
-    struct GlyphSlot {
-        std::size_t page = 0;
-        int x = 0, y = 0, width = 0, height = 0;
-    };
-    // The glyph stored in a page (a new one if none has room); `loose` says
-    // whether it got a texture of its own for now (see LooseGlyph).
-    GlyphSlot StoreGlyph(int width, int height, const uint8_t* alpha, bool& loose);
-    // A glyph first drawn after its page was drawn from in this frame:
-    // writing the page now would make the driver finish the frame's draws
-    // first, so the glyph has a texture of its own until the next frame
-    // begins and moves it into a page.
-    struct LooseGlyph {
-        uintptr_t key;
-        const uint8_t* alpha;
-    };
-    void MoveLooseGlyphs();
-
     std::map<ImageResource_t, Texture> m_textures;
-    std::map<uintptr_t, GlyphSlot> m_glyphs;
-    std::vector<GlyphPage> m_glyphPages;
-    std::vector<LooseGlyph> m_looseGlyphs;
-    // A run's glyphs and the vertices of one draw, kept for their memory.
-    std::vector<std::pair<const AlphaMask*, const GlyphSlot*>> m_run;
-    std::vector<float> m_runVertices, m_runCoords;
+    std::map<uintptr_t, Texture> m_glyphs;
     bool m_capture = false;
     GUIColor_t m_clearColor = 0xFF000000;
     CGUIImageData m_captured;
