@@ -24,6 +24,7 @@ namespace Client {
 namespace detail {
 
 constexpr std::chrono::microseconds Runner::SpinTime;
+constexpr std::chrono::milliseconds Runner::CallersKeepReading;
 
 namespace {
 
@@ -76,8 +77,8 @@ Runner::Runner(uint16_t port, const SessionKey& key)
     : key_(key), port_(port), socket_(OpenSocket()), callerEvents_(::epoll_create1(EPOLL_CLOEXEC)), runnerEvents_(::epoll_create1(EPOLL_CLOEXEC)),
       roomWatch_(::fcntl(socket_, F_DUPFD_CLOEXEC, 0)), reader_(-1, BAsio::detail::SocketPtr(), dispatcher_),
       writer_(socket_, [this] { Post([this] { writer_.Send(); }); }), connecting_(false), connected_(false),
-      stopping_(false), watchingRoom_(false), connectError_(0), role_(Nobody), open_(false), runnerMissed_(false),
-      handedBack_(false), readEnded_(false), readError_(0), runnerDetached_(false)
+      stopping_(false), watchingRoom_(false), watchingSocket_(true), connectError_(0), role_(Nobody), open_(false),
+      runnerMissed_(false), handedBack_(false), readEnded_(false), readError_(0)
 {
     // The callers' set joins the socket's waiters first: of two exclusive
     // waiters the kernel wakes the first that has a thread waiting, so a
@@ -151,9 +152,10 @@ void Runner::Run()
             ReadAsRunner(true);
         if (!connecting_)
             WatchForRoom(writer_.WaitsForRoom());
+        const int timeout = WatchSocketAgain();
 
         epoll_event events[4];
-        const int ready = ::epoll_wait(runnerEvents_, events, 4, -1);
+        const int ready = ::epoll_wait(runnerEvents_, events, 4, timeout);
         bool readable = false, room = false;
         for (int i = 0; i < ready; ++i) {
             switch (events[i].data.u64) {
@@ -222,8 +224,12 @@ void Runner::ReadAsRunner(bool handedBack)
         std::lock_guard<std::mutex> guard(roleLock_);
         if (!handedBack) {
             if (role_ == CallerReads) {
-                // The caller reads these bytes, or hands them back.
+                // The caller reads these bytes, or hands them back. Callers
+                // read now: the set leaves the socket to them for a while,
+                // so that their replies wake this thread no more.
                 runnerMissed_ = true;
+                if (watchingSocket_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+                    watchingSocket_ = false;
                 return;
             }
             if (role_ != Nobody || !open_)
@@ -260,6 +266,23 @@ void Runner::ReadAsRunner(bool handedBack)
     }
     if (ended >= 0)
         HandleReadEnd(ended);
+}
+
+int Runner::WatchSocketAgain()
+{
+    if (watchingSocket_)
+        return -1;
+    std::lock_guard<std::mutex> guard(roleLock_);
+    const auto now = std::chrono::steady_clock::now();
+    if (role_ == CallerReads)
+        return static_cast<int>(CallersKeepReading.count());
+    const auto again = callersRead_ + CallersKeepReading;
+    if (now < again)
+        return MillisecondsUntil(again);
+    // Bytes that came meanwhile show at once: the set reports what the
+    // socket holds when it takes it.
+    watchingSocket_ = Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
+    return watchingSocket_ ? -1 : static_cast<int>(CallersKeepReading.count());
 }
 
 void Runner::HandleReadEnd(int error)
@@ -323,9 +346,6 @@ void Runner::ExpectReply(Q2Q::detail::ResponseWaiter& waiter)
         role_ = CallerReads;
         expecting_ = &waiter;
     }
-    // This caller reads now, so it may change the runner's set.
-    if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
-        runnerDetached_ = true;
 }
 
 void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
@@ -408,13 +428,8 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
             return TimedOut;
         if (!spun) {
             // On a quiet machine the reply usually comes before a sleeping
-            // caller would even be woken. Meanwhile the runner thread's set
-            // leaves the socket, or the reply would wake it too (only a
-            // caller asleep is woken instead of it); whatever it misses is
-            // there when the set takes the socket back.
+            // caller would even be woken.
             spun = true;
-            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
-                runnerDetached_ = true;
             const auto until = std::min(deadline, now + SpinTime);
             ssize_t got = -1;
             for (;;) {
@@ -439,9 +454,9 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
         int flags = MSG_DONTWAIT;
         if (waitingReceive_ && SetReceiveTimeout(deadline)) {
             // A receive that waits is woken with every other waiter of the
-            // socket: the runner's set lets go of it first.
-            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
-                runnerDetached_ = true;
+            // socket: the runner's set has let go of it, unless this is the
+            // first call for a while (then the runner thread lets go of it
+            // when the reply wakes it).
             flags = 0;
         } else {
             epoll_event event;
@@ -519,11 +534,8 @@ void Runner::ReleaseAsCaller(CallerEnd end, int error)
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
-        if (runnerDetached_) {
-            // Bytes here already wake the runner thread once it may read.
-            runnerDetached_ = false;
-            Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
-        }
+        // The runner's set leaves the socket to callers a while longer.
+        callersRead_ = std::chrono::steady_clock::now();
         if (end == ReadFailed) {
             // The runner thread reports it (and closes the connection).
             readEnded_ = true;
