@@ -356,18 +356,21 @@ void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
             return;
         expecting_ = nullptr;
     }
-    ReleaseAsCaller(Answered, 0);
+    ReleaseAsCaller(Answered, 0, std::chrono::steady_clock::now());
 }
 
 bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
 {
     if (OnRunnerThread())
         return waiter.Wait(timeoutMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    auto now = std::chrono::steady_clock::now();
+    const auto deadline = now + std::chrono::milliseconds(timeoutMs);
+    for (bool first = true;; first = false) {
         if (waiter.TakeArrival())
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!first)
+            now = std::chrono::steady_clock::now();
+        if (now >= deadline)
             return false;
         bool read = false;
         {
@@ -385,8 +388,8 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
         }
         if (read) {
             int error = 0;
-            const CallerEnd end = ReadAsCaller(waiter, deadline, error);
-            ReleaseAsCaller(end, error);
+            const CallerEnd end = ReadAsCaller(waiter, now, deadline, error);
+            ReleaseAsCaller(end, error, now);
             continue;
         }
         waiter.SleepUntil(deadline);
@@ -395,7 +398,7 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
     }
 }
 
-Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
+Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point& now,
                                        std::chrono::steady_clock::time_point deadline, int& error)
 {
     // Spin or sleep: the way that answered faster lately, and now and then
@@ -404,13 +407,14 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
     const bool spinFaster =
         spinNs_.load(std::memory_order_relaxed) <= sleepNs_.load(std::memory_order_relaxed);
     const bool spin = severalProcessors_ && (spinFaster != (call % ExploreEvery == 0));
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = now;
     bool spun = !spin;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const BAsio::detail::Reader::Outcome outcome = reader_.Work(&ReplyBeforeOwn, &waiter);
+        if (!first)
+            now = std::chrono::steady_clock::now();
         if (waiter.Arrived()) {
-            const auto took =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start).count();
             std::atomic<uint32_t>& average = spin ? spinNs_ : sleepNs_;
             const uint32_t old = average.load(std::memory_order_relaxed);
             // A reply held up once (the caller or the server waited for a
@@ -423,7 +427,6 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
         }
         if (outcome != BAsio::detail::Reader::NeedBytes)
             return OtherFrame;
-        const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return TimedOut;
         if (!spun) {
@@ -529,13 +532,13 @@ bool Runner::ReceiveMissed()
     return false;
 }
 
-void Runner::ReleaseAsCaller(CallerEnd end, int error)
+void Runner::ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock::time_point now)
 {
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
         // The runner's set leaves the socket to callers a while longer.
-        callersRead_ = std::chrono::steady_clock::now();
+        callersRead_ = now;
         if (end == ReadFailed) {
             // The runner thread reports it (and closes the connection).
             readEnded_ = true;

@@ -102,9 +102,11 @@ private:
     // caller has read for CallersKeepReading; how long its wait may be (ms,
     // -1: no limit).
     int WatchSocketAgain();
-    CallerEnd ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point deadline,
-                           int& error);
-    void ReleaseAsCaller(CallerEnd end, int error);
+    // now: the time when the reading starts, and when it ended on return.
+    CallerEnd ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point& now,
+                           std::chrono::steady_clock::time_point deadline, int& error);
+    // now: when the caller stopped reading.
+    void ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock::time_point now);
     bool ReceiveMissed();
     // The reading caller: makes a receive that waits end by about the
     // deadline; false when the socket cannot be told.
