@@ -228,8 +228,11 @@ void Runner::ReadAsRunner(bool handedBack)
                 // read now: the set leaves the socket to them for a while,
                 // so that their replies wake this thread no more.
                 runnerMissed_ = true;
-                if (watchingSocket_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
+                if (watchingSocket_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0) {
                     watchingSocket_ = false;
+                    callersRead_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                       std::memory_order_relaxed);
+                }
                 return;
             }
             if (role_ != Nobody || !open_)
@@ -272,13 +275,16 @@ int Runner::WatchSocketAgain()
 {
     if (watchingSocket_)
         return -1;
-    std::lock_guard<std::mutex> guard(roleLock_);
-    const auto now = std::chrono::steady_clock::now();
-    if (role_ == CallerReads)
-        return static_cast<int>(CallersKeepReading.count());
-    const auto again = callersRead_ + CallersKeepReading;
-    if (now < again)
+    // Only this thread changes its set, so the time alone decides, without
+    // the callers' lock, while callers go on.
+    const std::chrono::steady_clock::time_point again =
+        std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(callersRead_.load(std::memory_order_relaxed))) +
+        CallersKeepReading;
+    if (std::chrono::steady_clock::now() < again)
         return MillisecondsUntil(again);
+    // A caller that still waits for a slow reply leaves the set the socket:
+    // its reply then wakes this thread too, which lets go of it again.
     // Bytes that came meanwhile show at once: the set reports what the
     // socket holds when it takes it.
     watchingSocket_ = Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
@@ -341,20 +347,24 @@ void Runner::ExpectReply(Q2Q::detail::ResponseWaiter& waiter)
         return;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
-        if (!open_ || role_ != Nobody || expecting_)
+        if (!open_ || role_ != Nobody || expecting_.load(std::memory_order_relaxed))
             return;
         role_ = CallerReads;
-        expecting_ = &waiter;
+        expecting_.store(&waiter, std::memory_order_relaxed);
     }
 }
 
 void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
 {
+    // Only this caller files itself there, so a look without the lock tells
+    // whether it still holds the reading (mostly it waited and does not).
+    if (expecting_.load(std::memory_order_relaxed) != &waiter)
+        return;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
-        if (expecting_ != &waiter)
+        if (expecting_.load(std::memory_order_relaxed) != &waiter)
             return;
-        expecting_ = nullptr;
+        expecting_.store(nullptr, std::memory_order_relaxed);
     }
     ReleaseAsCaller(Answered, 0, std::chrono::steady_clock::now());
 }
@@ -375,9 +385,9 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
         bool read = false;
         {
             std::lock_guard<std::mutex> guard(roleLock_);
-            if (expecting_ == &waiter) {
+            if (expecting_.load(std::memory_order_relaxed) == &waiter) {
                 // The reading is this caller's since before its request left.
-                expecting_ = nullptr;
+                expecting_.store(nullptr, std::memory_order_relaxed);
                 read = true;
             } else if (open_ && role_ == Nobody) {
                 role_ = CallerReads;
@@ -538,7 +548,7 @@ void Runner::ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock
     {
         std::lock_guard<std::mutex> guard(roleLock_);
         // The runner's set leaves the socket to callers a while longer.
-        callersRead_ = now;
+        callersRead_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         if (end == ReadFailed) {
             // The runner thread reports it (and closes the connection).
             readEnded_ = true;

@@ -158,12 +158,13 @@ private:
     bool readEnded_;
     int readError_;
     std::vector<Q2Q::detail::ResponseWaiter*> waiting_;
-    // The last caller stopped reading then (or a caller reads now): the
+    // The last caller stopped reading then (steady clock ticks): the
     // runner's set leaves the socket to the callers until a little later.
-    std::chrono::steady_clock::time_point callersRead_;
+    std::atomic<std::chrono::steady_clock::rep> callersRead_{0};
     // The caller that took the reading before its request left and has not
     // begun to wait yet.
-    Q2Q::detail::ResponseWaiter* expecting_ = nullptr;
+    // Changed under roleLock_; its own caller may look without the lock.
+    std::atomic<Q2Q::detail::ResponseWaiter*> expecting_{nullptr};
     // The socket blocks, so a caller may wait in a receive (set before the
     // reading opens); the receive time-out now (us, 0: none set), which the
     // reading caller keeps, and how far past a deadline it may end.
