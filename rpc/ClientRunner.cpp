@@ -140,7 +140,8 @@ void Runner::Run()
             OnConnected(connectError_);
         bool handedBack = false, ended = false;
         int error = 0;
-        {
+        // Mostly a caller left nothing: then the callers' lock is not taken.
+        if (callerLeftWork_.exchange(false, std::memory_order_acquire)) {
             std::lock_guard<std::mutex> guard(roleLock_);
             std::swap(handedBack, handedBack_);
             std::swap(ended, readEnded_);
@@ -566,6 +567,8 @@ void Runner::ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock
             NudgeWaiting(false);
         }
         runnerMissed_ = false;
+        if (wake)
+            callerLeftWork_.store(true, std::memory_order_release);
     }
     if (wake)
         posted_.Wake();

@@ -157,6 +157,9 @@ private:
     // 0 for the end): the runner thread handles it.
     bool readEnded_;
     int readError_;
+    // Set with either of the two above (under the lock), so that the runner
+    // thread looks for them only when there is something.
+    std::atomic<bool> callerLeftWork_{false};
     std::vector<Q2Q::detail::ResponseWaiter*> waiting_;
     // The last caller stopped reading then (steady clock ticks): the
     // runner's set leaves the socket to the callers until a little later.
