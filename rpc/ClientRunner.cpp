@@ -132,6 +132,9 @@ void Runner::Post(const boost::function<void()>& f) { posted_.Post(f); }
 void Runner::Run()
 {
     runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    // The last wait ended on its time-out alone: nothing can have changed
+    // the writer since (whatever does posts, and so wakes this thread).
+    bool timedOut = false;
     for (;;) {
         posted_.Run();
         if (stopping_)
@@ -151,12 +154,13 @@ void Runner::Run()
             HandleReadEnd(error);
         else if (handedBack)
             ReadAsRunner(true);
-        if (!connecting_)
+        if (!connecting_ && !timedOut)
             WatchForRoom(writer_.WaitsForRoom());
         const int timeout = WatchSocketAgain();
 
         epoll_event events[4];
         const int ready = ::epoll_wait(runnerEvents_, events, 4, timeout);
+        timedOut = ready == 0;
         bool readable = false, room = false;
         for (int i = 0; i < ready; ++i) {
             switch (events[i].data.u64) {

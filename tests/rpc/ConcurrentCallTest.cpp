@@ -606,9 +606,10 @@ TEST_F(ConcurrentCallTest, ANotificationWhileTheCallerWaitsForItsReplyIsHandledF
     }
 }
 
-// A reply that comes after its caller has timed out belongs to nobody: the
-// calls after it get their own replies, whether the late reply comes while
-// they wait or between them, and a notification after it still arrives.
+// A reply that comes after its caller has timed out belongs to nobody: it is
+// reported and dropped, whether it comes while the next call waits or
+// between calls, the calls after it get their own replies, and a
+// notification after it still arrives.
 TEST_F(ConcurrentCallTest, AReplyAfterItsCallersTimeOutReachesNoLaterCall)
 {
     class Held : public Q2Q::ServiceHandlerAbs {
@@ -674,9 +675,14 @@ TEST_F(ConcurrentCallTest, AReplyAfterItsCallersTimeOutReachesNoLaterCall)
             });
             EXPECT_EQ(Call(*client, SlowEchoService, 12), 12);
             late.join();
+            EXPECT_TRUE(messages->log.WaitFor("Cannot find completion handler for given token " +
+                                              std::to_string(token.Value())));
         } else {
+            // Nobody calls: the runner thread reads it once it takes the
+            // socket back, and reports it.
             answerLate();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(messages->log.WaitFor("Cannot find completion handler for given token " +
+                                              std::to_string(token.Value())));
         }
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i)), i);
