@@ -288,10 +288,10 @@ int Runner::WatchSocketAgain()
         CallersKeepReading;
     if (std::chrono::steady_clock::now() < again)
         return MillisecondsUntil(again);
-    // A caller that still waits for a slow reply leaves the set the socket:
-    // its reply then wakes this thread too, which lets go of it again.
-    // Bytes that came meanwhile show at once: the set reports what the
-    // socket holds when it takes it.
+    // The set takes the socket even while a caller still waits for a slow
+    // reply: that reply then wakes this thread too, which lets go of the
+    // socket again. Bytes that came meanwhile show at once: the set reports
+    // what the socket holds when it takes it.
     watchingSocket_ = Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
     return watchingSocket_ ? -1 : static_cast<int>(CallersKeepReading.count());
 }
