@@ -5,12 +5,15 @@
 #include "project/values/ValueStoreAbs.h"
 #include "tags/store/ValueManager.h"
 
+#include "platform/wince/WakeBatch.h"
 #include "utility/WorkQueue.h"
 
 #include <boost/make_shared.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -25,7 +28,48 @@ struct ServiceKDX::Changes {
     std::vector<DataModel::DataAbs*> pending;
     // The alarm tag of each pending change (null: to be looked up).
     std::vector<BitValue*> definitions;
+    // How many reporting threads are inside a batch of changes (the values
+    // of one read) that handed over changes and has not ended yet; the GUI
+    // thread, storing the first ones, waits for the rest of the batch.
+    unsigned reporting = 0;
+    bool waiting = false;
+    // The GUI thread is storing changes it took and takes the pending ones
+    // after them: no further work item is needed.
+    bool storing = false;
+    std::condition_variable more;
 };
+
+namespace {
+
+// While a batch is still being reported, the GUI thread takes its changes
+// in pieces of at least this many: taken one by one, each would wait for
+// the reporting thread to let go of its tag.
+const std::size_t kPiece = 256;
+
+// The change sets that the calling thread's open batch handed changes to;
+// each is kept alive until the batch ends.
+thread_local std::vector<boost::shared_ptr<ServiceKDX::Changes>> t_reportedTo;
+// Set while the calling thread stores changes: a batch it opens itself
+// meanwhile is not waited for.
+thread_local bool t_storing = false;
+
+} // namespace
+
+void ServiceKDX::BatchEnded(void* target)
+{
+    Changes* const changes = static_cast<Changes*>(target);
+    auto found = std::find_if(t_reportedTo.begin(), t_reportedTo.end(),
+                              [changes](const boost::shared_ptr<Changes>& c) { return c.get() == changes; });
+    if (found == t_reportedTo.end())
+        return;
+    const boost::shared_ptr<Changes> kept = std::move(*found);
+    t_reportedTo.erase(found);
+    {
+        std::lock_guard<std::mutex> guard(kept->lock);
+        --kept->reporting;
+    }
+    kept->more.notify_all();
+}
 
 ServiceKDX::ServiceKDX(const boost::shared_ptr<ServiceBackend>& backend,
                        const boost::shared_ptr<AlarmTextService>& texts, const boost::shared_ptr<RpcKDXAbs>& rpc)
@@ -126,43 +170,93 @@ void ServiceKDX::OnValueChanged(DataModel::DataAbs* data)
     // to spare while the GUI thread stores the entries.
     const auto found = definitions_.find(data);
     BitValue* const definition = found == definitions_.end() ? nullptr : found->second;
-    bool first;
+    // Inside a batch of the reporting thread the GUI thread starts storing
+    // at once and takes the rest of the batch as it comes; the batch's end
+    // tells it that no more are coming.
+    const bool inBatch = WakeBatch::IsOpen() && !t_storing;
+    bool opened = false;
+    if (inBatch && std::none_of(t_reportedTo.begin(), t_reportedTo.end(),
+                                [this](const boost::shared_ptr<Changes>& c) { return c == changes_; })) {
+        t_reportedTo.push_back(changes_);
+        WakeBatch::Hold(&ServiceKDX::BatchEnded, changes_.get());
+        opened = true;
+    }
+    bool first, waiting;
     {
         std::lock_guard<std::mutex> guard(changes_->lock);
-        first = changes_->pending.empty();
+        first = changes_->pending.empty() && !changes_->storing;
         changes_->pending.push_back(data);
         changes_->definitions.push_back(definition);
+        if (opened)
+            ++changes_->reporting;
+        waiting = changes_->waiting && changes_->pending.size() >= kPiece;
     }
+    if (waiting)
+        changes_->more.notify_one();
     // The item posted for the first change takes the later ones as well.
-    if (!first)
-        return;
-    const boost::weak_ptr<ServiceKDX*> alive = alive_;
-    KPN::Utility::WorkQueue::Instance().Post([alive] {
-        if (boost::shared_ptr<ServiceKDX*> service = alive.lock())
-            (*service)->DeliverChanges();
-    });
+    if (first)
+        PostDelivery(inBatch);
 }
 
-bool ServiceKDX::TakeChanges()
+bool ServiceKDX::TakeChanges(std::chrono::steady_clock::time_point waitUntil)
 {
     // The taken vectors are empty here; the pending ones get their memory.
-    std::lock_guard<std::mutex> guard(changes_->lock);
+    std::unique_lock<std::mutex> guard(changes_->lock);
+    if (changes_->pending.size() < kPiece && changes_->reporting > 0) {
+        changes_->waiting = true;
+        changes_->more.wait_until(guard, waitUntil,
+                                  [this] { return changes_->pending.size() >= kPiece || changes_->reporting == 0; });
+        changes_->waiting = false;
+    }
     delivering_.swap(changes_->pending);
     deliveringDefinitions_.swap(changes_->definitions);
-    return !delivering_.empty();
+    changes_->storing = !delivering_.empty();
+    return changes_->storing;
+}
+
+void ServiceKDX::EndStoring()
+{
+    bool left;
+    {
+        std::lock_guard<std::mutex> guard(changes_->lock);
+        changes_->storing = false;
+        left = !changes_->pending.empty();
+    }
+    // Changes that came after the last take (the joining time ran out) get
+    // an item of their own.
+    if (left)
+        PostDelivery(false);
+}
+
+void ServiceKDX::PostDelivery(bool atOnce)
+{
+    const boost::weak_ptr<ServiceKDX*> alive = alive_;
+    auto deliver = [alive] {
+        if (boost::shared_ptr<ServiceKDX*> service = alive.lock())
+            (*service)->DeliverChanges();
+    };
+    if (atOnce)
+        KPN::Utility::WorkQueue::Instance().PostAtOnce(deliver);
+    else
+        KPN::Utility::WorkQueue::Instance().Post(deliver);
 }
 
 void ServiceKDX::DeliverChanges()
 {
     struct Taken {
         ServiceKDX& service;
+        const bool storing = t_storing;
+        Taken(ServiceKDX& s) : service(s) { t_storing = true; }
         ~Taken()
         {
+            t_storing = storing;
+            service.EndStoring();
             service.delivering_.clear();
             service.deliveringDefinitions_.clear();
         }
     } taken{*this};
-    if (!TakeChanges())
+    const auto until = std::chrono::steady_clock::now() + JoiningTime;
+    if (!TakeChanges(until))
         return;
     if (GetDeferralCount() > 0) {
         for (DataModel::DataAbs* data : delivering_)
@@ -178,7 +272,6 @@ void ServiceKDX::DeliverChanges()
         explicit Burst(ServiceBackend& b) : backend(b) { backend.BeginBurst(); }
         ~Burst() { backend.EndBurst(); }
     } burst(*backend_);
-    const auto until = std::chrono::steady_clock::now() + JoiningTime;
     do {
         for (std::size_t i = 0; i < delivering_.size(); ++i) {
             BitValue* definition = deliveringDefinitions_[i];
@@ -190,7 +283,7 @@ void ServiceKDX::DeliverChanges()
         RecordDelivered(delivering_);
         delivering_.clear();
         deliveringDefinitions_.clear();
-    } while (std::chrono::steady_clock::now() < until && TakeChanges());
+    } while (std::chrono::steady_clock::now() < until && TakeChanges(until));
 }
 
 BitValue* ServiceKDX::DefinitionOf(DataModel::DataAbs* data) const

@@ -40,13 +40,23 @@ public:
     // the GUI thread takes them are handed over together, in their order.
     void OnValueChanged(DataModel::DataAbs* data) override;
 
-private:
+    // The changes not yet taken; shared with the reporting threads.
     struct Changes;
+
+private:
+    // Told on a reporting thread when its batch ends.
+    static void BatchEnded(void* target);
+    // Posts the GUI thread's item that takes the pending changes.
+    void PostDelivery(bool atOnce);
+    // GUI thread: storing is over; pending changes get an item.
+    void EndStoring();
     void SendContainer();
     // GUI thread: delivers the changes handed over so far.
     void DeliverChanges();
     // Takes the changes handed over so far; false when there are none.
-    bool TakeChanges();
+    // While a reporting thread's batch is still open and few are pending,
+    // waits for more or for its end, until `waitUntil`.
+    bool TakeChanges(std::chrono::steady_clock::time_point waitUntil);
     // The alarm tag whose data object it is; null when it is none.
     BitValue* DefinitionOf(DataModel::DataAbs* data) const;
     void AppendChange(BitValue& definition);

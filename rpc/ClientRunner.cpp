@@ -24,6 +24,7 @@ namespace Client {
 namespace detail {
 
 constexpr std::chrono::microseconds Runner::SpinTime;
+constexpr std::chrono::milliseconds Runner::CallersKeepReading;
 
 namespace {
 
@@ -76,8 +77,8 @@ Runner::Runner(uint16_t port, const SessionKey& key)
     : key_(key), port_(port), socket_(OpenSocket()), callerEvents_(::epoll_create1(EPOLL_CLOEXEC)), runnerEvents_(::epoll_create1(EPOLL_CLOEXEC)),
       roomWatch_(::fcntl(socket_, F_DUPFD_CLOEXEC, 0)), reader_(-1, BAsio::detail::SocketPtr(), dispatcher_),
       writer_(socket_, [this] { Post([this] { writer_.Send(); }); }), connecting_(false), connected_(false),
-      stopping_(false), watchingRoom_(false), connectError_(0), role_(Nobody), open_(false), runnerMissed_(false),
-      handedBack_(false), readEnded_(false), readError_(0), runnerDetached_(false)
+      stopping_(false), watchingRoom_(false), watchingSocket_(true), connectError_(0), role_(Nobody), open_(false),
+      runnerMissed_(false), handedBack_(false), readEnded_(false), readError_(0)
 {
     // The callers' set joins the socket's waiters first: of two exclusive
     // waiters the kernel wakes the first that has a thread waiting, so a
@@ -131,6 +132,9 @@ void Runner::Post(const boost::function<void()>& f) { posted_.Post(f); }
 void Runner::Run()
 {
     runnerThread_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    // The last wait ended on its time-out alone: nothing can have changed
+    // the writer since (whatever does posts, and so wakes this thread).
+    bool timedOut = false;
     for (;;) {
         posted_.Run();
         if (stopping_)
@@ -139,7 +143,8 @@ void Runner::Run()
             OnConnected(connectError_);
         bool handedBack = false, ended = false;
         int error = 0;
-        {
+        // Mostly a caller left nothing: then the callers' lock is not taken.
+        if (callerLeftWork_.exchange(false, std::memory_order_acquire)) {
             std::lock_guard<std::mutex> guard(roleLock_);
             std::swap(handedBack, handedBack_);
             std::swap(ended, readEnded_);
@@ -149,11 +154,13 @@ void Runner::Run()
             HandleReadEnd(error);
         else if (handedBack)
             ReadAsRunner(true);
-        if (!connecting_)
+        if (!connecting_ && !timedOut)
             WatchForRoom(writer_.WaitsForRoom());
+        const int timeout = WatchSocketAgain();
 
         epoll_event events[4];
-        const int ready = ::epoll_wait(runnerEvents_, events, 4, -1);
+        const int ready = ::epoll_wait(runnerEvents_, events, 4, timeout);
+        timedOut = ready == 0;
         bool readable = false, room = false;
         for (int i = 0; i < ready; ++i) {
             switch (events[i].data.u64) {
@@ -222,8 +229,15 @@ void Runner::ReadAsRunner(bool handedBack)
         std::lock_guard<std::mutex> guard(roleLock_);
         if (!handedBack) {
             if (role_ == CallerReads) {
-                // The caller reads these bytes, or hands them back.
+                // The caller reads these bytes, or hands them back. Callers
+                // read now: the set leaves the socket to them for a while,
+                // so that their replies wake this thread no more.
                 runnerMissed_ = true;
+                if (watchingSocket_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0) {
+                    watchingSocket_ = false;
+                    callersRead_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                                       std::memory_order_relaxed);
+                }
                 return;
             }
             if (role_ != Nobody || !open_)
@@ -260,6 +274,26 @@ void Runner::ReadAsRunner(bool handedBack)
     }
     if (ended >= 0)
         HandleReadEnd(ended);
+}
+
+int Runner::WatchSocketAgain()
+{
+    if (watchingSocket_)
+        return -1;
+    // Only this thread changes its set, so the time alone decides, without
+    // the callers' lock, while callers go on.
+    const std::chrono::steady_clock::time_point again =
+        std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(callersRead_.load(std::memory_order_relaxed))) +
+        CallersKeepReading;
+    if (std::chrono::steady_clock::now() < again)
+        return MillisecondsUntil(again);
+    // The set takes the socket even while a caller still waits for a slow
+    // reply: that reply then wakes this thread too, which lets go of the
+    // socket again. Bytes that came meanwhile show at once: the set reports
+    // what the socket holds when it takes it.
+    watchingSocket_ = Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
+    return watchingSocket_ ? -1 : static_cast<int>(CallersKeepReading.count());
 }
 
 void Runner::HandleReadEnd(int error)
@@ -318,43 +352,47 @@ void Runner::ExpectReply(Q2Q::detail::ResponseWaiter& waiter)
         return;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
-        if (!open_ || role_ != Nobody || expecting_)
+        if (!open_ || role_ != Nobody || expecting_.load(std::memory_order_relaxed))
             return;
         role_ = CallerReads;
-        expecting_ = &waiter;
+        expecting_.store(&waiter, std::memory_order_relaxed);
     }
-    // This caller reads now, so it may change the runner's set.
-    if (::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
-        runnerDetached_ = true;
 }
 
 void Runner::ForgetReply(Q2Q::detail::ResponseWaiter& waiter)
 {
+    // Only this caller files itself there, so a look without the lock tells
+    // whether it still holds the reading (mostly it waited and does not).
+    if (expecting_.load(std::memory_order_relaxed) != &waiter)
+        return;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
-        if (expecting_ != &waiter)
+        if (expecting_.load(std::memory_order_relaxed) != &waiter)
             return;
-        expecting_ = nullptr;
+        expecting_.store(nullptr, std::memory_order_relaxed);
     }
-    ReleaseAsCaller(Answered, 0);
+    ReleaseAsCaller(Answered, 0, std::chrono::steady_clock::now());
 }
 
 bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs)
 {
     if (OnRunnerThread())
         return waiter.Wait(timeoutMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
+    auto now = std::chrono::steady_clock::now();
+    const auto deadline = now + std::chrono::milliseconds(timeoutMs);
+    for (bool first = true;; first = false) {
         if (waiter.TakeArrival())
             return true;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!first)
+            now = std::chrono::steady_clock::now();
+        if (now >= deadline)
             return false;
         bool read = false;
         {
             std::lock_guard<std::mutex> guard(roleLock_);
-            if (expecting_ == &waiter) {
+            if (expecting_.load(std::memory_order_relaxed) == &waiter) {
                 // The reading is this caller's since before its request left.
-                expecting_ = nullptr;
+                expecting_.store(nullptr, std::memory_order_relaxed);
                 read = true;
             } else if (open_ && role_ == Nobody) {
                 role_ = CallerReads;
@@ -365,8 +403,8 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
         }
         if (read) {
             int error = 0;
-            const CallerEnd end = ReadAsCaller(waiter, deadline, error);
-            ReleaseAsCaller(end, error);
+            const CallerEnd end = ReadAsCaller(waiter, now, deadline, error);
+            ReleaseAsCaller(end, error, now);
             continue;
         }
         waiter.SleepUntil(deadline);
@@ -375,7 +413,7 @@ bool Runner::WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutM
     }
 }
 
-Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
+Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point& now,
                                        std::chrono::steady_clock::time_point deadline, int& error)
 {
     // Spin or sleep: the way that answered faster lately, and now and then
@@ -384,13 +422,14 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
     const bool spinFaster =
         spinNs_.load(std::memory_order_relaxed) <= sleepNs_.load(std::memory_order_relaxed);
     const bool spin = severalProcessors_ && (spinFaster != (call % ExploreEvery == 0));
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = now;
     bool spun = !spin;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const BAsio::detail::Reader::Outcome outcome = reader_.Work(&ReplyBeforeOwn, &waiter);
+        if (!first)
+            now = std::chrono::steady_clock::now();
         if (waiter.Arrived()) {
-            const auto took =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start).count();
             std::atomic<uint32_t>& average = spin ? spinNs_ : sleepNs_;
             const uint32_t old = average.load(std::memory_order_relaxed);
             // A reply held up once (the caller or the server waited for a
@@ -403,18 +442,12 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
         }
         if (outcome != BAsio::detail::Reader::NeedBytes)
             return OtherFrame;
-        const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return TimedOut;
         if (!spun) {
             // On a quiet machine the reply usually comes before a sleeping
-            // caller would even be woken. Meanwhile the runner thread's set
-            // leaves the socket, or the reply would wake it too (only a
-            // caller asleep is woken instead of it); whatever it misses is
-            // there when the set takes the socket back.
+            // caller would even be woken.
             spun = true;
-            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
-                runnerDetached_ = true;
             const auto until = std::min(deadline, now + SpinTime);
             ssize_t got = -1;
             for (;;) {
@@ -439,9 +472,9 @@ Runner::CallerEnd Runner::ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter,
         int flags = MSG_DONTWAIT;
         if (waitingReceive_ && SetReceiveTimeout(deadline)) {
             // A receive that waits is woken with every other waiter of the
-            // socket: the runner's set lets go of it first.
-            if (!runnerDetached_ && ::epoll_ctl(runnerEvents_, EPOLL_CTL_DEL, socket_, nullptr) == 0)
-                runnerDetached_ = true;
+            // socket: the runner's set has let go of it, unless this is the
+            // first call for a while (then the runner thread lets go of it
+            // when the reply wakes it).
             flags = 0;
         } else {
             epoll_event event;
@@ -514,16 +547,13 @@ bool Runner::ReceiveMissed()
     return false;
 }
 
-void Runner::ReleaseAsCaller(CallerEnd end, int error)
+void Runner::ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock::time_point now)
 {
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(roleLock_);
-        if (runnerDetached_) {
-            // Bytes here already wake the runner thread once it may read.
-            runnerDetached_ = false;
-            Watch(runnerEvents_, socket_, RunnerSocketEvents, SocketTag);
-        }
+        // The runner's set leaves the socket to callers a while longer.
+        callersRead_.store(now.time_since_epoch().count(), std::memory_order_relaxed);
         if (end == ReadFailed) {
             // The runner thread reports it (and closes the connection).
             readEnded_ = true;
@@ -541,6 +571,8 @@ void Runner::ReleaseAsCaller(CallerEnd end, int error)
             NudgeWaiting(false);
         }
         runnerMissed_ = false;
+        if (wake)
+            callerLeftWork_.store(true, std::memory_order_release);
     }
     if (wake)
         posted_.Wake();

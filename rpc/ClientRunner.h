@@ -7,11 +7,17 @@
 // and who finds nobody reading reads the socket itself, so that its reply
 // wakes only the caller: replies to other callers it hands over on the way,
 // any other frame (and the end of the connection) it leaves to the runner
-// thread, which handles it in order. Both watch the socket through event
-// sets that the kernel wakes exclusively, the callers' first: bytes that
-// arrive while a caller waits for them wake that caller alone, any others
-// wake the runner thread. A caller first watches the socket on the processor
-// for a moment, or sleeps at once, whichever answered faster lately.
+// thread, which handles it in order. A caller first watches the socket on
+// the processor for a moment, or sleeps at once, whichever answered faster
+// lately.
+//
+// While callers read, the runner's event set leaves the socket to them: the
+// runner thread lets go of it the first time bytes come while a caller
+// reads, and takes it back once no caller has read for a little while
+// (CallersKeepReading), so that calls one after another wake no other
+// thread and change no event set. Bytes that come for the runner thread in
+// that while wait until it takes the socket back, or until the next caller
+// reads and hands them over.
 #pragma once
 
 #include "rpc/Outbox.h"
@@ -59,10 +65,9 @@ public:
     // else reads. On the runner thread (a handler calling) it only waits.
     bool WaitForReply(Q2Q::detail::ResponseWaiter& waiter, uint32_t timeoutMs);
     // Any thread, before the request of a call leaves: when nobody reads,
-    // the reading is this caller's from now, and the runner's set lets go
-    // of the socket, so that the reply wakes no other thread however soon
-    // it comes. ForgetReply gives the reading back if the caller never
-    // waited for it.
+    // the reading is this caller's from now, so that the runner thread
+    // leaves the reply to it however soon it comes. ForgetReply gives the
+    // reading back if the caller never waited for it.
     void ExpectReply(Q2Q::detail::ResponseWaiter& waiter);
     void ForgetReply(Q2Q::detail::ResponseWaiter& waiter);
 
@@ -93,9 +98,15 @@ private:
     // handles whatever has arrived, unless a caller reads.
     void ReadAsRunner(bool handedBack);
     void HandleReadEnd(int error);
-    CallerEnd ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point deadline,
-                           int& error);
-    void ReleaseAsCaller(CallerEnd end, int error);
+    // Runner thread: takes the socket back into the runner's set once no
+    // caller has read for CallersKeepReading; how long its wait may be (ms,
+    // -1: no limit).
+    int WatchSocketAgain();
+    // now: the time when the reading starts, and when it ended on return.
+    CallerEnd ReadAsCaller(Q2Q::detail::ResponseWaiter& waiter, std::chrono::steady_clock::time_point& now,
+                           std::chrono::steady_clock::time_point deadline, int& error);
+    // now: when the caller stopped reading.
+    void ReleaseAsCaller(CallerEnd end, int error, std::chrono::steady_clock::time_point now);
     bool ReceiveMissed();
     // The reading caller: makes a receive that waits end by about the
     // deadline; false when the socket cannot be told.
@@ -124,6 +135,8 @@ private:
     bool connected_;
     bool stopping_;
     bool watchingRoom_;
+    // The runner's set watches the socket (callers do not read lately).
+    bool watchingSocket_;
     // The connect failed at once (errno); reported on the runner thread.
     int connectError_;
     std::vector<boost::function<void(int)> > onConnect_;
@@ -144,13 +157,17 @@ private:
     // 0 for the end): the runner thread handles it.
     bool readEnded_;
     int readError_;
+    // Set with either of the two above (under the lock), so that the runner
+    // thread looks for them only when there is something.
+    std::atomic<bool> callerLeftWork_{false};
     std::vector<Q2Q::detail::ResponseWaiter*> waiting_;
-    // The reading caller took the socket out of the runner's set while it
-    // watches on the processor; it puts it back when it stops reading.
-    bool runnerDetached_;
+    // The last caller stopped reading then (steady clock ticks): the
+    // runner's set leaves the socket to the callers until a little later.
+    std::atomic<std::chrono::steady_clock::rep> callersRead_{0};
     // The caller that took the reading before its request left and has not
     // begun to wait yet.
-    Q2Q::detail::ResponseWaiter* expecting_ = nullptr;
+    // Changed under roleLock_; its own caller may look without the lock.
+    std::atomic<Q2Q::detail::ResponseWaiter*> expecting_{nullptr};
     // The socket blocks, so a caller may wait in a receive (set before the
     // reading opens); the receive time-out now (us, 0: none set), which the
     // reading caller keeps, and how far past a deadline it may end.
@@ -158,6 +175,9 @@ private:
     long long receiveTimeoutUs_ = 0;
     static constexpr long long ReceiveTimeoutSlackUs = 2000;
 
+    // How long after the last caller stopped reading the runner thread takes
+    // the socket back: the longest that bytes for it may wait then.
+    static constexpr std::chrono::milliseconds CallersKeepReading{4};
     // How long a caller first watches the socket on the processor.
     static constexpr std::chrono::microseconds SpinTime{30};
     // How long replies took lately (ns, moving averages) for a caller that

@@ -14,20 +14,20 @@
 
 #include <boost/bind/bind.hpp>
 #include <boost/make_shared.hpp>
-#include <cstring>
 
 namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
 template <class Runner, class Policy>
-class IO : public IOAbs {
+class IO : public IOAbs, private Outbox::Drain {
 public:
     IO(uint16_t port, const SessionKey& key)
         : runner_(boost::make_shared<Runner>(port, key)),
           completion_(boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>()),
-          outbox_(new Outbox)
+          outbox_(new Outbox(*this))
     {
+        SetFrames(outbox_.get());
         RegisterServiceHandler(Q2Q::detail::CompletionServiceId, completion_);
     }
 
@@ -41,26 +41,29 @@ public:
     void Start() override
     {
         Runner* runner = runner_.get();
-        thread_.Start([runner] { runner->Run(); }, runner_);
+        Outbox* outbox = outbox_.get();
+        // The outbox lives as long as the runner's thread: this object joins
+        // it before its members go.
+        thread_.Start(
+            [runner, outbox] {
+                outbox->RunsHere();
+                runner->Run();
+            },
+            runner_);
     }
 
+    // The bytes are copied before these return (see Outbox::Add).
     void WriteTo(int connection, const unsigned char* bytes, std::size_t count) override
     {
-        Send(Outbox::ToOne, connection, bytes, count);
+        outbox_->AddBytes(Outbox::ToOne, connection, bytes, count);
     }
-    void Write(const unsigned char* bytes, std::size_t count) override { Send(Outbox::ToAll, -1, bytes, count); }
+    void Write(const unsigned char* bytes, std::size_t count) override
+    {
+        outbox_->AddBytes(Outbox::ToAll, -1, bytes, count);
+    }
     void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) override
     {
-        Send(Outbox::ToAllBut, connection, bytes, count);
-    }
-    bool WriteMarshalled(Destination destination, int connection, std::size_t size, const FrameFill& fill) override
-    {
-        const Outbox::Target target = destination == ToOne ? Outbox::ToOne
-                                      : destination == ToAllBut ? Outbox::ToAllBut
-                                                                : Outbox::ToAll;
-        Send(target, connection, size,
-             [&fill](unsigned char* out, std::size_t room) { return fill.fill(fill.context, out, room); });
-        return true;
+        outbox_->AddBytes(Outbox::ToAllBut, connection, bytes, count);
     }
     void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override { completion_->Add(waiter); }
     void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) override
@@ -100,59 +103,62 @@ public:
     uint32_t GetThreadId() override { return thread_.GetThreadId(); }
     uint16_t GetPort() override { return runner_->GetPort(); }
 
+    // Rounds of one hand-over: while senders keep adding frames, the runner
+    // thread takes them again this often before it lets its other work in.
+    static constexpr unsigned HandOverRounds = 16;
+
 private:
-    // The bytes are copied or sent before this returns. From a thread other
-    // than the runner's, a frame that finds nothing waiting before it may
-    // leave at once; otherwise the first frame of a batch posts the hand-over.
-    // On the runner thread (a handler answering a request) the frames go to
-    // the writers at once.
-    void Send(Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count)
+    // The outbox's drain. From a thread other than the runner's, a frame
+    // that finds nothing waiting before it may leave at once; otherwise the
+    // first frame of a batch posts the hand-over, and the frames that come
+    // while the runner thread hands frames over are taken by that same
+    // hand-over. On the runner thread (a handler answering a request) the
+    // frames go to the writers at once.
+    bool SendNow(Outbox::Target target, int connection, const unsigned char* bytes, std::size_t count) override
     {
-        Send(target, connection, count, [bytes, count](unsigned char* out, std::size_t) {
-            if (count > 0)
-                std::memcpy(out, bytes, count);
-            return count;
-        });
+        return runner_->TrySend(target, connection, bytes, count);
     }
-    template <class Fill>
-    void Send(Outbox::Target target, int connection, std::size_t size, Fill&& fill)
+    void Schedule() override { Post(runner_.get(), outbox_); }
+    void HandOverHere() override { Flush(runner_.get(), outbox_); }
+
+    static void Post(Runner* runner, const boost::shared_ptr<Outbox>& outbox)
     {
-        Runner* runner = runner_.get();
-        const bool onRunner = runner->OnRunnerThread();
-        const Outbox::Outcome outcome =
-            outbox_->Add(target, connection, size, fill, [&](const unsigned char* bytes, std::size_t count) {
-                return !onRunner && runner->TrySend(target, connection, bytes, count);
-            });
-        if (onRunner) {
-            Flush(runner, *outbox_);
-        } else if (outcome == Outbox::AddedFirst) {
-            boost::shared_ptr<Outbox> outbox = outbox_;
-            runner->Post([runner, outbox] { Flush(runner, *outbox); });
-        }
+        runner->Post([runner, outbox] { Flush(runner, outbox); });
     }
 
     // Runner thread: hands every gathered frame to its connections, in order;
     // a run of frames to the same place is one piece. A piece is guarded on
     // its own: a connection id that names no connection is reported once for
     // each of its frames, and the other frames still go.
-    static void Flush(Runner* runner, Outbox& outbox)
+    static void Flush(Runner* runner, const boost::shared_ptr<Outbox>& outbox)
     {
         FramePtr block;
         const std::vector<Outbox::Entry>* entries = nullptr;
-        if (!outbox.Take(block, entries))
+        if (!outbox->Take(block, entries))
             return;
-        for (const Outbox::Entry& entry : *entries) {
-            const FrameView piece = {block, block->data() + entry.offset, entry.size};
-            if (!Q2Q::detail::Guarded([&] { HandOver(runner, entry, piece); }) && entry.target == Outbox::ToOne) {
-                // The connection was not found, so nothing was queued: tell
-                // each frame's own failure, as if they had gone one by one.
-                for (std::size_t i = 1; i < entry.frames; ++i)
-                    Q2Q::detail::Guarded([&] { HandOver(runner, entry, piece); });
+        for (unsigned round = 1;; ++round) {
+            for (const Outbox::Entry& entry : *entries) {
+                const FrameView piece = {block, block->data() + entry.offset, entry.size};
+                if (!Q2Q::detail::Guarded([&] { HandOver(runner, entry, piece); }) &&
+                    entry.target == Outbox::ToOne) {
+                    // The connection was not found, so nothing was queued: tell
+                    // each frame's own failure, as if they had gone one by one.
+                    for (std::size_t i = 1; i < entry.frames; ++i)
+                        Q2Q::detail::Guarded([&] { HandOver(runner, entry, piece); });
+                }
+            }
+            // Each connection sends the frames of the batch in one go.
+            Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
+            switch (outbox->HandedOver(round < HandOverRounds, block, entries)) {
+            case Outbox::Done:
+                return;
+            case Outbox::TakeAgain:
+                break;
+            case Outbox::Waiting:
+                Post(runner, outbox);
+                return;
             }
         }
-        // Each connection sends the frames of the batch in one go.
-        Q2Q::detail::Guarded([runner] { runner->SendQueued(); });
-        outbox.HandedOver();
     }
 
     static void HandOver(Runner* runner, const Outbox::Entry& entry, const FrameView& frame)

@@ -14,6 +14,14 @@ namespace detail {
 
 using Q2Q::detail::FrameHeaderSize;
 
+namespace {
+inline uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+} // namespace
+
 Reader::Reader(int connectionId, const SocketPtr& socket, Q2Q::detail::ServiceHandlerDispatcher& dispatcher,
                uint32_t maxPayloadLength)
     : connectionId_(connectionId), socket_(socket), dispatcher_(dispatcher),
@@ -32,15 +40,6 @@ void Reader::Start()
 
 Reader::Outcome Reader::Work(Filter filter, void* context) { return Continue(filter, context); }
 
-bool Reader::WellFormed() const
-{
-    const unsigned char* bytes = Front();
-    return bytes[0] == (Q2Q::detail::FrameMarker & 0xFF) && bytes[1] == (Q2Q::detail::FrameMarker >> 8) &&
-           bytes[2] == Q2Q::detail::FrameVersion &&
-           (static_cast<uint32_t>(bytes[8]) | static_cast<uint32_t>(bytes[9]) << 8 |
-            static_cast<uint32_t>(bytes[10]) << 16 | static_cast<uint32_t>(bytes[11]) << 24) <= maxPayloadLength_;
-}
-
 // Works through what is buffered, frame by frame, and reads from the socket
 // only when the current step lacks bytes; a read then takes whatever has
 // arrived, so frames that arrived together are handled without another read.
@@ -52,27 +51,37 @@ Reader::Outcome Reader::Continue(Filter filter, void* context)
         if (!active_)
             return Ended;
         switch (state_) {
-        case ReadHeader:
+        case ReadHeader: {
             if (Buffered() < FrameHeaderSize) {
                 batch.Release();
                 return ReadMore(FrameHeaderSize - Buffered());
             }
-            if (filter && !WellFormed())
-                return Stopped;
-            if (!Q2Q::detail::Guarded([this] { ParseHeader(); })) {
-                begin_ += FrameHeaderSize;
-                state_ = SearchMarker;
-                break;
-            }
-            if (header_.payloadLength > maxPayloadLength_) {
-                // The close handlers run with no handler held.
+            // Parsed here, in the loop, since it runs for every frame.
+            const unsigned char* bytes = Front();
+            const uint32_t length = LittleEndian32(bytes + 8);
+            if (bytes[0] != (Q2Q::detail::FrameMarker & 0xFF) || bytes[1] != (Q2Q::detail::FrameMarker >> 8) ||
+                bytes[2] != Q2Q::detail::FrameVersion || length > maxPayloadLength_) {
+                if (filter)
+                    return Stopped;
+                if (!Q2Q::detail::Guarded([this] { ParseHeader(); })) {
+                    begin_ += FrameHeaderSize;
+                    state_ = SearchMarker;
+                    break;
+                }
+                // The constants are right, so the length is beyond the
+                // maximum; the close handlers run with no handler held.
                 batch.Release();
                 CloseOversized();
                 return Ended;
             }
+            header_.serviceId = bytes[3];
+            header_.token = LittleEndian32(bytes + 4);
+            header_.payloadLength = length;
             begin_ += FrameHeaderSize;
             state_ = ReadBody;
-            break;
+        }
+            // The body has mostly come with its header.
+            [[fallthrough]];
         case ReadBody:
             if (Buffered() < header_.payloadLength) {
                 batch.Release();
@@ -164,28 +173,13 @@ bool Reader::CheckError(const boost::system::error_code& error)
     return false;
 }
 
-namespace {
-inline uint32_t LittleEndian32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-} // namespace
-
+// A header that the loop found not well formed: throws the error that tells
+// which constant is wrong, or takes the header whose length is too large.
 void Reader::ParseHeader()
 {
-    const unsigned char* bytes = Front();
-    if (bytes[0] != (Q2Q::detail::FrameMarker & 0xFF) || bytes[1] != (Q2Q::detail::FrameMarker >> 8) ||
-        bytes[2] != Q2Q::detail::FrameVersion) {
-        // Throws the error that tells which constant is wrong.
-        boost::asio::const_buffer view(bytes, FrameHeaderSize);
-        Q2Q::detail::MarshallReader reader(view);
-        Q2Q::detail::DemarshallFrameHeader(reader, header_);
-        return;
-    }
-    header_.serviceId = bytes[3];
-    header_.token = LittleEndian32(bytes + 4);
-    header_.payloadLength = LittleEndian32(bytes + 8);
+    boost::asio::const_buffer view(Front(), FrameHeaderSize);
+    Q2Q::detail::MarshallReader reader(view);
+    Q2Q::detail::DemarshallFrameHeader(reader, header_);
 }
 
 void Reader::DispatchBody(Q2Q::detail::ServiceHandlerDispatcher::Batch& batch)

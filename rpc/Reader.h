@@ -56,7 +56,6 @@ private:
 
     Outcome Continue(Filter filter, void* context);
     Outcome ReadMore(std::size_t missing);
-    bool WellFormed() const;
     void OnRead(const boost::system::error_code& error, std::size_t received);
     bool CheckError(const boost::system::error_code& error);
     bool FindMarker();

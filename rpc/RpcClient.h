@@ -1,5 +1,6 @@
 // The one sender of a process's Q2Q frames: stubs, answering executers and
-// broadcasting features all marshal into its send buffer under its lock.
+// broadcasting features all marshal their frames through it, straight into
+// the transport's queue.
 #pragma once
 
 #include "rpc/FrameHeader.h"
@@ -45,19 +46,14 @@ public:
     // Returns once no send of another thread uses the attached transport.
     void Detach();
 
-    // Hand the first size bytes of the send buffer to the transport; the
-    // caller holds Lock() while it marshals and calls these.
-    bool Write(std::size_t size);
-    bool WriteTo(int connection, std::size_t size);
-    bool WriteToAllBut(int connection, std::size_t size);
-
     void RegisterServiceHandler(uint8_t serviceId, const boost::shared_ptr<ServiceHandlerAbs>& handler);
     void UnregisterServiceHandler(uint8_t serviceId);
     void Start();
     unsigned long GetThreadId();
 
-    std::recursive_mutex& Lock() { return lock_; }
-    std::vector<unsigned char>& SendBuffer() { return sendBuffer_; }
+    // The buffer that frames for a transport without a queue of its own
+    // are marshalled in (see IOAbs::Frames).
+    const std::vector<unsigned char>& SendBuffer() const { return sendBuffer_; }
     uint32_t GetResponseTimeout() const { return responseTimeout_.load(); }
     void SetResponseTimeout(uint32_t ms) { responseTimeout_.exchange(ms); }
     boost::shared_ptr<BAsio::detail::IOAbs> LockTransport() const { return io_.lock(); }
@@ -66,46 +62,81 @@ public:
     // request (header, then writePayload) and wait for the reply.
     int Call(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload,
              detail::ResponseWaiter& waiter);
+
+    // The sends below take any payload writer: a callable that writes at
+    // most payloadSize bytes to the MarshallWriter it is given (a
+    // PayloadWriter too; an empty one writes nothing). It runs on the
+    // calling thread, inside the send, with the frame's queue locked: it
+    // must not send itself. What it throws leaves the send, and then nothing
+    // is sent.
+    //
     // A notification (token 0xFFFFFFFF) to every peer, or every peer but one.
-    int Notify(uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload);
-    int NotifyAllBut(int connection, uint8_t serviceId, std::size_t payloadSize, const PayloadWriter& writePayload);
+    template <class Payload>
+    int Notify(uint8_t serviceId, std::size_t payloadSize, const Payload& writePayload)
+    {
+        return Send(BAsio::detail::Outbox::ToAll, -1, serviceId, detail::NotificationToken, payloadSize,
+                    writePayload);
+    }
+    template <class Payload>
+    int NotifyAllBut(int connection, uint8_t serviceId, std::size_t payloadSize, const Payload& writePayload)
+    {
+        return Send(BAsio::detail::Outbox::ToAllBut, connection, serviceId, detail::NotificationToken, payloadSize,
+                    writePayload);
+    }
     // A frame to one connection (an answer or a callback).
+    template <class Payload>
     int SendTo(int connection, uint8_t serviceId, uint32_t token, std::size_t payloadSize,
-               const PayloadWriter& writePayload);
+               const Payload& writePayload)
+    {
+        return Send(BAsio::detail::Outbox::ToOne, connection, serviceId, token, payloadSize, writePayload);
+    }
 
     int SendCompletionByte(int connection, Token token, uint8_t value);
     int SendCompletionText(int connection, Token token, const CompletionTextResult& result);
 
 private:
-    // Calls use(io) with the transport, unless there is none; false then.
-    template <class Use>
-    bool WithTransport(Use&& use)
+    typedef BAsio::detail::Outbox::Target Target;
+
+    // Every frame leaves here: written in place into the transport's queue,
+    // through the transport its module keeps for this client while it does,
+    // else through a reference taken for the send.
+    template <class Payload>
+    int Send(Target target, int connection, uint8_t serviceId, uint32_t token, std::size_t payloadSize,
+             const Payload& writePayload)
     {
+        detail::FrameHeader header;
+        header.serviceId = serviceId;
+        header.token = token;
+        header.payloadLength = static_cast<uint32_t>(payloadSize);
         {
             detail::SendScope scope;
             if (BAsio::detail::IOAbs* io = attached_.load(std::memory_order_seq_cst)) {
-                use(*io);
-                return true;
+                SendThrough(*io, target, connection, header, writePayload);
+                return CallOk;
             }
         }
         const boost::shared_ptr<BAsio::detail::IOAbs> io = io_.lock();
         if (!io)
-            return false;
-        use(*io);
-        return true;
+            return CallNoTransport;
+        SendThrough(*io, target, connection, header, writePayload);
+        return CallOk;
     }
-
-    // Marshals the frame straight into the transport's queue when it has
-    // one, else into the send buffer under the lock, and writes it.
-    void Send(BAsio::detail::IOAbs& io, BAsio::detail::IOAbs::Destination destination, int connection,
-              uint8_t serviceId, uint32_t token, std::size_t payloadSize, const PayloadWriter& writePayload);
-    int Send(BAsio::detail::IOAbs::Destination destination, int connection, uint8_t serviceId, uint32_t token,
-             std::size_t payloadSize, const PayloadWriter& writePayload);
-
-    // Sizes the send buffer exactly and marshals header and payload; returns
-    // the number of bytes to send. Called under the lock.
-    std::size_t Marshall(uint8_t serviceId, uint32_t token, std::size_t payloadSize,
-                         const PayloadWriter& writePayload);
+    template <class Payload>
+    void SendThrough(BAsio::detail::IOAbs& io, Target target, int connection, const detail::FrameHeader& header,
+                     const Payload& writePayload)
+    {
+        if (BAsio::detail::Outbox* frames = io.Frames()) {
+            frames->AddFrame(target, connection, header, writePayload);
+            return;
+        }
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        sendBuffer_.resize(detail::FrameHeaderSize + header.payloadLength);
+        const std::size_t size = detail::WriteFrame(sendBuffer_.data(), header, writePayload);
+        WriteBuffer(io, target, connection, size);
+    }
+    // Hands the first size bytes of the send buffer to the transport; called
+    // under the lock.
+    void WriteBuffer(BAsio::detail::IOAbs& io, Target target, int connection, std::size_t size);
 
     boost::weak_ptr<BAsio::detail::IOAbs> io_;
     // The transport while its owner keeps it for this client; sends read it

@@ -239,7 +239,13 @@ void Runner::Receive(const ConnectionPtr& connection)
 
 void Runner::RunTimers()
 {
+    // Nothing is due before the earliest deadline of the last wait; a peer
+    // accepted since has its whole key time-out ahead of it.
+    if (!timersWait_)
+        return;
     const Clock::time_point now = Clock::now();
+    if (now < nextTimer_)
+        return;
     for (std::size_t i = 0; i < watched_.size(); ++i) {
         // Refuse may report, and a report may post; watched_ stays as it is.
         const ConnectionPtr connection = watched_[i];
@@ -250,7 +256,7 @@ void Runner::RunTimers()
         ReportRefusals();
 }
 
-int Runner::WaitMilliseconds() const
+int Runner::WaitMilliseconds()
 {
     bool any = refusalReportWaits_;
     Clock::time_point next = refusalReportAt_;
@@ -261,6 +267,8 @@ int Runner::WaitMilliseconds() const
             next = connection->keyDeadline;
         any = true;
     }
+    timersWait_ = any;
+    nextTimer_ = next;
     if (!any)
         return -1;
     const auto left = next - Clock::now();

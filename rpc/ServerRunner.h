@@ -89,7 +89,9 @@ private:
     void Refuse(const ConnectionPtr& connection);
     void Receive(const ConnectionPtr& connection);
     void RunTimers();
-    int WaitMilliseconds() const;
+    // The wait until the earliest deadline (ms, -1: none), which RunTimers
+    // then waits for.
+    int WaitMilliseconds();
     void CountRefusal();
     void ReportRefusals();
     void CloseDescriptors();
@@ -113,6 +115,9 @@ private:
     unsigned refused_;
     bool refusalReportWaits_;
     Clock::time_point refusalReportAt_;
+    // The earliest deadline when the loop last waited, if there was one.
+    bool timersWait_ = false;
+    Clock::time_point nextTimer_;
 };
 
 } // namespace detail

@@ -5,15 +5,17 @@
 #include "rpc/ResponseWaiter.h"
 #include "rpc/ServiceHandlerAbs.h"
 
-#include <map>
+#include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Q2Q {
 namespace detail {
 
 class ServiceHandlerCompletion : public ServiceHandlerAbs {
 public:
-    ServiceHandlerCompletion() : lastToken_(0xFFFFFFFFu) {}
+    ServiceHandlerCompletion() : lastToken_(0xFFFFFFFFu) { waiters_.reserve(16); }
 
     // Issues the next token (0xFFFFFFFF is never issued) and files the waiter.
     void Add(ResponseWaiter& waiter);
@@ -26,7 +28,12 @@ private:
     // delivery has finished: a waiter is never completed after it is gone.
     std::mutex lock_;
     uint32_t lastToken_;
-    std::map<uint32_t, ResponseWaiter*> waiters_;
+    // The waiting calls by token, in no order: there are only as many as
+    // callers wait at once, so a search is short, and a call files and
+    // removes its entry without a heap allocation.
+    typedef std::vector<std::pair<uint32_t, ResponseWaiter*> > Waiters;
+    Waiters waiters_;
+    Waiters::iterator FindLocked(uint32_t token);
 };
 
 } // namespace detail

@@ -2,6 +2,7 @@
 // runner's objects is posted to the runner thread; the caller never waits.
 #pragma once
 
+#include "rpc/Outbox.h"
 #include "rpc/ResponseWaiter.h"
 #include "rpc/ServiceHandlerAbs.h"
 
@@ -14,29 +15,13 @@ namespace Q2Q {
 namespace BAsio {
 namespace detail {
 
-// Writes the bytes of one frame into the size bytes at out and returns how
-// many it wrote; it may throw, and then nothing is sent.
-struct FrameFill {
-    std::size_t (*fill)(void* context, unsigned char* out, std::size_t size);
-    void* context;
-};
-
 class IOAbs {
 public:
-    enum Destination { ToAll, ToOne, ToAllBut };
-
     virtual ~IOAbs() {}
     virtual void Start() = 0;
     virtual void WriteTo(int connection, const unsigned char* bytes, std::size_t count) = 0;
     virtual void Write(const unsigned char* bytes, std::size_t count) = 0;
     virtual void WriteToAllBut(int connection, const unsigned char* bytes, std::size_t count) = 0;
-    // Marshals the frame straight into what the transport sends from, so that
-    // a frame costs one lock and no copy. False when this transport has no
-    // such queue: the caller marshals the frame itself and writes it above.
-    virtual bool WriteMarshalled(Destination, int /*connection*/, std::size_t /*size*/, const FrameFill&)
-    {
-        return false;
-    }
     virtual void AddResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     virtual void RemoveResponseWaiter(Q2Q::detail::ResponseWaiter& waiter) = 0;
     // A call's waiter, registered, whose request is about to leave and whose
@@ -57,6 +42,17 @@ public:
     virtual void AddCloseHandler(const boost::function<void(int)>& handler) = 0;
     virtual uint32_t GetThreadId() = 0;
     virtual uint16_t GetPort() = 0;
+
+    // Where frames for this transport are written in place, header and
+    // payload, by their senders; null when the transport has no such queue,
+    // and frames then go to the writes above, marshalled already.
+    Outbox* Frames() const { return frames_; }
+
+protected:
+    void SetFrames(Outbox* frames) { frames_ = frames; }
+
+private:
+    Outbox* frames_ = nullptr;
 };
 
 } // namespace detail

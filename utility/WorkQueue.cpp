@@ -90,6 +90,14 @@ void WorkQueue::Post(WorkItem item) {
   if (wasEmpty && window && !WakeBatch::Hold(&WakeWindow, window)) WakeWindow(window);
 }
 
+void WorkQueue::PostAtOnce(WorkItem item) {
+  if (!item) return;
+  Append(item);
+  // Woken even when the queue held items: their wake-up may be held in
+  // the posting thread's batch.
+  if (HWND window = m_window.load()) WakeWindow(window);
+}
+
 void WorkQueue::SetWindow(HWND window) {
   HWND none = nullptr;
   m_window.compare_exchange_strong(none, window);

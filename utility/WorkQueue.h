@@ -64,6 +64,9 @@ class WorkQueue : public WorkQueueAbs {
   // Any thread. An empty item is dropped. Inside a WakeBatch::Scope of the
   // posting thread the GUI thread is woken when the scope closes.
   void Post(WorkItem item) override;
+  // Any thread. Wakes the GUI thread at once, also inside a batch: for an
+  // item that takes the rest of the batch itself while it is handed over.
+  void PostAtOnce(WorkItem item);
   // Records the GUI window once; later calls keep the first window.
   void SetWindow(HWND window);
   HWND GetWindow() const { return m_window.load(); }

@@ -66,7 +66,7 @@ const unsigned kScreens = 40;
 // history's capacity: nothing is dropped or wrapped while timed.
 const unsigned kAlarms = 100;
 const unsigned kAlarmRoundSize = 15000, kAlarmRounds = 2, kAlarmLatencyProbes = 5;
-const unsigned kAlarmHistorySize = kAlarmRounds * kAlarmRoundSize + 1000;
+const unsigned kAlarmHistorySize = kAlarmRounds * kAlarmRoundSize + 2 * kAlarmLatencyProbes + 1000;
 const char* const kAlarmRaiseArgument = "--alarm-raise";
 
 // What the GUI thread tells the driver after every frame.
@@ -239,12 +239,12 @@ double AlarmRoundSeconds(bool on)
     return seconds;
 }
 
-// One alarm raised alone: its bit to the frame that shows it.
-double AlarmLatencySeconds(unsigned bit)
+// One alarm raised (or cleared) alone: its bit to the frame that shows it.
+double AlarmLatencySeconds(unsigned bit, bool on)
 {
     const uint32_t before = frames.Entries();
     const auto start = Clock::now();
-    Plc()->SetValue(alarmBits[bit], kq::Simulation::PlcValue::FromUInt(1));
+    Plc()->SetValue(alarmBits[bit], kq::Simulation::PlcValue::FromUInt(on ? 1 : 0));
     Clock::time_point shown;
     if (!frames.WaitForEntries(before + 1, shown))
         throw std::runtime_error("the alarm " + alarmBits[bit] + " was not drawn in the history");
@@ -317,8 +317,12 @@ void DriveAlarms()
     std::vector<double> alarm, latency;
     for (unsigned i = 0; i < kAlarmRoundSize; ++i) alarmBits.push_back("A" + std::to_string(i));
     ChangeSeconds(2);
+    // The lone alarms first (raised, then cleared): the list has drawn its
+    // rows once before the rounds, as a panel's list has, so that the first
+    // round does not pay for the driver's first text.
+    for (unsigned i = 0; i < kAlarmLatencyProbes; ++i) latency.push_back(AlarmLatencySeconds(i, true));
+    for (unsigned i = 0; i < kAlarmLatencyProbes; ++i) latency.push_back(AlarmLatencySeconds(i, false));
     for (unsigned round = 0; round < kAlarmRounds; ++round) alarm.push_back(AlarmRoundSeconds(round % 2 == 0));
-    for (unsigned i = 0; i < kAlarmLatencyProbes; ++i) latency.push_back(AlarmLatencySeconds(i));
     // What a round costs at the least: one frame of the alarm list.
     std::vector<double> listFrame;
     for (unsigned i = 0; i < 5; ++i) listFrame.push_back(FrameSeconds());

@@ -3,7 +3,8 @@
 // ways) against a blocking ping-pong of 13-byte frames, on a quiet machine
 // and with every CPU kept busy; and notifications per second against a
 // plain gathering writer (an io thread that writes everything queued in one
-// call) with a buffered reader (64 KiB reads, frames parsed from the buffer).
+// call) with a buffered reader (64 KiB reads, frames parsed from the buffer),
+// in alternating rounds, as the median ratio of neighbouring rounds.
 #include "rpc/Module.h"
 #include "rpc/ServiceRegistration.h"
 #include "rpc/SessionKey.h"
@@ -466,24 +467,37 @@ int main(int argc, char** argv)
             TimeCalls([] { return plain->Call(); }, 400, plainBusyNs);
         }
     }
-    const int rounds = 7;
+    // The notification rounds of the two sides alternate, and the figure is
+    // the median of the ratios of each pair of neighbouring rounds: the
+    // machine's state, which swings the rates of both sides by half from
+    // one second to the next here, is then about the same for both rounds
+    // of a ratio. The raw sides are the medians of their own rounds.
+    const int rounds = 15;
     const long notifications = 100000;
     NotificationsPerSecond(q2qPair, notifications / 10);
     plainStream.FramesPerSecond(notifications / 10);
-    std::vector<double> q2qCallNs, plainCallNs;
+    std::vector<double> q2qCallNs, plainCallNs, rateRatios;
     for (int round = 0; round < rounds; ++round) {
-        q2qRate.push_back(NotificationsPerSecond(q2qPair, notifications));
+        // Which side goes first changes from pair to pair.
+        if (round % 2 == 0) {
+            q2qRate.push_back(NotificationsPerSecond(q2qPair, notifications));
+            plainRate.push_back(plainStream.FramesPerSecond(notifications));
+        } else {
+            plainRate.push_back(plainStream.FramesPerSecond(notifications));
+            q2qRate.push_back(NotificationsPerSecond(q2qPair, notifications));
+        }
         q2qCallNs.push_back(notifyCallNs);
-        plainRate.push_back(plainStream.FramesPerSecond(notifications));
         plainCallNs.push_back(plainStream.notifyCallNs);
+        rateRatios.push_back(q2qRate.back() / plainRate.back());
     }
     PrintFigure("Q2Q round trip vs plain asio ping-pong", Median(q2qNs) / 1000, Median(plainNs) / 1000, "us", 1,
                 "<=", 1.5);
     const std::string busyName = "Q2Q round trip vs plain asio ping-pong, " +
                                  std::to_string(std::max(1u, std::thread::hardware_concurrency())) + " CPUs busy";
     PrintFigure(busyName.c_str(), Median(q2qBusyNs) / 1000, Median(plainBusyNs) / 1000, "us", 1, "<=", 1.5);
-    PrintFigure("Q2Q notifications vs plain gathering writer and buffered reader", Median(q2qRate), Median(plainRate),
-                "frames/s", 0, ">=", 0.7);
+    std::printf("Q2Q notifications vs plain gathering writer and buffered reader: %.2f (ours %.0f frames/s, "
+                "baseline %.0f frames/s) target >= 0.7\n",
+                Median(rateRatios), Median(q2qRate), Median(plainRate));
     // The senders' own time per frame, medians of the rounds.
     std::printf("q2q_notify_call_alone: %.0f ns\n", Median(q2qCallNs));
     std::printf("plain_gathering_writer_call_alone: %.0f ns\n", Median(plainCallNs));

@@ -37,4 +37,6 @@ bool Hold(WakeFunction wake, void* target)
     return true;
 }
 
+bool IsOpen() { return t_depth != 0; }
+
 } // namespace WakeBatch

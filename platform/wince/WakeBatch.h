@@ -24,4 +24,7 @@ typedef void (*WakeFunction)(void* target);
 // false, and the caller wakes at once.
 bool Hold(WakeFunction wake, void* target);
 
+// Whether a batch is open on the calling thread.
+bool IsOpen();
+
 } // namespace WakeBatch

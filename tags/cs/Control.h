@@ -18,10 +18,12 @@ public:
 
     const std::vector<Value*>& GetValues() const { return values_; }
     std::size_t GetWordCount() const { return values_.size(); }
+    // Whether GetWord(index) finds a word (and so does not throw).
+    bool HasWord(std::size_t index) const { return index < values_.size() && values_[index] != nullptr; }
     // Throws InvalidWordIndex for an index beyond the list.
     Value& GetWord(std::size_t index) const
     {
-        if (index >= values_.size() || values_[index] == nullptr) {
+        if (!HasWord(index)) {
             throw InvalidWordIndex();
         }
         return *values_[index];

@@ -21,21 +21,35 @@ using detail::StatusBitResetter;
 
 namespace {
 
-// Gives the PLC a moment between two status word transfers. The calling
-// thread (mostly the GUI thread) sleeps the 2 ms asked for, without the
-// kernel's timer slack (50 us by default) on top; its slack is as before
-// afterwards.
+// The end of the pause that its thread waits awake.
+constexpr std::chrono::microseconds kPauseAwake(150);
+
+// Gives the PLC a moment between two status word transfers: the calling
+// thread (mostly the GUI thread) goes on 2 ms after the call, not before
+// and hardly later. It sleeps, without the kernel's timer slack (50 us by
+// default) on top, until shortly before the end, and waits the rest awake:
+// a sleeper's wake-up comes 50-100 us late, and the work after the pause
+// then finds the core cold. Its slack is as before afterwards.
 void Pause()
 {
+    using PauseClock = std::chrono::steady_clock;
+    const PauseClock::time_point end = PauseClock::now() + std::chrono::milliseconds(2);
     const int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
     const bool tightened = slack > 1 && ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_until(end - kPauseAwake);
     if (tightened)
         ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+    while (PauseClock::now() < end) {
+    }
 }
 
 bool FollowTouch(const Control& control, HandshakeServicesAbs& services, bool& last)
 {
+    // Without control word 2 there is nothing to follow (checked first:
+    // an exception in every pass would cost more than the whole pass).
+    if (!control.HasWord(2)) {
+        return false;
+    }
     const bool level = control.IsTouchLocked();
     if (level != last) {
         last = level;
@@ -225,6 +239,11 @@ void ControlModifierKDX::FollowTouchLock()
 
 void ControlModifierKDX::MirrorWord3()
 {
+    // Nothing to mirror without control word 3; checked, not caught, for
+    // the same reason.
+    if (!control_.HasWord(3)) {
+        return;
+    }
     status_.Store(3, control_.GetWord3());
 }
 

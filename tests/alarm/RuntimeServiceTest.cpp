@@ -14,12 +14,15 @@
 #include "project/format/TagDisplayFormatMap.h"
 #include "tags/store/ChangedTagSetAbs.h"
 #include "tags/store/ValueManager.h"
+#include "platform/wince/WakeBatch.h"
 #include "utility/WorkQueue.h"
 
 #include <boost/filesystem.hpp>
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 typedef ::Alarm::Alarm Entry;
@@ -265,6 +268,51 @@ TEST_F(RuntimeServiceTest, AChangeThatComesWhileABurstIsStoredJoinsIt)
     for (auto it = service->Begin(); it != service->End(); ++it)
         numbers.push_back(it->GetNumber());
     EXPECT_EQ(numbers, (std::vector<int>{1, 3}));
+}
+
+// Changes that a thread reports in one batch (the values of one read) are
+// taken by the GUI thread while the batch is still being reported, and the
+// rest of the batch joins them: the whole batch is one burst, however late
+// its later changes come.
+TEST_F(RuntimeServiceTest, ChangesOfABatchStillBeingReportedJoinTheBurstBeingStored)
+{
+    std::mutex lock;
+    std::condition_variable signal;
+    bool firstReported = false, guiRunning = false;
+    auto set = [&](bool& flag) {
+        std::lock_guard<std::mutex> guard(lock);
+        flag = true;
+        signal.notify_all();
+    };
+    auto waitFor = [&](bool& flag) {
+        std::unique_lock<std::mutex> guard(lock);
+        signal.wait(guard, [&] { return flag; });
+    };
+    int dataWrites = 0;
+    Alarm::KdxFlash::SetJournalHook([&dataWrites](Alarm::KdxFlash::JournalStep step) {
+        if (step == Alarm::KdxFlash::JournalDataWritten)
+            ++dataWrites;
+    });
+    // The GUI thread's item before the service's: it lets the rest of the
+    // batch come only once the GUI thread runs.
+    KPN::Utility::WorkQueue::Instance().Post([&] { set(guiRunning); });
+    std::thread reporter([&] {
+        const WakeBatch::Scope batch;
+        bits[1]->Set(true);
+        set(firstReported);
+        waitFor(guiRunning);
+        bits[3]->Set(true);
+        bits[2]->Set(true);
+    });
+    waitFor(firstReported);
+    KPN::Utility::WorkQueue::Instance().ProcessPending();
+    reporter.join();
+    Alarm::KdxFlash::SetJournalHook(Alarm::KdxFlash::JournalHook());
+    EXPECT_EQ(dataWrites, 1);
+    std::vector<int> numbers;
+    for (auto it = service->Begin(); it != service->End(); ++it)
+        numbers.push_back(it->GetNumber());
+    EXPECT_EQ(numbers, (std::vector<int>{1, 3, 2}));
 }
 
 TEST_F(RuntimeServiceTest, ChangesLeftForAServiceThatIsGoneAreDropped)

@@ -23,6 +23,8 @@
 namespace {
 
 const uint8_t EchoService = 10, SilentService = 13, NoticeService = 12;
+// Services that single tests register for themselves.
+const uint8_t NoticeThenReplyService = 20, HeldService = 21, SlowEchoService = 22;
 
 // Replies with the request's payload byte, after a random pause of up to
 // 300 us on a thread of its own when jittery.
@@ -538,4 +540,164 @@ TEST_F(ConcurrentCallTest, EachCallEndsAtItsOwnTimeOutAfterCallsWithOtherTimeOut
     // The jittery echo answers after up to 300 us on a thread of its own.
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(Call(*client, EchoService + 1, static_cast<uint8_t>(i)), i);
+}
+
+// Callers one after another keep the reading of the socket between their
+// calls for a short while, and the runner thread leaves the socket to them.
+// A notification that comes after such a run of calls reaches its handler on
+// the runner thread without another call, every time, and calls go on after
+// it.
+TEST_F(ConcurrentCallTest, ANotificationAfterARunOfCallsReachesTheRunnerWithoutAnotherCall)
+{
+    const std::thread::id self = std::this_thread::get_id();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 5; ++i)
+            ASSERT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i)), i);
+        server->GetRpcClient()->Notify(NoticeService, 0, Q2Q::RpcClient::PayloadWriter());
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                std::lock_guard<std::mutex> guard(notices->lock);
+                return notices->threads.size() == static_cast<std::size_t>(round + 1);
+            },
+            5000));
+        std::lock_guard<std::mutex> guard(notices->lock);
+        EXPECT_NE(notices->threads.back(), self);
+    }
+}
+
+// A notification that arrives while the caller already waits in its receive
+// for a reply that comes later: the caller hands it to the runner thread,
+// which handles it before the call returns, and the call still gets its own
+// reply.
+TEST_F(ConcurrentCallTest, ANotificationWhileTheCallerWaitsForItsReplyIsHandledFirstOnTheRunner)
+{
+    class NoticeThenReply : public Q2Q::ServiceHandlerAbs {
+    public:
+        explicit NoticeThenReply(boost::shared_ptr<Q2Q::RpcClient> c) : client(c) {}
+        bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
+        {
+            const uint8_t value = *static_cast<const uint8_t*>(payload.data());
+            auto c = client;
+            std::thread([c, connection, token, value] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                c->SendTo(connection, NoticeService, Q2Q::detail::NotificationToken, 0,
+                          Q2Q::RpcClient::PayloadWriter());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                c->SendCompletionByte(connection, token, value);
+            }).detach();
+            return true;
+        }
+        boost::shared_ptr<Q2Q::RpcClient> client;
+    };
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(server->GetRpcClient(), NoticeThenReplyService,
+                      boost::make_shared<NoticeThenReply>(server->GetRpcClient()));
+    const std::thread::id self = std::this_thread::get_id();
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Calls just before, so that callers hold the socket.
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i)), i);
+        ASSERT_EQ(Call(*client, NoticeThenReplyService, static_cast<uint8_t>(40 + round)), 40 + round);
+        std::lock_guard<std::mutex> guard(notices->lock);
+        ASSERT_EQ(notices->threads.size(), static_cast<std::size_t>(round + 1));
+        EXPECT_NE(notices->threads.back(), self);
+    }
+}
+
+// A reply that comes after its caller has timed out belongs to nobody: it is
+// reported and dropped, whether it comes while the next call waits or
+// between calls, the calls after it get their own replies, and a
+// notification after it still arrives.
+TEST_F(ConcurrentCallTest, AReplyAfterItsCallersTimeOutReachesNoLaterCall)
+{
+    class Held : public Q2Q::ServiceHandlerAbs {
+    public:
+        bool Handle(int c, Q2Q::Token t, boost::asio::const_buffer) override
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            connection = c;
+            token = t;
+            held = true;
+            return true;
+        }
+        std::mutex lock;
+        int connection = -1;
+        Q2Q::Token token;
+        bool held = false;
+    };
+    // Answers after 20 ms, from a thread of its own.
+    class SlowEcho : public Q2Q::ServiceHandlerAbs {
+    public:
+        explicit SlowEcho(boost::shared_ptr<Q2Q::RpcClient> c) : client(c) {}
+        bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
+        {
+            const uint8_t value = *static_cast<const uint8_t*>(payload.data());
+            auto c = client;
+            std::thread([c, connection, token, value] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                c->SendCompletionByte(connection, token, value);
+            }).detach();
+            return true;
+        }
+        boost::shared_ptr<Q2Q::RpcClient> client;
+    };
+    auto heldHandler = boost::make_shared<Held>();
+    Q2Q::ServiceRegistration registration, slowRegistration;
+    registration.Bind(server->GetRpcClient(), HeldService, heldHandler);
+    slowRegistration.Bind(server->GetRpcClient(), SlowEchoService, boost::make_shared<SlowEcho>(server->GetRpcClient()));
+    for (const bool whileACallWaits : {false, true}) {
+        SCOPED_TRACE(whileACallWaits ? "while a call waits" : "between calls");
+        client->GetRpcClient()->SetResponseTimeout(100);
+        {
+            std::lock_guard<std::mutex> guard(heldHandler->lock);
+            heldHandler->held = false;
+        }
+        EXPECT_EQ(Call(*client, HeldService, 1), -1);
+        client->GetRpcClient()->SetResponseTimeout(5000);
+        int connection = -1;
+        Q2Q::Token token;
+        {
+            std::lock_guard<std::mutex> guard(heldHandler->lock);
+            ASSERT_TRUE(heldHandler->held);
+            connection = heldHandler->connection;
+            token = heldHandler->token;
+        }
+        const boost::shared_ptr<Q2Q::RpcClient> serverRpc = server->GetRpcClient();
+        const auto answerLate = [serverRpc, connection, token] { serverRpc->SendCompletionByte(connection, token, 99); };
+        if (whileACallWaits) {
+            // The late reply goes out while the next call waits for its own,
+            // which comes 20 ms later.
+            std::thread late([answerLate] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                answerLate();
+            });
+            EXPECT_EQ(Call(*client, SlowEchoService, 12), 12);
+            late.join();
+            EXPECT_TRUE(messages->log.WaitFor("Cannot find completion handler for given token " +
+                                              std::to_string(token.Value())));
+        } else {
+            // Nobody calls: the runner thread reads it once it takes the
+            // socket back, and reports it.
+            answerLate();
+            EXPECT_TRUE(messages->log.WaitFor("Cannot find completion handler for given token " +
+                                              std::to_string(token.Value())));
+        }
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i)), i);
+    }
+    EXPECT_TRUE(ANoticeFromTheServerArrives());
+}
+
+// The server goes right after a run of calls, while the callers still hold
+// the socket and nobody calls any more: the end of the connection is still
+// reported, once, without another call.
+TEST_F(ConcurrentCallTest, TheEndOfTheConnectionRightAfterARunOfCallsIsReported)
+{
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(Call(*client, EchoService, static_cast<uint8_t>(i)), i);
+    server.reset();
+    EXPECT_TRUE(closed.WaitFor("1"));
+    EXPECT_EQ(closed.Lines().size(), 1u);
 }

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -402,9 +403,12 @@ const std::size_t MixedSizes[] = {0, 1, 100, 70000, 7, 150000};
 
 std::size_t MixedSize(uint32_t sequence) { return MixedSizes[sequence % (sizeof(MixedSizes) / sizeof(MixedSizes[0]))]; }
 
-int SendMixed(Q2Q::RpcClient& client, uint8_t sender, uint32_t sequence, bool notify)
+typedef std::size_t (*SizeOfFrame)(uint32_t sequence);
+
+int SendMixed(Q2Q::RpcClient& client, uint8_t sender, uint32_t sequence, bool notify,
+              SizeOfFrame sizeOf = &MixedSize)
 {
-    std::vector<unsigned char> bytes(MixedSize(sequence));
+    std::vector<unsigned char> bytes(sizeOf(sequence));
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(sequence + i);
     auto write = [&](Q2Q::detail::MarshallWriter& w) {
@@ -418,7 +422,10 @@ int SendMixed(Q2Q::RpcClient& client, uint8_t sender, uint32_t sequence, bool no
 // Checks that every sender's frames arrive whole and in order.
 class MixedReceiver : public Q2Q::ServiceHandlerAbs {
 public:
-    explicit MixedReceiver(std::size_t expected) : expected_(expected) {}
+    explicit MixedReceiver(std::size_t expected, SizeOfFrame sizeOf = &MixedSize)
+        : sizeOf_(sizeOf), expected_(expected)
+    {
+    }
     bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override
     {
         Q2Q::detail::MarshallReader reader(payload);
@@ -427,7 +434,7 @@ public:
         reader.Read8(sender);
         reader.Read32(sequence);
         const unsigned char* bytes = static_cast<const unsigned char*>(payload.data());
-        bool whole = payload.size() == MixedSize(sequence);
+        bool whole = payload.size() == sizeOf_(sequence);
         for (std::size_t i = 0; whole && i < payload.size(); ++i)
             whole = bytes[i] == static_cast<unsigned char>(sequence + i);
         std::lock_guard<std::mutex> guard(lock_);
@@ -441,6 +448,7 @@ public:
     RpcTest::LineLog log;
 
 private:
+    SizeOfFrame sizeOf_;
     std::mutex lock_;
     std::map<uint8_t, uint32_t> next_;
     std::size_t received_ = 0, expected_;
@@ -709,4 +717,171 @@ TEST_F(TransportTest, RepliesRacingNotificationsReachTheirOwnHandlers)
     ASSERT_TRUE(WaitUntil([&] { return fromThread->next == sent; }, 10000));
     EXPECT_FALSE(fromHandler->outOfTurn);
     EXPECT_FALSE(fromThread->outOfTurn);
+}
+
+namespace {
+// Mostly frames of a few bytes, so that the senders outrun the runner
+// thread's hand-overs; now and then frames on either side of a new
+// buffer's room (4,096 bytes, twice that) and of the largest buffer kept
+// for the next batch (1 MiB). Frames are the 12-byte header, sender and
+// sequence number (5 bytes), then the bytes counted here.
+std::size_t BurstSize(uint32_t sequence)
+{
+    const std::size_t header = 12 + 5;
+    if (sequence % 4096 == 4095)
+        return (sequence / 4096) % 2 == 0 ? 1024 * 1024 - header : 1024 * 1024 + 1 - header;
+    if (sequence % 64 == 63) {
+        const std::size_t around[] = {4096 - header, 4097 - header, 8192 - header, 8193 - header};
+        return around[(sequence / 64) % 4];
+    }
+    return sequence % 3;
+}
+
+// Writes a system message observer's reaction: the server notifies the
+// client from within the report of a frame it could not hand over.
+class NotifyOnReport : public SystemMessage::Observer {
+public:
+    explicit NotifyOnReport(boost::shared_ptr<Q2Q::RpcClient> c) : client(c) {}
+    void Notify(SystemMessage::ID, const std::string& text, SystemMessage::Level, SystemMessage::Action) override
+    {
+        if (text != "Q2Q: Invalid connection ID")
+            return;
+        const uint32_t value = sent++;
+        client->Notify(13, 4, [value](Q2Q::detail::MarshallWriter& w) { w.Write32(value); });
+    }
+    boost::shared_ptr<Q2Q::RpcClient> client;
+    std::atomic<uint32_t> sent{0};
+};
+} // namespace
+
+// Threads that send without a pause, to every connection and to one, from
+// the server and from a client: frames added while the runner thread hands
+// earlier ones over are taken by that hand-over, or by the next one when it
+// has gone on long enough, and every frame arrives whole and in order,
+// whichever buffer boundary it crosses.
+TEST_F(TransportTest, LongBurstsFromSeveralThreadsArriveWholeAndInOrder)
+{
+    const uint32_t perSender = 3 * 4096;
+    const uint8_t serverSenders = 3;
+    Q2Q::ModuleKDXDaemon server(0);
+    auto atServer = boost::make_shared<MixedReceiver>(perSender, &BurstSize);
+    Q2Q::ServiceRegistration serverRegistration;
+    serverRegistration.Bind(server.GetRpcClient(), 30, atServer);
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    auto atClient = boost::make_shared<MixedReceiver>(serverSenders * perSender, &BurstSize);
+    Q2Q::ServiceRegistration clientRegistration;
+    clientRegistration.Bind(client.GetRpcClient(), 30, atClient);
+    client.GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(client), 0);
+
+    std::atomic<int> failed{0};
+    std::vector<std::thread> senders;
+    for (uint8_t sender = 0; sender < serverSenders; ++sender)
+        senders.emplace_back([&, sender] {
+            for (uint32_t sequence = 0; sequence < perSender; ++sequence)
+                if (SendMixed(*server.GetRpcClient(), sender, sequence, sender != 1 || sequence % 2 == 0,
+                              &BurstSize) != Q2Q::CallOk)
+                    ++failed;
+        });
+    senders.emplace_back([&] {
+        for (uint32_t sequence = 0; sequence < perSender; ++sequence)
+            if (SendMixed(*client.GetRpcClient(), 9, sequence, true, &BurstSize) != Q2Q::CallOk)
+                ++failed;
+    });
+    for (auto& sender : senders)
+        sender.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(atClient->log.WaitFor("all received", 60000));
+    EXPECT_TRUE(atServer->log.WaitFor("all received", 60000));
+    EXPECT_FALSE(atClient->log.Contains("bad frame"));
+    EXPECT_FALSE(atServer->log.Contains("bad frame"));
+}
+
+// A frame sent on the runner thread while it hands frames over (here by an
+// observer of the report of a frame to a missing connection, as a remote
+// system-message link does) leaves after the frames of that hand-over, and
+// the frames taken with the failing one still go.
+TEST_F(TransportTest, AFrameSentDuringAHandOverOnItsThreadFollowsTheFramesTakenBeforeIt)
+{
+    Q2Q::ModuleKDXDaemon server(0);
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB client(server.GetPort());
+    auto before = boost::make_shared<Sequence>();
+    auto fromReports = boost::make_shared<Sequence>();
+    Q2Q::ServiceRegistration r1, r2;
+    r1.Bind(client.GetRpcClient(), 12, before);
+    r2.Bind(client.GetRpcClient(), 13, fromReports);
+    client.GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(client), 0);
+    auto reacting = boost::make_shared<NotifyOnReport>(server.GetRpcClient());
+    SystemMessage::RegisterObserver(reacting);
+
+    const uint32_t rounds = 200;
+    for (uint32_t i = 0; i < rounds; ++i) {
+        // Frames to the client, then one to nobody, then more: the runner
+        // thread often takes them in one hand-over.
+        server.GetRpcClient()->Notify(12, 4, [i](Q2Q::detail::MarshallWriter& w) { w.Write32(2 * i); });
+        server.GetRpcClient()->SendTo(5, 12, Q2Q::detail::NotificationToken, 0, Q2Q::RpcClient::PayloadWriter());
+        server.GetRpcClient()->Notify(12, 4, [i](Q2Q::detail::MarshallWriter& w) { w.Write32(2 * i + 1); });
+    }
+    ASSERT_TRUE(WaitUntil([&] { return before->next == 2 * rounds; }, 10000)) << before->next;
+    ASSERT_TRUE(WaitUntil([&] { return fromReports->next == rounds; }, 10000)) << fromReports->next;
+    EXPECT_EQ(reacting->sent, rounds);
+    EXPECT_FALSE(before->outOfTurn);
+    EXPECT_FALSE(fromReports->outOfTurn);
+}
+
+// While the server sends without a pause to every connection, one client
+// leaves: every send still succeeds, the leaving client's frames are
+// dropped with its connection, and the other client receives every frame
+// in order.
+TEST_F(TransportTest, APeerThatLeavesDuringABurstTakesNoFramesFromTheOthers)
+{
+    // Outlives the server, whose runner thread reports the closes.
+    RpcTest::LineLog closed;
+    Q2Q::ModuleKDXDaemon server(0);
+    Q2Q::ServiceRegistration echo;
+    echo.Bind(server.GetRpcClient(), 10, boost::make_shared<Echo>(server.GetRpcClient()));
+    server.GetIO()->AddCloseHandler([&closed](int connection) { closed.Add(std::to_string(connection)); });
+    server.GetRpcClient()->Start();
+    Q2Q::ModuleKVB staying(server.GetPort());
+    auto received = boost::make_shared<Sequence>();
+    Q2Q::ServiceRegistration registration;
+    registration.Bind(staying.GetRpcClient(), 12, received);
+    staying.GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(staying), 0);
+    auto leaving = boost::make_shared<Q2Q::ModuleKVB>(server.GetPort());
+    auto atLeaving = boost::make_shared<Sequence>();
+    auto leavingRegistration = std::make_unique<Q2Q::ServiceRegistration>();
+    leavingRegistration->Bind(leaving->GetRpcClient(), 12, atLeaving);
+    leaving->GetRpcClient()->Start();
+    ASSERT_EQ(CallEcho(*leaving), 1);
+
+    const uint32_t frames = 60000;
+    std::atomic<int> failed{0};
+    std::atomic<uint32_t> sent{0};
+    std::thread sender([&] {
+        for (uint32_t value = 0; value < frames; ++value) {
+            if (server.GetRpcClient()->Notify(12, 4, [value](Q2Q::detail::MarshallWriter& w) { w.Write32(value); }) !=
+                Q2Q::CallOk)
+                ++failed;
+            sent = value + 1;
+        }
+    });
+    // Leaves once frames are on their way to it.
+    ASSERT_TRUE(WaitUntil([&] { return atLeaving->next > 0; }, 10000));
+    leavingRegistration.reset();
+    leaving.reset();
+    sender.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(closed.WaitFor("1", 10000));
+    ASSERT_TRUE(WaitUntil([&] { return received->next == frames; }, 30000)) << received->next;
+    EXPECT_FALSE(received->outOfTurn);
+    EXPECT_FALSE(atLeaving->outOfTurn);
+    EXPECT_EQ(CallEcho(staying), 0);
 }

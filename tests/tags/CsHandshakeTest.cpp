@@ -326,6 +326,20 @@ TEST_F(CsHandshakeTest, MissingWordsDisableOnlyTheirOperations)
     EXPECT_TRUE(services.calls.empty());
 }
 
+// Three control words, as many a project has: every pass skips the word-3
+// mirror, the requests of words 0 and 2 still work.
+TEST_F(CsHandshakeTest, WithoutControlWordThreeThePassMirrorsNothing)
+{
+    Build(3, 7);
+    words["s0_3"]->Set(0x0055);
+    PlcWrites(1, 5);
+    PlcWrites(0, 0x1000);
+    PlcWrites(2, 0x0002);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"screen 5", "touch off"}));
+    EXPECT_EQ(PlcStatus(0) & 0x1000, 0x1000);
+    EXPECT_EQ(words["s0_3"]->GetUInt16(), 0x0055);
+}
+
 TEST_F(CsHandshakeTest, DateTimeReadSetsTheClockOnlyFromValidWords)
 {
     Build(6, 7, 4);
@@ -429,6 +443,25 @@ TEST(CsBitFunctions, FieldsAndRanges)
     Tag::CS::Status status({&word});
     EXPECT_FALSE(status.SetWord6Bit(8, true));
     EXPECT_THROW(status.GetWord(1), Tag::CS::InvalidWordIndex);
+}
+
+// A control word is there exactly when reading it does not throw.
+TEST(CsBitFunctions, AControlWordIsThereWhenItCanBeRead)
+{
+    NumericValue<unsigned short> word(7);
+    const Tag::CS::Control control({&word, nullptr});
+    const struct {
+        std::size_t index;
+        bool there;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(control.HasWord(c.index), c.there);
+        if (c.there)
+            EXPECT_EQ(control.GetWord16(c.index), 7);
+        else
+            EXPECT_THROW(control.GetWord(c.index), Tag::CS::InvalidWordIndex);
+    }
 }
 
 }  // namespace

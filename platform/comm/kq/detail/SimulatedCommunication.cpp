@@ -1018,6 +1018,7 @@ void SimulatedCommunication::RefreshSubscriptions()
     const std::vector<std::uint32_t> stamps = Stamps(targets);
     m_Plc->ReadAll(slots, outcomes, values, blockMs);
     Transfer t;
+    t.values.reserve(slots.size());
     std::vector<std::size_t> failed;
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (outcomes[k] == SimulatedPlc::Ok)
@@ -1029,8 +1030,9 @@ void SimulatedCommunication::RefreshSubscriptions()
         // A subscribed tag that cannot be read is reported once, not on
         // every cycle.
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const Reading& reading : t.values)
-            m_SubscriptionFailures.erase(reading.data);
+        if (!m_SubscriptionFailures.empty())
+            for (const Reading& reading : t.values)
+                m_SubscriptionFailures.erase(reading.data);
         for (std::size_t k : failed) {
             if (m_Subscribed.count(targets[k]) && m_SubscriptionFailures.insert(targets[k]).second)
                 t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Plc->GetAddress(slots[k]) + "' cannot be read",
