@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <thread>
 #include <vector>
@@ -27,22 +28,24 @@ const uint8_t EchoService = 10, SilentService = 13, NoticeService = 12;
 const uint8_t NoticeThenReplyService = 20, HeldService = 21, SlowEchoService = 22;
 
 // Replies with the request's payload byte, after a random pause of up to
-// 300 us on a thread of its own when jittery.
+// 300 us on a thread of its own when jittery. The notices around the reply
+// carry the same byte. Whether they are sent is read once, when the request
+// comes: a test changes the settings between calls, once a reply is back,
+// and that must not reach a handler still at work on the call answered.
 class ByteEcho : public Q2Q::ServiceHandlerAbs {
 public:
     ByteEcho(boost::shared_ptr<Q2Q::RpcClient> c, bool j) : client(c), jittery(j) {}
     bool Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload) override
     {
         const uint8_t value = payload.size() > 0 ? *static_cast<const uint8_t*>(payload.data()) : 0;
+        const bool first = noticeFirst, after = noticeAfter;
         ++received;
-        if (noticeFirst)
-            client->SendTo(connection, NoticeService, Q2Q::detail::NotificationToken, 0,
-                           Q2Q::RpcClient::PayloadWriter());
+        if (first)
+            Notice(connection, value);
         if (!jittery) {
             client->SendCompletionByte(connection, token, value);
-            if (noticeAfter)
-                client->SendTo(connection, NoticeService, Q2Q::detail::NotificationToken, 0,
-                               Q2Q::RpcClient::PayloadWriter());
+            if (after)
+                Notice(connection, value);
             return true;
         }
         auto c = client;
@@ -52,6 +55,11 @@ public:
             c->SendCompletionByte(connection, token, value);
         }).detach();
         return true;
+    }
+    void Notice(int connection, uint8_t value)
+    {
+        client->SendTo(connection, NoticeService, Q2Q::detail::NotificationToken, 1,
+                       [value](Q2Q::detail::MarshallWriter& w) { w.Write8(value); });
     }
     boost::shared_ptr<Q2Q::RpcClient> client;
     bool jittery;
@@ -71,16 +79,19 @@ public:
     std::atomic<int> received{0};
 };
 
+// Notes the thread of each notice and its payload byte (-1 without one).
 class ThreadOfHandler : public Q2Q::ServiceHandlerAbs {
 public:
-    bool Handle(int, Q2Q::Token, boost::asio::const_buffer) override
+    bool Handle(int, Q2Q::Token, boost::asio::const_buffer payload) override
     {
         std::lock_guard<std::mutex> guard(lock);
         threads.push_back(std::this_thread::get_id());
+        values.push_back(payload.size() > 0 ? *static_cast<const uint8_t*>(payload.data()) : -1);
         return true;
     }
     std::mutex lock;
     std::vector<std::thread::id> threads;
+    std::vector<int> values;
 };
 
 // A byte reply that tells on which thread it was read.
@@ -349,6 +360,7 @@ TEST_F(ConcurrentCallTest, NotificationsAroundAReplyGoToTheRunnerThreadInOrder)
         {
             std::lock_guard<std::mutex> guard(notices->lock);
             notices->threads.clear();
+            notices->values.clear();
         }
         echo->noticeFirst = c.before;
         echo->noticeAfter = c.after;
@@ -372,6 +384,9 @@ TEST_F(ConcurrentCallTest, NotificationsAroundAReplyGoToTheRunnerThreadInOrder)
         std::lock_guard<std::mutex> guard(notices->lock);
         for (const std::thread::id& thread : notices->threads)
             EXPECT_NE(thread, self);
+        std::vector<int> inOrder(20);
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        EXPECT_EQ(notices->values, inOrder);
     }
 }
 
