@@ -218,7 +218,11 @@ PlcValue SimulatedPlc::GetValue(const std::string& address) const
 std::vector<std::string> SimulatedPlc::GetRecord() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return std::vector<std::string>(m_Record.begin(), m_Record.end());
+    std::vector<std::string> record;
+    record.reserve(m_Record.size());
+    for (const RecordEntry& entry : m_Record)
+        record.push_back(TextLocked(entry));
+    return record;
 }
 
 void SimulatedPlc::ClearRecord()
@@ -316,10 +320,10 @@ SimulatedPlc::Outcome SimulatedPlc::Write(Slot slot, const PlcValue& value)
     Cell& cell = m_Cells.at(slot);
     if (m_Settings.connectionLost)
         return Disconnected;
-    if (m_Settings.missing.count(cell.address))
+    if (!m_Settings.missing.empty() && m_Settings.missing.count(cell.address))
         return Missing;
     SetCell(cell.value, value);
-    RecordLocked("write " + std::string(cell.address) + "=" + value.ToString());
+    RecordWriteLocked(slot, value);
     return Ok;
 }
 
@@ -331,11 +335,35 @@ void SimulatedPlc::Record(const std::string& entry)
 
 void SimulatedPlc::RecordLocked(const std::string& entry)
 {
+    RecordEntry kept;
+    kept.value.text = entry;
+    KeepLocked(std::move(kept));
+}
+
+void SimulatedPlc::RecordWriteLocked(Slot slot, const PlcValue& value)
+{
+    RecordEntry kept;
+    kept.slot = slot;
+    kept.value = value;
+    KeepLocked(std::move(kept));
+}
+
+void SimulatedPlc::KeepLocked(RecordEntry entry)
+{
+    if (!m_Settings.recordFile.empty())
+        std::ofstream(m_Settings.recordFile, std::ios::app) << TextLocked(entry) << '\n';
     if (m_Record.size() == kRecordKept)
         m_Record.pop_front();
-    m_Record.push_back(entry);
-    if (!m_Settings.recordFile.empty())
-        std::ofstream(m_Settings.recordFile, std::ios::app) << entry << '\n';
+    m_Record.push_back(std::move(entry));
+}
+
+std::string SimulatedPlc::TextLocked(const RecordEntry& entry) const
+{
+    if (entry.slot == RecordEntry::kText)
+        return entry.value.text;
+    // A slot's address never changes, so the text is the one the write
+    // would have had when it was made.
+    return "write " + std::string(m_Cells[entry.slot].address) + "=" + entry.value.ToString();
 }
 
 void SimulatedPlc::SetChangeHook(const std::function<void()>& hook)

@@ -76,9 +76,23 @@ private:
         std::unique_ptr<PlcValue> value;
     };
 
+    // One entry of the record. A write keeps its slot and value and is
+    // told as text only when the record is asked for: every status word of
+    // a handshake step is a write, and formatting its text under the lock
+    // held the writer (and every reader of the PLC) for microseconds a
+    // word. Any other entry is its text, in the value's text.
+    struct RecordEntry {
+        static constexpr Slot kText = Slot(-1);
+        Slot slot = kText;
+        PlcValue value;
+    };
+
     Slot ResolveLocked(std::string_view address);
     Slot ResolveLocked(std::string_view address, std::uint32_t hash);
     void RecordLocked(const std::string& entry);
+    void RecordWriteLocked(Slot slot, const PlcValue& value);
+    void KeepLocked(RecordEntry entry);
+    std::string TextLocked(const RecordEntry& entry) const;
     // Null when the address holds nothing.
     const Cell* FindLocked(const std::string& address) const;
     const char* AddText(std::string_view text);
@@ -104,7 +118,7 @@ private:
     std::size_t m_TextFree = 0;
     // The bytes of all blocks.
     std::size_t m_TextHeld = 0;
-    std::deque<std::string> m_Record;
+    std::deque<RecordEntry> m_Record;
     std::function<void()> m_ChangeHook;
 };
 
