@@ -108,6 +108,52 @@ TEST_F(ScreenContainerTest, TwoControlsOnOneTagSubscribeAndUnsubscribeItTwice) {
   EXPECT_EQ(Users(a), 0u);
 }
 
+TEST_F(ScreenContainerTest, AChangeOfScreenSendsOnlyTheTagsThatComeAndGo) {
+  // As the screen manager changes: the new screen is shown before the old
+  // one is left, then the changes are committed.
+  auto* b = MakeTag<int32_t>(0, "b");
+  // A value of no communication is counted but never sent.
+  NumericValue<int32_t> local;
+  Screen left(nullptr, nullptr, nullptr, kRect, 1, 0, nullptr);
+  Screen shown(nullptr, nullptr, nullptr, kRect, 2, 0, nullptr);
+  auto* leftA = new CountingControl(left);
+  auto* leftB = new CountingControl(left);
+  auto* shownB = new CountingControl(shown);
+  auto* shownLocal = new CountingControl(shown);
+  leftA->SubscribeTag(a);
+  leftB->SubscribeTag(b);
+  leftB->SubscribeTag(a);
+  shownB->SubscribeTag(b);
+  shownLocal->SubscribeTag(&local);
+  Show(left);
+  EXPECT_EQ(Users(a), 2u);
+  EXPECT_EQ(Users(b), 1u);
+
+  auto& kdx = static_cast<TagSubscriberKDX&>(TagSubscriber::Instance().GetImplementation());
+  shown.BeginShow();
+  shown.EndShow();
+  left.Deactivate();
+  EXPECT_EQ(kdx.GetPendingAdds(0), kq::Core::DataList{});
+  EXPECT_EQ(kdx.GetPendingRemoves(0), kq::Core::DataList{a->GetData()});
+  EXPECT_EQ(Users(a), 0u);
+  EXPECT_EQ(Users(b), 1u);
+  EXPECT_EQ(Users(&local), 1u);
+  TagSubscriber::Instance().Commit();
+
+  // Left, a screen keeps its own changes back, and the screen shown gets
+  // them as they come.
+  Plc()->SetValue("b", kq::Simulation::PlcValue::FromInt(7));
+  ASSERT_TRUE(tagtest::PumpUntil([&] { return shownB->changes >= 1; }));
+  EXPECT_EQ(leftB->changes, 0);
+  shown.Deactivate();
+  EXPECT_EQ(kdx.GetPendingRemoves(0), kq::Core::DataList{b->GetData()});
+  EXPECT_EQ(Users(b), 0u);
+  EXPECT_EQ(Users(&local), 0u);
+  TagSubscriber::Instance().Commit();
+  shown.Close();
+  left.Close();
+}
+
 TEST_F(ScreenContainerTest, AChangeWhileHiddenArrivesOnceAfterTheShow) {
   Screen screen(nullptr, nullptr, nullptr, kRect, 1, 0, nullptr);
   auto* control = new CountingControl(screen);
