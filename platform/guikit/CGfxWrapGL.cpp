@@ -328,16 +328,24 @@ void CGfxWrapGL::MakeGlyphRoom(std::size_t bytes) {
 
 void CGfxWrapGL::UploadGlyphPage(GlyphPage& page) {
     if (page.changedFrom >= page.usedRows) return;
-    if (!page.name || page.drawn) {
-        // A queued draw may still read the texture: the page goes up anew.
-        if (page.name) glDeleteTextures(1, &page.name);
-        glGenTextures(1, &page.name);
+    // The texture holds the rows in use only (a power of two of them): a
+    // page that goes up anew while it fills costs what it holds.
+    const int rows = std::min(NextPowerOfTwo(page.usedRows), page.height);
+    if (!page.name || page.drawn || page.textureRows < rows) {
+        // A queued draw may still read the texture: the page goes up under
+        // a new name. One no draw has read yet is made again in place.
+        if (page.name && page.drawn) {
+            glDeleteTextures(1, &page.name);
+            page.name = 0;
+        }
+        if (!page.name) glGenTextures(1, &page.name);
         glBindTexture(GL_TEXTURE_2D, page.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, page.width, page.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, page.width, rows, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        page.textureRows = rows;
         page.changedFrom = 0;
         page.drawn = false;
     } else {
@@ -360,7 +368,7 @@ void CGfxWrapGL::DrawGlyphRun() {
         GlyphPage& page = *m_runGroups[group];
         m_runVertices.clear();
         m_runTexCoords.clear();
-        const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
+        const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.textureRows);
         for (const RunGlyph& g : m_runGlyphs) {
             if (g.group != group) continue;
             const float x1 = static_cast<float>(g.x), y1 = static_cast<float>(g.y);

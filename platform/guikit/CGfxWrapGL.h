@@ -97,6 +97,7 @@ private:
         int shelfX = 1, shelfY = 1, shelfHeight = 0;
         int usedRows = 0;              // rows glyphs (and their gutter) are on
         int changedFrom = 0;           // first row the texture lacks (usedRows or more: none)
+        int textureRows = 0;           // the texture's height
         bool drawn = false;            // a draw read the texture since it went up
         unsigned long long lastRun = 0;
         std::vector<uintptr_t> keys;   // the glyphs on it
