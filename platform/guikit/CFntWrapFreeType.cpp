@@ -162,21 +162,28 @@ eC_Value CFntWrapFreeType::GetAscent() {
 
 void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_String& text, GUIColor_t color) {
     Font* font = Current();
-    if (!font) return;
+    CGfxWrap* gfx = Target();
+    if (!font || !gfx) return;
     int64_t pen = x;
     const int baseline = eC_ToInt(Held(int64_t(y) + GetAscent()));
+    m_run.clear();
     for (char32_t c : text.ToUTF32()) {
         const Glyph* g = GetGlyph(*font, c);
         if (!g) continue;
-        if (g->width > 0 && g->height > 0)
-            DrawGlyph(*g, reinterpret_cast<uintptr_t>(g), eC_ToInt(Held(pen)) + g->left, baseline - g->top, color);
+        if (g->width > 0 && g->height > 0) {
+            CGfxWrap::AlphaMask mask;
+            mask.x = eC_ToInt(Held(pen)) + g->left;
+            mask.y = baseline - g->top;
+            mask.width = g->width;
+            mask.height = g->height;
+            mask.alpha = g->alpha.data();
+            // A glyph record lives as long as its font.
+            mask.cacheKey = reinterpret_cast<uintptr_t>(g);
+            m_run.push_back(mask);
+        }
         pen += g->advance;
     }
-}
-
-void CFntWrapFreeType::DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color) {
-    CGfxWrap* gfx = Target();
-    if (!gfx) return;
+    if (m_run.empty()) return;
     gfx->SetForegroundColor(color);
-    gfx->DrawAlphaMask(x, y, glyph.width, glyph.height, glyph.alpha.data(), key);
+    gfx->DrawAlphaMasks(m_run.data(), m_run.size());
 }

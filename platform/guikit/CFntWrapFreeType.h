@@ -3,11 +3,11 @@
 #pragma once
 
 #include "platform/guikit/CFntWrap.h"
+#include "platform/guikit/CGfxWrap.h"
 
 #include <map>
 #include <memory>
 
-class CGfxWrap;
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
 
@@ -38,8 +38,6 @@ public:
 protected:
     // Where the glyphs go: the own target, else the process's wrapper.
     CGfxWrap* Target() const;
-    // Draws one glyph bitmap with its top left at whole pixel (x, y).
-    virtual void DrawGlyph(const Glyph& glyph, uintptr_t key, int x, int y, GUIColor_t color);
 
 private:
     struct Font;
@@ -47,6 +45,7 @@ private:
     const Glyph* GetGlyph(Font& font, char32_t c);
 
     CGfxWrap* m_target = nullptr;
+    std::vector<CGfxWrap::AlphaMask> m_run; // the glyphs of the text drawn
     FT_LibraryRec_* m_library = nullptr;
     std::map<FontResource_t, std::unique_ptr<Font>> m_fonts;
     FontResource_t m_current = FNT_DEFAULT;

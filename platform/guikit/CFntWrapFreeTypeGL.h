@@ -1,5 +1,5 @@
-// FreeType fonts drawn through OpenGL ES: each glyph bitmap becomes an alpha
-// texture of the GL graphics wrapper, made on first use and kept.
+// FreeType fonts drawn through OpenGL ES: each glyph bitmap goes on a glyph
+// page of the GL graphics wrapper on first use and is kept there.
 #pragma once
 
 #include "platform/guikit/CFntWrapFreeType.h"

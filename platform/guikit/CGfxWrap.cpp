@@ -52,6 +52,11 @@ void CGfxWrap::Line(const eC_Value&, const eC_Value&, const eC_Value&, const eC_
 void CGfxWrap::FilledEllipse(const eC_Value&, const eC_Value&, const eC_Value&, const eC_Value&) {}
 void CGfxWrap::DrawAlphaMask(int, int, int, int, const uint8_t*, uintptr_t) {}
 
+void CGfxWrap::DrawAlphaMasks(const AlphaMask* masks, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        DrawAlphaMask(masks[i].x, masks[i].y, masks[i].width, masks[i].height, masks[i].alpha, masks[i].cacheKey);
+}
+
 bool CGfxWrap::LoadImg(ImageResource_t id, const CGUIImageData& image) {
     if (image.IsEmpty()) return false;
     m_images[id] = {image.width, image.height};

@@ -7,6 +7,7 @@
 #include "platform/guikit/CGUIRect.h"
 #include "platform/guikit/GUITypes.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -53,6 +54,15 @@ public:
     // Draws an alpha mask (one byte per pixel) in the foreground colour with
     // its top left at whole pixel (x, y): the font wrapper's glyphs.
     virtual void DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey);
+    // A run of such masks in the foreground colour, drawn in their order:
+    // the glyphs of one text. The key names a mask's bytes, which stay the
+    // same while the key is in use.
+    struct AlphaMask {
+        int x = 0, y = 0, width = 0, height = 0;
+        const uint8_t* alpha = nullptr;
+        uintptr_t cacheKey = 0;
+    };
+    virtual void DrawAlphaMasks(const AlphaMask* masks, std::size_t count);
 
     // Images, by kit image id.
     virtual bool LoadImg(ImageResource_t id, const CGUIImageData& image);

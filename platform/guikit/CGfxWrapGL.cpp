@@ -2,9 +2,16 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
+
+// Glyphs share pages of this side; one with a side above kLargeGlyph has a
+// page of its own.
+constexpr int kGlyphPageSide = 512;
+constexpr int kLargeGlyph = 128;
 
 int NextPowerOfTwo(int v) {
     int p = 1;
@@ -38,8 +45,20 @@ CGfxWrapGL::~CGfxWrapGL() {
 
 void CGfxWrapGL::DropGlyphTextures() {
     FlushDeferred();
-    for (auto& t : m_glyphs) glDeleteTextures(1, &t.second.name);
-    m_glyphs.clear();
+    for (auto& page : m_glyphPages)
+        if (page->name) glDeleteTextures(1, &page->name);
+    m_glyphPages.clear();
+    m_openGlyphPage = nullptr;
+    std::unordered_map<uintptr_t, GlyphSlot>().swap(m_glyphSlots);
+    m_glyphPageBytes = 0;
+    m_runGlyphs.clear();
+    m_runGroups.clear();
+}
+
+std::vector<unsigned> CGfxWrapGL::GetGlyphPageTextures() const {
+    std::vector<unsigned> names;
+    for (const auto& page : m_glyphPages) names.push_back(page->name);
+    return names;
 }
 
 CGUIRect CGfxWrapGL::FrameArea(const CGUIRect&) {
@@ -187,29 +206,189 @@ void CGfxWrapGL::DrawTexturePart(const Texture& t, float u1, float v1, float u2,
 }
 
 void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
+    AlphaMask mask;
+    mask.x = x;
+    mask.y = y;
+    mask.width = width;
+    mask.height = height;
+    mask.alpha = alpha;
+    mask.cacheKey = cacheKey;
+    DrawAlphaMasks(&mask, 1);
+}
+
+void CGfxWrapGL::DrawAlphaMasks(const AlphaMask* masks, std::size_t count) {
     FlushDeferred();
-    auto it = m_glyphs.find(cacheKey);
-    if (it == m_glyphs.end()) {
-        Texture t;
-        t.width = width;
-        t.height = height;
-        t.texWidth = NextPowerOfTwo(width);
-        t.texHeight = NextPowerOfTwo(height);
-        std::vector<uint8_t> padded(static_cast<size_t>(t.texWidth) * t.texHeight, 0);
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-                padded[static_cast<size_t>(row) * t.texWidth + col] = alpha[static_cast<size_t>(row) * width + col];
-        glGenTextures(1, &t.name);
-        glBindTexture(GL_TEXTURE_2D, t.name);
+    ++m_glyphRuns;
+    for (std::size_t i = 0; i < count; ++i) {
+        const AlphaMask& mask = masks[i];
+        if (mask.width <= 0 || mask.height <= 0 || !mask.alpha) continue;
+        auto known = m_glyphSlots.find(mask.cacheKey);
+        const GlyphSlot* slot = known != m_glyphSlots.end() ? &known->second : PlaceGlyph(mask);
+        if (!slot) continue;
+        slot->page->lastRun = m_glyphRuns;
+        AddToRun({slot->page, mask.x, mask.y, slot->width, slot->height, slot->x, slot->y, 0});
+    }
+    DrawGlyphRun();
+}
+
+void CGfxWrapGL::AddToRun(RunGlyph glyph) {
+    // Glyphs of one page are drawn together, in the order of the text; one
+    // goes into an earlier page's draw only when it does not overlap a glyph
+    // drawn after that (blending overlapping glyphs keeps their order).
+    std::size_t group = m_runGroups.size();
+    for (std::size_t g = m_runGroups.size(); g-- > 0;)
+        if (m_runGroups[g] == glyph.page) {
+            group = g;
+            break;
+        }
+    if (group < m_runGroups.size()) {
+        for (const RunGlyph& other : m_runGlyphs)
+            if (other.group > group && other.x < glyph.x + glyph.width && glyph.x < other.x + other.width &&
+                other.y < glyph.y + glyph.height && glyph.y < other.y + other.height) {
+                group = m_runGroups.size();
+                break;
+            }
+    }
+    if (group == m_runGroups.size()) m_runGroups.push_back(glyph.page);
+    glyph.group = group;
+    m_runGlyphs.push_back(glyph);
+}
+
+const CGfxWrapGL::GlyphSlot* CGfxWrapGL::PlaceGlyph(const AlphaMask& mask) {
+    const int w = mask.width, h = mask.height;
+    GlyphPage* page = nullptr;
+    int x = 1, y = 1;
+    if (w <= kLargeGlyph && h <= kLargeGlyph) {
+        if (m_openGlyphPage && TakeShelfSpace(*m_openGlyphPage, w, h, x, y)) {
+            page = m_openGlyphPage;
+        } else {
+            MakeGlyphRoom(static_cast<std::size_t>(kGlyphPageSide) * kGlyphPageSide);
+            page = m_openGlyphPage = &NewGlyphPage(kGlyphPageSide, kGlyphPageSide);
+            TakeShelfSpace(*page, w, h, x, y);
+        }
+    } else {
+        // A glyph too large to share a page has one of its own.
+        const int pw = NextPowerOfTwo(w + 2), ph = NextPowerOfTwo(h + 2);
+        MakeGlyphRoom(static_cast<std::size_t>(pw) * ph);
+        page = &NewGlyphPage(pw, ph);
+    }
+    for (int row = 0; row < h; ++row)
+        std::copy(mask.alpha + static_cast<std::size_t>(row) * w, mask.alpha + static_cast<std::size_t>(row + 1) * w,
+                  page->texels.begin() + static_cast<std::size_t>(y + row) * page->width + x);
+    page->usedRows = std::max(page->usedRows, y + h + 1);
+    page->changedFrom = std::min(page->changedFrom, y);
+    page->keys.push_back(mask.cacheKey);
+    return &(m_glyphSlots[mask.cacheKey] = GlyphSlot{page, x, y, w, h});
+}
+
+bool CGfxWrapGL::TakeShelfSpace(GlyphPage& page, int width, int height, int& x, int& y) {
+    // Each glyph keeps a transparent texel to its right and below it; the
+    // page's first row and column stay transparent too.
+    if (page.shelfX + width + 1 > page.width) {
+        page.shelfY += page.shelfHeight;
+        page.shelfX = 1;
+        page.shelfHeight = 0;
+    }
+    if (page.shelfX + width + 1 > page.width || page.shelfY + height + 1 > page.height) return false;
+    x = page.shelfX;
+    y = page.shelfY;
+    page.shelfX += width + 1;
+    page.shelfHeight = std::max(page.shelfHeight, height + 1);
+    return true;
+}
+
+CGfxWrapGL::GlyphPage& CGfxWrapGL::NewGlyphPage(int width, int height) {
+    std::unique_ptr<GlyphPage> page(new GlyphPage);
+    page->width = width;
+    page->height = height;
+    page->texels.assign(page->Bytes(), 0);
+    m_glyphPageBytes += page->Bytes();
+    m_glyphPages.push_back(std::move(page));
+    return *m_glyphPages.back();
+}
+
+void CGfxWrapGL::MakeGlyphRoom(std::size_t bytes) {
+    if (m_glyphPageBytes + bytes <= m_glyphPageLimit) return;
+    // What the run holds so far is drawn first: its pages may go.
+    DrawGlyphRun();
+    while (!m_glyphPages.empty() && m_glyphPageBytes + bytes > m_glyphPageLimit) {
+        auto oldest = std::min_element(m_glyphPages.begin(), m_glyphPages.end(),
+                                       [](const std::unique_ptr<GlyphPage>& a, const std::unique_ptr<GlyphPage>& b) {
+                                           return a->lastRun < b->lastRun;
+                                       });
+        GlyphPage& page = **oldest;
+        for (uintptr_t key : page.keys) m_glyphSlots.erase(key);
+        // Draws queued from it keep their texture until they are done.
+        if (page.name) glDeleteTextures(1, &page.name);
+        m_glyphPageBytes -= page.Bytes();
+        if (m_openGlyphPage == &page) m_openGlyphPage = nullptr;
+        m_glyphPages.erase(oldest);
+    }
+}
+
+void CGfxWrapGL::UploadGlyphPage(GlyphPage& page) {
+    if (page.changedFrom >= page.usedRows) return;
+    // The texture holds the rows in use only (a power of two of them): a
+    // page that goes up anew while it fills costs what it holds.
+    const int rows = std::min(NextPowerOfTwo(page.usedRows), page.height);
+    if (!page.name || page.drawn || page.textureRows < rows) {
+        // A queued draw may still read the texture: the page goes up under
+        // a new name. One no draw has read yet is made again in place.
+        if (page.name && page.drawn) {
+            glDeleteTextures(1, &page.name);
+            page.name = 0;
+        }
+        if (!page.name) glGenTextures(1, &page.name);
+        glBindTexture(GL_TEXTURE_2D, page.name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, t.texWidth, t.texHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                     padded.data());
-        it = m_glyphs.emplace(cacheKey, t).first;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, page.width, rows, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        page.textureRows = rows;
+        page.changedFrom = 0;
+        page.drawn = false;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, page.name);
     }
+    // Whole rows: their length is the page's, whatever the unpack alignment.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, page.changedFrom, page.width, page.usedRows - page.changedFrom, GL_ALPHA,
+                    GL_UNSIGNED_BYTE, page.texels.data() + static_cast<std::size_t>(page.changedFrom) * page.width);
+    page.changedFrom = INT_MAX;
+}
+
+void CGfxWrapGL::DrawGlyphRun() {
+    if (m_runGlyphs.empty()) return;
+    for (GlyphPage* page : m_runGroups) UploadGlyphPage(*page);
     SetColor(m_color);
-    DrawTexture(it->second, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
-                static_cast<float>(y + height));
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (std::size_t group = 0; group < m_runGroups.size(); ++group) {
+        GlyphPage& page = *m_runGroups[group];
+        m_runVertices.clear();
+        m_runTexCoords.clear();
+        const float pw = static_cast<float>(page.width), ph = static_cast<float>(page.textureRows);
+        for (const RunGlyph& g : m_runGlyphs) {
+            if (g.group != group) continue;
+            const float x1 = static_cast<float>(g.x), y1 = static_cast<float>(g.y);
+            const float x2 = static_cast<float>(g.x + g.width), y2 = static_cast<float>(g.y + g.height);
+            const float u1 = g.u / pw, v1 = g.v / ph, u2 = (g.u + g.width) / pw, v2 = (g.v + g.height) / ph;
+            // The two triangles a strip of the quad's corners makes, with
+            // their corners in the strip's order.
+            m_runVertices.insert(m_runVertices.end(), {x1, y1, x2, y1, x1, y2, x1, y2, x2, y1, x2, y2});
+            m_runTexCoords.insert(m_runTexCoords.end(), {u1, v1, u2, v1, u1, v2, u1, v2, u2, v1, u2, v2});
+        }
+        glBindTexture(GL_TEXTURE_2D, page.name);
+        glVertexPointer(2, GL_FLOAT, 0, m_runVertices.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, m_runTexCoords.data());
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_runVertices.size() / 2));
+        page.drawn = true;
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    m_runGlyphs.clear();
+    m_runGroups.clear();
 }
 
 bool CGfxWrapGL::LoadImg(ImageResource_t id, const CGUIImageData& image) {
