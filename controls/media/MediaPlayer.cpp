@@ -199,7 +199,13 @@ int32_t MediaPlayer::Open(const std::string& path, std::uintptr_t window, std::f
       error = nullptr;
     }
   }
-  if (!sink) sink = g_gst.gst_element_factory_make("fakesink", nullptr);
+  if (!sink) {
+    // A picture nobody sees still plays at its own pace: unsynchronised, the
+    // clip would race through to its end and its position and end would be
+    // reported long before their time.
+    sink = g_gst.gst_element_factory_make("fakesink", nullptr);
+    if (sink) g_object_set(sink, "sync", TRUE, nullptr);
+  }
   if (sink) g_object_set(p->playbin, "video-sink", sink, nullptr);
 
   GstBus* bus = g_gst.gst_element_get_bus(p->playbin);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -71,6 +72,9 @@ class VideoPlayerTest : public ::testing::Test {
     s_dir = mkdtemp(tmpl);
     fs::create_directories(s_dir + "/appl/vid");
     ASSERT_TRUE(Fixtures::MakeVideoClip(s_dir + "/appl/vid/green.mp4", 640, 480, 0x00C000, 2));
+    // Long enough that a test which pauses after the first second cannot
+    // reach the end first, however late a loaded machine lets it look.
+    ASSERT_TRUE(Fixtures::MakeVideoClip(s_dir + "/appl/vid/long.mp4", 160, 120, 0x00C000, 8));
     ASSERT_TRUE(Fixtures::MakeVideoClip(s_dir + "/appl/vid/big.mp4", 1921, 1080, 0x0000C0, 1));
     ASSERT_TRUE(Fixtures::MakeClipWithoutDecoder(s_dir + "/appl/vid/nodecoder.mp4", 320, 240));
   }
@@ -109,6 +113,7 @@ std::string VideoPlayerTest::s_dir;
 
 TEST_F(VideoPlayerTest, AClipPlaysAndEnds) {
   std::unique_ptr<VideoPlayer> player = Make(0x10);
+  const auto start = std::chrono::steady_clock::now();
   player->Activate();
   ASSERT_EQ(player->GetDeactivationCount(), 0);
   ASSERT_TRUE(player->IsOpened()) << ::testing::PrintToString(recorder->Texts());
@@ -117,6 +122,8 @@ TEST_F(VideoPlayerTest, AClipPlaysAndEnds) {
   EXPECT_EQ(media->GetState(), MediaPlayer::Running);
   EXPECT_FALSE(player->IsWindowHidden());
   ASSERT_TRUE(Until([&] { return media->HasEnded(); }));
+  // Its two seconds take two seconds, although no picture is shown.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
   EXPECT_EQ(media->GetPosition(), media->GetDuration());
   // Play after the end starts from the beginning.
   player->Play();
@@ -139,6 +146,7 @@ TEST_F(VideoPlayerTest, ALoopingClipStartsAgain) {
 }
 
 TEST_F(VideoPlayerTest, PauseStopAndPlay) {
+  environment.texts[kClipText] = "long.mp4";
   std::unique_ptr<VideoPlayer> player = Make(0x10);
   player->Activate();
   MediaPlayer* media = player->GetMediaPlayer();
@@ -146,7 +154,10 @@ TEST_F(VideoPlayerTest, PauseStopAndPlay) {
   ASSERT_TRUE(Until([&] { return media->GetPosition() >= 1; }));
   player->Pause();
   EXPECT_EQ(media->GetState(), MediaPlayer::Paused);
-  EXPECT_EQ(player->GetSavedPosition(), 1u);
+  // The pause keeps where the clip was: a paused clip does not move on.
+  EXPECT_GE(player->GetSavedPosition(), 1u);
+  EXPECT_LT(player->GetSavedPosition(), media->GetDuration());
+  EXPECT_EQ(player->GetSavedPosition(), media->GetPosition());
   // Stop and pause act only on a running video.
   player->Stop();
   EXPECT_EQ(media->GetState(), MediaPlayer::Paused);
@@ -212,23 +223,27 @@ TEST_F(VideoPlayerTest, EveryDeactivationNeedsItsActivation) {
 }
 
 TEST_F(VideoPlayerTest, AScreenLeftAndShownAgainResumesWhereItWasLeft) {
+  environment.texts[kClipText] = "long.mp4";
   std::unique_ptr<VideoPlayer> player = Make(0x10);
   player->Activate();
   MediaPlayer* media = player->GetMediaPlayer();
   ASSERT_TRUE(media && player->IsOpened());
   ASSERT_TRUE(Until([&] { return media->GetPosition() >= 1; }));
   player->Pause();
+  const uint32_t pausedAt = media->GetPosition();
+  ASSERT_GE(pausedAt, 1u);
+  ASSERT_LT(pausedAt, media->GetDuration());
   player->OnScreenClose();
   EXPECT_EQ(player->GetMediaPlayer(), nullptr);
   ASSERT_EQ(environment.states.size(), 1u);
-  EXPECT_EQ(std::get<2>(environment.states.begin()->second), 1u);
+  EXPECT_EQ(std::get<2>(environment.states.begin()->second), pausedAt);
   EXPECT_EQ(std::get<3>(environment.states.begin()->second), int32_t(MediaPlayer::Paused));
   // Shown again: the stored file, position and state.
   player->OnScreenOpen();
   player->Activate();
   ASSERT_NE(player->GetMediaPlayer(), nullptr);
   EXPECT_EQ(player->GetMediaPlayer()->GetState(), MediaPlayer::Paused);
-  EXPECT_EQ(player->GetMediaPlayer()->GetPosition(), 1u);
+  EXPECT_EQ(player->GetMediaPlayer()->GetPosition(), pausedAt);
 }
 
 TEST_F(VideoPlayerTest, WithoutNativeWindowsNothingPlays) {
