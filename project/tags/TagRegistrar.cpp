@@ -107,8 +107,37 @@ bool TagRegistrar::Accepted(bool accepted)
     return true;
 }
 
+void TagRegistrar::TakeAnswersAhead(TagSets& sets)
+{
+    // Every simple tag was offered ahead, each of its communication's in
+    // the sets' order: the entries take their answers in one pass. Nobody
+    // watches the offers, and the refusals are all one text, so they are
+    // reported together.
+    std::vector<const AheadRegistrar::Answers*> answers;
+    for (std::size_t i = 0; i < aheadNext_.size(); ++i)
+        answers.push_back(&ahead_->AnswersOf(std::uint8_t(i)));
+    std::size_t refused = 0;
+    for (TagEntry& entry : sets.simple) {
+        const std::uint8_t index = entry.CommIndex();
+        const std::size_t k = index < answers.size() ? aheadNext_[index]++ : std::size_t(-1);
+        if (index >= answers.size() || k >= answers[index]->tags.size() ||
+            answers[index]->tags[k].data != entry.definition->data)
+            throw std::logic_error("tag registration: the tags offered ahead are not the set's");
+        if (answers[index]->accepted[k] != 0)
+            entry.flags |= TagEntry::FlagRegistered;
+        else
+            ++refused;
+    }
+    for (; refused != 0; --refused)
+        Accepted(false);
+}
+
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
+    if (ahead_ && !observer_ && ahead_->TookEverySimpleTag()) {
+        TakeAnswersAhead(sets);
+        return;
+    }
     // The tags are walked once, in the file's order, and reach their
     // communications some dozens at a time: a communication takes each
     // group under one lock and in one pass over its indexes, while the

@@ -43,6 +43,9 @@ public:
 
 private:
     void RegisterSimpleTags(TagSets& sets);
+    // RegisterSimpleTags when `ahead_` offered every simple tag and no
+    // observer watches.
+    void TakeAnswersAhead(TagSets& sets);
     // One simple tag, with `bag` as the bag to fill for it.
     void RegisterSimpleTag(TagEntry& entry, boost::shared_ptr<kq::TagAddressBag>& bag);
     // Simple tags of one communication that raise no message but a refusal

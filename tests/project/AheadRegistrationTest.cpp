@@ -40,9 +40,10 @@ struct Outcome {
 
 // One load of the project `build` writes, in a store, facade and
 // communications of its own; `waiting` gives every communication a
-// date/time creator, so that none takes tags ahead.
+// date/time creator, so that none takes tags ahead; `observed` records the
+// offered descriptions.
 Outcome LoadOnce(const std::function<void(Fixtures::ProjectWriter&, bool waiting)>& build, bool waiting,
-                 Fixtures::Break damage = Fixtures::Break::None)
+                 Fixtures::Break damage, bool observed = true)
 {
     Fixtures::TempDir dir;
     Fixtures::ProjectWriter w("ahead");
@@ -63,7 +64,8 @@ Outcome LoadOnce(const std::function<void(Fixtures::ProjectWriter&, bool waiting
         EXPECT_TRUE(file.Open());
         KPN::DeSer::ProjectLoadParameters parameters(dir.Path(), file.GetHeader(), file.GetReader(), factory, tags,
                                                      KPN::DeSer::LoadMode::Tool);
-        parameters.registrationObserver = &registrations;
+        if (observed)
+            parameters.registrationObserver = &registrations;
         try {
             outcome.result = KPN::DeSer::LoadProject(parameters, project) ? "loaded" : "failed";
         } catch (const std::exception& e) {
@@ -183,12 +185,19 @@ TEST_P(AheadRegistrationTest, CommunicationsSeeAndTheLoadReportsTheSameAsWhenThe
     EXPECT_EQ(ahead.offered, waiting.offered);
     EXPECT_EQ(ahead.finished, waiting.finished);
     EXPECT_EQ(ahead.registered, waiting.registered);
+    // Unobserved, the answers are taken apart from the offers' order.
+    const Outcome unobserved = LoadOnce(c.build, false, c.damage, false);
+    EXPECT_EQ(unobserved.result, waiting.result);
+    EXPECT_EQ(unobserved.messages, waiting.messages);
+    EXPECT_EQ(unobserved.registered, waiting.registered);
     // What a failed load leaves in the PLCs is no one's to see.
     if (ahead.result != "loaded")
         return;
     ASSERT_EQ(ahead.plcAddresses.size(), waiting.plcAddresses.size());
-    for (std::size_t comm = 0; comm < ahead.plcAddresses.size(); ++comm)
+    for (std::size_t comm = 0; comm < ahead.plcAddresses.size(); ++comm) {
         EXPECT_EQ(ahead.plcAddresses[comm], waiting.plcAddresses[comm]) << "communication " << comm;
+        EXPECT_EQ(unobserved.plcAddresses[comm], waiting.plcAddresses[comm]) << "communication " << comm;
+    }
 }
 
 const Case cases[] = {
