@@ -10,6 +10,7 @@
 #include "project/load/ErrorReporter.h"
 #include "project/load/LoadTraceAbs.h"
 #include "project/load/TagServicesAbs.h"
+#include "project/tags/AheadRegistrar.h"
 #include "project/tags/CommSections.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/SpecialTagRegistrar.h"
@@ -160,9 +161,15 @@ void Deserializer::DeserializeTags()
     // The tag sets point into the container: it gets its room for the
     // system and internal entries with the tags' (one allocation, no copy
     // of every entry when they come), and never moves.
-    TagDefContainerDeserializer(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_, project_,
-                                store, *systemValues_, SystemValueTagIdCount + InternalTagIdCount)
-        .Deserialize(*container_);
+    // The simple tags that can go to their communications before the sets
+    // are made go there on a thread of its own while the definitions are
+    // read; the registration takes their answers.
+    ahead_.reset(new AheadRegistrar(*context_, records_, gateways_->Size() != 0, U32At(header_, 236)));
+    TagDefContainerDeserializer definitions(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_,
+                                            project_, store, *systemValues_,
+                                            SystemValueTagIdCount + InternalTagIdCount);
+    definitions.SetAheadRegistrar(ahead_->Active() ? ahead_.get() : nullptr);
+    definitions.Deserialize(*container_);
     container_->Entries().reserve(container_->Size() + SystemValueTagIdCount + InternalTagIdCount);
 
     TagSetBuilder builder(records_);
@@ -188,7 +195,8 @@ void Deserializer::DeserializeTags()
 
 void Deserializer::RegisterTags()
 {
-    TagRegistrar(*context_, observer_).Register(*sets_);
+    TagRegistrar(*context_, observer_).Register(*sets_, ahead_.get());
+    ahead_.reset();
     RegisterSlavesWithMasters();
     SetUpSubscriptions();
     ResolveBitReferences();

@@ -38,6 +38,7 @@ class TagServicesAbs;
 
 namespace Tag {
 
+class AheadRegistrar;
 class RegistrationObserverAbs;
 class SystemValueFactoryAbs;
 
@@ -99,6 +100,8 @@ private:
     // Shared with the Q2Q service starter, which needs the same entries.
     boost::shared_ptr<TagDefContainer> container_;
     std::unique_ptr<TagSets> sets_;
+    // Until the registration has taken its answers.
+    std::unique_ptr<AheadRegistrar> ahead_;
     boost::shared_ptr<CommunicationsStarterAbs> starter_;
     std::map<Value*, std::uint32_t> bitReferences_;
     boost::shared_ptr<Q2QServiceStarter> q2qStarter_;

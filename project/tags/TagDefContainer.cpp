@@ -3,6 +3,7 @@
 #include "project/ProjectAbs.h"
 #include "project/file/SectionReader.h"
 #include "project/file/StringMap.h"
+#include "project/tags/AheadRegistrar.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/SystemValueFactoryAbs.h"
 #include "project/tags/TagDef.h"
@@ -130,8 +131,17 @@ void TagDefContainerDeserializer::Deserialize(TagDefContainer& container)
         PendingTagDefs*& p;
         ~Reset() { p = nullptr; }
     } reset{pending_};
-    for (std::uint32_t id = 0; id < tagCount_; ++id)
+    if (ahead_)
+        ahead_->Begin(container.Entries().data() + container.Entries().size());
+    // The definitions go to the registration ahead some thousands at a time.
+    constexpr std::uint32_t PublishEvery = 2048;
+    for (std::uint32_t id = 0; id < tagCount_; ++id) {
         DeserializeTagDef(id, container);
+        if (ahead_ && (id + 1) % PublishEvery == 0)
+            ahead_->Publish(id + 1);
+    }
+    if (ahead_)
+        ahead_->Finish();
     pending.ApplyAll(store_);
 }
 
@@ -148,6 +158,8 @@ void TagDefContainerDeserializer::DeserializeTagDef(std::uint32_t tagId, TagDefC
     if (U32At(record.data(), 8) != 0xFFFFFFFF)
         container.CountCommRecord();
     container.AddSystemFunctions(tagId, systemFunctions);
+    if (ahead_ && systemFunctions != 0)
+        ahead_->SetSystemFunctions(tagId, systemFunctions);
 }
 
 Value* TagDefContainerDeserializer::CreateValue(std::uint32_t tagId, const TagRecord& record,

@@ -31,6 +31,7 @@ namespace Tag {
 
 class SystemValueFactoryAbs;
 class PendingTagDefs;
+class AheadRegistrar;
 
 using TagRecord = std::array<std::uint8_t, 20>;
 
@@ -104,6 +105,9 @@ public:
     // UnknownDataType, std::runtime_error (string encoding 15, duration
     // format) and the store's std::logic_error.
     void Deserialize(TagDefContainer& container);
+    // Hands every definition to `ahead` as soon as it is complete; null
+    // hands them to nobody.
+    void SetAheadRegistrar(AheadRegistrar* ahead) { ahead_ = ahead; }
 
 private:
     void DeserializeTagDef(std::uint32_t tagId, TagDefContainer& container);
@@ -122,6 +126,7 @@ private:
     ValueStoreAbs& store_;
     SystemValueFactoryAbs& systemValues_;
     PendingTagDefs* pending_ = nullptr;
+    AheadRegistrar* ahead_ = nullptr;
     // The store's memory for its values, or null.
     ValueArena* arena_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/comm/KQL/CreatorAbs.h"
 #include "platform/comm/kq/Utility/OpenHashTable.h"
+#include "project/tags/AheadRegistrar.h"
 #include "project/tags/CommunicationSet.h"
 #include "project/tags/Identifiers.h"
 #include "project/tags/RegistrationContext.h"
@@ -37,23 +38,35 @@ std::string JoinIndexes(const std::vector<unsigned>& indexes)
 
 }  // namespace
 
-void TagRegistrar::Register(TagSets& sets)
+void TagRegistrar::Register(TagSets& sets, AheadRegistrar* ahead)
 {
+    if (ahead)
+        ahead->Wait();
+    ahead_ = ahead;
+    aheadNext_.assign(context_.communications.GetCount(), 0);
     created_.clear();
     std::vector<unsigned> missing;
     for (unsigned i = 0; i < context_.communications.GetCount(); ++i) {
         const bool created = !context_.communications.GetProxy(std::uint8_t(i)).IsEmpty();
         created_.push_back(created);
-        if (!created)
+        if (!created) {
             missing.push_back(i);
-        else if (i < sets.tagsPerCommunication.size())
-            context_.communications.GetProxy(std::uint8_t(i)).ReserveTags(sets.tagsPerCommunication[i]);
+        } else if (i < sets.tagsPerCommunication.size()) {
+            // What the communication took ahead has its room already.
+            const std::size_t count = sets.tagsPerCommunication[i];
+            const std::size_t taken = ahead ? ahead->AnswersOf(std::uint8_t(i)).tags.size() : 0;
+            context_.communications.GetProxy(std::uint8_t(i)).ReserveTags(count > taken ? count - taken : 0);
+        }
     }
     if (!missing.empty())
         SystemMessage::Error("No tags for the communication(s) " + JoinIndexes(missing) +
                                  " are registered, because the communications were not created",
                              SystemMessage::ActionContinue);
     RegisterSimpleTags(sets);
+    for (std::size_t i = 0; ahead_ && i < aheadNext_.size(); ++i) {
+        if (aheadNext_[i] != ahead_->AnswersOf(std::uint8_t(i)).tags.size())
+            throw std::logic_error("tag registration: a tag offered ahead is not in the sets");
+    }
     RegisterArrayTags(sets);
     RegisterStructTags(sets);
     for (unsigned i = 0; i < context_.communications.GetCount(); ++i) {
@@ -94,8 +107,37 @@ bool TagRegistrar::Accepted(bool accepted)
     return true;
 }
 
+void TagRegistrar::TakeAnswersAhead(TagSets& sets)
+{
+    // Every simple tag was offered ahead, each of its communication's in
+    // the sets' order: the entries take their answers in one pass. Nobody
+    // watches the offers, and the refusals are all one text, so they are
+    // reported together.
+    std::vector<const AheadRegistrar::Answers*> answers;
+    for (std::size_t i = 0; i < aheadNext_.size(); ++i)
+        answers.push_back(&ahead_->AnswersOf(std::uint8_t(i)));
+    std::size_t refused = 0;
+    for (TagEntry& entry : sets.simple) {
+        const std::uint8_t index = entry.CommIndex();
+        const std::size_t k = index < answers.size() ? aheadNext_[index]++ : std::size_t(-1);
+        if (index >= answers.size() || k >= answers[index]->tags.size() ||
+            answers[index]->tags[k].data != entry.definition->data)
+            throw std::logic_error("tag registration: the tags offered ahead are not the set's");
+        if (answers[index]->accepted[k] != 0)
+            entry.flags |= TagEntry::FlagRegistered;
+        else
+            ++refused;
+    }
+    for (; refused != 0; --refused)
+        Accepted(false);
+}
+
 void TagRegistrar::RegisterSimpleTags(TagSets& sets)
 {
+    if (ahead_ && !observer_ && ahead_->TookEverySimpleTag()) {
+        TakeAnswersAhead(sets);
+        return;
+    }
     // The tags are walked once, in the file's order, and reach their
     // communications some dozens at a time: a communication takes each
     // group under one lock and in one pass over its indexes, while the
@@ -125,12 +167,16 @@ void TagRegistrar::RegisterSimpleTags(TagSets& sets)
             waiting[i].clear();
         }
     };
+    // Every tag offered ahead passed the test below already, with the
+    // value's communication being the record's: when all were, no record
+    // need be visited again.
+    const bool allAhead = ahead_ && ahead_->TookEverySimpleTag();
     for (TagEntry& entry : sets.simple) {
-        const std::uint8_t index = entry.record->CommIndex();
+        const std::uint8_t index = allAhead ? entry.CommIndex() : entry.record->CommIndex();
         // The address's own communication and the value's agree, the life
         // time is the record's, a numeric address names an address text.
-        const bool quiet = index < created_.size() && entry.CommIndex() == index && !entry.IsF1() &&
-                           (!numeric[index] || entry.record->bytes[25] < context_.addressTexts.size());
+        const bool quiet = allAhead || (index < created_.size() && entry.CommIndex() == index && !entry.IsF1() &&
+                                        (!numeric[index] || entry.record->bytes[25] < context_.addressTexts.size()));
         if (quiet) {
             std::vector<TagEntry*>& group = waiting[index];
             group.push_back(&entry);
@@ -215,6 +261,20 @@ void TagRegistrar::RegisterTogether(std::uint8_t commIndex, const std::vector<Ta
             kq::Utility::PrefetchLine(&entries[i]->definition->data);
         for (std::size_t i = first; i < end; ++i) {
             TagEntry& entry = *entries[i];
+            if (ahead_ && aheadNext_[commIndex] < ahead_->AnswersOf(commIndex).tags.size()) {
+                // Offered ahead, before every later tag of the communication:
+                // its answer is reported here.
+                const AheadRegistrar::Answers& answers = ahead_->AnswersOf(commIndex);
+                const std::size_t k = aheadNext_[commIndex]++;
+                if (answers.tags[k].data != entry.definition->data)
+                    throw std::logic_error("tag registration: the tags offered ahead are not the set's");
+                offerRun();
+                if (observer_)
+                    observer_->OnTagOffered(commIndex, DescriptionOf(answers.tags[k]), answers.accepted[k] != 0);
+                if (Accepted(answers.accepted[k] != 0))
+                    entry.flags |= TagEntry::FlagRegistered;
+                continue;
+            }
             std::string_view name;
             const bool byItsName = byName && names.Read(*entry.record, name);
             if (byItsName != !named.empty() && !offered.empty())

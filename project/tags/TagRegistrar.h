@@ -14,6 +14,7 @@ namespace KPN {
 namespace DeSer {
 namespace Tag {
 
+class AheadRegistrar;
 struct RegistrationContext;
 struct TagEntry;
 struct TagSets;
@@ -34,12 +35,17 @@ public:
     }
 
     // Throws InvalidCommIndex and std::logic_error "KVP file inconsistent:
-    // struct level"; registration is then not finished.
-    void Register(TagSets& sets);
+    // struct level"; registration is then not finished. The tags `ahead`
+    // offered are not offered again: their answers are taken in their
+    // places.
+    void Register(TagSets& sets, AheadRegistrar* ahead = nullptr);
     bool RegisterWithCommunication(const kq::Core::Tag::Description& tag, std::uint8_t commIndex);
 
 private:
     void RegisterSimpleTags(TagSets& sets);
+    // RegisterSimpleTags when `ahead_` offered every simple tag and no
+    // observer watches.
+    void TakeAnswersAhead(TagSets& sets);
     // One simple tag, with `bag` as the bag to fill for it.
     void RegisterSimpleTag(TagEntry& entry, boost::shared_ptr<kq::TagAddressBag>& bag);
     // Simple tags of one communication that raise no message but a refusal
@@ -62,6 +68,9 @@ private:
 
     const RegistrationContext& context_;
     RegistrationObserverAbs* observer_;
+    AheadRegistrar* ahead_ = nullptr;
+    // Per communication: the next of the answers `ahead_` has.
+    std::vector<std::size_t> aheadNext_;
     std::deque<bool> created_;
     // A group's descriptions and results, kept from group to group.
     std::vector<kq::Core::Tag::SimpleTag> groupTags_;

@@ -58,6 +58,15 @@ std::uint8_t TagEntry::CommIndex() const
     return commIndex;
 }
 
+TagEntry MakeSimpleEntry(const TagDefEntry& definition, const TagCommRecord& record, std::uint8_t systemFunctions)
+{
+    TagEntry e = MakeEntry(definition, record, systemFunctions);
+    if (definition.value)
+        e.commIndex = record.CommIndex();
+    TagCreatorModifierSysTags::Modify(e);
+    return e;
+}
+
 TagSets::TagSets() : arrays(11), structs(11)
 {
     arrays.max_load_factor(1.0f);

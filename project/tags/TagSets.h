@@ -162,7 +162,7 @@ public:
     void ModifyArrayElement(TagEntry& entry) override { Modify(entry); }
     void ModifySimple(TagEntry& entry) override { Modify(entry); }
 
-private:
+    // What the modifier makes of an entry.
     static void Modify(TagEntry& entry);
 };
 
@@ -181,6 +181,11 @@ private:
     const ::Tag::Gateway::Container& gateways_;
     std::map<std::uint32_t, std::uint8_t> commIndexOfTag_;
 };
+
+// The set entry the builder makes of a simple tag's definition (the
+// system functions being the container's for its tag) in a project
+// without gateways, without giving the value its communication index.
+TagEntry MakeSimpleEntry(const TagDefEntry& definition, const TagCommRecord& record, std::uint8_t systemFunctions);
 
 class TagSetBuilder {
 public:
