@@ -382,8 +382,17 @@ bool Application::LoadProject() {
     hooks.splashText = [](const std::string& text) { Splash::SetText(text.c_str()); };
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);
+        // The state the configuration's load writes goes to storage while
+        // the tags load; it is there when the load ends.
+        if (configuration_) configuration_->WriteLoadedStateInBackground();
         return configuration_;
     };
+    struct StateWritten {
+        Application& application;
+        ~StateWritten() {
+            if (application.configuration_) application.configuration_->FinishStateWrite();
+        }
+    } stateWritten{*this};
     // The user action log exists before the tags do: it watches their changes.
     hooks.installUserLog = [this](ProjectAbs& project) { factory_->InstallUserLogFileNaming(project); };
     try {

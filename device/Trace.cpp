@@ -15,6 +15,7 @@ namespace {
 struct Snapshot {
   uint64_t physical;
   uint64_t virtualMemory;
+  bool taken;
 };
 
 struct State {
@@ -35,6 +36,10 @@ State& S() {
 uint32_t Now() { return static_cast<uint32_t>(GetMilliseconds()); }
 
 void WriteLine(const std::string& line) { KPN_LOG(kq::Logger::Log::Info, "Trace") << line << "\n"; }
+
+// Whether the lines reach the log. Where they do not, the memory is not
+// asked for (each look reads two files of the system's).
+bool LinesShown() { return IsLogEnabled(kq::Logger::Log::Info, "Trace"); }
 
 unsigned Percent(uint64_t part, uint64_t total) {
   if (total == 0) return 0;
@@ -80,7 +85,10 @@ void Write(const std::string& text) {
 
 void StartMemoryTrace() {
   Snapshot snap{};
-  GetFreeMemory(snap.physical, snap.virtualMemory);
+  if (LinesShown()) {
+    GetFreeMemory(snap.physical, snap.virtualMemory);
+    snap.taken = true;
+  }
   S().memory.push_back(snap);
 }
 
@@ -90,15 +98,24 @@ void StopMemoryTrace(const std::string& label) {
     Write("No memory size trace started");
     return;
   }
-  const Snapshot before = s.memory.back();
+  Snapshot before = s.memory.back();
   s.memory.pop_back();
+  if (!LinesShown()) {
+    // The line goes nowhere, but it ends its time span all the same.
+    Write("<" + label + ">");
+    return;
+  }
   Snapshot now{};
   GetFreeMemory(now.physical, now.virtualMemory);
+  // Lines shown only since the start: nothing was taken to compare with.
+  if (!before.taken) before = now;
   Write("<" + label + "> Memory usage (phys/virt): " + std::to_string(before.physical - now.physical) + " / " +
         std::to_string(before.virtualMemory - now.virtualMemory));
 }
 
-void WriteMemoryStatus(const std::string& label) { Write("<" + label + "> " + GetAvailableMemoryText()); }
+void WriteMemoryStatus(const std::string& label) {
+  Write("<" + label + "> " + (LinesShown() ? GetAvailableMemoryText() : std::string()));
+}
 
 void WriteTotalMemory() {
   State& s = S();

@@ -6,23 +6,12 @@
 #include <system_error>
 
 #if defined(__linux__) && defined(__GLIBC__)
-#include <sys/mman.h>
 #include <unistd.h>
 #define KAVENO_HEAP_PREFAULT 1
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 #endif
 
 namespace KPN {
 namespace Utility {
-
-namespace {
-// The pages are mapped in this many bytes at a time: each call holds the
-// process's memory map, which the caller needs whenever its heap grows or
-// it maps a large block.
-constexpr std::size_t PieceBytes = 128 * 1024;
-}  // namespace
 
 HeapPrefault::HeapPrefault(std::size_t bytes)
 {
@@ -54,13 +43,20 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
     const std::uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
     const std::size_t length = last - first;
     try {
-        mapper_ = std::thread([this, first, length] {
-            for (std::size_t at = 0; at < length && !stop_.load(std::memory_order_relaxed); at += PieceBytes) {
-                // An older kernel refuses; the caller maps its pages in itself.
-                if (::madvise(reinterpret_cast<void*>(first + at), std::min(PieceBytes, length - at),
-                              MADV_POPULATE_WRITE) != 0)
-                    return;
-            }
+        // Each page is mapped in by its own write fault: an atomic
+        // read-and-write of its first byte that leaves the byte as it was
+        // (the caller may be using it already). A fault holds the heap's
+        // own mapping (older kernels: the whole memory map, for a moment
+        // only). Asking the kernel to map a range in at once
+        // (madvise) holds the process's memory map instead, call after
+        // call, and the caller, whenever it changes that map (a thread's
+        // stack, a shared block, a file mapped in), waits milliseconds for
+        // its turn each time. (Volatile, so that the compiler keeps a write
+        // that changes nothing.)
+        mapper_ = std::thread([this, first, length, page] {
+            for (std::uintptr_t at = first; at < first + length && !stop_.load(std::memory_order_relaxed);
+                 at += page)
+                __atomic_fetch_or(reinterpret_cast<volatile unsigned char*>(at), 0, __ATOMIC_RELAXED);
         });
     } catch (const std::system_error&) {
         // No thread to spare: the caller maps its pages in itself.

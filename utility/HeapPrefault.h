@@ -3,12 +3,11 @@
 // thread is about to make (a project load): the heap is grown by that many
 // bytes at once, and a thread of its own maps the new pages in while the
 // caller goes on, so that the caller does not take a page fault at the
-// first touch of each page. Memory is mapped in without being written, so
-// the caller may use it meanwhile.
+// first touch of each page. The contents of the memory stay as they are,
+// so the caller may use it meanwhile.
 //
-// Works with the C library's heap on Linux (glibc); elsewhere, or where the
-// kernel cannot map pages in without writing them (before Linux 5.14), it
-// does nothing and the caller's first touches map the pages in as before.
+// Works with the C library's heap on Linux (glibc); elsewhere it does
+// nothing and the caller's first touches map the pages in as before.
 
 #include <atomic>
 #include <cstddef>
@@ -21,7 +20,7 @@ class HeapPrefault {
 public:
     // Up to `bytes` (at most MaxBytes) of the calling thread's heap.
     explicit HeapPrefault(std::size_t bytes);
-    // Stops the mapping (after the piece being mapped) and waits for it.
+    // Stops the mapping (after the page being mapped) and waits for it.
     ~HeapPrefault();
     // Waits until every page is mapped in.
     void Finish();

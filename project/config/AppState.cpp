@@ -34,7 +34,7 @@ AppState::ProjectDefaults AppState::ProjectDefaults::FromHeader(const uint8_t* h
 
 AppState::AppState(bool saveOnDestruction) : m_saveOnDestruction(saveOnDestruction) {}
 
-AppState::~AppState() = default;
+AppState::~AppState() { FinishWrite(); }
 
 void AppState::SaveOnDestruction() {
   if (m_saveOnDestruction) Save(true);
@@ -43,6 +43,7 @@ void AppState::SaveOnDestruction() {
 void AppState::SetPath(const std::string& directory) { m_path = directory + "AppState"; }
 
 bool AppState::ReadTree() {
+  FinishWrite();
   std::stringstream text;
   if (!Read(text)) return false;
   return Config::ReadIni(text, m_tree);
@@ -51,6 +52,7 @@ bool AppState::ReadTree() {
 void AppState::ClearTree() { m_tree.clear(); }
 
 bool AppState::Save(bool force) {
+  FinishWrite();
   if (m_deferred && !force) {
     m_pending = true;
     return false;
@@ -63,9 +65,27 @@ bool AppState::Save(bool force) {
 }
 
 void AppState::WriteNow() {
+  FinishWrite();
   if (m_conversionsChanged) FlushConversions();
   if (m_sdoChanged) FlushSdoNodeOff();
+  if (m_loadInBackground) {
+    m_loadInBackground = false;
+    m_putsWritten = m_puts;
+    m_writing = WriteInBackground();
+    if (m_writing.valid()) return;
+  }
   if (Write()) m_pending = false;
+}
+
+void AppState::FinishWrite() const {
+  if (!m_writing.valid()) return;
+  bool written = false;
+  try {
+    written = m_writing.get();
+  } catch (const std::exception&) {
+    // A write that broke off is a write that failed: the state stays pending.
+  }
+  if (written && m_puts == m_putsWritten) m_pending = false;
 }
 
 bool AppState::Load(const std::string& projectName, const uint8_t* header, bool& reset) {
@@ -178,6 +198,7 @@ uint16_t AppState::CountEntries(const std::string& key) const {
 void AppState::Put(const std::string& key, const std::string& text) {
   m_tree.put(key, text);
   m_pending = true;
+  ++m_puts;
 }
 
 void AppState::SetText(const std::string& key, const std::string& text, bool save) {

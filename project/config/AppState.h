@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -44,7 +45,16 @@ class AppState {
   bool Save(bool force);
   void Defer() { m_deferred = true; }
   void Resume() { m_deferred = false; }
-  bool IsDirty() const { return m_pending || m_conversionsChanged || m_sdoChanged; }
+  bool IsDirty() const {
+    FinishWrite();
+    return m_pending || m_conversionsChanged || m_sdoChanged;
+  }
+  // The write of the next load (or reset) goes to storage on a thread of
+  // its own where the store can do so, with the text the tree has at that
+  // moment, while the caller goes on. FinishWrite waits for it and takes
+  // its result; every later save, read and IsDirty waits for it first.
+  void WriteNextLoadInBackground() { m_loadInBackground = true; }
+  void FinishWrite() const;
 
   std::string GetText(const std::string& key, const std::string& def) const;
   uint32_t GetUnsigned(const std::string& key, uint32_t def) const;
@@ -89,6 +99,10 @@ class AppState {
   virtual bool Write() = 0;
   // Fills the stream with the stored text; false when it cannot be read.
   virtual bool Read(std::ostream& out) = 0;
+  // Begins Write on a thread of its own, with the tree's text of now; the
+  // future gives its result. None (the default) where the store cannot:
+  // the text is then written at once.
+  virtual std::future<bool> WriteInBackground() { return std::future<bool>(); }
   // Derived destructors call this: saving needs the derived Write.
   void SaveOnDestruction();
 
@@ -103,7 +117,14 @@ class AppState {
 
   bool m_saveOnDestruction;
   bool m_deferred = false;
-  bool m_pending = false;
+  // Settled by FinishWrite, which IsDirty calls too.
+  mutable bool m_pending = false;
+  bool m_loadInBackground = false;
+  mutable std::future<bool> m_writing;
+  // Puts so far, and when the text being written was taken: what was put
+  // since stays pending.
+  unsigned long m_puts = 0;
+  unsigned long m_putsWritten = 0;
   bool m_conversionsChanged = false;
   bool m_sdoChanged = false;
   std::vector<uint16_t> m_conversions;

@@ -1,6 +1,8 @@
 #include "project/config/AppStateFile.h"
 
 #include <fstream>
+#include <sstream>
+#include <system_error>
 
 #include <boost/filesystem.hpp>
 
@@ -22,6 +24,27 @@ bool AppStateFile::Write() {
   const std::string target = KPN::Utility::NativeFileName(m_path);
   if (IsDirectory(target)) return false;
   return KPN::Utility::WriteFileReplacing(target, [this](std::ostream& out) { return Config::WriteIni(out, m_tree); });
+}
+
+std::future<bool> AppStateFile::WriteInBackground() {
+  if (m_path.empty()) return std::future<bool>();
+  // The text is taken here: the tree may change while it is written.
+  std::ostringstream text;
+  try {
+    if (!Config::WriteIni(text, m_tree)) return std::future<bool>();
+  } catch (const std::exception&) {
+    return std::future<bool>();
+  }
+  const std::string target = KPN::Utility::NativeFileName(m_path);
+  try {
+    return std::async(std::launch::async, [target, text = text.str()] {
+      if (IsDirectory(target)) return false;
+      return KPN::Utility::WriteFileReplacing(target, [&text](std::ostream& out) { return bool(out << text); });
+    });
+  } catch (const std::system_error&) {
+    // No thread to spare: the caller writes at once.
+    return std::future<bool>();
+  }
 }
 
 bool AppStateFile::Read(std::ostream& out) {

@@ -15,6 +15,5 @@ class AppStateFile : public AppState {
   // old one, so that a crash in the middle of a write loses nothing.
   bool Write() override;
   bool Read(std::ostream& out) override;
-
- private:
+  std::future<bool> WriteInBackground() override;
 };

@@ -102,6 +102,12 @@ class ConfigAbs : public ConversionSettingsAbs {
   virtual bool GetShowProgressAnimationAtRecipe() const;
   virtual bool GetBacklightVolatile() const;
 
+  // The state that the next Load writes goes to storage on a thread of
+  // its own while the caller goes on; FinishStateWrite waits for it (as
+  // every later save of the state does).
+  void WriteLoadedStateInBackground() { m_store->WriteNextLoadInBackground(); }
+  void FinishStateWrite() { m_store->FinishWrite(); }
+
   // For tests and diagnostics.
   const RuntimeSettings& GetSettings() const { return m_settings; }
   const AppState& GetStore() const { return *m_store; }

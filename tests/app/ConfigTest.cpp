@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -385,6 +386,68 @@ TEST_F(ConfigTest, AnUnwritableStateStaysPending) {
   c->SaveIfModified();
   EXPECT_FALSE(c->GetStore().IsDirty());
   EXPECT_NE(ReadFile(StateFile()).find("AudioVolume=3"), std::string::npos);
+}
+
+// The load's write on a thread of its own ends as the write at once does:
+// the same file, the same pending state; what the caller changes meanwhile
+// is neither lost nor taken for written.
+TEST_F(ConfigTest, TheLoadsWriteInTheBackgroundEndsAsTheWriteAtOnce) {
+  const std::string stored = ReadFile((Loaded(), StateFile()));
+  struct Case {
+    const char* what;
+    bool stored;  // a state of this project and build is there before the load
+    std::function<void(Configuration&)> meanwhile;
+    bool dirty;
+  } cases[] = {
+      {"first start", false, [](Configuration&) {}, false},
+      {"next start", true, [](Configuration&) {}, false},
+      {"a change saved meanwhile", true, [](Configuration& c) { c.SetAudioVolume(50); }, false},
+      {"a change put meanwhile, saving suspended", true,
+       [](Configuration& c) {
+         c.SuspendSaving();
+         c.SetAudioVolume(10);
+         c.ResumeSaving();
+       },
+       true},
+      {"a change put meanwhile, then saved", true,
+       [](Configuration& c) {
+         c.SuspendSaving();
+         c.SetAudioVolume(10);
+         c.ResumeSaving();
+         c.SaveIfModified();
+       },
+       false},
+  };
+  for (const Case& k : cases) {
+    std::string written[2];
+    for (const bool background : {false, true}) {
+      fs::remove(StateFile());
+      if (k.stored) WriteFile(StateFile(), stored);
+      auto c = boost::make_shared<Configuration>(project);
+      if (background) c->WriteLoadedStateInBackground();
+      bool reset = false;
+      ASSERT_TRUE(c->Load("demo", Header().data(), reset)) << k.what;
+      EXPECT_EQ(reset, !k.stored) << k.what;
+      k.meanwhile(*c);
+      c->FinishStateWrite();
+      EXPECT_EQ(c->GetStore().IsDirty(), k.dirty) << k.what << (background ? " in the background" : " at once");
+      written[background] = ReadFile(StateFile());
+      EXPECT_FALSE(fs::exists(StateFile() + ".tmp")) << k.what;
+    }
+    EXPECT_FALSE(written[0].empty()) << k.what;
+    EXPECT_EQ(written[1], written[0]) << k.what;
+  }
+  // A write that fails leaves the state pending, as at once.
+  fs::remove(StateFile());
+  fs::create_directory(StateFile());
+  auto c = boost::make_shared<Configuration>(project);
+  c->WriteLoadedStateInBackground();
+  bool reset = false;
+  ASSERT_TRUE(c->Load("demo", Header().data(), reset));
+  c->FinishStateWrite();
+  EXPECT_TRUE(c->GetStore().IsDirty());
+  c.reset();
+  fs::remove(StateFile());
 }
 
 TEST_F(ConfigTest, SimulationKeepsTheStateInTheSimulatorDataFolder) {

@@ -76,6 +76,27 @@ TEST_F(TraceTest, MemoryLines) {
       << Message(3);
 }
 
+// Memory lines that go nowhere still close their time spans; a memory span
+// whose start was hidden reports no usage once its lines are shown.
+TEST_F(TraceTest, HiddenMemoryLinesKeepTheSpansInStep) {
+  KPN::Utility::Trace::Init();
+  kq::Logger::Filter::AddWhiteListFilter("Other");
+  KPN::Utility::Trace::StartTimer();
+  KPN::Utility::Trace::StartTimer();
+  KPN::Utility::Trace::WriteMemoryStatus("hidden status");
+  KPN::Utility::Trace::StartMemoryTrace();
+  KPN::Utility::Trace::StopMemoryTrace("hidden usage");
+  KPN::Utility::Trace::StartMemoryTrace();
+  kq::Logger::Filter::ClearWhiteListFilters();
+  KPN::Utility::Trace::StopMemoryTrace("shown usage");
+  KPN::Utility::Trace::Write("after");
+  ASSERT_EQ(lines.size(), 2u);
+  // Both spans were closed by the hidden lines: the shown ones carry one time.
+  EXPECT_TRUE(std::regex_match(Message(0), std::regex("^\\[\\d+\\] <shown usage> Memory usage \\(phys/virt\\): 0 / 0\n$")))
+      << Message(0);
+  EXPECT_TRUE(std::regex_match(Message(1), std::regex("^\\[\\d+\\] after\n$"))) << Message(1);
+}
+
 TEST(TextConversions, MasksAndLengths) {
   struct Mask { uint32_t value; std::string mask, out; } masks[] = {
       {123, "##-##", "01-23"}, {12345, "###", "345"}, {7, "No.###", "No.007"}, {0, "###", "000"}, {42, "", ""}};
