@@ -118,6 +118,32 @@ INSTANTIATE_TEST_SUITE_P(Changes, SubscriptionNet,
                                            NetCase{"Unsubscribed", true, 0, 1, false}),
                          [](const ::testing::TestParamInfo<NetCase>& info) { return std::string(info.param.name); });
 
+// A subscribed tag registered again under another address is read from
+// the new one in the cycles after, still subscribed; a tag registered after
+// the subscription changes nothing of it.
+TEST_F(CommFixture, ASubscribedTagRegisteredAgainFollowsItsNewAddress)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.x=1\nValue.y=2\nValue.k=0\nUpdateCycle=5000\n");
+    DataModel::Data<int> x, k, later;
+    ASSERT_TRUE(Register(proxy, x, "x"));
+    ASSERT_TRUE(Register(proxy, k, "k"));
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe({&x, &k}, {}, [&](bool ok) { committed.set_value(ok); }));
+    EXPECT_TRUE(committed.get_future().get());
+    EXPECT_EQ(1, x.GetValue());
+    ASSERT_TRUE(Register(proxy, later, "z"));
+    ASSERT_TRUE(Register(proxy, x, "y"));
+    // Once k has been read twice after the change, x has been read too.
+    Plc()->SetValue("x", kq::Simulation::PlcValue::FromInt(10));
+    Plc()->SetValue("y", kq::Simulation::PlcValue::FromInt(20));
+    for (int i = 1; i <= 2; ++i) {
+        Plc()->SetValue("k", kq::Simulation::PlcValue::FromInt(i));
+        ASSERT_TRUE(WaitUntil([&] { return k.GetValue() == i; }, 2000));
+    }
+    EXPECT_EQ(20, x.GetValue());
+    kq::Manager::Destroy();
+}
+
 TEST_F(CommFixture, ARequestNamingAnUnregisteredObjectIsRefusedWithoutCompletionButSubscribesTheOthers)
 {
     kq::CommunicationProxy proxy = Load("[Communication0]\nValue.k=0\nUpdateCycle=5000\n");

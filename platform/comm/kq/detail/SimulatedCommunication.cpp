@@ -728,14 +728,17 @@ bool SimulatedCommunication::Subscribe(const Core::DataList& add, const Core::Da
                     continue;
                 }
             }
-            if (FindTag(data))
-                m_Subscribed.insert(data);
-            else
+            if (FindTag(data)) {
+                if (m_Subscribed.insert(data).second)
+                    m_SubscribedChanged = true;
+            } else {
                 all = false;
+            }
         }
         for (const auto& removal : removals) {
             if (removal.second != 0) {
-                m_Subscribed.erase(removal.first);
+                if (m_Subscribed.erase(removal.first))
+                    m_SubscribedChanged = true;
                 m_SubscriptionFailures.erase(removal.first);
             }
         }
@@ -1003,13 +1006,21 @@ void SimulatedCommunication::RefreshSubscriptions()
     std::vector<DataModel::DataAbs*> targets;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        slots.reserve(m_Subscribed.size());
-        targets.reserve(m_Subscribed.size());
-        for (DataModel::DataAbs* subscribed : m_Subscribed) {
-            if (const TagInfo* tag = FindTag(subscribed)) {
-                slots.push_back(tag->slot);
-                targets.push_back(subscribed);
-            }
+        if (m_SubscribedChanged) {
+            m_SubscribedChanged = false;
+            m_SubscribedPlaces.clear();
+            m_SubscribedPlaces.reserve(m_Subscribed.size());
+            for (DataModel::DataAbs* subscribed : m_Subscribed)
+                if (const std::uint32_t position = FindPosition(subscribed))
+                    m_SubscribedPlaces.push_back(position);
+            std::sort(m_SubscribedPlaces.begin(), m_SubscribedPlaces.end());
+        }
+        slots.reserve(m_SubscribedPlaces.size());
+        targets.reserve(m_SubscribedPlaces.size());
+        for (std::uint32_t position : m_SubscribedPlaces) {
+            const TagInfo& tag = m_Tags[position - 1];
+            slots.push_back(tag.slot);
+            targets.push_back(tag.data);
         }
     }
     std::vector<SimulatedPlc::Outcome> outcomes;

@@ -138,6 +138,13 @@ private:
     std::vector<std::uint8_t> m_TagHashes;
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
     std::unordered_set<DataModel::DataAbs*> m_Subscribed;
+    // The subscribed tags' places in m_Tags (counted from 1), in the order
+    // of registration: every cycle reads them without a lookup. A tag keeps
+    // its place for good (registered again, it gets its new slot there), so
+    // the places change only with the subscriptions; they are gathered anew
+    // in the first cycle after a change.
+    std::vector<std::uint32_t> m_SubscribedPlaces;
+    bool m_SubscribedChanged = true;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
     std::vector<DataModel::DataAbs*> m_StatusTags;
     std::vector<DataModel::DataAbs*> m_ErrorCountTags;
