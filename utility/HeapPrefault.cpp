@@ -42,7 +42,7 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
         return;
     const std::uintptr_t first = (begin + page - 1) & ~(page - 1), last = end & ~(page - 1);
     const std::size_t length = last - first;
-    try {
+    {
         // Each page is mapped in by its own write fault: an atomic
         // read-and-write of its first byte that leaves the byte as it was
         // (the caller may be using it already). A fault holds the heap's
@@ -53,14 +53,36 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
         // stack, a shared block, a file mapped in), waits milliseconds for
         // its turn each time. (Volatile, so that the compiler keeps a write
         // that changes nothing.)
-        mapper_ = std::thread([this, first, length, page] {
-            for (std::uintptr_t at = first; at < first + length && !stop_.load(std::memory_order_relaxed);
-                 at += page)
-                __atomic_fetch_or(reinterpret_cast<volatile unsigned char*>(at), 0, __ATOMIC_RELAXED);
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: the caller maps its pages in itself.
-        return;
+        // Several mappers share the range a run of pages at a time, in
+        // address order: the caller's allocations go up the same range
+        // from its beginning, and one mapper alone, at a fault at a time,
+        // fell behind them, so that the caller took the faults at the
+        // front itself. Together they keep ahead.
+        next_ = first;
+        const auto map = [this, first, length, page] {
+            const std::uintptr_t limit = first + length, run = RunPages * page;
+            for (;;) {
+                const std::uintptr_t from = next_.fetch_add(run, std::memory_order_relaxed);
+                if (from >= limit)
+                    return;
+                for (std::uintptr_t at = from; at < std::min(from + run, limit); at += page) {
+                    if (stop_.load(std::memory_order_relaxed))
+                        return;
+                    __atomic_fetch_or(reinterpret_cast<volatile unsigned char*>(at), 0, __ATOMIC_RELAXED);
+                }
+            }
+        };
+        for (unsigned i = 0; i < MapperCount; ++i) {
+            try {
+                mappers_[i] = std::thread(map);
+            } catch (const std::system_error&) {
+                // Fewer threads to spare: those started share the range,
+                // and with none the caller maps its pages in itself.
+                if (i == 0)
+                    return;
+                break;
+            }
+        }
     }
     bytes_ = length;
 #else
@@ -70,16 +92,16 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
 
 void HeapPrefault::Finish()
 {
-    if (mapper_.joinable())
-        mapper_.join();
+    for (std::thread& mapper : mappers_)
+        if (mapper.joinable())
+            mapper.join();
 }
 
 HeapPrefault::~HeapPrefault()
 {
     // What is not mapped in yet is left to the first touches.
     stop_ = true;
-    if (mapper_.joinable())
-        mapper_.join();
+    Finish();
 }
 
 }  // namespace Utility

@@ -1,7 +1,7 @@
 #pragma once
 // Readies heap memory for a burst of small allocations that the calling
 // thread is about to make (a project load): the heap is grown by that many
-// bytes at once, and a thread of its own maps the new pages in while the
+// bytes at once, and threads of their own map the new pages in while the
 // caller goes on, so that the caller does not take a page fault at the
 // first touch of each page. The contents of the memory stay as they are,
 // so the caller may use it meanwhile.
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 
 namespace KPN {
@@ -37,8 +38,14 @@ public:
 
 private:
     std::size_t bytes_ = 0;
+    // The threads that map the pages in, and the pages they take a run of
+    // at a time.
+    static constexpr unsigned MapperCount = 3;
+    static constexpr std::size_t RunPages = 16;
+
     std::atomic<bool> stop_{false};
-    std::thread mapper_;
+    std::atomic<std::uintptr_t> next_{0};
+    std::thread mappers_[MapperCount];
 };
 
 }  // namespace Utility

@@ -141,22 +141,25 @@ void TagDef<T>::MakeLimit(ValueStoreAbs& store, typename NumericValueBase<T>::Li
 void PendingTagDefs::ApplyAll(ValueStoreAbs& store)
 {
     struct Clear {
-        std::vector<Def>& defs;
+        PendingTagDefs& list;
         ~Clear()
         {
-            defs.clear();
-            defs.shrink_to_fit();
+            list.chunks_.clear();
+            list.chunks_.shrink_to_fit();
+            list.size_ = 0;
         }
-    } clear{defs_};
-    for (Def& pending : defs_) {
-        std::visit(
-            [&store](auto& def) {
-                if (def.GetOptions() & TagDefAbs::NoLimits)
-                    def.ResetLimits();
-                else
-                    def.ApplyLimits(store);
-            },
-            pending);
+    } clear{*this};
+    for (std::vector<Def>& chunk : chunks_) {
+        for (Def& pending : chunk) {
+            std::visit(
+                [&store](auto& def) {
+                    if (def.GetOptions() & TagDefAbs::NoLimits)
+                        def.ResetLimits();
+                    else
+                        def.ApplyLimits(store);
+                },
+                pending);
+        }
     }
 }
 

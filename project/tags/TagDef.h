@@ -86,19 +86,22 @@ private:
 };
 
 // The definitions read so far, applied in the order of creation once the
-// whole tag section has been read. They are kept by value, side by side: a
-// project has one per numeric tag, and an allocation each would cost more
-// than the definition.
+// whole tag section has been read. They are kept by value: a project has one
+// per numeric tag with limits, and an allocation each would cost more than
+// the definition.
 class PendingTagDefs {
 public:
     template <class T>
     void Add(const TagDef<T>& def)
     {
-        defs_.emplace_back(def);
+        if (chunks_.empty() || chunks_.back().size() == ChunkSize) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(ChunkSize);
+        }
+        chunks_.back().emplace_back(def);
+        ++size_;
     }
-    // Room for `count` definitions in all.
-    void Reserve(std::size_t count) { defs_.reserve(count); }
-    std::size_t Size() const { return defs_.size(); }
+    std::size_t Size() const { return size_; }
     // Resets or applies each definition; an exception leaves the rest
     // unapplied. The list is empty afterwards.
     void ApplyAll(ValueStoreAbs& store);
@@ -107,7 +110,13 @@ private:
     using Def = std::variant<TagDef<signed char>, TagDef<unsigned char>, TagDef<short>, TagDef<unsigned short>,
                              TagDef<int>, TagDef<unsigned int>, TagDef<std::int64_t>, TagDef<std::uint64_t>,
                              TagDef<float>, TagDef<double>>;
-    std::vector<Def> defs_;
+    // The definitions lie in chunks of a fixed count, made as they fill: a
+    // list as long as the project's tags, made at once, took tens of bytes
+    // per tag of the heap the load fills (and readies) although most
+    // projects' tags have no limits; nor is a definition ever moved.
+    static constexpr std::size_t ChunkSize = 1024;
+    std::vector<std::vector<Def>> chunks_;
+    std::size_t size_ = 0;
 };
 
 // Length of the limit definition that follows a tag record of a numeric data

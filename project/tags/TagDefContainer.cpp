@@ -123,9 +123,8 @@ void TagDefContainerDeserializer::Deserialize(TagDefContainer& container)
     // too: the entries are never moved once made.
     container.Entries().reserve(container.Entries().size() + tagCount_ + extraEntries_);
     store_.InsertBucket(0, 0, tagCount_);
+    // The definitions with limits; the list is gone after the load.
     PendingTagDefs pending;
-    // At most one definition per tag; the list is gone after the load.
-    pending.Reserve(tagCount_);
     pending_ = &pending;
     struct Reset {
         PendingTagDefs*& p;

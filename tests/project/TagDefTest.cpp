@@ -160,6 +160,36 @@ TEST(TagDef, ReferenceToAnotherTypeIsRefused)
     EXPECT_FALSE(i->GetLimits()[NumericValueBase<int>::UpperLimit].isReference);
 }
 
+TEST(TagDef, ThousandsOfDefinitionsApplyInTheirOrder)
+{
+    // More definitions than one run of the list holds; the last one's upper
+    // limit is the first tag, and one tag in between has no limits.
+    constexpr std::uint32_t count = 2500;
+    BucketStore store(count);
+    PendingTagDefs pending;
+    std::vector<NumericValue<int>*> values;
+    for (std::uint32_t id = 0; id < count; ++id) {
+        const bool last = id == count - 1;
+        const std::uint8_t options = id == 1500 ? TagDefAbs::NoLimits : last ? TagDefAbs::UpperIsReference : 0;
+        values.push_back(dynamic_cast<NumericValue<int>*>(
+            Load(store, pending, 7, id, Record32(options, last ? 0 : id + 1, id + 1, 0, 0, std::uint32_t(-int(id))))));
+        ASSERT_NE(nullptr, values.back());
+    }
+    EXPECT_EQ(count - 1, pending.Size());
+    pending.ApplyAll(store);
+    EXPECT_EQ(0u, pending.Size());
+    std::uint32_t wrong = 0;
+    for (std::uint32_t id = 0; id < count - 1; ++id) {
+        if (id == 1500)
+            wrong += values[id]->GetUpperLimit() != 2147483647 || values[id]->GetLowerLimit() != -2147483647 - 1;
+        else
+            wrong += values[id]->GetUpperLimit() != int(id + 1) || values[id]->GetLowerLimit() != -int(id);
+    }
+    EXPECT_EQ(0u, wrong);
+    values[0]->Set(42);
+    EXPECT_EQ(42, values[count - 1]->GetUpperLimit());
+}
+
 TEST(TagDef, ReferenceWithoutBucketStopsAndLeaksNothing)
 {
     BucketStore store(2);
@@ -167,6 +197,7 @@ TEST(TagDef, ReferenceWithoutBucketStopsAndLeaksNothing)
     Load(store, pending, 7, 0, Record32(TagDefAbs::UpperIsReference, 99, 0, 0, 0, 0));
     Load(store, pending, 7, 1, Record32(0, 5, 0, 0, 0, 0));
     EXPECT_THROW(pending.ApplyAll(store), std::logic_error);
+    EXPECT_EQ(0u, pending.Size());
     // The pending list still owns the definition it did not reach; the sanitizer
     // build would report it if it leaked.
 }
