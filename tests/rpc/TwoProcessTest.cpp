@@ -316,12 +316,14 @@ TEST_F(TwoProcessTest, TheKeyAndTheFramesBehindItAreServedHoweverTheyArrive)
 
 // A peer that leaves while its request is still being handled: the server
 // closes its connection once, drops the reply that comes after, and serves
-// the next peer on the freed connection id.
+// the next peer on the freed connection id. The reply waits for the close
+// itself: after a fixed delay, a loaded machine could send it before the
+// server had seen the peer leave.
 TEST_F(TwoProcessTest, APeerThatLeavesWhileItsRequestIsHandledIsClosedAndTheNextIsServed)
 {
     {
         RpcTest::RawConnection raw(peer.Port());
-        raw.Send(Q2QFrameWriter().U32(100).U8(5).Frame(SlowEchoService, 1));
+        raw.Send(Q2QFrameWriter().U32(0xFFFFFFFFu).U8(5).Frame(SlowEchoService, 1));
         ASSERT_TRUE(peer.Output().WaitFor("CONNECTED 1"));
     }
     EXPECT_TRUE(peer.Output().WaitFor("CLOSED 0"));

@@ -10,6 +10,7 @@
 #include "sysmsg/SystemMessage.h"
 
 #include <boost/make_shared.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -21,12 +22,17 @@ namespace {
 
 enum : uint8_t {
     EchoService = 10,       // reply: the first payload byte
-    SlowEchoService = 11,   // u32 delay ms, u8 value: reply after the delay
+    SlowEchoService = 11,   // u32 delay ms, u8 value: reply after the delay (kAfterAClose: once a
+                            // connection has closed since the request came)
     DieService = 12,        // the process ends at once
     WhoAmIService = 13,     // reply: the requester's connection id
     BroadcastService = 14,  // u8 mode (0 to one, 1 all, 2 all but), i32 connection, u8 value
     NotifiedService = 20,   // the service id of the notifications sent by BroadcastService
 };
+
+const uint32_t kAfterAClose = 0xFFFFFFFFu;
+// Connections closed so far, counted when the server has let them go.
+std::atomic<unsigned> closes{0};
 
 class PrintingObserver : public SystemMessage::Observer {
 public:
@@ -57,8 +63,17 @@ public:
             reader.Read32(delay);
             reader.Read8(value);
             boost::shared_ptr<Q2Q::RpcClient> client = client_;
-            std::thread([client, connection, token, delay, value] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            const unsigned closedBefore = closes.load();
+            std::thread([client, connection, token, delay, value, closedBefore] {
+                if (delay == kAfterAClose) {
+                    // Bounded, so that a close that never comes still ends in
+                    // a reply the test can see fail.
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (closes.load() == closedBefore && std::chrono::steady_clock::now() < end)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                } else {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                }
                 client->SendCompletionByte(connection, token, value);
             }).detach();
             break;
@@ -112,6 +127,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     module.GetIO()->AddCloseHandler([](int count) {
+        ++closes;
         std::printf("CLOSED %d\n", count);
         std::fflush(stdout);
     });
