@@ -170,17 +170,10 @@ void CFntWrapFreeType::Text(const eC_Value& x, const eC_Value& y, const eC_Strin
     for (char32_t c : text.ToUTF32()) {
         const Glyph* g = GetGlyph(*font, c);
         if (!g) continue;
-        if (g->width > 0 && g->height > 0) {
-            CGfxWrap::AlphaMask mask;
-            mask.x = eC_ToInt(Held(pen)) + g->left;
-            mask.y = baseline - g->top;
-            mask.width = g->width;
-            mask.height = g->height;
-            mask.alpha = g->alpha.data();
-            // A glyph record lives as long as its font.
-            mask.cacheKey = reinterpret_cast<uintptr_t>(g);
-            m_run.push_back(mask);
-        }
+        // A glyph record lives as long as its font: it is its own cache key.
+        if (g->width > 0 && g->height > 0)
+            m_run.push_back({eC_ToInt(Held(pen)) + g->left, baseline - g->top, g->width, g->height, g->alpha.data(),
+                             reinterpret_cast<uintptr_t>(g)});
         pen += g->advance;
     }
     if (m_run.empty()) return;

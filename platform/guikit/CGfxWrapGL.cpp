@@ -206,13 +206,7 @@ void CGfxWrapGL::DrawTexturePart(const Texture& t, float u1, float v1, float u2,
 }
 
 void CGfxWrapGL::DrawAlphaMask(int x, int y, int width, int height, const uint8_t* alpha, uintptr_t cacheKey) {
-    AlphaMask mask;
-    mask.x = x;
-    mask.y = y;
-    mask.width = width;
-    mask.height = height;
-    mask.alpha = alpha;
-    mask.cacheKey = cacheKey;
+    const AlphaMask mask{x, y, width, height, alpha, cacheKey};
     DrawAlphaMasks(&mask, 1);
 }
 

@@ -13,6 +13,14 @@ bool IsDirectory(const std::string& path) {
   boost::system::error_code ec;
   return boost::filesystem::is_directory(path, ec);
 }
+
+// The state file replaced by what `fill` writes; a directory in its place
+// is left alone.
+template <typename Fill>
+bool ReplaceStateFile(const std::string& target, Fill fill) {
+  if (IsDirectory(target)) return false;
+  return KPN::Utility::WriteFileReplacing(target, fill);
+}
 }  // namespace
 
 AppStateFile::AppStateFile() : AppState(true) {}
@@ -21,9 +29,8 @@ AppStateFile::~AppStateFile() { SaveOnDestruction(); }
 
 bool AppStateFile::Write() {
   if (m_path.empty()) return false;
-  const std::string target = KPN::Utility::NativeFileName(m_path);
-  if (IsDirectory(target)) return false;
-  return KPN::Utility::WriteFileReplacing(target, [this](std::ostream& out) { return Config::WriteIni(out, m_tree); });
+  return ReplaceStateFile(KPN::Utility::NativeFileName(m_path),
+                          [this](std::ostream& out) { return Config::WriteIni(out, m_tree); });
 }
 
 std::future<bool> AppStateFile::WriteInBackground() {
@@ -38,8 +45,7 @@ std::future<bool> AppStateFile::WriteInBackground() {
   const std::string target = KPN::Utility::NativeFileName(m_path);
   try {
     return std::async(std::launch::async, [target, text = text.str()] {
-      if (IsDirectory(target)) return false;
-      return KPN::Utility::WriteFileReplacing(target, [&text](std::ostream& out) { return bool(out << text); });
+      return ReplaceStateFile(target, [&text](std::ostream& out) { return bool(out << text); });
     });
   } catch (const std::system_error&) {
     // No thread to spare: the caller writes at once.
