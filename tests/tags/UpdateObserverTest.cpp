@@ -183,6 +183,11 @@ TEST_F(ObserverWithPlc, TheGuiThreadIsWokenWhenEveryValueOfOneReadIsStored)
         }
         return woken;
     };
+    // The values were stored while the first read's notifications still
+    // ran; its wake-up comes only when they end. A read of our own queues
+    // behind that read, so once it returns every earlier wake-up is due and
+    // none of them can land in the middle of the next read.
+    ASSERT_TRUE(kq::Manager::Instance().GetCommunication(0).PriorityReadSync({tags[0]->GetData(), tags[1]->GetData()}));
     Drain();
     wakeTimer();
     observer.seen.clear();
