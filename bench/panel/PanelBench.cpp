@@ -197,6 +197,8 @@ double TagChangeSeconds(unsigned value)
 }
 
 std::vector<std::string> alarmBits;
+// Their places in the PLC's memory, where its program writes them.
+std::vector<kq::Simulation::SimulatedPlc::Slot> alarmSlots;
 
 // A time of the steady clock as CLOCK_MONOTONIC seconds, the clock profiles
 // can be told to keep.
@@ -222,8 +224,8 @@ double AlarmRoundSeconds(bool on)
     const kq::Simulation::PlcValue value = kq::Simulation::PlcValue::FromUInt(on ? 1 : 0);
     const auto plc = Plc();
     const auto start = Clock::now();
-    for (std::size_t i = 0; i + 1 < alarmBits.size(); ++i) plc->SetValueInCycle(alarmBits[i], value);
-    plc->SetValue(alarmBits.back(), value);
+    for (std::size_t i = 0; i + 1 < alarmSlots.size(); ++i) plc->SetValueAtInCycle(alarmSlots[i], value);
+    plc->SetValueAt(alarmSlots.back(), value);
     Clock::time_point shown;
     if (!frames.WaitForEntries(before + kAlarmRoundSize, shown, 120000))
         throw std::runtime_error("a round of " + std::to_string(kAlarmRoundSize) +
@@ -244,7 +246,7 @@ double AlarmLatencySeconds(unsigned bit, bool on)
 {
     const uint32_t before = frames.Entries();
     const auto start = Clock::now();
-    Plc()->SetValue(alarmBits[bit], kq::Simulation::PlcValue::FromUInt(on ? 1 : 0));
+    Plc()->SetValueAt(alarmSlots[bit], kq::Simulation::PlcValue::FromUInt(on ? 1 : 0));
     Clock::time_point shown;
     if (!frames.WaitForEntries(before + 1, shown))
         throw std::runtime_error("the alarm " + alarmBits[bit] + " was not drawn in the history");
@@ -315,7 +317,10 @@ void DriveAlarms()
 {
     WaitForRuntime();
     std::vector<double> alarm, latency;
-    for (unsigned i = 0; i < kAlarmRoundSize; ++i) alarmBits.push_back("A" + std::to_string(i));
+    for (unsigned i = 0; i < kAlarmRoundSize; ++i) {
+        alarmBits.push_back("A" + std::to_string(i));
+        alarmSlots.push_back(Plc()->Resolve(alarmBits.back()));
+    }
     ChangeSeconds(2);
     // The lone alarms first (raised, then cleared): the list has drawn its
     // rows once before the rounds, as a panel's list has, so that the first

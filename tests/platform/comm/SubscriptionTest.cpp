@@ -5,6 +5,7 @@
 #include <atomic>
 #include <future>
 #include <random>
+#include <stdexcept>
 
 using namespace commtest;
 
@@ -141,6 +142,30 @@ TEST_F(CommFixture, ASubscribedTagRegisteredAgainFollowsItsNewAddress)
         ASSERT_TRUE(WaitUntil([&] { return k.GetValue() == i; }, 2000));
     }
     EXPECT_EQ(20, x.GetValue());
+    kq::Manager::Destroy();
+}
+
+// A PLC program writes its memory by place: the writes by slot reach the
+// subscribed tags as the writes by address do, and a slot the PLC never
+// gave out is refused.
+TEST_F(CommFixture, ThePlcSideWritesBySlotAsByAddress)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nValue.a=1\nValue.b=2\nUpdateCycle=5000\n");
+    DataModel::Data<int> a, b;
+    ASSERT_TRUE(Register(proxy, a, "a"));
+    ASSERT_TRUE(Register(proxy, b, "b"));
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe({&a, &b}, {}, [&](bool ok) { committed.set_value(ok); }));
+    EXPECT_TRUE(committed.get_future().get());
+    const auto slotA = Plc()->Resolve("a"), slotB = Plc()->Resolve("b");
+    EXPECT_NE(slotA, slotB);
+    // The first wakes nobody; the second wakes the cycle, which takes both.
+    Plc()->SetValueAtInCycle(slotA, kq::Simulation::PlcValue::FromInt(11));
+    Plc()->SetValueAt(slotB, kq::Simulation::PlcValue::FromInt(22));
+    EXPECT_TRUE(WaitUntil([&] { return a.GetValue() == 11 && b.GetValue() == 22; }, 2000));
+    EXPECT_EQ(11, Plc()->GetValue("a").AsInt());
+    EXPECT_THROW(Plc()->SetValueAt(slotB + 1000, kq::Simulation::PlcValue::FromInt(1)), std::out_of_range);
+    EXPECT_THROW(Plc()->SetValueAtInCycle(slotB + 1000, kq::Simulation::PlcValue::FromInt(1)), std::out_of_range);
     kq::Manager::Destroy();
 }
 

@@ -208,6 +208,24 @@ void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& v
     SetCell(m_Cells[ResolveLocked(address)].value, value);
 }
 
+void SimulatedPlc::SetValueAt(Slot slot, const PlcValue& value)
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        SetCell(m_Cells.at(slot).value, value);
+        hook = m_ChangeHook;
+    }
+    if (hook)
+        hook();
+}
+
+void SimulatedPlc::SetValueAtInCycle(Slot slot, const PlcValue& value)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    SetCell(m_Cells.at(slot).value, value);
+}
+
 PlcValue SimulatedPlc::GetValue(const std::string& address) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

@@ -30,6 +30,10 @@ public:
     // Sets a value from within the communication's own cycle, which brings
     // its subscribers up to date anyway: nothing is woken for it.
     void SetValueInCycle(const std::string& address, const PlcValue& value);
+    // The same by slot (see Resolve), as a PLC program writes its memory:
+    // no look-up by text. An unknown slot throws std::out_of_range.
+    void SetValueAt(std::size_t slot, const PlcValue& value);
+    void SetValueAtInCycle(std::size_t slot, const PlcValue& value);
     // Empty when the address holds nothing yet.
     PlcValue GetValue(const std::string& address) const;
     // The writes ("write <address>=<value>") and commands ("command <kind>")
