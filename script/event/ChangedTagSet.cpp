@@ -2,7 +2,7 @@
 
 #include "project/values/Value.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace {
 std::mutex instanceLock;
@@ -31,25 +31,44 @@ void ChangedTagSet::Destroy()
 
 void ChangedTagSet::Insert(DataModel::DataAbs* data) { InsertAll(&data, 1); }
 
+std::size_t ChangedTagSet::PlaceOf(const DataModel::DataAbs* data) const
+{
+    // Objects lie at least 16 bytes apart: the low bits say nothing, the
+    // multiplication spreads the rest over the table's width.
+    const std::size_t mask = places_.size() - 1;
+    std::size_t i = ((reinterpret_cast<std::uintptr_t>(data) >> 4) * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+    while (places_[i] && places_[i] != data)
+        i = (i + 1) & mask;
+    return i;
+}
+
+void ChangedTagSet::Grow()
+{
+    std::vector<const DataModel::DataAbs*> old(places_.empty() ? 1024 : places_.size() * 2, nullptr);
+    old.swap(places_);
+    taken_.clear();
+    for (const DataModel::DataAbs* data : old)
+        if (data) {
+            const std::size_t place = PlaceOf(data);
+            places_[place] = data;
+            taken_.push_back(place);
+        }
+}
+
 void ChangedTagSet::InsertAll(DataModel::DataAbs* const* data, std::size_t count)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    data_.insert(data_.end(), data, data + count);
-    // Repeats of the same objects (a tag that changes in every cycle) are
-    // folded once they double the set, so it stays within twice its size.
-    if (data_.size() - sorted_ > sorted_ + 1024)
-        Normalise();
-}
-
-void ChangedTagSet::Normalise() const
-{
-    if (sorted_ == data_.size())
-        return;
-    const auto middle = data_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-    std::sort(middle, data_.end());
-    std::inplace_merge(data_.begin(), middle, data_.end());
-    data_.erase(std::unique(data_.begin(), data_.end()), data_.end());
-    sorted_ = data_.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (!data[k])
+            continue;
+        if (2 * (taken_.size() + 1) > places_.size())
+            Grow();
+        const std::size_t place = PlaceOf(data[k]);
+        if (!places_[place]) {
+            places_[place] = data[k];
+            taken_.push_back(place);
+        }
+    }
 }
 
 bool ChangedTagSet::Contains(const Value* value) const
@@ -60,22 +79,19 @@ bool ChangedTagSet::Contains(const Value* value) const
 bool ChangedTagSet::Contains(const DataModel::DataAbs* data) const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!data)
-        return false;
-    Normalise();
-    return std::binary_search(data_.begin(), data_.end(), data);
+    return data && !places_.empty() && places_[PlaceOf(data)] == data;
 }
 
 void ChangedTagSet::Clear()
 {
     std::lock_guard<std::mutex> guard(lock_);
-    data_.clear();
-    sorted_ = 0;
+    for (std::size_t place : taken_)
+        places_[place] = nullptr;
+    taken_.clear();
 }
 
 std::size_t ChangedTagSet::Size() const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    Normalise();
-    return data_.size();
+    return taken_.size();
 }

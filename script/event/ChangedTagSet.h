@@ -27,14 +27,18 @@ public:
 
 private:
     ChangedTagSet() = default;
-    // Sorts the objects and drops repeats (lock held).
-    void Normalise() const;
+    // The place of the object, or else the empty place where it belongs
+    // (lock held, table not empty).
+    std::size_t PlaceOf(const DataModel::DataAbs* data) const;
+    // Twice the places, every object put again (lock held).
+    void Grow();
 
     mutable std::mutex lock_;
     // Deliveries far outnumber the questions (a burst of alarms records
-    // thousands at once): the objects are appended as they come and sorted
-    // when asked about, or when repeats pile up. Clearing keeps the memory.
-    mutable std::vector<const DataModel::DataAbs*> data_;
-    // How many of data_ from the start are sorted and without repeats.
-    mutable std::size_t sorted_ = 0;
+    // thousands at once, and the same tags come again in every cycle): an
+    // open table of the objects, at most half full, takes each in a step
+    // or two. The places taken are listed, so that clearing visits only
+    // those; clearing keeps the memory.
+    std::vector<const DataModel::DataAbs*> places_;
+    std::vector<std::size_t> taken_;
 };

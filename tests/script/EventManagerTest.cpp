@@ -196,6 +196,15 @@ TEST(ChangedTagSetTest, HoldsEachDeliveredObjectOnceHoweverTheyCame)
     set.Clear();
     EXPECT_EQ(set.Size(), 0u);
     EXPECT_FALSE(set.Contains(tags[0].get()));
+    // Filled again after clearing: only what came since.
+    set.Insert(tags[1]->GetData());
+    set.Insert(tags[1]->GetData());
+    set.Insert(nullptr);
+    EXPECT_EQ(set.Size(), 1u);
+    EXPECT_TRUE(set.Contains(tags[1].get()));
+    EXPECT_FALSE(set.Contains(tags[2].get()));
+    EXPECT_FALSE(set.Contains(static_cast<const DataModel::DataAbs*>(nullptr)));
+    set.Clear();
 }
 
 TEST(EventManagerNullTest, AnswersLikeAManagerWithoutEvents)
