@@ -559,10 +559,16 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
 std::vector<std::uint32_t> SimulatedCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets)
 {
     std::vector<std::uint32_t> stamps;
+    Stamps(targets, stamps);
+    return stamps;
+}
+
+void SimulatedCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets, std::vector<std::uint32_t>& stamps)
+{
+    stamps.clear();
     stamps.reserve(targets.size());
     for (DataModel::DataAbs* data : targets)
         stamps.push_back(data->GetReadStamp());
-    return stamps;
 }
 
 void SimulatedCommunication::Deliver(const Transfer& transfer)
@@ -1002,8 +1008,9 @@ void SimulatedCommunication::RefreshSubscriptions()
 {
     if (!IsEnabled() || m_Plc->IsConnectionLost())
         return;
-    std::vector<SimulatedPlc::Slot> slots;
-    std::vector<DataModel::DataAbs*> targets;
+    Cycle& c = m_Cycle;
+    c.slots.clear();
+    c.targets.clear();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         if (m_SubscribedChanged) {
@@ -1015,27 +1022,27 @@ void SimulatedCommunication::RefreshSubscriptions()
                     m_SubscribedPlaces.push_back(position);
             std::sort(m_SubscribedPlaces.begin(), m_SubscribedPlaces.end());
         }
-        slots.reserve(m_SubscribedPlaces.size());
-        targets.reserve(m_SubscribedPlaces.size());
+        c.slots.reserve(m_SubscribedPlaces.size());
+        c.targets.reserve(m_SubscribedPlaces.size());
         for (std::uint32_t position : m_SubscribedPlaces) {
             const TagInfo& tag = m_Tags[position - 1];
-            slots.push_back(tag.slot);
-            targets.push_back(tag.data);
+            c.slots.push_back(tag.slot);
+            c.targets.push_back(tag.data);
         }
     }
-    std::vector<SimulatedPlc::Outcome> outcomes;
-    std::vector<PlcValue> values;
     unsigned blockMs = 0;
-    const std::vector<std::uint32_t> stamps = Stamps(targets);
-    m_Plc->ReadAll(slots, outcomes, values, blockMs);
-    Transfer t;
-    t.values.reserve(slots.size());
-    std::vector<std::size_t> failed;
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-        if (outcomes[k] == SimulatedPlc::Ok)
-            t.values.push_back(Reading{targets[k], std::move(values[k]), stamps[k]});
+    Stamps(c.targets, c.stamps);
+    m_Plc->ReadAll(c.slots, c.outcomes, c.values, blockMs);
+    Transfer& t = c.transfer;
+    t.values.clear();
+    t.errors.clear();
+    t.values.reserve(c.slots.size());
+    c.failed.clear();
+    for (std::size_t k = 0; k < c.slots.size(); ++k) {
+        if (c.outcomes[k] == SimulatedPlc::Ok)
+            t.values.push_back(Reading{c.targets[k], std::move(c.values[k]), c.stamps[k]});
         else
-            failed.push_back(k);
+            c.failed.push_back(k);
     }
     {
         // A subscribed tag that cannot be read is reported once, not on
@@ -1044,13 +1051,14 @@ void SimulatedCommunication::RefreshSubscriptions()
         if (!m_SubscriptionFailures.empty())
             for (const Reading& reading : t.values)
                 m_SubscriptionFailures.erase(reading.data);
-        for (std::size_t k : failed) {
-            if (m_Subscribed.count(targets[k]) && m_SubscriptionFailures.insert(targets[k]).second)
-                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Plc->GetAddress(slots[k]) + "' cannot be read",
+        for (std::size_t k : c.failed) {
+            if (m_Subscribed.count(c.targets[k]) && m_SubscriptionFailures.insert(c.targets[k]).second)
+                t.errors.emplace_back(Prefix() + "subscribed tag '" + m_Plc->GetAddress(c.slots[k]) + "' cannot be read",
                                       Error::KindAddress);
         }
     }
     Deliver(t);
+    t.values.clear();
 }
 
 } // namespace detail

@@ -87,6 +87,7 @@ private:
     void Deliver(const Transfer& transfer);
     // The read stamps of the targets, taken before the PLC is asked.
     static std::vector<std::uint32_t> Stamps(const std::vector<DataModel::DataAbs*>& targets);
+    static void Stamps(const std::vector<DataModel::DataAbs*>& targets, std::vector<std::uint32_t>& stamps);
     // The synchronous transfer itself; Sync brackets a write around it.
     bool SyncTransfer(const Core::DataList& data, bool write);
     void Report(const std::string& text, std::uint32_t kind);
@@ -144,6 +145,17 @@ private:
     // the places change only with the subscriptions; they are gathered anew
     // in the first cycle after a change.
     std::vector<std::uint32_t> m_SubscribedPlaces;
+    // The subscription cycle's working lists, kept from cycle to cycle (on
+    // the worker only): a cycle of thousands of tags allocates nothing.
+    struct Cycle {
+        std::vector<Simulation::SimulatedPlc::Slot> slots;
+        std::vector<DataModel::DataAbs*> targets;
+        std::vector<std::uint32_t> stamps;
+        std::vector<Simulation::SimulatedPlc::Outcome> outcomes;
+        std::vector<Simulation::PlcValue> values;
+        std::vector<std::size_t> failed;
+        Transfer transfer;
+    } m_Cycle;
     bool m_SubscribedChanged = true;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
     std::vector<DataModel::DataAbs*> m_StatusTags;
