@@ -4,6 +4,7 @@
 #include "platform/guikit/GUIWindowTable.h"
 #include "platform/wince/DisplayLoss.h"
 
+#include <GLES/gl.h>
 #include <SDL2/SDL.h>
 
 CGfxEnvWin::CGfxEnvWin(HWND window) : m_window(window) {
@@ -28,7 +29,15 @@ bool CGfxEnvWin::MakeCurrent() {
 }
 
 void CGfxEnvWin::SwapBuffers() {
-    if (m_context) guikit::DisplayWatch::Guarded([this] { SDL_GL_SwapWindow(m_sdlWindow); });
+    // The frame's commands go to the driver now. A window's swap does that
+    // anyway; the swap of a surface that is never shown (the off-screen
+    // video driver's) does not, and the software rasterizer then gathers
+    // the commands of frame after frame and draws them late, all at once.
+    if (m_context)
+        guikit::DisplayWatch::Guarded([this] {
+            glFlush();
+            SDL_GL_SwapWindow(m_sdlWindow);
+        });
 }
 
 int CGfxEnvWin::GetWidth() const {
