@@ -6,6 +6,7 @@
 #include "project/tags/PlexbuildAbs.h"
 #include "project/tags/RegistrationContext.h"
 #include "project/tags/TagAddress.h"
+#include "project/tags/TagRegistrar.h"
 #include "project/tags/TagSets.h"
 
 #include <system_error>
@@ -17,7 +18,7 @@ namespace Tag {
 namespace {
 
 // As many tags as the registration offers a communication at once.
-constexpr std::size_t GroupSize = 64;
+constexpr std::size_t GroupSize = TagRegistrar::GroupSize;
 
 // Whether a communication's tags may all be offered before the rest of the
 // load: it exists, takes symbols alone as addresses, and can have no

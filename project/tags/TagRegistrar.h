@@ -41,6 +41,9 @@ public:
     void Register(TagSets& sets, AheadRegistrar* ahead = nullptr);
     bool RegisterWithCommunication(const kq::Core::Tag::Description& tag, std::uint8_t commIndex);
 
+    // How many tags a communication takes at once.
+    static constexpr std::size_t GroupSize = 64;
+
 private:
     void RegisterSimpleTags(TagSets& sets);
     // RegisterSimpleTags when `ahead_` offered every simple tag and no
@@ -62,9 +65,6 @@ private:
     static kq::Core::Tag::SimpleTag DescriptionOf(const kq::Core::Tag::NamedTag& tag);
     void RegisterArrayTags(TagSets& sets);
     void RegisterStructTags(TagSets& sets);
-
-    // How many tags a communication takes at once.
-    static constexpr std::size_t GroupSize = 64;
 
     const RegistrationContext& context_;
     RegistrationObserverAbs* observer_;

@@ -190,16 +190,22 @@ std::string SimulatedPlc::GetAddress(Slot slot) const
     return m_Cells.at(slot).address;
 }
 
-void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
+template <class Change>
+void SimulatedPlc::ChangeAndWake(Change change)
 {
     std::function<void()> hook;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        SetCell(m_Cells[ResolveLocked(address)].value, value);
+        change();
         hook = m_ChangeHook;
     }
     if (hook)
         hook();
+}
+
+void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
+{
+    ChangeAndWake([&] { SetCell(m_Cells[ResolveLocked(address)].value, value); });
 }
 
 void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& value)
@@ -210,14 +216,7 @@ void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& v
 
 void SimulatedPlc::SetValueAt(Slot slot, const PlcValue& value)
 {
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        SetCell(m_Cells.at(slot).value, value);
-        hook = m_ChangeHook;
-    }
-    if (hook)
-        hook();
+    ChangeAndWake([&] { SetCell(m_Cells.at(slot).value, value); });
 }
 
 void SimulatedPlc::SetValueAtInCycle(Slot slot, const PlcValue& value)
@@ -251,14 +250,7 @@ void SimulatedPlc::ClearRecord()
 
 void SimulatedPlc::SetConnectionLost(bool lost)
 {
-    std::function<void()> hook;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Settings.connectionLost = lost;
-        hook = m_ChangeHook;
-    }
-    if (hook)
-        hook();
+    ChangeAndWake([&] { m_Settings.connectionLost = lost; });
 }
 
 bool SimulatedPlc::IsConnectionLost() const

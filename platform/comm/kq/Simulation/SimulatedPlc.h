@@ -22,6 +22,10 @@ class SimulatedPlc {
 public:
     enum Outcome { Ok, Missing, WriteOnly, Failed, Disconnected };
 
+    // The slot of an address: its place in the address space, fixed for
+    // the PLC's life, so that transfers need no lookup by text.
+    typedef std::size_t Slot;
+
     explicit SimulatedPlc(const Settings& settings);
 
     // --- the PLC side, for tests and the demo ---
@@ -32,8 +36,8 @@ public:
     void SetValueInCycle(const std::string& address, const PlcValue& value);
     // The same by slot (see Resolve), as a PLC program writes its memory:
     // no look-up by text. An unknown slot throws std::out_of_range.
-    void SetValueAt(std::size_t slot, const PlcValue& value);
-    void SetValueAtInCycle(std::size_t slot, const PlcValue& value);
+    void SetValueAt(Slot slot, const PlcValue& value);
+    void SetValueAtInCycle(Slot slot, const PlcValue& value);
     // Empty when the address holds nothing yet.
     PlcValue GetValue(const std::string& address) const;
     // The writes ("write <address>=<value>") and commands ("command <kind>")
@@ -51,9 +55,7 @@ public:
 
     // --- the driver side ---
     const Settings& GetSettings() const { return m_Settings; }
-    // The slot of an address: its place in the address space, fixed for
-    // the PLC's life, so that transfers need no lookup by text.
-    typedef std::size_t Slot;
+    // The slot of an address (see Slot).
     Slot Resolve(const std::string& address);
     // Resolve of each address in turn, under one lock; the index places of
     // all are fetched from memory together first.
@@ -91,6 +93,9 @@ private:
         PlcValue value;
     };
 
+    // Runs `change` under the lock, then wakes the communication.
+    template <class Change>
+    void ChangeAndWake(Change change);
     Slot ResolveLocked(std::string_view address);
     Slot ResolveLocked(std::string_view address, std::uint32_t hash);
     void RecordLocked(const std::string& entry);
