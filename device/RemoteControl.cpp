@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <functional>
 
 #include "platform/drivers/DriverSettings.h"
 #include "platform/wince/DeviceDir.h"
+#include "platform/wince/KernelObject.h"
+#include "platform/wince/Mutex.h"
+#include "platform/wince/Wait.h"
 
 const char RemoteControl::kStatusBlock[] = "5284ED23-DC94-4e0b-81D2-C65EE46198E6";
 const char RemoteControl::kMutex[] = "6315A72D-995B-4f9a-84AC-722D54C1FF51";
@@ -71,16 +73,19 @@ std::string RemoteControl::SlotEventName(unsigned slot) {
 }
 
 bool RemoteControl::Lock() {
-  if (m_mutex == SEM_FAILED) {
-    m_mutex = sem_open(ObjectName(kMutex).c_str(), O_CREAT, kOwnerOnly, 1);
-    if (m_mutex == SEM_FAILED) return false;
+  // A named mutex of the device directory, which goes with a process that
+  // dies holding it: a panel process killed in the middle of a pass does
+  // not leave the channel locked for all the others.
+  if (!m_mutex) {
+    const std::u16string name(kMutex, kMutex + sizeof(kMutex) - 1);
+    m_mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!m_mutex) return false;
   }
-  while (sem_wait(m_mutex) != 0)
-    if (errno != EINTR) return false;
-  return true;
+  const DWORD result = WaitForSingleObject(m_mutex, INFINITE);
+  return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
-void RemoteControl::Unlock() { sem_post(m_mutex); }
+void RemoteControl::Unlock() { ReleaseMutex(m_mutex); }
 
 uint32_t RemoteControl::Load(unsigned word) const { return __atomic_load_n(&m_status[word], __ATOMIC_SEQ_CST); }
 
@@ -130,10 +135,10 @@ void RemoteControl::ReleaseAll() {
 
 HWAPI_Result RemoteControl::Start() {
   std::lock_guard<std::mutex> guard(m_processLock);
-  if (!IsStarted() && m_mutex != SEM_FAILED) {
+  if (!IsStarted() && m_mutex) {
     // The names follow the device directory, which may have changed since the last run.
-    sem_close(m_mutex);
-    m_mutex = SEM_FAILED;
+    CloseHandle(m_mutex);
+    m_mutex = nullptr;
   }
   if (!Lock()) return HWAPI_Failure;
   if (IsStarted()) {

@@ -6,6 +6,7 @@
 //
 // Shared memory and semaphores are created owner-only (0600); their names
 // carry a tag of the device directory, so each device directory is one panel.
+// The channel's mutex is a named mutex of that directory.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "device/Hwapi.h"
+#include "platform/wince/WinTypes.h"
 
 typedef void (*HWAPI_RemoteHandler)(uint32_t state, bool flag);
 
@@ -67,7 +69,7 @@ class RemoteControl {
   uint32_t Load(unsigned word) const;
 
   std::mutex m_processLock;  // guards the fields between this process's threads
-  sem_t* m_mutex = SEM_FAILED;
+  HANDLE m_mutex = nullptr;  // the channel's named mutex, once opened
   int m_slotLock = -1;
   uint8_t m_ownSlot = 0xFF;
   std::atomic<bool> m_stop{false};

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -148,4 +150,79 @@ TEST_F(RemoteControlTest, CounterpartProcessFlipsStateZeroOnce) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+namespace {
+
+// The handler of the child below: tells fd 3 that it runs, with the
+// channel's lock held by its listener, and never returns.
+void BlockingHandler(uint32_t, bool) {
+  const char byte = 'h';
+  if (write(3, &byte, 1) != 1) _exit(101);
+  for (;;) pause();
+}
+
+}  // namespace
+
+// A process killed while it holds the channel's lock (here in a handler,
+// which runs under it) takes the lock with it: the other processes go on.
+TEST_F(RemoteControlTest, AProcessKilledWhileHoldingTheChannelLeavesItToTheOthers) {
+  CreateStatusBlock();
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(fds[1], 3);
+    setenv("KAVENO_REMOTE_CHILD", "1", 1);
+    execl("/proc/self/exe", "child", "--gtest_filter=RemoteControlChild.HoldsTheChannelInAHandler",
+          static_cast<char*>(nullptr));
+    _exit(100);
+  }
+  struct Reap {
+    pid_t pid;
+    int fds[2];
+    ~Reap() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      close(fds[0]);
+      close(fds[1]);
+    }
+  } reap{child, {fds[0], fds[1]}};
+  char byte = 0;
+  ASSERT_EQ(1, read(fds[0], &byte, 1));
+  ASSERT_EQ('s', byte);
+  ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
+  // Wakes the child's listener, whose handler then keeps the lock.
+  ASSERT_EQ(HWAPI_RemoteSetState(1, false), HWAPI_Success);
+  ASSERT_EQ(1, read(fds[0], &byte, 1));
+  ASSERT_EQ('h', byte);
+  kill(child, SIGKILL);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+
+  static std::atomic<bool> done{false};
+  std::thread([] {
+    HWAPI_RemoteSetState(1, true);
+    done = true;
+  }).detach();
+  for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!done) {
+    // The state call waits for a lock nobody will give back; so would the
+    // tear-down.
+    ADD_FAILURE() << "the channel stayed locked by the killed process";
+    std::fflush(stdout);
+    std::_Exit(1);
+  }
+  bool value = false;
+  ASSERT_EQ(HWAPI_RemoteGetState(1, &value), HWAPI_Success);
+  EXPECT_TRUE(value);
+}
+
+// Runs only as the child of the test above.
+TEST(RemoteControlChild, HoldsTheChannelInAHandler) {
+  if (!getenv("KAVENO_REMOTE_CHILD")) GTEST_SKIP() << "runs as a child process only";
+  if (HWAPI_RemoteAddHandler(BlockingHandler) != HWAPI_Success || HWAPI_RemoteStart() != HWAPI_Success) _exit(2);
+  const char byte = 's';
+  if (write(3, &byte, 1) != 1) _exit(101);
+  for (;;) pause();
 }
