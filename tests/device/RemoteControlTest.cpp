@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/fixtures/ChildProcess.h"
 #include "tests/fixtures/RemoteControlObjects.h"
 #include "device/RemoteControl.h"
 #include "platform/drivers/DriverSettings.h"
@@ -154,11 +155,11 @@ TEST_F(RemoteControlTest, CounterpartProcessFlipsStateZeroOnce) {
 
 namespace {
 
-// The handler of the child below: tells fd 3 that it runs, with the
-// channel's lock held by its listener, and never returns.
+// The handler of the child below: says that it runs, with the channel's
+// lock held by its listener, and never returns.
 void BlockingHandler(uint32_t, bool) {
-  const char byte = 'h';
-  if (write(3, &byte, 1) != 1) _exit(101);
+  std::printf("in the handler\n");
+  std::fflush(stdout);
   for (;;) pause();
 }
 
@@ -168,37 +169,16 @@ void BlockingHandler(uint32_t, bool) {
 // which runs under it) takes the lock with it: the other processes go on.
 TEST_F(RemoteControlTest, AProcessKilledWhileHoldingTheChannelLeavesItToTheOthers) {
   CreateStatusBlock();
-  int fds[2];
-  ASSERT_EQ(0, pipe(fds));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(fds[1], 3);
-    setenv("KAVENO_REMOTE_CHILD", "1", 1);
-    execl("/proc/self/exe", "child", "--gtest_filter=RemoteControlChild.HoldsTheChannelInAHandler",
-          static_cast<char*>(nullptr));
-    _exit(100);
-  }
-  struct Reap {
-    pid_t pid;
-    int fds[2];
-    ~Reap() {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      close(fds[0]);
-      close(fds[1]);
-    }
-  } reap{child, {fds[0], fds[1]}};
-  char byte = 0;
-  ASSERT_EQ(1, read(fds[0], &byte, 1));
-  ASSERT_EQ('s', byte);
+  // The child is this test program again, running the child case below.
+  setenv("KAVENO_REMOTE_CHILD", "1", 1);
+  TestSupport::ChildProcess child("/proc/self/exe", {"--gtest_filter=RemoteControlChild.HoldsTheChannelInAHandler"});
+  unsetenv("KAVENO_REMOTE_CHILD");
+  ASSERT_TRUE(child.Output().WaitFor("channel started"));
   ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
   // Wakes the child's listener, whose handler then keeps the lock.
   ASSERT_EQ(HWAPI_RemoteSetState(1, false), HWAPI_Success);
-  ASSERT_EQ(1, read(fds[0], &byte, 1));
-  ASSERT_EQ('h', byte);
-  kill(child, SIGKILL);
-  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  ASSERT_TRUE(child.Output().WaitFor("in the handler"));
+  EXPECT_EQ(child.Kill(), 128 + SIGKILL);
 
   static std::atomic<bool> done{false};
   std::thread([] {
@@ -222,7 +202,7 @@ TEST_F(RemoteControlTest, AProcessKilledWhileHoldingTheChannelLeavesItToTheOther
 TEST(RemoteControlChild, HoldsTheChannelInAHandler) {
   if (!getenv("KAVENO_REMOTE_CHILD")) GTEST_SKIP() << "runs as a child process only";
   if (HWAPI_RemoteAddHandler(BlockingHandler) != HWAPI_Success || HWAPI_RemoteStart() != HWAPI_Success) _exit(2);
-  const char byte = 's';
-  if (write(3, &byte, 1) != 1) _exit(101);
+  std::printf("channel started\n");
+  std::fflush(stdout);
   for (;;) pause();
 }
