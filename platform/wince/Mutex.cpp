@@ -44,7 +44,9 @@ std::string FileNameOf(const std::u16string& name) {
   return out;
 }
 
-int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666); }
+// Owner-only, as the panel user's own object: another user's process
+// could otherwise hold the mutex and stop the panel's processes.
+int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
 
 int LockRetrying(int fd, int operation) {
   int rc;

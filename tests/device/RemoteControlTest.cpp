@@ -103,6 +103,19 @@ TEST_F(RemoteControlTest, TheSimulatedBoardPlaysTheRemoteControlParty) {
   EXPECT_TRUE(value);
 }
 
+TEST_F(RemoteControlTest, TheChannelsObjectsAreTheOwnersAlone) {
+  CreateStatusBlock();
+  ASSERT_EQ(HWAPI_RemoteStart(), HWAPI_Success);
+  struct stat info;
+  ASSERT_EQ(0, stat((dir + "/locks/" + RemoteControl::kMutex + ".owner").c_str(), &info));
+  EXPECT_EQ(info.st_mode & 0077, 0u);
+  const int fd = shm_open(RemoteControl::ObjectName(RemoteControl::kRegistrationBlock).c_str(), O_RDONLY, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(0, fstat(fd, &info));
+  close(fd);
+  EXPECT_EQ(info.st_mode & 0077, 0u);
+}
+
 TEST_F(RemoteControlTest, CountersAndHandlers) {
   EXPECT_EQ(HWAPI_RemoteAddHandler(CountingHandler), HWAPI_Success);
   EXPECT_EQ(HWAPI_RemoteAddHandler(CountingHandler), HWAPI_Success);
