@@ -465,15 +465,19 @@ TEST_F(KdxProgram, WebProcessConnectsToTheDaemon) {
     Fixtures::WsClient browser(webPort, "control-protocol", false, "/line1");
     ASSERT_TRUE(browser.IsOpen()) << ReadFile(LogPath("daemon"));
     ASSERT_TRUE(browser.SendText("READY"));
+    // The daemon link port is the one the daemon gave the process. A child
+    // just forked still shows the daemon's own command line until it has
+    // started the web process's.
     std::vector<pid_t> web;
-    ASSERT_TRUE(AppTest::WaitFor(15000, [&] { return (web = AppTest::ChildrenOf(daemon.Pid())).size() == 1; }))
-        << ReadFile(LogPath("daemon"));
-    // The daemon link port is the one the daemon gave the process.
-    const std::vector<std::string> args = CommandLineOf(web[0]);
     uint16_t linkPort = 0;
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "-web") linkPort = uint16_t(std::atoi(args[i + 1].c_str()));
-    ASSERT_NE(0, linkPort);
+    ASSERT_TRUE(AppTest::WaitFor(15000, [&] {
+        web = AppTest::ChildrenOf(daemon.Pid());
+        if (web.size() != 1) return false;
+        const std::vector<std::string> args = CommandLineOf(web[0]);
+        for (size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "-web") linkPort = uint16_t(std::atoi(args[i + 1].c_str()));
+        return linkPort != 0;
+    })) << ReadFile(LogPath("daemon"));
     // The links to the daemon: connections that are still being set up or
     // torn down elsewhere in the process do not count.
     std::vector<TcpSocket> toQ2Q, toLink;
