@@ -1,6 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/RemoteControlObjects.h"
 
 #include "rpc/SessionKey.h"
 
@@ -52,6 +53,7 @@ KdxDirs::KdxDirs(const std::string& prefix)
 KdxDirs::~KdxDirs() {
     RemoveTree(work);
     RemoveTree(deviceDir);
+    TestSupport::UnlinkRemoteControlObjectsOf(deviceDir);
 }
 
 std::string KdxLogRun::Log() const { return ReadFile(LogPath()); }

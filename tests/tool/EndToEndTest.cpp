@@ -4,6 +4,7 @@
 // a PNG. Skipped where Xvfb or xdotool is missing.
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/RemoteControlObjects.h"
 #include "tests/fixtures/UserSectionWriter.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,8 @@ protected:
             kill(xvfb, SIGTERM);
             waitpid(xvfb, nullptr, 0);
         }
+        if (!dir.empty())
+            TestSupport::UnlinkRemoteControlObjectsOf(dir + "/device");
         if (!dir.empty() && !HasFailure())
             std::system(("rm -rf '" + dir + "'").c_str());
     }
@@ -576,11 +579,11 @@ TEST(Program, ExitCodes)
     Fixtures::MakeDemoProject().WriteTo(dir + "/damaged", Fixtures::Break::TruncateTags);
     EXPECT_EQ(2, code("-project '" + dir + "/damaged'"));
     EXPECT_NE(std::string::npos, ReadFile(dir + "/out.txt").find("Error: ")) << ReadFile(dir + "/out.txt");
+    TestSupport::UnlinkRemoteControlObjectsOf(dir + "/device");
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 #include "device/RemoteControl.h"
-#include "tests/fixtures/RemoteControlObjects.h"
 
 #include <sys/file.h>
 #include <sys/mman.h>
