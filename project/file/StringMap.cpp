@@ -4,6 +4,8 @@
 #include "project/file/SectionReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -232,6 +234,43 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         map.InsertStaged(texts, std::move(chars));
         return result;
     };
+    // The usual table: each text after the one before, at most its
+    // terminating byte between them. Its texts are read in one go and
+    // closed up in place.
+    {
+        const std::uint64_t first = U32At(&index[0], 4);
+        std::uint64_t end = first;
+        bool inARow = true;
+        for (std::uint32_t i = 0; i < count && inARow; ++i) {
+            const std::uint8_t* record = &index[std::size_t(i) * IndexRecordSize];
+            const std::uint64_t at = U32At(record, 4);
+            const std::uint16_t lengthField = U16At(record, 8);
+            inARow = at >= end && at <= end + 1;
+            end = at + (lengthField == 0 ? 0 : lengthField - 1u);
+        }
+        if (inARow && end - first <= chars.size() + count && end - first <= StringMap::MaxChars &&
+            reader.Fits(first, end - first, 1)) {
+            const std::size_t room = chars.size();
+            chars.resize(std::size_t(end - first));
+            reader.Seek(first, Section);
+            if (reader.TryRead(chars.data(), chars.size())) {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const std::uint8_t* record = &index[std::size_t(i) * IndexRecordSize];
+                    const std::uint16_t lengthField = U16At(record, 8);
+                    const std::size_t length = lengthField == 0 ? 0 : lengthField - 1u;
+                    const std::size_t from = std::size_t(U32At(record, 4) - first);
+                    if (length != 0 && from != used)
+                        std::memmove(&chars[used], &chars[from], length);
+                    texts.push_back(StringMap::Staged{U32At(record, 0), static_cast<std::uint32_t>(used),
+                                                      static_cast<std::uint32_t>(length)});
+                    used += length;
+                }
+                return store(true);
+            }
+            // A short read: text by text below, each failure in its place.
+            chars.resize(room);
+        }
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* record = &index[std::size_t(i) * IndexRecordSize];
         const std::uint32_t id = U32At(record, 0);

@@ -224,7 +224,9 @@ TEST_F(StringTableReader, TextsOfOneOffsetGivenAgainComeToMoreThanTheFile)
 
 // Tables in id order without gaps, with gaps, out of order, with an id
 // twice (the first text counts) and with two ids of one text: each text is
-// read, whether the map was empty or held texts before.
+// read, whether the map was empty or held texts before, and whether the
+// texts lie back to back with their terminating bytes (as compilers write
+// them, read in one go) or without.
 TEST_F(StringTableReader, ReadsTablesOfEveryOrderIntoEmptyAndFilledMaps)
 {
     struct Text {
@@ -244,8 +246,14 @@ TEST_F(StringTableReader, ReadsTablesOfEveryOrderIntoEmptyAndFilledMaps)
         {"out of order", {{8, "eight"}, {2, "two"}, {5, "five"}}, {{2, "two"}, {5, "five"}, {8, "eight"}}},
         {"twice", {{3, "first"}, {3, "second"}, {4, "four"}}, {{3, "first"}, {4, "four"}}},
         {"shared text", {{20, "shared"}, {21, "", 0}, {22, "own"}}, {{20, "shared"}, {21, "shared"}, {22, "own"}}},
+        // A text is at most 65,534 bytes; together they outgrow the reader's
+        // window of 64 KiB.
+        {"together longer than a read window",
+         {{1, "a"}, {2, std::string(65000, 'w')}, {3, std::string(9000, 'v')}, {4, "c"}},
+         {{1, "a"}, {2, std::string(65000, 'w')}, {3, std::string(9000, 'v')}, {4, "c"}}},
     };
     int file = 0;
+    for (bool terminated : {false, true})
     for (const Case& c : cases) {
         const std::uint32_t textsAt = std::uint32_t(c.texts.size()) * 12;
         std::vector<std::uint8_t> index, chars;
@@ -254,8 +262,11 @@ TEST_F(StringTableReader, ReadsTablesOfEveryOrderIntoEmptyAndFilledMaps)
             const std::string& text = t.sameAs < 0 ? t.text : c.texts[std::size_t(t.sameAs)].text;
             const std::uint32_t at = t.sameAs < 0 ? textsAt + std::uint32_t(chars.size()) : offsets[std::size_t(t.sameAs)];
             offsets.push_back(at);
-            if (t.sameAs < 0)
+            if (t.sameAs < 0) {
                 chars.insert(chars.end(), text.begin(), text.end());
+                if (terminated)
+                    chars.push_back(0);
+            }
             for (std::uint32_t w : {t.id, at, std::uint32_t(text.size()) + 1})
                 for (int i = 0; i < 4; ++i)
                     index.push_back(std::uint8_t(w >> (8 * i)));
@@ -271,10 +282,12 @@ TEST_F(StringTableReader, ReadsTablesOfEveryOrderIntoEmptyAndFilledMaps)
             StringMap map;
             if (filled)
                 map.Insert(1000, "held");
-            EXPECT_TRUE(KPN::DeSer::LoadStringTable(tableReader, 0, std::uint32_t(c.texts.size()), map)) << c.name;
-            EXPECT_EQ(map.Size(), c.expected.size() + (filled ? 1 : 0)) << c.name;
+            const std::string name = std::string(c.name) + (terminated ? ", terminated" : "");
+            EXPECT_TRUE(KPN::DeSer::LoadStringTable(tableReader, 0, std::uint32_t(c.texts.size()), map)) << name;
+            EXPECT_EQ(map.Size(), c.expected.size() + (filled ? 1 : 0)) << name;
             for (const auto& e : c.expected)
-                EXPECT_EQ(map.Get(e.first), e.second) << c.name << " id " << e.first;
+                EXPECT_TRUE(map.Get(e.first) == e.second) << name << " id " << e.first << ": " << map.Get(e.first).size()
+                                                          << " bytes";
             EXPECT_EQ(map.Get(1000), filled ? "held" : "") << c.name;
             EXPECT_FALSE(map.Contains(999)) << c.name;
             in.Close();
