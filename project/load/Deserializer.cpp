@@ -164,8 +164,13 @@ void Deserializer::DeserializeTags()
     // The simple tags that can go to their communications before the sets
     // are made go there on a thread of its own while the definitions are
     // read; the registration takes their answers.
-    ahead_.reset(new AheadRegistrar(*context_, records_, gateways_->Size() != 0, U32At(header_, 236)));
-    TagDefContainerDeserializer definitions(U32At(header_, 236), reader_, U32At(header_, 240), bitReferences_, *texts_,
+    // The count comes from the file: a section that cannot hold it takes
+    // nothing ahead (the definitions' reading refuses it, naming it) and
+    // gets no room made for it.
+    const std::uint32_t tagCount = U32At(header_, 236);
+    const bool fits = reader_.Fits(U32At(header_, 240), tagCount, 20);
+    ahead_.reset(new AheadRegistrar(*context_, records_, gateways_->Size() != 0, fits ? tagCount : 0));
+    TagDefContainerDeserializer definitions(tagCount, reader_, U32At(header_, 240), bitReferences_, *texts_,
                                             project_, store, *systemValues_,
                                             SystemValueTagIdCount + InternalTagIdCount);
     definitions.SetAheadRegistrar(ahead_->Active() ? ahead_.get() : nullptr);

@@ -5,6 +5,8 @@
 #include "project/file/SectionReader.h"
 #include "project/tags/Identifiers.h"
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <functional>
 #include <regex>
@@ -73,6 +75,25 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{Break::TextTableHuge, "^false: Can't find or read from file '.*small@\\.kvp' !$"},
         BrokenCase{Break::GatewayCountHuge, "section 'gateway'"},
         BrokenCase{Break::AddressTextsPastEnd, "^loaded$"}));
+
+// The same in a project whose tags go to their communication while the tag
+// section is read (no gateways): refused before any room is made for that
+// many tags.
+TEST_F(ProjectLoadTest, AHugeTagCountIsRefusedBeforeRoomIsMadeForIt)
+{
+    Fixtures::ProjectWriter w("ahead");
+    w.AddCommunication(Fixtures::Communication{});
+    for (int i = 0; i < 6; ++i)
+        w.AddCommTag(0, "T" + std::to_string(i), SpecOf(Fixtures::CodeDouble));
+    w.WriteTo(dir.Path(), Break::TagCountHuge);
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    const std::string outcome = Outcome(*this, [this] { return LoadWritten(); }, *recorder);
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_TRUE(std::regex_search(outcome, std::regex("section 'tag': 2147483632 records of 20 bytes"))) << outcome;
+    // In KiB: far below the 2 GiB of a byte per tag.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
+}
 
 TEST_F(ProjectLoadTest, MemberDescriptionsBeyondTheFileAreAWrongFileStructure)
 {
