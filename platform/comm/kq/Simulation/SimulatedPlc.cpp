@@ -112,7 +112,9 @@ const char* SimulatedPlc::AddText(std::string_view text)
         m_TextNext += size;
         m_TextFree -= size;
     }
-    std::memcpy(at, text.data(), text.size());
+    // An empty address may come as a view of no bytes at all (null).
+    if (!text.empty())
+        std::memcpy(at, text.data(), text.size());
     at[text.size()] = 0;
     return at;
 }
