@@ -13,9 +13,6 @@
 
 #include "platform/drivers/DriverSettings.h"
 #include "platform/wince/DeviceDir.h"
-#include "platform/wince/KernelObject.h"
-#include "platform/wince/Mutex.h"
-#include "platform/wince/Wait.h"
 
 const char RemoteControl::kStatusBlock[] = "5284ED23-DC94-4e0b-81D2-C65EE46198E6";
 const char RemoteControl::kMutex[] = "6315A72D-995B-4f9a-84AC-722D54C1FF51";
@@ -76,16 +73,15 @@ bool RemoteControl::Lock() {
   // A named mutex of the device directory, which goes with a process that
   // dies holding it: a panel process killed in the middle of a pass does
   // not leave the channel locked for all the others.
-  if (!m_mutex) {
-    const std::u16string name(kMutex, kMutex + sizeof(kMutex) - 1);
-    m_mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!m_mutex) return false;
+  if (!m_mutex.IsValid()) {
+    m_mutex = Utils::System::CreateMutexHandle(nullptr, FALSE, kMutex);
+    if (!m_mutex.IsValid()) return false;
   }
-  const DWORD result = WaitForSingleObject(m_mutex, INFINITE);
+  const DWORD result = Utils::System::WaitForHandle(m_mutex, INFINITE);
   return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
-void RemoteControl::Unlock() { ReleaseMutex(m_mutex); }
+void RemoteControl::Unlock() { Utils::System::ReleaseMutexHandle(m_mutex); }
 
 uint32_t RemoteControl::Load(unsigned word) const { return __atomic_load_n(&m_status[word], __ATOMIC_SEQ_CST); }
 
@@ -135,11 +131,8 @@ void RemoteControl::ReleaseAll() {
 
 HWAPI_Result RemoteControl::Start() {
   std::lock_guard<std::mutex> guard(m_processLock);
-  if (!IsStarted() && m_mutex) {
-    // The names follow the device directory, which may have changed since the last run.
-    CloseHandle(m_mutex);
-    m_mutex = nullptr;
-  }
+  // The names follow the device directory, which may have changed since the last run.
+  if (!IsStarted()) m_mutex.Reset();
   if (!Lock()) return HWAPI_Failure;
   if (IsStarted()) {
     Unlock();

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "device/Hwapi.h"
-#include "platform/wince/WinTypes.h"
+#include "utility/HandleFactories.h"
 
 typedef void (*HWAPI_RemoteHandler)(uint32_t state, bool flag);
 
@@ -69,7 +69,7 @@ class RemoteControl {
   uint32_t Load(unsigned word) const;
 
   std::mutex m_processLock;  // guards the fields between this process's threads
-  HANDLE m_mutex = nullptr;  // the channel's named mutex, once opened
+  KPN::Utility::KernelHandle m_mutex;  // the channel's named mutex, once opened
   int m_slotLock = -1;
   uint8_t m_ownSlot = 0xFF;
   std::atomic<bool> m_stop{false};

@@ -16,6 +16,15 @@ namespace DeSer {
 namespace {
 
 constexpr std::size_t IndexRecordSize = 12;
+
+// The length of an index record's text: its length field counts the
+// terminating zero, and a field of 0 is an empty text too.
+std::size_t TextLength(const std::uint8_t* record)
+{
+    const std::uint16_t lengthField = U16At(record, 8);
+    return lengthField == 0 ? 0 : lengthField - 1u;
+}
+
 const char* const Section = "text table";
 
 void RequireRoom(std::size_t chars)
@@ -218,8 +227,7 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
     // again could come to more than the file.
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint16_t lengthField = U16At(&index[std::size_t(i) * IndexRecordSize], 8);
-        total += lengthField == 0 ? 0 : lengthField - 1u;
+        total += TextLength(&index[std::size_t(i) * IndexRecordSize]);
     }
     // The buffer is sized at once and each text read into its place: no
     // append per text. What is not filled is cut off before it is stored.
@@ -244,20 +252,19 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         for (std::uint32_t i = 0; i < count && inARow; ++i) {
             const std::uint8_t* record = &index[std::size_t(i) * IndexRecordSize];
             const std::uint64_t at = U32At(record, 4);
-            const std::uint16_t lengthField = U16At(record, 8);
             inARow = at >= end && at <= end + 1;
-            end = at + (lengthField == 0 ? 0 : lengthField - 1u);
+            end = at + TextLength(record);
         }
-        if (inARow && end - first <= chars.size() + count && end - first <= StringMap::MaxChars &&
-            reader.Fits(first, end - first, 1)) {
+        // In a row the texts span at most their total and a byte each: no
+        // more than the file, which Fits checks.
+        if (inARow && end - first <= StringMap::MaxChars && reader.Fits(first, end - first, 1)) {
             const std::size_t room = chars.size();
             chars.resize(std::size_t(end - first));
             reader.Seek(first, Section);
             if (reader.TryRead(chars.data(), chars.size())) {
                 for (std::uint32_t i = 0; i < count; ++i) {
                     const std::uint8_t* record = &index[std::size_t(i) * IndexRecordSize];
-                    const std::uint16_t lengthField = U16At(record, 8);
-                    const std::size_t length = lengthField == 0 ? 0 : lengthField - 1u;
+                    const std::size_t length = TextLength(record);
                     const std::size_t from = std::size_t(U32At(record, 4) - first);
                     if (length != 0 && from != used)
                         std::memmove(&chars[used], &chars[from], length);
@@ -275,8 +282,7 @@ bool LoadStringTable(SectionReader& reader, std::uint32_t offset, std::uint32_t 
         const std::uint8_t* record = &index[std::size_t(i) * IndexRecordSize];
         const std::uint32_t id = U32At(record, 0);
         const std::uint32_t at = U32At(record, 4);
-        const std::uint16_t lengthField = U16At(record, 8);
-        const std::size_t length = lengthField == 0 ? 0 : lengthField - 1u;
+        const std::size_t length = TextLength(record);
         const std::size_t begin = used;
         if (length != 0) {
             if (!reader.Fits(at, length, 1))

@@ -168,7 +168,7 @@ void Deserializer::DeserializeTags()
     // nothing ahead (the definitions' reading refuses it, naming it) and
     // gets no room made for it.
     const std::uint32_t tagCount = U32At(header_, 236);
-    const bool fits = reader_.Fits(U32At(header_, 240), tagCount, 20);
+    const bool fits = reader_.Fits(U32At(header_, 240), tagCount, TagDefContainerDeserializer::MinRecordSize);
     ahead_.reset(new AheadRegistrar(*context_, records_, gateways_->Size() != 0, fits ? tagCount : 0));
     TagDefContainerDeserializer definitions(tagCount, reader_, U32At(header_, 240), bitReferences_, *texts_,
                                             project_, store, *systemValues_,

@@ -115,9 +115,9 @@ void TagDefContainerDeserializer::Deserialize(TagDefContainer& container)
 {
     if (tagCount_ == 0)
         return;
-    // Every record is at least 20 bytes: a count the file cannot hold is
+    // Every record is at least MinRecordSize bytes: a count the file cannot hold is
     // refused before anything is reserved.
-    reader_.Require(offset_, tagCount_, 20, TagSection);
+    reader_.Require(offset_, tagCount_, MinRecordSize, TagSection);
     reader_.Seek(offset_, TagSection);
     // The system and internal entries that follow the tags get their room
     // too: the entries are never moved once made.

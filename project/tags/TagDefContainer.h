@@ -101,6 +101,9 @@ public:
                                 ProjectAbs& project, ValueStoreAbs& store, SystemValueFactoryAbs& systemValues,
                                 std::uint32_t extraEntries = 0);
 
+    // The fewest bytes a tag's definition takes in the tag section.
+    static constexpr std::uint32_t MinRecordSize = 20;
+
     // Throws ProjectFileError (section too short or beyond the file),
     // UnknownDataType, std::runtime_error (string encoding 15, duration
     // format) and the store's std::logic_error.

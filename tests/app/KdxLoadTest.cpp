@@ -7,7 +7,6 @@
 
 #include "device/RemoteControl.h"
 #include "tests/fixtures/ProjectWriter.h"
-#include "tests/fixtures/RemoteControlObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +38,6 @@ protected:
     KdxLoad() : AppTest::KdxDirs("kaveno-load") {}
     void TearDown() override {
         processes.clear();
-        WithDeviceDir([] { TestSupport::UnlinkRemoteControlObjects(); });
     }
 
     // Two communications: the first one's tags are read once at start-up,
