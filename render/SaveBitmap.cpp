@@ -2,11 +2,14 @@
 
 #include "render/RenderLog.h"
 #include "utility/BmpHeader.h"
+#include "utility/FileFunctions.h"
 #include "utility/PathFunctions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <ostream>
+#include <vector>
 
 namespace KPN {
 namespace Utility {
@@ -28,29 +31,21 @@ bool SaveBitmap(int32_t width, int32_t height, uint16_t bitsPerPixel, const void
         return false;
     }
 
-    std::ofstream out;
-    if (!IsDirectory(path)) out.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(header), kBmpHeaderSize);
-    if (!out) {
-        Rnd::RenderLog::RaiseMessage(Rnd::MsgCannotWriteFile, path, 0);
-        return false;
-    }
-
+    // A picture saved again under its old name replaces the old one whole:
+    // a kill or a full disk while it is written leaves the old picture.
     const uint8_t* src = static_cast<const uint8_t*>(pixels);
     const uint32_t rows = static_cast<uint32_t>(std::abs(height));
     const size_t inRow = static_cast<size_t>(width) * 4;
     const uint32_t outRow = BmpRowStride(width, bitsPerPixel);
     auto rowAt = [&](uint32_t i) { return src + (reverseRows ? rows - 1 - i : i) * inRow; };
-
-    if (bitsPerPixel == 32 && !reverseRows) {
-        out.write(reinterpret_cast<const char*>(src), static_cast<std::streamsize>(outRow) * rows);
-        if (!out) {
-            Rnd::RenderLog::RaiseMessage(Rnd::MsgCannotWriteFile, path, 0);
-            return false;
+    const bool written = !IsDirectory(path) && WriteFileReplacing(path, [&](std::ostream& out) {
+        out.write(reinterpret_cast<const char*>(header), kBmpHeaderSize);
+        if (bitsPerPixel == 32 && !reverseRows) {
+            out.write(reinterpret_cast<const char*>(src), static_cast<std::streamsize>(outRow) * rows);
+            return bool(out);
         }
-    } else {
         std::vector<uint8_t> row(outRow);
-        for (uint32_t i = 0; i < rows; ++i) {
+        for (uint32_t i = 0; i < rows && out; ++i) {
             const uint8_t* in = rowAt(i);
             if (bitsPerPixel == 32) {
                 std::memcpy(row.data(), in, inRow);
@@ -59,14 +54,10 @@ bool SaveBitmap(int32_t width, int32_t height, uint16_t bitsPerPixel, const void
                 for (int32_t x = 0; x < width; ++x) std::memcpy(&row[x * 3], in + x * 4, 3);
             }
             out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(outRow));
-            if (!out) {
-                Rnd::RenderLog::RaiseMessage(Rnd::MsgCannotWriteFile, path, 0);
-                return false;
-            }
         }
-    }
-    out.close();
-    if (!out) {
+        return bool(out);
+    });
+    if (!written) {
         Rnd::RenderLog::RaiseMessage(Rnd::MsgCannotWriteFile, path, 0);
         return false;
     }

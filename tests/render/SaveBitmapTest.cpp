@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -121,4 +123,29 @@ TEST_F(SaveBitmapTest, DirectoryOrMissingFolderIsACannotWriteFile)
     ASSERT_EQ(2u, messages_.size());
     EXPECT_EQ(Rnd::MsgCannotWriteFile, messages_[0].first);
     EXPECT_EQ(dir_, messages_[0].second);
+}
+
+TEST_F(SaveBitmapTest, APictureSavedAgainReplacesTheOldOneWhole)
+{
+    // The old picture's bytes are never written over: a save killed half
+    // way leaves it as it was. A reader that has it open still reads it
+    // whole after the new one took its name, and the name keeps its mode.
+    std::vector<uint8_t> first(3 * 2 * 4, 0x11), second(3 * 2 * 4, 0x22);
+    const std::string path = dir_ + "/again.bmp";
+    ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 24, first.data(), path, false));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0640));
+    const std::vector<uint8_t> old = ReadAll(path);
+    const int reader = ::open(path.c_str(), O_RDONLY);
+    ASSERT_LE(0, reader);
+    ASSERT_TRUE(KPN::Utility::SaveBitmap(3, 2, 24, second.data(), path, false));
+    std::vector<uint8_t> held(old.size() + 1);
+    const ssize_t got = ::pread(reader, held.data(), held.size(), 0);
+    ::close(reader);
+    held.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    EXPECT_EQ(old, held);
+    EXPECT_EQ(0x22, ReadAll(path)[66]);
+    struct stat info;
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 0777u);
+    EXPECT_TRUE(messages_.empty());
 }
