@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/wince/DeviceDir.h"
+#include "platform/wince/FileReplace.h"
 #include "platform/wince/KernelObject.h"
 #include "platform/wince/LastError.h"
 #include "platform/wince/PathMap.h"
@@ -464,8 +466,15 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (failIfExists ? O_EXCL : 0), 0666);
-  if (out < 0) {
+  // A copy over a file that is there goes to a file of its own and takes
+  // the old one's name when it is whole: a copy that fails or is killed half
+  // way leaves the old file as it was (a copy onto its own source too).
+  // Only a copy that may not replace anything writes the new name at once.
+  std::optional<ReplacingFile> replacing;
+  int out = -1;
+  if (failIfExists) out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  else replacing.emplace(to);
+  if (replacing ? !replacing->IsOpen() : out < 0) {
     const int err = errno;
     ::close(in);
     if (err == EEXIST) SetLastError(ERROR_FILE_EXISTS);
@@ -478,20 +487,26 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     size_t got = 0, put = 0;
     if (!ReadAll(in, buffer, sizeof(buffer), &got)) ok = false;
     if (!ok || got == 0) break;
-    if (!WriteAll(out, buffer, got, &put)) {
+    if (replacing ? !replacing->Write(buffer, got) : !WriteAll(out, buffer, got, &put)) {
       ok = false;
       break;
     }
   }
-  const int err = errno;
   // The copy keeps the source's last write time, as the device does.
-  struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (ok) ::futimens(out, times);
-  if (::close(out) != 0) ok = false;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (replacing) {
+    if (ok) replacing->SetTimes(times);
+    ok = ok && replacing->Commit();
+  } else {
+    if (ok) ::futimens(out, times);
+    if (::close(out) != 0) ok = false;
+  }
+  const int err = errno;
   ::close(in);
   if (!ok) {
     SetLastErrorFromErrno(err ? err : EIO);
-    ::unlink(to.c_str());
+    // A new name made for the copy goes; a replaced file stays as it was.
+    if (!replacing) ::unlink(to.c_str());
     return FALSE;
   }
   return TRUE;

@@ -57,6 +57,10 @@ bool ReplacingFile::Write(const void* data, std::size_t size) {
   return true;
 }
 
+bool ReplacingFile::SetTimes(const struct timespec times[2]) {
+  return m_fd >= 0 && ::futimens(m_fd, times) == 0;
+}
+
 bool ReplacingFile::Commit() {
   if (m_fd < 0) return false;
   if (m_temporary.empty()) {

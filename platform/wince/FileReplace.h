@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,9 @@ class ReplacingFile {
   // False on a short write (a full disk); later writes and Commit fail then.
   bool Write(const void* data, std::size_t size);
   uint64_t Written() const { return m_written; }
+  // Gives the new file these access and modification times (futimens);
+  // a file system without them leaves the write as it is.
+  bool SetTimes(const struct timespec times[2]);
   // True when every byte was written and the new file took the old one's
   // place.
   bool Commit();

@@ -1,5 +1,9 @@
 #include "platform/wince/FileApi.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <set>
 #include <vector>
 
@@ -167,6 +171,43 @@ TEST_F(FileApiTest, FileAndFolderCalls) {
   EXPECT_FALSE(DeleteFileW(W(dir + "/h.txt").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_TRUE(RemoveDirectoryW(W(dir).c_str()));
+}
+
+TEST_F(FileApiTest, ACopyOverAFileReplacesItWhole) {
+  // The old file's bytes are never written over: a copy killed or failing
+  // half way leaves it as it was. A reader that has it open still reads it
+  // after the copy took its name; the name keeps its mode and gets the
+  // source's last write time.
+  const std::string source = root_ + "/source.txt", target = root_ + "/target.txt";
+  WriteText(source, "the new contents");
+  WriteText(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  struct timespec when[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), when, 0), 0);
+  const int reader = ::open(target.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(CopyFileW(W(source).c_str(), W(root_ + "/TARGET.TXT").c_str(), FALSE));
+  char held[16] = {};
+  const ssize_t got = ::pread(reader, held, sizeof held, 0);
+  ::close(reader);
+  EXPECT_EQ(std::string(held, got > 0 ? static_cast<size_t>(got) : 0), "old");
+  EXPECT_EQ(ReadText(target), "the new contents");
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+
+  // A copy onto its own source keeps it (it read nothing from an emptied
+  // file), and no temporary file stays beside either.
+  ASSERT_TRUE(CopyFileW(W(source).c_str(), W(source).c_str(), FALSE));
+  EXPECT_EQ(ReadText(source), "the new contents");
+  // A copy that cannot be made leaves the file there as it was.
+  EXPECT_FALSE(CopyFileW(W(root_).c_str(), W(target).c_str(), FALSE));
+  EXPECT_EQ(ReadText(target), "the new contents");
+  DWORD error = 0;
+  std::vector<std::string> names = Find(root_ + "/*", &error);
+  std::set<std::string> files(names.begin(), names.end());
+  EXPECT_EQ(files, (std::set<std::string>{"source.txt", "target.txt"}));
 }
 
 TEST_F(FileApiTest, FileTimesRoundTrip) {
