@@ -316,6 +316,32 @@ class MemoryDriver : public DeviceDriver {
     return it == Table().end() ? AreaFilePtr() : it->second;
   }
 
+  // A new area reads as erased memory. It is made whole under a name of its
+  // own and only then given the area's name, so that a making that fails
+  // or is killed half way (a full disk, a power cut at the first start)
+  // leaves no short area that a later start would take for the whole one.
+  // The name is linked, not renamed: an area another process made meanwhile
+  // stays the one both use.
+  static bool MakeErasedArea(const std::string& path, uint32_t size) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::vector<char> ones(size, static_cast<char>(0xFF));
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < ones.size();) {
+      const ssize_t n = ::write(fd, ones.data() + done, ones.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && (::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    ::unlink(temporary.c_str());
+    return ok;
+  }
+
   static int32_t OpenArea(const Memory::Guid& guid, uint32_t kind, uint32_t size, bool create, uint32_t& handle) {
     const std::string path = AreaPath(guid, kind);
     struct stat st;
@@ -324,11 +350,7 @@ class MemoryDriver : public DeviceDriver {
       if (!create) return Memory::kStatusNotFound;
       if (size > GetNumber("Nvram.MaxAreaSize", 64u << 20)) return Memory::kStatusOutOfMemory;
       wince::MakeDirectories(wince::DevicePath("nvram"));
-      // A new area reads as erased memory.
-      std::vector<char> ones(size, static_cast<char>(0xFF));
-      std::ofstream f(path, std::ios::binary | std::ios::trunc);
-      f.write(ones.data(), static_cast<std::streamsize>(ones.size()));
-      if (!f) return Memory::kStatusFailed;
+      if (!MakeErasedArea(path, size)) return Memory::kStatusFailed;
     }
     const AreaFilePtr file = std::make_shared<AreaFile>(path);
     if (file->fd < 0) return Memory::kStatusFailed;

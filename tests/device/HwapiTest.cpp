@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -229,6 +230,39 @@ TEST_F(HwapiTest, MemoryWritesReachTheFileAtOnceAndSurviveAKill) {
   char back[6] = {0};
   EXPECT_EQ(HWAPI_MemoryRead(area, 20, back, 6), HWAPI_Success);
   EXPECT_EQ(std::string(back, 6), "killed");
+  HWAPI_MemoryClose(&area);
+}
+
+// An area whose making fails half way (here a file-size limit; a full disk
+// or a kill are alike) is not there afterwards: the next start makes it
+// whole, instead of finding a short one whose writes beyond the cut fail.
+TEST_F(HwapiTest, AnAreaThatCouldNotBeMadeWholeIsNotLeftBehind) {
+  const HWAPI_Guid guid{0x5EED, 7, 8, {1, 2, 3, 4, 5, 6, 7, 8}};
+  const uint32_t size = 64 * 1024;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    HwapiMemoryArea* child = nullptr;
+    ::_exit(HWAPI_MemoryCreate(&guid, 2, size, u"history", &child) == HWAPI_Success ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the area was made in spite of the limit";
+  HwapiMemoryArea* area = nullptr;
+  EXPECT_EQ(HWAPI_MemoryOpen(&guid, 2, &area), HWAPI_Failure) << "a short area was left behind";
+  if (area) HWAPI_MemoryClose(&area);
+  const boost::filesystem::path nvram = boost::filesystem::path(dir) / "nvram";
+  EXPECT_TRUE(boost::filesystem::is_empty(nvram)) << "the making left a file behind";
+
+  ASSERT_EQ(HWAPI_MemoryCreate(&guid, 2, size, u"history", &area), HWAPI_Success);
+  uint32_t got = 0;
+  EXPECT_EQ(HWAPI_MemoryGetSize(area, &got), HWAPI_Success);
+  EXPECT_EQ(got, size);
+  EXPECT_EQ(HWAPI_MemoryWrite(area, size - 4, "last", 4), HWAPI_Success);
   HWAPI_MemoryClose(&area);
 }
 
