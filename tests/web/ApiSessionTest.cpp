@@ -135,6 +135,9 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(server->Stop(5000));
+        // The interface stops its broker connections again when it goes,
+        // after the server has taken the handler with it.
+        mqtt->handler = nullptr;
         handler.reset();
     }
     std::string Url(const std::string& path) const {
