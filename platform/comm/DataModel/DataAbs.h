@@ -15,8 +15,16 @@
 namespace DataModel {
 
 namespace detail {
-// How many store holds are open on the calling thread (StoreHold.h).
+// How many store holds are open on the calling thread (StoreHold.h). Its
+// value is constant from the start, which GCC is told, so that a read of it
+// is a plain thread-local load without a call of an initialisation function
+// (whose check, under GCC's undefined-behaviour sanitizer, tested stale
+// flags and reported a null load that never happened).
+#if defined(__GNUC__) && !defined(__clang__)
+extern thread_local __constinit unsigned t_openStoreHolds;
+#else
 extern thread_local unsigned t_openStoreHolds;
+#endif
 } // namespace detail
 
 // Type codes of the data objects.
