@@ -321,7 +321,8 @@ class MemoryDriver : public DeviceDriver {
   // or is killed half way (a full disk, a power cut at the first start)
   // leaves no short area that a later start would take for the whole one.
   // The name is linked, not renamed: an area another process made meanwhile
-  // stays the one both use.
+  // stays the one both use. A file system without links (FAT) takes the
+  // rename.
   static bool MakeErasedArea(const std::string& path, uint32_t size) {
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
@@ -337,7 +338,8 @@ class MemoryDriver : public DeviceDriver {
     ok = ::fchmod(fd, 0644) == 0 && ok;
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && (::link(temporary.c_str(), path.c_str()) == 0 || errno == EEXIST);
+    if (ok && ::link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST)
+      ok = ::rename(temporary.c_str(), path.c_str()) == 0;
     ::unlink(temporary.c_str());
     return ok;
   }
