@@ -19,6 +19,7 @@
 #include "platform/drivers/DriverSettings.h"
 #include "platform/drivers/TouchInput.h"
 #include "platform/wince/DeviceDir.h"
+#include "platform/wince/FileReplace.h"
 
 namespace drivers {
 
@@ -320,28 +321,11 @@ class MemoryDriver : public DeviceDriver {
   // own and only then given the area's name, so that a making that fails
   // or is killed half way (a full disk, a power cut at the first start)
   // leaves no short area that a later start would take for the whole one.
-  // The name is linked, not renamed: an area another process made meanwhile
-  // stays the one both use. A file system without links (FAT) takes the
-  // rename.
+  // An area another process made meanwhile stays the one both use.
   static bool MakeErasedArea(const std::string& path, uint32_t size) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0) return false;
     const std::vector<char> ones(size, static_cast<char>(0xFF));
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < ones.size();) {
-      const ssize_t n = ::write(fd, ones.data() + done, ones.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST)
-      ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    ::unlink(temporary.c_str());
-    return ok;
+    wince::ReplacingFile file(path);
+    return file.IsOpen() && file.Write(ones.data(), ones.size()) && file.CommitUnlessPresent();
   }
 
   static int32_t OpenArea(const Memory::Guid& guid, uint32_t kind, uint32_t size, bool create, uint32_t& handle) {

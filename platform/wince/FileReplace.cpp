@@ -61,7 +61,11 @@ bool ReplacingFile::SetTimes(const struct timespec times[2]) {
   return m_fd >= 0 && ::futimens(m_fd, times) == 0;
 }
 
-bool ReplacingFile::Commit() {
+bool ReplacingFile::Commit() { return Finish(false); }
+
+bool ReplacingFile::CommitUnlessPresent() { return Finish(true); }
+
+bool ReplacingFile::Finish(bool keepPresent) {
   if (m_fd < 0) return false;
   if (m_temporary.empty()) {
     const bool closed = ::close(m_fd) == 0;
@@ -74,6 +78,14 @@ bool ReplacingFile::Commit() {
   const bool closed = ::close(m_fd) == 0;
   if (ok && !closed) error = errno != 0 ? errno : EIO;
   m_fd = -1;
+  if (error == 0 && keepPresent) {
+    // A link gives the name only if nothing has it; a file system without
+    // links (FAT) takes the rename.
+    if (::link(m_temporary.c_str(), m_path.c_str()) == 0 || errno == EEXIST) {
+      Discard();
+      return true;
+    }
+  }
   if (error == 0 && ::rename(m_temporary.c_str(), m_path.c_str()) != 0) error = errno;
   if (error != 0) {
     Discard();

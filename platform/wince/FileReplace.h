@@ -43,8 +43,13 @@ class ReplacingFile {
   // True when every byte was written and the new file took the old one's
   // place.
   bool Commit();
+  // The same for a file that must not replace one made meanwhile by someone
+  // else: the name is given only if nothing has it yet, and true is
+  // returned either way, the file that has the name being whole.
+  bool CommitUnlessPresent();
 
  private:
+  bool Finish(bool keepPresent);
   void Discard();
 
   std::string m_path;
