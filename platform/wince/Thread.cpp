@@ -4,24 +4,40 @@
 #include "platform/wince/LastError.h"
 
 #include <pthread.h>
+#include <time.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kCeNormalPriority = 251;
 
+void UnregisterIfGone(DWORD id);
+
 class ThreadObject : public wince::KernelObject {
  public:
   explicit ThreadObject(DWORD id) : id(id) {}
+  // A thread's id finds its record for as long as a handle or the thread
+  // itself holds it, so a thread that has ended reads as ended and not as a
+  // task that the system may still list for a moment.
+  ~ThreadObject() override { UnregisterIfGone(id); }
   bool IsWaitable() const override { return true; }
   bool IsSignaled(DWORD) override { return finished; }
 
   DWORD id;
   bool finished = false;   // under the kernel lock
+  // Created by this layer and joined at its end (see Joiner); such a
+  // thread's handle is signalled by the joiner, not by its own last steps.
+  bool joined = false;
   bool started = true;     // false while created suspended
   DWORD exitCode = STILL_ACTIVE;
   int cePriority = kCeNormalPriority;
@@ -47,10 +63,12 @@ void Register(const ThreadObjectPtr& object) {
   r.threads[object->id] = object;
 }
 
-void Unregister(DWORD id) {
+// Only the record that is gone: a new thread may have been given the id.
+void UnregisterIfGone(DWORD id) {
   Registry& r = GetRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
-  r.threads.erase(id);
+  const auto it = r.threads.find(id);
+  if (it != r.threads.end() && it->second.expired()) r.threads.erase(it);
 }
 
 ThreadObjectPtr FindById(DWORD id) {
@@ -62,27 +80,114 @@ ThreadObjectPtr FindById(DWORD id) {
 
 DWORD LinuxThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
 
+void MarkEnded(const ThreadObjectPtr& object) {
+  {
+    std::lock_guard<std::mutex> guard(wince::KernelLock());
+    object->finished = true;
+    if (object->exitCode == STILL_ACTIVE) object->exitCode = 0;
+  }
+  wince::NotifyWaiters();
+}
+
 // The calling thread's record. Threads that this layer did not create (the
 // main thread, library threads) get one on first use; it is marked ended
 // when the thread ends.
 struct CurrentThread {
   ThreadObjectPtr object;
   ~CurrentThread() {
-    if (!object) return;
-    {
-      std::lock_guard<std::mutex> guard(wince::KernelLock());
-      object->finished = true;
-      if (object->exitCode == STILL_ACTIVE) object->exitCode = 0;
-    }
-    wince::NotifyWaiters();
-    Unregister(object->id);
+    if (object && !object->joined) MarkEnded(object);
   }
 };
 thread_local CurrentThread t_current;
 
+// A thread ends in two steps: its function returns, then the system runs the
+// destructors of its per-thread data, ours and every library's (a crypto
+// library frees its per-thread generators there). Its handle is signalled
+// only after both, so that a waiter may free at once what those last steps
+// use. No thread sees its own end, so one joiner thread per process joins
+// every ended thread of this layer and then signals its handle.
+class Joiner {
+ public:
+  // The process's joiner, started on first use; nullptr when no thread can
+  // be started for it (threads then signal their own end, as before their
+  // data is freed). A child made by fork gets a joiner of its own: the
+  // parent's thread is not in it.
+  static Joiner* Get() {
+    static std::mutex lock;
+    static Joiner* current = nullptr;
+    static pid_t owner = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    if (current && owner == getpid()) return current;
+    // A joiner of the parent stays as it was (it may hold its lock): never
+    // freed, as it never ends.
+    Joiner* joiner = new Joiner;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int rc = pthread_create(&thread, &attr, &Joiner::Main, joiner);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+      delete joiner;
+      return nullptr;
+    }
+    current = joiner;
+    owner = getpid();
+    return current;
+  }
+
+  // Called by an ending thread of this layer as its last step of its own.
+  void Hand(pthread_t thread, ThreadObjectPtr object) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      ended_.emplace_back(thread, std::move(object));
+    }
+    handed_.notify_one();
+  }
+
+ private:
+  static void* Main(void* self) {
+    static_cast<Joiner*>(self)->Run();
+    return nullptr;
+  }
+
+  // Joins in turns with a short limit, not one thread to its end: the last
+  // steps of one thread may wait for another thread's end.
+  void Run() {
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+      handed_.wait(lock, [this] { return !ended_.empty(); });
+      std::pair<pthread_t, ThreadObjectPtr> next = std::move(ended_.front());
+      ended_.pop_front();
+      lock.unlock();
+      timespec limit;
+      clock_gettime(CLOCK_REALTIME, &limit);
+      limit.tv_nsec += 2000000;
+      if (limit.tv_nsec >= 1000000000) {
+        limit.tv_nsec -= 1000000000;
+        ++limit.tv_sec;
+      }
+      const int rc = pthread_timedjoin_np(next.first, nullptr, &limit);
+      if (rc != ETIMEDOUT) MarkEnded(next.second);
+      lock.lock();
+      if (rc == ETIMEDOUT) ended_.push_back(std::move(next));
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable handed_;
+  std::deque<std::pair<pthread_t, ThreadObjectPtr>> ended_;
+};
+
 ThreadObjectPtr Current() {
   if (!t_current.object) {
     ThreadObjectPtr found = FindById(LinuxThreadId());
+    // An ended thread's record that a handle still holds is not this
+    // thread's, though the system gave this thread the same id again.
+    if (found) {
+      std::lock_guard<std::mutex> guard(wince::KernelLock());
+      if (found->finished) found.reset();
+    }
     t_current.object = found ? found : std::make_shared<ThreadObject>(LinuxThreadId());
     Register(t_current.object);
   }
@@ -131,6 +236,17 @@ void* ThreadMain(void* argument) {
     std::lock_guard<std::mutex> guard(wince::KernelLock());
     object->exitCode = code;
   }
+  if (object->joined) {
+    Joiner* joiner = Joiner::Get();
+    if (joiner)
+      joiner->Hand(pthread_self(), object);
+    else {
+      // No joiner to be had (a forked child out of threads): the thread
+      // signals its own end, as a detached one.
+      object->joined = false;
+      pthread_detach(pthread_self());
+    }
+  }
   return nullptr;
 }
 
@@ -148,11 +264,13 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUT
   object->parameter = parameter;
   object->started = (flags & CREATE_SUSPENDED) == 0;
 
+  // Joined when a joiner can be had, else detached and signalling its own end.
+  object->joined = Joiner::Get() != nullptr;
   StartRecord* record = new StartRecord;
   record->object = object;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_attr_setdetachstate(&attr, object->joined ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED);
   if (stackSize >= 65536) pthread_attr_setstacksize(&attr, stackSize);
   pthread_t thread;
   const int rc = pthread_create(&thread, &attr, ThreadMain, record);

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 DWORD WaitForGoThenReturn(LPVOID parameter) {
@@ -38,6 +44,40 @@ TEST(Threads, HandleSignalsAtEndAndKeepsExitCode) {
   EXPECT_TRUE(TerminateThread(thread, 1));
   EXPECT_TRUE(CloseHandle(thread));
   CloseHandle(go);
+}
+
+// A library's per-thread state, freed by its thread key's destructor as the
+// thread ends (a crypto library frees its per-thread generators so). Such
+// destructors run after the thread's own function and thread_locals.
+pthread_key_t g_stateKey;
+std::atomic<bool> g_stateFreed{false};
+
+void FreeKeyedState(void*) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  g_stateFreed = true;
+}
+
+DWORD UseKeyedState(LPVOID) {
+  pthread_setspecific(g_stateKey, &g_stateKey);
+  return 7;
+}
+
+// A wait for a thread's end returns once nothing of the thread is left, so
+// that what the waiter frees next is never used by the thread's last steps.
+TEST(Threads, HandleSignalsOnlyOnceThePerThreadStateIsFreed) {
+  ASSERT_EQ(0, pthread_key_create(&g_stateKey, FreeKeyedState));
+  g_stateFreed = false;
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, UseKeyedState, nullptr, 0, &id);
+  ASSERT_NE(nullptr, thread);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  EXPECT_TRUE(g_stateFreed.load());
+  EXPECT_FALSE(wince::IsThreadAlive(id));
+  DWORD code = 0;
+  ASSERT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(7u, code);
+  EXPECT_TRUE(CloseHandle(thread));
+  pthread_key_delete(g_stateKey);
 }
 
 TEST(Threads, SuspendedThreadRunsAfterResume) {
