@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzSupport::Silence();
     static FuzzSupport::UserLogEnvironment environment(FuzzSupport::ScratchDir());
+    // The log folder holds this input alone: a later file that an earlier
+    // input made the writer start would take the record instead.
+    std::error_code ignored;
+    std::filesystem::remove_all(FuzzSupport::ScratchDir() + "log", ignored);
     KPN::Utility::CreatePath(FuzzSupport::ScratchDir() + "log");
     const std::string path = FuzzSupport::WriteInput("log/LINE4_2024-03-05_000.csv", data, size);
     FuzzSupport::WriteLogRecords(environment, {"added"});

@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -63,9 +64,13 @@ Bytes ReadAll(const std::string& path)
 }
 
 // A folder of its own below the output for a writer that writes files.
+// Empty on every run: a seed made from what a writer leaves must not grow
+// with what earlier runs of the suite left there.
 std::string WorkDir(const std::string& out, const std::string& name)
 {
     const std::string dir = out + "/.work/" + name + "/";
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
     KPN::Utility::CreatePath(dir);
     return dir;
 }
