@@ -20,7 +20,8 @@ public:
 
 private:
     boost::shared_ptr<Q2Q::RpcClient> client_;
-    std::int32_t definitionBase_;
+    // Kept as the web side holds it; the runtime's sends carry alarm numbers.
+    [[maybe_unused]] std::int32_t definitionBase_;
 };
 
 } // namespace Alarm

@@ -75,7 +75,7 @@ private:
     bool nameRequired_ = false;
     bool uniqueNames_ = false;
     bool loaded_ = false;
-    std::uint8_t option4_ = 0;
+    [[maybe_unused]] std::uint8_t option4_ = 0;  // kept as the record gives it; nothing reads it
     std::uint16_t fontStyles_[12] = {};
     std::uint16_t option16_ = 0;
     std::string dataFolder_;

@@ -82,6 +82,7 @@ public:
     const std::string* GetTextOfTable2(uint32_t id) override { return m_tables[2].Find(id); }
     uint8_t GetLanguage() const override { return m_language; }
     uint32_t GetTable1AverageLength() const override { return m_table1Average; }
+    using CGUI::GetObjectAt;
     CGUIObject* GetObjectAt(eC_Value& x, eC_Value& y) override { return CGUI::GetObjectAt(x, y); }
     int32_t FindImageIndex(ImageResource_t id) const override { return m_images.FindImageIndex(id); }
     FontResource_t GetFontId(const FontDescription& description) override { return m_fonts.GetFont(description); }

@@ -118,7 +118,7 @@ class ScreenManager : public CGUICompositeObject,
   Popup* GetPopupAt(uint16_t index) const { return index < m_popups.size() ? m_popups[index] : nullptr; }
   Popup* GetTopPopup() const { return m_popups.empty() ? nullptr : m_popups.back(); }
   // The top entry when it is a keyboard.
-  Keyboard* GetTopKeyboard() const;
+  Keyboard* GetTopKeyboard() const override;
   // The top dialog, also when a keyboard lies on it.
   Popup* GetTopDialog() const;
   // A dialog read from its screen file; placement bytes: fixed, explicit,

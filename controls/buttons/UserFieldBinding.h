@@ -50,7 +50,7 @@ class DialogTextValue : public StringValue, private DataModel::ObserverAbs {
  public:
   explicit DialogTextValue(std::string* target);
   ~DialogTextValue() override;
-  void Refresh();
+  void Refresh() override;
 
  private:
   // Whoever writes the value (the field's keyboard, a script), the dialog

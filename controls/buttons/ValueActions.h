@@ -95,7 +95,7 @@ class SetValueAction : public Action {
 
  private:
   Value& m_value;
-  uint16_t m_bit;  // kept as the record gives it; the write does not use it
+  [[maybe_unused]] uint16_t m_bit;  // kept as the record gives it; the write does not use it
   uint64_t m_constant;
 };
 

@@ -105,6 +105,8 @@ class Control : public UpdateObserver {
   void SetValueHandler(ValueHandlerAbs* handler);
   ValueHandlerAbs* GetValueHandler() const { return m_valueHandler.get(); }
   void DeleteValueHandler() { m_valueHandler.reset(); }
+  // Beside the data objects' call of the same name, which stays as it is.
+  using UpdateObserver::OnValueChanged;
   virtual void OnValueChanged();
 
   bool IsConditionStyleDisabledLook() const { return IsActiveStyle(StyleDisabledFrame); }

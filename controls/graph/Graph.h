@@ -95,6 +95,7 @@ class Graph : public GestureControl, public TrendGraphAbs {
   Trend::GraphData* GetDataSource() override { return m_data.get(); }
   Trend::GraphBlock* GetGraphBlock() override { return m_block; }
   uint32_t GetObjectIndex() const override { return m_objectIndex; }
+  using GestureControl::GetGuiObject;
   CGUIObject& GetGuiObject() override { return *this; }
   ScreenContainerAbs* GetOwner() const override { return Control::GetOwner(); }
   void Scroll(int32_t fractionX, int32_t fractionY) override;

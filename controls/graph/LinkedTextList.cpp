@@ -12,8 +12,6 @@ namespace Controls {
 
 namespace {
 
-const std::size_t kFrameKindOffset = 22;
-
 uint32_t U32At(const std::vector<uint8_t>& bytes, std::size_t at) {
   if (bytes.size() < at + 4) return 0;
   return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |

@@ -13,7 +13,7 @@
 namespace KPN {
 namespace Controls {
 
-class VisualProperties;
+struct VisualProperties;
 
 class RowTextPool {
  public:

@@ -118,7 +118,6 @@ class MjpegReader {
   State state_;
   // Partial matches and lines that span pieces.
   std::string line_;
-  std::size_t boundaryMatched_ = 0;
   long long partLength_ = -1;
   long long partLeft_ = 0;
   std::size_t frameSize_ = 0;

@@ -113,7 +113,7 @@ class ChangeScreenAction : public Action {
 
  private:
   uint32_t m_screenId;
-  void* m_owner;  // the button that carries the action; kept, not used
+  [[maybe_unused]] void* m_owner;  // the button that carries the action; kept, not used
   uint8_t m_changeFlag;
 };
 

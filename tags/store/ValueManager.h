@@ -92,7 +92,7 @@ public:
     ~ValueManager() override;
 
     virtual void AddBucket(std::uint32_t firstId, std::uint32_t size);
-    virtual void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size);
+    void InsertBucket(std::int32_t position, std::uint32_t firstId, std::uint32_t size) override;
     // The memory of the values a load makes; given back when the store is
     // cleared or goes.
     ValueArena* GetArena() override { return &arena_; }

@@ -37,7 +37,8 @@ private:
     KPN::Utility::Socket socket_;
     std::deque<Entry> queue_;
     std::vector<std::uint8_t> receiveBuffer_;
-    std::uint32_t receiveFill_ = 0;
+    // Reads go straight to the caller's buffer: nothing stays here between them.
+    [[maybe_unused]] std::uint32_t receiveFill_ = 0;
     std::string host_;
 };
 
