@@ -161,13 +161,14 @@ class Joiner {
       ended_.pop_front();
       lock.unlock();
       timespec limit;
-      clock_gettime(CLOCK_REALTIME, &limit);
+      clock_gettime(CLOCK_MONOTONIC, &limit);
       limit.tv_nsec += 2000000;
       if (limit.tv_nsec >= 1000000000) {
         limit.tv_nsec -= 1000000000;
         ++limit.tv_sec;
       }
-      const int rc = pthread_timedjoin_np(next.first, nullptr, &limit);
+      // The steady clock: a change of the system time moves no limit.
+      const int rc = pthread_clockjoin_np(next.first, nullptr, CLOCK_MONOTONIC, &limit);
       if (rc != ETIMEDOUT) MarkEnded(next.second);
       lock.lock();
       if (rc == ETIMEDOUT) ended_.push_back(std::move(next));
