@@ -22,8 +22,6 @@ typedef ::Alarm::Alarm Entry;
 
 namespace {
 
-const std::uint32_t Base = 0x3000;
-
 struct NoDelete {
     void operator()(ValueStoreAbs*) const {}
 };

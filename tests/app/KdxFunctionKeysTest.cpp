@@ -22,7 +22,7 @@ using Fixtures::ItemSpec;
 using Picture = Fixtures::VirtualDisplay::Picture;
 using AppTest::Box;
 
-const uint32_t kWhite = 0xFFFFFF, kOrange = 0xFF8000, kGreen = 0x00C000, kGrey = 0x808080, kBlue = 0x2040C0;
+const uint32_t kOrange = 0xFF8000, kGreen = 0x00C000, kGrey = 0x808080, kBlue = 0x2040C0;
 const std::uint8_t kDateTimeWords = 0xF2;
 
 const Box kField{40, 100, 200, 160};

@@ -79,7 +79,7 @@ protected:
             boost::make_shared<CommEmulQ2Q::Rpc::CallbackClient>(client), communications, 300);
         service = boost::make_shared<CommEmulQ2Q::Rpc::detail::RequestServiceHandler>(
             client, boost::make_shared<Mapper>(), handler,
-            [this](const boost::function<void()>& work) { work(); });
+            [](const boost::function<void()>& work) { work(); });
     }
     void TearDown() override { SystemMessage::DestroyService(); }
 

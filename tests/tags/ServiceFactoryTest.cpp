@@ -43,7 +43,8 @@ TEST_F(ServiceFactoryTest, EachModeMakesItsSystemValueFactory)
         SCOPED_TRACE(r.type.name());
         boost::shared_ptr<Tag::SystemValue::Factory> values = r.factory->CreateSystemValueFactory(&project);
         ASSERT_TRUE(values);
-        EXPECT_TRUE(typeid(*values) == r.type);
+        const auto& made = *values;
+        EXPECT_TRUE(typeid(made) == r.type);
         EXPECT_EQ(values->CreateBool(0x8B)->GetBool(), r.webProcess);
         EXPECT_TRUE(r.factory->CreateSystemValueObserverFactory());
         EXPECT_NE(r.factory->CreateSystemValueObserverFactory(), r.factory->CreateSystemValueObserverFactory());

@@ -95,10 +95,14 @@ TEST(BargraphFactory, EveryTypeDirectionAndScaleBuildsItsClassAndStrategies) {
         const BargraphBase& b = *g.bar;
         EXPECT_EQ(typeid(b), *classes[t]);
         const bool vertical = direction < 2;
-        EXPECT_EQ(typeid(*b.GetOriginLinePainter()), *lines[direction]);
-        EXPECT_EQ(typeid(*b.GetBarSpan()), *spans[direction]);
-        EXPECT_EQ(typeid(*b.GetBarArea()), *areas[vertical][position]);
-        EXPECT_EQ(typeid(*b.GetScalePainter()), *scales[vertical][position]);
+        const auto& line = *b.GetOriginLinePainter();
+        const auto& span = *b.GetBarSpan();
+        const auto& area = *b.GetBarArea();
+        const auto& scale = *b.GetScalePainter();
+        EXPECT_EQ(typeid(line), *lines[direction]);
+        EXPECT_EQ(typeid(span), *spans[direction]);
+        EXPECT_EQ(typeid(area), *areas[vertical][position]);
+        EXPECT_EQ(typeid(scale), *scales[vertical][position]);
         EXPECT_EQ(b.GetBarArea()->GetBandWidth(), 983041);
         EXPECT_EQ(b.GetOriginLinePainter()->GetColour(), 0xFF112233u);
         if (auto* ticks = dynamic_cast<const TickScalePainter*>(b.GetScalePainter())) {

@@ -121,7 +121,8 @@ TEST_F(GaugeTest, EachKindAndDataTypeGetsItsClassOrNone) {
       continue;
     }
     ASSERT_TRUE(d.gauge);
-    EXPECT_EQ(typeid(*d.gauge), *c.type);
+    const auto& gauge = *d.gauge;
+    EXPECT_EQ(typeid(gauge), *c.type);
     EXPECT_EQ(d.gauge->GetTypeId(), 1017);
   }
 }

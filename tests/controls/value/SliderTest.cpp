@@ -120,7 +120,8 @@ TEST(SliderFactory, NumericTypesOnlyAndTheRangeClampedToTheTagsLimits) {
   spec.minimum = uint64_t(int64_t(-10)), spec.maximum = 1000;
   Track t(small, spec);
   ASSERT_NE(t.slider, nullptr);
-  EXPECT_EQ(typeid(*t.slider), typeid(Slider<unsigned char>));
+  const auto& slider = *t.slider;
+  EXPECT_EQ(typeid(slider), typeid(Slider<unsigned char>));
   auto& typed = static_cast<Slider<unsigned char>&>(*t.slider);
   EXPECT_EQ(typed.GetMinimum(), 0);
   EXPECT_EQ(typed.GetMaximum(), 255);
@@ -230,7 +231,9 @@ TEST(SliderInput, TheThumbTakesTheRecordsFrameKind) {
     // The thumb's frame is the one a button of that kind gets.
     std::unique_ptr<Layer> expected = CreateFrameLayer(&plain, TableColors(), kind, 1);
     ASSERT_TRUE(t.slider->GetThumbButton()->GetFrameLayer());
-    EXPECT_EQ(typeid(*t.slider->GetThumbButton()->GetFrameLayer()), typeid(*expected)) << int(kind);
+    const Layer& frame = *t.slider->GetThumbButton()->GetFrameLayer();
+    const Layer& expectedFrame = *expected;
+    EXPECT_EQ(typeid(frame), typeid(expectedFrame)) << int(kind);
     EXPECT_FALSE(t.slider->GetThumbButton()->IsOperable() && t.slider->GetThumbButton()->IsHitTestable());
   }
 }

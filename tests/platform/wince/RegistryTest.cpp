@@ -175,7 +175,7 @@ TEST_F(RegistryTest, ChangesOfThreadsAndProcessesAreAllKept) {
   }
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([this, key, t] {
+    threads.emplace_back([key, t] {
       for (int i = 0; i < 10; ++i) {
         const DWORD v = i;
         const std::u16string name = u"t" + std::u16string(1, static_cast<char16_t>(u'0' + t)) +

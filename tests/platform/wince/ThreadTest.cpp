@@ -105,6 +105,8 @@ TEST(Threads, PrioritiesAreRecorded) {
   // Closing a pseudo handle or a thread id succeeds without effect.
   EXPECT_TRUE(CloseHandle(GetCurrentThread()));
   EXPECT_EQ(100, CeGetThreadPriority(GetCurrentThread()));
+  // The main thread goes on with the priority it came with.
+  EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
 }
 
 TEST(Clock, SystemTimeAndFileTimeRoundTrip) {
