@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzSupport::Silence();
     static ScreenTest::TestEnvironment* env = [] {
         auto* e = new ScreenTest::TestEnvironment();
+        FuzzSupport::RemoveAtExit(e->dir.path);
         Fixtures::ScreenSpec screen;
         screen.name = "Main";
         e->WriteScreen(1, Fixtures::BuildScreenFile(screen));

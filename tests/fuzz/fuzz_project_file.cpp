@@ -14,6 +14,7 @@
 #include "project/values/ValueStoreAbs.h"
 #include "sysmsg/Observer.h"
 #include "tests/fixtures/TestValueStore.h"
+#include "tests/fuzz/support/FuzzFiles.h"
 #include "utility/ShutDownError.h"
 
 #include <cstdint>
@@ -40,6 +41,7 @@ std::string MakeDirectory()
     if (!dir)
         std::abort();
     const std::string path = std::string(dir) + "/";
+    FuzzSupport::RemoveAtExit(dir);
     ::mkdir((path + "appl").c_str(), 0755);
     std::ofstream ini(path + "appl/comm.ini");
     ini << "[Communication0]\nName=A\n\n[Communication1]\nName=B\nAddressMode=numeric\n";

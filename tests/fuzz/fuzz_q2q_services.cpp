@@ -204,6 +204,7 @@ struct Runtime {
             rpc, boost::make_shared<Factory::detail::TagIdMapperOfServices>(tags->GetIDMapper())));
 
         graphEnvironment = std::make_shared<TrendTest::FakeEnvironment>(FuzzSupport::ScratchDir());
+        FuzzSupport::RemoveGraphMemoryAtExit(graphEnvironment->GetSharedMemoryPrefix());
         graphEnvironment->AddTagWithId<int>(1, 0);
         graphs.reset(new GraphBlockManagerKDX(graphEnvironment, rpc));
         TrendTest::Create(*graphs, TrendTest::TwoBlocks(1));

@@ -4,6 +4,7 @@
 // fine: a refused file, a failed item, or a screen.
 
 #include "screen/items/ScreenDeserializer.h"
+#include "tests/fuzz/support/FuzzFiles.h"
 #include "tests/screen/ScreenTestSupport.h"
 
 #include <cstdint>
@@ -11,7 +12,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static ScreenTest::TestEnvironment* env = new ScreenTest::TestEnvironment();
+    static ScreenTest::TestEnvironment* env = [] {
+        auto* e = new ScreenTest::TestEnvironment();
+        FuzzSupport::RemoveAtExit(e->dir.path);
+        return e;
+    }();
     {
         std::ofstream file(env->GetScreenFilePath(1), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/fuzz/support/FuzzFiles.h"
 #include "utility/XmlReader.h"
 
 using KPN::Utility::XmlReader;
@@ -21,6 +22,7 @@ const std::string& Path() {
     const int fd = mkstemp(name);
     if (fd < 0) std::abort();
     close(fd);
+    FuzzSupport::RemoveAtExit(name);
     return std::string(name);
   }();
   return path;

@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -21,7 +24,31 @@ public:
     void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
 };
 
+// Never freed: the exit handler runs after the program's own statics go.
+std::vector<std::string>& ToRemove()
+{
+    static std::vector<std::string>* paths = new std::vector<std::string>;
+    return *paths;
+}
+
+void RemoveAll()
+{
+    for (const std::string& path : ToRemove()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
+
 }  // namespace
+
+void RemoveAtExit(const std::string& path)
+{
+    if (ToRemove().empty())
+        std::atexit(RemoveAll);
+    ToRemove().push_back(path);
+}
+
+void RemoveGraphMemoryAtExit(const std::string& prefix) { RemoveAtExit("/dev/shm/" + prefix + "GraphSharedMemory"); }
 
 const std::string& ScratchDir()
 {
@@ -30,6 +57,7 @@ const std::string& ScratchDir()
         const char* made = ::mkdtemp(pattern);
         if (!made)
             std::abort();
+        RemoveAtExit(made);
         return std::string(made) + "/";
     }();
     return dir;
