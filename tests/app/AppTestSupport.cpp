@@ -23,7 +23,12 @@ std::string MakeTempDir(const char* prefix) {
 
 namespace {
 std::string processDeviceDir;
-void RemoveProcessDeviceDir() { RemoveTree(processDeviceDir); }
+// With the remote-control channel's objects of that directory, which the
+// system keeps after the process when a test's load started the channel.
+void RemoveProcessDeviceDir() {
+    RemoveTree(processDeviceDir);
+    TestSupport::UnlinkRemoteControlObjectsOf(processDeviceDir);
+}
 }  // namespace
 
 const std::string& DeviceDir() {

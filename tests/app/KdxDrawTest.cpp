@@ -11,6 +11,7 @@
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/RemoteControlObjects.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ protected:
         process.reset();
         display.reset();
         AppTest::RemoveTree(deviceDir);
+        TestSupport::UnlinkRemoteControlObjectsOf(deviceDir);
         if (!HasFailure()) AppTest::RemoveTree(work);
     }
 

@@ -6,6 +6,7 @@
 #include "tests/fixtures/DemoProject.h"
 #include "tests/fixtures/RemoteControlObjects.h"
 #include "tests/fixtures/UserSectionWriter.h"
+#include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ protected:
             } else if (!up) {
                 kill(xvfb, SIGKILL);
                 waitpid(xvfb, nullptr, 0);
+                Fixtures::VirtualDisplay::RemoveServerFiles(display);
                 xvfb = -1;
             }
         }
@@ -511,6 +513,7 @@ TEST_F(EndToEnd, TheDisplayGoingEndsTheToolWithItsCode)
     Start();
     kill(xvfb, SIGKILL);
     waitpid(xvfb, nullptr, 0);
+    Fixtures::VirtualDisplay::RemoveServerFiles(display);
     xvfb = -1;
     EXPECT_EQ(7, Reap(tool, 10000)) << ReadFile(dir + "/tagprobe.log");
     tool = -1;
@@ -531,6 +534,7 @@ TEST_F(OnADesktop, TheDisplayGoingWithABoxOpenEndsTheToolWithItsCode)
         << ReadFile(dir + "/tagprobe.log");
     kill(xvfb, SIGKILL);
     waitpid(xvfb, nullptr, 0);
+    Fixtures::VirtualDisplay::RemoveServerFiles(display);
     xvfb = -1;
     EXPECT_EQ(7, Reap(tool, 10000)) << ReadFile(dir + "/tagprobe.log");
     tool = -1;

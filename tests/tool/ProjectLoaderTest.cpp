@@ -17,6 +17,7 @@
 #include "tags/store/TagNameTable.h"
 #include "tags/store/ValueManager.h"
 #include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/RemoteControlObjects.h"
 #include "tool/TestRunner.h"
 #include "utility/ShowMessageBox.h"
 #include "utility/WorkQueue.h"
@@ -61,6 +62,9 @@ protected:
         ValueManager::Destroy();
         TagProbe::TestRunner::ResetCommunicationTable();
         KPN::Utility::SetMessageBoxFunction(KPN::Utility::MessageBoxFunction());
+        // The load started the remote-control channel of this test's device
+        // directory, whose objects the system keeps after the process.
+        TestSupport::UnlinkRemoteControlObjects();
         unsetenv("KAVENO_DEVICE_DIR");
     }
 

@@ -14,6 +14,7 @@
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/fixtures/KillAtRandom.h"
 #include "tests/fixtures/ParameterListWriter.h"
+#include "tests/fixtures/ProjectWriter.h"
 
 namespace {
 
@@ -266,11 +267,7 @@ class ParameterListExportTest : public ParameterListDataTest {
       Add(spec);
     }
     Build(list, 0x20);
-    path = ::testing::TempDir() + "params-" + std::to_string(::getpid()) + ".csv";
-  }
-  void TearDown() override {
-    std::remove(path.c_str());
-    ParameterListDataTest::TearDown();
+    path = dir.File("params.csv");
   }
   std::string Read() const {
     std::ifstream file(path, std::ios::binary);
@@ -280,6 +277,9 @@ class ParameterListExportTest : public ParameterListDataTest {
   }
   NumericValue<int> a{12}, b{0};
   FakeList list{{1}};
+  // A folder of the test's own: the killed exports leave their unfinished
+  // files beside the export, and they go with it.
+  Fixtures::TempDir dir;
   std::string path;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/guikit/GUIDisplay.h"
 #include "platform/guikit/GUIMessageQueue.h"
 #include "platform/guikit/GUIWindowTable.h"
+#include "tests/fixtures/ProjectWriter.h"
 
 #include <EGL/egl.h>
 #include <GLES/gl.h>
@@ -163,9 +164,9 @@ bool TouchRequest(uint32_t code) {
 }
 
 TEST_F(GuiKitDisplay, DisabledTouchControllerStopsPointerInputOnly) {
-    char dir[] = "/tmp/kaveno-touch-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    setenv("KAVENO_DEVICE_DIR", dir, 1);
+    // Goes whole with the test, with the board's lock file in it.
+    const Fixtures::TempDir dir;
+    setenv("KAVENO_DEVICE_DIR", dir.Path().c_str(), 1);
     SDL_Window* sdl = GUIWindowTable::Instance().GetSDLWindow(window);
     ASSERT_NE(sdl, nullptr);
     SDL_Event press;
@@ -192,8 +193,6 @@ TEST_F(GuiKitDisplay, DisabledTouchControllerStopsPointerInputOnly) {
     EXPECT_TRUE(GUIDisplay::Instance().Translate(press));
 
     unsetenv("KAVENO_DEVICE_DIR");
-    std::remove((std::string(dir) + "/board.ini").c_str());
-    rmdir(dir);
 }
 
 } // namespace

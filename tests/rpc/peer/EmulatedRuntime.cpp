@@ -120,6 +120,9 @@ public:
         plexbuild.Open(dir);
         auto bag = plexbuild.GetCreator(0)->CreateCommunicationProperties(plexbuild.GetParameters(0));
         const int number = kq::Manager::Instance().CreateCommunication(*bag);
+        // The settings are read: the folder goes at once, since the tests
+        // end this peer with a kill as often as not.
+        std::system(("rm -rf '" + dir + "'").c_str());
         kq::CommunicationProxy proxy = kq::Manager::Instance().GetCommunication(number);
         Register(proxy, level, "Level");
         Register(proxy, speed, "Speed");
@@ -137,7 +140,6 @@ public:
     ~EmulatedRuntime()
     {
         kq::Manager::Destroy();
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
 private:
