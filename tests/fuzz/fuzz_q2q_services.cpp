@@ -244,7 +244,11 @@ struct Runtime {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Runtime* runtime = new Runtime;  // lives for the run, as the runtime's services do
+    static Runtime* runtime = [] {
+        Runtime* made = new Runtime;  // lives for the run, as the runtime's services do
+        FuzzSupport::RemoveAtExit(made->deviceDir.Path());
+        return made;
+    }();
 
     FuzzSupport::FeedStream(runtime->dispatcher, data, size, kPayloadCap);
     // What the handlers handed to the GUI thread (writes, raised messages,
