@@ -492,16 +492,23 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
       break;
     }
   }
+  // The error of a failed read or write, else that of the end.
+  int err = ok ? 0 : errno;
   // The copy keeps the source's last write time, as the device does.
   const struct timespec times[2] = {st.st_atim, st.st_mtim};
   if (replacing) {
     if (ok) replacing->SetTimes(times);
-    ok = ok && replacing->Commit();
+    if (ok && !replacing->Commit()) {
+      ok = false;
+      err = errno;
+    }
   } else {
     if (ok) ::futimens(out, times);
-    if (::close(out) != 0) ok = false;
+    if (::close(out) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
   }
-  const int err = errno;
   ::close(in);
   if (!ok) {
     SetLastErrorFromErrno(err ? err : EIO);

@@ -22,6 +22,7 @@ namespace {
 constexpr int kCeNormalPriority = 251;
 
 void UnregisterIfGone(DWORD id);
+class Joiner;
 
 class ThreadObject : public wince::KernelObject {
  public:
@@ -35,9 +36,9 @@ class ThreadObject : public wince::KernelObject {
 
   DWORD id;
   bool finished = false;   // under the kernel lock
-  // Created by this layer and joined at its end (see Joiner); such a
-  // thread's handle is signalled by the joiner, not by its own last steps.
-  bool joined = false;
+  // The joiner of a thread created by this layer (see Joiner), which
+  // signals its handle; null for a thread that signals its own end.
+  Joiner* joiner = nullptr;
   bool started = true;     // false while created suspended
   DWORD exitCode = STILL_ACTIVE;
   int cePriority = kCeNormalPriority;
@@ -95,7 +96,7 @@ void MarkEnded(const ThreadObjectPtr& object) {
 struct CurrentThread {
   ThreadObjectPtr object;
   ~CurrentThread() {
-    if (object && !object->joined) MarkEnded(object);
+    if (object && !object->joiner) MarkEnded(object);
   }
 };
 thread_local CurrentThread t_current;
@@ -237,17 +238,7 @@ void* ThreadMain(void* argument) {
     std::lock_guard<std::mutex> guard(wince::KernelLock());
     object->exitCode = code;
   }
-  if (object->joined) {
-    Joiner* joiner = Joiner::Get();
-    if (joiner)
-      joiner->Hand(pthread_self(), object);
-    else {
-      // No joiner to be had (a forked child out of threads): the thread
-      // signals its own end, as a detached one.
-      object->joined = false;
-      pthread_detach(pthread_self());
-    }
-  }
+  if (object->joiner) object->joiner->Hand(pthread_self(), object);
   return nullptr;
 }
 
@@ -266,12 +257,12 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, size_t stackSize, LPTHREAD_START_ROUT
   object->started = (flags & CREATE_SUSPENDED) == 0;
 
   // Joined when a joiner can be had, else detached and signalling its own end.
-  object->joined = Joiner::Get() != nullptr;
+  object->joiner = Joiner::Get();
   StartRecord* record = new StartRecord;
   record->object = object;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, object->joined ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED);
+  pthread_attr_setdetachstate(&attr, object->joiner ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED);
   if (stackSize >= 65536) pthread_attr_setstacksize(&attr, stackSize);
   pthread_t thread;
   const int rc = pthread_create(&thread, &attr, ThreadMain, record);

@@ -23,12 +23,7 @@ std::string MakeTempDir(const char* prefix) {
 
 namespace {
 std::string processDeviceDir;
-// With the remote-control channel's objects of that directory, which the
-// system keeps after the process when a test's load started the channel.
-void RemoveProcessDeviceDir() {
-    RemoveTree(processDeviceDir);
-    TestSupport::UnlinkRemoteControlObjectsOf(processDeviceDir);
-}
+void RemoveProcessDeviceDir() { RemoveDeviceDir(processDeviceDir); }
 }  // namespace
 
 const std::string& DeviceDir() {
@@ -48,6 +43,11 @@ void RemoveTree(const std::string& path) {
     boost::filesystem::remove_all(path, ignored);
 }
 
+void RemoveDeviceDir(const std::string& path) {
+    RemoveTree(path);
+    TestSupport::UnlinkRemoteControlObjectsOf(path);
+}
+
 KdxDirs::KdxDirs(const std::string& prefix)
     : deviceDir((DeviceDir(), MakeTempDir((prefix + "-dev-").c_str()))),
       work(MakeTempDir((prefix + "-").c_str())),
@@ -57,8 +57,7 @@ KdxDirs::KdxDirs(const std::string& prefix)
 
 KdxDirs::~KdxDirs() {
     RemoveTree(work);
-    RemoveTree(deviceDir);
-    TestSupport::UnlinkRemoteControlObjectsOf(deviceDir);
+    RemoveDeviceDir(deviceDir);
 }
 
 std::string KdxLogRun::Log() const { return ReadFile(LogPath()); }

@@ -26,6 +26,9 @@ std::string MakeTempDir(const char* prefix);
 // Points KAVENO_DEVICE_DIR at a private directory (once per process) and returns it.
 const std::string& DeviceDir();
 void RemoveTree(const std::string& path);
+// Removes a device directory with the remote-control channel's objects of
+// it, which the system keeps after the processes that used them.
+void RemoveDeviceDir(const std::string& path);
 
 // The folders of one test's kdx runs: a private device directory and a work
 // folder with the project folder in it, removed when the test ends, and the

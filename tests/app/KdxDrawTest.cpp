@@ -11,7 +11,6 @@
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "rpc/SessionKey.h"
 #include "tests/fixtures/ProjectWriter.h"
-#include "tests/fixtures/RemoteControlObjects.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -89,8 +88,7 @@ protected:
     void TearDown() override {
         process.reset();
         display.reset();
-        AppTest::RemoveTree(deviceDir);
-        TestSupport::UnlinkRemoteControlObjectsOf(deviceDir);
+        AppTest::RemoveDeviceDir(deviceDir);
         if (!HasFailure()) AppTest::RemoveTree(work);
     }
 

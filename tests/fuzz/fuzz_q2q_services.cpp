@@ -40,6 +40,7 @@
 #include "tests/fixtures/UserSectionWriter.h"
 #include "tests/trend/TrendTestSupport.h"
 #include "trend/GraphBlockManager.h"
+#include "trend/GraphSharedMemory.h"
 #include "users/PasswordCipher.h"
 #include "users/UserManagement.h"
 #include "utility/FatalHandler.h"
@@ -204,10 +205,12 @@ struct Runtime {
             rpc, boost::make_shared<Factory::detail::TagIdMapperOfServices>(tags->GetIDMapper())));
 
         graphEnvironment = std::make_shared<TrendTest::FakeEnvironment>(FuzzSupport::ScratchDir());
-        FuzzSupport::RemoveGraphMemoryAtExit(graphEnvironment->GetSharedMemoryPrefix());
         graphEnvironment->AddTagWithId<int>(1, 0);
         graphs.reset(new GraphBlockManagerKDX(graphEnvironment, rpc));
         TrendTest::Create(*graphs, TrendTest::TwoBlocks(1));
+        // The manager lives to the end, so it never removes its memory itself.
+        if (graphs->GetSharedMemory())
+            FuzzSupport::RemoveSharedMemoryAtExit(graphs->GetSharedMemory()->GetName());
 
         // Recipes (service 7) and user management (service 8), bound by
         // their own objects as in the runtime.

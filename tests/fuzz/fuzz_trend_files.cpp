@@ -21,7 +21,6 @@ namespace {
 struct Files {
     Files() : dir(FuzzSupport::ScratchDir() + "trend/"), env(std::make_shared<TrendTest::FakeEnvironment>(dir))
     {
-        FuzzSupport::RemoveGraphMemoryAtExit(env->GetSharedMemoryPrefix());
         KPN::Utility::CreatePath(dir + "arch");
         for (int i = 0; i < 3; ++i) tags[i] = env->AddTag<double>(0);
         env->texts = {{100, "Line1.Temp"}, {101, "Line1.Pressure"}, {102, "Line2.Speed"}, {200, "arch"},

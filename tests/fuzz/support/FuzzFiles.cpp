@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace FuzzSupport {
@@ -24,31 +25,33 @@ public:
     void Notify(SystemMessage::ID, const std::string&, SystemMessage::Level, SystemMessage::Action) override {}
 };
 
-// Never freed: the exit handler runs after the program's own statics go.
-std::vector<std::string>& ToRemove()
-{
-    static std::vector<std::string>* paths = new std::vector<std::string>;
-    return *paths;
-}
+// What goes at the end: paths, and names of shared-memory objects. Never
+// freed: the exit handler runs after the program's own statics go.
+struct ToRemove {
+    std::vector<std::string> paths, sharedMemory;
+};
 
-void RemoveAll()
+ToRemove& Removals()
 {
-    for (const std::string& path : ToRemove()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    static ToRemove* removals = [] {
+        std::atexit([] {
+            for (const std::string& path : Removals().paths) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+            for (const std::string& name : Removals().sharedMemory)
+                ::shm_unlink(name.c_str());
+        });
+        return new ToRemove;
+    }();
+    return *removals;
 }
 
 }  // namespace
 
-void RemoveAtExit(const std::string& path)
-{
-    if (ToRemove().empty())
-        std::atexit(RemoveAll);
-    ToRemove().push_back(path);
-}
+void RemoveAtExit(const std::string& path) { Removals().paths.push_back(path); }
 
-void RemoveGraphMemoryAtExit(const std::string& prefix) { RemoveAtExit("/dev/shm/" + prefix + "GraphSharedMemory"); }
+void RemoveSharedMemoryAtExit(const std::string& name) { Removals().sharedMemory.push_back(name); }
 
 const std::string& ScratchDir()
 {

@@ -14,9 +14,8 @@ const std::string& ScratchDir();
 // Removes the file or folder when the program ends normally; a crash keeps
 // it, beside the input that caused it.
 void RemoveAtExit(const std::string& path);
-// The same for the trend's shared memory of an environment with this prefix
-// (a file of the system's shared-memory folder).
-void RemoveGraphMemoryAtExit(const std::string& prefix);
+// The same for a named shared-memory object that the program keeps to its end.
+void RemoveSharedMemoryAtExit(const std::string& name);
 // Writes the bytes to ScratchDir() + name and gives the path.
 std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size);
 // Message boxes and system messages are dropped from now on; a fatal
