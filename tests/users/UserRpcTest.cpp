@@ -13,6 +13,8 @@
 #include "users/User.h"
 #include "users/UserDataBase.h"
 #include "users/rpc/Client.h"
+#include "users/rpc/ServiceHandlerKDX.h"
+#include "users/rpc/ServiceHandlerKVB.h"
 #include "users/rpc/UserRecords.h"
 #include "utility/WorkQueue.h"
 
@@ -114,6 +116,101 @@ TEST_F(UserRpc, EachRequestHasItsPayloadLength)
         EXPECT_EQ(Rpc::ServiceId, sent[i].service);
         EXPECT_EQ(expected[i].first, sent[i].payload[0]);
         EXPECT_EQ(expected[i].second, sent[i].payload.size()) << "request " << expected[i].first;
+    }
+}
+
+// Each message's one field list gives its size, its write and its read: a
+// message written by it takes exactly the bytes it was sized at and reads
+// back field for field, for every request and notification.
+TEST_F(UserRpc, EveryMessageReadsBackWhatItsFieldListWroteInTheBytesItWasSizedAt)
+{
+    auto fill = [](auto& m, std::uint8_t operation) {
+        m.operation = operation;
+        m.user = 0x01020304;
+        m.group = 0x0506;
+        m.count = 7;
+        m.flags = 0x0809;
+        m.day = 0x0A0B0C0D;
+        m.language = 14;
+        m.password = "secret";
+    };
+    auto written = [](const auto& fieldList, std::size_t& size) {
+        size = Q2Q::detail::SizeOfFields(fieldList);
+        Bytes buffer(size + 16);
+        boost::asio::mutable_buffer view(buffer.data(), buffer.size());
+        Q2Q::detail::MarshallWriter writer(view);
+        Q2Q::detail::FieldWriter fields(writer);
+        fieldList(fields);
+        buffer.resize(buffer.size() - writer.Left());
+        return buffer;
+    };
+    for (std::uint8_t op : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+        Rpc::Request sent;
+        fill(sent, op);
+        sent.name = "Maria";
+        sent.creator = 0x11121314;
+        std::size_t size = 0;
+        const Bytes bytes = written([&sent](auto& f) { Rpc::RequestFields(f, sent); }, size);
+        EXPECT_EQ(size, bytes.size()) << "request " << unsigned(op);
+        Rpc::Request read;
+        read.operation = op;
+        boost::asio::const_buffer view(bytes.data(), bytes.size());
+        Q2Q::detail::MarshallReader reader(view);
+        ASSERT_TRUE(Rpc::ReadRequest(reader, read)) << "request " << unsigned(op);
+        // The one byte of the users' request is never read.
+        EXPECT_EQ(op == Rpc::RequestId::DeserializeUsers ? 1u : 0u, view.size())
+            << "request " << unsigned(op) << " left bytes unread";
+        const bool named = op == Rpc::RequestId::CreateUser;
+        EXPECT_EQ(named ? "Maria" : "", read.name) << "request " << unsigned(op);
+        if (op == Rpc::RequestId::DeserializeUsers)
+            continue;
+        if (op != Rpc::RequestId::CreateUser) {
+            EXPECT_EQ(sent.user, read.user) << "request " << unsigned(op);
+        }
+    }
+    const std::uint8_t request[] = {Rpc::RequestId::Login, 13, 200};
+    for (std::uint8_t op : request) {
+        Rpc::Request none;
+        none.operation = op;
+        std::size_t size = 0;
+        written([&none](auto& f) { EXPECT_FALSE(Rpc::RequestFields(f, none)); }, size);
+    }
+    for (std::uint8_t op : {1, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+        Rpc::Notification sent;
+        fill(sent, op);
+        sent.record.id = 0x21222324;
+        sent.record.name = "Maria";
+        sent.record.block.assign(20, 0x5A);
+        sent.result = 1;
+        sent.remaining = {{1, "anna"}, {2, "boss"}};
+        std::size_t size = 0;
+        const Bytes bytes = written([&sent](auto& f) { Rpc::NotificationFields(f, sent); }, size);
+        EXPECT_EQ(size, bytes.size()) << "notification " << unsigned(op);
+        Rpc::Notification read;
+        read.operation = op;
+        boost::asio::const_buffer view(bytes.data(), bytes.size());
+        Q2Q::detail::MarshallReader reader(view);
+        ASSERT_TRUE(Rpc::ReadNotification(reader, read)) << "notification " << unsigned(op);
+        EXPECT_EQ(0u, view.size()) << "notification " << unsigned(op) << " left bytes unread";
+        if (op == Rpc::NotificationId::CreateUserKVB) {
+            EXPECT_EQ(sent.record.id, read.user);
+            EXPECT_EQ(sent.record.block, read.record.block);
+            EXPECT_EQ(1, read.result);
+            continue;
+        }
+        EXPECT_EQ(sent.user, read.user) << "notification " << unsigned(op);
+        if (op == Rpc::NotificationId::DeleteUserKVB) {
+            EXPECT_EQ(2u, read.remaining.size());
+        }
+        if (op == Rpc::NotificationId::ChangePasswordKVB) {
+            EXPECT_EQ(sent.password, read.password);
+        }
+        if (op == Rpc::NotificationId::RegisterBadLoginsKVB) {
+            EXPECT_EQ(sent.flags, read.flags);
+        }
+        if (op == Rpc::NotificationId::ChangeGroupKVB) {
+            EXPECT_EQ(sent.group, read.group);
+        }
     }
 }
 

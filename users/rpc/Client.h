@@ -9,6 +9,9 @@
 
 namespace Q2Q {
 class RpcClient;
+namespace detail {
+class ResponseWaiter;
+}
 }
 
 namespace Usermanagement {
@@ -33,9 +36,13 @@ public:
     std::uint8_t ChangeLanguage(std::uint32_t user, std::uint8_t language);
 
 private:
-    template <class Result, class Writer>
-    bool Call(std::uint8_t operation, std::size_t size, const Writer& write, Result& result);
-    std::uint8_t CallForByte(std::uint8_t operation, std::uint32_t user);
+    // Sends the request and waits for its reply; false (logged) when it
+    // could not be sent or was not answered in time.
+    bool Send(const Request& request, Q2Q::detail::ResponseWaiter& waiter);
+    // As Send; a result that did not come is left at its zeros.
+    template <class Result>
+    bool Call(const Request& request, Result& result);
+    std::uint8_t CallForByte(const Request& request);
 
     boost::shared_ptr<Q2Q::RpcClient> rpc_;
 };

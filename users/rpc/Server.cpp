@@ -1,5 +1,7 @@
 #include "users/rpc/Server.h"
 
+#include "users/Service.h"
+
 #include "rpc/FrameHeader.h"
 #include "rpc/RpcClient.h"
 #include "utility/Log.h"
@@ -9,30 +11,39 @@
 namespace Usermanagement {
 namespace Rpc {
 
-int Server::Notify(int except, std::uint8_t operation, std::size_t size, const PayloadWriter& write)
+int Server::Notify(int except, const Notification& notification)
 {
     if (!rpc_)
         return Q2Q::CallNoTransport;
-    const auto payload = [operation, &write](Q2Q::detail::MarshallWriter& writer) {
-        writer.Write8(operation);
-        write(writer);
+    const auto payload = [&notification](Q2Q::detail::MarshallWriter& writer) {
+        writer.Write8(notification.operation);
+        Q2Q::detail::FieldWriter fields(writer);
+        NotificationFields(fields, notification);
     };
     try {
+        const std::size_t size =
+            1 + Q2Q::detail::SizeOfFields([&notification](auto& f) { NotificationFields(f, notification); });
         return except == Everyone ? rpc_->Notify(ServiceId, size, payload)
                                   : rpc_->NotifyAllBut(except, ServiceId, size, payload);
     } catch (const std::exception& e) {
         KPN_LOG(kq::Logger::Log::Error, "Usermanagement")
-            << "User management notification " << unsigned(operation) << " not sent: " << e.what() << "\n";
+            << "User management notification " << unsigned(notification.operation) << " not sent: " << e.what()
+            << "\n";
         return Q2Q::CallNoTransport;
     }
 }
 
-int Server::Answer(int connection, Q2Q::Token token, std::size_t size, const PayloadWriter& write)
+template <class FieldList>
+int Server::Answer(int connection, Q2Q::Token token, const FieldList& fieldList)
 {
     if (!rpc_)
         return Q2Q::CallNoTransport;
     try {
-        return rpc_->SendTo(connection, Q2Q::detail::CompletionServiceId, token.Value(), size, write);
+        return rpc_->SendTo(connection, Q2Q::detail::CompletionServiceId, token.Value(),
+                            Q2Q::detail::SizeOfFields(fieldList), [&fieldList](Q2Q::detail::MarshallWriter& writer) {
+                                Q2Q::detail::FieldWriter fields(writer);
+                                fieldList(fields);
+                            });
     } catch (const std::exception& e) {
         // The requester gives up after its time-out.
         KPN_LOG(kq::Logger::Log::Error, "Usermanagement") << "User management reply not sent: " << e.what() << "\n";
@@ -40,79 +51,84 @@ int Server::Answer(int connection, Q2Q::Token token, std::size_t size, const Pay
     }
 }
 
+namespace {
+
+Notification ForUser(std::uint8_t operation, std::uint32_t user)
+{
+    Notification notification;
+    notification.operation = operation;
+    notification.user = user;
+    return notification;
+}
+
+}  // namespace
+
 int Server::ResetBadLogins(std::uint32_t user, int except)
 {
-    return Notify(except, NotificationId::ResetBadLoginsKVB, 5, [user](Q2Q::detail::MarshallWriter& w) { w.Write32(user); });
+    return Notify(except, ForUser(NotificationId::ResetBadLoginsKVB, user));
 }
 
 int Server::ChangePassword(std::uint32_t user, const std::string& password, int except)
 {
-    return Notify(except, NotificationId::ChangePasswordKVB, 7 + password.size(),
-                  [user, &password](Q2Q::detail::MarshallWriter& w) {
-                      w.Write32(user);
-                      w.WriteString(password);
-                  });
+    Notification notification = ForUser(NotificationId::ChangePasswordKVB, user);
+    notification.password = password;
+    const int sent = Notify(except, notification);
+    Wipe(notification.password);
+    return sent;
 }
 
 int Server::RegisterBadLogins(std::uint32_t user, std::uint8_t count, std::uint16_t flags, int except)
 {
-    return Notify(except, NotificationId::RegisterBadLoginsKVB, 8, [user, count, flags](Q2Q::detail::MarshallWriter& w) {
-        w.Write32(user);
-        w.Write8(count);
-        w.Write16(flags);
-    });
+    Notification notification = ForUser(NotificationId::RegisterBadLoginsKVB, user);
+    notification.count = count;
+    notification.flags = flags;
+    return Notify(except, notification);
 }
 
 int Server::AgeingStart(std::uint32_t user, std::uint32_t day, int except)
 {
-    return Notify(except, NotificationId::AgeingStartKVB, 9, [user, day](Q2Q::detail::MarshallWriter& w) {
-        w.Write32(user);
-        w.Write32(day);
-    });
+    Notification notification = ForUser(NotificationId::AgeingStartKVB, user);
+    notification.day = day;
+    return Notify(except, notification);
 }
 
 int Server::CreateUser(const UserWireRecord& user, std::uint8_t result, int except)
 {
-    return Notify(except, NotificationId::CreateUserKVB, 2 + UserRecordSize(user),
-                  [&user, result](Q2Q::detail::MarshallWriter& w) {
-                      WriteUserRecord(w, user);
-                      w.Write8(result);
-                  });
+    Notification notification = ForUser(NotificationId::CreateUserKVB, user.id);
+    notification.record = user;
+    notification.result = result;
+    return Notify(except, notification);
 }
 
 int Server::DeleteUser(std::uint32_t user, const std::vector<UserIdName>& remaining, int except)
 {
-    return Notify(except, NotificationId::DeleteUserKVB, 5 + RenumberingListSize(remaining),
-                  [user, &remaining](Q2Q::detail::MarshallWriter& w) {
-                      w.Write32(user);
-                      WriteRenumberingList(w, remaining);
-                  });
+    Notification notification = ForUser(NotificationId::DeleteUserKVB, user);
+    notification.remaining = remaining;
+    return Notify(except, notification);
 }
 
 int Server::LockUser(std::uint32_t user, int except)
 {
-    return Notify(except, NotificationId::LockUserKVB, 5, [user](Q2Q::detail::MarshallWriter& w) { w.Write32(user); });
+    return Notify(except, ForUser(NotificationId::LockUserKVB, user));
 }
 
 int Server::UnlockUser(std::uint32_t user, int except)
 {
-    return Notify(except, NotificationId::UnlockUserKVB, 5, [user](Q2Q::detail::MarshallWriter& w) { w.Write32(user); });
+    return Notify(except, ForUser(NotificationId::UnlockUserKVB, user));
 }
 
 int Server::ChangeGroup(std::uint16_t group, std::uint32_t user, int except)
 {
-    return Notify(except, NotificationId::ChangeGroupKVB, 7, [group, user](Q2Q::detail::MarshallWriter& w) {
-        w.Write16(group);
-        w.Write32(user);
-    });
+    Notification notification = ForUser(NotificationId::ChangeGroupKVB, user);
+    notification.group = group;
+    return Notify(except, notification);
 }
 
 int Server::ChangeLanguage(std::uint32_t user, std::uint8_t language, int except)
 {
-    return Notify(except, NotificationId::ChangeLanguageKVB, 6, [user, language](Q2Q::detail::MarshallWriter& w) {
-        w.Write32(user);
-        w.Write8(language);
-    });
+    Notification notification = ForUser(NotificationId::ChangeLanguageKVB, user);
+    notification.language = language;
+    return Notify(except, notification);
 }
 
 int Server::AnswerByte(int connection, Q2Q::Token token, std::uint8_t value)
@@ -120,43 +136,24 @@ int Server::AnswerByte(int connection, Q2Q::Token token, std::uint8_t value)
     return rpc_ ? rpc_->SendCompletionByte(connection, token, value) : int(Q2Q::CallNoTransport);
 }
 
-int Server::AnswerUsers(int connection, Q2Q::Token token, const std::vector<UserWireRecord>& users,
-                        const DataBaseSettings& settings)
+int Server::AnswerUsers(int connection, Q2Q::Token token, const UserListReply& reply)
 {
-    return Answer(connection, token, 1 + UserListSize(users) + SettingsSize,
-                  [&users, &settings](Q2Q::detail::MarshallWriter& w) {
-                      w.Write8(0);
-                      WriteUserList(w, users);
-                      WriteSettings(w, settings);
-                  });
+    return Answer(connection, token, [&reply](auto& f) { UserListReplyFields(f, reply); });
 }
 
-int Server::AnswerHistory(int connection, Q2Q::Token token, const std::vector<unsigned char>& history)
+int Server::AnswerHistory(int connection, Q2Q::Token token, const PasswordHistoryReply& reply)
 {
-    return Answer(connection, token, 3 + history.size(), [&history](Q2Q::detail::MarshallWriter& w) {
-        w.Write8(0);
-        w.WriteByteVector(history);
-    });
+    return Answer(connection, token, [&reply](auto& f) { PasswordHistoryReplyFields(f, reply); });
 }
 
-int Server::AnswerCreated(int connection, Q2Q::Token token, const UserWireRecord& user, std::uint8_t result)
+int Server::AnswerCreated(int connection, Q2Q::Token token, const CreatedUserReply& reply)
 {
-    return Answer(connection, token, 2 + UserRecordSize(user), [&user, result](Q2Q::detail::MarshallWriter& w) {
-        w.Write8(RequestId::CreateUser);
-        WriteUserRecord(w, user);
-        w.Write8(result);
-    });
+    return Answer(connection, token, [&reply](auto& f) { CreatedUserReplyFields(f, reply); });
 }
 
-int Server::AnswerDeleted(int connection, Q2Q::Token token, const std::vector<UserIdName>& remaining,
-                          std::uint8_t result)
+int Server::AnswerDeleted(int connection, Q2Q::Token token, const RenumberingReply& reply)
 {
-    return Answer(connection, token, 2 + RenumberingListSize(remaining),
-                  [&remaining, result](Q2Q::detail::MarshallWriter& w) {
-                      w.Write8(0);
-                      WriteRenumberingList(w, remaining);
-                      w.Write8(result);
-                  });
+    return Answer(connection, token, [&reply](auto& f) { RenumberingReplyFields(f, reply); });
 }
 
 }  // namespace Rpc

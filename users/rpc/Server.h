@@ -37,17 +37,16 @@ public:
     int ChangeLanguage(std::uint32_t user, std::uint8_t language, int except = Everyone);
 
     int AnswerByte(int connection, Q2Q::Token token, std::uint8_t value);
-    int AnswerUsers(int connection, Q2Q::Token token, const std::vector<UserWireRecord>& users,
-                    const DataBaseSettings& settings);
-    int AnswerHistory(int connection, Q2Q::Token token, const std::vector<unsigned char>& history);
-    int AnswerCreated(int connection, Q2Q::Token token, const UserWireRecord& user, std::uint8_t result);
-    int AnswerDeleted(int connection, Q2Q::Token token, const std::vector<UserIdName>& remaining,
-                      std::uint8_t result);
+    int AnswerUsers(int connection, Q2Q::Token token, const UserListReply& reply);
+    int AnswerHistory(int connection, Q2Q::Token token, const PasswordHistoryReply& reply);
+    int AnswerCreated(int connection, Q2Q::Token token, const CreatedUserReply& reply);
+    int AnswerDeleted(int connection, Q2Q::Token token, const RenumberingReply& reply);
 
 private:
-    typedef boost::function<void(Q2Q::detail::MarshallWriter&)> PayloadWriter;
-    int Notify(int except, std::uint8_t operation, std::size_t size, const PayloadWriter& write);
-    int Answer(int connection, Q2Q::Token token, std::size_t size, const PayloadWriter& write);
+    int Notify(int except, const Notification& notification);
+    // The reply is what the field list (rpc/MarshallFields.h) lists.
+    template <class FieldList>
+    int Answer(int connection, Q2Q::Token token, const FieldList& fieldList);
 
     boost::shared_ptr<Q2Q::RpcClient> rpc_;
 };

@@ -18,53 +18,15 @@
 namespace Usermanagement {
 namespace Rpc {
 
-bool ReadRequest(Q2Q::detail::MarshallReader& r, Request& q)
+bool ReadRequest(Q2Q::detail::MarshallReader& reader, Request& request)
 {
-    using namespace RequestId;
-    switch (q.operation) {
-    case DeserializeUsers: return true;
-    case ResetBadLogins:
-    case LockUser:
-    case UnlockUser: r.Read32(q.user); return true;
-    case GetUserPasswords:
-        r.Read32(q.user);
-        r.Read8(q.count);
-        return true;
-    case ChangePassword:
-        r.Read32(q.user);
-        r.ReadString(q.password);
-        return true;
-    case RegisterBadLogins:
-        r.Read32(q.user);
-        r.Read8(q.count);
-        r.Read16(q.flags);
-        return true;
-    case AgeingStart:
-        r.Read32(q.user);
-        r.Read32(q.day);
-        return true;
-    case CreateUser:
-        r.ReadString(q.name);
-        r.ReadString(q.password);
-        r.Read16(q.group);
-        r.Read32(q.creator);
-        return true;
-    case DeleteUser:
-        // The name is not used: the id names the user.
-        r.ReadString(q.name);
-        q.name.clear();
-        r.Read32(q.user);
-        return true;
-    case ChangeGroup:
-        r.Read16(q.group);
-        r.Read32(q.user);
-        return true;
-    case ChangeLanguage:
-        r.Read32(q.user);
-        r.Read8(q.language);
-        return true;
-    default: return false;
-    }
+    Q2Q::detail::FieldReader fields(reader);
+    if (!RequestFields(fields, request))
+        return false;
+    // The name of a deletion is not used: the id names the user.
+    if (request.operation == RequestId::DeleteUser)
+        request.name.clear();
+    return true;
 }
 
 bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::const_buffer payload)
@@ -174,15 +136,20 @@ void ExecuteRequest(Server& server, int connection, Q2Q::Token token, Request& q
         << "User management request " << unsigned(q.operation) << (user ? "" : " for no user") << "\n";
     switch (q.operation) {
     case DeserializeUsers: {
-        std::vector<UserWireRecord> records;
+        UserListReply reply;
         for (const auto& entry : users.GetUsers())
-            records.push_back(ToWireRecord(*entry.second));
-        server.AnswerUsers(connection, token, records, SettingsOf(users));
+            reply.users.push_back(ToWireRecord(*entry.second));
+        reply.settings = SettingsOf(users);
+        server.AnswerUsers(connection, token, reply);
         return;
     }
-    case GetUserPasswords:
-        server.AnswerHistory(connection, token, user ? HistoryOf(users, *user, q.count) : std::vector<unsigned char>());
+    case GetUserPasswords: {
+        PasswordHistoryReply reply;
+        if (user)
+            reply.history = HistoryOf(users, *user, q.count);
+        server.AnswerHistory(connection, token, reply);
         return;
+    }
     case CreateUser: {
         Group* group = GroupTable::Instance().GetGroup(q.group);
         User* creator = users.FindUserById(q.creator);
@@ -190,10 +157,14 @@ void ExecuteRequest(Server& server, int connection, Q2Q::Token token, Request& q
         // must exist here.
         const bool created = group && creator && users.CreateUser(q.name, q.password, group, creator, false);
         User* made = created ? users.FindUser(q.name) : nullptr;
-        const UserWireRecord record = made ? ToWireRecord(*made) : UserWireRecord();
-        server.AnswerCreated(connection, token, record, made ? 1 : 0);
+        CreatedUserReply reply;
+        reply.leading = RequestId::CreateUser;
         if (made)
-            server.CreateUser(record, 1, others);
+            reply.user = ToWireRecord(*made);
+        reply.result = made ? 1 : 0;
+        server.AnswerCreated(connection, token, reply);
+        if (made)
+            server.CreateUser(reply.user, 1, others);
         return;
     }
     case DeleteUser: {
@@ -202,10 +173,12 @@ void ExecuteRequest(Server& server, int connection, Q2Q::Token token, Request& q
             LogoutIfCurrent(user);
             deleted = users.DeleteUser(std::string(user->name), true, false);
         }
-        const std::vector<UserIdName> remaining = RemainingUsers(users);
-        server.AnswerDeleted(connection, token, remaining, deleted ? 1 : 0);
+        RenumberingReply reply;
+        reply.users = RemainingUsers(users);
+        reply.result = deleted ? 1 : 0;
+        server.AnswerDeleted(connection, token, reply);
         if (deleted)
-            server.DeleteUser(q.user, remaining, others);
+            server.DeleteUser(q.user, reply.users, others);
         return;
     }
     default:

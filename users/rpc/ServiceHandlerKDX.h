@@ -15,20 +15,6 @@ namespace Rpc {
 
 class Server;
 
-// One request's fields as the operation has them.
-struct Request {
-    std::uint8_t operation = 0;
-    std::uint32_t user = 0;
-    std::uint16_t group = 0;
-    std::uint8_t count = 0;
-    std::uint16_t flags = 0;
-    std::uint32_t day = 0;
-    std::uint8_t language = 0;
-    std::uint32_t creator = 0;
-    std::string name;
-    std::string password;
-};
-
 class ServiceHandlerKDX : public Q2Q::ServiceHandlerAbs {
 public:
     explicit ServiceHandlerKDX(const boost::shared_ptr<Server>& server) : server_(server) {}

@@ -16,47 +16,14 @@
 namespace Usermanagement {
 namespace Rpc {
 
-bool ReadNotification(Q2Q::detail::MarshallReader& r, Notification& n)
+bool ReadNotification(Q2Q::detail::MarshallReader& reader, Notification& notification)
 {
-    using namespace NotificationId;
-    switch (n.operation) {
-    case ResetBadLoginsKVB:
-    case LockUserKVB:
-    case UnlockUserKVB: r.Read32(n.user); return true;
-    case ChangePasswordKVB:
-        r.Read32(n.user);
-        r.ReadString(n.password);
-        return true;
-    case RegisterBadLoginsKVB:
-        r.Read32(n.user);
-        r.Read8(n.count);
-        r.Read16(n.flags);
-        return true;
-    case AgeingStartKVB:
-        r.Read32(n.user);
-        r.Read32(n.day);
-        return true;
-    case CreateUserKVB: {
-        ReadUserRecord(r, n.record);
-        std::uint8_t result = 0;
-        r.Read8(result);
-        n.user = n.record.id;
-        return true;
-    }
-    case DeleteUserKVB:
-        r.Read32(n.user);
-        ReadRenumberingList(r, n.remaining);
-        return true;
-    case ChangeGroupKVB:
-        r.Read16(n.group);
-        r.Read32(n.user);
-        return true;
-    case ChangeLanguageKVB:
-        r.Read32(n.user);
-        r.Read8(n.language);
-        return true;
-    default: return false;
-    }
+    Q2Q::detail::FieldReader fields(reader);
+    if (!NotificationFields(fields, notification))
+        return false;
+    if (notification.operation == NotificationId::CreateUserKVB)
+        notification.user = notification.record.id;
+    return true;
 }
 
 bool ServiceHandlerKVB::Handle(int, Q2Q::Token, boost::asio::const_buffer payload)

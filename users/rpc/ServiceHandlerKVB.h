@@ -11,19 +11,6 @@
 namespace Usermanagement {
 namespace Rpc {
 
-struct Notification {
-    std::uint8_t operation = 0;
-    std::uint32_t user = 0;
-    std::uint16_t group = 0;
-    std::uint8_t count = 0;
-    std::uint16_t flags = 0;
-    std::uint32_t day = 0;
-    std::uint8_t language = 0;
-    std::string password;
-    UserWireRecord record;
-    std::vector<UserIdName> remaining;
-};
-
 class ServiceHandlerKVB : public Q2Q::ServiceHandlerAbs {
 public:
     // A truncated notification, or one of an id a web process does not

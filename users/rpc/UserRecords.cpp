@@ -8,132 +8,53 @@
 namespace Usermanagement {
 namespace Rpc {
 
-std::size_t UserRecordSize(const UserWireRecord& record) { return 22 + record.name.size() + record.block.size(); }
+using Q2Q::detail::FieldReader;
+using Q2Q::detail::FieldWriter;
+
+std::size_t UserRecordSize(const UserWireRecord& record)
+{
+    return Q2Q::detail::SizeOfFields([&record](auto& f) { UserRecordFields(f, record); });
+}
 
 void WriteUserRecord(Q2Q::detail::MarshallWriter& writer, const UserWireRecord& record)
 {
-    writer.Write32(record.id);
-    writer.Write16(record.flags);
-    writer.Write8(record.language);
-    writer.Write8(record.badLogins);
-    writer.WriteString(record.name);
-    writer.Write32(record.ageingDay);
-    writer.Write32(record.encoding);
-    writer.WriteByteVector(record.block);
-    writer.Write16(record.groupId);
+    FieldWriter fields(writer);
+    UserRecordFields(fields, record);
 }
 
 void ReadUserRecord(Q2Q::detail::MarshallReader& reader, UserWireRecord& record)
 {
-    reader.Read32(record.id);
-    reader.Read16(record.flags);
-    reader.Read8(record.language);
-    reader.Read8(record.badLogins);
-    reader.ReadString(record.name);
-    reader.Read32(record.ageingDay);
-    reader.Read32(record.encoding);
-    reader.ReadByteVector(record.block);
-    reader.Read16(record.groupId);
+    FieldReader fields(reader);
+    UserRecordFields(fields, record);
 }
 
 std::size_t UserListSize(const std::vector<UserWireRecord>& users)
 {
-    std::size_t size = 2;
-    for (const UserWireRecord& user : users)
-        size += UserRecordSize(user);
-    return size;
-}
-
-void WriteUserList(Q2Q::detail::MarshallWriter& writer, const std::vector<UserWireRecord>& users)
-{
-    writer.WriteCount(users.size());
-    for (const UserWireRecord& user : users)
-        WriteUserRecord(writer, user);
-}
-
-void ReadUserList(Q2Q::detail::MarshallReader& reader, std::vector<UserWireRecord>& users)
-{
-    std::uint16_t count = 0;
-    reader.Read16(count);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        UserWireRecord user;
-        ReadUserRecord(reader, user);
-        users.push_back(std::move(user));
-    }
-}
-
-void WriteSettings(Q2Q::detail::MarshallWriter& writer, const DataBaseSettings& settings)
-{
-    writer.Write32(settings.dataOffset);
-    writer.Write16(settings.maxUsers);
-    writer.Write8(settings.groupWords);
-    writer.Write8(settings.historyDepth);
-    writer.Write16(settings.entrySize);
-}
-
-void ReadSettings(Q2Q::detail::MarshallReader& reader, DataBaseSettings& settings)
-{
-    reader.Read32(settings.dataOffset);
-    reader.Read16(settings.maxUsers);
-    reader.Read8(settings.groupWords);
-    reader.Read8(settings.historyDepth);
-    reader.Read16(settings.entrySize);
-}
-
-std::size_t RenumberingListSize(const std::vector<UserIdName>& users)
-{
-    std::size_t size = 2;
-    for (const UserIdName& user : users)
-        size += 6 + user.name.size();
-    return size;
-}
-
-void WriteRenumberingList(Q2Q::detail::MarshallWriter& writer, const std::vector<UserIdName>& users)
-{
-    writer.WriteCount(users.size());
-    for (const UserIdName& user : users) {
-        writer.Write32(user.id);
-        writer.WriteString(user.name);
-    }
-}
-
-void ReadRenumberingList(Q2Q::detail::MarshallReader& reader, std::vector<UserIdName>& users)
-{
-    std::uint16_t count = 0;
-    reader.Read16(count);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        UserIdName user;
-        reader.Read32(user.id);
-        reader.ReadString(user.name);
-        users.push_back(std::move(user));
-    }
+    return Q2Q::detail::SizeOfFields([&users](auto& f) { UserListFields(f, users); });
 }
 
 void ReadResult(Q2Q::detail::MarshallReader& reader, UserListReply& reply)
 {
-    reader.Read8(reply.leading);
-    ReadUserList(reader, reply.users);
-    ReadSettings(reader, reply.settings);
+    FieldReader fields(reader);
+    UserListReplyFields(fields, reply);
 }
 
 void ReadResult(Q2Q::detail::MarshallReader& reader, PasswordHistoryReply& reply)
 {
-    reader.Read8(reply.success);
-    reader.ReadByteVector(reply.history);
+    FieldReader fields(reader);
+    PasswordHistoryReplyFields(fields, reply);
 }
 
 void ReadResult(Q2Q::detail::MarshallReader& reader, CreatedUserReply& reply)
 {
-    reader.Read8(reply.leading);
-    ReadUserRecord(reader, reply.user);
-    reader.Read8(reply.result);
+    FieldReader fields(reader);
+    CreatedUserReplyFields(fields, reply);
 }
 
 void ReadResult(Q2Q::detail::MarshallReader& reader, RenumberingReply& reply)
 {
-    reader.Read8(reply.leading);
-    ReadRenumberingList(reader, reply.users);
-    reader.Read8(reply.result);
+    FieldReader fields(reader);
+    RenumberingReplyFields(fields, reply);
 }
 
 UserWireRecord ToWireRecord(const User& user)
