@@ -5,12 +5,14 @@
 #include "users/PasswordCipher.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Usermanagement {
 
 class Group;
 class User;
+class UserDataBase;
 
 class UserStore {
 public:
@@ -33,6 +35,14 @@ public:
     // dynamic password section (the runtime does; a web process's copy
     // does not).
     virtual bool KeepsUserFiles() const { return true; }
+
+protected:
+    // A password change as every store makes it: the script the change was
+    // asked for is taken, the new password is checked, enciphered and held
+    // against the history, keep puts it where this store keeps passwords,
+    // and only then is the change reported, logged and the script run.
+    bool ChangePasswordSteps(UserDataBase& users, User& user, const std::string& password, bool skipChecks,
+                             const std::function<bool(PasswordBlock&)>& keep);
 };
 
 } // namespace Usermanagement

@@ -168,18 +168,9 @@ bool UserStoreKDX::LockUser(User* user, bool skipChecks, bool notify)
 bool UserStoreKDX::ChangePassword(User& user, std::string password, bool skipChecks)
 {
     const ScopedWipe wipe(password);
-    const int16_t script = users_.pendingScript;
-    users_.pendingScript = -1;
-    PasswordBlock block;
-    if (!Checks::PrepareNewPassword(user, password, skipChecks, block) || !CheckPasswordHistory(user, block, password))
+    if (!ChangePasswordSteps(users_, user, password, skipChecks,
+                             [&](PasswordBlock& block) { return StoreNewPassword(user, block, password); }))
         return false;
-    if (!StoreNewPassword(user, block, password))
-        return false;
-    SystemMessage::PasswordChangeSucceeded(user.name);
-    if (UL::UserLogger* log = Log())
-        log->LogChangePassword(user.name);
-    if (script >= 0 && users_.GetEnvironment())
-        users_.GetEnvironment()->RunScript(script);
     // The web processes learn every password change, whoever asked for it.
     if (Rpc::Server* server = Notified(true))
         server->ChangePassword(user.id, password);

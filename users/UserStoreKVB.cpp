@@ -104,22 +104,12 @@ bool UserStoreKVB::LockUser(User* user, bool skipChecks, bool forward)
 bool UserStoreKVB::ChangePassword(User& user, std::string password, bool skipChecks)
 {
     const ScopedWipe wipe(password);
-    const int16_t script = users_.pendingScript;
-    users_.pendingScript = -1;
-    PasswordBlock block;
-    if (!Checks::PrepareNewPassword(user, password, skipChecks, block) || !CheckPasswordHistory(user, block, password))
-        return false;
-    if (!client_ || !client_->ChangePassword(user.id, password))
-        return false;
-    if (!Checks::SetNewPassword(user, block, password))
-        return false;
-    user.passwordChanged = 1;
-    SystemMessage::PasswordChangeSucceeded(user.name);
-    if (UL::UserLogger* log = Log())
-        log->LogChangePassword(user.name);
-    if (script >= 0 && users_.GetEnvironment())
-        users_.GetEnvironment()->RunScript(script);
-    return true;
+    return ChangePasswordSteps(users_, user, password, skipChecks, [&](PasswordBlock& block) {
+        if (!client_ || !client_->ChangePassword(user.id, password) || !Checks::SetNewPassword(user, block, password))
+            return false;
+        user.passwordChanged = 1;
+        return true;
+    });
 }
 
 bool UserStoreKVB::CreateUser(const std::string& name, const std::string& password, Group* group, User* creator,
