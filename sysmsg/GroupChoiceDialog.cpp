@@ -21,7 +21,7 @@ GroupChoiceDialog::GroupChoiceDialog(const GroupSourceAbs& source, int32_t right
         return;
     std::stable_sort(names_.begin(), names_.end(), [sortMode](const std::string& a, const std::string& b) {
         const std::string la = KPN::Utility::ToLower(a), lb = KPN::Utility::ToLower(b);
-        return sortMode == 0 ? la < lb : lb < la;
+        return sortMode >= 1 ? la < lb : lb < la;
     });
 }
 

@@ -26,8 +26,10 @@ public:
 
 class GroupChoiceDialog {
 public:
-    // sortMode: negative keeps the table order, 0 sorts ascending, any other
-    // value descending; letters compare without case.
+    // sortMode as every user and group list of user management has it:
+    // 1 or more ascending, 0 descending, negative keeps the table order;
+    // letters compare without case, names equal but for case keep their
+    // order.
     GroupChoiceDialog(const GroupSourceAbs& source, int32_t right, int8_t sortMode);
 
     int32_t GetRowCount() const { return static_cast<int32_t>(names_.size()); }

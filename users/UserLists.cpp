@@ -56,25 +56,6 @@ GroupNameList::GroupNameList(int32_t sortMode) : names_(sortMode)
     names_.Sort();
 }
 
-GroupChoiceList::GroupChoiceList(uint8_t right, const std::string& chosen, int32_t sortMode)
-    : names_(sortMode), chosen_(chosen)
-{
-    GroupTable& groups = GroupTable::Instance();
-    const User* acting = UserDataBase::Instance().GetCurrentUser();
-    for (std::size_t i = 0; i < groups.GetGroupCount(); ++i)
-        if (const Group* group = groups.GetGroup(i))
-            if (groups.MayActOnGroup(acting, group, right))
-                names_.Add(group->name);
-    names_.Sort();
-}
-
-const std::string& GroupChoiceList::ItemText(int64_t index, int column) const
-{
-    const std::string& name = names_.At(index);
-    if (column == 1) return name;
-    return column == 0 && !name.empty() && name == chosen_ ? kLocked : kEmpty;
-}
-
 LockableUserList::LockableUserList(int32_t sortMode)
 {
     UserDataBase& users = UserDataBase::Instance();

@@ -43,20 +43,6 @@ private:
     NameList names_;
 };
 
-// The groups a user may be given: those the logged-in user's group may act
-// on with the right (0: every group); column 0 marks the one chosen now
-// with "*", column 1 is the name.
-class GroupChoiceList {
-public:
-    GroupChoiceList(uint8_t right, const std::string& chosen, int32_t sortMode);
-    std::size_t Count() const { return names_.Count(); }
-    const std::string& ItemText(int64_t index, int column) const;
-
-private:
-    NameList names_;
-    std::string chosen_;
-};
-
 class LockableUserList {
 public:
     explicit LockableUserList(int32_t sortMode);

@@ -211,7 +211,7 @@ void UserFieldBinding::OpenList() {
       } else if (dialog == Usermanagement::kCreateUserDialog) {
         right = Usermanagement::GroupTable::kCreate;
       }
-      model = MakeGroupChoiceListModel(right, users.selectedGroup);
+      model = MakeGroupChoiceListModel(right);
       kind = 5, column = 1;
       break;
     }
@@ -232,7 +232,7 @@ void UserFieldBinding::OpenList() {
     default:
       if (top && Usermanagement::IsUserDialogKeyboard(dialog)) {
         users.selectedGroup = GroupOfNamedUser();
-        model = MakeGroupChoiceListModel(0, users.selectedGroup);
+        model = MakeGroupChoiceListModel(0);
         kind = 5, column = 1;
       } else {
         model = MakeGroupNameListModel();

@@ -1,8 +1,11 @@
 #include "controls/buttons/UserListModels.h"
 
 #include "users/EnvironmentAbs.h"
+#include "users/GroupSource.h"
 #include "users/Service.h"
 #include "users/UserLists.h"
+
+#include <algorithm>
 
 namespace KPN {
 namespace Controls {
@@ -44,6 +47,22 @@ class MarkedNameModel : public DialogBase {
   List m_list;
 };
 
+// The group choice list: the mark of the chosen group and the group names.
+class GroupChoiceModel : public DialogBase {
+ public:
+  GroupChoiceModel(uint8_t right, int32_t sortMode)
+      : DialogBase(2), m_dialog(m_source, right, int8_t(std::max(-1, std::min(sortMode, 1)))) {
+    SetEntryCount(uint32_t(m_dialog.GetRowCount()));
+  }
+  std::string GetEntryText(uint32_t entry, uint32_t column) const override {
+    return column < 2 ? m_dialog.GetItemText(int32_t(entry), int32_t(column)) : std::string();
+  }
+
+ private:
+  Usermanagement::GroupSourceOfService m_source;
+  mutable Usermanagement::GroupChoiceDialog m_dialog;
+};
+
 }  // namespace
 
 std::unique_ptr<DialogBase> MakeUserNameListModel(uint8_t right, bool lockedOnly) {
@@ -61,9 +80,8 @@ std::unique_ptr<DialogBase> MakeGroupNameListModel() {
       new NameColumnModel<Usermanagement::GroupNameList>(Usermanagement::GroupNameList(SortMode())));
 }
 
-std::unique_ptr<DialogBase> MakeGroupChoiceListModel(uint8_t right, const std::string& chosen) {
-  return std::unique_ptr<DialogBase>(new MarkedNameModel<Usermanagement::GroupChoiceList>(
-      Usermanagement::GroupChoiceList(right, chosen, SortMode())));
+std::unique_ptr<DialogBase> MakeGroupChoiceListModel(uint8_t right) {
+  return std::unique_ptr<DialogBase>(new GroupChoiceModel(right, SortMode()));
 }
 
 std::unique_ptr<DialogBase> MakeLockableUserListModel() {

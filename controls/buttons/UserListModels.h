@@ -21,7 +21,7 @@ std::unique_ptr<DialogBase> MakeGroupMemberListModel(uint16_t groupId);
 std::unique_ptr<DialogBase> MakeGroupNameListModel();
 // The groups a user may be given with the right (0: all): column 0 marks
 // the chosen one, column 1 is the name.
-std::unique_ptr<DialogBase> MakeGroupChoiceListModel(uint8_t right, const std::string& chosen);
+std::unique_ptr<DialogBase> MakeGroupChoiceListModel(uint8_t right);
 // The users that may be locked or unlocked: column 0 marks the locked
 // ones, column 1 is the name. The marks follow the users as they change.
 std::unique_ptr<DialogBase> MakeLockableUserListModel();

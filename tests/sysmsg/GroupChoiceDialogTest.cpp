@@ -20,7 +20,7 @@ public:
 TEST(GroupChoiceDialogTest, GroupsTheUserMayActOnSortedWithoutCase)
 {
     Groups groups;
-    Usermanagement::GroupChoiceDialog ascending(groups, 0, 0);
+    Usermanagement::GroupChoiceDialog ascending(groups, 0, 1);
     ASSERT_EQ(ascending.GetRowCount(), 6);
     const std::vector<std::string> expected = {"Admin", "Beta", "Guest", "operator", "OPERATOR", "service"};
     for (int row = 0; row < 6; ++row)
@@ -35,9 +35,12 @@ TEST(GroupChoiceDialogTest, GroupsTheUserMayActOnSortedWithoutCase)
     EXPECT_EQ(allowed.GetItemText(0, 1), "operator");
     EXPECT_EQ(allowed.GetItemText(2, 1), "Beta");
 
-    Usermanagement::GroupChoiceDialog descending(groups, 3, 1);
+    Usermanagement::GroupChoiceDialog descending(groups, 3, 0);
     EXPECT_EQ(descending.GetItemText(0, 1), "operator");
     EXPECT_EQ(descending.GetItemText(2, 1), "Beta");
+    // The direction is that of the users' and groups' name lists.
+    Usermanagement::GroupChoiceDialog second(groups, 3, 2);
+    EXPECT_EQ(second.GetItemText(0, 1), "Beta");
 }
 
 TEST(GroupChoiceDialogTest, ARightNoGroupAllowsGivesAnEmptyList)

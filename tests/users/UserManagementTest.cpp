@@ -324,7 +324,7 @@ TEST_F(Users, TheGroupChoiceListShowsTheGroupsTheLoggedInUserMayActOn)
     ASSERT_TRUE(Service::Instance().CheckLogin("boss", "secret"));
     EXPECT_EQ(0, source.GetLoggedInGroup());
     UserDataBase::Instance().selectedGroup = "Guest";
-    GroupChoiceDialog dialog(source, GroupTable::kCreate, 0);
+    GroupChoiceDialog dialog(source, GroupTable::kCreate, 1);
     ASSERT_EQ(3, dialog.GetRowCount());
     EXPECT_EQ("Admin", dialog.GetItemText(0, 1));
     EXPECT_EQ("*", dialog.GetItemText(1, 0));
