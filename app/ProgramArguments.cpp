@@ -142,7 +142,7 @@ std::string RuntimeProgramArguments::HelpText(const std::string& usage) {
   return help.str();
 }
 
-bool RuntimeProgramArguments::Parse(const std::vector<std::string>& args) {
+bool ProgramArguments::ParseOptions(const std::vector<std::string>& args, const std::string& helpText) {
   if (args.empty()) return true;
   m_executableName = KPN::Utility::ToLower(FileNamePart(args[0]));
   if (m_executableName.find(".exe") == std::string::npos) m_executableName += ".exe";
@@ -150,76 +150,100 @@ bool RuntimeProgramArguments::Parse(const std::vector<std::string>& args) {
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string option = KPN::Utility::ToLower(args[i]);
     const bool hasValue = i + 1 < args.size();
-    auto error = [&](const std::string& message) {
-      ReportError(message);
-      return false;
-    };
     if (option == "-project") {
-      if (!hasValue) return error("No directory given for parameter '-project'");
+      if (!hasValue) {
+        Fail("No directory given for parameter '-project'");
+        return false;
+      }
       m_projectDirectory = WithTrailingSlash(args[++i]);
     } else if (option == "-simulation") {
-      // accepted for compatibility; the runtime never simulates
-    } else if (option == "-readonly") {
-      if (hasValue) m_readOnly = std::atoi(args[++i].c_str()) != 0;
-    } else if (option == "-commoff") {
-      m_commOff = true;
-    } else if (option == "-atftest") {
-      m_atfTest = true;
+      // accepted for compatibility; neither program simulates
     } else if (option == "-debug") {
       m_debug = true;
-      if (hasValue && args[i + 1].compare(0, 1, "-") != 0) m_logLevel = args[++i];
-    } else if (option == "-noimageprefetch") {
-      m_noImagePrefetch = true;
-    } else if (option == "-quit") {
-      m_quit = true;
-    } else if (option == "-useungracefulcommshutdown") {
-      m_ungracefulCommShutdown = true;
-    } else if (option == "-web") {
-      m_web = true;
-      m_gui = false;
-      m_webDaemon = false;
-      if (!hasValue) return error("No port specified for '-web' parameter");
-      const std::string& value = args[++i];
-      long port = 0;
-      if (!ParsePort(value, port) || port < 1 || port > 65535)
-        return error("Invalid argument " + option + " " + value);
-      m_webClientPort = static_cast<uint16_t>(port);
-    } else if (option == "-nogui") {
-      m_gui = false;
-    } else if (option == "-webdaemon") {
-      m_webDaemon = true;
+      // The level is stored as written; the logger set-up of the boot
+      // judges it.
+      if (hasValue && !args[i + 1].empty() && args[i + 1][0] != '-') m_logLevel = args[++i];
+    } else if (option == "-dbglogpath") {
+      if (!hasValue) {
+        Fail("No path given for parameter '-dbgLogPath'");
+        return false;
+      }
+      m_debugLogPath = args[++i];
     } else if (option == "-help") {
       m_help = true;
-      ShowHelp(HelpText(Usage()), "Syntax: " + Usage());
-    } else if (option == "-dbglogpath") {
-      if (!hasValue) return error("No path given for parameter '-dbgLogPath'");
-      m_debugLogPath = args[++i];
-    } else if (option == "-logfilter") {
-      if (!hasValue) return error("No filter specified for parameter '-logfilter'");
-      m_logFilter = args[++i];
-    } else if (option == "-q2qport") {
-      if (!hasValue) return error("No port given for parameter '-q2qport'");
-      // 0 asks the system for a free port; anything outside 0..65535 would
-      // silently become another port.
-      const std::string& value = args[++i];
-      long port = 0;
-      if (!ParsePort(value, port) || port > 65535) return error("Invalid argument " + option + " " + value);
-      m_q2qPort = static_cast<uint16_t>(port);
-    } else if (option == "-visu") {
-      if (!hasValue) return error("No value given for parameter '-visu'. Value format GROUP@VISU");
-      const std::string& value = args[++i];
-      size_t at = value.find('@');
-      if (at == std::string::npos) return error("Invalid argument '" + option + "' wrong format.");
-      m_groupName = value.substr(0, at);
-      m_visuName = value.substr(at + 1);
+      ShowHelp(helpText, "Syntax: " + Usage());
     } else if (option == "-version") {
       KPN::Utility::VersionInfo version(KPN::Utility::VersionInfo::kRuntimeCompilerVersion);
       ShowVersion(version.GetText());
     } else {
-      return error("Invalid argument: " + option);
+      const OptionResult result = ParseOwnOption(option, args, i);
+      if (result == OptionResult::Unknown) Fail("Invalid argument: " + option);
+      if (result != OptionResult::Taken) return false;
     }
   }
   return true;
+}
+
+ProgramArguments::OptionResult ProgramArguments::Fail(const std::string& message) {
+  ReportError(message);
+  return OptionResult::Failed;
+}
+
+bool RuntimeProgramArguments::Parse(const std::vector<std::string>& args) {
+  return ParseOptions(args, HelpText(Usage()));
+}
+
+ProgramArguments::OptionResult RuntimeProgramArguments::ParseOwnOption(const std::string& option,
+                                                                      const std::vector<std::string>& args,
+                                                                      std::size_t& i) {
+  const bool hasValue = i + 1 < args.size();
+  if (option == "-readonly") {
+    if (hasValue) m_readOnly = std::atoi(args[++i].c_str()) != 0;
+  } else if (option == "-commoff") {
+    m_commOff = true;
+  } else if (option == "-atftest") {
+    m_atfTest = true;
+  } else if (option == "-noimageprefetch") {
+    m_noImagePrefetch = true;
+  } else if (option == "-quit") {
+    m_quit = true;
+  } else if (option == "-useungracefulcommshutdown") {
+    m_ungracefulCommShutdown = true;
+  } else if (option == "-web") {
+    m_web = true;
+    m_gui = false;
+    m_webDaemon = false;
+    if (!hasValue) return Fail("No port specified for '-web' parameter");
+    const std::string& value = args[++i];
+    long port = 0;
+    if (!ParsePort(value, port) || port < 1 || port > 65535) return Fail("Invalid argument " + option + " " + value);
+    m_webClientPort = static_cast<uint16_t>(port);
+  } else if (option == "-nogui") {
+    m_gui = false;
+  } else if (option == "-webdaemon") {
+    m_webDaemon = true;
+  } else if (option == "-logfilter") {
+    if (!hasValue) return Fail("No filter specified for parameter '-logfilter'");
+    m_logFilter = args[++i];
+  } else if (option == "-q2qport") {
+    if (!hasValue) return Fail("No port given for parameter '-q2qport'");
+    // 0 asks the system for a free port; anything outside 0..65535 would
+    // silently become another port.
+    const std::string& value = args[++i];
+    long port = 0;
+    if (!ParsePort(value, port) || port > 65535) return Fail("Invalid argument " + option + " " + value);
+    m_q2qPort = static_cast<uint16_t>(port);
+  } else if (option == "-visu") {
+    if (!hasValue) return Fail("No value given for parameter '-visu'. Value format GROUP@VISU");
+    const std::string& value = args[++i];
+    size_t at = value.find('@');
+    if (at == std::string::npos) return Fail("Invalid argument '" + option + "' wrong format.");
+    m_groupName = value.substr(0, at);
+    m_visuName = value.substr(at + 1);
+  } else {
+    return OptionResult::Unknown;
+  }
+  return OptionResult::Taken;
 }
 
 bool RuntimeProgramArguments::Validate() {

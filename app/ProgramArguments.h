@@ -60,6 +60,22 @@ class ProgramArguments {
  protected:
   ProgramArguments() = default;
 
+  // What an option of the program's own set did.
+  enum class OptionResult { Taken, Unknown, Failed };
+  // The option loop that the runtime and the tool share: the executable
+  // name from args[0], then each option (compared without case) goes first
+  // to the options both programs have (-project, -simulation, -debug,
+  // -dbglogpath, -help, -version), else to the program's ParseOwnOption.
+  // An option neither knows, or one that failed, ends the parse with the
+  // error box (false).
+  bool ParseOptions(const std::vector<std::string>& args, const std::string& helpText);
+  // One option of the program's own set; it may take the values after it
+  // by advancing index.
+  virtual OptionResult ParseOwnOption(const std::string& option, const std::vector<std::string>& args,
+                                      std::size_t& index) = 0;
+  // Reports the error and gives Failed, for the program's own options.
+  OptionResult Fail(const std::string& message);
+
   std::string m_commandLine;
   std::string m_executableName;
   std::string m_projectDirectory;
@@ -91,4 +107,8 @@ class RuntimeProgramArguments : public ProgramArguments {
   bool Validate() override;
 
   static std::string HelpText(const std::string& usage);
+
+ protected:
+  OptionResult ParseOwnOption(const std::string& option, const std::vector<std::string>& args,
+                              std::size_t& index) override;
 };

@@ -31,6 +31,10 @@ public:
     // Milliseconds; -1 when the option was not given.
     std::int32_t GetConnectionErrorTimeout() const { return connectionErrorTimeoutMs_; }
 
+protected:
+    OptionResult ParseOwnOption(const std::string& option, const std::vector<std::string>& args,
+                                std::size_t& index) override;
+
 private:
     std::int32_t connectionErrorTimeoutMs_ = -1;
     const std::string noVisuName_;
