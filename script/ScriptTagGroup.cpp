@@ -15,21 +15,71 @@
 
 namespace {
 
+// The command bytes of the Tag group.
+enum TagCommand : uint8_t {
+    kAssignConstant = 0,
+    kAssignTag = 1,
+    kIncrement = 2,
+    kDecrement = 3,
+    kSetBit = 4,
+    kClearBit = 5,
+    kInvertBit = 6,
+    kMoveBitUpWrapping = 7,
+    kMoveBitDownWrapping = 8,
+    kMoveBitUp = 10,
+    kMoveBitDown = 11,
+    kShiftLeft = 12,
+    kShiftRight = 13,
+    kReadNow = 14,
+    kWriteNow = 15,
+    kAndConstant = 16,
+    kAndTag = 17,
+    kOrConstant = 18,
+    kOrTag = 19,
+    kXorConstant = 20,
+    kXorTag = 21,
+    kNandConstant = 22,
+    kNandTag = 23,
+    kNorConstant = 24,
+    kNorTag = 25,
+    kNot = 26,
+    kClockIntoTags = 28,
+    kIsoWeekIntoTag = 29,
+    kSetDateAndTime = 30,
+    kSetDate = 31,
+    kSetTime = 32,
+    kDayOfWeekIntoTag = 33,
+};
+
+// The tag model's type codes that the width-dependent commands handle.
+enum TypeCode : int {
+    kBool = 1,
+    kBoolAlso = 2,
+    kInt8 = 3,
+    kInt16 = 4,
+    kInt32 = 5,
+    kInt64 = 6,
+    kUInt8 = 7,
+    kUInt16 = 8,
+    kUInt32 = 9,
+    kUInt64 = 10,
+};
+
 // Width in bits and signedness of the integer type codes; 0 for the others.
 unsigned Width(int type, bool& isSigned)
 {
-    isSigned = type >= 3 && type <= 6;
+    isSigned = type >= kInt8 && type <= kInt64;
     switch (type) {
-    case 1:
-    case 2: return 1;
-    case 3:
-    case 7: return 8;
-    case 4:
-    case 8: return 16;
-    case 5:
-    case 9: return 32;
-    case 6:
-    case 10: return 64;
+    case kBool:
+    case kBoolAlso: return 1;
+    case kInt8:
+    case kUInt8: return 8;
+    case kInt16:
+    case kUInt16: return 16;
+    case kInt32:
+    case kUInt32: return 32;
+    case kInt64:
+    case kUInt64: return 64;
     default: return 0;
     }
 }
@@ -69,208 +119,284 @@ void StoreResult(Value& value, uint64_t result)
         value.Set(result);
 }
 
+// One command of the group, its operands read from the script. A tag that
+// does not resolve makes the command do nothing (or report, for the clock
+// commands), but its operands are read all the same so that the next
+// command is decoded at the right place.
+class TagCommands {
+public:
+    TagCommands(ScriptContext& context, ScriptManager& manager, uint8_t command)
+        : context_(context), manager_(manager), c_(command)
+    {
+    }
+
+    void AssignConstant();
+    void AssignTag();
+    void Step();
+    void ChangeBit();
+    void MoveSetBit();
+    void Shift();
+    void ReadNow();
+    void WriteNow();
+    void Logic();
+    void ClockIntoTags();
+    void ClockFromTags();
+
+private:
+    static void Shift64(Value& tag, unsigned n, bool left, bool isSigned);
+    static void ShiftNarrow(Value& tag, unsigned n, bool left, bool isSigned, unsigned width);
+    // Reads the tags from index first up to last; false (after the report)
+    // when one does not resolve, or when the code ended.
+    bool ReadClockTags(Value** tags, unsigned first, unsigned last);
+
+    ScriptContext& context_;
+    ScriptManager& manager_;
+    const uint8_t c_;
+};
+
+void TagCommands::AssignConstant()
+{
+    Value* tag = context_.ReadTag();
+    uint8_t kind = context_.ReadU8();
+    if (kind > 3) kind = 0;
+    // A missing tag: the constant is still read past, into a register.
+    context_.LoadConstant(tag && !context_.IsOverrun() ? *tag : manager_.GetRegister(0, kind), kind);
+}
+
+void TagCommands::AssignTag()
+{
+    Value* a = context_.ReadTag();
+    Value* b = context_.ReadTag();
+    if (!context_.IsOverrun() && a && b) b->AssignTo(*a);
+}
+
+void TagCommands::Step()
+{
+    Value* tag = context_.ReadTag();
+    if (context_.IsOverrun() || !tag) return;
+    if (c_ == kIncrement)
+        tag->Increment(1, false);
+    else
+        tag->Decrement(1, false);
+}
+
+void TagCommands::ChangeBit()
+{
+    Value* tag = context_.ReadTag();
+    const uint8_t bit = context_.ReadU8();
+    if (context_.IsOverrun()) return;
+    // The value has 64 bits: a larger bit number is refused.
+    if (bit > 63) return context_.ReportCommandError("Operand < ?? >");
+    if (!tag) return;
+    const uint64_t mask = uint64_t(1) << bit;
+    const uint64_t v = ScriptContext::Bits(*tag);
+    StoreResult(*tag, c_ == kSetBit ? (v | mask) : c_ == kClearBit ? (v & ~mask) : (v ^ mask));
+}
+
+void TagCommands::MoveSetBit()
+{
+    Value* tag = context_.ReadTag();
+    unsigned width = context_.ReadU8();
+    if (context_.IsOverrun() || !tag) return;
+    bool isSigned = false;
+    const unsigned full = Width(tag->GetDataType(), isSigned);
+    if (width > 64) width = 64;
+    // The sign bit of a signed value is never used.
+    if (isSigned && width == full) --width;
+    if (width == 0) return;
+    const bool up = c_ == kMoveBitUpWrapping || c_ == kMoveBitUp;
+    const bool wrap = c_ == kMoveBitUpWrapping || c_ == kMoveBitDownWrapping;
+    StoreResult(*tag, MoveBit(ScriptContext::Bits(*tag), width, up, wrap));
+}
+
+void TagCommands::Shift()
+{
+    Value* tag = context_.ReadTag();
+    const uint8_t n = context_.ReadU8();
+    if (context_.IsOverrun() || !tag) return;
+    bool isSigned = false;
+    const unsigned width = Width(tag->GetDataType(), isSigned);
+    if (width < 8) return;
+    if (width == 64)
+        Shift64(*tag, n, c_ == kShiftLeft, isSigned);
+    else
+        ShiftNarrow(*tag, n, c_ == kShiftLeft, isSigned, width);
+}
+
+void TagCommands::Shift64(Value& tag, unsigned n, bool left, bool isSigned)
+{
+    if (isSigned && !left) {
+        tag.Set(tag.AsInt64() >> (n >= 64 ? 63 : n));
+    } else if (n >= 64) {
+        StoreResult(tag, 0);
+    } else {
+        const uint64_t v = ScriptContext::Bits(tag);
+        StoreResult(tag, left ? v << n : v >> n);
+    }
+}
+
+// 8-, 16- and 32-bit types shift as 32-bit numbers.
+void TagCommands::ShiftNarrow(Value& tag, unsigned n, bool left, bool isSigned, unsigned width)
+{
+    if (isSigned) {
+        const int32_t v = int32_t(tag.AsInt64());
+        int64_t r;
+        if (left)
+            r = n >= 32 ? 0 : SignExtend(uint64_t(uint32_t(v) << n), width);
+        else
+            r = v >> (n >= 32 ? 31 : n);
+        tag.Set(r);
+    } else {
+        const uint32_t v = uint32_t(ScriptContext::Bits(tag));
+        const uint32_t r = n >= 32 ? 0 : (left ? v << n : v >> n);
+        tag.Set(uint64_t(r) & Mask(width));
+    }
+}
+
+void TagCommands::ReadNow()
+{
+    Value* tag = context_.ReadTagPlain();
+    if (context_.IsOverrun() || !tag) return;
+    DataModel::DataAbs* data = tag->GetData();
+    const bool restricted = data && data->IsRestrictedAccess();
+    // The script asks for the PLC's value, also of a tag it set.
+    if (data) DataModel::StoreHold::Release(*data);
+    if (data) data->SetRestrictedAccess(false);
+    try {
+        manager_.GetTagAccess().ReadTagSync(tag);
+    } catch (...) {
+        if (data) data->SetRestrictedAccess(restricted);
+        throw;
+    }
+    if (data) data->SetRestrictedAccess(restricted);
+}
+
+void TagCommands::WriteNow()
+{
+    Value* tag = context_.ReadTagPlain();
+    if (!context_.IsOverrun() && tag && tag->GetCommunicationIndex() != Value::NoCommunication)
+        manager_.GetTagAccess().WriteTagNow(tag);
+}
+
+void TagCommands::Logic()
+{
+    Value* tag = context_.ReadTag();
+    uint64_t b = 0;
+    if (c_ != kNot) {
+        // Even command bytes take a constant, odd ones a second tag.
+        if (c_ % 2 == 0) {
+            b = context_.ReadU64();
+        } else {
+            Value* other = context_.ReadTag();
+            b = other ? ScriptContext::Bits(*other) : 0;
+        }
+    }
+    if (context_.IsOverrun() || !tag) return;
+    const uint64_t a = ScriptContext::Bits(*tag);
+    if (c_ <= kXorTag) {
+        StoreResult(*tag, c_ <= kAndTag ? (a & b) : c_ <= kOrTag ? (a | b) : (a ^ b));
+        return;
+    }
+    bool isSigned = false;
+    const unsigned width = Width(tag->GetDataType(), isSigned);
+    if (width == 0) return context_.ReportCommandError("Command < ?? > ");
+    const bool nand = c_ <= kNandTag, nor = !nand && c_ <= kNorTag;
+    if (width == 1) {
+        const bool r = nand ? !(a && b) : nor ? (!a && !b) : !a;
+        tag->Set(uint64_t(r ? 1 : 0));
+        return;
+    }
+    const uint64_t inverted = ~(nand ? (a & b) : nor ? (a | b) : a);
+    if (isSigned)
+        tag->Set(SignExtend(inverted, width));
+    else
+        tag->Set(inverted & Mask(width));
+}
+
+bool TagCommands::ReadClockTags(Value** tags, unsigned first, unsigned last)
+{
+    bool missing = false;
+    for (unsigned i = first; i < last; ++i) {
+        tags[i] = context_.ReadTag();
+        missing = missing || !tags[i];
+    }
+    if (context_.IsOverrun()) return false;
+    if (missing) {
+        context_.ReportCommandError("Tag < ?? >");
+        return false;
+    }
+    return true;
+}
+
+// Hour, minute, second, day, month, year.
+enum ClockTag { kHour, kMinute, kSecond, kDay, kMonth, kYear, kClockTags };
+
+void TagCommands::ClockIntoTags()
+{
+    Value* tags[kClockTags] = {};
+    if (!ReadClockTags(tags, 0, c_ == kClockIntoTags ? kClockTags : 1)) return;
+    const KPN::Utility::DateTime now;
+    if (c_ == kClockIntoTags) {
+        const uint8_t parts[kYear] = {now.hour, now.minute, now.second, now.day, now.month};
+        for (unsigned i = 0; i < kYear; ++i) tags[i]->Set(static_cast<unsigned char>(parts[i]));
+        tags[kYear]->Set(static_cast<unsigned short>(now.year));
+    } else if (c_ == kIsoWeekIntoTag) {
+        tags[0]->Set(static_cast<unsigned char>(now.IsoWeek()));
+    } else {
+        tags[0]->Set(static_cast<unsigned char>(now.IsoDayOfWeek()));
+    }
+}
+
+void TagCommands::ClockFromTags()
+{
+    const bool time = c_ != kSetDate, date = c_ != kSetTime;
+    Value* tags[kClockTags] = {};
+    if (!ReadClockTags(tags, time ? kHour : kDay, date ? kClockTags : kDay)) return;
+    KPN::Utility::DateTime clock;
+    if (time) {
+        clock.hour = uint8_t(tags[kHour]->GetUInt32());
+        clock.minute = uint8_t(tags[kMinute]->GetUInt32());
+        clock.second = uint8_t(tags[kSecond]->GetUInt32());
+    }
+    if (date) {
+        clock.day = uint8_t(tags[kDay]->GetUInt32());
+        clock.month = uint8_t(tags[kMonth]->GetUInt32());
+        clock.year = uint16_t(tags[kYear]->GetUInt32());
+    }
+    clock.milliseconds = 0;
+    clock.SetSystemClock();
+    manager_.GetEnvironment().OnClockSet();
+}
+
 }  // namespace
 
 void ScriptContext::ExecTag()
 {
-    const uint8_t c = command_;
-    ScriptTagAccess& access = manager_.GetTagAccess();
-    switch (c) {
-    case 0: {
-        Value* tag = ReadTag();
-        uint8_t kind = ReadU8();
-        if (kind > 3) kind = 0;
-        // A missing tag: the constant is still read past, into a register.
-        LoadConstant(tag && !overrun_ ? *tag : manager_.GetRegister(0, kind), kind);
-        return;
-    }
-    case 1: {
-        Value* a = ReadTag();
-        Value* b = ReadTag();
-        if (!overrun_ && a && b) b->AssignTo(*a);
-        return;
-    }
-    case 2:
-    case 3: {
-        Value* tag = ReadTag();
-        if (overrun_ || !tag) return;
-        if (c == 2)
-            tag->Increment(1, false);
-        else
-            tag->Decrement(1, false);
-        return;
-    }
-    case 4:
-    case 5:
-    case 6: {
-        Value* tag = ReadTag();
-        const uint8_t bit = ReadU8();
-        if (overrun_) return;
-        // The value has 64 bits: a larger bit number is refused.
-        if (bit > 63) return ReportCommandError("Operand < ?? >");
-        if (!tag) return;
-        const uint64_t mask = uint64_t(1) << bit;
-        const uint64_t v = Bits(*tag);
-        StoreResult(*tag, c == 4 ? (v | mask) : c == 5 ? (v & ~mask) : (v ^ mask));
-        return;
-    }
-    case 7:
-    case 8:
-    case 10:
-    case 11: {
-        Value* tag = ReadTag();
-        unsigned width = ReadU8();
-        if (overrun_ || !tag) return;
-        bool isSigned = false;
-        const unsigned full = Width(tag->GetDataType(), isSigned);
-        if (width > 64) width = 64;
-        if (isSigned && width == full) --width;
-        if (width == 0) return;
-        StoreResult(*tag, MoveBit(Bits(*tag), width, c == 7 || c == 10, c == 7 || c == 8));
-        return;
-    }
-    case 12:
-    case 13: {
-        Value* tag = ReadTag();
-        const uint8_t n = ReadU8();
-        if (overrun_ || !tag) return;
-        bool isSigned = false;
-        const unsigned width = Width(tag->GetDataType(), isSigned);
-        if (width < 8) return;
-        const bool left = c == 12;
-        if (width == 64) {
-            if (isSigned && !left) {
-                tag->Set(tag->AsInt64() >> (n >= 64 ? 63 : n));
-            } else if (n >= 64) {
-                StoreResult(*tag, 0);
-            } else {
-                const uint64_t v = Bits(*tag);
-                StoreResult(*tag, left ? v << n : v >> n);
-            }
-            return;
-        }
-        if (isSigned) {
-            const int32_t v = int32_t(tag->AsInt64());
-            int64_t r;
-            if (left)
-                r = n >= 32 ? 0 : SignExtend(uint64_t(uint32_t(v) << n), width);
-            else
-                r = v >> (n >= 32 ? 31 : n);
-            tag->Set(r);
-        } else {
-            const uint32_t v = uint32_t(Bits(*tag));
-            const uint32_t r = n >= 32 ? 0 : (left ? v << n : v >> n);
-            tag->Set(uint64_t(r) & Mask(width));
-        }
-        return;
-    }
-    case 14: {
-        Value* tag = ReadTagPlain();
-        if (overrun_ || !tag) return;
-        DataModel::DataAbs* data = tag->GetData();
-        const bool restricted = data && data->IsRestrictedAccess();
-        // The script asks for the PLC's value, also of a tag it set.
-        if (data) DataModel::StoreHold::Release(*data);
-        if (data) data->SetRestrictedAccess(false);
-        try {
-            access.ReadTagSync(tag);
-        } catch (...) {
-            if (data) data->SetRestrictedAccess(restricted);
-            throw;
-        }
-        if (data) data->SetRestrictedAccess(restricted);
-        return;
-    }
-    case 15: {
-        Value* tag = ReadTagPlain();
-        if (!overrun_ && tag && tag->GetCommunicationIndex() != Value::NoCommunication) access.WriteTagNow(tag);
-        return;
-    }
-    case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 26: {
-        Value* tag = ReadTag();
-        uint64_t b = 0;
-        if (c != 26) {
-            if (c % 2 == 0) {
-                b = ReadU64();
-            } else {
-                Value* other = ReadTag();
-                b = other ? Bits(*other) : 0;
-            }
-        }
-        if (overrun_ || !tag) return;
-        const uint64_t a = Bits(*tag);
-        if (c <= 21) {
-            StoreResult(*tag, c <= 17 ? (a & b) : c <= 19 ? (a | b) : (a ^ b));
-            return;
-        }
-        bool isSigned = false;
-        const unsigned width = Width(tag->GetDataType(), isSigned);
-        if (width == 0) return ReportCommandError("Command < ?? > ");
-        if (width == 1) {
-            const bool r = c <= 23 ? !(a && b) : c <= 25 ? (!a && !b) : !a;
-            tag->Set(uint64_t(r ? 1 : 0));
-            return;
-        }
-        const uint64_t inverted = ~(c <= 23 ? (a & b) : c <= 25 ? (a | b) : a);
-        if (isSigned)
-            tag->Set(SignExtend(inverted, width));
-        else
-            tag->Set(inverted & Mask(width));
-        return;
-    }
-    case 28:
-    case 29:
-    case 33: {
-        const unsigned n = c == 28 ? 6 : 1;
-        Value* tags[6] = {};
-        bool missing = false;
-        for (unsigned i = 0; i < n; ++i) {
-            tags[i] = ReadTag();
-            missing = missing || !tags[i];
-        }
-        if (overrun_) return;
-        if (missing) return ReportCommandError("Tag < ?? >");
-        const KPN::Utility::DateTime now;
-        if (c == 28) {
-            const uint8_t parts[5] = {now.hour, now.minute, now.second, now.day, now.month};
-            for (unsigned i = 0; i < 5; ++i) tags[i]->Set(static_cast<unsigned char>(parts[i]));
-            tags[5]->Set(static_cast<unsigned short>(now.year));
-        } else if (c == 29) {
-            tags[0]->Set(static_cast<unsigned char>(now.IsoWeek()));
-        } else {
-            tags[0]->Set(static_cast<unsigned char>(now.IsoDayOfWeek()));
-        }
-        return;
-    }
-    case 30:
-    case 31:
-    case 32: {
-        const bool time = c != 31, date = c != 32;
-        Value* tags[6] = {};
-        bool missing = false;
-        const unsigned first = time ? 0 : 3, last = date ? 6 : 3;
-        for (unsigned i = first; i < last; ++i) {
-            tags[i] = ReadTag();
-            missing = missing || !tags[i];
-        }
-        if (overrun_) return;
-        if (missing) return ReportCommandError("Tag < ?? >");
-        KPN::Utility::DateTime clock;
-        if (time) {
-            clock.hour = uint8_t(tags[0]->GetUInt32());
-            clock.minute = uint8_t(tags[1]->GetUInt32());
-            clock.second = uint8_t(tags[2]->GetUInt32());
-        }
-        if (date) {
-            clock.day = uint8_t(tags[3]->GetUInt32());
-            clock.month = uint8_t(tags[4]->GetUInt32());
-            clock.year = uint16_t(tags[5]->GetUInt32());
-        }
-        clock.milliseconds = 0;
-        clock.SetSystemClock();
-        manager_.GetEnvironment().OnClockSet();
-        return;
-    }
+    TagCommands command(*this, manager_, command_);
+    switch (command_) {
+    case kAssignConstant: return command.AssignConstant();
+    case kAssignTag: return command.AssignTag();
+    case kIncrement:
+    case kDecrement: return command.Step();
+    case kSetBit:
+    case kClearBit:
+    case kInvertBit: return command.ChangeBit();
+    case kMoveBitUpWrapping:
+    case kMoveBitDownWrapping:
+    case kMoveBitUp:
+    case kMoveBitDown: return command.MoveSetBit();
+    case kShiftLeft:
+    case kShiftRight: return command.Shift();
+    case kReadNow: return command.ReadNow();
+    case kWriteNow: return command.WriteNow();
+    case kAndConstant: case kAndTag: case kOrConstant: case kOrTag: case kXorConstant: case kXorTag:
+    case kNandConstant: case kNandTag: case kNorConstant: case kNorTag: case kNot: return command.Logic();
+    case kClockIntoTags:
+    case kIsoWeekIntoTag:
+    case kDayOfWeekIntoTag: return command.ClockIntoTags();
+    case kSetDateAndTime:
+    case kSetDate:
+    case kSetTime: return command.ClockFromTags();
     default: ReportCommandError("Command < ?? > "); return;
     }
 }
