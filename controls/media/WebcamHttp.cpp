@@ -331,153 +331,179 @@ MjpegReader::Result MjpegReader::Fail(const std::string& why) {
   return Failed;
 }
 
-MjpegReader::Result MjpegReader::Feed(const uint8_t* data, std::size_t size, std::size_t& consumed, const Sink& sink) {
-  static const uint8_t kFF = 0xFF;
+bool MjpegReader::Flush(Piece& p, std::size_t end) {
+  const bool ok = p.emitFrom >= end || Emit(p.data + p.emitFrom, end - p.emitFrom, p.sink);
+  p.emitFrom = end;
+  return ok;
+}
+
+MjpegReader::Result MjpegReader::Finish(Piece& p, std::size_t end) {
+  if (!Flush(p, end)) return Fail("picture too large");
+  frameOpen_ = false;
+  p.consumed = end;
+  state_ = boundary_.empty() ? JpegStart : SeekBoundary;
+  line_.clear();
+  return FrameDone;
+}
+
+std::optional<MjpegReader::Result> MjpegReader::LineByte(Piece& p) {
   static const std::size_t kMaxLine = 1024;
-  std::size_t i = 0;
-  // Where the bytes of the frame in progress begin within this piece.
-  std::size_t emitFrom = frameOpen_ ? 0 : size;
-  auto flush = [&](std::size_t end) {
-    const bool ok = emitFrom >= end || Emit(data + emitFrom, end - emitFrom, sink);
-    emitFrom = end;
-    return ok;
-  };
-  auto finish = [&](std::size_t end) -> Result {
-    if (!flush(end)) return Fail("picture too large");
-    frameOpen_ = false;
-    consumed = end;
-    state_ = boundary_.empty() ? JpegStart : SeekBoundary;
-    line_.clear();
-    return FrameDone;
-  };
-  while (i < size) {
-    const uint8_t b = data[i];
+  const uint8_t b = p.data[p.i++];
+  if (b != '\n') {
+    if (line_.size() < kMaxLine) line_ += static_cast<char>(b);
+    return std::nullopt;
+  }
+  const std::string line = Trim(line_);
+  line_.clear();
+  if (state_ == SeekBoundary) {
+    if (line == "--" + boundary_ || line == boundary_ || line == "--" + boundary_ + "--") {
+      state_ = PartHeaders;
+      partLength_ = -1;
+    }
+    return std::nullopt;
+  }
+  if (line.empty()) return PartStarts(p);
+  HeaderLine(line);
+  return std::nullopt;
+}
+
+void MjpegReader::HeaderLine(const std::string& line) {
+  const std::string lower = Lower(line);
+  if (lower.compare(0, 15, "content-length:") != 0) return;
+  const std::string number = Trim(line.substr(15));
+  if (!number.empty() && number.size() < 12 &&
+      std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    partLength_ = std::stoll(number);
+}
+
+// The empty line after a part's headers: its picture starts.
+std::optional<MjpegReader::Result> MjpegReader::PartStarts(Piece& p) {
+  if (partLength_ > static_cast<long long>(maxFrame_)) return Fail("picture too large");
+  StartFrame();
+  p.emitFrom = p.i;
+  if (partLength_ >= 0) {
+    partLeft_ = partLength_;
+    state_ = PartBody;
+    if (partLeft_ == 0) return Finish(p, p.i);
+    return std::nullopt;
+  }
+  // No length: the JPEG's own structure ends the picture; what precedes its
+  // start marker is not part of it.
+  frameOpen_ = false;
+  p.emitFrom = p.size;
+  startMatched_ = 0;
+  state_ = JpegStart;
+  return std::nullopt;
+}
+
+std::optional<MjpegReader::Result> MjpegReader::PartBodyBytes(Piece& p) {
+  const std::size_t take =
+      static_cast<std::size_t>(std::min<long long>(partLeft_, static_cast<long long>(p.size - p.i)));
+  p.i += take;
+  partLeft_ -= static_cast<long long>(take);
+  if (partLeft_ == 0) return Finish(p, p.i);
+  return std::nullopt;
+}
+
+std::optional<MjpegReader::Result> MjpegReader::JpegStartByte(Piece& p) {
+  static const uint8_t kFF = 0xFF;
+  const uint8_t b = p.data[p.i];
+  if (startMatched_ == 1 && b == 0xD8) {
+    StartFrame();
+    // The start marker's first byte came with the previous piece.
+    if (p.i == 0) {
+      if (!Emit(&kFF, 1, p.sink)) return Fail("picture too large");
+      p.emitFrom = 0;
+    } else {
+      p.emitFrom = p.i - 1;
+    }
+    startMatched_ = 0;
+    state_ = JpegMarker;
+    ++p.i;
+    return std::nullopt;
+  }
+  startMatched_ = b == 0xFF ? 1 : 0;
+  ++p.i;
+  return std::nullopt;
+}
+
+void MjpegReader::ExpectSegment(uint8_t marker) {
+  afterScan_ = marker == 0xDA;
+  lengthRead_ = 0;
+  state_ = JpegLength;
+}
+
+std::optional<MjpegReader::Result> MjpegReader::JpegMarkerByte(Piece& p) {
+  const uint8_t b = p.data[p.i++];
+  if (!sawFF_) {
+    // Anything but a marker here: the picture is not laid out as its
+    // segments say; its end marker is looked for as in scan data.
+    if (b == 0xFF)
+      sawFF_ = true;
+    else
+      state_ = JpegEntropy;
+    return std::nullopt;
+  }
+  if (b == 0xFF) return std::nullopt;  // fill byte
+  sawFF_ = false;
+  if (b == 0xD9) return Finish(p, p.i);
+  if ((b >= 0xD0 && b <= 0xD8) || b == 0x01) return std::nullopt;  // markers without a length
+  ExpectSegment(b);
+  return std::nullopt;
+}
+
+void MjpegReader::JpegLengthByte(Piece& p) {
+  lengthBytes_[lengthRead_++] = p.data[p.i++];
+  if (lengthRead_ < 2) return;
+  const std::size_t length = (std::size_t(lengthBytes_[0]) << 8) | lengthBytes_[1];
+  if (length < 2) {
+    state_ = JpegEntropy;
+    return;
+  }
+  skipLeft_ = length - 2;
+  state_ = skipLeft_ ? JpegSkip : (afterScan_ ? JpegEntropy : JpegMarker);
+}
+
+void MjpegReader::JpegSkipBytes(Piece& p) {
+  const std::size_t take = std::min(skipLeft_, p.size - p.i);
+  p.i += take;
+  skipLeft_ -= take;
+  if (skipLeft_ == 0) state_ = afterScan_ ? JpegEntropy : JpegMarker;
+}
+
+std::optional<MjpegReader::Result> MjpegReader::JpegEntropyByte(Piece& p) {
+  const uint8_t b = p.data[p.i++];
+  if (!sawFF_) {
+    if (b == 0xFF) sawFF_ = true;
+    return std::nullopt;
+  }
+  if (b == 0xFF) return std::nullopt;
+  sawFF_ = false;
+  if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) return std::nullopt;  // stuffed byte, restart marker
+  if (b == 0xD9) return Finish(p, p.i);
+  // A marker between scans (progressive pictures): its segment.
+  ExpectSegment(b);
+  return std::nullopt;
+}
+
+MjpegReader::Result MjpegReader::Feed(const uint8_t* data, std::size_t size, std::size_t& consumed, const Sink& sink) {
+  Piece p{data, size, 0, frameOpen_ ? 0 : size, sink, consumed};
+  while (p.i < size) {
+    std::optional<Result> ended;
     switch (state_) {
       case SeekBoundary:
-      case PartHeaders: {
-        if (b != '\n') {
-          if (line_.size() < kMaxLine) line_ += static_cast<char>(b);
-          ++i;
-          break;
-        }
-        ++i;
-        const std::string line = Trim(line_);
-        line_.clear();
-        if (state_ == SeekBoundary) {
-          if (line == "--" + boundary_ || line == boundary_ || line == "--" + boundary_ + "--") {
-            state_ = PartHeaders;
-            partLength_ = -1;
-          }
-          break;
-        }
-        if (line.empty()) {
-          if (partLength_ > static_cast<long long>(maxFrame_)) return Fail("picture too large");
-          StartFrame();
-          emitFrom = i;
-          if (partLength_ >= 0) {
-            partLeft_ = partLength_;
-            state_ = PartBody;
-            if (partLeft_ == 0) return finish(i);
-          } else {
-            // No length: the JPEG's own structure ends the picture; what
-            // precedes its start marker is not part of it.
-            frameOpen_ = false;
-            emitFrom = size;
-            startMatched_ = 0;
-            state_ = JpegStart;
-          }
-          break;
-        }
-        const std::string lower = Lower(line);
-        if (lower.compare(0, 15, "content-length:") == 0) {
-          const std::string number = Trim(line.substr(15));
-          if (!number.empty() && number.size() < 12 &&
-              std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            partLength_ = std::stoll(number);
-        }
-        break;
-      }
-      case PartBody: {
-        const std::size_t take = static_cast<std::size_t>(std::min<long long>(partLeft_, static_cast<long long>(size - i)));
-        i += take;
-        partLeft_ -= static_cast<long long>(take);
-        if (partLeft_ == 0) return finish(i);
-        break;
-      }
-      case JpegStart:
-        if (startMatched_ == 1 && b == 0xD8) {
-          StartFrame();
-          // The start marker's first byte came with the previous piece.
-          if (i == 0) {
-            if (!Emit(&kFF, 1, sink)) return Fail("picture too large");
-            emitFrom = 0;
-          } else {
-            emitFrom = i - 1;
-          }
-          startMatched_ = 0;
-          state_ = JpegMarker;
-          ++i;
-          break;
-        }
-        startMatched_ = b == 0xFF ? 1 : 0;
-        ++i;
-        break;
-      case JpegMarker:
-        ++i;
-        if (!sawFF_) {
-          // Anything but a marker here: the picture is not laid out as its
-          // segments say; its end marker is looked for as in scan data.
-          if (b == 0xFF) sawFF_ = true;
-          else state_ = JpegEntropy;
-          break;
-        }
-        if (b == 0xFF) break;  // fill byte
-        sawFF_ = false;
-        if (b == 0xD9) return finish(i);
-        if ((b >= 0xD0 && b <= 0xD8) || b == 0x01) break;  // markers without a length
-        afterScan_ = b == 0xDA;
-        lengthRead_ = 0;
-        state_ = JpegLength;
-        break;
-      case JpegLength:
-        lengthBytes_[lengthRead_++] = b;
-        ++i;
-        if (lengthRead_ == 2) {
-          const std::size_t length = (std::size_t(lengthBytes_[0]) << 8) | lengthBytes_[1];
-          if (length < 2) {
-            state_ = JpegEntropy;
-            break;
-          }
-          skipLeft_ = length - 2;
-          state_ = skipLeft_ ? JpegSkip : (afterScan_ ? JpegEntropy : JpegMarker);
-        }
-        break;
-      case JpegSkip: {
-        const std::size_t take = std::min(skipLeft_, size - i);
-        i += take;
-        skipLeft_ -= take;
-        if (skipLeft_ == 0) state_ = afterScan_ ? JpegEntropy : JpegMarker;
-        break;
-      }
-      case JpegEntropy:
-        ++i;
-        if (!sawFF_) {
-          if (b == 0xFF) sawFF_ = true;
-          break;
-        }
-        if (b == 0xFF) break;
-        sawFF_ = false;
-        if (b == 0x00 || (b >= 0xD0 && b <= 0xD7)) break;  // stuffed byte, restart marker
-        if (b == 0xD9) return finish(i);
-        // A marker between scans (progressive pictures): its segment.
-        afterScan_ = b == 0xDA;
-        lengthRead_ = 0;
-        state_ = JpegLength;
-        break;
+      case PartHeaders: ended = LineByte(p); break;
+      case PartBody: ended = PartBodyBytes(p); break;
+      case JpegStart: ended = JpegStartByte(p); break;
+      case JpegMarker: ended = JpegMarkerByte(p); break;
+      case JpegLength: JpegLengthByte(p); break;
+      case JpegSkip: JpegSkipBytes(p); break;
+      case JpegEntropy: ended = JpegEntropyByte(p); break;
     }
-    if (frameOpen_ && frameSize_ + (i - std::min(emitFrom, i)) > maxFrame_) return Fail("picture too large");
+    if (ended) return *ended;
+    if (frameOpen_ && frameSize_ + (p.i - std::min(p.emitFrom, p.i)) > maxFrame_) return Fail("picture too large");
   }
-  if (!flush(size)) return Fail("picture too large");
+  if (!Flush(p, size)) return Fail("picture too large");
   consumed = size;
   return NeedMore;
 }

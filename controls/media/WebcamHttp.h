@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace KPN {
@@ -109,9 +110,35 @@ class MjpegReader {
   enum State {
     SeekBoundary, PartHeaders, PartBody, JpegStart, JpegMarker, JpegLength, JpegSkip, JpegEntropy,
   };
+  // The piece being fed: its bytes, the read position, where the bytes of
+  // the picture in progress begin within it, and where they go.
+  struct Piece {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t i;
+    std::size_t emitFrom;
+    const Sink& sink;
+    std::size_t& consumed;
+  };
   bool Emit(const uint8_t* data, std::size_t size, const Sink& sink);
   void StartFrame();
   Result Fail(const std::string& why);
+  // Hands the picture's bytes up to end to the sink.
+  bool Flush(Piece& piece, std::size_t end);
+  // The picture ends at end; the reader waits for the next one.
+  Result Finish(Piece& piece, std::size_t end);
+  // One step in a state: a result ends the feed.
+  std::optional<Result> LineByte(Piece& piece);
+  void HeaderLine(const std::string& line);
+  std::optional<Result> PartStarts(Piece& piece);
+  std::optional<Result> PartBodyBytes(Piece& piece);
+  std::optional<Result> JpegStartByte(Piece& piece);
+  std::optional<Result> JpegMarkerByte(Piece& piece);
+  void JpegLengthByte(Piece& piece);
+  void JpegSkipBytes(Piece& piece);
+  std::optional<Result> JpegEntropyByte(Piece& piece);
+  // After a marker with a length: its two length bytes follow.
+  void ExpectSegment(uint8_t marker);
 
   std::string boundary_;
   std::size_t maxFrame_;
