@@ -1,6 +1,7 @@
 #include "alarm/KdxFlash.h"
 
 #include "alarm/MemoryGuids.h"
+#include "utility/ByteOrder.h"
 #include "utility/ClockTime.h"
 #include "utility/Log.h"
 
@@ -25,11 +26,6 @@ void RunHook(KdxFlash::JournalStep step)
         Hook()(step);
 }
 
-std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
 
 void PutU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
 {
@@ -338,14 +334,15 @@ void KdxFlash::LoadJournal(bool clear)
     std::size_t position = 2;
     for (std::uint16_t r = 0; r < count; ++r) {
         const bool headerFits = position + RecordHeaderSize <= journal_.size();
-        if (!headerFits || U32At(journal_, position + 5) > journal_.size() - position - RecordHeaderSize) {
+        if (!headerFits ||
+            KPN::Utility::U32At(journal_.data(), position + 5) > journal_.size() - position - RecordHeaderSize) {
             // A journal that does not hold its count of records is left as it
             // is in its areas and not loaded: the image goes back to an empty
             // count, so no later replay walks the records it claims.
             journal_.assign(2, 0);
             throw HwapiError(HWAPI_Failure);
         }
-        position += RecordHeaderSize + U32At(journal_, position + 5);
+        position += RecordHeaderSize + KPN::Utility::U32At(journal_.data(), position + 5);
     }
     journal_.resize(count == 0 ? 2 : position);
     journalLoaded_ = 1;
@@ -377,8 +374,8 @@ KdxFlash::RecordView KdxFlash::RecordAt(std::size_t position) const
     RecordView view;
     view.position = position;
     view.index = journal_[position];
-    view.offset = U32At(journal_, position + 1);
-    view.length = U32At(journal_, position + 5);
+    view.offset = KPN::Utility::U32At(journal_.data(), position + 1);
+    view.length = KPN::Utility::U32At(journal_.data(), position + 5);
     return view;
 }
 

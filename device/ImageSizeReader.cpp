@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "utility/ByteOrder.h"
 #include "utility/FileFunctions.h"
 #include "utility/FileStream.h"
 
@@ -12,15 +13,8 @@ namespace Utility {
 
 namespace {
 
-int32_t Le32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-uint32_t Be32(const uint8_t* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+using KPN::Utility::ReadBe16;
+using KPN::Utility::ReadBe32;
 
 const uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -80,15 +74,15 @@ bool ImageSizeReader::GetSize(int32_t& width, int32_t& height) {
   if (m_format == Bmp) {
     uint8_t header[58];
     if (!m_source->ReadAt(0, header, 14) || !m_source->ReadAt(14, header + 14, 44)) return false;
-    width = Le32(header + 18);
-    height = Le32(header + 22);
+    width = static_cast<int32_t>(KPN::Utility::ReadLe32(header + 18));
+    height = static_cast<int32_t>(KPN::Utility::ReadLe32(header + 22));
     return true;
   }
   if (m_format == Png) {
     uint8_t h[4], w[4];
     if (!m_source->ReadAt(20, h, 4) || !m_source->ReadAt(16, w, 4)) return false;
-    height = static_cast<int32_t>(Be32(h));
-    width = static_cast<int32_t>(Be32(w));
+    height = static_cast<int32_t>(ReadBe32(h));
+    width = static_cast<int32_t>(ReadBe32(w));
     return true;
   }
   const uint32_t n = std::min(m_source->GetTotalSize(), kJpegScanLimit);
@@ -102,11 +96,11 @@ bool ImageSizeReader::GetSize(int32_t& width, int32_t& height) {
     }
     const uint8_t m = buffer[pos + 1];
     if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-      height = Be16(&buffer[pos + 5]);
-      width = Be16(&buffer[pos + 7]);
+      height = ReadBe16(&buffer[pos + 5]);
+      width = ReadBe16(&buffer[pos + 7]);
       return true;
     }
-    pos += 2 + Be16(&buffer[pos + 2]);
+    pos += 2 + ReadBe16(&buffer[pos + 2]);
   }
   return false;
 }

@@ -1,11 +1,9 @@
 #include "render/ResourcePackage.h"
 
-namespace {
+#include "utility/ByteOrder.h"
 
-uint32_t ReadBig32(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-           (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
+namespace {
+using KPN::Utility::ReadBe32;
 
 } // namespace
 
@@ -14,10 +12,10 @@ ResourcePackage::ResourcePackage(const uint8_t* blockStart, uint32_t blockSize)
 
 bool ResourcePackage::Parse() {
     if (!m_start || m_size < 16) return false;
-    const uint32_t version = ReadBig32(m_start);
-    const uint32_t dataStart = ReadBig32(m_start + 4);
-    const uint32_t count = ReadBig32(m_start + 8);
-    const uint32_t totalSize = ReadBig32(m_start + 12);
+    const uint32_t version = ReadBe32(m_start);
+    const uint32_t dataStart = ReadBe32(m_start + 4);
+    const uint32_t count = ReadBe32(m_start + 8);
+    const uint32_t totalSize = ReadBe32(m_start + 12);
     if (version != 1 || totalSize != m_size) return false;
     uint32_t pos = 16;
     for (uint32_t i = 0; i < count; ++i) {
@@ -35,8 +33,8 @@ bool ResourcePackage::Parse() {
             if (ended) break;
         }
         if (m_size - pos < 8) return false;
-        const uint32_t size = ReadBig32(m_start + pos);
-        const uint32_t offset = ReadBig32(m_start + pos + 4);
+        const uint32_t size = ReadBe32(m_start + pos);
+        const uint32_t offset = ReadBe32(m_start + pos + 4);
         pos += 8;
         m_entries[name] = Entry{offset, size};
     }

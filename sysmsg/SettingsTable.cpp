@@ -1,18 +1,14 @@
 #include "sysmsg/SettingsTable.h"
 
+#include "utility/ByteOrder.h"
+
 #include "utility/FileStream.h"
 
 namespace SystemMessage {
 
 namespace {
-
-uint16_t Le16(const unsigned char* b) { return static_cast<uint16_t>(b[0] | (b[1] << 8)); }
-
-uint32_t Le32(const unsigned char* b)
-{
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
-}
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 } // namespace
 
@@ -27,16 +23,16 @@ bool SettingsTable::Read(KPN::Utility::FileStream& stream, uint32_t offset, uint
     uint32_t got = 0;
     if (!stream.Read(head, sizeof head, &got) || got != sizeof head)
         return false;
-    value_ = Le16(head);
+    value_ = ReadLe16(head);
     std::vector<unsigned char> bytes(count * 8u);
     got = 0;
     const bool ok = stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &got);
     for (std::size_t i = 0; i < count && (i + 1) * 8 <= got; ++i) {
         const unsigned char* b = &bytes[i * 8];
-        records_[i].unused = static_cast<int32_t>(Le32(b));
+        records_[i].unused = static_cast<int32_t>(ReadLe32(b));
         records_[i].flags = b[4];
         records_[i].severity = b[5];
-        records_[i].reserved = Le16(b + 6);
+        records_[i].reserved = ReadLe16(b + 6);
     }
     return ok && got == bytes.size();
 }

@@ -1,6 +1,7 @@
 #include "users/GroupTable.h"
 
 #include "users/ByteReader.h"
+#include "utility/ByteOrder.h"
 #include "users/EnvironmentAbs.h"
 #include "users/Service.h"
 #include "users/User.h"
@@ -13,6 +14,9 @@
 #include <memory>
 
 namespace Usermanagement {
+
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 namespace {
 
@@ -68,14 +72,14 @@ bool GroupTable::Read(std::istream& in, uint32_t offset)
     std::vector<uint8_t> b;
     if (!in || !ReadBytes(in, b, 8))
         return false;
-    const uint32_t n = Le16(&b[0]);
+    const uint32_t n = ReadLe16(&b[0]);
     const uint32_t g = b[4];
     const bool inverted = (b[5] & 1) == 0;
     const std::size_t rightWords = (n + 31) / 32, groupWords = (g + 31) / 32;
     if (!ReadBytes(in, b, 4 * std::size_t(n)))
         return false;
     for (uint32_t i = 0; i < n; ++i)
-        rightsTags_.push_back(LookUpTag(Le32(&b[4 * i])));
+        rightsTags_.push_back(LookUpTag(ReadLe32(&b[4 * i])));
     rights_.assign(g, 0);
     actOn_.assign(g, std::vector<uint8_t>());
     bitmaps_.assign(g, std::vector<uint32_t>());
@@ -83,17 +87,17 @@ bool GroupTable::Read(std::istream& in, uint32_t offset)
         if (!ReadBytes(in, b, 32))
             return false;
         std::unique_ptr<Group> group(new Group);
-        group->id = Le16(&b[0]);
+        group->id = ReadLe16(&b[0]);
         // A group is found by using its id as the index: an id outside the
         // table would name no group, so the table is damaged.
         if (group->id >= g)
             return false;
-        group->number = Le16(&b[2]);
+        group->number = ReadLe16(&b[2]);
         if (Service::Exists() && Service::Instance().GetEnvironment())
-            group->name = Service::Instance().GetEnvironment()->GetProjectText(Le32(&b[4]));
+            group->name = Service::Instance().GetEnvironment()->GetProjectText(ReadLe32(&b[4]));
         for (int p = 0; p < Group::kParameterCount; ++p) {
             const uint8_t flag = b[8 + p];
-            const uint32_t value = Le32(&b[12 + 4 * p]);
+            const uint32_t value = ReadLe32(&b[12 + 4 * p]);
             GroupParameter& parameter = group->parameters[p];
             if (!(flag & 1))
                 continue;
@@ -111,13 +115,13 @@ bool GroupTable::Read(std::istream& in, uint32_t offset)
             return false;
         std::vector<uint8_t> row(g, 0);
         for (uint32_t j = 0; j < g; ++j)
-            row[j] = (Le32(&b[4 * (j / 32)]) >> (j % 32)) & 1;
+            row[j] = (ReadLe32(&b[4 * (j / 32)]) >> (j % 32)) & 1;
         actOn_[groups_.back()->id] = row;
         if (!ReadBytes(in, b, 4 * rightWords))
             return false;
         std::vector<uint32_t> bitmap(rightWords);
         for (std::size_t w = 0; w < rightWords; ++w)
-            bitmap[w] = inverted ? ~Le32(&b[4 * w]) : Le32(&b[4 * w]);
+            bitmap[w] = inverted ? ~ReadLe32(&b[4 * w]) : ReadLe32(&b[4 * w]);
         bitmaps_[groups_.back()->id] = bitmap;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "users/Service.h"
 
 #include "users/ByteReader.h"
+#include "utility/ByteOrder.h"
 #include "users/EnvironmentAbs.h"
 #include "users/GroupTable.h"
 #include "users/User.h"
@@ -16,6 +17,9 @@
 #include <openssl/crypto.h>
 
 namespace Usermanagement {
+
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 namespace {
 
@@ -64,20 +68,20 @@ bool Service::ReadProjectRecord(std::istream& in, uint32_t offset)
     if (!in || !ReadBytes(in, r, kRecordSize))
         return false;
     UserDataBase& users = UserDataBase::Instance();
-    users.recordWord = Le16(&r[0]);
-    logoutScreen_ = Le16(&r[2]);
-    loggedOutGroup_ = Le32(&r[24]);
-    const uint32_t userTag = Le32(&r[4]), groupTag = Le32(&r[8]);
+    users.recordWord = ReadLe16(&r[0]);
+    logoutScreen_ = ReadLe16(&r[2]);
+    loggedOutGroup_ = ReadLe32(&r[24]);
+    const uint32_t userTag = ReadLe32(&r[4]), groupTag = ReadLe32(&r[8]);
     currentUserTag_ = userTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(userTag) : nullptr;
     currentGroupTag_ = groupTag != 0xFFFFFFFFu ? ValueManager::Instance()->GetValue(groupTag) : nullptr;
     if (currentGroupTag_)
         currentGroupTag_->Set(static_cast<unsigned int>(loggedOutGroup_));
     userLanguage_ = (r[12] & 1) != 0;
     secondFlag_ = (r[12] & 2) != 0;
-    passwordStyle_ = Le16(&r[14]);
-    userNameStyle_ = Le16(&r[16]);
-    textStyle_ = Le16(&r[18]);
-    users.minPasswordLength = Le16(&r[20]);
+    passwordStyle_ = ReadLe16(&r[14]);
+    userNameStyle_ = ReadLe16(&r[16]);
+    textStyle_ = ReadLe16(&r[18]);
+    users.minPasswordLength = ReadLe16(&r[20]);
     keptByte_ = r[22];
     return true;
 }

@@ -1,6 +1,7 @@
 #include "users/UserDataBase.h"
 
 #include "users/ByteReader.h"
+#include "utility/ByteOrder.h"
 #include "users/EnvironmentAbs.h"
 #include "users/GroupTable.h"
 #include "users/Service.h"
@@ -21,6 +22,10 @@
 #include <unistd.h>
 
 namespace Usermanagement {
+
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
+using KPN::Utility::AppendLe32;
 
 namespace {
 
@@ -203,17 +208,17 @@ bool UserDataBase::ReadDynamicPasswords(std::istream& in, uint32_t offset)
     std::vector<uint8_t> b;
     if (!in || !ReadBytes(in, b, 4))
         return false;
-    const uint16_t count = Le16(&b[0]);
+    const uint16_t count = ReadLe16(&b[0]);
     for (uint16_t k = 0; k < count; ++k) {
         if (!ReadBytes(in, b, 8))
             return false;
-        User* user = FindUserById(Le32(&b[0]));
+        User* user = FindUserById(ReadLe32(&b[0]));
         if (!user) {
             SystemMessage::Error("There is a problem resolving the dynamic password. The user login might not work.",
                                  SystemMessage::ActionContinue);
             return false;
         }
-        user->dynamicTagId = Le32(&b[4]);
+        user->dynamicTagId = ReadLe32(&b[4]);
         user->dynamicTag = ValueManager::Instance()->GetValue(user->dynamicTagId);
         if (user->dynamicTag)
             user->dynamicTag->SetUserLogged(false);
@@ -231,8 +236,8 @@ bool UserDataBase::WriteDynamicPasswords()
     for (const auto& entry : users_) {
         if (!entry.second->dynamicPassword)
             continue;
-        PutLe32(bytes, entry.second->id);
-        PutLe32(bytes, entry.second->dynamicTagId);
+        AppendLe32(bytes, entry.second->id);
+        AppendLe32(bytes, entry.second->dynamicTagId);
         ++count;
     }
     bytes[0] = uint8_t(count);

@@ -1,6 +1,7 @@
 #include "users/UserDataFile.h"
 
 #include "users/ByteReader.h"
+#include "utility/ByteOrder.h"
 #include "users/EnvironmentAbs.h"
 #include "users/GroupTable.h"
 #include "users/User.h"
@@ -17,6 +18,11 @@
 #include <unistd.h>
 
 namespace Usermanagement {
+
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
+using KPN::Utility::AppendLe16;
+using KPN::Utility::AppendLe32;
 
 namespace {
 
@@ -130,13 +136,13 @@ bool UserDataFile::Open(EnvironmentAbs& environment)
         if (!fd.ok() || !ReadAll(fd.get(), header, sizeof header, 0))
             return false;
     }
-    dataOffset_ = Le32(header + 32);
-    count_ = Le16(header + 36);
-    maxUsers_ = Le16(header + 38);
+    dataOffset_ = ReadLe32(header + 32);
+    count_ = ReadLe16(header + 36);
+    maxUsers_ = ReadLe16(header + 38);
     depth_ = header[40];
     groupWords_ = header[41];
-    entrySize_ = Le16(header + 42);
-    nextId_ = Le32(header + 44);
+    entrySize_ = ReadLe16(header + 42);
+    nextId_ = ReadLe32(header + 44);
     // Every entry is written from the user's fields: a header whose entry
     // size does not match them would make each write land in the wrong place.
     if (entrySize_ != kFixedEntrySize + 24u * depth_ + 4u * groupWords_ || groupWords_ == 0)
@@ -201,12 +207,12 @@ bool UserDataFile::WriteCounters(uint16_t count, uint32_t nextId)
     // kill cannot leave the one changed and the other not, which would let
     // the next creation overwrite an existing user.
     std::vector<uint8_t> b;
-    PutLe16(b, count);
-    PutLe16(b, maxUsers_);
+    AppendLe16(b, count);
+    AppendLe16(b, maxUsers_);
     b.push_back(depth_);
     b.push_back(groupWords_);
-    PutLe16(b, entrySize_);
-    PutLe32(b, nextId);
+    AppendLe16(b, entrySize_);
+    AppendLe32(b, nextId);
     if (!WriteAt(nullptr, b, 36))
         return false;
     count_ = count;
@@ -224,7 +230,7 @@ bool UserDataFile::RepairCounters()
     uint32_t whole = 0;
     std::vector<uint8_t> id(4);
     while (whole < 0xFFFFu && dataOffset_ + uint64_t(whole + 1) * entrySize_ <= uint64_t(st.st_size) &&
-           ReadAt(id.data(), id.size(), dataOffset_ + uint64_t(whole) * entrySize_) && Le32(id.data()) == whole)
+           ReadAt(id.data(), id.size(), dataOffset_ + uint64_t(whole) * entrySize_) && ReadLe32(id.data()) == whole)
         ++whole;
     KPN_LOG(kq::Logger::Log::Warning, "Users") << "User data file: entry count " << count_ << " and next id " << nextId_
                                               << " disagree; " << whole << " entries found\n";
@@ -235,25 +241,25 @@ std::vector<uint8_t> UserDataFile::BuildEntry(const User& user) const
 {
     std::vector<uint8_t> e;
     e.reserve(entrySize_);
-    PutLe32(e, user.id);
-    PutLe16(e, user.GetFlags());
+    AppendLe32(e, user.id);
+    AppendLe16(e, user.GetFlags());
     e.push_back(user.language);
     e.push_back(user.badLogins);
     std::u16string name = KPN::Utility::ToUtf16(user.name);
     name.resize(20, u'\0');
     for (char16_t unit : name)
-        PutLe16(e, uint16_t(unit));
-    PutLe32(e, user.ageingDay);
-    PutLe32(e, user.encoding);
+        AppendLe16(e, uint16_t(unit));
+    AppendLe32(e, user.ageingDay);
+    AppendLe32(e, user.encoding);
     e.insert(e.end(), user.block.begin(), user.block.end());
     for (std::size_t j = 0; j < depth_; ++j) {
         const HistoryEntry h = user.GetHistoryEntry(j);
-        PutLe32(e, h.encoding);
+        AppendLe32(e, h.encoding);
         e.insert(e.end(), h.block.begin(), h.block.end());
     }
     const uint32_t n = user.group ? user.group->id : 0;
     for (std::size_t w = 0; w < groupWords_; ++w)
-        PutLe32(e, w == n / 32 ? (1u << (n % 32)) : 0u);
+        AppendLe32(e, w == n / 32 ? (1u << (n % 32)) : 0u);
     return e;
 }
 
@@ -288,7 +294,7 @@ bool UserDataFile::RemoveEntry(const User& user, std::vector<std::pair<uint32_t,
     bytes.erase(bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(start + entrySize_));
     for (uint32_t k = user.id; k + 1u < count_; ++k) {
         uint8_t* entry = bytes.data() + dataOffset_ + uint64_t(k) * entrySize_;
-        renumbered.emplace_back(Le32(entry), k);
+        renumbered.emplace_back(ReadLe32(entry), k);
         for (int i = 0; i < 4; ++i)
             entry[i] = uint8_t(k >> (8 * i));
     }
@@ -323,7 +329,7 @@ bool UserDataFile::RemoveEntry(const User& user, std::vector<std::pair<uint32_t,
 bool UserDataFile::WriteFlags(const User& user)
 {
     std::vector<uint8_t> b;
-    PutLe16(b, user.GetFlags());
+    AppendLe16(b, user.GetFlags());
     return WriteField(user, 4, b, false);
 }
 
@@ -334,7 +340,7 @@ bool UserDataFile::WriteBadLogins(const User& user) { return WriteField(user, 7,
 bool UserDataFile::WriteAgeingDay(const User& user)
 {
     std::vector<uint8_t> b;
-    PutLe32(b, user.ageingDay);
+    AppendLe32(b, user.ageingDay);
     return WriteField(user, 48, b, false);
 }
 
@@ -360,7 +366,7 @@ bool UserDataFile::LoadHistory(User& user)
     for (std::size_t j = 0; j < depth_; ++j) {
         PasswordBlock block;
         std::copy(b.begin() + 24 * j + 4, b.begin() + 24 * j + 24, block.begin());
-        user.SetHistoryEntry(j, Le32(&b[24 * j]), block);
+        user.SetHistoryEntry(j, ReadLe32(&b[24 * j]), block);
     }
     return true;
 }

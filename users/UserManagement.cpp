@@ -17,6 +17,7 @@ void InstallUserManagement(UserManagementAbs* management) { Installed::Install(m
 } // namespace Usermanagement
 
 #include "users/ByteReader.h"
+#include "utility/ByteOrder.h"
 #include "users/EnvironmentAbs.h"
 #include "users/GroupTable.h"
 #include "users/Service.h"
@@ -25,6 +26,8 @@ void InstallUserManagement(UserManagementAbs* management) { Installed::Install(m
 #include <fstream>
 
 namespace Usermanagement {
+
+using KPN::Utility::ReadLe32;
 
 bool StartUserManagement(EnvironmentAbs& environment)
 {
@@ -35,14 +38,14 @@ bool StartUserManagement(EnvironmentAbs& environment)
     Service& service = Service::Instance();
     // The group names are project texts: the service knows the environment first.
     service.Init(environment);
-    if (!service.ReadProjectRecord(in, Le32(&header[kRecordOffsetAt])) ||
-        !GroupTable::Instance().Read(in, Le32(&header[kGroupTableAt])))
+    if (!service.ReadProjectRecord(in, ReadLe32(&header[kRecordOffsetAt])) ||
+        !GroupTable::Instance().Read(in, ReadLe32(&header[kGroupTableAt])))
         return false;
     service.Init(environment);
     UserDataBase& users = UserDataBase::Instance();
     users.LoadUsers();
     if (GroupTable::Instance().GetGroupCount() != 0)
-        users.ReadDynamicPasswords(in, Le32(&header[kDynamicPasswordsAt]));
+        users.ReadDynamicPasswords(in, ReadLe32(&header[kDynamicPasswordsAt]));
     return true;
 }
 

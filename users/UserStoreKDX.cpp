@@ -1,6 +1,7 @@
 #include "users/UserStoreKDX.h"
 
 #include "users/ByteReader.h"
+#include "utility/ByteOrder.h"
 #include "users/EnvironmentAbs.h"
 #include "users/GroupTable.h"
 #include "users/Service.h"
@@ -22,6 +23,9 @@
 #include <memory>
 
 namespace Usermanagement {
+
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 namespace {
 
@@ -63,25 +67,25 @@ bool UserStoreKDX::Load()
         if (!File().ReadEntry(k, fixed, words))
             break;
         std::unique_ptr<User> user(new User);
-        user->id = Le32(&fixed[0]);
-        user->SetFlags(Le16(&fixed[4]));
+        user->id = ReadLe32(&fixed[0]);
+        user->SetFlags(ReadLe16(&fixed[4]));
         user->language = fixed[6];
         user->badLogins = fixed[7];
         std::u16string name;
         for (std::size_t i = 0; i < kMaxNameUnits; ++i) {
-            const char16_t unit = char16_t(Le16(&fixed[8 + 2 * i]));
+            const char16_t unit = char16_t(ReadLe16(&fixed[8 + 2 * i]));
             if (unit == 0)
                 break;
             name.push_back(unit);
         }
         user->name = KPN::Utility::ToUtf8(name);
-        user->ageingDay = Le32(&fixed[48]);
-        user->encoding = user->dynamicPassword ? 1 : Le32(&fixed[52]);
+        user->ageingDay = ReadLe32(&fixed[48]);
+        user->encoding = user->dynamicPassword ? 1 : ReadLe32(&fixed[52]);
         std::copy(fixed.begin() + 56, fixed.begin() + 76, user->block.begin());
         user->SetHistoryDepth(File().GetHistoryDepth());
         uint32_t groupId = 32u * File().GetGroupWords();
         for (std::size_t w = 0; w < File().GetGroupWords() && groupId == 32u * File().GetGroupWords(); ++w) {
-            const uint32_t word = Le32(&words[4 * w]);
+            const uint32_t word = ReadLe32(&words[4 * w]);
             for (uint32_t bit = 0; bit < 32; ++bit)
                 if (word & (1u << bit)) {
                     groupId = uint32_t(32 * w + bit);

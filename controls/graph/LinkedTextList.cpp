@@ -1,5 +1,8 @@
 #include "controls/graph/LinkedTextList.h"
 
+
+#include "utility/ByteOrder.h"
+
 #include "controls/foundation/FrameLayer.h"
 #include "controls/foundation/ScreenControl.h"
 #include "controls/foundation/screens/ScreenContainer.h"
@@ -12,18 +15,12 @@ namespace Controls {
 
 namespace {
 
-uint32_t U32At(const std::vector<uint8_t>& bytes, std::size_t at) {
-  if (bytes.size() < at + 4) return 0;
-  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-         uint32_t(bytes[at + 3]) << 24;
-}
-
 }  // namespace
 
 LinkedTextList::LinkedTextList(ScreenContainerAbs* owner, const uint8_t* header, const TableColors& frames,
                                const VisualProperties& text, const std::vector<uint8_t>& listRecord)
     : CompositeControl(nullptr, owner, CGUIRect(), true, false, false),
-      m_linkedIndex(U32At(listRecord, 0)),
+      m_linkedIndex(listRecord.size() >= 4 ? KPN::Utility::U32At(listRecord.data(), 0) : 0),
       m_options(listRecord.size() > 4 ? listRecord[4] : 0),
       m_flag(listRecord.size() > 5 && (listRecord[5] & 1) != 0),
       m_text(text) {

@@ -1,14 +1,12 @@
 #include "project/config/AppState.h"
 
+#include "utility/ByteOrder.h"
+
 #include <sstream>
 
 namespace {
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 std::vector<uint32_t> Widen(const std::vector<uint16_t>& list) {
   return std::vector<uint32_t>(list.begin(), list.end());
@@ -23,12 +21,12 @@ const char kSdoNodes[] = "Communication.SdoNodeOff";
 
 AppState::ProjectDefaults AppState::ProjectDefaults::FromHeader(const uint8_t* header) {
   ProjectDefaults d;
-  d.buildCount = Le32(header + 16);
+  d.buildCount = ReadLe32(header + 16);
   d.alarmPriority = header[132];
-  d.recipeCount = Le16(header + 188);
-  d.graphCount = Le16(header + 190);
+  d.recipeCount = ReadLe16(header + 188);
+  d.graphCount = ReadLe16(header + 190);
   d.defaultLanguage = header[341];
-  d.conversionCount = Le16(header + 494);
+  d.conversionCount = ReadLe16(header + 494);
   return d;
 }
 

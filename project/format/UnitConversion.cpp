@@ -1,17 +1,15 @@
 #include "project/format/UnitConversion.h"
 
+#include "utility/ByteOrder.h"
+
 #include <limits>
 
 namespace {
+using KPN::Utility::ReadLe16;
+using KPN::Utility::ReadLe32;
 
 using Wide = UnitConversion::Wide;
 
-std::uint32_t Le32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 
 // Results beyond 64 bits are clamped instead of wrapping around.
 std::int64_t ClampSigned(Wide v)
@@ -52,16 +50,16 @@ const std::string& EmptyText()
 UnitConversion UnitConversion::FromRecord(const std::uint8_t* r)
 {
     UnitConversion c;
-    c.word0 = Le32(r);
-    c.word1 = Le16(r + 4);
+    c.word0 = ReadLe32(r);
+    c.word1 = ReadLe16(r + 4);
     c.kind = r[6];
     c.digits = r[7];
     c.decimals = r[8];
     c.leadingZeros = (r[9] & 1) != 0;
-    c.multiplier = std::int32_t(Le32(r + 12));
-    c.divisor = Le32(r + 16);
-    c.offset = std::int32_t(Le32(r + 20));
-    c.unitTextId = Le32(r + 24);
+    c.multiplier = std::int32_t(ReadLe32(r + 12));
+    c.divisor = ReadLe32(r + 16);
+    c.offset = std::int32_t(ReadLe32(r + 20));
+    c.unitTextId = ReadLe32(r + 24);
     return c;
 }
 

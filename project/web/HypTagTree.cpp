@@ -1,5 +1,7 @@
 #include "project/web/HypTagTree.h"
 
+#include "utility/ByteOrder.h"
+
 #include "project/web/ApiKeyCache.h"
 
 #include "project/values/Value.h"
@@ -19,15 +21,11 @@
 namespace WebInterface {
 
 namespace {
+using KPN::Utility::ReadBe32;
+using KPN::Utility::ReadBe64;
 
 constexpr int KeyIterations = 100;
 
-std::uint32_t ReadU32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | std::uint32_t(p[3]);
-}
-
-std::uint64_t ReadU64(const std::uint8_t* p) { return std::uint64_t(ReadU32(p)) << 32 | ReadU32(p + 4); }
 
 // Writes the decoded bytes into the value through its typed set operation;
 // false when the value refuses them (its limits, a type without wire form).
@@ -35,27 +33,27 @@ bool Store(Value& value, int type, const std::uint8_t* p)
 {
     switch (type) {
     case 11: {
-        const std::uint32_t bits = ReadU32(p);
+        const std::uint32_t bits = ReadBe32(p);
         float f;
         std::memcpy(&f, &bits, sizeof f);
         return value.Set(f);
     }
     case 12: {
-        const std::uint64_t bits = ReadU64(p);
+        const std::uint64_t bits = ReadBe64(p);
         double d;
         std::memcpy(&d, &bits, sizeof d);
         return value.Set(d);
     }
-    case 6: return value.Set(std::int64_t(ReadU64(p)));
-    case 10: return value.Set(std::uint64_t(ReadU64(p)));
+    case 6: return value.Set(std::int64_t(ReadBe64(p)));
+    case 10: return value.Set(std::uint64_t(ReadBe64(p)));
     case 1:
     case 3:
     case 4:
-    case 5: return value.Set(int(std::int32_t(ReadU32(p))));
+    case 5: return value.Set(int(std::int32_t(ReadBe32(p))));
     case 2:
     case 7:
     case 8:
-    case 9: return value.Set(static_cast<unsigned int>(ReadU32(p)));
+    case 9: return value.Set(static_cast<unsigned int>(ReadBe32(p)));
     default: return false;
     }
 }
@@ -195,7 +193,7 @@ HypTagTree::BinaryWrite HypTagTree::SetValueFromBinary(std::int32_t profile, std
     if (type == 13) {
         if (length - position < 4)
             return Malformed;
-        const std::uint32_t count = ReadU32(buffer + position);
+        const std::uint32_t count = ReadBe32(buffer + position);
         position += 4;
         if (length - position < count)
             return Malformed;
