@@ -137,6 +137,13 @@ bool RecipeManager::LoadRecipe(std::uint16_t recipe, bool) {
 }
 
 bool RecipeManager::LoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
+    // The recipe control on the screen loads it, so that its list selects
+    // the entry and its texts name it.
+    if (RecipeControlAbs* control = entry != RecipeData::CurrentEntry ? controls_.FindShown(recipe) : nullptr) {
+        if (!control->ReadRecipe(entry, true))
+            return Failed("'Load' recipe function failed");
+        return true;
+    }
     const Lease data(*this, recipe);
     if (!data || !data->ReadRecipeData(entry, true))
         return Failed("'Load' recipe function failed");

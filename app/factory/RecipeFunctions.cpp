@@ -183,8 +183,10 @@ bool RecipeFunction::ByButtonWithControl(RecipeControlAbs& control, const Recipe
                    : ConfirmLoad;
     if (!Confirmed(definition.GetFontStyle(slot), id, button, first, second))
         return true;
+    // The load goes through the manager as a script's does: in a web
+    // process the runtime loads the entry from its file and writes the PLC.
     if (kind_ == LoadEntry)
-        return control.ReadRecipe(entry, true);
+        return manager_->LoadRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true);
     if (kind_ == ChangeProtection)
         return control.ChangeProtection(entry);
     return control.SaveEntry(entry);

@@ -343,6 +343,36 @@ TEST_F(RecipeControlTest, SearchFromTheBeginningOrAnywhereInTheName) {
   }
 }
 
+// A manager that keeps the loads asked of it, as a web process's manager
+// hands each to its runtime.
+class LoadKeepingManager : public RecipeManager {
+ public:
+  using RecipeManager::RecipeManager;
+  bool LoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify) override {
+    loads.emplace_back(recipe, entry);
+    return RecipeManager::LoadRecipeEntry(recipe, entry, notify);
+  }
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> loads;
+};
+
+TEST_F(RecipeControlTest, TheLoadKeyOfAControlGoesThroughTheRecipeManager) {
+  LoadKeepingManager* keeping = new LoadKeepingManager(Environment());
+  manager.reset(keeping);
+  AddRecipe(0, kNoQuestion);
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  auto table = Table();
+  RecipeControl& control = Make(0);
+  control.SelectEntry(2);
+  ASSERT_TRUE(Run(*table, 0x0802, 0));
+  const std::vector<std::pair<std::uint16_t, std::uint16_t>> expected = {{0, 2}};
+  EXPECT_EQ(expected, keeping->loads);
+  // The control on the screen loaded it: the tags have the entry, the
+  // list still selects it.
+  EXPECT_EQ(30, Tag(RecipeTest::TempTag).GetInt64());
+  EXPECT_EQ(2, control.GetSelectedEntry());
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+}
+
 TEST_F(RecipeControlTest, ALoadOverChangedValuesAsksItsOwnQuestion) {
   // Recipe 2 asks only before a load that would overwrite changed values.
   AddRecipe(2, kNoQuestion, kNoQuestion, kQuestion);
