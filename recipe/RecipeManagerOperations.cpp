@@ -233,6 +233,9 @@ bool RecipeManager::RestoreRecipeEntry(std::uint16_t recipe, std::uint16_t entry
 }
 
 bool RecipeManager::PasteRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
+    // The recipe control on the screen pastes its marked entry and logs it.
+    if (RecipeControlAbs* control = controls_.FindShown(recipe))
+        return control->PasteEntry(entry);
     const Lease data(*this, recipe);
     return data && data->CopyEntry(data->GetCopiedEntry(), entry);
 }
