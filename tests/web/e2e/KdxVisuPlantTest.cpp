@@ -383,9 +383,7 @@ TEST_F(KdxVisuPlant, ALanguageKeyInTheBrowserChangesItsTextsAndTheDaemonPassesTh
     StartServing({});
     Page page;
     Open(page, "language");
-    Picture english;
     ASSERT_TRUE(BrowserWatch(page, "start", 30000, [&](const Picture& p) {
-        english = p;
         return Near(p.At(20, 20), kTitleBar, 8) && AppTest::DarkPixels(p, L::kEnglish) > 20;
     })) << Log();
     std::vector<std::pair<std::uint32_t, std::uint32_t>> received;
@@ -397,16 +395,22 @@ TEST_F(KdxVisuPlant, ALanguageKeyInTheBrowserChangesItsTextsAndTheDaemonPassesTh
     const auto before = changes();
     Tap(page, L::kGerman);
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return page.chromium->SocketLog(received, closes) && changes() > before; }));
-    // The title "Kaveno demo plant" became "Kaveno Demo-Anlage".
-    const Box title{0, 0, L::kWidth, 44};
-    EXPECT_TRUE(BrowserWatch(page, "german", 20000, [&](const Picture& p) {
-        int differ = 0;
-        for (int y = title.top; y < title.bottom; ++y)
-            for (int x = title.left; x < title.right; ++x)
-                if (!Near(p.At(x, y), english.At(x, y), 40))
-                    ++differ;
-        return differ > 100;
-    })) << Log();
+    // The language key asks for no rebuild of the screen shown: the next
+    // screen comes in German, its title and the navigation bar.
+    EXPECT_TRUE(Logged("Language 1 from " + project + "appl/lang/plant_01.xml")) << Log();
+    std::vector<std::string> texts;
+    page.chromium->DrawnTexts(texts);
+    Tap(page, L::NavigationButton(L::ProcessScreen));
+    std::set<std::string> drawn;
+    const bool german = AppTest::WaitFor(20000, [&] {
+        if (page.chromium->DrawnTexts(texts))
+            drawn.insert(texts.begin(), texts.end());
+        return drawn.count("Prozess") && drawn.count("Sollwert") && drawn.count("Pumpe");
+    });
+    std::string seen;
+    for (const std::string& t : drawn)
+        seen += "\"" + t + "\" ";
+    EXPECT_TRUE(german) << seen << Log();
     KeepPictures(page, "german");
 }
 
