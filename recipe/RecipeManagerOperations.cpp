@@ -137,6 +137,13 @@ bool RecipeManager::LoadRecipe(std::uint16_t recipe, bool) {
 }
 
 bool RecipeManager::LoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
+    // The recipe control on the screen loads it, so that its list selects
+    // the entry and its texts name it.
+    if (RecipeControlAbs* control = entry != RecipeData::CurrentEntry ? controls_.FindShown(recipe) : nullptr) {
+        if (!control->ReadRecipe(entry, true))
+            return Failed("'Load' recipe function failed");
+        return true;
+    }
     const Lease data(*this, recipe);
     if (!data || !data->ReadRecipeData(entry, true))
         return Failed("'Load' recipe function failed");
@@ -226,6 +233,9 @@ bool RecipeManager::RestoreRecipeEntry(std::uint16_t recipe, std::uint16_t entry
 }
 
 bool RecipeManager::PasteRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool) {
+    // The recipe control on the screen pastes its marked entry and logs it.
+    if (RecipeControlAbs* control = controls_.FindShown(recipe))
+        return control->PasteEntry(entry);
     const Lease data(*this, recipe);
     return data && data->CopyEntry(data->GetCopiedEntry(), entry);
 }

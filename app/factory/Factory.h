@@ -211,9 +211,14 @@ protected:
     bool ServesWebVisualisation() const override { return true; }
 };
 
+// The serving runtime with the panel's own window: browsers and the window
+// operate the one runtime.
 class KDXPlusPlus : public Base {
 public:
     KAVENO_FACTORY_OPERATIONS
+
+protected:
+    bool ServesWebVisualisation() const override { return true; }
 };
 
 class KVB : public Base {

@@ -134,15 +134,22 @@ bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition
         const unsigned slot = kind_ == Paste ? ConfirmPaste : kind_ == Clear ? ConfirmClear : ConfirmDefault;
         if (!Confirmed(definition.GetFontStyle(slot), id, button, first, second))
             return true;
-        if (kind_ == Paste)
-            return control.PasteEntry(entry);
+        // The paste goes through the manager: a web process's runtime
+        // copies the entry in its file.
+        if (kind_ == Paste) {
+            if (!manager_->PasteRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true))
+                return false;
+            control.OnDataChanged();
+            return true;
+        }
         return kind_ == Clear ? control.ClearEntry(entry) : control.RestoreEntry(entry);
     }
     case CopyNext: {
-        if (!data->CheckEntryIndex(entry))
+        if (!data->CheckEntryIndex(entry) ||
+            !manager_->CopyNextRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true))
             return false;
-        const std::int32_t target = data->FindFirstEmptyEntry(ActionCopyToNext);
-        return target >= 0 && control.CopyToNext(entry, target);
+        control.OnDataChanged();
+        return true;
     }
     case Scroll: return control.Scroll(id);
     case SelectLoaded: return control.SelectLoadedEntry();
@@ -183,8 +190,10 @@ bool RecipeFunction::ByButtonWithControl(RecipeControlAbs& control, const Recipe
                    : ConfirmLoad;
     if (!Confirmed(definition.GetFontStyle(slot), id, button, first, second))
         return true;
+    // The load goes through the manager as a script's does: in a web
+    // process the runtime loads the entry from its file and writes the PLC.
     if (kind_ == LoadEntry)
-        return control.ReadRecipe(entry, true);
+        return manager_->LoadRecipeEntry(definition.GetNumber(), static_cast<std::uint16_t>(entry), true);
     if (kind_ == ChangeProtection)
         return control.ChangeProtection(entry);
     return control.SaveEntry(entry);

@@ -343,6 +343,53 @@ TEST_F(RecipeControlTest, SearchFromTheBeginningOrAnywhereInTheName) {
   }
 }
 
+// A manager that keeps the operations asked of it, as a web process's
+// manager hands each to its runtime.
+class KeepingManager : public RecipeManager {
+ public:
+  using RecipeManager::RecipeManager;
+  bool LoadRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify) override {
+    asked.push_back("load " + std::to_string(recipe) + " " + std::to_string(entry));
+    return RecipeManager::LoadRecipeEntry(recipe, entry, notify);
+  }
+  bool PasteRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify) override {
+    asked.push_back("paste " + std::to_string(recipe) + " " + std::to_string(entry));
+    return RecipeManager::PasteRecipeEntry(recipe, entry, notify);
+  }
+  bool CopyNextRecipeEntry(std::uint16_t recipe, std::uint16_t entry, bool notify) override {
+    asked.push_back("copy next " + std::to_string(recipe) + " " + std::to_string(entry));
+    return RecipeManager::CopyNextRecipeEntry(recipe, entry, notify);
+  }
+  std::vector<std::string> asked;
+};
+
+TEST_F(RecipeControlTest, TheKeysOfAControlThatChangeTheFileGoThroughTheRecipeManager) {
+  KeepingManager* keeping = new KeepingManager(Environment());
+  manager.reset(keeping);
+  AddRecipe(0, kNoQuestion);
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+  auto table = Table();
+  RecipeControl& control = Make(0);
+  // Load: the control on the screen loaded it; the tags have the entry,
+  // the list still selects it.
+  control.SelectEntry(2);
+  ASSERT_TRUE(Run(*table, 0x0802, 0));
+  EXPECT_EQ(30, Tag(RecipeTest::TempTag).GetInt64());
+  EXPECT_EQ(2, control.GetSelectedEntry());
+  // Copy Third, paste it into the empty slot 3.
+  ASSERT_TRUE(Run(*table, 0x0803, 0));
+  control.SelectEntry(3);
+  ASSERT_TRUE(Run(*table, 0x0804, 0));
+  EXPECT_NE(std::string::npos, MixFile().at(4).find("Third")) << MixFile().at(4);
+  // Copy next: First into the next empty slot, 4.
+  control.SelectEntry(0);
+  ASSERT_TRUE(Run(*table, 0x0821, 0));
+  EXPECT_NE(std::string::npos, MixFile().at(5).find("abc")) << MixFile().at(5);
+  const std::vector<std::string> expected = {"load 0 2", "paste 0 3", "copy next 0 0"};
+  EXPECT_EQ(expected, keeping->asked);
+  KPN::Utility::WorkQueue::Instance().ProcessPending();
+}
+
 TEST_F(RecipeControlTest, ALoadOverChangedValuesAsksItsOwnQuestion) {
   // Recipe 2 asks only before a load that would overwrite changed values.
   AddRecipe(2, kNoQuestion, kNoQuestion, kQuestion);
