@@ -560,7 +560,7 @@ bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHe
                                               << "\n";
     const std::string type = GetMimeType(path);
     const int n = lws_serve_http_file(wsi, path.c_str(), type.c_str(), extraHeaders, extraLength);
-    if (n < 0 || (n > 0 && lws_http_transaction_completed(wsi))) {
+    if (n < 0 || (n > 0 && CompleteTransaction(wsi))) {
         KPN_LOG(kq::Logger::Log::Error, "Web") << "\nServeFile: error or can't reuse connection: close the socket"
                                                << reinterpret_cast<std::uintptr_t>(wsi) << "\n";
         return false;
@@ -568,7 +568,8 @@ bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHe
     return true;
 }
 
-bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status) {
+bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
+                                 bool closing) {
     unsigned char* start = writeBuffer_.data() + LWS_PRE;
     unsigned char* p = start;
     unsigned char* end = start + kSendBufferSize;
@@ -578,6 +579,8 @@ bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::s
                                      reinterpret_cast<const unsigned char*>(contentType.data()),
                                      int(contentType.size()), &p, end) ||
         lws_add_http_header_by_name(wsi, kOrigin, reinterpret_cast<const unsigned char*>("*"), 1, &p, end) ||
+        (closing && lws_add_http_header_by_token(wsi, WSI_TOKEN_CONNECTION,
+                                                 reinterpret_cast<const unsigned char*>("close"), 5, &p, end)) ||
         lws_add_http_header_content_length(wsi, body.size(), &p, end))
         return false;
     // A reply that fits goes out with its header in one write: one segment,

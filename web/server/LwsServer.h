@@ -113,8 +113,10 @@ public:
     static bool ServeFile(lws* wsi, const std::string& path, const char* extraHeaders, int extraLength);
     // Writes status, content type, "access-control-allow-origin: *" (the API
     // key travels in the body, never in a cookie, so any page may call) and
-    // the body.
-    bool SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status);
+    // the body; with "connection: close" when the caller closes the
+    // connection after it.
+    bool SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
+                          bool closing = false);
 
     // The port the web host listens on (the one asked for, or the one the
     // system chose for port 0); 0 while it does not listen.
