@@ -15,7 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -35,6 +45,65 @@ Bytes Login(const std::string& profile, const std::string& key) {
     b.push_back(std::uint8_t(key.size()));
     b.insert(b.end(), key.begin(), key.end());
     return b;
+}
+
+// The listening sockets of the process: port -> local addresses as
+// /proc/net/tcp and tcp6 write them (hexadecimal).
+std::map<std::uint16_t, std::set<std::string>> Listening(pid_t pid) {
+    std::set<std::string> inodes;
+    const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* dir = opendir(fdDir.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            char target[256] = {};
+            if (readlink((fdDir + "/" + entry->d_name).c_str(), target, sizeof target - 1) > 0 &&
+                std::strncmp(target, "socket:[", 8) == 0)
+                inodes.insert(std::string(target + 8, std::strlen(target) - 9));
+        }
+        closedir(dir);
+    }
+    std::map<std::uint16_t, std::set<std::string>> found;
+    for (const char* table : {"tcp", "tcp6"}) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/net/" + table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const std::size_t colon = local.rfind(':');
+            if (state != "0A" || colon == std::string::npos || !inodes.count(inode)) continue;
+            found[std::uint16_t(std::strtoul(local.c_str() + colon + 1, nullptr, 16))].insert(local.substr(0, colon));
+        }
+    }
+    return found;
+}
+
+// The daemon link port a web visualisation process of the runtime was
+// started with ("-web <port>"); 0 while there is none.
+std::uint16_t DaemonLinkPortOfChild(pid_t parent) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    std::uint16_t port = 0;
+    while (dirent* entry = readdir(proc)) {
+        if (std::atoi(entry->d_name) <= 0) continue;
+        const std::string base = std::string("/proc/") + entry->d_name;
+        std::ifstream stat(base + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid != parent) continue;
+        std::ifstream cmdline(base + "/cmdline");
+        std::vector<std::string> args;
+        for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "-web") port = std::uint16_t(std::atoi(args[i + 1].c_str()));
+    }
+    closedir(proc);
+    return port;
 }
 
 class KdxWebEdge : public ::testing::Test, public KdxLogRun {
@@ -139,6 +208,20 @@ TEST_F(KdxWebEdge, SlowHeadsFromOneAddressDenyTheWebPortToNobodyElse) {
     EXPECT_GT(opened.load(), 400);
     EXPECT_NE(std::string::npos, Log().find("A connection from 127.0.0.2 is refused")) << Log().substr(0, 4000);
     EXPECT_TRUE(process->IsRunning());
+}
+
+// The daemon link, which the web visualisation processes reach on
+// 127.0.0.1, listens on the loopback of both families and nowhere else.
+TEST_F(KdxWebEdge, TheDaemonLinkListensOnTheLoopbackOnly) {
+    Start();
+    Fixtures::WsClient browser(port, "control-protocol", false, "/line1");
+    ASSERT_TRUE(browser.IsOpen()) << Output();
+    ASSERT_TRUE(browser.SendText("READY"));
+    std::uint16_t link = 0;
+    ASSERT_TRUE(WaitFor(30000, [&] { return (link = DaemonLinkPortOfChild(process->Pid())) != 0; })) << Output();
+    const std::map<std::uint16_t, std::set<std::string>> listening = Listening(process->Pid());
+    ASSERT_TRUE(listening.count(link)) << link;
+    EXPECT_EQ((std::set<std::string>{"0100007F", "00000000000000000000000001000000"}), listening.at(link));
 }
 
 } // namespace
