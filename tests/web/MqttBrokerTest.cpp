@@ -232,6 +232,15 @@ TEST_P(MqttBrokerTest, EachStateOfTheBrokerIsLoggedOnceAndTheClientKeepsTrying) 
                                          "accepted the connection."};
     if (states.size() == 4) expected.insert(expected.begin() + 2, "cannot be reached.");
     EXPECT_EQ(expected, states);
+
+    // The broker goes: one line for the loss, one for the absence, however
+    // many attempts follow.
+    const std::size_t absentBefore = log.Matching(name + "cannot be reached").size();
+    broker.Stop();
+    ASSERT_TRUE(WaitFor(5000, [&] { return log.Has(name + "is no longer connected"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * MQTTBrokerConnection::kRetryMs));
+    EXPECT_EQ(1u, log.Matching(name + "is no longer connected").size());
+    EXPECT_EQ(absentBefore + 1, log.Matching(name + "cannot be reached").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(TcpAndWebSocket, MqttBrokerTest, ::testing::Values(false, true));

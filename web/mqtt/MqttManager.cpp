@@ -109,7 +109,7 @@ void MQTTBrokerConnection::Service() {
         if (!transport || transport->GetState() == TransportHandler::kClosed) {
             MqttClient* client = ClientOf(session);
             if (client && client->IsConnected())
-                Report(LinkState::kLost, kq::Logger::Log::Warning, "closed the connection");
+                Report(LinkState::kLost, kq::Logger::Log::Warning, "is no longer connected");
             else if (!client || !client->WasRefused())
                 // No CONNACK came: nothing answered at the address (a
                 // refusal was told by the client).
@@ -148,11 +148,6 @@ void MQTTBrokerConnection::ReportRefused(std::uint8_t code, const char* text) {
     // The names and the password stay out of the log.
     Report(LinkState::kRefused, kq::Logger::Log::Error,
            "refused the connection (" + std::to_string(int(code)) + ", " + text + ")");
-}
-
-MQTTBrokerConnection::LinkState MQTTBrokerConnection::GetReportedState() const {
-    std::lock_guard<std::mutex> guard(stateLock_);
-    return reported_;
 }
 
 void MQTTBrokerConnection::Report(LinkState state, kq::Logger::Log::Level_t level, const std::string& line) {

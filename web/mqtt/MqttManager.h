@@ -83,7 +83,6 @@ public:
     // with the broker's return code.
     void ReportAccepted();
     void ReportRefused(std::uint8_t code, const char* text);
-    LinkState GetReportedState() const;
 
 private:
     // Logs the line when the state differs from the one logged last.
