@@ -18,12 +18,18 @@
 
 #include <boost/make_shared.hpp>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -303,6 +309,46 @@ TEST_F(WebServer, TheDaemonLinkHostTellsTheVisualisationItsPort) {
     EXPECT_NE(0, visu.port);
     // Plain HTTP without TLS: no redirect host.
     EXPECT_EQ(0, server->GetRedirectListenPort());
+}
+
+// The listening sockets of this process on the port, as "address" of
+// /proc/net/tcp or tcp6 (hexadecimal, as the kernel writes it).
+std::vector<std::string> ListeningOn(const char* table, uint16_t port) {
+    std::vector<std::string> inodes;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(fds)) {
+            char target[64] = {0};
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::strncmp(target, "socket:[", 8) == 0)
+                inodes.push_back(std::string(target + 8, std::strlen(target) - 9));
+        }
+        closedir(fds);
+    }
+    std::vector<std::string> found;
+    std::ifstream in(std::string("/proc/net/") + table);
+    std::string line;
+    std::getline(in, line);
+    char wanted[8];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (state != "0A" || local.size() < 5 || local.substr(local.size() - 5) != wanted) continue;
+        if (std::find(inodes.begin(), inodes.end(), inode) != inodes.end()) found.push_back(local.substr(0, local.size() - 5));
+    }
+    return found;
+}
+
+TEST_F(WebServer, TheDaemonLinkListensOnTheLoopbackOfBothFamiliesOnly) {
+    MakeServer();
+    LinkPort visu;
+    ASSERT_TRUE(StartServer(0, &visu));
+    ASSERT_NE(0, visu.port);
+    EXPECT_EQ(std::vector<std::string>{"0100007F"}, ListeningOn("tcp", visu.port));
+    EXPECT_EQ(std::vector<std::string>{"00000000000000000000000001000000"}, ListeningOn("tcp6", visu.port));
+    // The web port itself is the project's to open to the network.
+    EXPECT_FALSE(ListeningOn("tcp", server->GetPort()).empty() && ListeningOn("tcp6", server->GetPort()).empty());
 }
 
 TEST_F(WebServer, StoppedServersLeaveNoThreadPortOrContext) {

@@ -1,6 +1,7 @@
 // The web server's MQTT client against a real mosquitto on loopback: it
 // connects and subscribes over TCP and over WebSocket, publishes only while
 // connected, and routes what the broker delivers to the tag writer.
+#include "LogCapture.h"
 #include "project/web/WebServerSettings.h"
 #include "tags/mqtt/MqttConfiguration.h"
 #include "tests/fixtures/FreePort.h"
@@ -14,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,7 +44,8 @@ protected:
     // One broker: outgoing message 0 {"n":1} to test/out; test/in's /a
     // goes to tag 3.
     // keepAliveMs: the sessions' keep-alive period.
-    void StartClient(std::uint16_t port, bool webSocket, std::uint32_t keepAliveMs = MqttClient::kKeepAliveMs) {
+    void StartClient(std::uint16_t port, bool webSocket, std::uint32_t keepAliveMs = MqttClient::kKeepAliveMs,
+                     const std::string& user = "", const std::string& password = "") {
         auto configuration = boost::make_shared<KPN::DeSer::MqttConfiguration>();
         configuration->sources.text = [](std::uint32_t) { return std::string("{\"n\":1}"); };
         auto out = boost::make_shared<KPN::DeSer::MqttMessageOutConfig>();
@@ -59,6 +64,8 @@ protected:
         broker->clientId = "unit";
         broker->port = port;
         broker->connectionType = webSocket ? 0 : 1;
+        broker->userName = user;
+        broker->password = password;
         broker->subscriptions.push_back(in);
         configuration->brokers.push_back(broker);
 
@@ -169,6 +176,71 @@ TEST_P(MqttBrokerTest, StoppingClosesTheSessionAndNoneFollows) {
     // Several retry periods later, still the one connection.
     std::this_thread::sleep_for(std::chrono::milliseconds(5 * MQTTBrokerConnection::kRetryMs));
     EXPECT_EQ(1u, Count(broker.Log(), "New client connected")) << broker.Log();
+}
+
+// The broker is tried again on every retry period whatever it answers,
+// but the log tells each state once, when it begins: nobody there, then a
+// refusal (a broker that asks for a password the client does not have),
+// then the connection once the broker lets the client in.
+TEST_P(MqttBrokerTest, EachStateOfTheBrokerIsLoggedOnceAndTheClientKeepsTrying) {
+    const bool webSocket = GetParam();
+    WebTest::LogCapture log;
+    Fixtures::MosquittoBroker::Options options;
+    options.webSocket = webSocket;
+    options.user = "plant";
+    options.password = "s3cret-word";
+    Fixtures::MosquittoBroker broker(options);
+    const std::uint16_t port = webSocket ? broker.WebSocketPort() : broker.Port();
+    const std::string name = "The MQTT broker 127.0.0.1:" + std::to_string(port) + " ";
+    StartClient(port, webSocket, MqttClient::kKeepAliveMs, "plant", "wrong-word");
+
+    // Ten retry periods with nothing on the port.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * MQTTBrokerConnection::kRetryMs));
+    EXPECT_EQ(1u, log.Matching(name + "cannot be reached").size());
+
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    ASSERT_TRUE(WaitFor(20000, [&] { return Count(broker.Log(), "Sending CONNACK to") >= 10; })) << broker.Log();
+    EXPECT_EQ(1u, log.Matching(name + "refused the connection (").size());
+    EXPECT_TRUE(log.Has("not authorized") || log.Has("bad user name or password"));
+    EXPECT_FALSE(log.Has("wrong-word"));
+
+    // The same port now lets the client in without a password check.
+    broker.Stop();
+    {
+        const std::string path = broker.Folder() + "/mosquitto.conf";
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        std::string configuration = text.str();
+        const std::string from = "allow_anonymous false\npassword_file";
+        ASSERT_NE(std::string::npos, configuration.find(from)) << configuration;
+        configuration.replace(configuration.find(from), from.size(), "allow_anonymous true\n#password_file");
+        std::ofstream(path) << configuration;
+    }
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    ASSERT_TRUE(WaitFor(20000, [&] { return broker.Log().find("unit 1 test/in") != std::string::npos; }))
+        << broker.Log();
+    EXPECT_TRUE(WaitFor(5000, [&] { return log.Has(name + "accepted the connection"); }));
+    // While the broker was down for its restart it may have been seen as
+    // absent once more: a change of state too.
+    std::vector<std::string> states;
+    for (const std::string& line : log.Matching(name)) {
+        std::string state = line.substr(line.find(name) + name.size());
+        while (!state.empty() && std::isspace(static_cast<unsigned char>(state.back()))) state.pop_back();
+        states.push_back(state);
+    }
+    std::vector<std::string> expected = {"cannot be reached.", "refused the connection (5, not authorized).",
+                                         "accepted the connection."};
+    if (states.size() == 4) expected.insert(expected.begin() + 2, "cannot be reached.");
+    EXPECT_EQ(expected, states);
+
+    // The broker goes: one line for the loss, one for the absence, however
+    // many attempts follow.
+    const std::size_t absentBefore = log.Matching(name + "cannot be reached").size();
+    broker.Stop();
+    ASSERT_TRUE(WaitFor(5000, [&] { return log.Has(name + "is no longer connected"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * MQTTBrokerConnection::kRetryMs));
+    EXPECT_EQ(1u, log.Matching(name + "is no longer connected").size());
+    EXPECT_EQ(absentBefore + 1, log.Matching(name + "cannot be reached").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(TcpAndWebSocket, MqttBrokerTest, ::testing::Values(false, true));

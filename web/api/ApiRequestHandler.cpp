@@ -30,6 +30,7 @@ namespace {
 constexpr std::uint32_t kFragmentSize = 4096;
 // The status a message above the limit closes its WebSocket with.
 constexpr int kMessageTooBig = 1009;
+constexpr int kProtocolError = 1002;
 
 // The per-session block of an outgoing connection: it holds the session
 // weakly (its broker connection owns it). Blocks are freed only through the
@@ -204,6 +205,12 @@ bool ApiRequestHandler::OnReceive(int id, bool binary, lws* wsi, void* user, voi
         session->OnReadable();
         return true;
     }
+    // Hyp messages are binary frames; a text frame is no hyp message and
+    // breaks the protocol (it is not read as one).
+    if (!binary) {
+        session->Close(std::unique_ptr<CloseReason>(new CloseReason(kProtocolError, "binary frames only")));
+        return true;
+    }
     const bool last = lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0;
     switch (transport->Incoming().Add(bytes, len, last)) {
     case MessageAssembler::kIncomplete: return true;
@@ -219,7 +226,8 @@ bool ApiRequestHandler::OnReceive(int id, bool binary, lws* wsi, void* user, voi
 }
 
 bool ApiRequestHandler::RefuseBody(lws* wsi) {
-    server_.SendHttpResponse(wsi, "Request body too large", "text/plain", HTTP_STATUS_REQ_ENTITY_TOO_LARGE);
+    // The body is not read: the connection ends after the answer.
+    server_.SendHttpResponse(wsi, "Request body too large", "text/plain", HTTP_STATUS_REQ_ENTITY_TOO_LARGE, true);
     return false;
 }
 
@@ -239,8 +247,9 @@ bool ApiRequestHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::size
             return RefuseBody(wsi);
         return true;
     }
-    server_.SendHttpResponse(wsi, "test result", "text/html", HTTP_STATUS_OK);
-    return false;
+    // The connection is kept for the next request, as HTTP/1.1 has it; a
+    // request pipelined behind this one is answered next.
+    return server_.SendHttpResponse(wsi, "test result", "text/html", HTTP_STATUS_OK) && !CompleteTransaction(wsi);
 }
 
 bool ApiRequestHandler::OnHttpBody(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) {

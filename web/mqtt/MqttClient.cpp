@@ -122,20 +122,12 @@ void MqttClient::OnConnAck(const WsMessage& message) {
         return;
     MQTTBrokerConnection* broker = Broker();
     if (code != 0) {
-        // The broker refused the connection; the names and the password
-        // stay out of the log.
-        if (broker) {
-            KPN_LOG(kq::Logger::Log::Error, kChannel)
-                << "The MQTT broker " << broker->GetInfo().host << ":" << broker->GetInfo().port
-                << " refused the connection (" << int(code) << ", " << ConnAckText(code) << ").\n";
-        }
+        refused_.store(true);
+        if (broker) broker->ReportRefused(code, ConnAckText(code));
         Close(nullptr);
         return;
     }
-    if (broker) {
-        KPN_LOG(kq::Logger::Log::Info, kChannel) << "Connected to the MQTT broker " << broker->GetInfo().host << ":"
-                                                 << broker->GetInfo().port << ".\n";
-    }
+    if (broker) broker->ReportAccepted();
     lastActivity_ = KPN::Utility::GetTickCount();
     connected_.store(true);
     SubscribeAll();

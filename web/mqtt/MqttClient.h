@@ -65,6 +65,8 @@ public:
     std::unique_ptr<WsMessage> BuildPublish(const MessageOptionsMqtt& options, const MqttPayloadParts& payload);
 
     bool IsConnected() const { return connected_.load(); }
+    // The broker answered CONNECT with a refusal.
+    bool WasRefused() const { return refused_.load(); }
     const std::vector<boost::shared_ptr<TopicMQTT>>& GetSubscriptions() const { return subscriptions_; }
     // The next identifier, never 0 (atomic: publishes take it on the GUI
     // thread).
@@ -98,6 +100,7 @@ private:
     unsigned char* sendBuffer_;
     std::uint32_t sendBufferSize_;
     std::atomic<bool> connected_{false};
+    std::atomic<bool> refused_{false};
     std::uint32_t lastActivity_ = 0;
     std::uint32_t keepAliveMs_;
     std::vector<boost::shared_ptr<TopicMQTT>> subscriptions_;

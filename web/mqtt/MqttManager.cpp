@@ -108,10 +108,12 @@ void MQTTBrokerConnection::Service() {
         TransportHandler* transport = TransportOf(session);
         if (!transport || transport->GetState() == TransportHandler::kClosed) {
             MqttClient* client = ClientOf(session);
-            if (client && client->IsConnected()) {
-                KPN_LOG(kq::Logger::Log::Warning, kChannel)
-                    << "The connection to the MQTT broker " << info_.host << ":" << info_.port << " closed.\n";
-            }
+            if (client && client->IsConnected())
+                Report(LinkState::kLost, kq::Logger::Log::Warning, "is no longer connected");
+            else if (!client || !client->WasRefused())
+                // No CONNACK came: nothing answered at the address (a
+                // refusal was told by the client).
+                Report(LinkState::kAbsent, kq::Logger::Log::Warning, "cannot be reached");
             std::lock_guard<std::mutex> guard(lock_);
             if (session_ == session) session_.reset();
             session.reset();
@@ -138,6 +140,23 @@ void MQTTBrokerConnection::Service() {
     std::lock_guard<std::mutex> guard(connectLock_);
     if (stopping_.load()) return;
     Connect();
+}
+
+void MQTTBrokerConnection::ReportAccepted() { Report(LinkState::kConnected, kq::Logger::Log::Info, "accepted the connection"); }
+
+void MQTTBrokerConnection::ReportRefused(std::uint8_t code, const char* text) {
+    // The names and the password stay out of the log.
+    Report(LinkState::kRefused, kq::Logger::Log::Error,
+           "refused the connection (" + std::to_string(int(code)) + ", " + text + ")");
+}
+
+void MQTTBrokerConnection::Report(LinkState state, kq::Logger::Log::Level_t level, const std::string& line) {
+    {
+        std::lock_guard<std::mutex> guard(stateLock_);
+        if (reported_ == state) return;
+        reported_ = state;
+    }
+    KPN_LOG(level, kChannel) << "The MQTT broker " << info_.host << ":" << info_.port << " " << line << ".\n";
 }
 
 void MQTTBrokerConnection::Stop() {

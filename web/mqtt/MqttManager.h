@@ -6,6 +6,7 @@
 // pass; the manager publishes the project's outgoing messages by number
 // and routes what the brokers send to the incoming messages of the topic.
 
+#include "platform/logger/Logger.h"
 #include "tags/mqtt/MqttConfiguration.h"
 #include "web/api/ApiService.h"
 #include "web/links/ProtocolHandlerAbs.h"
@@ -74,7 +75,19 @@ public:
     MqttManager& GetManager() const { return manager_; }
     boost::shared_ptr<HypClient> GetSession() const;
 
+    // What the log last said of the broker. A broker is tried again on
+    // every retry period, so each state is logged once when it begins, not
+    // at every attempt.
+    enum class LinkState { kUnknown, kAbsent, kRefused, kConnected, kLost };
+    // The client's word on a CONNACK (any thread): accepted, or refused
+    // with the broker's return code.
+    void ReportAccepted();
+    void ReportRefused(std::uint8_t code, const char* text);
+
 private:
+    // Logs the line when the state differs from the one logged last.
+    void Report(LinkState state, kq::Logger::Log::Level_t level, const std::string& line);
+
     MqttManager& manager_;
     KPN::DeSer::MqttBrokerConnection info_;
     std::unordered_multimap<std::string, boost::shared_ptr<KPN::DeSer::MqttMessageInConfig>> messageInByTopic_;
@@ -90,6 +103,8 @@ private:
     // The session is replaced on the service thread and read by publishers.
     mutable std::mutex lock_;
     boost::shared_ptr<HypClient> session_;
+    mutable std::mutex stateLock_;
+    LinkState reported_ = LinkState::kUnknown;
 };
 
 // Set as its ApiService's MQTT manager, which services and stops it.

@@ -16,6 +16,7 @@
 #include "web/server/HttpSessionData.h"
 #include "web/server/LwsHandlerAbs.h"
 #include "web/server/LwsLogSink.h"
+#include "web/server/PeerLimit.h"
 
 #include <boost/make_shared.hpp>
 
@@ -151,7 +152,10 @@ std::string RedirectHost(const std::string& header, int socket) {
 }
 
 LwsServer::LwsServer()
-    : writeBuffer_(LWS_PRE + kSendBufferSize, 0), timer_(new Timer), waker_(boost::make_shared<ServiceWaker>()) {
+    : writeBuffer_(LWS_PRE + kSendBufferSize, 0),
+      timer_(new Timer),
+      waker_(boost::make_shared<ServiceWaker>()),
+      peers_(new PeerConnectionLimit(kConnectionsPerAddress)) {
     std::memset(&timer_->entry, 0, sizeof timer_->entry);
     timer_->server = this;
     ++g_liveServers;
@@ -263,7 +267,11 @@ bool LwsServer::CreateWebContext() {
     std::memset(&info, 0, sizeof info);
     info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | (tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
     info.user = this;
-    info.max_http_header_pool = 100;
+    // Every connection holds a header table until its request head is in;
+    // one address may hold at most a quarter of them (see Dispatch), so
+    // that one client sending its heads slowly cannot take them all.
+    info.max_http_header_pool = kHeaderTables;
+    info.timeout_secs_ah_idle = kHeadTimeoutSeconds;
     context_ = lws_create_context(&info);
     if (!context_) {
         ShowError("RodAziz: Failed to start the the web server. The redirect feature will be disabled.");
@@ -296,15 +304,17 @@ bool LwsServer::CreateWebContext() {
 
 bool LwsServer::CreateDaemonContext(VisuServiceAbs* visu) {
     if (!visu) return true;
+    // The web visualisation processes of this runtime are its only peers:
+    // the link listens on the loopback of each family and nowhere else, on
+    // one port (the IPv6 one takes the port the IPv4 one got).
     lws_context_creation_info info;
     std::memset(&info, 0, sizeof info);
     info.port = visu->GetDaemonLinkPort();
-    // The web visualisation processes of this runtime are its only peers.
     info.iface = "127.0.0.1";
     info.vhost_name = "daemon";
     info.protocols = kDaemonProtocols;
-    info.max_http_header_pool = 100;
-    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_DISABLE_IPV6;
+    info.timeout_secs_ah_idle = kHeadTimeoutSeconds;
     info.user = this;
     daemonHost_ = lws_create_vhost(context_, &info);
     if (!daemonHost_) {
@@ -312,7 +322,19 @@ bool LwsServer::CreateDaemonContext(VisuServiceAbs* visu) {
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to create DAEMON<->KVB context!\n";
         return false;
     }
-    visu->SetDaemonLinkPort(uint16_t(lws_get_vhost_listen_port(daemonHost_)));
+    const int port = lws_get_vhost_listen_port(daemonHost_);
+    visu->SetDaemonLinkPort(uint16_t(port));
+    info.port = port;
+    info.iface = "::1";
+    info.vhost_name = "daemon6";
+    info.options = LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND | LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY |
+                   LWS_SERVER_OPTION_IPV6_V6ONLY_VALUE;
+    daemonHost6_ = lws_create_vhost(context_, &info);
+    // A system without IPv6 loopback still has the link on IPv4, which is
+    // the address the web visualisation processes use.
+    if (!daemonHost6_) {
+        KPN_LOG(kq::Logger::Log::Warning, "RodAziz") << "The daemon link does not listen on ::1 port " << port << ".\n";
+    }
     CreateRedirectContext();
     return true;
 }
@@ -393,7 +415,7 @@ void LwsServer::DestroyContext() {
     waker_->SetContext(nullptr);
     lws_context_destroy(context_);
     context_ = nullptr;
-    webHost_ = daemonHost_ = redirectHost_ = nullptr;
+    webHost_ = daemonHost_ = daemonHost6_ = redirectHost_ = nullptr;
     --g_liveContexts;
 }
 
@@ -408,6 +430,21 @@ int LwsServer::ProtocolCallback(lws* wsi, int reason, void* user, void* in, std:
 }
 
 int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t len) {
+    if (reason == LWS_CALLBACK_FILTER_NETWORK_CONNECTION) {
+        // A new connection on one of the listening ports, before it takes
+        // a header table; the input is its socket.
+        const int socket = int(reinterpret_cast<std::intptr_t>(in));
+        if (peers_->Admit(socket)) return 0;
+        const std::uint32_t now = KPN::Utility::GetTickCount();
+        if (!refusalLogged_ || now - lastRefusalLogMs_ >= kRefusalLogPeriodMs) {
+            refusalLogged_ = true;
+            lastRefusalLogMs_ = now;
+            KPN_LOG(kq::Logger::Log::Warning, "Web")
+                << "A connection from " << GetPeerAddress(socket) << " is refused: that address holds "
+                << peers_->GetPerAddress() << " connections already.\n";
+        }
+        return 1;
+    }
     const lws_protocols* protocol = lws_get_protocol(wsi);
     if (!protocol) return 0;
     if (reason == LWS_CALLBACK_HTTP) {
@@ -428,6 +465,10 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
         switch (reason) {
         case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION: result = h.OnFilterProtocolConnection(id, wsi, user, in, len, handled); break;
         case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED: result = h.OnNewClientInstantiated(id, wsi, user, in, len, handled); break;
+        // An outgoing WebSocket (MQTT over WebSocket) ends with its own
+        // reason; its handler must learn of it too, or the session would
+        // never be replaced.
+        case LWS_CALLBACK_CLIENT_CLOSED:
         case LWS_CALLBACK_CLOSED: result = h.OnClosed(id, wsi, user, in, len, handled); break;
         case LWS_CALLBACK_ESTABLISHED: result = h.OnEstablished(id, wsi, user, in, len, handled); break;
         case LWS_CALLBACK_CLIENT_ESTABLISHED: result = h.OnClientEstablished(id, wsi, user, in, len, handled); break;
@@ -519,7 +560,7 @@ bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHe
                                               << "\n";
     const std::string type = GetMimeType(path);
     const int n = lws_serve_http_file(wsi, path.c_str(), type.c_str(), extraHeaders, extraLength);
-    if (n < 0 || (n > 0 && lws_http_transaction_completed(wsi))) {
+    if (n < 0 || (n > 0 && CompleteTransaction(wsi))) {
         KPN_LOG(kq::Logger::Log::Error, "Web") << "\nServeFile: error or can't reuse connection: close the socket"
                                                << reinterpret_cast<std::uintptr_t>(wsi) << "\n";
         return false;
@@ -527,7 +568,8 @@ bool LwsServer::ServeFile(lws* wsi, const std::string& path, const char* extraHe
     return true;
 }
 
-bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status) {
+bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
+                                 bool closing) {
     unsigned char* start = writeBuffer_.data() + LWS_PRE;
     unsigned char* p = start;
     unsigned char* end = start + kSendBufferSize;
@@ -537,6 +579,8 @@ bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::s
                                      reinterpret_cast<const unsigned char*>(contentType.data()),
                                      int(contentType.size()), &p, end) ||
         lws_add_http_header_by_name(wsi, kOrigin, reinterpret_cast<const unsigned char*>("*"), 1, &p, end) ||
+        (closing && lws_add_http_header_by_token(wsi, WSI_TOKEN_CONNECTION,
+                                                 reinterpret_cast<const unsigned char*>("close"), 5, &p, end)) ||
         lws_add_http_header_content_length(wsi, body.size(), &p, end))
         return false;
     // A reply that fits goes out with its header in one write: one segment,
@@ -555,9 +599,12 @@ bool LwsServer::SendHttpResponse(lws* wsi, const std::string& body, const std::s
     return lws_write(wsi, data.data() + LWS_PRE, body.size(), LWS_WRITE_HTTP_FINAL) >= 0;
 }
 
-int LwsServer::SendHttpsRedirect(lws* wsi, int reason, void*, void*, std::size_t) {
+int LwsServer::SendHttpsRedirect(lws* wsi, int reason, void*, void* in, std::size_t) {
     LwsServer* server = ServerOf(wsi);
-    return server && reason == LWS_CALLBACK_HTTP ? server->Redirect(wsi, reason) : 0;
+    if (!server) return 0;
+    // The redirect's connections take header tables of the same pool.
+    if (reason == LWS_CALLBACK_FILTER_NETWORK_CONNECTION) return server->Dispatch(wsi, reason, nullptr, in, 0);
+    return reason == LWS_CALLBACK_HTTP ? server->Redirect(wsi, reason) : 0;
 }
 
 int LwsServer::Redirect(lws* wsi, int) {

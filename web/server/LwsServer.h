@@ -34,6 +34,7 @@ class ThreadHandle;
 namespace WebInterface {
 
 class LinkConnection;
+class PeerConnectionLimit;
 class WebServerInstance;
 struct WebSettings;
 class LwsHandlerAbs;
@@ -58,6 +59,12 @@ public:
     // Pre-padding that libwebsockets needs in front of written bytes.
     static const std::size_t kWritePadding;
     static constexpr std::size_t kSendBufferSize = 4096;
+    // Header tables of the context, and the connections one peer address
+    // may hold at once on the listening ports (a browser needs a handful).
+    static constexpr unsigned kHeaderTables = 256;
+    static constexpr std::size_t kConnectionsPerAddress = kHeaderTables / 4;
+    // A connection's request head must be complete within this time.
+    static constexpr unsigned kHeadTimeoutSeconds = 5;
 
     LwsServer();
     // Stops a running service thread first; destroys the context.
@@ -106,8 +113,10 @@ public:
     static bool ServeFile(lws* wsi, const std::string& path, const char* extraHeaders, int extraLength);
     // Writes status, content type, "access-control-allow-origin: *" (the API
     // key travels in the body, never in a cookie, so any page may call) and
-    // the body.
-    bool SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status);
+    // the body; with "connection: close" when the caller closes the
+    // connection after it.
+    bool SendHttpResponse(lws* wsi, const std::string& body, const std::string& contentType, uint32_t status,
+                          bool closing = false);
 
     // The port the web host listens on (the one asked for, or the one the
     // system chose for port 0); 0 while it does not listen.
@@ -164,11 +173,17 @@ private:
     lws_context* context_ = nullptr;
     lws_vhost* webHost_ = nullptr;
     lws_vhost* daemonHost_ = nullptr;
+    lws_vhost* daemonHost6_ = nullptr;
     lws_vhost* redirectHost_ = nullptr;
     std::vector<unsigned char> writeBuffer_;
     std::unique_ptr<KPN::Utility::ThreadHandle> thread_;
     std::unique_ptr<Timer> timer_;
     boost::shared_ptr<ServiceWaker> waker_;
+    // Service thread only.
+    std::unique_ptr<PeerConnectionLimit> peers_;
+    static constexpr std::uint32_t kRefusalLogPeriodMs = 10000;
+    bool refusalLogged_ = false;
+    std::uint32_t lastRefusalLogMs_ = 0;
     bool mountEnabled_ = false;
     std::string mountPoint_;
     std::string mountOrigin_;

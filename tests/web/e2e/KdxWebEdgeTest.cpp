@@ -1,0 +1,227 @@
+// The real kdx serving runtime (-webdaemon -nogui) on the demo project with
+// the web visualisation and the JSON tag interface, at the edges of its web
+// port: a client that opens many connections from one address and sends
+// their request heads slowly is limited, while "/API", a hyp login and a
+// web visualisation page are still answered at once.
+#include "AppTestSupport.h"
+#include "KdxProcess.h"
+
+#include "../RawSocket.h"
+#include "tests/fixtures/Curl.h"
+#include "tests/fixtures/DemoProject.h"
+#include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/ProjectWriter.h"
+#include "tests/fixtures/WsClient.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace AppTest;
+using Fixtures::WebProfile;
+typedef std::vector<std::uint8_t> Bytes;
+
+Bytes Login(const std::string& profile, const std::string& key) {
+    Bytes b = {0, 1, 0, std::uint8_t(profile.size())};
+    b.insert(b.end(), profile.begin(), profile.end());
+    b.push_back(0);
+    b.push_back(std::uint8_t(key.size()));
+    b.insert(b.end(), key.begin(), key.end());
+    return b;
+}
+
+// The listening sockets of the process: port -> local addresses as
+// /proc/net/tcp and tcp6 write them (hexadecimal).
+std::map<std::uint16_t, std::set<std::string>> Listening(pid_t pid) {
+    std::set<std::string> inodes;
+    const std::string fdDir = "/proc/" + std::to_string(pid) + "/fd";
+    if (DIR* dir = opendir(fdDir.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            char target[256] = {};
+            if (readlink((fdDir + "/" + entry->d_name).c_str(), target, sizeof target - 1) > 0 &&
+                std::strncmp(target, "socket:[", 8) == 0)
+                inodes.insert(std::string(target + 8, std::strlen(target) - 9));
+        }
+        closedir(dir);
+    }
+    std::map<std::uint16_t, std::set<std::string>> found;
+    for (const char* table : {"tcp", "tcp6"}) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/net/" + table);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const std::size_t colon = local.rfind(':');
+            if (state != "0A" || colon == std::string::npos || !inodes.count(inode)) continue;
+            found[std::uint16_t(std::strtoul(local.c_str() + colon + 1, nullptr, 16))].insert(local.substr(0, colon));
+        }
+    }
+    return found;
+}
+
+// The daemon link port a web visualisation process of the runtime was
+// started with ("-web <port>"); 0 while there is none.
+std::uint16_t DaemonLinkPortOfChild(pid_t parent) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return 0;
+    std::uint16_t port = 0;
+    while (dirent* entry = readdir(proc)) {
+        if (std::atoi(entry->d_name) <= 0) continue;
+        const std::string base = std::string("/proc/") + entry->d_name;
+        std::ifstream stat(base + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string state;
+        pid_t ppid = 0;
+        fields >> state >> ppid;
+        if (ppid != parent) continue;
+        std::ifstream cmdline(base + "/cmdline");
+        std::vector<std::string> args;
+        for (std::string arg; std::getline(cmdline, arg, '\0');) args.push_back(arg);
+        for (std::size_t i = 0; i + 1 < args.size(); ++i)
+            if (args[i] == "-web") port = std::uint16_t(std::atoi(args[i + 1].c_str()));
+    }
+    closedir(proc);
+    return port;
+}
+
+class KdxWebEdge : public ::testing::Test, public KdxLogRun {
+protected:
+    KdxWebEdge() : KdxLogRun("kdx-webedge") {}
+    void TearDown() override {
+        if (process) {
+            process->Terminate();
+            process->Wait();
+        }
+    }
+    void Start() {
+        Fixtures::ProjectWriter writer = Fixtures::MakeDemoProject();
+        Fixtures::WebServerSpec web;
+        web.port = port;
+        writer.SetWebServer(web);
+        writer.SetWebVisualisation(true);
+        writer.AddVisualisation(Fixtures::VisuRecord{"Main", "Local", "/line1", {}});
+        writer.AddWebProfile(WebProfile::WithKey("op", "k1", {}));
+        writer.WriteTo(project);
+        std::vector<std::string> env = this->env;
+        env.push_back("SDL_VIDEODRIVER=offscreen");
+        process.reset(new KdxProcess({"-project", project, "-debug", "Test", "-dbglogpath", LogPath(), "-webdaemon", "-nogui"},
+                                     work, env));
+        ASSERT_TRUE(WaitFor(60000, [&] { return Page().status == 200 || !process->IsRunning(); })) << Output();
+        ASSERT_TRUE(process->IsRunning()) << Output();
+    }
+    Fixtures::CurlReply Page() const {
+        return Fixtures::Curl({"--max-time", "1", "http://127.0.0.1:" + std::to_string(port) + "/line1/index.html"});
+    }
+    Fixtures::CurlReply Api() const {
+        return Fixtures::Curl({"--max-time", "1", "-X", "POST", "http://127.0.0.1:" + std::to_string(port) + "/API", "-d",
+                               R"({"profile":"op","key":"k1","get":[]})"});
+    }
+    // A hyp session logs in and is answered within the time.
+    bool HypLogin(int timeoutMs) const {
+        Fixtures::WsClient ws(port, "hyp-protocol", false, "/", timeoutMs);
+        if (!ws.IsOpen() || !ws.SendBinary(Login("op", "k1"))) return false;
+        Bytes answer;
+        return ws.Read(answer, timeoutMs) && answer == (Bytes{0, 1, 0, 1});
+    }
+
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+};
+
+// 200 connections from 127.0.0.2 (loopback too, but another address) send
+// a request head one byte at a time and are opened again whenever the
+// server drops them, for 30 s. Meanwhile every second a new "/API" request,
+// a hyp login and a page of the web visualisation from 127.0.0.1 are each
+// answered within 1 s.
+TEST_F(KdxWebEdge, SlowHeadsFromOneAddressDenyTheWebPortToNobodyElse) {
+    Start();
+    std::atomic<bool> stop{false};
+    std::atomic<int> opened{0};
+    std::thread attacker([&] {
+        const std::string head = "GET /line1/index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+        std::vector<std::unique_ptr<WebTest::RawSocket>> sockets(200);
+        std::vector<std::size_t> sent(sockets.size(), 0);
+        while (!stop.load()) {
+            for (std::size_t i = 0; i < sockets.size() && !stop.load(); ++i) {
+                std::unique_ptr<WebTest::RawSocket>& s = sockets[i];
+                if (s && s->PeerClosed()) s.reset();
+                if (!s) {
+                    s.reset(new WebTest::RawSocket(port, "127.0.0.2", true));
+                    sent[i] = 0;
+                    ++opened;
+                    continue;
+                }
+                // One more byte of a head that never ends; a closed peer
+                // shows in the read.
+                if (!s->Drain()) {
+                    s.reset();
+                    continue;
+                }
+                const char byte = sent[i] < head.size() ? head[sent[i]] : 'x';
+                if (s->Send(std::string(1, byte))) ++sent[i];
+                else s.reset();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    // The attack is in place before the first look.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    int rounds = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        ++rounds;
+        const auto before = std::chrono::steady_clock::now();
+        const Fixtures::CurlReply api = Api();
+        EXPECT_EQ(200, api.status) << "round " << rounds;
+        const Fixtures::CurlReply page = Page();
+        EXPECT_EQ(200, page.status) << "round " << rounds;
+        EXPECT_TRUE(HypLogin(1000)) << "round " << rounds;
+        const auto took = std::chrono::steady_clock::now() - before;
+        if (took < std::chrono::seconds(1)) std::this_thread::sleep_for(std::chrono::seconds(1) - took);
+        if (::testing::Test::HasFailure()) break;
+    }
+    stop.store(true);
+    attacker.join();
+    EXPECT_GE(rounds, 10);
+    // The attacker was limited, not served: far more opened than held.
+    EXPECT_GT(opened.load(), 400);
+    EXPECT_NE(std::string::npos, Log().find("A connection from 127.0.0.2 is refused")) << Log().substr(0, 4000);
+    EXPECT_TRUE(process->IsRunning());
+}
+
+// The daemon link, which the web visualisation processes reach on
+// 127.0.0.1, listens on the loopback of both families and nowhere else.
+TEST_F(KdxWebEdge, TheDaemonLinkListensOnTheLoopbackOnly) {
+    Start();
+    Fixtures::WsClient browser(port, "control-protocol", false, "/line1");
+    ASSERT_TRUE(browser.IsOpen()) << Output();
+    ASSERT_TRUE(browser.SendText("READY"));
+    std::uint16_t link = 0;
+    ASSERT_TRUE(WaitFor(30000, [&] { return (link = DaemonLinkPortOfChild(process->Pid())) != 0; })) << Output();
+    const std::map<std::uint16_t, std::set<std::string>> listening = Listening(process->Pid());
+    ASSERT_TRUE(listening.count(link)) << link;
+    EXPECT_EQ((std::set<std::string>{"0100007F", "00000000000000000000000001000000"}), listening.at(link));
+}
+
+} // namespace
