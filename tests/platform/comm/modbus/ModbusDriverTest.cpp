@@ -3,8 +3,7 @@
 // requests, the device's illegal-address answer, writes, refused mappings,
 // the loss and return of the device, a slow device, the station switch and
 // the counters' reset. Skipped where pymodbus or mbpoll is missing.
-#include "ModbusServer.h"
-
+#include "tests/fixtures/ModbusServer.h"
 #include "tests/platform/comm/CommFixture.h"
 
 #include "platform/comm/kq/Core/Command/Commands.h"
@@ -14,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace commtest;
-using ModbusTest::ModbusServer;
+using Fixtures::ModbusServer;
 
 namespace {
 
@@ -113,13 +112,13 @@ TEST_F(ModbusDriver, ReadsEveryMappedTypeInOneRequestATableAndAgreesWithMbpoll)
 
     // An independent client reads the same.
     // mbpoll shows a 16-bit register unsigned, with its signed value beside.
-    EXPECT_EQ(std::vector<std::string>({"1200", "65534 (-2)"}), ModbusTest::Mbpoll(server->Port(), 1, "4", 0, 2));
-    EXPECT_EQ(std::vector<std::string>({"70000"}), ModbusTest::Mbpoll(server->Port(), 1, "4:int", 2, 1));
-    EXPECT_EQ(std::vector<std::string>({"21.5"}), ModbusTest::Mbpoll(server->Port(), 1, "4:float", 4, 1));
-    EXPECT_EQ(std::vector<std::string>({"-100000"}), ModbusTest::Mbpoll(server->Port(), 1, "4:int", 10, 1, false));
-    EXPECT_EQ(std::vector<std::string>({"43"}), ModbusTest::Mbpoll(server->Port(), 1, "3", 1, 1));
-    EXPECT_EQ(std::vector<std::string>({"1", "0"}), ModbusTest::Mbpoll(server->Port(), 1, "0", 0, 2));
-    EXPECT_EQ(std::vector<std::string>({"1"}), ModbusTest::Mbpoll(server->Port(), 1, "1", 1, 1));
+    EXPECT_EQ(std::vector<std::string>({"1200", "65534 (-2)"}), Fixtures::Mbpoll(server->Port(), 1, "4", 0, 2));
+    EXPECT_EQ(std::vector<std::string>({"70000"}), Fixtures::Mbpoll(server->Port(), 1, "4:int", 2, 1));
+    EXPECT_EQ(std::vector<std::string>({"21.5"}), Fixtures::Mbpoll(server->Port(), 1, "4:float", 4, 1));
+    EXPECT_EQ(std::vector<std::string>({"-100000"}), Fixtures::Mbpoll(server->Port(), 1, "4:int", 10, 1, false));
+    EXPECT_EQ(std::vector<std::string>({"43"}), Fixtures::Mbpoll(server->Port(), 1, "3", 1, 1));
+    EXPECT_EQ(std::vector<std::string>({"1", "0"}), Fixtures::Mbpoll(server->Port(), 1, "0", 0, 2));
+    EXPECT_EQ(std::vector<std::string>({"1"}), Fixtures::Mbpoll(server->Port(), 1, "1", 1, 1));
 }
 
 TEST_F(ModbusDriver, BlockLimitSplitsRequestsAndAnArrayFollowsItsMapping)
