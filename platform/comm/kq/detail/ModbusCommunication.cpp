@@ -2,6 +2,7 @@
 
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
+#include "platform/logger/Logger.h"
 #include "platform/wince/WakeBatch.h"
 
 #include <modbus/modbus.h>
@@ -145,6 +146,17 @@ struct WriteBracket {
     WriteBracket& operator=(const WriteBracket&) = delete;
     const Core::DataList& data;
 };
+
+typedef Logger::Logger<Logger::OutputPolicy::Dynamic, Logger::TimeFormatPolicy::HighResTicks> LogLine;
+const char* const kLogChannel = "Modbus";
+
+// The values a read brings go to the log at Debug, for the one who points
+// a project at a device and wants to see what it answered.
+bool TracingReads()
+{
+    return Logger::OutputPolicy::Dynamic::IsOpen() && LogLine::GetReportingLevel() >= Logger::Log::Debug &&
+           Logger::Filter::HasWhiteListFilter(kLogChannel);
+}
 
 bool IsExceptionError(int error) { return error > MODBUS_ENOBASE && error < EMBXGTAR + 1; }
 
@@ -841,9 +853,13 @@ ModbusCommunication::Transfer ModbusCommunication::Perform(const Core::DataList&
     std::vector<PlcValue> values;
     ReadTags(tags, outcomes, values);
     bool timedOut = false, noLink = false;
+    const bool trace = TracingReads();
     for (std::size_t k = 0; k < tags.size(); ++k) {
         switch (outcomes[k]) {
         case Ok:
+            if (trace)
+                LogLine().Get(Logger::Log::Debug, kLogChannel)
+                    << Prefix() << "read '" << tags[k].address << "' = " << values[k].ToString() << "\n";
             t.values.push_back(Reading{tags[k].data, std::move(values[k]), stamps[k]});
             break;
         case Missing:
