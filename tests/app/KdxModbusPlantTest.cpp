@@ -2,7 +2,8 @@
 // PLC: pymodbus's server on loopback holds the plant's registers and the
 // test moves them (the level), as the plant's own program would; the
 // panel's tank shows each level, and the pump key writes the register the
-// server then holds. The plant's project is the demo's; only its comm.ini
+// server then holds; the server stopped and started again is told once
+// and followed again without a restart. The plant's project is the demo's; only its comm.ini
 // is rewritten for the ModbusTcp driver. Skipped where pymodbus or mbpoll
 // is missing.
 #include "KdxOnDisplay.h"
@@ -12,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <string>
 
 namespace {
@@ -121,6 +125,20 @@ TEST_F(KdxModbusPlant, ThePanelShowsTheDevicesLevelAndThePumpKeyWritesItsRegiste
     EXPECT_TRUE(Watch("pump-on", 20000, [&](const Picture& p) {
         return Near(p.At(L::kPumpState.X(), L::kPumpState.top + 8), L::kPumpOn);
     }));
+
+    // The device goes away and comes back (holding its first image again):
+    // one report in the log, and the panel follows the device again without
+    // a restart.
+    server->Stop();
+    const std::string lost = "error kind 3: Communication 'Plant': no connection to the PLC";
+    EXPECT_TRUE(Logged(lost)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    ASSERT_TRUE(server->Start());
+    EXPECT_TRUE(Watch("level-20-again", 20000, [&](const Picture& p) { return std::abs(LiquidRows(p) - rows20) <= 2; }))
+        << Log();
+    EXPECT_EQ(1u, Count(lost)) << Log();
+    EXPECT_TRUE(process->IsRunning());
+
     const std::string shot = ::testing::TempDir() + "KdxModbusPlant-final.png";
     Fixtures::SavePng(display->Capture(0, 0, 800, 480), shot);
     EXPECT_EQ(std::string::npos, process->Stderr().find("rror")) << process->Stderr();
