@@ -699,22 +699,28 @@ bool ModbusCommunication::RunRequest(const Request& request, std::vector<std::ui
 void ModbusCommunication::ReadTags(const std::vector<TagInfo>& tags, std::vector<Outcome>& outcomes,
                                    std::vector<PlcValue>& values)
 {
-    outcomes.assign(tags.size(), NoLink);
-    values.assign(tags.size(), PlcValue());
     std::vector<Point> points;
     points.reserve(tags.size());
     for (const TagInfo& tag : tags)
         points.push_back(tag.point);
     std::vector<Request> requests;
     Plan(points, m_Settings.maxRegisters, m_Settings.maxBits, requests);
-    std::vector<std::uint16_t> registers;
-    std::vector<std::uint8_t> bits;
+    ReadPlanned(points, requests, outcomes, values);
+}
+
+void ModbusCommunication::ReadPlanned(const std::vector<Point>& points, const std::vector<Request>& requests,
+                                      std::vector<Outcome>& outcomes, std::vector<PlcValue>& values)
+{
+    outcomes.assign(points.size(), NoLink);
+    values.resize(points.size());
+    std::vector<std::uint16_t>& registers = m_Registers;
+    std::vector<std::uint8_t>& bits = m_Bits;
     // A request whose range the device does not hold whole is asked again
     // tag by tag, so that only the tags it lacks fail.
     std::vector<Request> queue;
     queue.reserve(requests.size());
     for (auto it = requests.rbegin(); it != requests.rend(); ++it)
-        queue.push_back(std::move(*it));
+        queue.push_back(*it);
     while (!queue.empty()) {
         Request request = std::move(queue.back());
         queue.pop_back();
@@ -1111,28 +1117,38 @@ void ModbusCommunication::Poll()
             for (DataModel::DataAbs* data : m_Subscribed)
                 if (const TagInfo* tag = FindTag(data))
                     m_PollTags.push_back(*tag);
+            // The poll's requests are planned once for its tags.
+            m_PollPoints.clear();
+            m_PollPoints.reserve(m_PollTags.size());
+            for (const TagInfo& tag : m_PollTags)
+                m_PollPoints.push_back(tag.point);
+            Plan(m_PollPoints, m_Settings.maxRegisters, m_Settings.maxBits, m_PollPlan);
         }
     }
     if (m_PollTags.empty()) {
         EnsureLink();
         return;
     }
-    std::vector<std::uint32_t> stamps;
-    stamps.reserve(m_PollTags.size());
+    std::vector<std::uint32_t>& stamps = m_PollStamps;
+    stamps.clear();
     for (const TagInfo& tag : m_PollTags)
         stamps.push_back(tag.data->GetReadStamp());
-    std::vector<Outcome> outcomes;
-    std::vector<PlcValue> values;
+    std::vector<Outcome>& outcomes = m_PollOutcomes;
+    std::vector<PlcValue>& values = m_PollValues;
     m_LossTold = false;
-    ReadTags(m_PollTags, outcomes, values);
-    Transfer t;
+    ReadPlanned(m_PollPoints, m_PollPlan, outcomes, values);
+    Transfer& t = m_PollTransfer;
+    t.values.clear();
+    t.errors.clear();
+    t.ok = true;
     bool timedOut = false;
     for (std::size_t k = 0; k < m_PollTags.size(); ++k) {
         DataModel::DataAbs* data = m_PollTags[k].data;
         switch (outcomes[k]) {
         case Ok:
             t.values.push_back(Reading{data, std::move(values[k]), stamps[k]});
-            m_SubscriptionFailures.erase(data);
+            if (!m_SubscriptionFailures.empty())
+                m_SubscriptionFailures.erase(data);
             break;
         case Missing:
         case Failed:

@@ -86,6 +86,9 @@ private:
     // On the worker: reads the tags (copies), one outcome and value each.
     void ReadTags(const std::vector<TagInfo>& tags, std::vector<Outcome>& outcomes,
                   std::vector<Simulation::PlcValue>& values);
+    // The same with the points' requests planned already.
+    void ReadPlanned(const std::vector<Modbus::Point>& points, const std::vector<Request>& requests,
+                     std::vector<Outcome>& outcomes, std::vector<Simulation::PlcValue>& values);
     // Runs one request; false with errno's outcome when it failed.
     bool RunRequest(const Request& request, std::vector<std::uint16_t>& registers, std::vector<std::uint8_t>& bits,
                     Outcome& failure);
@@ -135,6 +138,16 @@ private:
     // for each subscribed tag that cannot be read.
     bool m_PollTimedOut = false;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
+    // The poll's points, its planned requests and its working lists, kept
+    // from cycle to cycle: a cycle allocates next to nothing.
+    std::vector<Modbus::Point> m_PollPoints;
+    std::vector<Request> m_PollPlan;
+    std::vector<std::uint32_t> m_PollStamps;
+    std::vector<Outcome> m_PollOutcomes;
+    std::vector<Simulation::PlcValue> m_PollValues;
+    Transfer m_PollTransfer;
+    std::vector<std::uint16_t> m_Registers;
+    std::vector<std::uint8_t> m_Bits;
     // Set while the manager's error text of the current request was told
     // by the link's loss already.
     bool m_LossTold = false;
