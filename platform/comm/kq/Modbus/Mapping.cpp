@@ -78,7 +78,7 @@ template <typename T> bool InRange(const Simulation::PlcValue& v)
     case Simulation::PlcValue::Real: {
         const double d = std::round(v.d);
         return std::isfinite(d) && d >= static_cast<double>(std::numeric_limits<T>::lowest()) &&
-               d <= static_cast<double>(std::numeric_limits<T>::max());
+               d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
     }
     case Simulation::PlcValue::Bool:
     case Simulation::PlcValue::Int:
