@@ -412,3 +412,96 @@ TEST(ModbusPlan, GathersTouchingPointsOfATableWithinTheLimit)
     EXPECT_EQ(std::vector<std::string>({"0:0+2 tags 2", "2:6+1 tags 1", "3:0+4 tags 4", "3:4+2 tags 1", "3:9+1 tags 1"}),
               seen);
 }
+
+TEST_F(ModbusDriver, AsynchronousTransfersCompleteOnceOnTheManagerThread)
+{
+    kq::CommunicationProxy proxy = Connect("Map.Speed=holding:0\nMap.Gone=holding:40\n");
+    DataModel::Data<short> speed(0), gone(3);
+    ASSERT_TRUE(Register(proxy, speed, "Speed", 7));
+    ASSERT_TRUE(Register(proxy, gone, "Gone", 7));
+    const std::thread::id caller = std::this_thread::get_id();
+    struct Completion {
+        std::mutex mutex;
+        std::vector<bool> results;
+        bool onCaller = false;
+    } done;
+    auto complete = [&](bool ok) {
+        std::lock_guard<std::mutex> lock(done.mutex);
+        done.results.push_back(ok);
+        done.onCaller = done.onCaller || std::this_thread::get_id() == caller;
+    };
+    ASSERT_TRUE(proxy.PriorityReadAsync({&speed}, complete));
+    speed.SetValue(-7);
+    ASSERT_TRUE(proxy.PriorityWriteAsync({&speed}, complete));
+    ASSERT_TRUE(proxy.PriorityReadAsync({&gone}, complete));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::lock_guard<std::mutex> lock(done.mutex);
+        return done.results.size() == 3;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::lock_guard<std::mutex> lock(done.mutex);
+    EXPECT_EQ(std::vector<bool>({true, true, false}), done.results);
+    EXPECT_FALSE(done.onCaller);
+    EXPECT_EQ(std::vector<int>({65529}), server->Get(1, "hr", 0, 1));
+    EXPECT_EQ(3, gone.GetValue());
+    EXPECT_EQ(std::vector<std::string>({"Communication 'Dev': address 'Gone' does not exist"}), Texts());
+}
+
+TEST_F(ModbusDriver, SwitchedOffItExchangesNothingQuietItReportsNothing)
+{
+    kq::CommunicationProxy proxy = Connect("Map.Speed=holding:0\nMap.Gone=holding:40\n");
+    DataModel::Data<short> speed(0), gone(0);
+    DataModel::Data<bool> status(false);
+    ASSERT_TRUE(Register(proxy, speed, "Speed"));
+    ASSERT_TRUE(Register(proxy, gone, "Gone"));
+    ASSERT_TRUE(proxy.RegisterTag(kq::Core::Tag::Special::CommunicationStatusTag(&status)));
+    ASSERT_TRUE(WaitUntil([&] { return status.GetValue(); }));
+
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::CommunicationOff(0)));
+    EXPECT_TRUE(WaitUntil([&] { return !status.GetValue(); }));
+    const long before = server->Requests();
+    EXPECT_FALSE(proxy.PriorityReadSync({&speed}));
+    EXPECT_EQ(0, speed.GetValue());
+    EXPECT_EQ(before, server->Requests());
+    kq::Core::Command::FlagCommandA state;
+    ASSERT_TRUE(proxy.Execute(state));
+    EXPECT_EQ(0, state.flag);
+
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::CommunicationOn(0)));
+    EXPECT_TRUE(WaitUntil([&] { return status.GetValue(); }));
+    EXPECT_TRUE(proxy.PriorityReadSync({&speed}));
+    EXPECT_EQ(1200, speed.GetValue());
+
+    // Quiet: the failure is not reported, nor counted; afterwards it is.
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::PlainCommandA()));
+    EXPECT_FALSE(proxy.PriorityReadSync({&gone}));
+    ASSERT_TRUE(proxy.Execute(kq::Core::Command::EnableErrorReporting()));
+    EXPECT_FALSE(proxy.PriorityReadSync({&gone}));
+    EXPECT_EQ(std::vector<std::string>({"Communication 'Dev': address 'Gone' does not exist"}), Texts());
+}
+
+TEST_F(ModbusDriver, APolledTagTheDeviceLacksOrASlowPollIsToldOnce)
+{
+    kq::CommunicationProxy proxy = Connect("ResponseTimeout=200\nMap.Speed=holding:0\nMap.Gone=holding:40\n");
+    DataModel::Data<short> speed(0), gone(0);
+    ASSERT_TRUE(Register(proxy, speed, "Speed"));
+    ASSERT_TRUE(Register(proxy, gone, "Gone"));
+    ASSERT_TRUE(proxy.Subscribe({&speed, &gone}, {}, boost::function<void(bool)>()));
+    ASSERT_TRUE(WaitUntil([&] { return speed.GetValue() == 1200; }));
+    ASSERT_TRUE(server->Set(1, "hr", 0, {1300}));
+    ASSERT_TRUE(WaitUntil([&] { return speed.GetValue() == 1300; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(std::vector<std::string>({"Communication 'Dev': subscribed tag 'Gone' cannot be read"}), Texts());
+
+    // A device too slow for the time-out: one report for the whole streak,
+    // and the values stand.
+    ASSERT_TRUE(server->SetDelay(400));
+    ASSERT_TRUE(server->Set(1, "hr", 0, {1400}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(1300, speed.GetValue());
+    EXPECT_EQ(std::vector<std::string>({"Communication 'Dev': subscribed tag 'Gone' cannot be read",
+                                        "Communication 'Dev': read timed out after 200 ms"}),
+              Texts());
+    ASSERT_TRUE(server->SetDelay(0));
+    EXPECT_TRUE(WaitUntil([&] { return speed.GetValue() == 1400; }, 5000));
+}
