@@ -3,6 +3,7 @@
 #include "platform/comm/CommEmulQ2Q/Rpc/IOAbs.h"
 #include "platform/comm/kq/Simulation/Settings.h"
 #include "platform/comm/kq/detail/EmulatedCommunication.h"
+#include "platform/comm/kq/detail/ModbusCommunication.h"
 #include "platform/comm/kq/detail/SimulatedCommunication.h"
 #include "platform/logger/Logger.h"
 
@@ -18,6 +19,7 @@ namespace {
 const char* const kEmulationLibrary = "CommEmulQ2QDriver.dll";
 const unsigned kEmulationId = 918531;
 const char* const kSimulationLibrary = "Simulated";
+const char* const kModbusTcpLibrary = "ModbusTcp";
 
 std::string TextProperty(const CommunicationPropertyBag& bag, const std::string& key)
 {
@@ -98,6 +100,11 @@ int Manager::CreateCommunication(const CommunicationPropertyBag& properties)
         }
         make = [this, settings](int number) {
             return boost::make_shared<SimulatedCommunication>(number, settings, *this);
+        };
+    } else if (library == kModbusTcpLibrary) {
+        const Modbus::Settings settings = Modbus::Settings::FromBag(properties);
+        make = [this, settings](int number) {
+            return boost::make_shared<ModbusCommunication>(number, settings, *this);
         };
     } else {
         return Refuse(library.empty() ? "No driver named" : "Driver '" + library + "' is not available", reserve);

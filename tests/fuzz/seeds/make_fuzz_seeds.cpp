@@ -190,6 +190,18 @@ Seeds CommIni(const std::string&)
                                   "Sine.Wave=10,5,4\nSawtooth.Saw=0,100,1e-300\nRamp.Bad=1,2\nLag.Self=Self,0\n")}};
 }
 
+Seeds ModbusMapping(const std::string&)
+{
+    return {{"device", FromText("[Communication0]\nName=Dev\nDriver=ModbusTcp\nHost=127.0.0.1\nPort=1502\nUnitId=3\n"
+                                "ResponseTimeout=500\nMaxRegisters=10\nMap.Speed=holding:0\nMap.Temp=holding:4:float:low\n"
+                                "Map.Name=holding:6:string3\nMap.Alarm=holding:9:bit5\nMap.In=input:1:int32\n"
+                                "Map.Run=coil:0\nMap.Door=discrete:1\nMap.Big=holding:65534:double\n"
+                                "4:12.3.0.1=x\n")},
+            {"bad", FromText("[Communication0]\nDriver=ModbusTcp\nPort=99999\nUnitId=-1\nMaxRegisters=0\n"
+                             "Map.A=holding\nMap.B=coil:1:float\nMap.C=input:x\nMap.D=holding:1:string0\n"
+                             "Map.E=holding:1:bit16\nMap.F=holding:1:int16:sideways\n9:1.2.3.4=y\n4:1.99.0.0=z\n")}};
+}
+
 Seeds Q2QStream(const std::string&)
 {
     typedef Fixtures::Q2QFrameWriter W;
@@ -709,6 +721,7 @@ int main(int argc, char** argv)
         {"charset", Charset},       {"settings_xml", SettingsXml},   {"text_table", TextTable},
         {"screen_file", ScreenFile}, {"recipe_element_file", RecipeElementFile},
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
+        {"modbus_mapping", ModbusMapping},
         {"q2q_services", Q2QServices}, {"q2q_web_services", Q2QWebServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script}, {"api_request", ApiRequest}, {"hyp_values", HypValues},
