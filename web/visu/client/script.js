@@ -60,9 +60,14 @@
     fonts[id] = false;
     request(Code.FontRequest, id);
   }
+  // The web process sends a clip only when it changes: the clip (like the
+  // colour and the font) holds from packet to packet until the next one. It
+  // is the one saved level of the context, so a new clip replaces the last.
+  var clipped = false;
   function clip(x, y, w, h) {
-    ctx.restore();
+    if (clipped) ctx.restore();
     ctx.save();
+    clipped = true;
     ctx.beginPath();
     ctx.rect(x, y, w, h);
     ctx.clip();
@@ -163,10 +168,11 @@
   function drawPacket(view) {
     var width = view.getUint16(4, true), height = view.getUint16(6, true);
     if (width && height && (canvas.width !== width || canvas.height !== height)) {
+      // A new size resets the context, and with it the clip.
       canvas.width = width;
       canvas.height = height;
+      clipped = false;
     }
-    ctx.save();
     var p = 8, end = view.byteLength;
     while (p + 4 <= end) {
       var type = view.getUint32(p, true);
@@ -266,7 +272,6 @@
       }
       p += size;
     }
-    ctx.restore();
   }
 
   // ------------------------------------------------------------- link
