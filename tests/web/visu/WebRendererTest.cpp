@@ -92,6 +92,46 @@ TEST_F(WebRenderer, PrimitivesBecomeTrianglesAndEllipses) {
     EXPECT_EQ(1, arc.filled);
 }
 
+// A primitive's points are sent moved by its translation and turned by its
+// matrix (x' = tx + a x + b y, y' = ty + c x + d y); an arc's bounding box
+// moves with them, its angles stay.
+TEST_F(WebRenderer, PrimitivesAreSentMovedAndTurned) {
+    model.SetLineWidth(Px(1));
+    std::unique_ptr<Rnd::RenderPrimitiveAbs> primitive(model.CreatePrimitive());
+    const FxPoint line[] = {{Px(0), Px(0)}, {Px(5), Px(0)}};
+    Rnd::FxMatrix2 quarter;
+    quarter.a = 0, quarter.b = -Px(1), quarter.c = Px(1), quarter.d = 0;
+    const FxPoint offset{Px(10), Px(20)};
+    const struct {
+        bool move, turn;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {false, false, 0, 0, 5, 0}, {true, false, 10, 20, 15, 20}, {false, true, 0, 0, 0, 5}, {true, true, 10, 20, 10, 25}};
+    for (const auto& c : cases) {
+        primitive->SetRotationAndTranslation(c.turn ? quarter : Rnd::FxMatrix2(), c.move ? offset : FxPoint{});
+        primitive->SetPoints(line, 2, Rnd::KindLineStrip);
+        server.FullRedraw();
+        model.DrawPrimitive(*primitive);
+        const LineObject& l = Last<LineObject>();
+        EXPECT_EQ(c.x1, l.x1) << c.move << c.turn;
+        EXPECT_EQ(c.y1, l.y1) << c.move << c.turn;
+        EXPECT_EQ(c.x2, l.x2) << c.move << c.turn;
+        EXPECT_EQ(c.y2, l.y2) << c.move << c.turn;
+    }
+    // Set after the points, the translation moves them too.
+    primitive->SetRotationAndTranslation(Rnd::FxMatrix2(), FxPoint{});
+    primitive->BuildArc(Rnd::Rect(Px(10), Px(10), Px(50), Px(30)), 0, false, Px(1), Px(0), Px(90), 0);
+    primitive->SetTranslation(offset);
+    server.FullRedraw();
+    model.DrawPrimitive(*primitive);
+    const ArcObject& arc = Last<ArcObject>();
+    EXPECT_EQ(20, arc.x);
+    EXPECT_EQ(30, arc.y);
+    EXPECT_EQ(40, arc.width);
+    EXPECT_EQ(0, arc.startAngle);
+    EXPECT_EQ(90, arc.endAngle);
+}
+
 TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {
     Rnd::FrameSettings settings;
     model.SetFrameStyles(settings);
