@@ -3,6 +3,7 @@
 #include "platform/guikit/CGUI.h"
 #include "render/FontTable.h"
 #include "render/RunnerGUIImpl.h"
+#include "sysmsg/SystemMessage.h"
 #include "utility/ClockTime.h"
 #include "utility/Log.h"
 #include "web/visu/DrawObject.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace WebInterface {
 
@@ -425,6 +427,15 @@ Fixed RendererModelWebImpl::GetFrameWidth(int style) const {
 void RendererModelWebImpl::BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::int32_t sy, std::int32_t sw,
                                         std::int32_t sh, Fixed dx, Fixed dy, Fixed dw, Fixed dh, std::uint8_t alpha,
                                         Fixed angle, Fixed cx, Fixed cy) {
+    // An image whose file is missing or cannot be read has no size here:
+    // the browser could show nothing of it either. The operator learns of
+    // it once per image.
+    if (!kit_->IsImgLoaded(ImageResource_t(id))) {
+        if (invalidImages_.insert(std::int32_t(id)).second)
+            SystemMessage::Error("Image with " + std::to_string(std::int32_t(id)) + " invalid",
+                                 SystemMessage::ActionContinue);
+        return;
+    }
     std::unique_ptr<ImageObject> i(new ImageObject);
     i->x = U16(Round(dx));
     i->y = U16(Round(dy));

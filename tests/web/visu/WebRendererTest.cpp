@@ -3,6 +3,9 @@
 #include "web/visu/DrawObject.h"
 #include "web/visu/KavenoWebServerKVB.h"
 #include "web/visu/RendererModelWebImpl.h"
+#include "platform/guikit/CGUIImageData.h"
+#include "platform/guikit/CGfxWrap.h"
+#include "sysmsg/SystemMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,31 @@ TEST_F(WebRenderer, PrimitivesAreSentMovedAndTurned) {
     EXPECT_EQ(40, arc.width);
     EXPECT_EQ(0, arc.startAngle);
     EXPECT_EQ(90, arc.endAngle);
+}
+
+// A missing or broken image (the kit could not load it) is reported once
+// and sends nothing; a loaded one goes to the browser.
+TEST_F(WebRenderer, AnImageThatCouldNotBeLoadedIsReportedOnce) {
+    SystemMessage::RegisterCollector();
+    SystemMessage::ScopedCollecting messages;
+    CGUIImageData picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.rgba.assign(4 * 2 * 4, 0xFF);
+    // The web model's wrapper is the kit's, into which the kit loads images.
+    ASSERT_NE(nullptr, CGfxWrap::Instance());
+    ASSERT_TRUE(CGfxWrap::Instance()->LoadImg(ImageResource_t(40), picture));
+    for (int round = 0; round < 2; ++round) {
+        server.FullRedraw();
+        model.BlitImage(Rnd::ImageId(41), Px(0), Px(0), Px(4), Px(2), false, 255);
+        for (std::uint32_t t : Types()) EXPECT_NE(kImageObject, t);
+    }
+    ASSERT_EQ(1u, messages.Messages().size());
+    EXPECT_EQ("Image with 41 invalid", messages.Messages()[0].text);
+    model.BlitImage(Rnd::ImageId(40), Px(0), Px(0), Px(4), Px(2), false, 255);
+    EXPECT_EQ(40, Last<ImageObject>().imageId);
+    EXPECT_EQ(1u, messages.Messages().size());
+    SystemMessage::DestroyService();
 }
 
 TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {
