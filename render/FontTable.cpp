@@ -11,6 +11,8 @@ namespace {
 const unsigned kKitBold = 4;
 const unsigned kKitItalic = 1;
 const unsigned kKitThird = 2;
+// The built-in package's font, the kit's default face.
+const char* const kDefaultFontFile = "Arial.ttf";
 
 // The font wrapper's style bits for a kit style: bold 1, italic 2; the
 // third style has no rendering of its own.
@@ -61,9 +63,14 @@ FontResource_t FontTable::GetFont(const FontDescription& d) {
     const unsigned kitStyle = bold ? kKitBold : italic ? kKitItalic : d.thirdStyle ? kKitThird : 0;
     CGUIResourceManager& resources = CGUIResourceManager::Instance();
     const FontResource_t id = resources.RegisterDynamicFont(eC_String(path), size, WrapperStyle(kitStyle));
-    // A file the kit cannot load keeps its id: the kit draws with its
-    // default font then.
-    resources.RequestFontResource(id);
+    // A file the kit cannot load keeps its id and is drawn in the default
+    // face (the built-in package's), at the size and in the style asked
+    // for: a project without font files still shows its texts in their
+    // sizes, as the browser does with the same default face.
+    if (!resources.RequestFontResource(id)) {
+        resources.RegisterFontResource(id, eC_String(kDefaultFontFile), size, WrapperStyle(kitStyle));
+        resources.RequestFontResource(id);
+    }
     if (Rnd::TextRenderer::Instance()) Rnd::TextRenderer::SetFont(id);
 
     m_registered[{key, faceId}] = id;

@@ -17,7 +17,10 @@
 //   every cycle). Two buttons write 42 and 43 into a tag the runtime shares
 //   with its web processes, clicked by turns so that every click changes
 //   the value; a click is counted as wrong when any write it brought the
-//   PLC holds another value.
+//   PLC holds another value;
+// - a PLC change to the changed pixels of the picture in headless Chromium
+//   running the shipped client, against the same pacing interval plus PLC
+//   cycle (skipped when no Chromium is installed).
 #include "bench/GuiThread.h"
 #include "bench/PanelProject.h"
 #include "bench/Process.h"
@@ -26,6 +29,7 @@
 #include "app/Application.h"
 #include "platform/guikit/CGUI.h"
 #include "screen/ScreenManager.h"
+#include "tests/fixtures/ChromiumPage.h"
 #include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/PanelItems.h"
@@ -33,6 +37,7 @@
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/StyleRecords.h"
 #include "tests/fixtures/WsClient.h"
+#include "utility/FileFunctions.h"
 #include "utility/WorkQueue.h"
 
 #include <chrono>
@@ -51,6 +56,8 @@
 #include <thread>
 #include <vector>
 
+#include <rapidjson/document.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,6 +68,7 @@ typedef std::vector<std::uint8_t> Bytes;
 const unsigned kUpdateCycleMs = 100;
 const int kClicks = 20;
 const int kFrames = 20;
+const int kBrowserChanges = 10;
 
 using Bench::WaitFor;
 
@@ -308,15 +316,17 @@ struct ClickLayout {
     Box a{200, 200, 360, 260}, b{400, 200, 560, 260};
     // The value the PLC changes in every cycle.
     Box tick{200, 300, 360, 350};
+    // The value the benchmark sets in the PLC, for the browser to show.
+    Box shown{400, 300, 560, 350};
 };
 
-void WriteClickProject(const std::string& folder, const std::string& record, std::uint16_t port,
-                       const ClickLayout& layout) {
+void WriteClickProject(const std::string& folder, const std::string& record, const std::string& control,
+                       std::uint16_t port, const ClickLayout& layout) {
     Fixtures::ProjectWriter writer("visubench");
     Fixtures::Communication comm;
     comm.name = "PLC1";
-    comm.extraLines = {"UpdateCycle=" + std::to_string(kUpdateCycleMs), "RecordFile=" + record, "Value.Target=0",
-                       "Sawtooth.Tick=0,60000,60"};
+    comm.extraLines = {"UpdateCycle=" + std::to_string(kUpdateCycleMs), "RecordFile=" + record,
+                       "ControlFile=" + control, "Value.Target=0", "Value.Shown=0", "Sawtooth.Tick=0,60000,60"};
     writer.AddCommunication(comm);
     // The alarm history's "full" flag, which every runtime asks for.
     Fixtures::TagSpec historyFull;
@@ -327,6 +337,7 @@ void WriteClickProject(const std::string& folder, const std::string& record, std
     shared.options = 0x04;
     const std::uint32_t target = writer.AddCommTag(0, "Target", shared);
     const std::uint32_t tick = writer.AddCommTag(0, "Tick", shared);
+    const std::uint32_t shown = writer.AddCommTag(0, "Shown", shared);
     struct Fixtures::TextStyleRecord style;
     style.backgroundColor = 0xFF808080u;
     style.fontSize = 20;
@@ -340,6 +351,8 @@ void WriteClickProject(const std::string& folder, const std::string& record, std
     const Fixtures::Bytes field = Bench::PanelStyle(0xFFFFFF);
     screen.items.push_back(
         Fixtures::ItemAt(1004, 3, layout.tick, Fixtures::ValueFieldRecord(tick, 0, 0), 0, {field, field, field}));
+    screen.items.push_back(
+        Fixtures::ItemAt(1004, 4, layout.shown, Fixtures::ValueFieldRecord(shown, 0, 0), 0, {field, field, field}));
     writer.AddScreenFile(1, "Click_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
     writer.SetStartScreen(1);
     Fixtures::WebServerSpec web;
@@ -368,11 +381,74 @@ std::size_t QuietWrites(const std::string& record, const std::string& address, V
     return count;
 }
 
+// The PLC's control file, replaced whole so that the PLC never reads half of
+// it.
+void SetControl(const std::string& path, const std::string& text) {
+    if (!KPN::Utility::WriteFileReplacing(path, [&](std::ostream& out) { return bool(out << text); }))
+        throw std::runtime_error("cannot write " + path);
+}
+
+// A PLC change to the changed pixels of the browser's picture: headless
+// Chromium runs the shipped client on the same visualisation; a watcher in
+// the page notes, at every animation frame, when the canvas pixels of the
+// value's field change. Each change of the value is written into the PLC's
+// control file, which the PLC reads once per cycle. The median of the
+// delays; empty when no browser is installed.
+std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control, const ClickLayout& layout,
+                                  Visualisation& visu, const std::string& dir) {
+    std::vector<double> delays;
+    if (Fixtures::ChromiumPage::Program().empty()) return delays;
+    Fixtures::ChromiumPage page(dir, 800, 480);
+    if (!page.Open("http://127.0.0.1:" + std::to_string(port) + "/line1/"))
+        throw std::runtime_error("headless Chromium did not open the visualisation");
+    int left = 0, top = 0;
+    if (!page.CanvasOrigin(left, top)) throw std::runtime_error("the page shows no canvas");
+    const Box& b = layout.shown;
+    rapidjson::Document done;
+    const std::string watcher =
+        "(function () { var g = document.getElementById('screen').getContext('2d'); window.changedAt = 0;"
+        " var last = null; function look() { var d = g.getImageData(" +
+        std::to_string(b.left + 4) + ", " + std::to_string(b.top + 4) + ", " + std::to_string(b.right - b.left - 8) +
+        ", " + std::to_string(b.bottom - b.top - 8) +
+        ").data, h = 0; for (var i = 0; i < d.length; i += 4) h = (h * 31 + d[i] + 7 * d[i + 1] + 13 * d[i + 2]) | 0;"
+        " if (last !== null && h !== last) window.changedAt = Date.now(); last = h; requestAnimationFrame(look); }"
+        " look(); return 'true'; })()";
+    if (!page.Evaluate(watcher, done)) throw std::runtime_error("the page took no watcher");
+    const auto changedAt = [&]() -> double {
+        rapidjson::Document at;
+        return page.Evaluate("JSON.stringify(window.changedAt)", at) && at.IsNumber() ? at.GetDouble() : 0;
+    };
+    const auto now = [] {
+        return double(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count());
+    };
+    for (int i = 1; i <= kBrowserChanges + 2; ++i) {
+        // The field shows the value before: nothing changes any more.
+        visu.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const double before = changedAt();
+        const double written = now();
+        SetControl(control, "Shown=" + std::to_string(100 * i) + "\n");
+        double at = 0;
+        if (!WaitFor(10000, [&] {
+                visu.Drain();
+                at = changedAt();
+                return at > before && at >= written;
+            }))
+            throw std::runtime_error("the browser's picture did not change with the PLC's value");
+        // The first changes bring the page's fonts and images.
+        if (i > 2) delays.push_back((at - written) / 1000.0);
+    }
+    return delays;
+}
+
 void Clicks(const std::string& dir) {
-    const std::string project = dir + "click/", record = dir + "plc-record.txt";
+    const std::string project = dir + "click/", record = dir + "plc-record.txt", control = dir + "plc-control.txt";
     const std::uint16_t port = Fixtures::FreeTcpPort();
     const ClickLayout layout;
-    WriteClickProject(project, record, port, layout);
+    SetControl(control, "");
+    WriteClickProject(project, record, control, port, layout);
     Visualisation visu(project, "/line1", port, dir + "click.log");
     // The PLC's cycle: each one changes the value shown, and each change is
     // a frame of its own, as the cycle is longer than the frame interval
@@ -415,6 +491,13 @@ void Clicks(const std::string& dir) {
     Line("web visualisation click released to the PLC's write, median of " + std::to_string(kClicks) +
              ", vs one frame pacing interval plus one PLC cycle, both measured",
          ours / baseline, Bench::Duration(ours), Bench::Duration(baseline), 1.5);
+    const std::vector<double> delays = BrowserDelays(port, control, layout, visu, dir);
+    if (!delays.empty()) {
+        const double shown = Bench::Median(delays);
+        Line("web visualisation PLC change to the changed pixels of headless Chromium's picture, median of " +
+                 std::to_string(delays.size()) + ", vs one frame pacing interval plus one PLC cycle, both measured",
+             shown / baseline, Bench::Duration(shown), Bench::Duration(baseline), 1.5);
+    }
     std::cout << "web visualisation frame pacing interval: " << Bench::Number(pacing * 1000) << " ms" << std::endl;
     std::cout << "web visualisation PLC cycle (set " << kUpdateCycleMs << " ms): " << Bench::Number(cycle * 1000)
               << " ms" << std::endl;

@@ -2,6 +2,7 @@
 // loads, its defaults and the stand-in face for unknown fonts.
 #include "platform/guikit/CFntWrapFreeType.h"
 #include "platform/guikit/CGUIResourceManager.h"
+#include "render/DefaultGuiResources.h"
 #include "render/FontTable.h"
 #include "render/ResourcePackageBuiltIn.h"
 #include "render/RunnerGUIServices.h"
@@ -256,6 +257,26 @@ TEST_F(FontTableTest, FontFilesComeFromTheProjectsFontFolder) {
     table.Clear();
     EXPECT_EQ(table.GetRegisteredCount(), 0u);
     EXPECT_EQ(table.GetFileName(3), "Arial.ttf");
+}
+
+// A project without the font file: the panel draws its texts in the
+// built-in default face, at the sizes the project asks for (the browser
+// does the same), not all at the default font's own size.
+TEST_F(FontTableTest, AFontWithoutItsFileIsTheDefaultFaceAtItsOwnSize) {
+    if (ResourcePackageBuiltIn::FindDefaultFontFile().empty()) GTEST_SKIP() << "no TrueType font on this system";
+    CFntWrapFreeType fonts;
+    DefaultGuiResources defaults;
+    FontTable table(&services, false);
+    ASSERT_TRUE(table.LoadSettings("de.xml"));
+    fonts.SetFont(FNT_DEFAULT);
+    const eC_Value defaultHeight = fonts.GetLineHeight();
+    for (std::uint32_t size : {14u, 40u}) {
+        const FontResource_t missing = table.GetFont(Font(1, size));
+        EXPECT_TRUE(fonts.IsFontLoaded(missing)) << size;
+        fonts.SetFont(missing);
+        if (size == 14u) EXPECT_EQ(defaultHeight, fonts.GetLineHeight());
+        else EXPECT_GT(fonts.GetLineHeight(), 2 * defaultHeight);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/guikit/CGUI.h"
 #include "render/FontTable.h"
 #include "render/RunnerGUIImpl.h"
+#include "sysmsg/SystemMessage.h"
 #include "utility/ClockTime.h"
 #include "utility/Log.h"
 #include "web/visu/DrawObject.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 namespace WebInterface {
 
@@ -24,18 +26,23 @@ namespace {
 std::int32_t Round(Fixed v) { return std::int32_t((std::int64_t(v) + 0x8000) >> 16); }
 std::uint16_t U16(std::int32_t v) { return std::uint16_t(v & 0xFFFF); }
 
-// The points a web primitive keeps; an arc keeps its bounding box as two
-// points with its angles and fill, which the web model sends as an ellipse.
+// The points a web primitive keeps, as given and as moved and turned by its
+// translation and 2 x 2 matrix (x' = tx + a x + b y, y' = ty + c x + d y);
+// the web model sends the moved ones. An arc keeps its bounding box as two
+// points with its angles and fill, which the web model sends as an ellipse;
+// its angles are not turned.
 class WebPrimitive : public Rnd::RenderPrimitiveAbs {
 public:
     explicit WebPrimitive(RendererModelWebImpl& model) : model_(model) {}
     bool SetPoints(const FxPoint* points, std::uint32_t count, int kind) override {
         points_.assign(points, points + count);
         kind_ = kind;
+        Transform();
         return true;
     }
     bool Allocate(std::uint32_t count) override {
         points_.resize(count);
+        Transform();
         return true;
     }
     bool BuildArc(const Rect& rect, std::uint32_t, bool filled, Fixed lineWidth, Fixed start, Fixed end, Fixed) override {
@@ -45,19 +52,30 @@ public:
         lineWidth_ = lineWidth;
         start_ = start;
         end_ = end;
+        Transform();
         return true;
     }
-    void SetTranslation(const FxPoint&) override {}
-    void SetRotation(const Rnd::FxMatrix2&) override {}
-    void SetRotationAndTranslation(const Rnd::FxMatrix2&, const FxPoint&) override {}
+    void SetTranslation(const FxPoint& point) override {
+        translation_ = point;
+        Transform();
+    }
+    void SetRotation(const Rnd::FxMatrix2& matrix) override {
+        matrix_ = matrix;
+        Transform();
+    }
+    void SetRotationAndTranslation(const Rnd::FxMatrix2& matrix, const FxPoint& point) override {
+        matrix_ = matrix;
+        translation_ = point;
+        Transform();
+    }
     void SetSmooth(bool) override {}
     void SetThinLines(bool flag) override { thin_ = flag; }
     bool GetThinLines() const override { return thin_; }
     void SetLineWidth(Fixed width) override { lineWidth_ = width; }
     void GetKind(int& kind) const override { kind = kind_; }
     bool GetPoints(std::vector<FxPoint>& points) const override {
-        points = points_;
-        return true;
+        points = moved_;
+        return !moved_.empty();
     }
     std::uint16_t GetPointCount() const override { return std::uint16_t(points_.size()); }
     bool IsFilled() const override { return filled_; }
@@ -66,14 +84,26 @@ public:
         points = points_.data();
         return !points_.empty();
     }
-    void Invalidate() override {}
+    void Invalidate() override { Transform(); }
     void SetKind(int kind) override { kind_ = kind; }
     Fixed StartAngle() const { return start_; }
     Fixed EndAngle() const { return end_; }
 
 private:
+    static Fixed Times(Fixed a, Fixed b) { return Fixed((std::int64_t(a) * std::int64_t(b)) >> 16); }
+    void Transform() {
+        moved_.resize(points_.size());
+        for (std::size_t i = 0; i < points_.size(); ++i) {
+            const FxPoint& p = points_[i];
+            moved_[i] = FxPoint{translation_.x + Times(matrix_.a, p.x) + Times(matrix_.b, p.y),
+                                translation_.y + Times(matrix_.c, p.x) + Times(matrix_.d, p.y)};
+        }
+    }
+
     RendererModelWebImpl& model_;
-    std::vector<FxPoint> points_;
+    std::vector<FxPoint> points_, moved_;
+    Rnd::FxMatrix2 matrix_;
+    FxPoint translation_{0, 0};
     int kind_ = Rnd::KindLineStrip;
     bool filled_ = false, thin_ = false;
     Fixed lineWidth_ = Rnd::Fx::One, start_ = 0, end_ = 360 << 16;
@@ -397,6 +427,15 @@ Fixed RendererModelWebImpl::GetFrameWidth(int style) const {
 void RendererModelWebImpl::BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::int32_t sy, std::int32_t sw,
                                         std::int32_t sh, Fixed dx, Fixed dy, Fixed dw, Fixed dh, std::uint8_t alpha,
                                         Fixed angle, Fixed cx, Fixed cy) {
+    // An image whose file is missing or cannot be read has no size here:
+    // the browser could show nothing of it either. The operator learns of
+    // it once per image.
+    if (!kit_->IsImgLoaded(ImageResource_t(id))) {
+        if (invalidImages_.insert(std::int32_t(id)).second)
+            SystemMessage::Error("Image with " + std::to_string(std::int32_t(id)) + " invalid",
+                                 SystemMessage::ActionContinue);
+        return;
+    }
     std::unique_ptr<ImageObject> i(new ImageObject);
     i->x = U16(Round(dx));
     i->y = U16(Round(dy));

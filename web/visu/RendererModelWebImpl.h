@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace WebInterface {
 
@@ -112,6 +113,8 @@ private:
     bool framed_ = false;
     std::function<std::uint32_t()> now_;
     std::function<void(std::uint32_t)> sleep_;
+    // The images already reported as missing or broken.
+    std::set<std::int32_t> invalidImages_;
 };
 
 class FntWrapWebImpl : public CFntWrapFreeType {

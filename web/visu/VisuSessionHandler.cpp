@@ -8,6 +8,8 @@
 #include "web/server/LwsServer.h"
 #include "web/visu/LinkMessages.h"
 #include "web/visu/LogPort.h"
+#include "platform/wince/PathMap.h"
+#include "render/ResourcePackageBuiltIn.h"
 
 #include <libwebsockets.h>
 
@@ -464,6 +466,19 @@ bool VisuSessionHandler::Redirect(lws* wsi, const std::string& location, const s
     return !CompleteTransaction(wsi);
 }
 
+std::string VisuSessionHandler::FontFile(const std::string& rel) const {
+    // The web process names the font files in lower case; the project's
+    // folder is matched without regard to case, as the panel's is.
+    if (!fontRoot_.empty()) {
+        const std::string file = wince::ToNativePath(fontRoot_ + rel);
+        struct stat info;
+        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return file;
+    }
+    // A font the project does not have is drawn on the panel in the default
+    // font: the browser gets that one.
+    return defaultFont_ ? defaultFont_() : ResourcePackageBuiltIn::FindDefaultFontFile();
+}
+
 bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::size_t len, bool& handled) {
     if (id != kHttpProtocolId) return true;
     HttpSessionData* record = HttpSessionData::Get(user);
@@ -485,8 +500,9 @@ bool VisuSessionHandler::OnHttp(int id, lws* wsi, void* user, void* in, std::siz
     if (!full && rel == kLimitPage) return Redirect(wsi, Location(*visu, kDefaultPage), std::string());
     std::string file;
     if (IsFontPage(rel)) {
-        if (!IsSafeFontPath(rel) || fontRoot_.empty()) return false;
-        file = fontRoot_ + rel;
+        if (!IsSafeFontPath(rel)) return false;
+        file = FontFile(rel);
+        if (file.empty()) return false;
     } else if (IsStaticWebFile(rel)) {
         file = webRoot_ + rel;
     } else {

@@ -77,6 +77,9 @@ public:
     void SetVisus(const VisuConfigMap& visus) { visus_ = visus; }
     void SetWebRoot(const std::string& root) { webRoot_ = root; }
     void SetFontRoot(const std::string& root) { fontRoot_ = root; }
+    // The file served for a font the project does not have: the panel's
+    // default font (replaceable in tests).
+    void SetDefaultFont(const std::function<std::string()>& file) { defaultFont_ = file; }
     void SetLimits(std::uint32_t maxActive, std::uint32_t memoryThresholdMb) {
         maxActive_ = maxActive;
         memoryThresholdMb_ = memoryThresholdMb;
@@ -113,10 +116,13 @@ private:
     std::uint8_t FreeClientNumber() const;
     bool Redirect(lws* wsi, const std::string& location, const std::string& cookie);
     bool IsTls(lws* wsi) const;
+    // The file to serve for a font page; empty when there is none.
+    std::string FontFile(const std::string& rel) const;
 
     VisuConfigMap visus_;
     std::string webRoot_;
     std::string fontRoot_;
+    std::function<std::string()> defaultFont_;
     std::uint32_t memoryThresholdMb_ = 0;
     std::uint32_t activeCount_ = 0;
     std::uint32_t maxActive_ = 0;

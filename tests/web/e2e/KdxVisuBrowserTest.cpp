@@ -197,7 +197,9 @@ protected:
     bool CanvasOrigin(int& left, int& top) {
         rapidjson::Document rect;
         if (!WaitFor(30000, [&] {
-                return Evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())", rect) &&
+                return Evaluate("document.readyState === 'complete' ?"
+                                " JSON.stringify(document.getElementById('screen').getBoundingClientRect()) : 'null'",
+                                rect) &&
                        rect.IsObject() && rect.HasMember("left");
             }))
             return false;
@@ -217,7 +219,9 @@ TEST_F(KdxVisuBrowser, HeadlessChromiumShowsTheStartScreen) {
     if (browser.empty()) GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
     StartDaemon(Fixtures::MakeDemoProject());
     OpenPage(browser);
-    EXPECT_TRUE(Shows(140, 100, Fixtures::DemoScreenColour(1))) << Output();
+    int left = 0, top = 0;
+    ASSERT_TRUE(CanvasOrigin(left, top)) << Output();
+    EXPECT_TRUE(Shows(left + 140, top + 100, Fixtures::DemoScreenColour(1))) << Output();
 }
 
 TEST_F(KdxVisuBrowser, AClickInChromiumPressesAButtonAndThePlcSeesItsValue) {
@@ -232,13 +236,15 @@ TEST_F(KdxVisuBrowser, AClickInChromiumPressesAButtonAndThePlcSeesItsValue) {
     ASSERT_TRUE(WaitFor(30000, [&] {
         rapidjson::Document box;
         if (!Call("Runtime.evaluate",
-                  "{\"expression\":\"JSON.stringify(document.getElementById('screen').getBoundingClientRect())\"}",
+                  "{\"expression\":\"document.readyState === 'complete' ? JSON.stringify(document.getElementById('screen')"
+                  ".getBoundingClientRect()) : 'null'\"}",
                   box))
             return false;
         const auto& result = box["result"];
         return result.HasMember("result") && result["result"].HasMember("value") &&
                result["result"]["value"].IsString() &&
-               !rect.Parse(result["result"]["value"].GetString()).HasParseError() && rect.HasMember("left");
+               !rect.Parse(result["result"]["value"].GetString()).HasParseError() && rect.IsObject() &&
+               rect.HasMember("left");
     })) << Output();
     const int x = int(rect["left"].GetDouble()) + layout.shared.X();
     const int y = int(rect["top"].GetDouble()) + layout.shared.Y();

@@ -40,7 +40,10 @@ std::uint32_t U32(const Bytes& b, std::size_t at) { return std::uint32_t(U16(b, 
 
 // Paints what the browser paints of filled rectangles and ellipses, in the
 // packets' colours and clips, into an RGB image; texts are kept with their
-// boxes.
+// boxes. As the shipped client does, it keeps a packet's colour and clip for
+// the packets after it (the web process sends each only when it changes),
+// and a new screen size resets the clip. It tests the packets; what the user
+// sees is the shipped client's picture in Chromium (KdxVisuPictureTest).
 class Painter {
 public:
     struct TextBox {
@@ -54,7 +57,10 @@ public:
         if (p.size() < 8 || U32(p, 0) != 3) return false;
         width_ = U16(p, 4);
         height_ = U16(p, 6);
-        if (pixels_.size() != std::size_t(width_) * height_) pixels_.assign(std::size_t(width_) * height_, 0);
+        if (pixels_.size() != std::size_t(width_) * height_) {
+            pixels_.assign(std::size_t(width_) * height_, 0);
+            clip_ = {0, 0, width_, height_};
+        }
         std::size_t at = 8;
         while (at + 4 <= p.size()) {
             const std::uint32_t type = U32(p, at);

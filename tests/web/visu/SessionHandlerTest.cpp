@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,7 @@ protected:
         handler->SetLimits(maxActive, 0);
         handler->SetWebRoot(web.Path().substr(0, web.Path().size() - 1));
         handler->SetFontRoot(fonts.Path().substr(0, fonts.Path().size() - 1));
+        if (defaultFont) handler->SetDefaultFont(defaultFont);
         server = boost::make_shared<LwsServer>();
         server->AddHandler(handler);
         ASSERT_TRUE(server->Start(handler.get(), 0, "", "", ""));
@@ -95,6 +97,7 @@ protected:
 
     Fixtures::TempDir web, fonts;
     boost::shared_ptr<VisuSessionHandler> handler;
+    std::function<std::string()> defaultFont;
     boost::shared_ptr<LwsServer> server;
     std::uint16_t port = 0;
 };
@@ -181,6 +184,31 @@ TEST_F(Daemon, PagesAreBroughtToTheirCanonicalForm) {
     const std::string cookie = page.Header("set-cookie");
     EXPECT_NE(std::string::npos, cookie.find("; path=/; HttpOnly; SameSite=Strict")) << cookie;
     EXPECT_EQ(36u, SidOf(page).size());
+}
+
+// The web process names the project's font files in lower case; a font the
+// project lacks is drawn on the panel in its default font, which the
+// browser then gets too.
+TEST_F(Daemon, AFontPageServesTheProjectsFileOrElseThePanelsDefaultFont) {
+    Fixtures::TempDir fallback;
+    std::ofstream(fallback.File("Default.ttf")) << "default font bytes";
+    defaultFont = [&] { return fallback.File("Default.ttf"); };
+    Start(5);
+    std::ofstream(fonts.File("Panel_Face.ttf")) << "project font bytes";
+    const struct {
+        const char* path;
+        const char* body;
+    } cases[] = {
+        {"/line1/face.ttf", "font bytes"},
+        {"/line1/panel_face.ttf", "project font bytes"},
+        {"/line1/arial.ttf", "default font bytes"},
+        {"/line1/ARIAL.TTF", "default font bytes"},
+    };
+    for (const auto& c : cases) {
+        const CurlReply reply = Get(c.path);
+        EXPECT_EQ(200, reply.status) << c.path;
+        EXPECT_EQ(c.body, reply.body) << c.path;
+    }
 }
 
 TEST_F(Daemon, FontPathsThatLeaveTheFontRootGetNothing) {

@@ -3,6 +3,9 @@
 #include "web/visu/DrawObject.h"
 #include "web/visu/KavenoWebServerKVB.h"
 #include "web/visu/RendererModelWebImpl.h"
+#include "platform/guikit/CGUIImageData.h"
+#include "platform/guikit/CGfxWrap.h"
+#include "sysmsg/SystemMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,71 @@ TEST_F(WebRenderer, PrimitivesBecomeTrianglesAndEllipses) {
     EXPECT_EQ(40, arc.width);
     EXPECT_EQ(90, arc.endAngle);
     EXPECT_EQ(1, arc.filled);
+}
+
+// A primitive's points are sent moved by its translation and turned by its
+// matrix (x' = tx + a x + b y, y' = ty + c x + d y); an arc's bounding box
+// moves with them, its angles stay.
+TEST_F(WebRenderer, PrimitivesAreSentMovedAndTurned) {
+    model.SetLineWidth(Px(1));
+    std::unique_ptr<Rnd::RenderPrimitiveAbs> primitive(model.CreatePrimitive());
+    const FxPoint line[] = {{Px(0), Px(0)}, {Px(5), Px(0)}};
+    Rnd::FxMatrix2 quarter;
+    quarter.a = 0, quarter.b = -Px(1), quarter.c = Px(1), quarter.d = 0;
+    const FxPoint offset{Px(10), Px(20)};
+    const struct {
+        bool move, turn;
+        int x1, y1, x2, y2;
+    } cases[] = {
+        {false, false, 0, 0, 5, 0}, {true, false, 10, 20, 15, 20}, {false, true, 0, 0, 0, 5}, {true, true, 10, 20, 10, 25}};
+    for (const auto& c : cases) {
+        primitive->SetRotationAndTranslation(c.turn ? quarter : Rnd::FxMatrix2(), c.move ? offset : FxPoint{});
+        primitive->SetPoints(line, 2, Rnd::KindLineStrip);
+        server.FullRedraw();
+        model.DrawPrimitive(*primitive);
+        const LineObject& l = Last<LineObject>();
+        EXPECT_EQ(c.x1, l.x1) << c.move << c.turn;
+        EXPECT_EQ(c.y1, l.y1) << c.move << c.turn;
+        EXPECT_EQ(c.x2, l.x2) << c.move << c.turn;
+        EXPECT_EQ(c.y2, l.y2) << c.move << c.turn;
+    }
+    // Set after the points, the translation moves them too.
+    primitive->SetRotationAndTranslation(Rnd::FxMatrix2(), FxPoint{});
+    primitive->BuildArc(Rnd::Rect(Px(10), Px(10), Px(50), Px(30)), 0, false, Px(1), Px(0), Px(90), 0);
+    primitive->SetTranslation(offset);
+    server.FullRedraw();
+    model.DrawPrimitive(*primitive);
+    const ArcObject& arc = Last<ArcObject>();
+    EXPECT_EQ(20, arc.x);
+    EXPECT_EQ(30, arc.y);
+    EXPECT_EQ(40, arc.width);
+    EXPECT_EQ(0, arc.startAngle);
+    EXPECT_EQ(90, arc.endAngle);
+}
+
+// A missing or broken image (the kit could not load it) is reported once
+// and sends nothing; a loaded one goes to the browser.
+TEST_F(WebRenderer, AnImageThatCouldNotBeLoadedIsReportedOnce) {
+    SystemMessage::RegisterCollector();
+    SystemMessage::ScopedCollecting messages;
+    CGUIImageData picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.rgba.assign(4 * 2 * 4, 0xFF);
+    // The web model's wrapper is the kit's, into which the kit loads images.
+    ASSERT_NE(nullptr, CGfxWrap::Instance());
+    ASSERT_TRUE(CGfxWrap::Instance()->LoadImg(ImageResource_t(40), picture));
+    for (int round = 0; round < 2; ++round) {
+        server.FullRedraw();
+        model.BlitImage(Rnd::ImageId(41), Px(0), Px(0), Px(4), Px(2), false, 255);
+        for (std::uint32_t t : Types()) EXPECT_NE(kImageObject, t);
+    }
+    ASSERT_EQ(1u, messages.Messages().size());
+    EXPECT_EQ("Image with 41 invalid", messages.Messages()[0].text);
+    model.BlitImage(Rnd::ImageId(40), Px(0), Px(0), Px(4), Px(2), false, 255);
+    EXPECT_EQ(40, Last<ImageObject>().imageId);
+    EXPECT_EQ(1u, messages.Messages().size());
+    SystemMessage::DestroyService();
 }
 
 TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {

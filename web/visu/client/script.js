@@ -27,6 +27,21 @@
 
   function setStatus(text) { status.textContent = text; }
 
+  // The panel's screen fills the window, whole and in its own proportions:
+  // a window of the panel's size shows it pixel for pixel, a larger one
+  // scales it up, and no scroll bar ever appears.
+  function fit() {
+    var scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    if (!(scale > 0)) scale = 1;
+    var w = Math.floor(canvas.width * scale), h = Math.floor(canvas.height * scale);
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.style.left = Math.floor((window.innerWidth - w) / 2) + 'px';
+    canvas.style.top = Math.floor((window.innerHeight - h) / 2) + 'px';
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
   function send(buffer) {
     if (socket && socket.readyState === WebSocket.OPEN) socket.send(buffer);
   }
@@ -107,25 +122,34 @@
     });
     return lines;
   }
+  // The line height and the ascent of the context's font in whole pixels, as
+  // the panel's font renderer rounds them: lines are placed by these, each
+  // text's baseline one ascent below the top of its line.
+  function lineMetrics() {
+    var m = ctx.measureText('Wg');
+    var ascent = m.fontBoundingBoxAscent, descent = m.fontBoundingBoxDescent;
+    if (!(ascent > 0)) { ascent = state.font.size * 0.93; descent = state.font.size * 0.24; }
+    return { ascent: Math.ceil(ascent), height: Math.round(ascent + descent) };
+  }
   function drawTextBox(x, y, w, h, vertical, horizontal, quadrant, multiLine, text) {
     useFont(state.font.id);
     ctx.save();
     ctx.font = fontText();
     ctx.fillStyle = state.colour;
-    ctx.textBaseline = 'top';
+    ctx.textBaseline = 'alphabetic';
     var bw = w, bh = h;
     ctx.translate(x, y);
     if (quadrant === 1) { ctx.translate(w, 0); ctx.rotate(Math.PI / 2); bw = h; bh = w; }
     else if (quadrant === 2) { ctx.translate(w, h); ctx.rotate(Math.PI); }
     else if (quadrant === 3) { ctx.translate(0, h); ctx.rotate(-Math.PI / 2); bw = h; bh = w; }
-    var lineHeight = Math.round(state.font.size * 1.2);
+    var metrics = lineMetrics(), lineHeight = metrics.height;
     var lines = textLines(text, bw, multiLine);
     var total = lines.length * lineHeight;
     var top = vertical === 1 ? (bh - total) / 2 : vertical === 2 ? bh - total : 0;
     lines.forEach(function (line, i) {
       var width = ctx.measureText(line).width;
       var left = horizontal === 1 ? (bw - width) / 2 : horizontal === 2 ? bw - width : 0;
-      ctx.fillText(line, left, top + i * lineHeight);
+      ctx.fillText(line, left, Math.round(top + i * lineHeight) + metrics.ascent);
     });
     ctx.restore();
   }
@@ -172,6 +196,7 @@
       canvas.width = width;
       canvas.height = height;
       clipped = false;
+      fit();
     }
     var p = 8, end = view.byteLength;
     while (p + 4 <= end) {
@@ -184,9 +209,14 @@
           if (type === 0) {
             shapePath(x, y, w, h, u16(16), u16(18));
           } else {
-            var start = u16(16), stop = u16(18);
+            // The panel's angles run counter-clockwise from the right, 90
+            // pointing up; the canvas turns the other way.
+            var start = view.getInt16(p + 16, true), stop = view.getInt16(p + 18, true);
+            // An outline lies inside its box, as the panel strokes it.
+            var inset = filled ? 0 : lw / 2;
             ctx.beginPath();
-            ctx.ellipse(x + w / 2, y + h / 2, w / 2, h / 2, 0, start * Math.PI / 180, stop * Math.PI / 180);
+            ctx.ellipse(x + w / 2, y + h / 2, Math.max(0, w / 2 - inset), Math.max(0, h / 2 - inset), 0, -start * Math.PI / 180, -stop * Math.PI / 180,
+                        stop > start);
             if (filled && stop - start < 360) { ctx.lineTo(x + w / 2, y + h / 2); ctx.closePath(); }
           }
           fillOrStroke(filled, lw);
@@ -198,8 +228,9 @@
           useFont(state.font.id);
           ctx.font = fontText();
           ctx.fillStyle = state.colour;
-          ctx.textBaseline = 'top';
-          ctx.fillText(decoder.decode(new Uint8Array(view.buffer, view.byteOffset + p + 10, n)), u16(4), u16(6));
+          ctx.textBaseline = 'alphabetic';
+          ctx.fillText(decoder.decode(new Uint8Array(view.buffer, view.byteOffset + p + 10, n)), u16(4),
+                       u16(6) + lineMetrics().ascent);
           size = ((10 + n - 1) | 3) + 1;
           break;
         }
