@@ -3,15 +3,24 @@
 // an acknowledged alarm looks different from an open one and the history
 // shows the alarm's coming, acknowledgement and going as rows of their own;
 // the trend carries the numbers of its value scale, the times of its time
-// axis and a legend with the curves' names; the recipe, parameter and
-// process screens label what they show.
+// axis and a legend with the curves' names, and its key scrolls it back; a
+// product saved with a new setpoint loads it back; the process screen names
+// its units and scales; the service screen's keys take a screenshot under
+// its automatic name, print the screen, open a screen off the window's
+// corner and restart the runtime, and the parameter list prints.
 #include "KdxOnDisplay.h"
 
+#include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "tests/fixtures/DemoPlant.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,6 +47,8 @@ protected:
         options.temperatureLag = 1;
         options.updateCycle = 20;
         options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
+        // A trend of ten seconds, which its samples outgrow soon.
+        options.trendSpanSeconds = 10;
         Fixtures::MakeDemoPlant(project, options);
     }
 
@@ -90,6 +101,58 @@ protected:
             for (int x = b.left; x < b.right; ++x) ink.push_back(Near(p.At(x, y), 0x000000, 90));
         return ink;
     }
+    // The files under the folder (and its sub-folders) whose name starts so.
+    static std::vector<std::string> FilesNamed(const std::string& folder, const std::string& start) {
+        std::vector<std::string> found;
+        boost::system::error_code error;
+        for (boost::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().filename().string().compare(0, start.size(), start) == 0) found.push_back(it->path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    // A 24-bit BMP file as a picture of the screen (empty when it is none).
+    static Picture ReadBmp(const std::string& path) {
+        const std::string b = AppTest::ReadFile(path);
+        Picture p;
+        const auto u32 = [&](std::size_t at) {
+            return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+                   std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+        };
+        if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (std::uint8_t(b[28]) | std::uint8_t(b[29]) << 8) != 24) return p;
+        const std::uint32_t offset = u32(10), width = u32(18);
+        const std::int32_t height = std::int32_t(u32(22));
+        const std::uint32_t rows = std::uint32_t(height < 0 ? -height : height), stride = (width * 3 + 3) / 4 * 4;
+        if (b.size() < offset + std::size_t(stride) * rows) return p;
+        p.width = int(width), p.height = int(rows);
+        p.rgba.resize(std::size_t(width) * rows * 4);
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            const std::size_t row = offset + std::size_t(stride) * (height < 0 ? y : rows - 1 - y);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::uint8_t* q = &p.rgba[(std::size_t(y) * width + x) * 4];
+                q[0] = std::uint8_t(b[row + x * 3 + 2]), q[1] = std::uint8_t(b[row + x * 3 + 1]);
+                q[2] = std::uint8_t(b[row + x * 3]), q[3] = 0xFF;
+            }
+        }
+        return p;
+    }
+    // The share of the pixels of the box that two pictures show alike.
+    static double Alike(const Picture& a, const Picture& b, const Box& box) {
+        int same = 0, all = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x, ++all) same += Near(a.At(x, y), b.At(x, y), 24);
+        return all ? double(same) / all : 0.0;
+    }
+    static Picture ReadPng(const std::string& path) {
+        const std::string bytes = AppTest::ReadFile(path);
+        CGUIImageData image;
+        Picture p;
+        if (!CGUIImageDecoderPNG().Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return p;
+        p.width = int(image.width), p.height = int(image.height);
+        p.rgba = image.rgba;
+        return p;
+    }
+
     // The first row of the box with ink in it.
     static int InkTop(const Picture& p, const Box& b) {
         for (int y = b.top; y < b.bottom; ++y)
@@ -257,4 +320,111 @@ TEST_F(KdxDemoPlantViews, TheProcessScreenNamesItsUnitsAndItsScales) {
         }
         return true;
     })) << Log();
+}
+
+TEST_F(KdxDemoPlantViews, TheServiceScreensKeysDoWhatTheirFunctionsSay) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    const auto serviceShown = [&] {
+        return Watch("service", 20000, [&](const Picture& p) { return DarkPixels(p, L::kOpenPlaced) > 100; });
+    };
+    Click(L::kServiceKey);
+    ASSERT_TRUE(Logged("Service\t")) << Log();
+    ASSERT_TRUE(serviceShown()) << Log();
+
+    // The screenshot: "Screenshot_" with the date and the time, a BMP of
+    // what the screen showed (the key itself may show pressed).
+    Picture before;
+    ASSERT_TRUE(Watch("before-shot", 20000, [&](const Picture& p) { return before = p, true; }));
+    Click(L::kScreenshot);
+    std::vector<std::string> shots;
+    ASSERT_TRUE(AppTest::WaitFor(20000, [&] {
+        shots = FilesNamed(work, "Screenshot_");
+        shots.erase(std::remove_if(shots.begin(), shots.end(),
+                                   [](const std::string& f) { return f.size() < 4 || f.compare(f.size() - 4, 4, ".bmp") != 0; }),
+                    shots.end());
+        return !shots.empty();
+    })) << Log();
+    ASSERT_EQ(1u, shots.size());
+    const std::string name = boost::filesystem::path(shots[0]).filename().string();
+    // Screenshot_dd.MM.yyyy_HH.mm.ss.bmp
+    ASSERT_EQ(std::string("Screenshot_00.00.0000_00.00.00.bmp").size(), name.size()) << name;
+    for (std::size_t i : {13u, 16u, 24u, 27u}) EXPECT_EQ('.', name[i]) << name;
+    EXPECT_EQ('_', name[21]) << name;
+    EXPECT_EQ(".bmp", name.substr(name.size() - 4)) << name;
+    Picture shot;
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (shot = ReadBmp(shots[0])).width > 0; })) << shots[0];
+    EXPECT_EQ(L::kWidth, shot.width);
+    EXPECT_EQ(L::kHeight, shot.height);
+    EXPECT_GT(Alike(shot, before, Box{0, 0, L::kWidth, L::kScreenshot.top}), 0.99);
+    EXPECT_GT(Alike(shot, before, Box{0, L::kScreenshot.bottom, L::kWidth, L::kHeight}), 0.99);
+
+    // The screen on the printer: one page of the screen's proportions with
+    // its title bar on top.
+    const std::string spool = project + "USB:";
+    Click(L::kPrintScreen);
+    std::vector<std::string> pages;
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !(pages = FilesNamed(spool, "")).empty(); })) << Log();
+    Picture page;
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (page = ReadPng(pages[0])).width > 0; })) << pages[0];
+    EXPECT_NEAR(double(page.width) / page.height, double(L::kWidth) / L::kHeight, 0.02);
+    EXPECT_TRUE(Near(page.At(page.width / 10, page.height / 40), 0x23415F)) << std::hex << page.At(page.width / 10, page.height / 40);
+
+    // A screen off the window's corner: its ground fills its rectangle and
+    // nothing of it shows left of or above it; its key leads back.
+    Click(L::kOpenPlaced);
+    EXPECT_TRUE(Watch("placed", 20000, [&](const Picture& p) {
+        const Box& r = L::kPlaced;
+        return AppTest::Share(p, Box{r.left, r.top + 70, r.left + 200, r.bottom - 70}, L::kPlacedGround, 2) > 0.95 &&
+               AppTest::Share(p, Box{0, 0, r.left, L::kHeight}, L::kPlacedGround, 0) < 0.01 &&
+               AppTest::Share(p, Box{0, 0, L::kWidth, r.top}, L::kPlacedGround, 0) < 0.01;
+    })) << Log();
+    Click(L::kPlacedBack);
+    ASSERT_TRUE(serviceShown()) << Log();
+
+    // The restart: the runtime ends and comes up again on its start screen.
+    const std::size_t starts = Count("CommandLine: ");
+    Click(L::kRestart);
+    EXPECT_TRUE(AppTest::WaitFor(60000, [&] { return Count("CommandLine: ") > starts; })) << Log();
+    EXPECT_TRUE(Watch("restarted", 60000, [&](const Picture& p) {
+        const Box b = L::NavigationButton(L::StartScreen);
+        return Near(p.At(b.left + 8, b.top + 8), 0x7FA7CF) && DarkPixels(p, L::kServiceKey) > 30;
+    })) << Log();
+}
+
+TEST_F(KdxDemoPlantViews, TheTrendsKeyScrollsItBackAndTheParameterListPrints) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::TrendScreen, "Trend")) << Log();
+    // The newest samples near the right end of the time axis.
+    // The samples outgrow the span: the oldest have left on the left, the
+    // newest stand at the right end.
+    Picture shown;
+    ASSERT_TRUE(Watch("shown", 30000, [&](const Picture& p) {
+        shown = p;
+        const Box b = AppTest::BoundsOf(p, L::kTrend, L::kTemperatureCurve, 30);
+        return !AppTest::IsEmpty(b) && b.left < L::kTrend.left + 60 && b.right > L::kTrend.right - 40;
+    })) << Log();
+    const Box times{L::kTrend.left, L::kTrend.bottom - 22, L::kTrend.right, L::kTrend.bottom};
+    // While it follows the newest sample its times move on.
+    EXPECT_TRUE(Watch("following", 20000, [&](const Picture& p) { return Ink(p, times) != Ink(shown, times); }));
+    // Half the span back: other times, which stay where the key put them.
+    ASSERT_TRUE(Watch("before-back", 20000, [&](const Picture& p) { return shown = p, true; }));
+    Click(L::kTrendBack);
+    Picture back;
+    EXPECT_TRUE(Watch("scrolled", 20000, [&](const Picture& p) {
+        back = p;
+        return Ink(p, times) != Ink(shown, times) && AppTest::Share(p, L::kTrend, L::kTemperatureCurve, 0) > 0;
+    })) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(Watch("stays", 20000, [&](const Picture& p) { return Ink(p, times) == Ink(back, times); }));
+
+    ASSERT_TRUE(Open(L::ParameterScreen, "Parameters")) << Log();
+    Click(L::kPrintList);
+    std::vector<std::string> pages;
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !(pages = FilesNamed(project + "USB:", "")).empty(); })) << Log();
+    Picture page;
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (page = ReadPng(pages[0])).width > 0; })) << pages[0];
+    // The header's three lines and a line per parameter.
+    EXPECT_GE(AppTest::InkRows(page, Box{0, 0, page.width, page.height}).size(), 6u) << pages[0];
 }
