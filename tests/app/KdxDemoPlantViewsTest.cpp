@@ -428,3 +428,62 @@ TEST_F(KdxDemoPlantViews, TheTrendsKeyScrollsItBackAndTheParameterListPrints) {
     // The header's three lines and a line per parameter.
     EXPECT_GE(AppTest::InkRows(page, Box{0, 0, page.width, page.height}).size(), 6u) << pages[0];
 }
+
+TEST_F(KdxDemoPlantViews, AProductSavedUnderANewNameIsListedAndLoadsItsSetpointBack) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    const auto keyboardShown = [](const Picture& p) {
+        int ground = 0;
+        for (int y = 0; y < L::kHeight; y += 2)
+            for (int x = 0; x < L::kWidth; x += 2)
+                if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
+        return ground > 300;
+    };
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    Click(L::kSetpointField);
+    ASSERT_TRUE(Watch("numbers", 20000, keyboardShown)) << Log();
+    Type("4 8 Return");
+    ASSERT_TRUE(PlcGets("Setpoint", 48)) << plc.Record() << Log();
+
+    ASSERT_TRUE(Open(L::RecipeScreen, "Recipes")) << Log();
+    const auto row = [](int i) {
+        return Box{L::kRecipes.left, L::kRecipes.top + i * L::kRecipeRow, L::kRecipes.right,
+                   L::kRecipes.top + (i + 1) * L::kRecipeRow};
+    };
+    Picture at48;
+    ASSERT_TRUE(Watch("setpoint-48", 20000, [&](const Picture& p) {
+        at48 = p;
+        return DarkPixels(p, L::kRecipeSetpoint) > 20 && !keyboardShown(p);
+    }));
+    // The fourth slot is free: only its number in its row.
+    const int free = DarkPixels(at48, row(3));
+    // The letter keyboard: its green OK key.
+    const auto lettersShown = [](const Picture& p) {
+        const Box ok = AppTest::BoundsOf(p, Box{0, 0, L::kWidth, L::kHeight}, 0x30B040, 8);
+        return ok.right - ok.left > L::kLetterKeyboardWidth / 3 && ok.bottom - ok.top > 20;
+    };
+    Click(L::kNewRecipe);
+    ASSERT_TRUE(Watch("letters", 20000, lettersShown)) << Log();
+    // The name field starts with the selected product's name.
+    Type("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace m i l k Return");
+    EXPECT_TRUE(Watch("listed", 20000, [&](const Picture& p) {
+        return !lettersShown(p) && DarkPixels(p, row(3)) > free + 40;
+    })) << Log();
+
+    // Another product loaded, then the new one: its setpoint comes back.
+    ClickAt(L::kRecipes.X(), row(1).Y());
+    Click(L::kLoad);
+    ASSERT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-65", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) != Ink(at48, L::kRecipeSetpoint);
+    }));
+    const std::size_t writes = plc.Record().size();
+    ClickAt(L::kRecipes.X(), row(3).Y());
+    Click(L::kLoad);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
+        return plc.Record().find("write Setpoint=48\n", writes) != std::string::npos;
+    })) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-48-again", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) == Ink(at48, L::kRecipeSetpoint);
+    }));
+}
