@@ -153,6 +153,14 @@ protected:
         return p;
     }
 
+    // The pixels of a box as light or not (the text of a selected row).
+    static std::vector<bool> Light(const Picture& p, const Box& b) {
+        std::vector<bool> light;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) light.push_back(Near(p.At(x, y), 0xFFFFFF, 90));
+        return light;
+    }
+
     // The first row of the box with ink in it.
     static int InkTop(const Picture& p, const Box& b) {
         for (int y = b.top; y < b.bottom; ++y)
@@ -486,4 +494,17 @@ TEST_F(KdxDemoPlantViews, AProductSavedUnderANewNameIsListedAndLoadsItsSetpointB
     EXPECT_TRUE(Watch("setpoint-48-again", 20000, [&](const Picture& p) {
         return Ink(p, L::kRecipeSetpoint) == Ink(at48, L::kRecipeSetpoint);
     }));
+
+    // "Butter" renamed: its row shows the new name.
+    ClickAt(L::kRecipes.X(), row(2).Y());
+    Picture named;
+    // Selected: drawn inverse, a dark row.
+    const auto selected = [&](const Picture& p) { return Near(p.At(row(2).right - 20, row(2).Y()), 0x000000); };
+    ASSERT_TRUE(Watch("butter-selected", 20000, [&](const Picture& p) { return named = p, selected(p); }));
+    Click(L::kRenameRecipe);
+    ASSERT_TRUE(Watch("letters-rename", 20000, lettersShown)) << Log();
+    Type("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace c r e a m Return");
+    EXPECT_TRUE(Watch("renamed", 20000, [&](const Picture& p) {
+        return !lettersShown(p) && selected(p) && Light(p, row(2)) != Light(named, row(2));
+    })) << Log();
 }
