@@ -350,7 +350,9 @@ void Graph::BuildCurves(const uint8_t* r, const uint8_t* curves, uint32_t count,
       xSeries = Channel0();
       ySeries = FindSeries(U32At(c, 0));
     }
-    if (m_viewer) {
+    // The curves are named by their series; a live time graph's curves too,
+    // so that its menu and its legend can tell them apart.
+    if (m_viewer || m_kind == kTimeGraph) {
       for (Trend::GraphDataSeries* s : {m_kind == kXYGraph ? ySeries : nullptr, m_kind == kXYGraph ? xSeries : ySeries})
         if (s && m_env.projectText) m_curveNames.push_back(m_env.projectText(s->GetNameReference()));
     }

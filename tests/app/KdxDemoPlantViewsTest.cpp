@@ -1,0 +1,510 @@
+// What an operator reads off the demo plant's views, on a private display
+// with real clicks: the alarm list's rows carry their time, state and text,
+// an acknowledged alarm looks different from an open one and the history
+// shows the alarm's coming, acknowledgement and going as rows of their own;
+// the trend carries the numbers of its value scale, the times of its time
+// axis and a legend with the curves' names, and its key scrolls it back; a
+// product saved with a new setpoint loads it back; the process screen names
+// its units and scales; the service screen's keys take a screenshot under
+// its automatic name, print the screen, open a screen off the window's
+// corner and restart the runtime, and the parameter list prints.
+#include "KdxOnDisplay.h"
+
+#include "platform/guikit/CGUIImageDecoderPNG.h"
+#include "tests/fixtures/DemoPlant.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using AppTest::DarkPixels;
+using AppTest::Near;
+using Fixtures::Box;
+using L = Fixtures::DemoPlantLayout;
+using Picture = Fixtures::VirtualDisplay::Picture;
+
+const std::uint32_t kWhite = 0xFFFFFF;
+const int kAlarmLine = 24;
+
+class KdxDemoPlantViews : public AppTest::KdxOnDisplay {
+protected:
+    KdxDemoPlantViews() : AppTest::KdxOnDisplay("KdxDemoPlantViews") {}
+
+    void WriteProject() override {
+        // The plant at speed: the pump fills the tank in about five seconds,
+        // which empties as fast without it.
+        Fixtures::DemoPlantOptions options;
+        options.fillRate = 20;
+        options.drainRate = 20;
+        options.temperatureLag = 1;
+        options.updateCycle = 20;
+        options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
+        // A trend of ten seconds, which its samples outgrow soon.
+        options.trendSpanSeconds = 10;
+        Fixtures::MakeDemoPlant(project, options);
+    }
+
+    bool Open(std::uint16_t screen, const std::string& name) {
+        const std::size_t before = Count(name + "\t");
+        Click(L::NavigationButton(screen));
+        return AppTest::WaitFor(20000, [&] { return Count(name + "\t") > before; });
+    }
+    std::size_t Count(const std::string& text) const {
+        const std::string log = Log();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
+
+    // Row i of the alarm list (inside its frame).
+    static Box AlarmRow(int i) {
+        const int top = L::kAlarmList.top + 2 + i * kAlarmLine;
+        return {L::kAlarmList.left + 2, top, L::kAlarmList.right - 2, top + kAlarmLine};
+    }
+    // The columns of a row: date and time, state, number, text, found as the
+    // runs of ink along the row (the separators between the columns are
+    // drawn over the whole list's height and are left out).
+    static std::vector<Box> InkRuns(const Picture& p, const Box& row) {
+        std::vector<Box> runs;
+        int gap = 1000;
+        for (int x = row.left + 1; x < row.right - 1; ++x) {
+            bool ink = false, separator = true;
+            for (int y = row.top + 2; y < row.bottom - 2; ++y) {
+                const bool dark = Near(p.At(x, y), 0x000000, 90);
+                ink = ink || dark;
+                separator = separator && dark;
+            }
+            if (!ink || separator) {
+                ++gap;
+                continue;
+            }
+            if (!runs.empty() && gap < 7)
+                runs.back().right = x + 1;
+            else
+                runs.push_back(Box{x, row.top, x + 1, row.bottom});
+            gap = 0;
+        }
+        return runs;
+    }
+    // The pixels of a box as dark or not, to compare two boxes' texts.
+    static std::vector<bool> Ink(const Picture& p, const Box& b) {
+        std::vector<bool> ink;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) ink.push_back(Near(p.At(x, y), 0x000000, 90));
+        return ink;
+    }
+    // The files under the folder (and its sub-folders) whose name starts so.
+    static std::vector<std::string> FilesNamed(const std::string& folder, const std::string& start) {
+        std::vector<std::string> found;
+        boost::system::error_code error;
+        for (boost::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            if (it->path().filename().string().compare(0, start.size(), start) == 0) found.push_back(it->path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    // A 24-bit BMP file as a picture of the screen (empty when it is none).
+    static Picture ReadBmp(const std::string& path) {
+        const std::string b = AppTest::ReadFile(path);
+        Picture p;
+        const auto u32 = [&](std::size_t at) {
+            return std::uint32_t(std::uint8_t(b[at])) | std::uint32_t(std::uint8_t(b[at + 1])) << 8 |
+                   std::uint32_t(std::uint8_t(b[at + 2])) << 16 | std::uint32_t(std::uint8_t(b[at + 3])) << 24;
+        };
+        if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (std::uint8_t(b[28]) | std::uint8_t(b[29]) << 8) != 24) return p;
+        const std::uint32_t offset = u32(10), width = u32(18);
+        const std::int32_t height = std::int32_t(u32(22));
+        const std::uint32_t rows = std::uint32_t(height < 0 ? -height : height), stride = (width * 3 + 3) / 4 * 4;
+        if (b.size() < offset + std::size_t(stride) * rows) return p;
+        p.width = int(width), p.height = int(rows);
+        p.rgba.resize(std::size_t(width) * rows * 4);
+        for (std::uint32_t y = 0; y < rows; ++y) {
+            const std::size_t row = offset + std::size_t(stride) * (height < 0 ? y : rows - 1 - y);
+            for (std::uint32_t x = 0; x < width; ++x) {
+                std::uint8_t* q = &p.rgba[(std::size_t(y) * width + x) * 4];
+                q[0] = std::uint8_t(b[row + x * 3 + 2]), q[1] = std::uint8_t(b[row + x * 3 + 1]);
+                q[2] = std::uint8_t(b[row + x * 3]), q[3] = 0xFF;
+            }
+        }
+        return p;
+    }
+    // The share of the pixels of the box that two pictures show alike.
+    static double Alike(const Picture& a, const Picture& b, const Box& box) {
+        int same = 0, all = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x, ++all) same += Near(a.At(x, y), b.At(x, y), 24);
+        return all ? double(same) / all : 0.0;
+    }
+    static Picture ReadPng(const std::string& path) {
+        const std::string bytes = AppTest::ReadFile(path);
+        CGUIImageData image;
+        Picture p;
+        if (!CGUIImageDecoderPNG().Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image)) return p;
+        p.width = int(image.width), p.height = int(image.height);
+        p.rgba = image.rgba;
+        return p;
+    }
+
+    // The pixels of a box as light or not (the text of a selected row).
+    static std::vector<bool> Light(const Picture& p, const Box& b) {
+        std::vector<bool> light;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x) light.push_back(Near(p.At(x, y), 0xFFFFFF, 90));
+        return light;
+    }
+
+    // The first row of the box with ink in it.
+    static int InkTop(const Picture& p, const Box& b) {
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (Near(p.At(x, y), 0x000000, 90)) return y;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(KdxDemoPlantViews, AnAcknowledgedAlarmLooksDifferentAndTheHistoryShowsEachOfItsEvents) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    Click(L::kPump);
+    ASSERT_TRUE(PlcGets("Pump", 1)) << plc.Record();
+
+    // The alarm comes: a red row with its date and time, its state, its
+    // number and its text, all on one line.
+    ASSERT_TRUE(Open(L::AlarmScreen, "Alarms")) << Log();
+    Picture came;
+    ASSERT_TRUE(Watch("came", 20000, [&](const Picture& p) {
+        came = p;
+        return Near(p.At(AlarmRow(0).right - 30, AlarmRow(0).Y()), L::kAlarmRow) && InkRuns(p, AlarmRow(0)).size() >= 4;
+    })) << Log();
+    const std::vector<Box> columns = InkRuns(came, AlarmRow(0));
+    ASSERT_GE(columns.size(), 4u);
+    // "DD.MM.YY hh:mm:ss" is the widest of the short columns.
+    EXPECT_GT(columns[0].right - columns[0].left, 100);
+    // The digits stand on the text's line: their tops level with the top of
+    // the text's capital "T".
+    const Box capital{columns.back().left, columns.back().top, columns.back().left + 6, columns.back().bottom};
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i)
+        EXPECT_EQ(InkTop(came, capital), InkTop(came, columns[i])) << "column " << i;
+
+    // Acknowledged while the level is still high: the row takes the
+    // acknowledged look, its state changes, its time stays the same width.
+    Click(L::kAcknowledge);
+    Picture acknowledged;
+    EXPECT_TRUE(Watch("acknowledged", 20000, [&](const Picture& p) {
+        acknowledged = p;
+        return Near(p.At(AlarmRow(0).right - 30, AlarmRow(0).Y()), L::kAcknowledgedRow);
+    })) << Log();
+    EXPECT_NE(Ink(came, AlarmRow(0)), Ink(acknowledged, AlarmRow(0)));
+
+    // The pump off: the level falls, the alarm goes.
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    Click(L::kPump);
+    ASSERT_TRUE(PlcGets("Pump", 0)) << plc.Record();
+    EXPECT_TRUE(Watch("level-normal", 20000, [&](const Picture& p) {
+        return Near(p.At(L::kLevelState.X(), L::kLevelState.top + 8), L::kPumpOn);
+    })) << Log();
+
+    // The history: came, acknowledged and went, each a row of its own with
+    // its time, the three states each drawn differently.
+    ASSERT_TRUE(Open(L::AlarmScreen, "Alarms")) << Log();
+    Click(L::kHistory);
+    Picture history;
+    EXPECT_TRUE(Watch("history", 20000, [&](const Picture& p) {
+        history = p;
+        for (int i = 0; i < 3; ++i)
+            if (InkRuns(p, AlarmRow(i)).size() < 4) return false;
+        return true;
+    })) << Log();
+    std::vector<std::vector<bool>> states;
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<Box> runs = InkRuns(history, AlarmRow(i));
+        ASSERT_GE(runs.size(), 4u) << "row " << i;
+        EXPECT_GT(runs[0].right - runs[0].left, 100) << "row " << i;
+        // The state column of the row (the same place in each row).
+        states.push_back(Ink(history, Box{columns[1].left - 2, AlarmRow(i).top, columns[1].right + 2, AlarmRow(i).bottom}));
+    }
+    EXPECT_NE(states[0], states[1]);
+    EXPECT_NE(states[1], states[2]);
+    EXPECT_NE(states[0], states[2]);
+}
+
+TEST_F(KdxDemoPlantViews, TheTrendShowsItsScaleItsTimesAndItsCurvesNames) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::TrendScreen, "Trend")) << Log();
+    // The value scale's numbers left of the plot, the times below it.
+    const Box scale{L::kTrend.left, L::kTrend.top, L::kTrend.left + 44, L::kTrend.bottom - 20};
+    const Box times{L::kTrend.left, L::kTrend.bottom - 22, L::kTrend.right, L::kTrend.bottom};
+    Picture first;
+    EXPECT_TRUE(Watch("scale", 20000, [&](const Picture& p) {
+        first = p;
+        return DarkPixels(p, scale) > 150 && DarkPixels(p, times) > 150;
+    })) << Log();
+    // Six numbers of the scale (0 to 100 by 20), one above the other.
+    EXPECT_GE(AppTest::InkRows(first, scale).size(), 6u);
+    // The times move on with the clock.
+    EXPECT_TRUE(Watch("times-move", 20000, [&](const Picture& p) { return Ink(p, times) != Ink(first, times); }));
+    // The legend: each curve's colour beside a name.
+    const Box legend = L::kTrendLegend;
+    EXPECT_TRUE(Watch("legend", 20000, [&](const Picture& p) {
+        const Box level = AppTest::BoundsOf(p, legend, L::kLevelCurve, 30);
+        const Box temperature = AppTest::BoundsOf(p, legend, L::kTemperatureCurve, 30);
+        if (AppTest::IsEmpty(level) || AppTest::IsEmpty(temperature) || temperature.top < level.bottom) return false;
+        // A name right of each colour's sample.
+        const Box levelName{level.right, level.top - 8, legend.right, level.bottom + 8};
+        const Box temperatureName{temperature.right, temperature.top - 8, legend.right, temperature.bottom + 8};
+        return DarkPixels(p, levelName) > 40 && DarkPixels(p, temperatureName) > 40;
+    })) << Log();
+}
+
+TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    // The setpoint typed on the numeric keyboard.
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    Click(L::kSetpointField);
+    ASSERT_TRUE(Watch("keyboard", 20000, [&](const Picture& p) {
+        int ground = 0;
+        for (int y = 0; y < L::kHeight; y += 2)
+            for (int x = 0; x < L::kWidth; x += 2)
+                if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
+        return ground > 300;
+    })) << Log();
+    Type("5 5 Return");
+    ASSERT_TRUE(PlcGets("Setpoint", 55)) << plc.Record() << Log();
+
+    // The recipe screen shows it; "Butter" (the third product, 30) keeps it.
+    ASSERT_TRUE(Open(L::RecipeScreen, "Recipes")) << Log();
+    Picture at55;
+    ASSERT_TRUE(Watch("setpoint-55", 20000, [&](const Picture& p) {
+        at55 = p;
+        return DarkPixels(p, L::kRecipeSetpoint) > 20;
+    }));
+    const auto row = [](int i) { return L::kRecipes.top + i * L::kRecipeRow + L::kRecipeRow / 2; };
+    ClickAt(L::kRecipes.X(), row(2));
+    Click(L::kSaveRecipe);
+    // Another product loaded: its setpoint reaches the PLC and the screen.
+    ClickAt(L::kRecipes.X(), row(1));
+    Click(L::kLoad);
+    ASSERT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-65", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) != Ink(at55, L::kRecipeSetpoint);
+    }));
+    // "Butter" loads what it was saved with.
+    const std::size_t writes = plc.Record().size();
+    ClickAt(L::kRecipes.X(), row(2));
+    Click(L::kLoad);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
+        return plc.Record().find("write Setpoint=55\n", writes) != std::string::npos;
+    })) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-55-again", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) == Ink(at55, L::kRecipeSetpoint);
+    }));
+}
+
+TEST_F(KdxDemoPlantViews, TheProcessScreenNamesItsUnitsAndItsScales) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    EXPECT_TRUE(Watch("units", 20000, [&](const Picture& p) {
+        if (DarkPixels(p, L::kGaugeTitle) < 60 || DarkPixels(p, L::kTemperatureUnit) < 15 ||
+            DarkPixels(p, L::kLevelUnit) < 10)
+            return false;
+        // Five numbers under the slider, each at its place.
+        for (int value = 0; value <= 100; value += 25) {
+            const Box b = L::SliderScaleLabel(value);
+            if (DarkPixels(p, Box{b.left - 4, b.top - 4, b.right + 4, b.bottom + 4}) < 8) return false;
+        }
+        return true;
+    })) << Log();
+}
+
+TEST_F(KdxDemoPlantViews, TheServiceScreensKeysDoWhatTheirFunctionsSay) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    const auto serviceShown = [&] {
+        return Watch("service", 20000, [&](const Picture& p) { return DarkPixels(p, L::kOpenPlaced) > 100; });
+    };
+    Click(L::kServiceKey);
+    ASSERT_TRUE(Logged("Service\t")) << Log();
+    ASSERT_TRUE(serviceShown()) << Log();
+
+    // The screenshot: "Screenshot_" with the date and the time, a BMP of
+    // what the screen showed (the key itself may show pressed).
+    Picture before;
+    ASSERT_TRUE(Watch("before-shot", 20000, [&](const Picture& p) { return before = p, true; }));
+    Click(L::kScreenshot);
+    std::vector<std::string> shots;
+    ASSERT_TRUE(AppTest::WaitFor(20000, [&] {
+        shots = FilesNamed(work, "Screenshot_");
+        shots.erase(std::remove_if(shots.begin(), shots.end(),
+                                   [](const std::string& f) { return f.size() < 4 || f.compare(f.size() - 4, 4, ".bmp") != 0; }),
+                    shots.end());
+        return !shots.empty();
+    })) << Log();
+    ASSERT_EQ(1u, shots.size());
+    const std::string name = boost::filesystem::path(shots[0]).filename().string();
+    // Screenshot_dd.MM.yyyy_HH.mm.ss.bmp
+    ASSERT_EQ(std::string("Screenshot_00.00.0000_00.00.00.bmp").size(), name.size()) << name;
+    for (std::size_t i : {13u, 16u, 24u, 27u}) EXPECT_EQ('.', name[i]) << name;
+    EXPECT_EQ('_', name[21]) << name;
+    EXPECT_EQ(".bmp", name.substr(name.size() - 4)) << name;
+    Picture shot;
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (shot = ReadBmp(shots[0])).width > 0; })) << shots[0];
+    EXPECT_EQ(L::kWidth, shot.width);
+    EXPECT_EQ(L::kHeight, shot.height);
+    EXPECT_GT(Alike(shot, before, Box{0, 0, L::kWidth, L::kScreenshot.top}), 0.99);
+    EXPECT_GT(Alike(shot, before, Box{0, L::kScreenshot.bottom, L::kWidth, L::kHeight}), 0.99);
+
+    // The screen on the printer: one page of the screen's proportions with
+    // its title bar on top.
+    const std::string spool = project + "USB:";
+    Click(L::kPrintScreen);
+    std::vector<std::string> pages;
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !(pages = FilesNamed(spool, "")).empty(); })) << Log();
+    Picture page;
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (page = ReadPng(pages[0])).width > 0; })) << pages[0];
+    EXPECT_NEAR(double(page.width) / page.height, double(L::kWidth) / L::kHeight, 0.02);
+    EXPECT_TRUE(Near(page.At(page.width / 10, page.height / 40), 0x23415F)) << std::hex << page.At(page.width / 10, page.height / 40);
+
+    // A screen off the window's corner: its ground fills its rectangle and
+    // nothing of it shows left of or above it; its key leads back.
+    Click(L::kOpenPlaced);
+    EXPECT_TRUE(Watch("placed", 20000, [&](const Picture& p) {
+        const Box& r = L::kPlaced;
+        return AppTest::Share(p, Box{r.left, r.top + 70, r.left + 200, r.bottom - 70}, L::kPlacedGround, 2) > 0.95 &&
+               AppTest::Share(p, Box{0, 0, r.left, L::kHeight}, L::kPlacedGround, 0) < 0.01 &&
+               AppTest::Share(p, Box{0, 0, L::kWidth, r.top}, L::kPlacedGround, 0) < 0.01;
+    })) << Log();
+    Click(L::kPlacedBack);
+    ASSERT_TRUE(serviceShown()) << Log();
+
+    // The restart: the runtime ends and comes up again on its start screen.
+    const std::size_t starts = Count("CommandLine: ");
+    Click(L::kRestart);
+    EXPECT_TRUE(AppTest::WaitFor(60000, [&] { return Count("CommandLine: ") > starts; })) << Log();
+    EXPECT_TRUE(Watch("restarted", 60000, [&](const Picture& p) {
+        const Box b = L::NavigationButton(L::StartScreen);
+        return Near(p.At(b.left + 8, b.top + 8), 0x7FA7CF) && DarkPixels(p, L::kServiceKey) > 30;
+    })) << Log();
+}
+
+TEST_F(KdxDemoPlantViews, TheTrendsKeyScrollsItBackAndTheParameterListPrints) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::TrendScreen, "Trend")) << Log();
+    // The newest samples near the right end of the time axis.
+    // The samples outgrow the span: the oldest have left on the left, the
+    // newest stand at the right end.
+    Picture shown;
+    ASSERT_TRUE(Watch("shown", 30000, [&](const Picture& p) {
+        shown = p;
+        const Box b = AppTest::BoundsOf(p, L::kTrend, L::kTemperatureCurve, 30);
+        return !AppTest::IsEmpty(b) && b.left < L::kTrend.left + 60 && b.right > L::kTrend.right - 40;
+    })) << Log();
+    const Box times{L::kTrend.left, L::kTrend.bottom - 22, L::kTrend.right, L::kTrend.bottom};
+    // While it follows the newest sample its times move on.
+    EXPECT_TRUE(Watch("following", 20000, [&](const Picture& p) { return Ink(p, times) != Ink(shown, times); }));
+    // Half the span back: other times, which stay where the key put them.
+    ASSERT_TRUE(Watch("before-back", 20000, [&](const Picture& p) { return shown = p, true; }));
+    Click(L::kTrendBack);
+    Picture back;
+    EXPECT_TRUE(Watch("scrolled", 20000, [&](const Picture& p) {
+        back = p;
+        return Ink(p, times) != Ink(shown, times) && AppTest::Share(p, L::kTrend, L::kTemperatureCurve, 0) > 0;
+    })) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(Watch("stays", 20000, [&](const Picture& p) { return Ink(p, times) == Ink(back, times); }));
+
+    ASSERT_TRUE(Open(L::ParameterScreen, "Parameters")) << Log();
+    Click(L::kPrintList);
+    std::vector<std::string> pages;
+    ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !(pages = FilesNamed(project + "USB:", "")).empty(); })) << Log();
+    Picture page;
+    ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (page = ReadPng(pages[0])).width > 0; })) << pages[0];
+    // The header's three lines and a line per parameter.
+    EXPECT_GE(AppTest::InkRows(page, Box{0, 0, page.width, page.height}).size(), 6u) << pages[0];
+}
+
+TEST_F(KdxDemoPlantViews, AProductSavedUnderANewNameIsListedAndLoadsItsSetpointBack) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    const auto keyboardShown = [](const Picture& p) {
+        int ground = 0;
+        for (int y = 0; y < L::kHeight; y += 2)
+            for (int x = 0; x < L::kWidth; x += 2)
+                if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
+        return ground > 300;
+    };
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    Click(L::kSetpointField);
+    ASSERT_TRUE(Watch("numbers", 20000, keyboardShown)) << Log();
+    Type("4 8 Return");
+    ASSERT_TRUE(PlcGets("Setpoint", 48)) << plc.Record() << Log();
+
+    ASSERT_TRUE(Open(L::RecipeScreen, "Recipes")) << Log();
+    const auto row = [](int i) {
+        return Box{L::kRecipes.left, L::kRecipes.top + i * L::kRecipeRow, L::kRecipes.right,
+                   L::kRecipes.top + (i + 1) * L::kRecipeRow};
+    };
+    Picture at48;
+    ASSERT_TRUE(Watch("setpoint-48", 20000, [&](const Picture& p) {
+        at48 = p;
+        return DarkPixels(p, L::kRecipeSetpoint) > 20 && !keyboardShown(p);
+    }));
+    // The fourth slot is free: only its number in its row.
+    const int free = DarkPixels(at48, row(3));
+    // The letter keyboard: its green OK key.
+    const auto lettersShown = [](const Picture& p) {
+        const Box ok = AppTest::BoundsOf(p, Box{0, 0, L::kWidth, L::kHeight}, 0x30B040, 8);
+        return ok.right - ok.left > L::kLetterKeyboardWidth / 3 && ok.bottom - ok.top > 20;
+    };
+    Click(L::kNewRecipe);
+    ASSERT_TRUE(Watch("letters", 20000, lettersShown)) << Log();
+    // The name field starts with the selected product's name.
+    Type("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace m i l k Return");
+    EXPECT_TRUE(Watch("listed", 20000, [&](const Picture& p) {
+        return !lettersShown(p) && DarkPixels(p, row(3)) > free + 40;
+    })) << Log();
+
+    // Another product loaded, then the new one: its setpoint comes back.
+    ClickAt(L::kRecipes.X(), row(1).Y());
+    Click(L::kLoad);
+    ASSERT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-65", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) != Ink(at48, L::kRecipeSetpoint);
+    }));
+    const std::size_t writes = plc.Record().size();
+    ClickAt(L::kRecipes.X(), row(3).Y());
+    Click(L::kLoad);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
+        return plc.Record().find("write Setpoint=48\n", writes) != std::string::npos;
+    })) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-48-again", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) == Ink(at48, L::kRecipeSetpoint);
+    }));
+
+    // "Butter" renamed: its row shows the new name.
+    ClickAt(L::kRecipes.X(), row(2).Y());
+    Picture named;
+    // Selected: drawn inverse, a dark row.
+    const auto selected = [&](const Picture& p) { return Near(p.At(row(2).right - 20, row(2).Y()), 0x000000); };
+    ASSERT_TRUE(Watch("butter-selected", 20000, [&](const Picture& p) { return named = p, selected(p); }));
+    Click(L::kRenameRecipe);
+    ASSERT_TRUE(Watch("letters-rename", 20000, lettersShown)) << Log();
+    Type("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace c r e a m Return");
+    EXPECT_TRUE(Watch("renamed", 20000, [&](const Picture& p) {
+        return !lettersShown(p) && selected(p) && Light(p, row(2)) != Light(named, row(2));
+    })) << Log();
+}
