@@ -465,7 +465,11 @@ void Application::StartProjectServices() {
 void Application::CreateGui() {
     Factory::RouteSystemMessagesToView();
     ScreenManagerAbs* screens = GetScreenManager();
-    if (screens && screens->HasPendingStartScreen()) screens->ShowStartScreen();
+    if (screens && screens->HasPendingStartScreen() && !screens->ShowStartScreen() && !screens->HasMainScreen()) {
+        // Nothing to show but why: the message of the failed start screen
+        // stays on the display.
+        SystemMessage::ViewModel::Instance().HoldWhileNoScreen();
+    }
 }
 
 int Application::Boot() {
