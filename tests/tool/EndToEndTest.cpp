@@ -835,3 +835,75 @@ TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
     EXPECT_EQ(0, Reap(tool, 30000));
     tool = -1;
 }
+
+namespace {
+
+// A window picture of 800x480; false when the file holds none (yet).
+bool WindowPicture(const std::string& png, CGUIImageData& image)
+{
+    return CGUIImageDecoderPNG().Decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image) &&
+           image.width == 800 && image.height == 480;
+}
+
+struct Area {
+    int left, top, right, bottom;  // right and bottom exclusive
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// The share of the pixels inside (or, with inside false, outside) the area
+// whose colour differs by more than a little between the two pictures.
+double ChangedShare(const CGUIImageData& a, const CGUIImageData& b, const Area& area, bool inside)
+{
+    int changed = 0, all = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (area.Holds(x, y) != inside)
+                continue;
+            ++all;
+            const std::uint8_t* p = &a.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
+            const std::uint8_t* q = &b.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(p[c]) - int(q[c])) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return all ? double(changed) / all : 0.0;
+}
+
+}  // namespace
+
+// The filter's drop-down button looks pressed while it is held, as the
+// runtime's drop-downs do, and nothing else of the window changes; let go,
+// it looks as before and its list is open.
+TEST_F(EndToEnd, TheDropDownButtonLooksPressedWhileHeld)
+{
+    MakeProject(false);
+    Start();
+    const std::string png = dir + "/window.png";
+    // The filter's drop-down button with its frame (the communication's
+    // list, two entries high, lies above it).
+    const Area button{764, 257, 792, 291};
+    CGUIImageData idle, held, released;
+    ASSERT_TRUE(WaitFor([&] { return WindowPicture(ReadFile(png), idle); }, 20000));
+    Run("xdotool mousemove --window " + window + " 777 274 sleep 0.3 mousedown 1");
+    // Most of the button changes its look; the rest of the window stays
+    // as it was (a tolerance of 0.1 % of its pixels).
+    EXPECT_TRUE(WaitFor(
+        [&] { return WindowPicture(ReadFile(png), held) && ChangedShare(idle, held, button, true) > 0.5; }, 10000))
+        << "share of the button changed: " << ChangedShare(idle, held, button, true);
+    EXPECT_LT(ChangedShare(idle, held, button, false), 0.001);
+    Run("xdotool mouseup 1");
+    // The list opens below the header; the button is back to its look.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return WindowPicture(ReadFile(png), released) && ChangedShare(idle, released, button, true) < 0.02 &&
+                   ChangedShare(idle, released, button, false) > 0.01;
+        },
+        10000))
+        << "share of the button changed: " << ChangedShare(idle, released, button, true);
+    Click(700, 306);  // Summary: the list closes
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
