@@ -907,3 +907,75 @@ TEST_F(EndToEnd, TheDropDownButtonLooksPressedWhileHeld)
     EXPECT_EQ(0, Reap(tool, 10000));
     tool = -1;
 }
+
+namespace {
+
+// Down the scroll position's bar at the result list's right edge (x 631
+// to 634 of the window): the rows of its knob (dark grey) and of its track
+// (light grey); a list that fits shows neither.
+void ScrollBarRows(const CGUIImageData& image, int& knob, int& track, int& firstKnob, int& lastKnob)
+{
+    knob = track = 0;
+    firstKnob = lastKnob = -1;
+    for (int y = 10; y < 470; ++y) {
+        const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * 800 + 633) * 4];
+        if (p[0] < 150) {
+            ++knob;
+            if (firstKnob < 0)
+                firstKnob = y;
+            lastKnob = y;
+        } else if (p[0] > 160 && p[0] < 225) {
+            ++track;
+        }
+    }
+}
+
+}  // namespace
+
+// A result list longer than the window shows where its visible part lies:
+// a bar at its right edge whose knob is as long as the visible share and
+// moves down to the end with the list.
+TEST_F(EndToEnd, ALongResultListShowsItsScrollPosition)
+{
+    MakeProject(false);
+    Start();
+    const std::string png = dir + "/window.png";
+    Click(717, 25);  // Run test
+    SaveWhenFinished("Test finished - ", 20000);
+    CGUIImageData image;
+    int knob = 0, track = 0, first = 0, last = 0;
+    // The summary fits: no bar.
+    ASSERT_TRUE(WindowPicture(ReadFile(png), image));
+    ScrollBarRows(image, knob, track, first, last);
+    EXPECT_EQ(0, knob + track);
+    Click(777, 274);  // the filter's list
+    Click(700, 338);  // All Tags: 36 lines of some 32 pixels in 456
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!WindowPicture(ReadFile(png), image))
+                return false;
+            ScrollBarRows(image, knob, track, first, last);
+            return knob > 0;
+        },
+        10000));
+    // The list shows some 40 % of its lines, from the top.
+    EXPECT_GT(knob, 120);
+    EXPECT_LT(knob, 260);
+    EXPECT_EQ(460, knob + track);  // as high as the list, rows 10 to 469
+    EXPECT_LT(first, 14);
+    Click(300, 240);  // the list takes the focus
+    Run("xdotool key End");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!WindowPicture(ReadFile(png), image))
+                return false;
+            ScrollBarRows(image, knob, track, first, last);
+            return last > 455;
+        },
+        10000))
+        << "the knob ends at row " << last;
+    EXPECT_GT(first, 200);
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
