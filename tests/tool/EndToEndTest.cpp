@@ -373,8 +373,8 @@ TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
     ASSERT_NE(std::string::npos, log.find(box)) << log;
     EXPECT_EQ(std::string::npos, log.find(box, log.find(box) + 1));
     RunAndSaveAllTags();
-    // Passed lines carry empty quotes; failed and not testable lines are
-    // their text alone.
+    // Every line carries its head with empty quotes: passed, failed and
+    // not testable alike.
     std::string passed;
     for (int i = 0; i < 19; ++i)
         passed += "Comm 0 - \"\" Success \r\n";
@@ -382,13 +382,14 @@ TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
         passed += "Comm 1 - \"\" Success \r\n";
     std::string notTestable;
     for (int i = 0; i < 3; ++i)
-        notTestable += "Tag defined as write-only - cannot perform the test\r\n";
+        notTestable += std::string(i == 0 ? "Comm 0" : "Comm 1") +
+                       " - \"\" failed - Tag defined as write-only - cannot perform the test\r\n";
     EXPECT_EQ(Bom +
-                  "Communication 'Line1': address 'Pressure' does not exist\r\n"
-                  "Communication 'Line1': address 'Flow' does not exist\r\n"
-                  "Communication 'Line1': reading 'Level' failed\r\n"
-                  "Communication 'Line2': address 'Valve[2]' does not exist\r\n"
-                  "Communication 'Line2': reading 'Alarm.Word' failed\r\n" +
+                  "Comm 0 - \"\" failed - Communication 'Line1': address 'Pressure' does not exist\r\n"
+                  "Comm 0 - \"\" failed - Communication 'Line1': address 'Flow' does not exist\r\n"
+                  "Comm 0 - \"\" failed - Communication 'Line1': reading 'Level' failed\r\n"
+                  "Comm 1 - \"\" failed - Communication 'Line2': address 'Valve[2]' does not exist\r\n"
+                  "Comm 1 - \"\" failed - Communication 'Line2': reading 'Alarm.Word' failed\r\n" +
                   passed + notTestable + "5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
               ReadFile(project + "/output.txt"));
     Click(717, 445);  // Exit
