@@ -40,6 +40,7 @@
 #include "platform/scheduler/ThreadScheduler.h"
 #include "platform/wince/Message.h"
 #include "platform/wince/MessageBox.h"
+#include "platform/wince/Mutex.h"
 #include "platform/wince/Wait.h"
 #include "recipe/RecipeManager.h"
 #include "render/DrawRenderer.h"
@@ -78,6 +79,7 @@
 
 #include <boost/make_shared.hpp>
 #include <atomic>
+#include <cstdio>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -228,6 +230,14 @@ Application::~Application() {
 void Application::ShowFatalError(const char* what) {
     const std::string text =
         std::string("An unrecoverable error occurred '") + (what ? what : "") + "'. Executing clean shutdown.";
+    // A box on the display is seen by whoever stands at the panel only: the
+    // reason goes to standard error and the log too (without a display the
+    // box itself writes it there).
+    if (wince::HasDisplay()) {
+        std::fprintf(stderr, "Fatal Application Error: %s\n", text.c_str());
+        std::fflush(stderr);
+        KPN_LOG(Log::Error, "Application") << "Fatal Application Error: " << text << "\n";
+    }
     KPN::Utility::ShowMessageBox("Fatal Application Error", text.c_str(),
                                  KPN::Utility::System::MT::TopMost | KPN::Utility::System::MT::IconHand);
 }
@@ -250,6 +260,9 @@ void Application::RequestQuit() {
 bool Application::IsQuitRequested() { return g_quitRequested.load(); }
 
 void Application::RequestShutdown() {
+    // Nobody is left to confirm a box: one that is up (a refused start, a
+    // warning of the boot) closes, so that the run can go on to its end.
+    wince::EndMessageBoxes();
     KPN::Utility::WorkQueue::Instance().Post([] { RunShutdownSequence(); });
     // During the boot nobody drains the queue: the main loop is then not
     // entered (see RunImpl).
@@ -260,6 +273,18 @@ int Application::Run() {
     try {
         return RunImpl();
     } catch (const ShutDownError& e) {
+        // A start refused before the boot opened the debug log it was asked
+        // for (the boot lock comes first) still leaves its reason there.
+        if (e.Show() && !loggerSetup_ && programArguments_ && programArguments_->IsDebug() &&
+            KPN::Utility::LoggerSetup::ParseLevel(programArguments_->GetLogLevel()) >= 0) {
+            try {
+                loggerSetup_.reset(new KPN::Utility::LoggerSetup(programArguments_->GetDebugLogPath(),
+                                                                 programArguments_->GetLogLevel(),
+                                                                 programArguments_->GetLogFilter()));
+            } catch (const std::exception&) {
+                // Without a log the box and standard error still tell.
+            }
+        }
         if (e.Show()) ShowFatalError(e.what());
         return 5;
     } catch (const std::exception& e) {
@@ -440,13 +465,23 @@ void Application::StartProjectServices() {
 void Application::CreateGui() {
     Factory::RouteSystemMessagesToView();
     ScreenManagerAbs* screens = GetScreenManager();
-    if (screens && screens->HasPendingStartScreen()) screens->ShowStartScreen();
+    if (screens && screens->HasPendingStartScreen() && !screens->ShowStartScreen() && !screens->HasMainScreen()) {
+        // Nothing to show but why: the message of the failed start screen
+        // stays on the display.
+        SystemMessage::ViewModel::Instance().HoldWhileNoScreen();
+    }
 }
 
 int Application::Boot() {
     // 1. One process boots at a time on the device.
     bootMutex_ = Utils::System::CreateMutexHandle(nullptr, FALSE, BootMutexName);
-    if (!bootMutex_.IsValid()) throw ShutDownError("Severe IPC mutex creation problem!");
+    if (!bootMutex_.IsValid()) {
+        // The operator (and a service manager's journal) must learn which
+        // folder the lock lives in and why it could not be made there.
+        const std::string why = wince::LastNamedMutexProblem();
+        throw ShutDownError(why.empty() ? std::string("Severe IPC mutex creation problem!")
+                                        : "Severe IPC mutex creation problem! The boot lock cannot be made: " + why);
+    }
     if (Utils::System::WaitForHandle(bootMutex_, INFINITE) != WAIT_OBJECT_0)
         throw ShutDownError("Severe IPC mutex acquire problem!");
     BootMutexRelease mutexRelease(bootMutex_);

@@ -109,8 +109,10 @@ std::string ResultReport::FormatPassedLine(std::uint8_t communication, const std
 std::string ResultReport::FormatFailedLine(std::uint8_t communication, const std::string& tagName,
                                            const std::string& text)
 {
-    if (tagName.empty())
-        return text;
+    // A tag without a name (a project that carries none) keeps the line's
+    // head as a passed tag's line does: its text alone ("Failed", "Tag
+    // defined as write-only - ...") would say neither whose result it is
+    // nor that it is a tag's.
     return "Comm " + std::to_string(communication) + " - \"" + tagName + "\" failed - " + text;
 }
 

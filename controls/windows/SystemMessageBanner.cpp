@@ -48,6 +48,8 @@ void SystemMessageBanner::Update(const QueuedSystemMessage& message) {
 }
 
 void SystemMessageBanner::Next() {
+    // The last message stays while there is no screen under the band.
+    if (model_.IsHeldWhileNoScreen() && model_.GetQueueSize() <= 1) return;
     QueuedSystemMessage next;
     if (model_.AdvanceQueue(next)) {
         Update(next);

@@ -231,7 +231,21 @@ void ViewModel::ListWindowClosed(SystemMessageListWindow* window) {
     if (list_ == window) list_ = nullptr;
 }
 
+void ViewModel::HoldWhileNoScreen() {
+    std::lock_guard<std::mutex> guard(lock_);
+    heldWhileNoScreen_ = true;
+}
+
+bool ViewModel::IsHeldWhileNoScreen() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return heldWhileNoScreen_;
+}
+
 void ViewModel::OnScreenChanged() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        heldWhileNoScreen_ = false;
+    }
     // The band stays where it is and keeps its message; it only comes back
     // on top of whatever the change put over it.
     if (banner_ && banner_->GetParent()) {

@@ -103,6 +103,11 @@ public:
     bool OpenList();
     void OnScreenChanged();
     void ClearQueue();
+    // No screen could be shown (a start screen that cannot be read): the
+    // band keeps its last message until a screen is, for an empty display
+    // would tell the operator nothing. Any thread.
+    void HoldWhileNoScreen();
+    bool IsHeldWhileNoScreen() const;
     bool GetHistoryEntry(std::size_t index, std::string& text, uint32_t& level) const;
     void RemoveHistoryEntry(std::size_t index);
     std::size_t GetHistorySize() const;
@@ -135,6 +140,7 @@ private:
     std::deque<QueuedSystemMessage> queue_;
     std::vector<SystemMessageHistoryEntry> history_;
     bool fatalRequested_ = false;
+    bool heldWhileNoScreen_ = false;
     CGUICompositeObject* parent_ = nullptr;
     SystemMessageBanner* banner_ = nullptr;
     SystemMessageFatalWindow* fatal_ = nullptr;

@@ -22,6 +22,11 @@ void CGUIButton::SetImages(ImageResource_t standard, ImageResource_t pressed, Im
     InvalidateArea();
 }
 
+namespace {
+constexpr GUIColor_t kPressedColour = 0xFF0E98A3;
+constexpr GUIColor_t kPressedVeil = 0x800E98A3;
+}  // namespace
+
 eC_Bool CGUIButton::DoDraw() {
     CGfxWrap* gfx = CGfxWrap::Instance();
     if (!gfx) return true;
@@ -37,10 +42,17 @@ eC_Bool CGUIButton::DoDraw() {
         const ImageResource_t image = m_images[state];
         if (image <= IMG_STANDARD && image >= IMG_FOCUSSED) gfx->BlitImgNinePatch(image, r, 4);
         else gfx->BlitImg(image, r.GetX1(), r.GetY1(), r.GetWidth(), r.GetHeight());
+        // A button held down whose pressed picture is its standard one
+        // would not look pressed at all: the kit's pressed colour lies
+        // over the picture, half through, inside a frame of it.
+        if (state == 1 && m_images[1] == m_images[0]) {
+            DrawFilledRect(kPressedVeil);
+            DrawFrame(kPressedColour, eC_FromInt(1));
+        }
     } else {
-        static const GUIColor_t fills[5] = {0xFFE0E0E0, 0xFF0E98A3, 0xFFF0F0F0, 0xFFD0D0D0, 0xFFE0E0E0};
+        static const GUIColor_t fills[5] = {0xFFE0E0E0, kPressedColour, 0xFFF0F0F0, 0xFFD0D0D0, 0xFFE0E0E0};
         DrawFilledRect(fills[state]);
-        DrawFrame(state == 4 ? 0xFF0E98A3 : 0xFF606060, eC_FromInt(1));
+        DrawFrame(state == 4 ? kPressedColour : 0xFF606060, eC_FromInt(1));
     }
     m_label.DoDraw(textState);
     return true;

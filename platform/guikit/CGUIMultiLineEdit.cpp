@@ -1,5 +1,7 @@
 #include "platform/guikit/CGUIMultiLineEdit.h"
 
+#include "platform/guikit/CGfxWrap.h"
+
 #include <SDL2/SDL_keycode.h>
 
 #include <algorithm>
@@ -42,7 +44,26 @@ void CGUIMultiLineEdit::ScrollToEnd() {
 eC_Bool CGUIMultiLineEdit::DoDraw() {
     DrawFilledRect(0xFFFFFFFF);
     m_text.DoDraw(IsGrayedOut() ? CGUIText::STATE_GRAYED_OUT : CGUIText::STATE_STANDARD, m_scroll);
+    DrawScrollPosition();
     return true;
+}
+
+void CGUIMultiLineEdit::DrawScrollPosition() const {
+    const int64_t most = MaxScroll();
+    CGfxWrap* gfx = CGfxWrap::Instance();
+    if (most <= 0 || !gfx) return;
+    // In the colours of the kit's scroll bar: its track, and a knob as long
+    // as the visible share of the text, where the visible part lies.
+    const CGUIRect r = GetAbsRect();
+    const double height = r.GetHeight();
+    const double content = double(most) + height;
+    const double knob = std::max(height * height / content, double(eC_FromInt(kIndicatorMinimum)));
+    const double top = (height - knob) * double(m_scroll) / double(most);
+    const eC_Value left = r.GetX2() - eC_FromInt(kIndicatorWidth);
+    gfx->SetForegroundColor(0x40000000);
+    gfx->FilledRect(left, r.GetY1(), r.GetX2(), r.GetY2());
+    gfx->SetForegroundColor(0xC0606060);
+    gfx->FilledRect(left, r.GetY1() + eC_Value(top), r.GetX2(), r.GetY1() + eC_Value(top + knob));
 }
 
 eC_Bool CGUIMultiLineEdit::DoButtonDown(const eC_Value&, const eC_Value&) { return true; }

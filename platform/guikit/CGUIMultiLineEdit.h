@@ -1,7 +1,8 @@
 // A text area over several lines with word wrap; editable or read-only,
 // scrolled by dragging and, once it has the focus (a touch gives it, also
 // when read-only), by the keys Up, Down, Page Up, Page Down, Home and End.
-// Appending keeps the newest line in view.
+// Appending keeps the newest line in view. A text longer than the area
+// shows where the visible part lies: a thin bar at the right edge.
 #pragma once
 
 #include "platform/guikit/CGUIEditableText.h"
@@ -30,7 +31,12 @@ public:
     void ScrollToEnd();
 
 private:
+    // The scroll position's bar: its width and its knob's least length.
+    static constexpr int kIndicatorWidth = 4;
+    static constexpr int kIndicatorMinimum = 8;
+
     int64_t MaxScroll() const;
+    void DrawScrollPosition() const;
     // Scrolls to the position, kept within the text; redraws when it moved.
     void ScrollTo(int64_t position);
 

@@ -40,7 +40,10 @@ bool MakeDirectories(const std::string& path) {
       return false;
     if (pos == std::string::npos) break;
   }
-  return IsDirectory(path);
+  if (IsDirectory(path)) return true;
+  // Something other than a folder stands in the way.
+  errno = ENOTDIR;
+  return false;
 }
 
 std::string DeviceDirName() {

@@ -3,12 +3,20 @@
 #include "platform/wince/DisplayLoss.h"
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <fstream>
+#include <list>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace wince {
 namespace {
@@ -80,6 +88,41 @@ std::size_t CharactersPerLine() {
   return static_cast<std::size_t>(std::max(20, (width - kBoxMargins) / kWidestCharacter));
 }
 
+// The boxes being shown. The windowing library shows a box from a child
+// process of the showing thread and waits for it there; nothing of the
+// library can be told to give up the wait. Ending a box ends that child,
+// which the thread's list of children names: every child it has that it
+// did not have before the box.
+struct OpenBox {
+  pid_t thread;
+  std::set<pid_t> childrenBefore;
+  bool ended = false;
+};
+
+std::mutex g_boxLock;
+std::list<OpenBox> g_openBoxes;
+bool g_boxesEnded = false;
+
+pid_t ThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+std::set<pid_t> ChildrenOf(pid_t thread) {
+  std::set<pid_t> children;
+  std::ifstream list("/proc/self/task/" + std::to_string(thread) + "/children");
+  pid_t child = 0;
+  while (list >> child) children.insert(child);
+  return children;
+}
+
+// Under g_boxLock. True while boxes are still open.
+bool EndOpenBoxes() {
+  for (OpenBox& box : g_openBoxes) {
+    box.ended = true;
+    for (pid_t child : ChildrenOf(box.thread))
+      if (!box.childrenBefore.count(child)) ::kill(child, SIGKILL);
+  }
+  return !g_openBoxes.empty();
+}
+
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 bool NonEmpty(const char* name) {
@@ -149,7 +192,7 @@ std::string WrapMessageText(const std::string& text, std::size_t maxCharacters) 
 }
 
 bool ShowMessageBox(const std::string& caption, const std::string& text, UINT style) {
-  if (HasDisplay()) {
+  if (HasDisplay() && !AreMessageBoxesEnded()) {
     if (ShowSimpleMessageBoxFn show = LoadSdlMessageBox()) {
       // The box is as wide as its longest line: never wider than the screen.
       const std::string wrapped = WrapMessageText(text, CharactersPerLine());
@@ -159,9 +202,25 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, UINT st
         guard = g_guard;
       }
       int shown = -1;
-      const auto calls = [&] { shown = show(SdlFlags(style), caption.c_str(), wrapped.c_str(), nullptr); };
-      const bool whole = guard ? guard(calls) : (calls(), true);
-      if (whole && shown == 0) {
+      std::list<OpenBox>::iterator box;
+      bool ended = false;
+      {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        ended = g_boxesEnded;
+        const pid_t thread = ThreadId();
+        if (!ended) box = g_openBoxes.insert(g_openBoxes.end(), OpenBox{thread, ChildrenOf(thread)});
+      }
+      bool whole = false;
+      if (!ended) {
+        const auto calls = [&] { shown = show(SdlFlags(style), caption.c_str(), wrapped.c_str(), nullptr); };
+        whole = guard ? guard(calls) : (calls(), true);
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        ended = box->ended;
+        g_openBoxes.erase(box);
+      }
+      // A box ended by a termination request was never confirmed: its
+      // text goes where a box that cannot be shown puts it.
+      if (whole && shown == 0 && !ended) {
         RunClosedHook();
         return true;
       }
@@ -170,6 +229,27 @@ bool ShowMessageBox(const std::string& caption, const std::string& text, UINT st
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
   return false;
+}
+
+void EndMessageBoxes() {
+  std::lock_guard<std::mutex> lock(g_boxLock);
+  if (g_boxesEnded) return;
+  g_boxesEnded = true;
+  if (!EndOpenBoxes()) return;
+  // A box whose child was not made yet when the request came is ended as
+  // soon as it is; the watch ends with the last open box.
+  std::thread([] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard<std::mutex> lock(g_boxLock);
+      if (!EndOpenBoxes()) return;
+    }
+  }).detach();
+}
+
+bool AreMessageBoxesEnded() {
+  std::lock_guard<std::mutex> lock(g_boxLock);
+  return g_boxesEnded;
 }
 
 void SetModalBoxClosedHook(std::function<void()> hook) {

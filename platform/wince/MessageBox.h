@@ -26,6 +26,15 @@ bool HasDisplay();
 // display or the box cannot be shown (false).
 bool ShowMessageBox(const std::string& caption, const std::string& text, UINT style);
 
+// Ends the program's boxes for good, from any thread (a termination
+// request): the open ones close as if confirmed, and a box asked for later
+// is not shown (its text goes to standard error), for nobody is left to
+// confirm it. The waits for the boxes' OK then return.
+void EndMessageBoxes();
+
+// True once EndMessageBoxes was called.
+bool AreMessageBoxesEnded();
+
 // The text broken into lines of at most maxCharacters characters (UTF-8),
 // at blanks where there are any; its own line ends stay.
 std::string WrapMessageText(const std::string& text, std::size_t maxCharacters);

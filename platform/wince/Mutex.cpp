@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,6 +50,14 @@ std::string FileNameOf(const std::u16string& name) {
 // could otherwise hold the mutex and stop the panel's processes.
 int OpenLockFile(const std::string& path) { return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
 
+// Why the last named mutex of this thread could not be made.
+thread_local std::string t_lastProblem;
+
+void NoteProblem(const std::string& what, int err) {
+  t_lastProblem = what + ": " + std::strerror(err);
+  errno = err;
+}
+
 int LockRetrying(int fd, int operation) {
   int rc;
   while ((rc = flock(fd, operation)) != 0 && errno == EINTR) {
@@ -57,22 +67,32 @@ int LockRetrying(int fd, int operation) {
 
 // Opens the lock files and takes the shared existence hold; existed tells
 // whether another process holds the mutex open. Null when the files cannot
-// be made.
+// be made (errno and the thread's problem text tell why).
 std::unique_ptr<LockFiles> OpenShared(const std::u16string& name, bool& existed) {
   std::string base;
   try {
     const std::string folder = wince::DevicePath("locks");
-    if (!wince::MakeDirectories(folder)) return nullptr;
+    if (!wince::MakeDirectories(folder)) {
+      NoteProblem("the folder '" + folder + "' cannot be created", errno ? errno : EIO);
+      return nullptr;
+    }
     base = folder + "/" + FileNameOf(name);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    t_lastProblem = e.what();
+    errno = EINVAL;
     return nullptr;
   }
   std::unique_ptr<LockFiles> files(new LockFiles);
-  files->exists = OpenLockFile(base + ".exists");
-  files->owner = OpenLockFile(base + ".owner");
+  for (auto file : {std::make_pair(&files->exists, ".exists"), std::make_pair(&files->owner, ".owner")}) {
+    *file.first = OpenLockFile(base + file.second);
+    if (*file.first < 0) {
+      NoteProblem("the lock file '" + base + file.second + "' cannot be created", errno);
+      return nullptr;
+    }
+  }
   const int guard = OpenLockFile(base + ".guard");
-  if (files->exists < 0 || files->owner < 0 || guard < 0) {
-    if (guard >= 0) close(guard);
+  if (guard < 0) {
+    NoteProblem("the lock file '" + base + ".guard' cannot be created", errno);
     return nullptr;
   }
   LockRetrying(guard, LOCK_EX);
@@ -123,19 +143,26 @@ class MutexObject : public wince::KernelObject {
 
 }  // namespace
 
+namespace wince {
+std::string LastNamedMutexProblem() { return t_lastProblem; }
+}  // namespace wince
+
 HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
+  t_lastProblem.clear();
   const DWORD self = GetCurrentThreadId();
   bool existed = false;
   wince::KernelObjectPtr object;
   if (name && *name) {
     bool elsewhere = false;
     bool failed = false;
+    int failure = 0;
     object = wince::FindOrRegisterNamedObject(
         std::u16string(name),
         [&]() -> wince::KernelObjectPtr {
           std::unique_ptr<LockFiles> files = OpenShared(name, elsewhere);
           if (!files) {
             failed = true;
+            failure = errno;
             return nullptr;
           }
           std::shared_ptr<MutexObject> mutex = std::make_shared<MutexObject>();
@@ -144,7 +171,7 @@ HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCWSTR name) {
         },
         existed);
     if (failed) {
-      SetLastError(ERROR_ACCESS_DENIED);
+      wince::SetLastErrorFromErrno(failure);
       return nullptr;
     }
     existed = existed || elsewhere;

@@ -1,17 +1,26 @@
 // kdx's message boxes on a private virtual display that has the X core
 // fonts, where they are real windows: the box of a bad option, whose usage
-// text is long, stays inside the screen with all its lines.
+// text is long, stays inside the screen with all its lines; a termination
+// request closes whatever box is up.
 #include "AppTestSupport.h"
 #include "KdxPlc.h"
 #include "KdxProcess.h"
 
+#include "tests/fixtures/DemoPlant.h"
+#include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,4 +95,115 @@ TEST_F(KdxMessageBox, TheBadOptionBoxFitsTheScreen) {
     EXPECT_LE(y + height, kScreenHeight);
     Run("xdotool key --window " + box + " Return");
     EXPECT_EQ(4, process->Wait(20000)) << process->Stderr();
+}
+
+namespace {
+
+// A bind mount of a folder onto itself, read-only, while it exists; nothing
+// where the process may not mount.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+        const std::string quoted = "'" + folder + "'";
+        mounted_ = std::system(("mount --bind " + quoted + " " + quoted + " 2>/dev/null").c_str()) == 0;
+        if (mounted_ && std::system(("mount -o remount,ro,bind " + quoted + " 2>/dev/null").c_str()) != 0) {
+            Unmount();
+        }
+    }
+    ~ReadOnlyFolder() { Unmount(); }
+    bool Ok() const { return mounted_; }
+
+private:
+    void Unmount() {
+        if (mounted_) std::system(("umount '" + folder_ + "' 2>/dev/null").c_str());
+        mounted_ = false;
+    }
+    std::string folder_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+// A box that waits for its OK must not keep a service manager from stopping
+// the panel: SIGTERM closes it, and the run ends in order with the code of
+// its case. What a refused start's box says reaches standard error and the
+// debug log as well.
+TEST_F(KdxMessageBox, TerminationClosesTheBoxAndTheRunEndsInOrder) {
+    struct Row {
+        const char* what;
+        std::string board;      // board.ini of the device
+        bool readOnlyDevice;    // the device folder mounted read-only
+        bool webPortTaken;      // the project's web server port in use
+        const char* caption;    // of the box
+        int code;
+        std::string told;       // on standard error
+        bool logged;            // and in the debug log (the operating system is checked before the
+                                // arguments that ask for one are read)
+    };
+    const Row rows[] = {
+        {"start after a power failure", "Status=1\n", false, false, "Fatal Application Error", 5,
+         "Startup after power fail denied. Please reboot the panel.", true},
+        {"outdated operating system", "Info6=3.7.1 beta\n", false, false, "Fatal Application Error", 5,
+         "The OS version running on this device is outdated (version 3.7.1).", false},
+        {"read-only device folder", "", true, false, "Fatal Application Error", 5,
+         "Severe IPC mutex creation problem! The boot lock cannot be made: the folder '" + deviceDir +
+             "/locks' cannot be created: Read-only file system", true},
+        {"web server port in use", "", false, true, "Error", 0,
+         "Failed to start the web server. Please make sure no other application is using port: ", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        AppTest::RemoveTree(project);
+        AppTest::RemoveTree(deviceDir + "/locks");
+        std::unique_ptr<Fixtures::PortHolder> taken;
+        if (row.webPortTaken) taken.reset(new Fixtures::PortHolder());
+        if (taken) {
+            // The demo plant serves its web visualisation on the taken port.
+            Fixtures::DemoPlantOptions options;
+            options.web = true;
+            options.webPort = taken->Port();
+            Fixtures::MakeDemoPlant(project, options);
+        } else {
+            Fixtures::ProjectWriter writer("boxes");
+            Fixtures::Communication comm;
+            comm.name = "PLC1";
+            writer.AddCommunication(comm);
+            Fixtures::TagSpec historyFull = Fixtures::SpecOf(Fixtures::CodeSysBool);
+            historyFull.functionId = 130;
+            writer.AddTag(historyFull);
+            writer.WriteTo(project, Fixtures::Break::None);
+        }
+        std::ofstream(deviceDir + "/board.ini", std::ios::trunc) << "[Board]\n" << row.board;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (row.readOnlyDevice) {
+            readOnly.reset(new ReadOnlyFolder(deviceDir));
+            if (!readOnly->Ok()) {
+                std::printf("skipped: %s (no read-only bind mount here)\n", row.what);
+                continue;
+            }
+        }
+        std::vector<std::string> shown = env;
+        shown.push_back("DISPLAY=" + display->Name());
+        shown.push_back("SDL_VIDEODRIVER=x11");
+        const std::string log = work + "/boxes.log";
+        std::remove(log.c_str());
+        process.reset(
+            new AppTest::KdxProcess({"-project", project, "-debug", "Info", "-dbglogpath", log}, work, shown));
+        const std::string title = std::string(" \"") + row.caption + "\"";
+        auto boxUp = [&] { return Run("xwininfo -root -children").find(title) != std::string::npos; };
+        ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return boxUp() || !process->IsRunning(); }))
+            << process->Stderr();
+        ASSERT_TRUE(boxUp()) << process->Stderr();
+        // The box waits; the request to end does not.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(process->IsRunning());
+        ASSERT_EQ(0, kill(process->Pid(), SIGTERM));
+        EXPECT_EQ(row.code, process->Wait(20000)) << process->Stderr();
+        EXPECT_FALSE(boxUp()) << "the box stayed on the display";
+        EXPECT_NE(std::string::npos, process->Stderr().find(row.told)) << process->Stderr();
+        if (row.logged) {
+            EXPECT_NE(std::string::npos, AppTest::ReadFile(log).find(row.told)) << AppTest::ReadFile(log);
+        }
+        process.reset();
+    }
 }

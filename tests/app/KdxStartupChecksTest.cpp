@@ -1,6 +1,6 @@
 // The start-up checks of the device through the real kdx: a start after a
 // power failure and an outdated operating-system image are refused with
-// their texts, and the log begins with the version line.
+// exit code 5 and their texts, and the log begins with the version line.
 #include "AppTestSupport.h"
 #include "KdxProcess.h"
 
@@ -40,7 +40,7 @@ class KdxStartupChecks : public ::testing::Test, protected AppTest::KdxDirs {
 TEST_F(KdxStartupChecks, PowerFailIsRefused) {
   Board("Status=1\n");
   AppTest::KdxProcess* p = Run();
-  EXPECT_NE(0, p->Wait());
+  EXPECT_EQ(5, p->Wait());
   EXPECT_NE(std::string::npos, p->Stderr().find("Startup after power fail denied. Please reboot the panel."))
       << p->Stderr();
 }
@@ -48,7 +48,7 @@ TEST_F(KdxStartupChecks, PowerFailIsRefused) {
 TEST_F(KdxStartupChecks, OutdatedOperatingSystemIsRefused) {
   Board("Info6=3.7.1 beta\n");
   AppTest::KdxProcess* p = Run();
-  EXPECT_NE(0, p->Wait());
+  EXPECT_EQ(5, p->Wait());
   EXPECT_NE(std::string::npos,
             p->Stderr().find("The OS version running on this device is outdated (version 3.7.1). Please install at "
                              "least version 3.8.0"))

@@ -373,8 +373,8 @@ TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
     ASSERT_NE(std::string::npos, log.find(box)) << log;
     EXPECT_EQ(std::string::npos, log.find(box, log.find(box) + 1));
     RunAndSaveAllTags();
-    // Passed lines carry empty quotes; failed and not testable lines are
-    // their text alone.
+    // Every line carries its head with empty quotes: passed, failed and
+    // not testable alike.
     std::string passed;
     for (int i = 0; i < 19; ++i)
         passed += "Comm 0 - \"\" Success \r\n";
@@ -382,13 +382,14 @@ TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
         passed += "Comm 1 - \"\" Success \r\n";
     std::string notTestable;
     for (int i = 0; i < 3; ++i)
-        notTestable += "Tag defined as write-only - cannot perform the test\r\n";
+        notTestable += std::string(i == 0 ? "Comm 0" : "Comm 1") +
+                       " - \"\" failed - Tag defined as write-only - cannot perform the test\r\n";
     EXPECT_EQ(Bom +
-                  "Communication 'Line1': address 'Pressure' does not exist\r\n"
-                  "Communication 'Line1': address 'Flow' does not exist\r\n"
-                  "Communication 'Line1': reading 'Level' failed\r\n"
-                  "Communication 'Line2': address 'Valve[2]' does not exist\r\n"
-                  "Communication 'Line2': reading 'Alarm.Word' failed\r\n" +
+                  "Comm 0 - \"\" failed - Communication 'Line1': address 'Pressure' does not exist\r\n"
+                  "Comm 0 - \"\" failed - Communication 'Line1': address 'Flow' does not exist\r\n"
+                  "Comm 0 - \"\" failed - Communication 'Line1': reading 'Level' failed\r\n"
+                  "Comm 1 - \"\" failed - Communication 'Line2': address 'Valve[2]' does not exist\r\n"
+                  "Comm 1 - \"\" failed - Communication 'Line2': reading 'Alarm.Word' failed\r\n" +
                   passed + notTestable + "5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
               ReadFile(project + "/output.txt"));
     Click(717, 445);  // Exit
@@ -833,5 +834,149 @@ TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
         << "share of inked rows " << Share(end);
     Click(717, 445);  // Exit
     EXPECT_EQ(0, Reap(tool, 30000));
+    tool = -1;
+}
+
+namespace {
+
+// A window picture of 800x480; false when the file holds none (yet).
+bool WindowPicture(const std::string& png, CGUIImageData& image)
+{
+    return CGUIImageDecoderPNG().Decode(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), image) &&
+           image.width == 800 && image.height == 480;
+}
+
+struct Area {
+    int left, top, right, bottom;  // right and bottom exclusive
+    bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// The share of the pixels inside (or, with inside false, outside) the area
+// whose colour differs by more than a little between the two pictures.
+double ChangedShare(const CGUIImageData& a, const CGUIImageData& b, const Area& area, bool inside)
+{
+    int changed = 0, all = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (area.Holds(x, y) != inside)
+                continue;
+            ++all;
+            const std::uint8_t* p = &a.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
+            const std::uint8_t* q = &b.rgba[(static_cast<std::size_t>(y) * 800 + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(p[c]) - int(q[c])) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return all ? double(changed) / all : 0.0;
+}
+
+}  // namespace
+
+// The filter's drop-down button looks pressed while it is held, as the
+// runtime's drop-downs do, and nothing else of the window changes; let go,
+// it looks as before and its list is open.
+TEST_F(EndToEnd, TheDropDownButtonLooksPressedWhileHeld)
+{
+    MakeProject(false);
+    Start();
+    const std::string png = dir + "/window.png";
+    // The filter's drop-down button with its frame (the communication's
+    // list, two entries high, lies above it).
+    const Area button{764, 257, 792, 291};
+    CGUIImageData idle, held, released;
+    ASSERT_TRUE(WaitFor([&] { return WindowPicture(ReadFile(png), idle); }, 20000));
+    Run("xdotool mousemove --window " + window + " 777 274 sleep 0.3 mousedown 1");
+    // Most of the button changes its look; the rest of the window stays
+    // as it was (a tolerance of 0.1 % of its pixels).
+    EXPECT_TRUE(WaitFor(
+        [&] { return WindowPicture(ReadFile(png), held) && ChangedShare(idle, held, button, true) > 0.5; }, 10000))
+        << "share of the button changed: " << ChangedShare(idle, held, button, true);
+    EXPECT_LT(ChangedShare(idle, held, button, false), 0.001);
+    Run("xdotool mouseup 1");
+    // The list opens below the header; the button is back to its look.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return WindowPicture(ReadFile(png), released) && ChangedShare(idle, released, button, true) < 0.02 &&
+                   ChangedShare(idle, released, button, false) > 0.01;
+        },
+        10000))
+        << "share of the button changed: " << ChangedShare(idle, released, button, true);
+    Click(700, 306);  // Summary: the list closes
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
+    tool = -1;
+}
+
+namespace {
+
+// Down the scroll position's bar at the result list's right edge (x 631
+// to 634 of the window): the rows of its knob (dark grey) and of its track
+// (light grey); a list that fits shows neither.
+void ScrollBarRows(const CGUIImageData& image, int& knob, int& track, int& firstKnob, int& lastKnob)
+{
+    knob = track = 0;
+    firstKnob = lastKnob = -1;
+    for (int y = 10; y < 470; ++y) {
+        const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * 800 + 633) * 4];
+        if (p[0] < 150) {
+            ++knob;
+            if (firstKnob < 0)
+                firstKnob = y;
+            lastKnob = y;
+        } else if (p[0] > 160 && p[0] < 225) {
+            ++track;
+        }
+    }
+}
+
+}  // namespace
+
+// A result list longer than the window shows where its visible part lies:
+// a bar at its right edge whose knob is as long as the visible share and
+// moves down to the end with the list.
+TEST_F(EndToEnd, ALongResultListShowsItsScrollPosition)
+{
+    MakeProject(false);
+    Start();
+    const std::string png = dir + "/window.png";
+    Click(717, 25);  // Run test
+    SaveWhenFinished("Test finished - ", 20000);
+    CGUIImageData image;
+    int knob = 0, track = 0, first = 0, last = 0;
+    // The summary fits: no bar.
+    ASSERT_TRUE(WindowPicture(ReadFile(png), image));
+    ScrollBarRows(image, knob, track, first, last);
+    EXPECT_EQ(0, knob + track);
+    Click(777, 274);  // the filter's list
+    Click(700, 338);  // All Tags: 36 lines of some 32 pixels in 456
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!WindowPicture(ReadFile(png), image))
+                return false;
+            ScrollBarRows(image, knob, track, first, last);
+            return knob > 0;
+        },
+        10000));
+    // The list shows some 40 % of its lines, from the top.
+    EXPECT_GT(knob, 120);
+    EXPECT_LT(knob, 260);
+    EXPECT_EQ(460, knob + track);  // as high as the list, rows 10 to 469
+    EXPECT_LT(first, 14);
+    Click(300, 240);  // the list takes the focus
+    Run("xdotool key End");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!WindowPicture(ReadFile(png), image))
+                return false;
+            ScrollBarRows(image, knob, track, first, last);
+            return last > 455;
+        },
+        10000))
+        << "the knob ends at row " << last;
+    EXPECT_GT(first, 200);
+    Click(717, 445);  // Exit
+    EXPECT_EQ(0, Reap(tool, 10000));
     tool = -1;
 }

@@ -76,7 +76,9 @@ TEST(ResultReport, UnnamedTags)
     report.Add(Make(0, "", 0));
     report.Add(Make(0, "", 1));
     report.Add(Make(0, "", 2));
-    EXPECT_EQ("Failed\r\nComm 0 - \"\" Success \r\nTag defined as write-only - cannot perform the test\r\n"
+    // Every tag's line has its head, named or not.
+    EXPECT_EQ("Comm 0 - \"\" failed - Failed\r\nComm 0 - \"\" Success \r\n"
+              "Comm 0 - \"\" failed - Tag defined as write-only - cannot perform the test\r\n"
               "1 tag(s) failed, 1 tag(s) passed, 1 tag(s) not testable\n",
               report.MakeReport("All Tags").output);
 }

@@ -251,6 +251,38 @@ TEST(NamedMutexChild, Run) {
   _exit(code);
 }
 
+// A named mutex whose lock files cannot be made says which folder or file
+// it could not make, and why; a later success clears the text.
+TEST_F(DeviceDirFixture, NamedMutexThatCannotBeMadeSaysWhereAndWhy) {
+  struct Row {
+    const char* what;
+    const char* blocker;  // made as a plain file in the device folder
+    std::string problem;
+  };
+  const Row rows[] = {
+      {"lock folder taken by a file", "locks", "the folder '" + dir + "/locks' cannot be created: Not a directory"},
+      {"lock file taken by a folder", "locks/Boot.exists/",
+       "the lock file '" + dir + "/locks/Boot.exists' cannot be created: Is a directory"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    (void)system(("rm -rf '" + dir + "/locks'").c_str());
+    const std::string blocker = dir + "/" + row.blocker;
+    if (blocker.back() == '/')
+      (void)system(("mkdir -p '" + blocker + "'").c_str());
+    else
+      (void)system(("touch '" + blocker + "'").c_str());
+    EXPECT_EQ(nullptr, CreateMutexW(nullptr, FALSE, u"Boot"));
+    EXPECT_NE(static_cast<DWORD>(ERROR_SUCCESS), GetLastError());
+    EXPECT_EQ(row.problem, wince::LastNamedMutexProblem());
+  }
+  (void)system(("rm -rf '" + dir + "/locks'").c_str());
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Boot");
+  ASSERT_NE(nullptr, mutex);
+  EXPECT_EQ("", wince::LastNamedMutexProblem());
+  CloseHandle(mutex);
+}
+
 TEST(CriticalSections, ReentrantAndExclusive) {
   CRITICAL_SECTION section;
   InitializeCriticalSection(&section);
