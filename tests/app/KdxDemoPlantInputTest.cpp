@@ -1,0 +1,118 @@
+// The operator's input on the demo plant, on a private display with real
+// clicks and keys: the values under an open keyboard keep following the PLC;
+// a value outside its field's limits is refused with a message that shows
+// on the panel and nothing reaches the PLC; keys the setpoint cannot take
+// (a minus, a point, letters) type nothing.
+#include "KdxOnDisplay.h"
+
+#include "tests/fixtures/DemoPlant.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using AppTest::Near;
+using Fixtures::Box;
+using L = Fixtures::DemoPlantLayout;
+using Picture = Fixtures::VirtualDisplay::Picture;
+
+const uint32_t kRed = 0xE03030;
+
+class KdxDemoPlantInput : public AppTest::KdxOnDisplay {
+protected:
+    KdxDemoPlantInput() : AppTest::KdxOnDisplay("KdxDemoPlantInput") {}
+
+    void WriteProject() override {
+        // The plant at speed: the pump fills the tank in about five seconds.
+        Fixtures::DemoPlantOptions options;
+        options.fillRate = 20;
+        options.drainRate = 20;
+        options.temperatureLag = 1;
+        options.updateCycle = 20;
+        options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
+        Fixtures::MakeDemoPlant(project, options);
+    }
+
+    bool Open(std::uint16_t screen, const std::string& name) {
+        const std::size_t before = Count(name + "\t");
+        Click(L::NavigationButton(screen));
+        return AppTest::WaitFor(20000, [&] { return Count(name + "\t") > before; });
+    }
+    std::size_t Count(const std::string& text) const {
+        const std::string log = Log();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
+    // The plant's keyboard: its dark ground between the keys.
+    static bool KeyboardShown(const Picture& p) {
+        int ground = 0;
+        for (int y = 0; y < L::kHeight; y += 2)
+            for (int x = 0; x < L::kWidth; x += 2)
+                if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
+        return ground > 300;
+    }
+    // Pixels of the box that differ between the two pictures.
+    static int Changed(const Picture& a, const Picture& b, const Box& box) {
+        int n = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                if (!Near(a.At(x, y), b.At(x, y), 24)) ++n;
+        return n;
+    }
+    // The process screen with the setpoint's keyboard open.
+    void OpenSetpointKeyboard() {
+        ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+        ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+        Click(L::kSetpointField);
+        ASSERT_TRUE(Watch("keyboard", 20000, [&](const Picture& p) { return KeyboardShown(p); })) << Log();
+    }
+};
+
+}  // namespace
+
+TEST_F(KdxDemoPlantInput, ValuesUnderAnOpenKeyboardKeepFollowingThePlc) {
+    Start();
+    OpenSetpointKeyboard();
+    const Picture before = display->Capture(0, 0, L::kWidth, L::kHeight);
+    ASSERT_TRUE(Near(before.At(L::kLevelState.X(), L::kLevelState.top + 8), L::kPumpOn)) << "level normal at first";
+
+    // The PLC's program starts the pump and raises the heater's setpoint:
+    // the level and the temperature rise while the keyboard stays open.
+    ASSERT_TRUE(plc.Writes("Pump=1\nSetpoint=95\n"));
+    EXPECT_TRUE(Watch("values-under-the-keyboard", 30000, [&](const Picture& p) {
+        return KeyboardShown(p) && Near(p.At(L::kLevelState.X(), L::kLevelState.top + 8), kRed) &&
+               Changed(before, p, L::kLevelField) > 20 && Changed(before, p, L::kTemperatureField) > 20 &&
+               Changed(before, p, L::kGauge) > 100 && Changed(before, p, L::kPumpState) > 100;
+    })) << Log();
+}
+
+TEST_F(KdxDemoPlantInput, AValueOutsideTheLimitsIsRefusedWithAMessageAndNothingIsWritten) {
+    Start();
+    OpenSetpointKeyboard();
+    const Picture before = display->Capture(0, 0, L::kWidth, L::kHeight);
+    Type("1 5 0 Return");
+    // The message across the middle of the panel names the limits; the
+    // keyboard stays open.
+    const Box band{0, 226, L::kWidth, 254};
+    EXPECT_TRUE(Watch("refused", 20000, [&](const Picture& p) {
+        return KeyboardShown(p) && Changed(before, p, band) > band.right * (band.bottom - band.top) / 2;
+    })) << Log();
+    EXPECT_TRUE(Logged("The value 150 is outside its limits (0 to 100) !")) << Log();
+    AppTest::WaitFor(1000, [] { return false; });
+    EXPECT_EQ(std::string::npos, plc.Record().find("write Setpoint=")) << plc.Record();
+}
+
+TEST_F(KdxDemoPlantInput, KeysTheSetpointCannotTakeTypeNothing) {
+    Start();
+    OpenSetpointKeyboard();
+    // A minus, a point, a comma and letters on a field of 0 to 100 without
+    // decimals: the keyboard still shows the setpoint, which Return writes
+    // back unchanged.
+    Type("a minus period comma x Return");
+    EXPECT_TRUE(Watch("closed", 20000, [&](const Picture& p) { return !KeyboardShown(p); })) << Log();
+    EXPECT_TRUE(PlcGets("Setpoint", 40)) << plc.Record();
+    EXPECT_EQ(std::string::npos, plc.Record().find("write Setpoint=0")) << plc.Record();
+}
