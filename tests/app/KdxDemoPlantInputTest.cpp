@@ -2,7 +2,9 @@
 // clicks and keys: the values under an open keyboard keep following the PLC;
 // a value outside its field's limits is refused with a message that shows
 // on the panel and nothing reaches the PLC; keys the setpoint cannot take
-// (a minus, a point, letters) type nothing.
+// (a minus, a point, letters) type nothing; the password keyboard opens
+// beside the login key, clear of the header and the other keys, and shows
+// a mask character per typed digit.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/DemoPlant.h"
@@ -53,6 +55,14 @@ protected:
             for (int x = 0; x < L::kWidth; x += 2)
                 if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
         return ground > 300;
+    }
+    // The dark (text) pixels in the box.
+    static int Ink(const Picture& p, const Box& b) {
+        int n = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (Near(p.At(x, y), 0x000000, 100)) ++n;
+        return n;
     }
     // Pixels of the box that differ between the two pictures.
     static int Changed(const Picture& a, const Picture& b, const Box& box) {
@@ -115,4 +125,48 @@ TEST_F(KdxDemoPlantInput, KeysTheSetpointCannotTakeTypeNothing) {
     EXPECT_TRUE(Watch("closed", 20000, [&](const Picture& p) { return !KeyboardShown(p); })) << Log();
     EXPECT_TRUE(PlcGets("Setpoint", 40)) << plc.Record();
     EXPECT_EQ(std::string::npos, plc.Record().find("write Setpoint=0")) << plc.Record();
+}
+
+TEST_F(KdxDemoPlantInput, ThePasswordKeyboardOpensBesideItsKeyAndMasksTheDigits) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::UserScreen, "Users")) << Log();
+    Click(L::kLoginOperator);
+    Box keyboard{};
+    ASSERT_TRUE(Watch("password-keyboard", 20000, [&](const Picture& p) {
+        // Below the header: the ground of a keyboard over it would show
+        // there too.
+        keyboard = AppTest::BoundsOf(p, Box{0, 44, L::kWidth, 420}, L::kKeyboardGround, 4);
+        return !AppTest::IsEmpty(keyboard);
+    })) << Log();
+    // Right of the key, level with it: the header and both login keys stay
+    // in sight (the ground shows between the keys, below the input row).
+    EXPECT_GE(keyboard.left, L::kLoginOperator.right - 2);
+    EXPECT_LE(keyboard.right, L::kLoginOperator.right + L::kKeyboardWidth + 2);
+    EXPECT_GE(keyboard.top, L::kLoginOperator.top);
+    EXPECT_LE(keyboard.bottom, L::kLoginOperator.top + L::kKeyboardHeight + 2);
+
+    // The input (the top row's right half): the same mask for any digits,
+    // twice as much of it for twice the digits.
+    const Box input{L::kLoginOperator.right + L::kKeyboardWidth / 2 + 5, L::kLoginOperator.top + 5,
+                    L::kLoginOperator.right + L::kKeyboardWidth - 5, L::kLoginOperator.top + 25};
+    auto settled = [&] {
+        AppTest::WaitFor(700, [] { return false; });
+        return display->Capture(0, 0, L::kWidth, L::kHeight);
+    };
+    Type("1 2");
+    const Picture two = settled();
+    EXPECT_GT(Ink(two, input), 10);
+    Type("BackSpace BackSpace 7 7");
+    settled();
+    EXPECT_TRUE(Watch("other-two-digits", 20000, [&](const Picture& p) { return Changed(two, p, input) == 0; }))
+        << Log();
+    Type("BackSpace BackSpace 1 1 1 1");
+    EXPECT_TRUE(Watch("four-digits", 20000, [&](const Picture& p) {
+        return Ink(p, input) > Ink(two, input) * 17 / 10 && Ink(p, input) < Ink(two, input) * 23 / 10;
+    })) << Ink(two, input) << " " << Log();
+    Type("Return");
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
+        return plc.Record().find("write CurrentUser=operator\n") != std::string::npos;
+    })) << plc.Record() << Log();
 }
