@@ -4,7 +4,8 @@
 // on the panel and nothing reaches the PLC; keys the setpoint cannot take
 // (a minus, a point, letters) type nothing; the password keyboard opens
 // beside the login key, clear of the header and the other keys, and shows
-// a mask character per typed digit.
+// a mask character per typed digit; a key refused for want of a user right
+// says so.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/DemoPlant.h"
@@ -169,4 +170,20 @@ TEST_F(KdxDemoPlantInput, ThePasswordKeyboardOpensBesideItsKeyAndMasksTheDigits)
     EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
         return plc.Record().find("write CurrentUser=operator\n") != std::string::npos;
     })) << plc.Record() << Log();
+}
+
+TEST_F(KdxDemoPlantInput, DrainWithoutTheRightSaysWhyNothingHappens) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    const Picture before = display->Capture(0, 0, L::kWidth, L::kHeight);
+    // Nobody logged in: the key stays grey, the valve shut, and the message
+    // across the panel names the key.
+    Click(L::kDrain);
+    const Box band{0, 226, L::kWidth, 254};
+    EXPECT_TRUE(Watch("drain-refused", 20000, [&](const Picture& p) {
+        return Changed(before, p, band) > band.right * (band.bottom - band.top) / 2;
+    })) << Log();
+    EXPECT_TRUE(Logged("No user authorization for 'Drain (service)' !")) << Log();
+    EXPECT_EQ(std::string::npos, plc.Record().find("write Valve=")) << plc.Record();
 }
