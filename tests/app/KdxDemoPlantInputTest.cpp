@@ -5,7 +5,7 @@
 // (a minus, a point, letters) type nothing; the password keyboard opens
 // beside the login key, clear of the header and the other keys, and shows
 // a mask character per typed digit; a key refused for want of a user right
-// says so.
+// says so; the language keys change the texts of every screen at once.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/DemoPlant.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,4 +187,52 @@ TEST_F(KdxDemoPlantInput, DrainWithoutTheRightSaysWhyNothingHappens) {
     })) << Log();
     EXPECT_TRUE(Logged("No user authorization for 'Drain (service)' !")) << Log();
     EXPECT_EQ(std::string::npos, plc.Record().find("write Valve=")) << plc.Record();
+}
+
+TEST_F(KdxDemoPlantInput, TheLanguageKeysChangeEveryScreensTextsAtOnce) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    const struct {
+        std::uint16_t id;
+        const char* name;
+    } screens[] = {{L::ProcessScreen, "Process"}, {L::TrendScreen, "Trend"},         {L::AlarmScreen, "Alarms"},
+                   {L::RecipeScreen, "Recipes"},  {L::ParameterScreen, "Parameters"}, {L::UserScreen, "Users"},
+                   {L::StartScreen, "Start"}};
+    // What carries only texts of the language: the title bar and the
+    // navigation bar; on the process screen also the pump's key.
+    const Box title{0, 0, L::kWidth, 44}, navigation{0, 428, L::kWidth, 474};
+    auto texts = [&](const Picture& p, const Picture& q, std::uint16_t id) {
+        int changed = Changed(p, q, title) + Changed(p, q, navigation);
+        if (id == L::ProcessScreen) changed += Changed(p, q, L::kPump);
+        return changed;
+    };
+    auto shown = [&](std::uint16_t) {
+        AppTest::WaitFor(500, [] { return false; });
+        return display->Capture(0, 0, L::kWidth, L::kHeight);
+    };
+    std::vector<Picture> english;
+    for (const auto& screen : screens) {
+        ASSERT_TRUE(Open(screen.id, screen.name)) << Log();
+        english.push_back(shown(screen.id));
+    }
+    // German on every screen, without a restart, from the first on.
+    Click(L::kGerman);
+    EXPECT_TRUE(Watch("german-start", 20000, [&](const Picture& p) { return texts(english.back(), p, 0) > 500; }))
+        << Log();
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        SCOPED_TRACE(screens[i].name);
+        ASSERT_TRUE(Open(screens[i].id, screens[i].name)) << Log();
+        const Picture german = shown(screens[i].id);
+        EXPECT_GT(texts(english[i], german, screens[i].id), 500);
+    }
+    // And back: the English pictures again.
+    Click(L::kEnglish);
+    EXPECT_TRUE(Watch("english-start", 20000, [&](const Picture& p) { return texts(english.back(), p, 0) == 0; }))
+        << Log();
+    for (std::size_t i = 0; i < english.size(); ++i) {
+        SCOPED_TRACE(screens[i].name);
+        ASSERT_TRUE(Open(screens[i].id, screens[i].name)) << Log();
+        const Picture again = shown(screens[i].id);
+        EXPECT_EQ(0, texts(english[i], again, screens[i].id));
+    }
 }
