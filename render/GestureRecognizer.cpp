@@ -49,9 +49,9 @@ void GestureRecognizer::Filter(CGUIEvent*& event) {
         if (m_clickDone && now - m_pressStart > m_doubleClickTime) m_clickDone = m_pressed = false;
         if (!m_pressed) m_pressStart = now;
         // A hold is this touch's own: a touch soon after a click keeps the
-        // first touch's start for the double click only. A second down
-        // without a release (dropped below) is no new touch.
-        if (m_lastDown == 0 || now - m_lastDown > m_doubleClickTime) m_holdStart = now;
+        // first touch's start for the double click only. A down is always a
+        // new touch (also one whose earlier touch's release never came).
+        m_holdStart = now;
         m_pressed = true;
         m_kit.LeftButtonPressed() = true;
         activity = true;
@@ -108,14 +108,12 @@ void GestureRecognizer::Synthesize(CGUIEvent*& event) {
     if (!produced && event && event->GetType() == ET_LBUTTONDOWN) {
         const uint32_t diff = now - m_lastDown;
         m_services.Log(4, "ModelGUI", "diff" + std::to_string(diff) + "\n");
+        m_lastDownWithoutRelease = m_lastDown != 0 && diff <= m_doubleClickTime;
         m_lastDown = now;
-        if (diff <= m_doubleClickTime) {
-            LogTouch("second press without a release dropped", m_x, m_y);
-            delete event;
-            event = nullptr;
-        } else {
-            LogTouch("press", m_x, m_y);
-        }
+        // A second down without a release between: the release went
+        // astray (a touch released while the input was locked), but the
+        // touch is real; dropping it would lose a press on a key.
+        LogTouch(m_lastDownWithoutRelease ? "press without a release before it" : "press", m_x, m_y);
     }
 }
 

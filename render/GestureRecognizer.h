@@ -1,6 +1,7 @@
 // Turns the kit's mouse events into the runtime's touch gestures: one hold
-// event per long press, a double click from a quick second press near the
-// first, and drops a second press that comes without a release.
+// event per long press and a double click from a quick second press near
+// the first; every press goes on to its control, and the debug log says
+// what became of each.
 #pragma once
 
 #include "platform/guikit/CGUIEvent.h"
@@ -32,6 +33,7 @@ private:
     bool m_pressed = false;
     bool m_clickDone = false;
     uint32_t m_lastDown = 0;
+    bool m_lastDownWithoutRelease = false;
     int m_x = 0, m_y = 0;
     uint32_t m_doubleClickTime = 500;
     uint32_t m_holdTime = 500;

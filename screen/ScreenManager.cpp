@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "alarm/Alarm.h"
+#include "controls/buttons/Button.h"
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/graph/GraphLinkRegistry.h"
@@ -16,6 +17,7 @@
 #include "platform/guikit/CGUIAnimationMove.h"
 #include "project/values/Value.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
+#include "screen/items/ScreenActions.h"
 #include "screen/resource/Manager.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/Log.h"
@@ -51,6 +53,19 @@ void PutHome(KPN::Controls::ScreenContainerBuildAbs& screen) {
 bool TimingLogged() { return KPN::Utility::IsLogEnabled(Log::Test, kTimingChannel); }
 
 // Holds the input lock for a scope; Keep hands it on to whoever ends it.
+// A screen read in the background while another was shown has that other
+// screen's button marked: its screen buttons follow the screen now shown.
+void SelectScreenButtons(ScreenContainer& shown, int32_t currentId) {
+  if (shown.IsDialog()) return;
+  std::vector<KPN::Controls::Control*> controls;
+  shown.GetControlsOfType(1000, controls);
+  for (KPN::Controls::Control* control : controls) {
+    auto* button = dynamic_cast<KPN::Controls::Button*>(control);
+    auto* action = button ? dynamic_cast<KPN::Controls::ChangeScreenAction*>(button->GetReleaseAction()) : nullptr;
+    if (action) button->SetState(int32_t(action->GetScreenId()) == currentId ? 1 : 0);
+  }
+}
+
 class InputLockScope {
  public:
   explicit InputLockScope(ScreenManagerEnvironmentAbs& environment) : m_environment(&environment) {
@@ -251,6 +266,7 @@ bool ScreenManager::ChangeScreen(uint16_t id, int32_t kind, bool withoutScripts,
   if (shown) {
     shown->BeginShow();
     shown->EndShow();
+    SelectScreenButtons(*shown, m_currentId);
     shown->UpdateShown();
   }
 

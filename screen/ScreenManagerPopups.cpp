@@ -167,7 +167,8 @@ void ScreenManager::OpenPopupScreen(KPN::Controls::Control* owner, uint16_t id, 
   if (x != 0 || y != 0) dialog->SetRelXYPos(eC_Value(uint32_t(x) << 16), eC_Value(uint32_t(y) << 16));
   dialog->SetHelpScreenId(option);
   PrepareStackForPopup();
-  if (ScreenContainer* below = TopOrCurrent()) below->SuspendTagUpdates();
+  // The screen under a pop-up goes on following its tags: an operator
+  // reads the plant's values around the pop-up while it is open.
   if (!m_popupGuard) m_popupGuard.reset(new PopupGuard);
   ShowPopup(dialog, framed);
   dialog->OnOpened();
@@ -199,8 +200,8 @@ void ScreenManager::OpenKeyboard(uint16_t keyboardId, uint8_t fixed, uint32_t al
   }
   keyboard->SetNotSystemKeyboard(systemKeyboardCheck && !Keyboard::IsSystemKeyboardId(keyboardId));
   PrepareStackForPopup();
-  if (!keyboard->ClosesOnOtherPopup())
-    if (ScreenContainer* below = TopOrCurrent()) below->SuspendTagUpdates();
+  // The values under the keyboard keep following the PLC: the keyboard
+  // edits a copy of its value, not the control it was opened for.
   CGUIRect fallback;
   keyboard->Attach(valueFormat, target, nullptr, fallback);
   keyboard->Place(fixed != 0, explicitPlacement != 0, uint8_t(alignment));
@@ -266,7 +267,6 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
   if (!keyboard || !keyboard->CanClose(wait)) return;
   if (script != kNoScreen && m_environment.IsValidScriptIndex(script)) m_environment.RunEventScript(script);
   if (m_environment.IsValidScriptIndex(keyboard->GetLeaveScript())) m_environment.RunEventScript(keyboard->GetLeaveScript());
-  const bool transient = keyboard->ClosesOnOtherPopup();
   if (IsCancelCode(keyCode)) keyboard->Cancel();
   else if (IsAcceptCode(keyCode)) keyboard->Accept();
   // An accept that the keyboard refused (a value outside its limits,
@@ -281,8 +281,7 @@ void ScreenManager::CloseKeyboard(bool wait, uint16_t keyCode, uint16_t script) 
   keyboard->Deactivate();
   keyboard->SetInvisible(true);
   m_environment.CommitTagSubscriptions();
-  if (RemovePopup(keyboard) && !transient)
-    if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
+  RemovePopup(keyboard);
   ShowFrameOfTop();
   UpdateModalShade();
   // A keyboard that lay under the closed one (a user dialog under the
@@ -304,8 +303,7 @@ void ScreenManager::CloseTopDialog() {
   dialog->SetInvisible(true);
   if (KPN::Controls::Control* owner = dialog->GetAttachedControl()) owner->SetState(0);
   m_environment.CommitTagSubscriptions();
-  if (RemovePopup(dialog))
-    if (ScreenContainer* below = TopOrCurrent()) below->ResumeTagUpdates();
+  RemovePopup(dialog);
   ShowFrameOfTop();
   UpdateModalShade();
   m_closingDialogs.erase(id);

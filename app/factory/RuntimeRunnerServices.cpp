@@ -21,6 +21,7 @@
 #include "render/RunnerGUIImpl.h"
 #include "screen/ScreenManager.h"
 #include "screen/ScreenManagerAbs.h"
+#include "screen/resource/Manager.h"
 #include "screen/items/DeferredCommands.h"
 #include "sf/SpecialFunctions.h"
 #include "sysmsg/SystemMessage.h"
@@ -117,6 +118,20 @@ void RuntimeRunnerServices::RefreshLanguageSystemValues() {
     for (uint32_t id : {243u, 8u}) RefreshSystemValue(project_, id);
 }
 
+void RuntimeRunnerServices::CloseScreensForLanguageChange() {
+    ScreenManager* manager = ScreenManager::Instance();
+    // The first language, chosen at the start, finds no screen to let go.
+    if (!manager || manager->GetCurrentScreenId() < 0) return;
+    manager->CloseAllPopups();
+    manager->CloseHelpScreen();
+    // The screens read so far carry the old language's texts: they are let
+    // go, so that each is read anew (the current one by the reload that
+    // follows the change).
+    Resource::Manager& resources = Resource::Manager::Instance();
+    resources.AbortKeyboardLoad();
+    resources.CancelLoading();
+}
+
 void RuntimeRunnerServices::InitClock(KPN::Utility::DateTime& clock) {
     KPN::Utility::InitSystemClock(clock, clockObservers_);
 }
@@ -135,7 +150,10 @@ void RuntimeRunnerServices::InstallGuiRequestHandlers() {
     // Jobs wait until a main screen is shown.
     requests->SetMainScreenCheck([screens] { return screens && screens->HasMainScreen(); });
     requests->SetHandler(List::kLanguage, [](intptr_t a, intptr_t) {
-        if (RunnerGUIImpl* runner = RunnerGUIImpl::Instance()) runner->ChangeLanguage(List::LanguageIndex(a), false);
+        RunnerGUIImpl* runner = RunnerGUIImpl::Instance();
+        // The screen shown is read anew in the new language at once.
+        if (runner && runner->ChangeLanguage(List::LanguageIndex(a), false))
+            KPN::Controls::LanguageChangeHooks::Runtime().rebuildScreen();
         return true;
     });
     requests->SetHandler(List::kDateTimeNow, [](intptr_t, intptr_t) {

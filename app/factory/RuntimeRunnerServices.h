@@ -58,6 +58,7 @@ public:
     void SetLanguageName(const std::string& name) override;
     void ReloadSystemKeyTexts(const std::string& name) override;
     void RefreshLanguageSystemValues() override;
+    void CloseScreensForLanguageChange() override;
 
     void InitClock(KPN::Utility::DateTime& clock) override;
     void ReleaseClock(KPN::Utility::DateTime& clock) override;

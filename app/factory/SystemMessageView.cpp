@@ -3,21 +3,27 @@
 #include "alarm/Alarm.h"
 #include "alarm/ServiceAbs.h"
 #include "app/project/Project.h"
+#include "controls/foundation/Control.h"
+#include "controls/foundation/TextLayer.h"
 #include "controls/windows/SystemMessageViewModel.h"
+#include "platform/guikit/CGUI.h"
 #include "platform/nativewin/NativeWindows.h"
 #include "render/RunnerGUIImpl.h"
 #include "render/TextRenderer.h"
 #include "render/Window.h"
 #include "screen/WindowState.h"
+#include "sysmsg/Observer.h"
 #include "sysmsg/SystemMessage.h"
 #include "sysmsg/SystemMessageToLogger.h"
 #include "userlog/UserLogger.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/store/ValueManager.h"
+#include "users/GroupTable.h"
 #include "utility/WorkQueue.h"
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <memory>
 
 namespace Factory {
@@ -86,6 +92,30 @@ private:
 
 std::unique_ptr<ProjectViewEnvironment> g_environment;
 
+// What the control shows as its text (a key's label), empty when none.
+std::string LabelOf(const KPN::Controls::Control& control) {
+    for (const KPN::Controls::Layer* layer : control.GetStateLayers())
+        if (const auto* text = dynamic_cast<const KPN::Controls::TextLayer*>(layer))
+            if (!text->GetText().empty()) return text->GetText();
+    return std::string();
+}
+
+// A press on a control that a user right holds disabled says so (message
+// 19), rather than doing nothing the operator could see.
+void TellMissingRight(CGUIObject* pressed) {
+    for (CGUIObject* o = pressed; o; o = o->GetParent()) {
+        const auto* control = dynamic_cast<const KPN::Controls::Control*>(o);
+        if (!control) continue;
+        const Value* tag = control->GetActiveConditionTag();
+        if (!tag || !Usermanagement::GroupTable::Exists()) return;
+        const std::vector<Value*>& rights = Usermanagement::GroupTable::Instance().GetRightsTags();
+        if (std::find(rights.begin(), rights.end(), tag) == rights.end()) return;
+        const std::string text = SystemMessage::FillPlaceholders(SystemMessage::GetText(19), {LabelOf(*control)});
+        SystemMessage::Raise(19, text, SystemMessage::LevelError, SystemMessage::ActionContinue);
+        return;
+    }
+}
+
 }  // namespace
 
 void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner) {
@@ -95,6 +125,7 @@ void InstallRuntimeWindows(ProjectAbs& project, RunnerGUIImpl& runner) {
     SystemMessage::ViewModel& model = SystemMessage::ViewModel::Instance();
     model.SetEnvironment(g_environment.get());
     model.Init(&runner, 0, 12, 0);
+    if (CGUI* gui = CGUI::Instance()) gui->SetRefusedPressHook(&TellMissingRight);
 }
 
 void RouteSystemMessagesToView() {
@@ -105,6 +136,7 @@ void RouteSystemMessagesToView() {
 }
 
 void RemoveRuntimeWindows() {
+    if (CGUI* gui = CGUI::Instance()) gui->SetRefusedPressHook(nullptr);
     SystemMessage::ViewModel::Destroy();
     g_environment.reset();
 }

@@ -97,15 +97,33 @@ DisplayableValue* DialogKeyboardTarget::GetKeyboardValue() { return value_.get()
 
 void DialogKeyboardTarget::Wipe() { value_->SetText(std::string()); }
 
-void PostOpenDialogKeyboard(uint16_t keyboardId, bool fromTable)
+void DialogKeyboardTarget::SetAnchor(const CGUIRect* rect)
 {
-    KPN::Utility::WorkQueue::Instance().Post([keyboardId, fromTable] {
+    anchor_.reset(rect ? new CGUIObject(nullptr, rect->GetX1(), rect->GetY1(), rect->GetWidth(), rect->GetHeight())
+                       : nullptr);
+}
+
+namespace {
+
+void PostOpen(uint16_t keyboardId, bool fromTable, bool anchored, const CGUIRect& anchor)
+{
+    KPN::Utility::WorkQueue::Instance().Post([keyboardId, fromTable, anchored, anchor] {
         ScreenManager* manager = ScreenManager::Instance();
         if (!manager) return;
         DialogKeyboardTarget& target = DialogKeyboardTarget::Instance();
         target.Wipe();
+        target.SetAnchor(anchored ? &anchor : nullptr);
         manager->OpenKeyboardFromTable(fromTable, keyboardId, &target, 0, 0, false);
     });
+}
+
+} // namespace
+
+void PostOpenDialogKeyboard(uint16_t keyboardId, bool fromTable) { PostOpen(keyboardId, fromTable, false, CGUIRect()); }
+
+void PostOpenDialogKeyboardAt(uint16_t keyboardId, bool fromTable, const CGUIRect& anchor)
+{
+    PostOpen(keyboardId, fromTable, true, anchor);
 }
 
 void CloseKeyboardOrUserDialog(ScreenManager& manager, uint16_t key, uint16_t script)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "controls/keyboards/KeyboardTargetAbs.h"
+#include "platform/guikit/CGUIObject.h"
 #include "users/UserDialogIds.h"
 
 #include <cstdint>
@@ -32,18 +33,24 @@ public:
     ~DialogKeyboardTarget() override;
 
     DisplayableValue* GetKeyboardValue() override;
-    CGUIObject* GetKeyboardAnchorObject() override { return nullptr; }
+    CGUIObject* GetKeyboardAnchorObject() override { return anchor_.get(); }
     void EndEditing() override { Wipe(); }
     void CancelEditing() override { Wipe(); }
     void Wipe();
+    // The place the keyboard opens next to (a copy: the key that asked may
+    // go first); null for the keyboard's own placement.
+    void SetAnchor(const CGUIRect* rect);
 
 private:
     std::unique_ptr<DisplayableValue> value_;
+    std::unique_ptr<CGUIObject> anchor_;
 };
 
 // Opens the keyboard of the id (from the keyboard table when fromTable is
 // set) for the login text, on the GUI thread at its next pass.
 void PostOpenDialogKeyboard(uint16_t keyboardId, bool fromTable);
+// The same, next to the key that asked for it (its absolute rectangle).
+void PostOpenDialogKeyboardAt(uint16_t keyboardId, bool fromTable, const CGUIRect& anchor);
 
 // Closes the top keyboard with the key and script: a user-management
 // dialog performs its operation first on an accepting key and stays open

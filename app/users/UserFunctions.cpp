@@ -161,7 +161,12 @@ bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF
         }
         service.SetLoginDialogTexts(name);
         const bool own = id == 0x0527;
-        PostOpenDialogKeyboard(own ? uint16_t(second.GetNumber()) : kLoginKeyboardId, own && button);
+        // The keyboard opens next to the key that asked for it, not over it.
+        const uint16_t keyboard = own ? uint16_t(second.GetNumber()) : kLoginKeyboardId;
+        if (button)
+            PostOpenDialogKeyboardAt(keyboard, own, static_cast<const CGUIObject*>(button)->GetAbsRect());
+        else
+            PostOpenDialogKeyboard(keyboard, false);
         return true;
     }
 

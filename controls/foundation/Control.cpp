@@ -102,6 +102,11 @@ GUIColor_t Control::ApplyAlpha(GUIColor_t colour) const {
   return (colour & 0x00FFFFFFu) | (static_cast<GUIColor_t>(GetAlpha()) << 24);
 }
 
+const Value* Control::GetActiveConditionTag() const {
+  if (m_activeCondition < 0 || std::size_t(m_activeCondition) >= m_stateConditions.size()) return nullptr;
+  return m_stateConditions[std::size_t(m_activeCondition)].tag;
+}
+
 uint32_t Control::GetConditionValue() const {
   if (m_activeCondition < 0 || static_cast<std::size_t>(m_activeCondition) >= m_stateConditions.size()) return 0;
   return m_stateConditions[static_cast<std::size_t>(m_activeCondition)].value;

@@ -118,6 +118,8 @@ class Control : public UpdateObserver {
   uint32_t GetConditionValue() const;
   // Index of the first true state condition, -1 when none holds.
   int8_t GetActiveCondition() const { return m_activeCondition; }
+  // The tag of the active state condition; null when none is active.
+  const Value* GetActiveConditionTag() const;
 
   Layer* GetFrameLayer() const { return m_frameLayer; }
   // Not owned: the frame layer is also kept in the frame layers or the

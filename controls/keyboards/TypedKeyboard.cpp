@@ -15,6 +15,7 @@
 #include "project/values/StringValue.h"
 #include "project/values/Value.h"
 #include "project/values/ValueText.h"
+#include "sysmsg/SystemMessage.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Utf8Text.h"
 
@@ -354,7 +355,8 @@ void TypedKeyboardBase::InputChar(const std::string& c) {
     const std::size_t point = text.find_first_of(".:");
     if (point != std::string::npos && text.size() - point - 1 >= m_edit->GetDecimalPlaces()) return;
   }
-  if (m_textInput && add == "." && m_edit->GetDecimalPlaces() == 0) return;
+  // A point that the number cannot have types nothing.
+  if (add == "." && m_edit->GetDecimalPlaces() == 0 && (m_textInput || !m_editValue->IsFloatingPoint())) return;
   text += add;
   ApplyFixedPoint(text);
   m_firstKeyReplaces = false;
@@ -411,7 +413,7 @@ void TypedKeyboardBase::Sign() {
   }
   const DisplayableValue* source = GetSourceFormatter();
   const bool isSigned = source && source->GetValue() ? source->GetValue()->IsSigned() : m_editValue->IsSigned();
-  if (!isSigned) return;
+  if (!isSigned || !AllowsNegative()) return;
   if (m_firstKeyReplaces) {
     // Before the first digit the sign waits for it.
     m_signPending = !m_signPending;
@@ -563,11 +565,23 @@ bool TypedKeyboardBase::ClampToLimits() {
       break;
   }
   if (!violated) return true;
+  SystemMessage::Error("The value " + m_input + " is outside its limits (" + m_lowLimit->GetText(true) + " to " +
+                           m_highLimit->GetText(true) + ") !",
+                       SystemMessage::ActionContinue);
   violated->GetValue()->AssignTo(*m_editValue);
   m_signPending = false;
   Commit(m_edit->GetText(true));
   m_firstKeyReplaces = true;
   return false;
+}
+
+bool TypedKeyboardBase::AllowsNegative() {
+  if (!m_lowLimit || !ChecksLimits()) return true;
+  UpdateLimits();
+  // Compared as shown: a conversion of negative factor turns the tag's
+  // positive limits into negative numbers on the keyboard.
+  const std::string low = m_lowLimit->GetText(true), high = m_highLimit->GetText(true);
+  return (!low.empty() && low[0] == '-') || (!high.empty() && high[0] == '-');
 }
 
 bool TypedKeyboardBase::Confirm(bool write) {

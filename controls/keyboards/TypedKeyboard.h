@@ -88,8 +88,11 @@ class TypedKeyboardBase : public Keyboard {
   // The keyboard's limits from the edited value (exchanged by a negative
   // conversion factor).
   void UpdateLimits();
-  // False and the input replaced by the violated limit when outside.
+  // False and the input replaced by the violated limit when outside; the
+  // operator is told which limits the input left.
   bool ClampToLimits();
+  // False when the edited value's low limit keeps it from going below 0.
+  bool AllowsNegative();
   // A step ends at the limit it would pass.
   void ClampStep();
   bool WriteToSource();

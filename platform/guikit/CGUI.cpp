@@ -177,6 +177,7 @@ void CGUI::PressAt(const eC_Value& x, const eC_Value& y, bool doubleClick) {
     m_lastX = x;
     m_lastY = y;
     if (!m_pressed) return;
+    if (m_pressed->IsInputBlocked() && m_refusedPressHook) m_refusedPressHook(m_pressed);
     for (CGUIObject* o = m_pressed; o; o = o->GetParent()) {
         if (o->IsFocussable()) {
             SetFocus(o);

@@ -73,6 +73,9 @@ public:
 
     // Called after every drawn frame (screenshots, tests).
     void SetFrameHook(std::function<void()> hook) { m_frameHook = std::move(hook); }
+    // Told of a press on an object that takes no input (disabled), so that
+    // the operator can be told why nothing happens.
+    void SetRefusedPressHook(std::function<void(CGUIObject*)> hook) { m_refusedPressHook = std::move(hook); }
 
     // Whether an object's invalidation of rect, made while the tree is being
     // drawn, still needs a frame, and of which part (rect is narrowed to
@@ -101,6 +104,7 @@ private:
     std::vector<CGUICompositeObject*> m_modal;
     std::vector<CGUIObject*> m_popups;
     std::function<void()> m_frameHook;
+    std::function<void(CGUIObject*)> m_refusedPressHook;
     // The object whose drawing is under way and the part of it this frame draws.
     const CGUIObject* m_drawnObject = nullptr;
     CGUIRect m_drawnArea;

@@ -244,9 +244,11 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
             y = m_displayButton.y;
             m_displayButton.valid = false;
         }
-        if (!hwnd) return false;
         bool down = event.type == SDL_MOUSEBUTTONDOWN;
         UINT message;
+        // The buttons' state follows the device also while no window takes
+        // the event (a window disabled meanwhile): a release that went
+        // nowhere leaves no button held in the moves that follow.
         if (event.button.button == SDL_BUTTON_LEFT) {
             m_leftDown = down;
             message = down ? MSG_LBUTTONDOWN : MSG_LBUTTONUP;
@@ -256,6 +258,7 @@ bool GUIDisplay::Translate(const SDL_Event& event) {
         } else {
             return false;
         }
+        if (!hwnd) return false;
         return queue.PostMessage(hwnd, message, buttons(), MakePointParam(x, y));
     }
     case SDL_KEYDOWN:

@@ -418,11 +418,21 @@ TEST_F(GuiGestures, ASecondTouchElsewhereSoonAfterAClickIsAPressAndHoldsOnItsOwn
     }
 }
 
-TEST_F(GuiGestures, SecondPressWithoutReleaseIsDropped) {
+// A release that never reached the model (a touch let go while the input
+// was locked) must not cost the next press: it reaches its control, and
+// holds only after its own hold time.
+TEST_F(GuiGestures, ASecondPressWithoutAReleaseIsAPressOfItsOwn) {
     EXPECT_TRUE(Press(10, 10));
-    services.now += 100;
-    EXPECT_FALSE(Press(10, 10));
+    services.now += 450;
+    std::unique_ptr<CGUIEvent> second = Press(200, 150);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->GetType(), ET_LBUTTONDOWN);
     EXPECT_GE(services.activity, 2);
+    services.now += 499;
+    EXPECT_FALSE(Idle());
+    services.now += 1;
+    std::unique_ptr<CGUIEvent> hold = Idle();
+    EXPECT_TRUE(hold && hold->GetType() == ET_LBUTTONHOLD);
 }
 
 } // namespace
