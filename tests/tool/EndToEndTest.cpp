@@ -4,18 +4,8 @@
 // a PNG. Skipped where Xvfb or xdotool is missing.
 #include "platform/guikit/CGUIImageDecoderPNG.h"
 #include "tests/fixtures/DemoProject.h"
-#include "tests/fixtures/RemoteControlObjects.h"
+#include "tests/fixtures/TagProbeOnDisplay.h"
 #include "tests/fixtures/UserSectionWriter.h"
-#include "tests/fixtures/VirtualDisplay.h"
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,136 +17,13 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-bool OnPath(const char* tool)
-{
-    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
+using namespace Fixtures::TagProbeE2E;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Under ThreadSanitizer the tool runs five to fifteen times slower: every
-// wait allows for that (a normal run waits only as long as it needs).
-#if defined(__SANITIZE_THREAD__)
-constexpr int TimeScale = 8;
-#else
-constexpr int TimeScale = 1;
-#endif
-
-bool WaitFor(const std::function<bool()>& condition, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms) * TimeScale;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& log)
-{
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> all(env);
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).compare(0, 8, "DISPLAY=") != 0)
-            all.push_back(*e);
-    for (const std::string& e : all)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Waits for the child's end; its exit code, or -1000 after the time-out.
-int Reap(pid_t pid, int ms)
-{
-    int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1000;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public Fixtures::TagProbeOnDisplay {
 protected:
-    // A display without the X core fonts, on which no message box can be
-    // shown: their texts come on stderr, as without a display. A desktop
-    // display (true) has them, where they are installed.
-    explicit EndToEnd(bool coreFonts = false) : coreFonts_(coreFonts) {}
-
-    void SetUp() override
-    {
-        if (!OnPath("Xvfb") || !OnPath("xdotool"))
-            GTEST_SKIP() << "Xvfb or xdotool missing";
-        char pattern[] = "/tmp/kaveno-tagprobe-e2e-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        dir = pattern;
-        // A display of its own, so that parallel tests never click into
-        // each other's windows.
-        for (int attempt = 0; attempt < 20 && xvfb <= 0; ++attempt) {
-            const int number = 300 + (getpid() * 7 + attempt * 13) % 600;
-            if (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0)
-                continue;
-            display = ":" + std::to_string(number);
-            std::vector<std::string> command = {"/usr/bin/env", "Xvfb", display, "-screen", "0", "1024x768x24",
-                                                "-nolisten", "tcp"};
-            if (!coreFonts_)
-                command.insert(command.end(), {"-fp", "built-ins"});
-            xvfb = Spawn(command, {}, dir + "/xvfb.log");
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            // Another test may have taken the number at the same moment: then
-            // this server ends at once and the socket is the other one's.
-            const bool up = WaitFor([&] { return access(socket.c_str(), F_OK) == 0; }, 5000);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            if (waitpid(xvfb, nullptr, WNOHANG) == xvfb) {
-                xvfb = -1;
-            } else if (!up) {
-                kill(xvfb, SIGKILL);
-                waitpid(xvfb, nullptr, 0);
-                Fixtures::VirtualDisplay::RemoveServerFiles(display);
-                xvfb = -1;
-            }
-        }
-        ASSERT_GT(xvfb, 0) << "no virtual display";
-    }
-    void TearDown() override
-    {
-        if (tool > 0) {
-            kill(tool, SIGKILL);
-            waitpid(tool, nullptr, 0);
-        }
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
-        }
-        if (!dir.empty())
-            TestSupport::UnlinkRemoteControlObjectsOf(dir + "/device");
-        if (!dir.empty() && !HasFailure())
-            std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    explicit EndToEnd(bool coreFonts = false) : TagProbeOnDisplay(coreFonts) {}
 
     void MakeProject(bool unreachable)
     {
@@ -164,73 +31,6 @@ protected:
         std::string cmd = std::string(MAKE_PROJECT_PATH) + " '" + project + "'" + (unreachable ? " unreachable" : "") +
                           " >/dev/null";
         ASSERT_EQ(0, std::system(cmd.c_str()));
-    }
-
-    void Start(std::vector<std::string> extra = {})
-    {
-        std::vector<std::string> args = {TAGPROBE_PATH, "-project", project};
-        args.insert(args.end(), extra.begin(), extra.end());
-        // Each run boots on a device of its own: the runtime's boot locks are per device.
-        mkdir((dir + "/device").c_str(), 0755);
-        tool = Spawn(args, {"DISPLAY=" + display, "KAVENO_DEVICE_DIR=" + dir + "/device",
-                            "KAVENO_SCREENSHOT=" + dir + "/window.png",
-                            "ASAN_OPTIONS=detect_leaks=0"},
-                     dir + "/tagprobe.log");
-        ASSERT_GT(tool, 0);
-        ASSERT_TRUE(WaitFor([&] { return ReadFile(dir + "/tagprobe.log").find("ready") != std::string::npos; }, 20000))
-            << ReadFile(dir + "/tagprobe.log");
-        window = Run("xdotool search --sync --name '^TagProbe$' | head -n 1");
-        ASSERT_FALSE(window.empty());
-    }
-
-    std::string Run(const std::string& command)
-    {
-        std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-        std::string out;
-        if (FILE* p = popen(full.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, p))
-                out += buffer;
-            pclose(p);
-        }
-        while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-            out.pop_back();
-        return out;
-    }
-
-    void Click(int x, int y)
-    {
-        Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-
-    // Saves once the run's summary is there (the only text before a report).
-    // Each click waits for its save to be logged (a click on the still
-    // disabled button logs nothing): a slow tool never gets clicks faster
-    // than it saves, which would queue saves ahead of a later Exit.
-    std::string SaveWhenFinished(const std::string& expectedPrefix, int ms)
-    {
-        const std::string path = project + "/output.txt";
-        WaitFor(
-            [&] {
-                const std::size_t saves = Saves();
-                Click(717, 405);  // Save output: disabled until the run ends
-                WaitFor([&] { return Saves() > saves; }, 1000);
-                return ReadFile(path).find(expectedPrefix) != std::string::npos;
-            },
-            ms);
-        return ReadFile(path);
-    }
-
-    // The saves logged so far (the confirmation's text, where no box can be shown).
-    std::size_t Saves()
-    {
-        const std::string log = ReadFile(dir + "/tagprobe.log");
-        std::size_t count = 0;
-        for (std::size_t at = log.find("Output saved to"); at != std::string::npos;
-             at = log.find("Output saved to", at + 1))
-            ++count;
-        return count;
     }
 
     // Runs the test on the demo project, checks its summary, then picks
@@ -263,12 +63,6 @@ protected:
         }
         return found;
     }
-
-    std::string dir, project, display, window;
-    pid_t xvfb = -1, tool = -1;
-
-private:
-    bool coreFonts_;
 };
 
 class OnADesktop : public EndToEnd {
