@@ -461,7 +461,10 @@ Seeds PrinterDefinition(const std::string&)
     const std::string laser = "// a comment\r\n#D0#<0>\r\n#D1#<1>\r\n#D2#<10>\r\n#D3#<10>\r\n#T1# < spool >\r\n";
     std::string wide = "\xFF\xFE";
     for (char c : laser) wide += std::string(1, c) + '\0';
-    return {{"laser", FromText(laser)}, {"utf16", FromText(wide)}, {"marked", FromText("\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n")}};
+    return {{"laser", FromText(laser)}, {"utf16", FromText(wide)}, {"marked", FromText("\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n")},
+            // Found by fuzzing: margins far below zero gave a printable
+            // area whose dot count did not fit its type.
+            {"margins-out-of-range", FromText("#D0#<1>\n#D2#<-2147483648>\n#D3#<-2147483648>\n#D4#<-2000000000>\n")}};
 }
 
 Seeds DeviceFiles(const std::string&)
