@@ -178,11 +178,16 @@ class Joiner {
   // of pthread_clockjoin_np and would report every such thread as leaked).
   static int JoinWithin(pthread_t thread, std::chrono::steady_clock::duration budget) {
     const auto limit = std::chrono::steady_clock::now() + budget;
+    // A thread handed over is at its last steps: most have ended at the
+    // first or second look, so the pauses start short and grow.
+    std::chrono::microseconds pause(50);
     for (;;) {
       const int rc = pthread_tryjoin_np(thread, nullptr);
       if (rc != EBUSY) return rc;
-      if (std::chrono::steady_clock::now() >= limit) return ETIMEDOUT;
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= limit) return ETIMEDOUT;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, limit - now));
+      pause = std::min(pause * 2, std::chrono::microseconds(1000));
     }
   }
 
