@@ -1,6 +1,7 @@
 #include "device/FileUtilities.h"
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <vector>
 
@@ -160,12 +161,18 @@ bool CopyFileReplacing(const std::string& source, const std::string& destination
   if (step != CopyStep::Copy) return step == CopyStep::Done;
   std::ifstream in(NativeFileName(source), std::ios::binary);
   if (!in) return false;
-  return WriteFileReplacing(NativeFileName(destination), [&in](std::ostream& out) {
+  errno = 0;
+  const bool copied = WriteFileReplacing(NativeFileName(destination), [&in](std::ostream& out) {
     std::vector<char> buffer(65536);
     while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
       out.write(buffer.data(), in.gcount());
     return !in.bad() && bool(out);
   });
+  // A full disk must not pass unseen: the old file stays whole, and the
+  // operator learns that the copy did not happen.
+  if (!copied && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT))
+    SystemMessage::CannotWriteFile(destination, SystemMessage::ActionContinue);
+  return copied;
 }
 
 bool MoveFile(const std::string& source, const std::string& destination) {

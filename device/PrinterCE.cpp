@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <cstdlib>
 #include <sstream>
@@ -18,6 +19,13 @@ namespace KPN {
 namespace Print {
 
 namespace {
+
+// A number as atoi reads it, held to the range of int: atoi of a number
+// beyond it is undefined, and the files come from the project.
+int ToInt(const char* text) {
+  const long long value = std::strtoll(text, nullptr, 10);
+  return static_cast<int>(std::min<long long>(std::max<long long>(value, INT_MIN), INT_MAX));
+}
 
 const char kExtension[] = ".pcl";
 
@@ -109,9 +117,9 @@ bool PrinterCE::LoadDefinitionFile(bool useDefault, const std::string& name) {
         const std::size_t hash = line.find('#');
         const std::size_t end = hash == std::string::npos ? hash : line.find('#', hash + 1);
         const std::string key = end == std::string::npos ? std::string() : line.substr(hash + 1, end - hash - 1);
-        const int number = key.empty() ? 0 : std::atoi(key.c_str() + 1);
+        const int number = key.empty() ? 0 : ToInt(key.c_str() + 1);
         if (!key.empty() && key[0] == 'D') {
-          m_settings.insert({number, std::atoi(Bracketed(line).c_str())});
+          m_settings.insert({number, ToInt(Bracketed(line).c_str())});
         } else if (!key.empty() && key[0] == 'T') {
           m_texts.insert({number, Trim(Bracketed(line))});
         } else {
@@ -229,8 +237,11 @@ void PrinterCE::GetPrintableArea(uint32_t& width, uint32_t& height) const {
   double w = kPapers[paper >= 0 && paper < 4 ? paper : 4][0];
   double h = kPapers[paper >= 0 && paper < 4 ? paper : 4][1];
   if (GetSetting(kOrientation) != 0) std::swap(w, h);
-  w -= GetSetting(kLeft) + GetSetting(kRight);
-  h -= GetSetting(kTop) + GetSetting(kBottom);
+  // Margins come from a project file: one below zero would make the area
+  // larger than the paper (and, far enough out, than any dot count).
+  const auto margin = [this](int key) { return std::max(0.0, static_cast<double>(GetSetting(key))); };
+  w -= margin(kLeft) + margin(kRight);
+  h -= margin(kTop) + margin(kBottom);
   width = w > 0 ? static_cast<uint32_t>(w / 25.4 * kDotsPerInch) : 0;
   height = h > 0 ? static_cast<uint32_t>(h / 25.4 * kDotsPerInch) : 0;
 }

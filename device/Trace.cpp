@@ -41,6 +41,10 @@ void WriteLine(const std::string& line) { KPN_LOG(kq::Logger::Log::Info, "Trace"
 // asked for (each look reads two files of the system's).
 bool LinesShown() { return IsLogEnabled(kq::Logger::Log::Info, "Trace"); }
 
+int64_t SignedDifference(uint64_t before, uint64_t now) {
+  return before >= now ? static_cast<int64_t>(before - now) : -static_cast<int64_t>(now - before);
+}
+
 unsigned Percent(uint64_t part, uint64_t total) {
   if (total == 0) return 0;
   return static_cast<unsigned>(static_cast<float>(part) / static_cast<float>(total) * 100.0f);
@@ -109,8 +113,9 @@ void StopMemoryTrace(const std::string& label) {
   GetFreeMemory(now.physical, now.virtualMemory);
   // Lines shown only since the start: nothing was taken to compare with.
   if (!before.taken) before = now;
-  Write("<" + label + "> Memory usage (phys/virt): " + std::to_string(before.physical - now.physical) + " / " +
-        std::to_string(before.virtualMemory - now.virtualMemory));
+  // Memory freed meanwhile is a negative usage, not a wrapped-round count.
+  Write("<" + label + "> Memory usage (phys/virt): " + std::to_string(SignedDifference(before.physical, now.physical)) +
+        " / " + std::to_string(SignedDifference(before.virtualMemory, now.virtualMemory)));
 }
 
 void WriteMemoryStatus(const std::string& label) {

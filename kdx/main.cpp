@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
     // A write to a peer that has gone (the X server, a web client) is an
     // error of that write, not the end of the runtime.
     std::signal(SIGPIPE, SIG_IGN);
+    // A full disk or the file-size limit fails the write (EFBIG), which the
+    // writer reports; the old file stays whole.
+    std::signal(SIGXFSZ, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);

@@ -21,6 +21,9 @@ int main(int argc, char** argv)
     // A write to a peer that has gone (the X server) is an error of that
     // write, not the end of the program.
     std::signal(SIGPIPE, SIG_IGN);
+    // A full disk or the file-size limit fails the write (EFBIG), which the
+    // writer reports; the old file stays whole.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv, argv + argc);
     try {
         TagProbe::Application application(args, nullptr, kShowNormal);

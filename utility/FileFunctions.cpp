@@ -1,6 +1,8 @@
 #include "utility/FileFunctions.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "platform/wince/PathMap.h"
 #include "utility/Charset.h"
 #include "utility/HandleFactories.h"
+#include "utility/Log.h"
 #include "utility/ReplacingFileStream.h"
 
 namespace KPN {
@@ -105,15 +108,32 @@ bool ListDirectory(const std::string& folder, std::vector<std::string>& names) {
 
 std::u16string WidenFileName(const std::string& path) { return ToUtf16(path); }
 
+namespace {
+// A write the disk refused (full, over a quota or the file-size limit) is
+// logged with its reason; the old file stays as it was.
+bool ReportWriteError(const std::string& path, const ReplacingFileStream& out) {
+  const int error = out.WriteError();
+  if (error != 0) {
+    KPN_LOG(kq::Logger::Log::Error, "System") << "Cannot write file '" << path << "': " << std::strerror(error) << "\n";
+    errno = error;
+  }
+  return false;
+}
+}  // namespace
+
 bool WriteFileReplacing(const std::string& path, const std::function<bool(std::ostream&)>& write) {
   ReplacingFileStream out(path);
   if (!out.IsOpen()) return false;
   try {
-    if (!write(out) || out.fail()) return false;
+    if (!write(out) || out.fail()) return ReportWriteError(path, out);
   } catch (const std::exception&) {
-    return false;
+    return ReportWriteError(path, out);
   }
-  return out.Commit();
+  if (out.Commit()) return true;
+  const int error = errno;
+  ReportWriteError(path, out);
+  if (out.WriteError() == 0) errno = error;
+  return false;
 }
 
 }  // namespace Utility

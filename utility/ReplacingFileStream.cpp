@@ -41,6 +41,8 @@ uint64_t ReplacingFileStream::Written() {
   return m_file->Written();
 }
 
+int ReplacingFileStream::WriteError() const { return m_file->WriteError(); }
+
 bool ReplacingFileStream::Commit() {
   if (!m_buffer->Flush()) setstate(std::ios::badbit);
   return !fail() && m_file->Commit();

@@ -32,6 +32,8 @@ class ReplacingFileStream : public std::ostream {
   uint64_t Written();
   // True when every byte reached the file and it replaced the old one.
   bool Commit();
+  // The errno of the first failed write (a full disk), 0 when none.
+  int WriteError() const;
 
  private:
   class Buffer : public std::streambuf {

@@ -25,6 +25,11 @@ bool ReplaceFileContents(const std::string& path, const std::string& text, mode_
 // removes its temporary file. A path that names something other than a
 // regular file (a device, a pipe) is written in place: it has nothing to
 // tear and must not be replaced by a file.
+// Where the file system allows, the temporary file has no name until it is
+// whole, so a writer killed while writing leaves nothing. Otherwise (and for
+// the moment between naming and renaming) it is "<path>.~" and six random
+// characters, locked by its writer; each new replacement of path first
+// removes such files that no live writer holds.
 class ReplacingFile {
  public:
   explicit ReplacingFile(const std::string& path, mode_t newFileMode = 0644);
@@ -37,6 +42,8 @@ class ReplacingFile {
   // False on a short write (a full disk); later writes and Commit fail then.
   bool Write(const void* data, std::size_t size);
   uint64_t Written() const { return m_written; }
+  // The errno of the first failed write (ENOSPC, EFBIG, ...), 0 when none.
+  int WriteError() const { return m_error; }
   // Gives the new file these access and modification times (futimens);
   // a file system without them leaves the write as it is.
   bool SetTimes(const struct timespec times[2]);
@@ -50,15 +57,26 @@ class ReplacingFile {
 
  private:
   bool Finish(bool keepPresent);
+  bool GiveName(bool keepPresent);
   void Discard();
 
   std::string m_path;
-  std::string m_temporary;  // empty when writing in place
+  std::string m_temporary;  // empty when writing in place or without a name
   mode_t m_mode;
   int m_fd;
+  bool m_unnamed;  // an O_TMPFILE file, named only when committed
   bool m_failed;
+  int m_error;  // what made the first failed write fail
   uint64_t m_written;
 };
+
+// Removes the temporary files that writers of path killed before their
+// commit left beside it, leaving those a live writer holds. Every new
+// replacement of path does this; a program calls it at its start for files
+// it may not write again soon.
+void RemoveAbandonedReplacements(const std::string& path);
+// The same for the replacements of every file in a folder.
+void RemoveAbandonedReplacementsIn(const std::string& folder);
 
 // Holds an exclusive lock on a lock file from construction to destruction.
 // Without a lock file (it cannot be made) the holder goes on unlocked.

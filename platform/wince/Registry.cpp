@@ -262,6 +262,9 @@ void Refresh(Registry& r) {
   Stamp stamp;
   const bool exists = StampOf(file, stamp);
   if (file == r.file && ((exists && stamp == r.stamp) || (!exists && r.stamp.size == -1))) return;
+  // The first reading of a device directory is the program's start there:
+  // what writers of the device files left when they were killed goes.
+  if (file != r.file) wince::RemoveAbandonedReplacementsIn(wince::DeviceDirName());
   for (Key& root : r.roots) root = Key();
   r.file = file;
   r.stamp = Stamp();

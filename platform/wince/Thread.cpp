@@ -5,16 +5,20 @@
 
 #include <pthread.h>
 #include <time.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -161,18 +165,29 @@ class Joiner {
       std::pair<pthread_t, ThreadObjectPtr> next = std::move(ended_.front());
       ended_.pop_front();
       lock.unlock();
-      timespec limit;
-      clock_gettime(CLOCK_MONOTONIC, &limit);
-      limit.tv_nsec += 2000000;
-      if (limit.tv_nsec >= 1000000000) {
-        limit.tv_nsec -= 1000000000;
-        ++limit.tv_sec;
-      }
-      // The steady clock: a change of the system time moves no limit.
-      const int rc = pthread_clockjoin_np(next.first, nullptr, CLOCK_MONOTONIC, &limit);
+      const int rc = JoinWithin(next.first, std::chrono::milliseconds(2));
       if (rc != ETIMEDOUT) MarkEnded(next.second);
       lock.lock();
       if (rc == ETIMEDOUT) ended_.push_back(std::move(next));
+    }
+  }
+
+  // Joins thread if it ends within budget (on the steady clock: a change of
+  // the system time moves no limit); ETIMEDOUT otherwise. Through
+  // pthread_tryjoin_np, a join that thread checkers see (they know nothing
+  // of pthread_clockjoin_np and would report every such thread as leaked).
+  static int JoinWithin(pthread_t thread, std::chrono::steady_clock::duration budget) {
+    const auto limit = std::chrono::steady_clock::now() + budget;
+    // A thread handed over is at its last steps: most have ended at the
+    // first or second look, so the pauses start short and grow.
+    std::chrono::microseconds pause(50);
+    for (;;) {
+      const int rc = pthread_tryjoin_np(thread, nullptr);
+      if (rc != EBUSY) return rc;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= limit) return ETIMEDOUT;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, limit - now));
+      pause = std::min(pause * 2, std::chrono::microseconds(1000));
     }
   }
 
@@ -340,6 +355,27 @@ int GetThreadPriority(HANDLE thread) {
 }
 
 namespace {
+// The nice value the process started with: lowered priorities go below it.
+const int g_baseNice = [] {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  return errno == 0 ? nice : 0;
+}();
+
+// Linux lowers a thread's priority without privileges (its nice value, per
+// thread), so priorities below normal take effect: each level below normal
+// is five nice steps, the idle level the lowest there is. Normal and above
+// are the process's own (raising needs privileges); a thread lowered before
+// may not come back up, which leaves it lower, never higher, than asked.
+void ApplyNice(DWORD id, int cePriority) {
+  if (id == 0) return;
+  const int below = cePriority > kCeNormalPriority ? (cePriority - kCeNormalPriority) * 5 : 0;
+  const int nice = std::min(19, g_baseNice + below);
+  // Only a thread of this process: an id may have been given again.
+  if (syscall(SYS_tgkill, getpid(), static_cast<pid_t>(id), 0) != 0) return;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(id), nice);
+}
+
 // Runs use(object) under the kernel lock for the thread of a handle; the
 // failure value (last error ERROR_INVALID_HANDLE) when there is none.
 template <class Result, class Use>
@@ -361,6 +397,7 @@ BOOL CeSetThreadPriority(HANDLE thread, int priority) {
   }
   return WithThread<BOOL>(thread, FALSE, [&](ThreadObject& t) {
     t.cePriority = priority;
+    if (!t.finished) ApplyNice(t.id, priority);
     return TRUE;
   });
 }

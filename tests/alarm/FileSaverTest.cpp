@@ -75,6 +75,10 @@ TEST_F(FileSaverTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFile)
             EXPECT_TRUE(text == versions[0] || text == versions[1]) << round << ": " << text.size() << " bytes";
         },
         5000));
+    // The next export of the same file leaves nothing of the killed ones.
+    saver.Save(entries, path, false, false, ';', 0);
+    EXPECT_EQ(versions[0], ReadAll(path));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::LeftBeside(path));
 }
 
 }  // namespace

@@ -20,15 +20,19 @@
 #include <poll.h>
 #include <signal.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
@@ -318,6 +322,76 @@ TEST_F(KdxProgram, ProjectUserLogWritesItsFileUnderTheDataDirectory) {
         if (c != '\0') after += c;
     EXPECT_EQ(text, after);
     EXPECT_NE(std::string::npos, ReadFile(statePath).find("UserLoggerActive=0"));
+}
+
+// Copies of files that writers killed before their commit left: for every
+// file, a name of its own followed by "." or ".~" and six characters of
+// mkstemp's alphabet. Relative to root, sorted.
+std::vector<std::string> LeftoverCopies(const std::string& root) {
+    std::vector<std::string> left;
+    std::error_code error;
+    std::vector<std::string> folders{root};
+    while (!folders.empty()) {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            names.push_back(entry.path().filename().string());
+            if (entry.is_directory(error) && !entry.is_symlink(error)) folders.push_back(entry.path().string());
+        }
+        for (const std::string& name : names)
+            for (const std::string& other : names) {
+                if (name.size() <= other.size() + 1 || name.compare(0, other.size() + 1, other + ".") != 0) continue;
+                std::string rest = name.substr(other.size() + 1);
+                if (!rest.empty() && rest[0] == '~') rest.erase(0, 1);
+                if (rest.size() == 6 && std::all_of(rest.begin(), rest.end(), [](char c) { return std::isalnum(c); }))
+                    left.push_back(folder.substr(root.size()) + "/" + name);
+            }
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
+// A runtime killed at any moment of its start and run, again and again,
+// leaves nothing but its files once it has started once more: no copies of
+// its state, registry or device files pile up beside them.
+TEST_F(KdxProgram, KilledRuntimesLeaveNoCopiesOnceStartedAgain) {
+    WriteProject();
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delay(0, 1500 * AppTest::kWaitScale);
+    for (int round = 0; round < 12; ++round) {
+        KdxProcess& process = Start(WithProject({}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        ::kill(process.Pid(), SIGKILL);
+        process.Wait();
+    }
+    KdxProcess& last = StartAndBoot({}, "last");
+    ASSERT_TRUE(last.IsRunning()) << last.Stderr();
+    last.Terminate();
+    EXPECT_EQ(0, last.Wait()) << last.Stderr();
+    EXPECT_EQ(std::vector<std::string>(), LeftoverCopies(work));
+    EXPECT_EQ(std::vector<std::string>(), LeftoverCopies(deviceDir));
+}
+
+// A full disk (here the file-size limit, far below what the runtime writes
+// to its log) fails the writes; the runtime goes on and ends as asked,
+// not by SIGXFSZ.
+TEST_F(KdxProgram, AFullDiskEndsNoRuntime) {
+    WriteProject();
+    // The device's memory areas are made at the first start (without them
+    // the runtime cannot start, which it says).
+    KdxProcess& first = StartAndBoot({}, "first");
+    ASSERT_TRUE(first.IsRunning()) << first.Stderr();
+    first.Terminate();
+    ASSERT_EQ(0, first.Wait()) << first.Stderr();
+    KdxProcess& process = Start(WithProject({"-debug", "Test", "-dbglogpath", LogPath("full")}));
+    const struct rlimit limit = {2048, 2048};
+    ASSERT_EQ(0, ::prlimit(process.Pid(), RLIMIT_FSIZE, &limit, nullptr));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000 * AppTest::kWaitScale));
+    ASSERT_TRUE(process.IsRunning()) << "ended with " << process.Wait() << ": " << process.Stderr();
+    process.Terminate();
+    EXPECT_EQ(0, process.Wait()) << process.Stderr();
+    EXPECT_LE(ReadFile(LogPath("full")).size(), 2048u);
 }
 
 TEST_F(KdxProgram, SecondRuntimeIsRefused) {

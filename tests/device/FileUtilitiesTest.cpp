@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -93,6 +99,39 @@ TEST_F(FileOpsTest, CopyMoveDelete) {
   EXPECT_TRUE(DeleteFile(dir + "/moved/copy.txt"));
   EXPECT_FALSE(fs::exists(dir + "/moved/copy.txt"));
   EXPECT_FALSE(DeleteFile(dir + "/nofolder/x.txt"));
+}
+
+// A copy that meets a full disk (here the file-size limit, with SIGXFSZ
+// ignored as the programs do) is reported to the operator, the program goes
+// on, and the old file stays whole with nothing beside it. In a child: the
+// limit is the process's.
+TEST_F(FileOpsTest, ACopyThatMeetsAFullDiskIsReportedAndKeepsTheOldFile) {
+  const std::string source = dir + "/big.bin", target = dir + "/copy.bin";
+  std::ofstream(source, std::ios::binary) << std::string(1 << 20, 'n');
+  std::ofstream(target, std::ios::binary) << "the old copy";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {64 * 1024, 64 * 1024};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    if (CopyFileReplacing(source, target)) ::_exit(11);
+    if (recorder->texts.size() != 1 || recorder->texts[0].find("copy.bin") == std::string::npos) ::_exit(12);
+    // The program goes on: a copy within the limit still works.
+    std::ofstream(dir + "/small.bin") << "small";
+    if (!CopyFileReplacing(dir + "/small.bin", dir + "/small-copy.bin")) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(child, ::waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ("the old copy", std::string(std::istreambuf_iterator<char>(in), {}));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"big.bin", "copy.bin", "small-copy.bin", "small.bin"}), names);
 }
 
 TEST_F(FileOpsTest, FoldersThatCannotBeMadeAreReported) {

@@ -1,3 +1,4 @@
+#include <sys/mman.h>
 #include <regex>
 #include <string>
 #include <vector>
@@ -74,6 +75,24 @@ TEST_F(TraceTest, MemoryLines) {
   EXPECT_TRUE(std::regex_search(Message(3), std::regex("<Before reading project> Available Memory \\(phys/virt\\): "
                                                        "\\d+ / \\d+ - \\(\\d+% / \\d+%\\)\n$")))
       << Message(3);
+}
+
+// Memory given back during a span is a negative usage, not a count that
+// wrapped round (18446744073705254912).
+TEST_F(TraceTest, FreedMemoryIsANegativeUsage) {
+  KPN::Utility::Trace::Init();
+  const size_t size = 256u << 20;
+  void* block = ::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(MAP_FAILED, block);
+  KPN::Utility::Trace::StartMemoryTrace();
+  ASSERT_EQ(0, ::munmap(block, size));
+  KPN::Utility::Trace::StopMemoryTrace("freed");
+  ASSERT_EQ(lines.size(), 1u);
+  std::smatch found;
+  const std::string line = Message(0);
+  ASSERT_TRUE(std::regex_search(line, found, std::regex("<freed> Memory usage \\(phys/virt\\): -?\\d+ / (-\\d+)\n$")))
+      << line;
+  EXPECT_LT(std::stoll(found[1].str()), -200000000LL) << line;
 }
 
 // Memory lines that go nowhere still close their time spans; a memory span

@@ -10,35 +10,22 @@
 // Every outcome but a crash, a buffer past the frame cap or an undefined
 // operation is fine.
 #include "project/values/NumericValue.h"
-#include "project/values/OptionalOwner.h"
 #include "project/values/StringValue.h"
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeManagerKVB.h"
 #include "recipe/rpc/Protocol.h"
-#include "rpc/Exception.h"
-#include "rpc/ResponseWaiter.h"
-#include "rpc/RpcClient.h"
-#include "rpc/ServiceHandlerCompletion.h"
-#include "rpc/ServiceHandlerDispatcher.h"
 #include "support/FuzzFiles.h"
-#include "support/StreamFeed.h"
+#include "support/WebProcessLink.h"
 #include "tags/store/ValueManager.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
 #include "tests/fixtures/RecipeFiles.h"
 #include "tests/fixtures/RecipeSectionWriter.h"
-#include "tests/fixtures/ScriptedIO.h"
 #include "tests/fixtures/UserEnvironmentStub.h"
 #include "tests/fixtures/UserSectionWriter.h"
 #include "users/PasswordCipher.h"
 #include "users/UserManagement.h"
 #include "users/rpc/UserRecords.h"
-#include "utility/FatalHandler.h"
 #include "utility/PathFunctions.h"
-#include "utility/ShutDownError.h"
-#include "utility/WorkQueue.h"
-
-#include <boost/asio/buffer.hpp>
-#include <boost/make_shared.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +35,6 @@
 #include <vector>
 
 namespace {
-
-const std::uint32_t kPayloadCap = 64 * 1024;
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -132,25 +117,16 @@ std::unique_ptr<Recipe::RecipeDefinition> MixDefinition()
         [](std::int32_t id) { return ValueManager::Instance()->GetValue(static_cast<std::uint32_t>(id)); }, 0));
 }
 
-void AddTag(std::uint32_t id, Value* value)
-{
-    value->Init(0, 0, false, false, true);
-    value->SetCommunicationIndex(0xFF);  // no PLC behind
-    ValueManager::Instance()->SetValue(id, KPN::Utility::OptionalOwner<Value>::Own(value));
-}
-
 // The web process's services, made once for the whole run. Its transport
 // answers the user list at start and nothing after; the handlers it holds
 // are the ones the reader hands frames to.
 struct WebProcess {
-    WebProcess() : io(boost::make_shared<Fixtures::ScriptedIO>()), rpc(boost::make_shared<Q2Q::RpcClient>(io))
+    WebProcess() : io(link.io), rpc(link.rpc)
     {
-        KPN::Utility::SetFatalHandler([] {});
-        rpc->SetResponseTimeout(1);
         ValueManager::Instance()->AddBucket(1, 8);
-        AddTag(1, new NumericValue<int>(5));
-        AddTag(2, new NumericValue<unsigned short>(7));
-        AddTag(5, new StringValue(20, DataModel::StrEncoding::Utf8));
+        FuzzSupport::AddLocalTag(1, new NumericValue<int>(5));
+        FuzzSupport::AddLocalTag(2, new NumericValue<unsigned short>(7));
+        FuzzSupport::AddLocalTag(5, new StringValue(20, DataModel::StrEncoding::Utf8));
 
         recipes.reset(new RecipeManagerKVB(RecipeEnvironment(), rpc));
         recipes->AddRecipe(MixDefinition());
@@ -173,31 +149,17 @@ struct WebProcess {
         Usermanagement::StartUserManagement(*users);
         io->answer = nullptr;
 
-        dispatcher.Register(Q2Q::detail::CompletionServiceId,
-                            boost::make_shared<Q2Q::detail::ServiceHandlerCompletion>());
-        for (std::uint8_t service : {Recipe::Rpc::ServiceId, Usermanagement::Rpc::ServiceId})
-            if (const boost::shared_ptr<Q2Q::ServiceHandlerAbs> handler = io->FindServiceHandler(service))
-                dispatcher.Register(service, handler);
+        link.Serve({Recipe::Rpc::ServiceId, Usermanagement::Rpc::ServiceId});
     }
 
+    FuzzSupport::WebProcessLink link;
     boost::shared_ptr<Fixtures::ScriptedIO> io;
     boost::shared_ptr<Q2Q::RpcClient> rpc;
-    Q2Q::detail::ServiceHandlerDispatcher dispatcher;
     std::unique_ptr<RecipeManagerKVB> recipes;
     std::unique_ptr<Fixtures::UserEnvironmentStub> users;
 };
 
-// The reply of one waiting request, read as its waiter reads it.
-template <class Result>
-void ReadReply(const std::uint8_t* data, std::size_t size)
-{
-    Result result;
-    Q2Q::detail::ResultResponseWaiter<Result> waiter(result);
-    try {
-        waiter.OnResponse(boost::asio::const_buffer(data, size));
-    } catch (const Q2Q::detail::Exception&) {
-    }
-}
+using FuzzSupport::ReadReply;
 
 }  // namespace
 
@@ -205,15 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static WebProcess* web = new WebProcess;  // lives for the run, as a web process's services do
 
-    FuzzSupport::FeedStream(web->dispatcher, data, size, kPayloadCap);
-    for (;;) {
-        try {
-            KPN::Utility::WorkQueue::Instance().ProcessPending();
-            break;
-        } catch (const ShutDownError&) {
-        }
-    }
-    web->io->ClearSent();
+    web->link.Feed(data, size);
 
     ReadReply<Recipe::Rpc::LoadedValues>(data, size);
     ReadReply<Q2Q::detail::FlagAndNumber>(data, size);

@@ -217,6 +217,9 @@ TEST_F(RecipeDataBaseTest, ACopyOfTheLayoutKilledAtAnyMomentLeavesItWhole) {
     ASSERT_TRUE(TestSupport::KillAtRandom(
         25, [&](int) { recipes.CommitRecipeDescription("Mix"); },
         [&](int round) { EXPECT_EQ(reference, Fixtures::ReadBytes(dir.File("data/Mix.act"))) << round; }, 5000));
+    // The next copy leaves nothing of the killed ones.
+    ASSERT_TRUE(recipes.CommitRecipeDescription("Mix"));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::LeftBeside(dir.File("data/Mix.act")));
 }
 
 TEST_F(RecipeDataBaseTest, OnlyReferenceFilesWithADefinitionAreChecked) {

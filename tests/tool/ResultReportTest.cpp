@@ -225,5 +225,8 @@ TEST(ResultReport, KilledSaveLeavesTheOldOrTheNewOutputWhole)
             EXPECT_TRUE(text == "\xEF\xBB\xBF" + versions[0] || text == "\xEF\xBB\xBF" + versions[1])
                 << round << ": " << text.size() << " bytes";
         }));
+    // The next save of the same file leaves nothing of the killed ones.
+    ASSERT_TRUE(ResultReport::SaveOutput(path, versions[0]));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::LeftBeside(path));
     std::system(("rm -rf '" + std::string(pattern) + "'").c_str());
 }

@@ -208,6 +208,10 @@ TEST_F(ArchiveTest, ASaveKilledAtAnyMomentLeavesTheArchiveWhole)
     ASSERT_TRUE(TestSupport::KillAtRandom(
         20, [&](int) { Run(*b, 0x0C0D, "x"); },
         [&](int round) { EXPECT_TRUE(saved == ReadAll(Archive() + "x.gdb")) << round; }));
+    // The next save of the same archive leaves nothing of the killed ones.
+    Run(*b, 0x0C0D, "x");
+    EXPECT_TRUE(saved == ReadAll(Archive() + "x.gdb"));
+    EXPECT_EQ(std::vector<std::string>(), TestSupport::LeftBeside(Archive() + "x.gdb"));
 }
 
 TEST_F(ArchiveTest, AutomaticNamesAndTemplates)

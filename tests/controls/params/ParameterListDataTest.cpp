@@ -324,6 +324,9 @@ TEST_F(ParameterListExportTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFil
         EXPECT_TRUE(text == versions[0] || text == versions[1]) << round << ": " << text;
       },
       5000));
+  // The next export of the same file leaves nothing of the killed ones.
+  ASSERT_EQ(data->ExportCsv(list, path, ';', true, true, true, true, false), int64_t(versions[0].size()));
+  EXPECT_EQ(std::vector<std::string>(), TestSupport::LeftBeside(path));
 }
 
 TEST_F(ParameterListExportTest, AFileThatCannotBeWrittenIsNeverReportedWritten) {

@@ -178,6 +178,29 @@ TEST_F(PrinterTest, DefinitionsAreFoundWithoutRegardToCase) {
   EXPECT_TRUE(messages->texts.empty());
 }
 
+// Margins from a hostile definition never give an area beyond the paper
+// (nor a dot count that does not fit): A4 upright is 1240 x 1753 dots.
+TEST_F(PrinterTest, OutOfRangeMarginsGiveAnAreaWithinThePaper) {
+  struct Case {
+    const char* margins;
+    uint32_t width, height;
+  } cases[] = {
+      {"#D2#<-2147483648>\n#D3#<-2147483648>\n#D4#<-2147483647>\n#D5#<-2000000000>\n", 1240, 1753},
+      {"#D2#<2147483647>\n#D3#<2147483647>\n#D4#<2147483647>\n#D5#<1>\n", 0, 0},
+      {"#D2#<-5>\n#D3#<10>\n#D4#<0>\n#D5#<-1>\n", 1181, 1753},
+      {"#D2#<10>\n#D3#<10>\n#D4#<10>\n#D5#<10>\n", 1122, 1635},
+  };
+  for (const Case& c : cases) {
+    Write("hostile.pcl", std::string("#D0#<0>\n#D1#<0>\n") + c.margins);
+    PrinterCE printer(host);
+    ASSERT_TRUE(printer.LoadPrinterDefinition("hostile")) << c.margins;
+    uint32_t width = 7, height = 7;
+    printer.GetPrintableArea(width, height);
+    EXPECT_EQ(c.width, width) << c.margins;
+    EXPECT_EQ(c.height, height) << c.margins;
+  }
+}
+
 TEST_F(PrinterTest, BadDefinitionLineAndNoDefinition) {
   PrinterCE printer(host);
   ASSERT_TRUE(printer.LoadDefaultPrinterDefinition());

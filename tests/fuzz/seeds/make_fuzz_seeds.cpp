@@ -320,6 +320,36 @@ Seeds Q2QWebServices(const std::string&)
             {"history", history}};
 }
 
+Seeds Q2QWebDataServices(const std::string&)
+{
+    typedef Fixtures::Q2QFrameWriter W;
+    W w;
+    const std::uint32_t note = 0xFFFFFFFF;
+    std::vector<W::Bytes> frames;
+    // Tags (service 2): a publish of two shared tags, one naming a tag the
+    // web process does not share, a write's result with its user-log record.
+    frames.push_back(w.U8(0).U16(2).U32(1).U16(4).U32(42).U32(4).U16(8).Raw(W::Bytes(8, 0x3F)).Frame(2, note));
+    frames.push_back(w.U8(0).U16(1).U32(3).U16(4).U32(1).Frame(2, note));
+    frames.push_back(w.U8(5).U8(1).U8(1).U8(2).Text("Tag1 = 5").Frame(2, 3));
+    // Alarms (service 4): a pushed entry, then a whole list of one.
+    frames.push_back(w.U8(0).U8(0).U8(6).U8(2).U32(7).U32(9).U8(0).U16(1).U32(0x01020304).U8(1).U32(5)
+                         .Frame(4, note));
+    frames.push_back(w.U8(5).U16(1).U8(0).U8(6).U8(2).U32(7).U32(9).U8(0).U16(1).U32(0x01020304).U8(1).U32(5)
+                         .Frame(4, note));
+    // Graphs (service 9): new samples, running, a restart and a redraw.
+    frames.push_back(w.U8(1).U16(1).Frame(9, note));
+    frames.push_back(w.U8(2).U16(1).U8(1).Frame(9, note));
+    for (std::uint8_t operation : {3, 4})
+        frames.push_back(w.U8(operation).U16(2).Frame(9, note));
+    // Replies: a success byte with tag values, and a special function's
+    // result with a message raised there (one that asks to shut down).
+    const W::Bytes values = w.U8(1).U8(1).U16(1).U32(1).U16(4).U32(17).Payload();
+    w = W();
+    const W::Bytes function = w.U8(1).U16(2).U32(20).Text("remote").U32(1).U32(0).U32(20).Text("stop").U32(2)
+                                  .U32(1).Payload();
+    return {{"pushes", W::Join(frames)}, {"values", values}, {"function", function}};
+}
+
 Seeds SettingsFiles(const std::string& out)
 {
     const std::string dir = WorkDir(out, "appstate");
@@ -473,7 +503,10 @@ Seeds PrinterDefinition(const std::string&)
     const std::string laser = "// a comment\r\n#D0#<0>\r\n#D1#<1>\r\n#D2#<10>\r\n#D3#<10>\r\n#T1# < spool >\r\n";
     std::string wide = "\xFF\xFE";
     for (char c : laser) wide += std::string(1, c) + '\0';
-    return {{"laser", FromText(laser)}, {"utf16", FromText(wide)}, {"marked", FromText("\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n")}};
+    return {{"laser", FromText(laser)}, {"utf16", FromText(wide)}, {"marked", FromText("\xEF\xBB\xBF#D2#<7>\n#T1#<lpt>\n")},
+            // Found by fuzzing: margins far below zero gave a printable
+            // area whose dot count did not fit its type.
+            {"margins-out-of-range", FromText("#D0#<1>\n#D2#<-2147483648>\n#D3#<-2147483648>\n#D4#<-2000000000>\n")}};
 }
 
 Seeds DeviceFiles(const std::string&)
@@ -723,6 +756,7 @@ int main(int argc, char** argv)
         {"project_file", ProjectFile}, {"comm_ini", CommIni},         {"q2q_stream", Q2QStream},
         {"modbus_mapping", ModbusMapping},
         {"q2q_services", Q2QServices}, {"q2q_web_services", Q2QWebServices},
+        {"q2q_web_data_services", Q2QWebDataServices},
         {"settings_files", SettingsFiles}, {"alarm_flash", AlarmFlash}, {"user_log", UserLog},
         {"script", Script}, {"api_request", ApiRequest}, {"hyp_values", HypValues},
         {"http_input", HttpInput}, {"hyp_requests", HypRequests}, {"visu_input", VisuInput},

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <algorithm>
+#include <cerrno>
 
 #include <atomic>
 #include <chrono>
@@ -107,6 +110,41 @@ TEST(Threads, PrioritiesAreRecorded) {
   EXPECT_EQ(100, CeGetThreadPriority(GetCurrentThread()));
   // The main thread goes on with the priority it came with.
   EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL));
+}
+
+DWORD WaitForGo(LPVOID go) {
+  WaitForSingleObject(static_cast<HANDLE>(go), INFINITE);
+  return 0;
+}
+
+// Lowered priorities reach the system (a thread's nice value); normal and
+// raised ones need no privilege and change nothing there.
+TEST(Threads, LoweredPrioritiesAreApplied) {
+  errno = 0;
+  const int base = getpriority(PRIO_PROCESS, 0);
+  ASSERT_EQ(0, errno);
+  HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD id = 0;
+  HANDLE thread = CreateThread(nullptr, 0, WaitForGo, go, 0, &id);
+  ASSERT_NE(nullptr, thread);
+  struct Case {
+    int priority;
+    int nice;
+  } cases[] = {{THREAD_PRIORITY_NORMAL, base},          {THREAD_PRIORITY_HIGHEST, base},
+               {THREAD_PRIORITY_BELOW_NORMAL, base + 5}, {THREAD_PRIORITY_LOWEST, base + 10},
+               {THREAD_PRIORITY_IDLE, 19}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetThreadPriority(thread, c.priority));
+    errno = 0;
+    EXPECT_EQ(std::min(19, c.nice), getpriority(PRIO_PROCESS, static_cast<id_t>(id))) << c.priority;
+    EXPECT_EQ(c.priority, GetThreadPriority(thread));
+  }
+  // The caller's own priority is as it was.
+  EXPECT_EQ(base, getpriority(PRIO_PROCESS, 0));
+  SetEvent(go);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 5000));
+  CloseHandle(thread);
+  CloseHandle(go);
 }
 
 TEST(Clock, SystemTimeAndFileTimeRoundTrip) {
