@@ -11,7 +11,9 @@
 
 #include <boost/bind/bind.hpp>
 
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace WebInterface {
 
@@ -62,16 +64,14 @@ void HypResponseJSON::SetError(const std::string& message)
 
 void HypResponseJSON::AddValue(std::uint32_t id, const Value* value)
 {
-    rapidjson::Value converted;
-    if (!value || !ValueToJson(converted, *value, allocator_)) {
-        SetError("Not supported tag type of tag: " + std::to_string(id));
-        converted.SetNull();
-    }
+    if (value && WriteKeyedValueJson(writer_, text_, id, *value))
+        return;
+    SetError("Not supported tag type of tag: " + std::to_string(id));
     writer_.StartObject();
     writer_.Key("key", 3);
     writer_.Uint(id);
     writer_.Key("val", 3);
-    converted.Accept(writer_);
+    writer_.Null();
     writer_.EndObject();
 }
 
@@ -170,17 +170,23 @@ bool HypRequestJSON::ProcessSet()
         return false;
     }
     // Ascending ids; a repeated id keeps its last value.
-    std::map<std::uint32_t, const rapidjson::Value*> writes;
+    std::vector<std::pair<std::uint32_t, const rapidjson::Value*>> writes;
+    writes.reserve(set->MemberCount());
     for (auto member = set->MemberBegin(); member != set->MemberEnd(); ++member) {
         std::uint32_t id = 0;
         if (!ParseTagId(member->name, id)) {
             response_.SetError("The 'set' key needs to be an (integer) hyp tag's id.");
             return false;
         }
-        writes[id] = &member->value;
+        writes.emplace_back(id, &member->value);
     }
+    std::stable_sort(writes.begin(), writes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     bool allWritten = true;
-    for (const auto& write : writes) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const auto& write = writes[i];
+        if (i + 1 < writes.size() && writes[i + 1].first == write.first)
+            continue;
         if (!SetTagValue(write.first, *write.second)) {
             response_.SetError("Failed to set value of tag  withID: " + std::to_string(write.first));
             allWritten = false;
