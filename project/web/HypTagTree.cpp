@@ -109,6 +109,8 @@ HypTagTree::~HypTagTree() = default;
 void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount)
 {
     Slot(id) = HypTagNode(tagId, id, parentId, profileCount);
+    if (id < table_.size())
+        table_[id] = Entry{table_[id].node, tagId, false, 0};
     // A node that names itself as its parent would make the tree a loop.
     if (parentId == HypTagNode::NoParent || std::uint32_t(parentId) == id)
         return;
@@ -116,6 +118,20 @@ void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t pare
     HypTagNode& parent = Slot(std::uint32_t(parentId));
     parent.id = std::uint32_t(parentId);
     parent.children.push_back(id);
+    if (std::uint32_t(parentId) < table_.size())
+        table_[std::uint32_t(parentId)].hasChildren = true;
+}
+
+HypTagTree::Entry HypTagTree::EntryOf(HypTagNode& node)
+{
+    Entry entry;
+    entry.node = &node;
+    entry.tagId = node.tagId;
+    entry.hasChildren = !node.children.empty();
+    for (std::int32_t profile = 0; profile < EntryProfiles; ++profile)
+        if (node.MayRead(profile))
+            entry.readable |= std::uint64_t(1) << profile;
+    return entry;
 }
 
 HypTagNode& HypTagTree::Slot(std::uint32_t id)
@@ -128,10 +144,10 @@ HypTagNode& HypTagTree::Slot(std::uint32_t id)
     // node count; an id far above (ids are 32 bits) goes to the hash map.
     const std::size_t limit = 2 * nodes_.size() + 1024;
     if (id >= table_.size() && id < limit) {
-        table_.resize(std::max<std::size_t>(std::size_t(id) + 1, std::min(limit, 2 * table_.size())), nullptr);
+        table_.resize(std::max<std::size_t>(std::size_t(id) + 1, std::min(limit, 2 * table_.size())));
         for (auto other = far_.begin(); other != far_.end();) {
             if (other->first < table_.size()) {
-                table_[other->first] = other->second;
+                table_[other->first] = EntryOf(*other->second);
                 other = far_.erase(other);
             } else {
                 ++other;
@@ -139,7 +155,7 @@ HypTagNode& HypTagTree::Slot(std::uint32_t id)
         }
     }
     if (id < table_.size())
-        table_[id] = node;
+        table_[id] = EntryOf(*node);
     else
         far_[id] = node;
     return *node;
@@ -158,13 +174,17 @@ bool HypTagTree::SetRights(std::uint32_t id, std::int32_t profile, bool read, bo
         return false;
     node->second.readRights[std::size_t(profile)] = read;
     node->second.writeRights[std::size_t(profile)] = write;
+    if (id < table_.size() && profile < EntryProfiles) {
+        const std::uint64_t bit = std::uint64_t(1) << profile;
+        table_[id].readable = read ? table_[id].readable | bit : table_[id].readable & ~bit;
+    }
     return true;
 }
 
 const HypTagNode* HypTagTree::FindNode(std::uint32_t id) const
 {
     if (id < table_.size())
-        return table_[id];
+        return table_[id].node;
     if (far_.empty())
         return nullptr;
     const auto node = far_.find(id);
@@ -216,10 +236,15 @@ bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, Hy
 
 Value* HypTagTree::TagValue(const HypTagNode& node) const
 {
-    if (node.IsFolder())
+    return TagValue(node.tagId);
+}
+
+Value* HypTagTree::TagValue(std::int32_t tagId) const
+{
+    if (tagId == HypTagNode::Folder)
         return nullptr;
     ValueStoreAbs* store = ValueStoreAbs::Installed();
-    return store ? store->GetValue(std::uint32_t(node.tagId)) : nullptr;
+    return store ? store->GetValue(std::uint32_t(tagId)) : nullptr;
 }
 
 void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCallback& callback,
@@ -235,6 +260,20 @@ void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCa
     while (!pending.empty()) {
         const std::uint32_t current = pending.back();
         pending.pop_back();
+        // A tag node in the table is read from its entry alone.
+        if (current < table_.size()) {
+            const Entry& entry = table_[current];
+            const bool mayRead = profile >= 0 && profile < EntryProfiles
+                                     ? ((entry.readable >> profile) & 1) != 0
+                                     : entry.node && entry.node->MayRead(profile);
+            if (!entry.node || !mayRead || !reported.Insert(current))
+                continue;
+            if (entry.tagId != HypTagNode::Folder && callback)
+                callback(current, TagValue(entry.tagId));
+            if (entry.hasChildren)
+                pending.insert(pending.end(), entry.node->children.rbegin(), entry.node->children.rend());
+            continue;
+        }
         const HypTagNode* node = FindNode(current);
         if (!node || !node->MayRead(profile) || !reported.Insert(current))
             continue;

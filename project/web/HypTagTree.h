@@ -188,14 +188,28 @@ public:
 
 private:
     Value* TagValue(const HypTagNode& node) const;
+    Value* TagValue(std::int32_t tagId) const;
     // The node of the id, made empty when new, and entered into the index.
     HypTagNode& Slot(std::uint32_t id);
+
+    // What a read of a node in the table needs, kept beside its pointer so
+    // that a walk over many tags reads the table in order instead of every
+    // node: the tag, whether the node has children, and the read rights of
+    // the first 64 profiles (of later ones the node is asked).
+    struct Entry {
+        HypTagNode* node = nullptr;
+        std::int32_t tagId = HypTagNode::Folder;
+        bool hasChildren = false;
+        std::uint64_t readable = 0;
+    };
+    static constexpr std::int32_t EntryProfiles = 64;
+    static Entry EntryOf(HypTagNode& node);
 
     std::map<std::uint32_t, HypTagNode> nodes_;
     // The index FindNode looks in: a table by id for the ids below about
     // twice the node count, a hash map for those above. Both point into
     // nodes_, whose elements never move.
-    std::vector<HypTagNode*> table_;
+    std::vector<Entry> table_;
     boost::unordered_map<std::uint32_t, HypTagNode*> far_;
     boost::unordered_map<std::string, HypProfile> profiles_;
     // Data object to the nodes subscribed for it; entries are never removed.

@@ -391,6 +391,45 @@ TEST(HypTagTreeIdsTest, NodesAreFoundAndReportedWhereverTheirIdsLie)
     EXPECT_EQ(visits, tags.size());
 }
 
+// Rights of many profiles, and a node's record read again, which replaces
+// its rights and children.
+TEST(HypTagTreeIdsTest, ReadRightsOfEveryProfileAndOfAReplacedRecord)
+{
+    HypTagTree tree;
+    tree.AddNode(HypTagNode::Folder, 1, HypTagNode::NoParent, 70);
+    tree.AddNode(10, 2, 1, 70);
+    for (std::int32_t profile : {0, 63, 64, 69})
+        for (std::uint32_t id : {1u, 2u})
+            ASSERT_TRUE(tree.SetRights(id, profile, true, false));
+    tree.SetRights(2, 63, false, false);
+    const auto read = [&](std::uint32_t id, std::int32_t profile) {
+        std::vector<std::uint32_t> ids;
+        HypTagTree::ReportedIds seen;
+        tree.GetValues(
+            id, profile, [&](std::uint32_t node, const Value*) { ids.push_back(node); }, seen);
+        return ids;
+    };
+    const std::vector<std::uint32_t> none, two = {2};
+    struct Case {
+        std::int32_t profile;
+        const std::vector<std::uint32_t>& ids;
+    } cases[] = {{0, two}, {63, none}, {64, two}, {69, two}, {1, none}, {65, none}, {70, none}, {-1, none}};
+    for (const Case& c : cases)
+        EXPECT_EQ(read(1, c.profile), c.ids) << c.profile;
+    // The folder's record again: no rights, no children.
+    tree.AddNode(HypTagNode::Folder, 1, HypTagNode::NoParent, 70);
+    EXPECT_EQ(read(1, 0), none);
+    tree.SetRights(1, 0, true, false);
+    EXPECT_EQ(read(1, 0), none);
+    EXPECT_EQ(read(2, 0), two);
+    // The tag's record again, as a folder holding a new tag.
+    tree.AddNode(HypTagNode::Folder, 2, 1, 70);
+    tree.AddNode(11, 3, 2, 70);
+    tree.SetRights(2, 0, true, false);
+    tree.SetRights(3, 0, true, false);
+    EXPECT_EQ(read(1, 0), (std::vector<std::uint32_t>{3}));
+}
+
 TEST(HypTagTreeIdsTest, ReportedIdsStayReportedWhenTheBitsGrow)
 {
     WebInterface::HypReportedIds reported;
