@@ -180,8 +180,10 @@ bool HypRequestJSON::ProcessSet()
         }
         writes.emplace_back(id, &member->value);
     }
-    std::stable_sort(writes.begin(), writes.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Clients mostly send their ids in order already.
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(writes.begin(), writes.end(), byId))
+        std::stable_sort(writes.begin(), writes.end(), byId);
     bool allWritten = true;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const auto& write = writes[i];
