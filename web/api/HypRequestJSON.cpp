@@ -44,6 +44,39 @@ bool ParseTagId(const rapidjson::Value& name, std::uint32_t& id)
     return true;
 }
 
+// The nesting of arrays and objects the recursive parser may take.
+constexpr int RecursiveDepth = 64;
+
+// Whether arrays and objects nest deeper than the depth anywhere in the
+// text (up to its first NUL character, where the parser stops too),
+// brackets within strings not counted. Where the text is no JSON it may
+// count deeper than any parser goes, never less deep.
+bool NestsDeeperThan(const char* p, int depth)
+{
+    int level = 0;
+    bool inString = false;
+    for (; *p; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\') {
+                if (!p[1])
+                    break;
+                ++p;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++level > depth)
+                return true;
+        } else if ((c == ']' || c == '}') && level > 0) {
+            --level;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 HypResponseJSON::HypResponseJSON(ApiReply& reply) : reply_(reply), writer_(text_)
@@ -94,10 +127,16 @@ HypRequestJSON::HypRequestJSON(const ApiService& owner, const std::string& body,
 
 void HypRequestJSON::Process(const std::string& body)
 {
-    // Iterative: a body of deeply nested arrays must not run the thread out
-    // of stack. It accepts and refuses what the recursive parser does, with
-    // the same error codes and offsets.
-    document_.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
+    // A body of deeply nested arrays must not run the thread out of stack:
+    // only a body that nests no deeper than a few levels goes to the
+    // recursive parser (the quicker one). Any other, and any the recursive
+    // parser refuses, goes to the iterative one, whose error codes and
+    // offsets the replies give (it reads what the recursive parser reads).
+    const bool deep = NestsDeeperThan(body.c_str(), RecursiveDepth);
+    if (!deep)
+        document_.Parse(body.c_str());
+    if (deep || document_.HasParseError())
+        document_.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
     if (document_.HasParseError()) {
         response_.SetError(std::string("Invalid JSON format. ") + rapidjson::GetParseError_En(document_.GetParseError()) +
                            " (" + std::to_string(document_.GetErrorOffset()) + ")");
