@@ -53,28 +53,48 @@ constexpr int RecursiveDepth = 64;
 // count deeper than any parser goes, never less deep.
 bool NestsDeeperThan(const char* p, int depth)
 {
+    // The characters that matter, outside strings and within them; all
+    // others are stepped over in a tight loop.
+    struct Classes {
+        bool outside[256] = {};
+        bool inside[256] = {};
+        Classes()
+        {
+            for (unsigned char c : {'\0', '"', '[', ']', '{', '}'})
+                outside[c] = true;
+            for (unsigned char c : {'\0', '"', '\\'})
+                inside[c] = true;
+        }
+    };
+    static const Classes classes;
     int level = 0;
-    bool inString = false;
-    for (; *p; ++p) {
-        const char c = *p;
-        if (inString) {
-            if (c == '\\') {
-                if (!p[1])
+    for (;;) {
+        while (!classes.outside[static_cast<unsigned char>(*p)])
+            ++p;
+        const char c = *p++;
+        if (c == '\0')
+            return false;
+        if (c == '"') {
+            for (;;) {
+                while (!classes.inside[static_cast<unsigned char>(*p)])
+                    ++p;
+                if (*p == '\0')
+                    return false;
+                if (*p++ == '"')
                     break;
+                // An escape: the next character is no quote that ends the
+                // string.
+                if (*p == '\0')
+                    return false;
                 ++p;
-            } else if (c == '"') {
-                inString = false;
             }
-        } else if (c == '"') {
-            inString = true;
         } else if (c == '[' || c == '{') {
             if (++level > depth)
                 return true;
-        } else if ((c == ']' || c == '}') && level > 0) {
+        } else if (level > 0) {
             --level;
         }
     }
-    return false;
 }
 
 }  // namespace
