@@ -36,6 +36,7 @@
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/ScreenWriter.h"
 #include "tests/fixtures/StyleRecords.h"
+#include "tests/fixtures/VirtualDisplay.h"
 #include "tests/fixtures/WsClient.h"
 #include "utility/FileFunctions.h"
 #include "utility/WorkQueue.h"
@@ -119,14 +120,27 @@ Bench::Quantity Kilobytes(double bytes) { return {bytes / 1024, "KiB"}; }
 
 // ------------------------------------------------------------ the browser
 
+// The X display of this run, which every program it starts uses: a
+// private one, so that nothing of another program on the machine meets
+// them there.
+std::string& RunDisplay() {
+    static std::string name;
+    return name;
+}
+
 // A web daemon on a project and a browser client of its visualisation.
+// The daemon keeps its device folder (and with it the lock that lets one
+// runtime run at a time) in a folder of its own: a runtime that another
+// program started on the machine is never "already running" for it.
 class Visualisation {
 public:
     Visualisation(const std::string& project, const std::string& path, std::uint16_t port, const std::string& log)
         : kdx_(KDX_PATH,
                {"-project", project, "-debug", "Test", "-logfilter", "RodAziz", "-dbglogpath", log, "-webdaemon",
                 "-nogui"},
-               {"SDL_VIDEODRIVER=offscreen"}, log + ".out"),
+               {"SDL_VIDEODRIVER=offscreen", "KAVENO_DEVICE_DIR=" + device_.Path() + "device",
+                "DISPLAY=" + RunDisplay()},
+               log + ".out"),
           log_(log) {
         if (!WaitFor(60000, [&] {
                 browser_.reset(new Fixtures::WsClient(port, "control-protocol", false, path));
@@ -183,6 +197,7 @@ private:
         return false;
     }
 
+    Fixtures::TempDir device_;
     Bench::Process kdx_;
     std::string log_;
     std::unique_ptr<Fixtures::WsClient> browser_;
@@ -509,6 +524,13 @@ void Clicks(const std::string& dir) {
 
 int main() {
     Fixtures::TempDir dir;
+    const Fixtures::VirtualDisplay display;
+    if (!display.Ok()) {
+        std::cerr << "visu bench: no virtual display could be started\n";
+        return 1;
+    }
+    RunDisplay() = display.Name();
+    ::setenv("DISPLAY", display.Name().c_str(), 1);
     try {
         Clicks(dir.Path());
         const WebFrame web = WebStartScreen(dir.Path());

@@ -2,6 +2,9 @@
 // - "/API" requests per second reading 100 tags, against a plain
 //   libwebsockets server that answers the same requests with a fixed body
 //   of the same size (keep-alive HTTP over the loopback, one client);
+// - "/API" gets of all tags of a folder of 1,000, 10,000 and 100,000 tags
+//   against the same plain server, and how the time grows with the tags;
+// - "/API" writes of 1,000 tags against the same plain server;
 // - the hyp push latency after a PLC change, against half the PLC's update
 //   cycle plus one pass of the server's service loop: a simulated PLC
 //   stores its changes into the tag once per cycle, the hyp session pushes
@@ -30,7 +33,9 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -77,6 +82,28 @@ struct Tags {
         tree->AddProfile(Profile());
     }
     ~Tags() { ValueStoreAbs::Install(nullptr); }
+};
+
+// A folder of tags 0 .. count-1 (node ids as the tag ids), the folder's
+// node id the count; "op" may read and write them all.
+struct FolderTags {
+    Fixtures::TestValueStore store;
+    boost::shared_ptr<HypTagTree> tree = boost::make_shared<HypTagTree>();
+    int count;
+    explicit FolderTags(int n) : count(n) {
+        store.InsertBucket(0, 0, std::uint32_t(n));
+        ValueStoreAbs::Install(&store);
+        tree->AddNode(HypTagNode::Folder, std::uint32_t(n), HypTagNode::NoParent, 1);
+        tree->SetRights(std::uint32_t(n), 0, true, true);
+        for (int i = 0; i < n; ++i) {
+            store.SetValue(std::uint32_t(i),
+                           KPN::Utility::OptionalOwner<Value>::Own(new NumericValue<std::int32_t>(1000000 + i)));
+            tree->AddNode(i, std::uint32_t(i), n, 1);
+            tree->SetRights(std::uint32_t(i), 0, true, true);
+        }
+        tree->AddProfile(Profile());
+    }
+    ~FolderTags() { ValueStoreAbs::Install(nullptr); }
 };
 
 // The runtime's web server with its "/API" handler.
@@ -230,6 +257,88 @@ void ApiRequests(Tags& tags) {
                 Bench::Median(rest) * 1e6);
 }
 
+// The seconds one request takes at our server and at the plain server
+// answering with our answer's bytes: medians over short rounds of both,
+// side by side, the order changing from round to round; the ratio is the
+// median of the rounds' ratios (plain time ÷ ours).
+// Each round also times the interface's own processing of the request
+// without any HTTP.
+struct SideBySide {
+    double ours, plain, ratio, processing;
+};
+
+SideBySide Compare(const boost::shared_ptr<HypTagTree>& tree, const std::string& request, int perRound, int rounds,
+                   std::size_t* answerBytes = nullptr) {
+    OurServer ours(tree);
+    Client ourClient(ours.Port(), request);
+    PlainServer::body = ourClient.Post();
+    if (answerBytes) *answerBytes = PlainServer::body.size();
+    PlainServer plain;
+    Client plainClient(plain.Port(), request);
+    if (plainClient.Post() != PlainServer::body) std::fprintf(stderr, "the plain answer differs\n");
+    RequestsPerSecond(ourClient, perRound);
+    RequestsPerSecond(plainClient, perRound);
+    std::vector<double> ourTimes, plainTimes, ratios, processing;
+    for (int round = 0; round < rounds; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        const double first = 1 / RequestsPerSecond(oursFirst ? ourClient : plainClient, perRound);
+        const double second = 1 / RequestsPerSecond(oursFirst ? plainClient : ourClient, perRound);
+        ourTimes.push_back(oursFirst ? first : second);
+        plainTimes.push_back(oursFirst ? second : first);
+        ratios.push_back(plainTimes.back() / ourTimes.back());
+        const auto start = Clock::now();
+        for (int i = 0; i < perRound; ++i) {
+            ApiReply reply;
+            ours.api->ProcessRequest(request, reply);
+        }
+        processing.push_back(std::chrono::duration<double>(Clock::now() - start).count() / perRound);
+    }
+    return {Bench::Median(ourTimes), Bench::Median(plainTimes), Bench::Median(ratios), Bench::Median(processing)};
+}
+
+std::string Number(int n) {
+    std::string text = std::to_string(n);
+    for (int at = int(text.size()) - 3; at > 0; at -= 3) text.insert(std::size_t(at), ",");
+    return text;
+}
+
+// Gets of a whole folder of tags, and writes of a thousand tags.
+void ApiManyTags() {
+    const int sizes[] = {1000, 10000, 100000};
+    double ourTimes[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const int n = sizes[i];
+        FolderTags tags(n);
+        const std::string request = R"({"profile":"op","key":"k1","get":[)" + std::to_string(n) + "]}";
+        std::size_t bytes = 0;
+        const SideBySide side = Compare(tags.tree, request, std::max(3, 200000 / n / 2), 21, &bytes);
+        ourTimes[i] = side.ours;
+        if (n == 1000)
+            std::printf("/API get of all 1,000 tags vs a plain libwebsockets server: %.3f ratio\n", side.ratio);
+        else
+            PrintFigure("/API get of all " + Number(n) + " tags vs a plain libwebsockets server", side.ratio,
+                        Bench::Duration(side.ours), Bench::Duration(side.plain), ">=", 0.3);
+        std::printf("/API answer of a get of all %s tags: %zu bytes\n", Number(n).c_str(), bytes);
+        std::printf("/API processing of a get of all %s tags without HTTP: %.1f us\n", Number(n).c_str(),
+                    side.processing * 1e6);
+    }
+    // The time per tag stays when the tags grow: the exponent of the
+    // growth from 1,000 to 100,000 tags, against linear growth from the
+    // 1,000-tag time.
+    const double exponent = std::log(ourTimes[2] / ourTimes[0]) / std::log(100.0);
+    PrintFigure("/API get of all tags, growth exponent from 1,000 to 100,000 tags vs linear", exponent,
+                Bench::Duration(ourTimes[2]), Bench::Duration(ourTimes[0] * 100), "<=", 1.05);
+
+    FolderTags tags(1000);
+    std::string request = R"({"profile":"op","key":"k1","set":{)";
+    for (int i = 0; i < 1000; ++i) request += (i ? ",\"" : "\"") + std::to_string(i) + "\":" + std::to_string(7 + i);
+    request += "}}";
+    const SideBySide side = Compare(tags.tree, request, 50, 21);
+    PrintFigure("/API write of 1,000 tags vs a plain libwebsockets server", side.ratio, Bench::Duration(side.ours),
+                Bench::Duration(side.plain), ">=", 0.3);
+    std::printf("/API processing of a write of 1,000 tags without HTTP: %.1f us\n", side.processing * 1e6);
+}
+
 // The simulated PLC: its program changes a word at any moment; the
 // communication stores the word into the tag once per update cycle.
 struct SimulatedPlc {
@@ -306,8 +415,11 @@ void PushLatency(Tags& tags) {
 } // namespace
 
 int main() {
-    Tags tags;
-    ApiRequests(tags);
-    PushLatency(tags);
+    {
+        Tags tags;
+        ApiRequests(tags);
+        PushLatency(tags);
+    }
+    ApiManyTags();
     return 0;
 }

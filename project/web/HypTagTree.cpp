@@ -60,20 +60,105 @@ bool Store(Value& value, int type, const std::uint8_t* p)
 
 }  // namespace
 
+bool HypReportedIds::Insert(std::uint32_t id)
+{
+    if (id / 64 < bits_.size()) {
+        std::uint64_t& word = bits_[id / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (id % 64);
+        if (word & bit)
+            return false;
+        word |= bit;
+    } else if (!others_.insert(id).second) {
+        return false;
+    }
+    ++size_;
+    return true;
+}
+
+bool HypReportedIds::Contains(std::uint32_t id) const
+{
+    if (id / 64 < bits_.size())
+        return (bits_[id / 64] >> (id % 64)) & 1;
+    return others_.count(id) != 0;
+}
+
+void HypReportedIds::Clear()
+{
+    std::fill(bits_.begin(), bits_.end(), 0);
+    others_.clear();
+    size_ = 0;
+}
+
+void HypReportedIds::Cover(std::size_t ids)
+{
+    const std::size_t words = (ids + 63) / 64;
+    if (words <= bits_.size())
+        return;
+    bits_.resize(words, 0);
+    // Ids reported before the bits reached them move into the bits.
+    for (auto id = others_.begin(); id != others_.end() && *id / 64 < words;) {
+        bits_[*id / 64] |= std::uint64_t(1) << (*id % 64);
+        id = others_.erase(id);
+    }
+}
+
 HypTagTree::HypTagTree() : keyCache_(new ApiKeyCache) {}
 
 HypTagTree::~HypTagTree() = default;
 
 void HypTagTree::AddNode(std::int32_t tagId, std::uint32_t id, std::int32_t parentId, std::size_t profileCount)
 {
-    nodes_[id] = HypTagNode(tagId, id, parentId, profileCount);
+    Slot(id) = HypTagNode(tagId, id, parentId, profileCount);
+    if (id < table_.size())
+        table_[id] = Entry{table_[id].node, tagId, false, 0};
     // A node that names itself as its parent would make the tree a loop.
     if (parentId == HypTagNode::NoParent || std::uint32_t(parentId) == id)
         return;
     // A parent whose record comes later is an empty folder until then.
-    HypTagNode& parent = nodes_[std::uint32_t(parentId)];
+    HypTagNode& parent = Slot(std::uint32_t(parentId));
     parent.id = std::uint32_t(parentId);
     parent.children.push_back(id);
+    if (std::uint32_t(parentId) < table_.size())
+        table_[std::uint32_t(parentId)].hasChildren = true;
+}
+
+HypTagTree::Entry HypTagTree::EntryOf(HypTagNode& node)
+{
+    Entry entry;
+    entry.node = &node;
+    entry.tagId = node.tagId;
+    entry.hasChildren = !node.children.empty();
+    for (std::int32_t profile = 0; profile < EntryProfiles; ++profile)
+        if (node.MayRead(profile))
+            entry.readable |= std::uint64_t(1) << profile;
+    return entry;
+}
+
+HypTagNode& HypTagTree::Slot(std::uint32_t id)
+{
+    const auto entry = nodes_.try_emplace(id);
+    HypTagNode* node = &entry.first->second;
+    if (!entry.second)
+        return *node;
+    // The table grows by doubling while the ids stay below about twice the
+    // node count; an id far above (ids are 32 bits) goes to the hash map.
+    const std::size_t limit = 2 * nodes_.size() + 1024;
+    if (id >= table_.size() && id < limit) {
+        table_.resize(std::max<std::size_t>(std::size_t(id) + 1, std::min(limit, 2 * table_.size())));
+        for (auto other = far_.begin(); other != far_.end();) {
+            if (other->first < table_.size()) {
+                table_[other->first] = EntryOf(*other->second);
+                other = far_.erase(other);
+            } else {
+                ++other;
+            }
+        }
+    }
+    if (id < table_.size())
+        table_[id] = EntryOf(*node);
+    else
+        far_[id] = node;
+    return *node;
 }
 
 void HypTagTree::AddProfile(const HypProfile& profile)
@@ -89,13 +174,21 @@ bool HypTagTree::SetRights(std::uint32_t id, std::int32_t profile, bool read, bo
         return false;
     node->second.readRights[std::size_t(profile)] = read;
     node->second.writeRights[std::size_t(profile)] = write;
+    if (id < table_.size() && profile < EntryProfiles) {
+        const std::uint64_t bit = std::uint64_t(1) << profile;
+        table_[id].readable = read ? table_[id].readable | bit : table_[id].readable & ~bit;
+    }
     return true;
 }
 
 const HypTagNode* HypTagTree::FindNode(std::uint32_t id) const
 {
-    const auto node = nodes_.find(id);
-    return node == nodes_.end() ? nullptr : &node->second;
+    if (id < table_.size())
+        return table_[id].node;
+    if (far_.empty())
+        return nullptr;
+    const auto node = far_.find(id);
+    return node == far_.end() ? nullptr : node->second;
 }
 
 bool HypTagTree::FindProfile(const std::string& name, HypProfile& profile) const
@@ -143,10 +236,15 @@ bool HypTagTree::CheckApiKey(const std::string& name, const std::string& key, Hy
 
 Value* HypTagTree::TagValue(const HypTagNode& node) const
 {
-    if (node.IsFolder())
+    return TagValue(node.tagId);
+}
+
+Value* HypTagTree::TagValue(std::int32_t tagId) const
+{
+    if (tagId == HypTagNode::Folder)
         return nullptr;
     ValueStoreAbs* store = ValueStoreAbs::Installed();
-    return store ? store->GetValue(std::uint32_t(node.tagId)) : nullptr;
+    return store ? store->GetValue(std::uint32_t(tagId)) : nullptr;
 }
 
 void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCallback& callback,
@@ -157,12 +255,27 @@ void HypTagTree::GetValues(std::uint32_t id, std::int32_t profile, const ValueCa
     // its subtree walked with the same profile, so it is not walked again
     // (a node listed under several parents would otherwise be walked once
     // per path).
+    reported.Cover(table_.size());
     boost::container::small_vector<std::uint32_t, 32> pending(1, id);
     while (!pending.empty()) {
         const std::uint32_t current = pending.back();
         pending.pop_back();
+        // A tag node in the table is read from its entry alone.
+        if (current < table_.size()) {
+            const Entry& entry = table_[current];
+            const bool mayRead = profile >= 0 && profile < EntryProfiles
+                                     ? ((entry.readable >> profile) & 1) != 0
+                                     : entry.node && entry.node->MayRead(profile);
+            if (!entry.node || !mayRead || !reported.Insert(current))
+                continue;
+            if (entry.tagId != HypTagNode::Folder && callback)
+                callback(current, TagValue(entry.tagId));
+            if (entry.hasChildren)
+                pending.insert(pending.end(), entry.node->children.rbegin(), entry.node->children.rend());
+            continue;
+        }
         const HypTagNode* node = FindNode(current);
-        if (!node || !node->MayRead(profile) || !reported.insert(current).second)
+        if (!node || !node->MayRead(profile) || !reported.Insert(current))
             continue;
         if (!node->IsFolder() && callback)
             callback(current, TagValue(*node));
@@ -224,13 +337,14 @@ void HypTagTree::ValueWritten(Value& value) const
 
 void HypTagTree::ForEach(std::uint32_t id, bool tagNodesOnly, const boost::function<void(std::uint32_t)>& f) const
 {
-    std::set<std::uint32_t> visited;
+    HypReportedIds visited;
+    visited.Cover(table_.size());
     std::vector<std::uint32_t> pending(1, id);
     while (!pending.empty()) {
         const std::uint32_t current = pending.back();
         pending.pop_back();
         const HypTagNode* node = FindNode(current);
-        if (!node || !visited.insert(current).second)
+        if (!node || !visited.Insert(current))
             continue;
         if (!(tagNodesOnly && node->IsFolder()))
             f(current);

@@ -18,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory_resource>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -86,6 +85,29 @@ public:
     void OnEndUpdate(DataModel::DataAbs*) override {}
 };
 
+// The ids one reply has reported so far: a bit per id for the ids the tree
+// keeps in its table (the project numbers its nodes from 0 upwards), an
+// ordered set for any others. A reply of its own each, never shared
+// between threads.
+class HypReportedIds {
+public:
+    // True when the id was not reported before (and is now).
+    bool Insert(std::uint32_t id);
+    bool Contains(std::uint32_t id) const;
+    std::size_t Size() const { return size_; }
+    // Nothing reported; the room for bits stays.
+    void Clear();
+
+    // Makes room for a bit per id below the count; ids already reported
+    // stay reported.
+    void Cover(std::size_t ids);
+
+private:
+    std::vector<std::uint64_t> bits_;
+    std::set<std::uint32_t> others_;
+    std::size_t size_ = 0;
+};
+
 class HypTagTree {
 public:
     // Receives each value GetValues reports: the hyp tag id and the tag's
@@ -95,9 +117,7 @@ public:
     // PLC behind the tag).
     using WriteHook = boost::function<void(Value&)>;
 
-    // The ids one reply has reported so far. Its nodes may come from a
-    // buffer of the reply's own (a request reads hundreds of ids).
-    using ReportedIds = std::pmr::set<std::uint32_t>;
+    using ReportedIds = HypReportedIds;
 
     // Results of SetValueFromBinary.
     enum BinaryWrite { Written = 0, Refused = 1, Malformed = 2 };
@@ -168,8 +188,29 @@ public:
 
 private:
     Value* TagValue(const HypTagNode& node) const;
+    Value* TagValue(std::int32_t tagId) const;
+    // The node of the id, made empty when new, and entered into the index.
+    HypTagNode& Slot(std::uint32_t id);
+
+    // What a read of a node in the table needs, kept beside its pointer so
+    // that a walk over many tags reads the table in order instead of every
+    // node: the tag, whether the node has children, and the read rights of
+    // the first 64 profiles (of later ones the node is asked).
+    struct Entry {
+        HypTagNode* node = nullptr;
+        std::int32_t tagId = HypTagNode::Folder;
+        bool hasChildren = false;
+        std::uint64_t readable = 0;
+    };
+    static constexpr std::int32_t EntryProfiles = 64;
+    static Entry EntryOf(HypTagNode& node);
 
     std::map<std::uint32_t, HypTagNode> nodes_;
+    // The index FindNode looks in: a table by id for the ids below about
+    // twice the node count, a hash map for those above. Both point into
+    // nodes_, whose elements never move.
+    std::vector<Entry> table_;
+    boost::unordered_map<std::uint32_t, HypTagNode*> far_;
     boost::unordered_map<std::string, HypProfile> profiles_;
     // Data object to the nodes subscribed for it; entries are never removed.
     std::multimap<const DataModel::DataAbs*, const HypTagNode*> subscriptions_;

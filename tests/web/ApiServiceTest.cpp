@@ -132,6 +132,15 @@ TEST_F(ApiServiceTest, EveryRefusalAnswers400WithItsText)
         {"[1 2]", "Invalid JSON format. Missing a comma or ']' after an array element. (3)"},
         {"1e400", "Invalid JSON format. Number too big to be stored in double. (0)"},
         {std::string(100000, '['), "Invalid JSON format. Invalid value. (100000)"},
+        // Texts on which parsers of JSON disagree: the codes and offsets
+        // stay these, however shallow the text.
+        {"]", "Invalid JSON format. The document is empty. (0)"},
+        {"}r]", "Invalid JSON format. The document is empty. (0)"},
+        {",[[[]]]", "Invalid JSON format. The document is empty. (0)"},
+        {std::string(64, '[') + std::string(64, ']'), "API key missing or invalid."},
+        {std::string(65, '[') + std::string(65, ']'), "API key missing or invalid."},
+        {std::string(65, '[') + std::string(64, ']'), "Invalid JSON format. Missing a comma or ']' after an array element. (129)"},
+        {R"({"key":"[[\"{{","profile":")" + std::string(100, '[') + "\"}", "Invalid API key"},
         {"{}", "API key missing or invalid."},
         {"[]", "API key missing or invalid."},
         {"\"op\"", "API key missing or invalid."},

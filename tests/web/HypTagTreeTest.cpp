@@ -99,7 +99,7 @@ TEST_F(HypTagTreeTest, ReadsReportWhatTheProfileMayReadDepthFirst)
         {6, Op, {}},            // a folder is never reported itself
     };
     for (const Case& c : cases) {
-        reported.clear();
+        reported.Clear();
         EXPECT_EQ(Read(c.id, c.profile), c.reported) << c.id << " as " << c.profile;
     }
 }
@@ -345,6 +345,110 @@ TEST_F(HypTagTreeTest, ALaterRecordReplacesTheNodeAndItsChildren)
     EXPECT_FALSE(loaded.SetRights(3, 0, true, true));  // no bits to set
     EXPECT_FALSE(loaded.SetRights(4, 1, true, true));  // no such profile bit
     EXPECT_TRUE(loaded.SetRights(4, 0, true, true));
+}
+
+}  // namespace
+
+namespace {
+
+// Ids anywhere in 32 bits: some far above the node count, some that the id
+// table reaches only after they were added.
+TEST(HypTagTreeIdsTest, NodesAreFoundAndReportedWhereverTheirIdsLie)
+{
+    HypTagTree spread;
+    const std::uint32_t root = 4000000000u;
+    std::vector<std::uint32_t> tags = {0xFFFFFFFEu, 0x80000000u, 3000, 2100};
+    for (std::uint32_t id = 0; id < 2000; ++id)
+        tags.push_back(id);
+    tags.push_back(2050);
+    spread.AddNode(HypTagNode::Folder, root, HypTagNode::NoParent, 1);
+    spread.SetRights(root, 0, true, false);
+    for (std::uint32_t id : tags) {
+        spread.AddNode(10, id, std::int32_t(root), 1);
+        ASSERT_TRUE(spread.SetRights(id, 0, true, false)) << id;
+    }
+    for (std::uint32_t id : tags) {
+        ASSERT_NE(spread.FindNode(id), nullptr) << id;
+        EXPECT_EQ(spread.FindNode(id)->id, id);
+    }
+    ASSERT_NE(spread.FindNode(root), nullptr);
+    EXPECT_TRUE(spread.FindNode(root)->IsFolder());
+    for (std::uint32_t missing : {2001u, 2999u, 3001u, 0xFFFFFFFDu, 0xFFFFFFFFu, 0x7FFFFFFFu})
+        EXPECT_EQ(spread.FindNode(missing), nullptr) << missing;
+
+    std::vector<std::uint32_t> ids;
+    HypTagTree::ReportedIds seen;
+    spread.GetValues(
+        root, 0, [&](std::uint32_t node, const Value*) { ids.push_back(node); }, seen);
+    EXPECT_EQ(ids, tags);
+    EXPECT_EQ(seen.Size(), tags.size() + 1);
+    ids.clear();
+    spread.GetValues(
+        3000, 0, [&](std::uint32_t node, const Value*) { ids.push_back(node); }, seen);
+    EXPECT_TRUE(ids.empty());
+    unsigned visits = 0;
+    spread.ForEach(root, true, [&](std::uint32_t) { ++visits; });
+    EXPECT_EQ(visits, tags.size());
+}
+
+// Rights of many profiles, and a node's record read again, which replaces
+// its rights and children.
+TEST(HypTagTreeIdsTest, ReadRightsOfEveryProfileAndOfAReplacedRecord)
+{
+    HypTagTree tree;
+    tree.AddNode(HypTagNode::Folder, 1, HypTagNode::NoParent, 70);
+    tree.AddNode(10, 2, 1, 70);
+    for (std::int32_t profile : {0, 63, 64, 69})
+        for (std::uint32_t id : {1u, 2u})
+            ASSERT_TRUE(tree.SetRights(id, profile, true, false));
+    tree.SetRights(2, 63, false, false);
+    const auto read = [&](std::uint32_t id, std::int32_t profile) {
+        std::vector<std::uint32_t> ids;
+        HypTagTree::ReportedIds seen;
+        tree.GetValues(
+            id, profile, [&](std::uint32_t node, const Value*) { ids.push_back(node); }, seen);
+        return ids;
+    };
+    const std::vector<std::uint32_t> none, two = {2};
+    struct Case {
+        std::int32_t profile;
+        const std::vector<std::uint32_t>& ids;
+    } cases[] = {{0, two}, {63, none}, {64, two}, {69, two}, {1, none}, {65, none}, {70, none}, {-1, none}};
+    for (const Case& c : cases)
+        EXPECT_EQ(read(1, c.profile), c.ids) << c.profile;
+    // The folder's record again: no rights, no children.
+    tree.AddNode(HypTagNode::Folder, 1, HypTagNode::NoParent, 70);
+    EXPECT_EQ(read(1, 0), none);
+    tree.SetRights(1, 0, true, false);
+    EXPECT_EQ(read(1, 0), none);
+    EXPECT_EQ(read(2, 0), two);
+    // The tag's record again, as a folder holding a new tag.
+    tree.AddNode(HypTagNode::Folder, 2, 1, 70);
+    tree.AddNode(11, 3, 2, 70);
+    tree.SetRights(2, 0, true, false);
+    tree.SetRights(3, 0, true, false);
+    EXPECT_EQ(read(1, 0), (std::vector<std::uint32_t>{3}));
+}
+
+TEST(HypTagTreeIdsTest, ReportedIdsStayReportedWhenTheBitsGrow)
+{
+    WebInterface::HypReportedIds reported;
+    for (std::uint32_t id : {5u, 700u, 0xFFFFFFFFu, 64u, 63u})
+        EXPECT_TRUE(reported.Insert(id)) << id;
+    EXPECT_FALSE(reported.Insert(700));
+    reported.Cover(128);
+    EXPECT_FALSE(reported.Insert(64));
+    EXPECT_FALSE(reported.Insert(700));
+    reported.Cover(1024);
+    for (std::uint32_t id : {5u, 700u, 0xFFFFFFFFu, 64u, 63u}) {
+        EXPECT_TRUE(reported.Contains(id)) << id;
+        EXPECT_FALSE(reported.Insert(id)) << id;
+    }
+    for (std::uint32_t id : {0u, 6u, 701u, 1023u, 1024u, 0xFFFFFFFEu})
+        EXPECT_FALSE(reported.Contains(id)) << id;
+    EXPECT_EQ(reported.Size(), 5u);
+    reported.Cover(16);
+    EXPECT_TRUE(reported.Contains(700));
 }
 
 }  // namespace

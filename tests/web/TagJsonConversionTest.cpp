@@ -146,6 +146,45 @@ TEST(TagJsonConversionTest, TagsAsJsonValues)
     }
 }
 
+// The reply text of a value is the text of its JSON value in an object of
+// its id, as two entries of an array, ids at both ends of 32 bits.
+TEST(TagJsonConversionTest, KeyedValuesWriteTheTextOfTheirJsonValues)
+{
+    const Make quoted = [] {
+        return std::unique_ptr<Value>(new StringValue("a\"b\\c\n", DataModel::StrEncoding::Utf8, 0, 200));
+    };
+    const Make cases[] = {
+        Text,
+        quoted,
+        Bit,
+        NumberOf<bool>(true),
+        NumberOf<std::uint32_t>(4000000000u),
+        NumberOf<std::int8_t>(-5),
+        NumberOf<std::int32_t>(std::numeric_limits<std::int32_t>::min()),
+        NumberOf<std::int64_t>(-9000000000LL),
+        NumberOf<std::uint64_t>(18446744073709551615ULL),
+        NumberOf<double>(5),
+        NumberOf<double>(-1.5e-300),
+        NumberOf<float>(0.1f),
+        NumberOf<double>(std::numeric_limits<double>::quiet_NaN()),
+        NumberOf<float>(-std::numeric_limits<float>::infinity()),
+    };
+    for (const Make& make : cases) {
+        const std::unique_ptr<Value> value = make();
+        bool converted = false;
+        const std::string json = AsJson(*value, converted);
+        rapidjson::StringBuffer text;
+        WebInterface::JsonTextWriter writer(text);
+        writer.StartArray();
+        EXPECT_EQ(WebInterface::WriteKeyedValueJson(writer, text, 0, *value), converted) << json;
+        EXPECT_EQ(WebInterface::WriteKeyedValueJson(writer, text, 0xFFFFFFFFu, *value), converted) << json;
+        writer.EndArray();
+        EXPECT_EQ(std::string(text.GetString()),
+                  converted ? "[{\"key\":0,\"val\":" + json + "},{\"key\":4294967295,\"val\":" + json + "}]"
+                            : std::string("[]"));
+    }
+}
+
 TEST(TagJsonConversionTest, TagsByIdFromTheInstalledStore)
 {
     WebTest::InstalledValues values;

@@ -132,7 +132,7 @@ void HypProtocolHandler::SendValues(const NodeSet& nodes, bool types) {
         const std::size_t before = values.Size();
         // A node reported through an earlier folder of the same reply is no
         // failure.
-        const bool seen = reported.count(node->id) != 0;
+        const bool seen = reported.Contains(node->id);
         if (tree)
             tree->GetValues(node->id, profile,
                             boost::bind(&HypResponseValues::AddValue, &values, boost::placeholders::_1,

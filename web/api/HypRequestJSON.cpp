@@ -11,7 +11,9 @@
 
 #include <boost/bind/bind.hpp>
 
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace WebInterface {
 
@@ -42,6 +44,59 @@ bool ParseTagId(const rapidjson::Value& name, std::uint32_t& id)
     return true;
 }
 
+// The nesting of arrays and objects the recursive parser may take.
+constexpr int RecursiveDepth = 64;
+
+// Whether arrays and objects nest deeper than the depth anywhere in the
+// text (up to its first NUL character, where the parser stops too),
+// brackets within strings not counted. Where the text is no JSON it may
+// count deeper than any parser goes, never less deep.
+bool NestsDeeperThan(const char* p, int depth)
+{
+    // The characters that matter, outside strings and within them; all
+    // others are stepped over in a tight loop.
+    struct Classes {
+        bool outside[256] = {};
+        bool inside[256] = {};
+        Classes()
+        {
+            for (unsigned char c : {'\0', '"', '[', ']', '{', '}'})
+                outside[c] = true;
+            for (unsigned char c : {'\0', '"', '\\'})
+                inside[c] = true;
+        }
+    };
+    static const Classes classes;
+    int level = 0;
+    for (;;) {
+        while (!classes.outside[static_cast<unsigned char>(*p)])
+            ++p;
+        const char c = *p++;
+        if (c == '\0')
+            return false;
+        if (c == '"') {
+            for (;;) {
+                while (!classes.inside[static_cast<unsigned char>(*p)])
+                    ++p;
+                if (*p == '\0')
+                    return false;
+                if (*p++ == '"')
+                    break;
+                // An escape: the next character is no quote that ends the
+                // string.
+                if (*p == '\0')
+                    return false;
+                ++p;
+            }
+        } else if (c == '[' || c == '{') {
+            if (++level > depth)
+                return true;
+        } else if (level > 0) {
+            --level;
+        }
+    }
+}
+
 }  // namespace
 
 HypResponseJSON::HypResponseJSON(ApiReply& reply) : reply_(reply), writer_(text_)
@@ -62,16 +117,14 @@ void HypResponseJSON::SetError(const std::string& message)
 
 void HypResponseJSON::AddValue(std::uint32_t id, const Value* value)
 {
-    rapidjson::Value converted;
-    if (!value || !ValueToJson(converted, *value, allocator_)) {
-        SetError("Not supported tag type of tag: " + std::to_string(id));
-        converted.SetNull();
-    }
+    if (value && WriteKeyedValueJson(writer_, text_, id, *value))
+        return;
+    SetError("Not supported tag type of tag: " + std::to_string(id));
     writer_.StartObject();
     writer_.Key("key", 3);
     writer_.Uint(id);
     writer_.Key("val", 3);
-    converted.Accept(writer_);
+    writer_.Null();
     writer_.EndObject();
 }
 
@@ -94,10 +147,16 @@ HypRequestJSON::HypRequestJSON(const ApiService& owner, const std::string& body,
 
 void HypRequestJSON::Process(const std::string& body)
 {
-    // Iterative: a body of deeply nested arrays must not run the thread out
-    // of stack. It accepts and refuses what the recursive parser does, with
-    // the same error codes and offsets.
-    document_.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
+    // A body of deeply nested arrays must not run the thread out of stack:
+    // only a body that nests no deeper than a few levels goes to the
+    // recursive parser (the quicker one). Any other, and any the recursive
+    // parser refuses, goes to the iterative one, whose error codes and
+    // offsets the replies give (it reads what the recursive parser reads).
+    const bool deep = NestsDeeperThan(body.c_str(), RecursiveDepth);
+    if (!deep)
+        document_.Parse(body.c_str());
+    if (deep || document_.HasParseError())
+        document_.Parse<rapidjson::kParseIterativeFlag>(body.c_str());
     if (document_.HasParseError()) {
         response_.SetError(std::string("Invalid JSON format. ") + rapidjson::GetParseError_En(document_.GetParseError()) +
                            " (" + std::to_string(document_.GetErrorOffset()) + ")");
@@ -170,17 +229,25 @@ bool HypRequestJSON::ProcessSet()
         return false;
     }
     // Ascending ids; a repeated id keeps its last value.
-    std::map<std::uint32_t, const rapidjson::Value*> writes;
+    std::vector<std::pair<std::uint32_t, const rapidjson::Value*>> writes;
+    writes.reserve(set->MemberCount());
     for (auto member = set->MemberBegin(); member != set->MemberEnd(); ++member) {
         std::uint32_t id = 0;
         if (!ParseTagId(member->name, id)) {
             response_.SetError("The 'set' key needs to be an (integer) hyp tag's id.");
             return false;
         }
-        writes[id] = &member->value;
+        writes.emplace_back(id, &member->value);
     }
+    // Clients mostly send their ids in order already.
+    const auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(writes.begin(), writes.end(), byId))
+        std::stable_sort(writes.begin(), writes.end(), byId);
     bool allWritten = true;
-    for (const auto& write : writes) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const auto& write = writes[i];
+        if (i + 1 < writes.size() && writes[i + 1].first == write.first)
+            continue;
         if (!SetTagValue(write.first, *write.second)) {
             response_.SetError("Failed to set value of tag  withID: " + std::to_string(write.first));
             allWritten = false;

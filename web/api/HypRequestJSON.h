@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <set>
 #include <string>
 
@@ -41,15 +40,10 @@ public:
 
 private:
     ApiReply& reply_;
-    // Holds the converted values while they are written.
-    rapidjson::Document::AllocatorType allocator_;
     rapidjson::StringBuffer text_;
     rapidjson::Writer<rapidjson::StringBuffer> writer_;
     bool finished_ = false;
-    // Room for the ids of a few hundred reported tags without the heap.
-    alignas(std::max_align_t) unsigned char reportedRoom_[8192];
-    std::pmr::monotonic_buffer_resource reportedPool_{reportedRoom_, sizeof reportedRoom_};
-    HypTagTree::ReportedIds reported_{&reportedPool_};
+    HypTagTree::ReportedIds reported_;
 };
 
 class HypRequestJSON {

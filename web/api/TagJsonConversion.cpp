@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace WebInterface {
@@ -163,34 +164,121 @@ bool SetTagFromJson(const rapidjson::Value& json, std::int32_t tagId)
     return value && SetValueFromJson(json, *value);
 }
 
-bool ValueToJson(rapidjson::Value& json, const ::Value& value, rapidjson::Document::AllocatorType& allocator)
+namespace {
+
+// The conversion of a value to JSON, once for both of its forms: into a
+// JSON value (ValueToJson) and straight into reply text
+// (WriteKeyedValueJson).
+// False, with nothing given to the sink, when the value has no JSON form.
+template <class Sink>
+bool ConvertValue(const ::Value& value, Sink& sink)
 {
-    json.SetNull();
     const int code = value.GetDataType();
     if (value.IsString()) {
-        const std::string text = value.ToString();
-        json.SetString(text.data(), rapidjson::SizeType(text.size()), allocator);
+        sink.String(value.ToString());
         return true;
     }
     if (value.IsFloatingPoint()) {
         const double d = code == Float ? double(value.AsFloat()) : value.AsDouble();
         if (std::isfinite(d))
-            json.SetDouble(d);
+            sink.Double(d);
+        else
+            sink.Null();
         return true;
     }
     if (!value.IsNumeric())
         return false;
     if (value.IsSigned()) {
         if (code == Int64)
-            json.SetInt64(value.AsInt64());
+            sink.Int64(value.AsInt64());
         else
-            json.SetInt(value.GetInt32());
+            sink.Int(value.GetInt32());
         return true;
     }
     if (code == UInt64)
-        json.SetUint64(value.AsUInt64());
+        sink.Uint64(value.AsUInt64());
     else
-        json.SetUint(value.GetUInt32());
+        sink.Uint(value.GetUInt32());
+    return true;
+}
+
+struct JsonValueSink {
+    rapidjson::Value& json;
+    rapidjson::Document::AllocatorType& allocator;
+    void String(const std::string& text) { json.SetString(text.data(), rapidjson::SizeType(text.size()), allocator); }
+    void Double(double d) { json.SetDouble(d); }
+    void Null() { json.SetNull(); }
+    void Int64(std::int64_t v) { json.SetInt64(v); }
+    void Int(int v) { json.SetInt(v); }
+    void Uint64(std::uint64_t v) { json.SetUint64(v); }
+    void Uint(unsigned v) { json.SetUint(v); }
+};
+
+}  // namespace
+
+bool ValueToJson(rapidjson::Value& json, const ::Value& value, rapidjson::Document::AllocatorType& allocator)
+{
+    json.SetNull();
+    JsonValueSink sink{json, allocator};
+    return ConvertValue(value, sink);
+}
+
+namespace {
+
+// A number as the writer's own calls would write it, into a buffer; a text
+// is only kept, for the writer to escape.
+struct NumberTextSink {
+    explicit NumberTextSink(char* at) : end(at) {}
+    char* end;
+    const std::string* text = nullptr;
+    std::string kept;
+    void String(const std::string& t)
+    {
+        kept = t;
+        text = &kept;
+    }
+    void Double(double d) { end = rapidjson::internal::dtoa(d, end); }
+    void Null()
+    {
+        std::memcpy(end, "null", 4);
+        end += 4;
+    }
+    void Int64(std::int64_t v) { end = rapidjson::internal::i64toa(v, end); }
+    void Int(int v) { end = rapidjson::internal::i32toa(v, end); }
+    void Uint64(std::uint64_t v) { end = rapidjson::internal::u64toa(v, end); }
+    void Uint(unsigned v) { end = rapidjson::internal::u32toa(v, end); }
+};
+
+}  // namespace
+
+bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, std::uint32_t id,
+                         const ::Value& value)
+{
+    // {"key":<10 digits>,"val":<25 characters at most>}
+    static const char Key[] = "{\"key\":";
+    static const char Val[] = ",\"val\":";
+    char buffer[64];
+    std::memcpy(buffer, Key, sizeof Key - 1);
+    char* end = rapidjson::internal::u32toa(id, buffer + sizeof Key - 1);
+    std::memcpy(end, Val, sizeof Val - 1);
+    NumberTextSink sink(end + sizeof Val - 1);
+    if (!ConvertValue(value, sink))
+        return false;
+    if (sink.text) {
+        writer.StartObject();
+        writer.Key("key", 3);
+        writer.Uint(id);
+        writer.Key("val", 3);
+        writer.String(sink.text->data(), rapidjson::SizeType(sink.text->size()));
+        writer.EndObject();
+        return true;
+    }
+    *sink.end++ = '}';
+    // The writer puts the separator from the value before (an empty raw
+    // value); the text goes in as one piece, not character by character.
+    writer.RawValue(buffer, 0, rapidjson::kObjectType);
+    const std::size_t length = std::size_t(sink.end - buffer);
+    std::memcpy(text.Push(length), buffer, length);
     return true;
 }
 

@@ -6,6 +6,8 @@
 // and leaves the value as it was.
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdint>
 
@@ -22,5 +24,11 @@ bool SetTagFromJson(const rapidjson::Value& json, std::int32_t tagId);
 // the value has no JSON form (bit values), json then stays null. A float or
 // double that is not finite has no JSON number: it becomes null.
 bool ValueToJson(rapidjson::Value& json, const ::Value& value, rapidjson::Document::AllocatorType& allocator);
+// Writes {"key":id,"val":value}, the value as ValueToJson converts it,
+// straight into reply text: the writer's, which writes into text; false,
+// with nothing written, when the value has no JSON form.
+using JsonTextWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+bool WriteKeyedValueJson(JsonTextWriter& writer, rapidjson::StringBuffer& text, std::uint32_t id,
+                         const ::Value& value);
 
 }  // namespace WebInterface
