@@ -18,7 +18,11 @@ class CurveList : public TouchScrollView {
  public:
   CurveList(CGUICompositeObject* parent, ScreenContainerAbs* owner, const CGUIRect& rect, TrendGraphAbs& graph,
             bool inMenu)
-      : TouchScrollView(parent, owner, rect, false, true, 0, 0), m_graph(graph), m_inMenu(inMenu) {}
+      // The list's scroll position is bound to no tag: 0 is a tag id like
+      // any other, and a list given it wrote its position over that tag.
+      : TouchScrollView(parent, owner, rect, false, true, Control::kNoTag, Control::kNoTag),
+        m_graph(graph),
+        m_inMenu(inMenu) {}
   eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override {
     const eC_Bool handled = TouchScrollView::DoClick(x, y);
     if (m_inMenu) {

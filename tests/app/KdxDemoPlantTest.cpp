@@ -5,7 +5,8 @@
 // switched on fills the tank (its bargraph rises), the trend draws the
 // rising level, the high-level alarm comes by itself and a key acknowledges
 // it (the history shows it); a setpoint typed on the numeric keyboard and a product recipe loaded
-// reach the PLC; the drain key acts only for the service user.
+// reach the PLC; the drain key acts only for the service user; the pump
+// switched on stays on while the operator looks at other screens.
 #include "KdxOnDisplay.h"
 
 #include "tests/fixtures/DemoPlant.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using AppTest::Near;
+using AppTest::Share;
 using Fixtures::Box;
 using L = Fixtures::DemoPlantLayout;
 using Picture = Fixtures::VirtualDisplay::Picture;
@@ -198,4 +200,34 @@ TEST_F(KdxDemoPlant, AnOperatorRunsThePlant) {
         return Near(p.At(blankX, firstRow), L::kAcknowledgedRow) && Near(p.At(blankX, firstRow + 24), L::kAlarmRow) &&
                Near(p.At(blankX, firstRow + 48), L::kAlarmRow);
     })) << Log();
+}
+
+TEST_F(KdxDemoPlant, ThePumpStaysOnWhileTheOperatorLooksAtOtherScreens) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    ASSERT_TRUE(Watch("tank-empty", 20000, [&](const Picture& p) {
+        return LiquidTop(p) > L::kTank.bottom - 10 && Share(p, L::kPumpState, L::kOff) > 0.6;
+    })) << Log();
+
+    // Pump on: its indicator turns green, the tank starts to fill.
+    Click(L::kPump);
+    ASSERT_TRUE(PlcGets("Pump", 1)) << plc.Record();
+    int before = 0;
+    ASSERT_TRUE(Watch("pump-on", 20000, [&](const Picture& p) {
+        before = LiquidTop(p);
+        return Share(p, L::kPumpState, L::kPumpOn) > 0.6;
+    })) << Log();
+
+    // Two other screens, one of them the trend with its curve list, and
+    // back: nobody touched the pump, so it still runs and the tank has
+    // gone on filling.
+    ASSERT_TRUE(Open(L::TrendScreen, "Trend")) << Log();
+    ASSERT_TRUE(Open(L::AlarmScreen, "Alarms")) << Log();
+    ASSERT_TRUE(Open(L::ProcessScreen, "Process")) << Log();
+    EXPECT_TRUE(Watch("pump-still-on", 20000, [&](const Picture& p) {
+        return Share(p, L::kPumpState, L::kPumpOn) > 0.6 && Share(p, L::kPump, L::kPumpOn) > 0.3 &&
+               LiquidTop(p) < before - 20;
+    })) << plc.Record();
+    EXPECT_EQ(std::string::npos, plc.Record().find("write Pump=0")) << plc.Record();
 }

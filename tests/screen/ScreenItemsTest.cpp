@@ -212,18 +212,24 @@ TEST_F(ScreenItems, EveryItemTypeHasItsCreator) {
 }
 
 TEST_F(ScreenItems, BitButtonsPairPressAndReleaseByTheHeaderBit) {
+  // Each mode acts on bit 3 of a word whose other bits stay: the value
+  // after the press and after the release, from a word of 0x11 or 0x19.
   struct Case {
     const char* name;
     uint8_t mode;
     uint8_t touch;
     bool press, release, pair;
+    uint16_t before, pressed, released;
   };
   const Case cases[] = {
-      {"set on release", 0, 0x01, false, true, false},
-      {"toggle on release", 2, 0x01, false, true, false},
-      {"none", 3, 0x01, false, false, false},
-      {"set and clear as a pair", 0, 0x81, true, true, true},
-      {"toggle paired: no action, still a pair", 2, 0x81, false, false, true},
+      {"set on release", 0, 0x01, false, true, false, 0x11, 0x11, 0x19},
+      {"clear on release", 1, 0x01, false, true, false, 0x19, 0x19, 0x11},
+      {"toggle on release: on", 2, 0x01, false, true, false, 0x11, 0x11, 0x19},
+      {"toggle on release: off", 2, 0x01, false, true, false, 0x19, 0x19, 0x11},
+      {"none", 3, 0x01, false, false, false, 0x19, 0x19, 0x19},
+      {"set and clear as a pair", 0, 0x81, true, true, true, 0x11, 0x19, 0x11},
+      {"clear and set as a pair", 1, 0x81, true, true, true, 0x19, 0x11, 0x19},
+      {"toggle paired: no action, still a pair", 2, 0x81, false, false, true, 0x19, 0x19, 0x19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,15 +239,12 @@ TEST_F(ScreenItems, BitButtonsPairPressAndReleaseByTheHeaderBit) {
     EXPECT_EQ(button->GetPressAction() != nullptr, c.press);
     EXPECT_EQ(button->GetReleaseAction() != nullptr, c.release);
     EXPECT_EQ(button->IsPressAndRelease(), c.pair);
+    word.Set(c.before);
+    button->TriggerAction(false);
+    EXPECT_EQ(word.GetUInt16(), c.pressed);
+    button->TriggerAction(true);
+    EXPECT_EQ(word.GetUInt16(), c.released);
   }
-  // The pair sets bit 3 on press and clears it on release.
-  TestContainer* screen = Load({Item(1001, 1, BitButton(kWordTag, 0, 3), 3, 0x81)});
-  auto* button = Made<Button>(screen, 0);
-  ASSERT_NE(button, nullptr);
-  button->TriggerAction(false);
-  EXPECT_EQ(word.GetUInt16(), 8);
-  button->TriggerAction(true);
-  EXPECT_EQ(word.GetUInt16(), 0);
 }
 
 TEST_F(ScreenItems, AppearanceCountsFollowTheRecords) {

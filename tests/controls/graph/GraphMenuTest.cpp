@@ -5,8 +5,11 @@
 #include "controls/buttons/Button.h"
 #include "controls/buttons/SpecialFunctionAction.h"
 #include "controls/foundation/ValueSourceAbs.h"
+#include "project/values/NumericValue.h"
 #include "platform/guikit/CGUITimer.h"
 #include "sysmsg/SystemMessage.h"
+#include "tags/store/TagSubscriberAbs.h"
+#include "tags/store/ValueManager.h"
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/controls/graph/FakeTrendGraph.h"
 #include "tests/platform/guikit/GuiKitFixture.h"
@@ -249,6 +252,25 @@ TEST_F(GraphMenuTest, ACurveEntryFlipsItsCurveAndKeepsTheMenuOpen) {
   const std::vector<std::string> expected = {"ToggleCurve 1", "InvalidateMenuHost", "OnMenuActivity 1",
                                              "Invalidate"};
   EXPECT_EQ(expected, g.calls);
+}
+
+TEST_F(GraphMenuTest, TheCurveListTouchesNoTagOfTheProject) {
+  // Tags 0 and 1 are ordinary project tags (a plant's pump and valve): the
+  // list's scroll position must neither be written to them nor follow them.
+  NumericValue<uint16_t> pump(1), valve(1);
+  TestScreen::Register(0, &pump);
+  TestScreen::Register(1, &valve);
+  {
+    GraphMenu menu(Graph(300, 200, 0), nullptr);
+    auto* list = menu.GetCurveList();
+    ASSERT_TRUE(list);
+    list->DoDraw();
+    EXPECT_EQ(0u, TagSubscriberAbs::GetSubscriptionCount(&pump));
+    EXPECT_EQ(0u, TagSubscriberAbs::GetSubscriptionCount(&valve));
+  }
+  EXPECT_EQ(1u, pump.GetUInt64());
+  EXPECT_EQ(1u, valve.GetUInt64());
+  ValueManager::Destroy();
 }
 
 }  // namespace
