@@ -3,6 +3,7 @@
 
 #include "sf/Functors.h"
 #include "sf/GraphFunctions.h"
+#include "sf/ListFunctions.h"
 #include "sf/RemoteFunctions.h"
 
 #include <array>
@@ -98,12 +99,9 @@ void RegisterPlcUnder(RegistrationContext& c, std::initializer_list<IdRange> ids
 
 void RegisterAlarmFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x0000, 0x0005), Id(0x000E), Id(0x0014), Id(0x0089), Id(0x000D), Id(0x0015), Id(0x0016),
-                      Id(0x0018)},
-                  NotBuilt());
+    RegisterAlarmListFunctions(c);
     RegisterUnder(c, {Id(0x00CE), Id(0x00CF), Id(0x00D2), Id(0x00D3), IdRange(0x00D6, 0x00D9), Id(0x00DD), Id(0x00DE)},
                   SaveHistoryInFile(c.alarms, c.text, 0));
-    RegisterUnder(c, {Id(0x000C), Id(0x0010), Id(0x000A), Id(0x000B), Id(0x000F), Id(0x00DC)}, NotBuilt());
 }
 
 void RegisterPreviousScreen(RegistrationContext& c) { RegisterUnder(c, {Id(0x0020)}, PreviousScreen()); }
@@ -243,20 +241,6 @@ void RegisterConversionFunctions(RegistrationContext& c)
 
 void RegisterLanguageFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x0264)}, ChangeLanguage()); }
 
-void RegisterRecipeFunctions(RegistrationContext& c)
-{
-    RegisterUnder(c, {IdRange(0x0800, 0x0802), Id(0x0807), Id(0x0816), Id(0x080F), Id(0x0817), Id(0x0813), Id(0x0818),
-                      Id(0x0823), Id(0x081D), Id(0x081E), Id(0x0824), Id(0x081F), Id(0x0820), Id(0x0821), Id(0x080E),
-                      Id(0x0815), Id(0x081B), Id(0x0814), Id(0x0819), Id(0x081A), Id(0x081C), IdRange(0x0808, 0x080D),
-                      IdRange(0x0803, 0x0806), Id(0x0825)},
-                  NotBuilt());
-}
-
-void RegisterPlcRecipeFunctions(RegistrationContext& c)
-{
-    RegisterPlcUnder(c, {IdRange(0x0800, 0x0802), Id(0x0807)}, NotBuilt());
-}
-
 void RegisterParameterListFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {IdRange(0x0E00, 0x0E05)}, ParameterListScroll());
@@ -264,11 +248,6 @@ void RegisterParameterListFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x0E06)}, ParameterListHelp());
     RegisterUnder(c, {Id(0x0E0A), Id(0x0E0B)}, ParameterListSaveToCsv(c.text));
     RegisterUnder(c, {Id(0x0E0C)}, ParameterListToggleFilter());
-}
-
-void RegisterListBoxFunctions(RegistrationContext& c)
-{
-    RegisterUnder(c, {IdRange(0x1602, 0x1605), Id(0x1600), Id(0x1601), Id(0x1606), Id(0x1607)}, NotBuilt());
 }
 
 void RegisterPrintFunctions(RegistrationContext& c)
@@ -334,14 +313,6 @@ void RegisterCommunicationFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x0B3A)}, StartSync());
     RegisterUnder(c, {Id(0x0B04)}, DoNothing(false));
 }
-
-void RegisterWebcamFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1300, 0x1305)}, NotBuilt()); }
-
-void RegisterVideoFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1400, 0x1406)}, NotBuilt()); }
-
-void RegisterImageFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1500, 0x1503)}, NotBuilt()); }
-
-void RegisterHtmlFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1700, 0x1703)}, NotBuilt()); }
 
 void RegisterClientFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1800)}, DisconnectAllClients()); }
 

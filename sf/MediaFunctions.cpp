@@ -1,25 +1,23 @@
-#include "app/factory/MediaFunctions.h"
+#include "sf/MediaFunctions.h"
 
 #include <string>
 
-#include "app/factory/ImageFunctions.h"
-#include "app/factory/ValueControlMakers.h"
+#include "sf/ImageFunctions.h"
+#include "sf/MediaEnvironmentSourceAbs.h"
 #include "controls/foundation/DialogBase.h"
 #include "controls/media/HtmlViewer.h"
 #include "controls/media/MediaEnvironmentAbs.h"
 #include "controls/media/VideoPlayer.h"
-#include "web/WebServerInstance.h"
 #include "controls/buttons/Button.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/media/Webcam.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
-#include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileFunctions.h"
 #include "utility/WorkQueue.h"
 
-namespace Factory {
+namespace SF {
 
 namespace {
 
@@ -65,11 +63,20 @@ bool FolderOrReported(const std::string& folder) {
 }
 const char kNoHtml[] = "HTML viewer control not found !";
 
+MediaEnvironmentSourceAbs* installedSource = nullptr;
+
+// A leading "<CUSTOM>" as the project's folder, through the process's media
+// environment.
+std::string ResolvedPath(ProjectAbs* environment, const std::string& path) {
+  MediaEnvironmentSourceAbs* source = installedSource;
+  return source ? source->MediaEnvironmentOf(environment).ResolvePath(path) : path;
+}
+
 // Opens the file selection list on the control's file value once the
 // function has returned; the control is looked up again then.
 template <class Find>
 void OpenFileList(Find find, uint32_t index, const std::string& folder, const char* patterns,
-                  SF::ButtonBase* button, ProjectAbs* environment) {
+                  ButtonBase* button, ProjectAbs* environment) {
   const bool placed = button != nullptr;
   const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
   KPN::Utility::WorkQueue::Instance().Post([=] {
@@ -99,8 +106,8 @@ Webcam* WebcamOrReported(uint32_t index) {
 
 // 0x1300 starts, 0x1301 stops the webcam.
 struct WebcamStartStop {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
     if (id == 0x1300) webcam->Start(Webcam::Plain);
@@ -112,8 +119,8 @@ struct WebcamStartStop {
 // 0x1302 (name as text) and 0x1303 (from a tag): the current picture is
 // saved under the name.
 struct WebcamCaptureImage {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
     webcam->Capture(TextOrTagText(id == 0x1303, second));
@@ -125,8 +132,8 @@ struct WebcamCaptureImage {
 // picture on the alphanumeric keyboard, opened at the button; the picture
 // is saved under that name in the folder.
 struct WebcamCaptureAsImage {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-                  std::int16_t, SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                  std::int16_t, Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
     Webcam* webcam = WebcamOrReported(index);
     if (!webcam) return false;
@@ -149,8 +156,8 @@ struct WebcamCaptureAsImage {
 // 0x1400 plays (a paused video from where it stopped), 0x1401 stops and
 // 0x1402 pauses a playing video.
 struct VideoPlayerStartStopPause {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
     if (id == 0x1400) player->Play();
@@ -163,8 +170,8 @@ struct VideoPlayerStartStopPause {
 // 0x1403 (file as text) and 0x1404 (from a tag): the player loads the
 // file, a name without folder from its video folder.
 struct VideoPlayerLoadVideo {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
     std::string file = TextOrTagText(id == 0x1404, second);
@@ -178,8 +185,8 @@ struct VideoPlayerLoadVideo {
 // video of the folder in the file selection list at the button.
 struct VideoPlayerSelectVideo {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-                  std::int16_t, SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                  std::int16_t, Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
     if (!player) return false;
@@ -194,11 +201,11 @@ struct VideoPlayerSelectVideo {
 // 0x1700 (URL or file as text) and 0x1701 (from a tag): the viewer shows it.
 struct LoadHtmlUrl {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(first.GetNumber()), kNoHtml);
     if (!viewer) return false;
-    viewer->SetUrl(ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1701, second)));
+    viewer->SetUrl(ResolvedPath(environment, TextOrTagText(id == 0x1701, second)));
     return true;
   }
 };
@@ -207,55 +214,37 @@ struct LoadHtmlUrl {
 // page of the folder in the file selection list.
 struct SelectHtml {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(index), kNoHtml);
     if (!viewer) return false;
-    const std::string folder = ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1703, second));
+    const std::string folder = ResolvedPath(environment, TextOrTagText(id == 0x1703, second));
     viewer->SetDirectory(folder);
     OpenFileList(&FindHtmlViewer, index, folder, "*.htm;*.html", nullptr, environment);
     return true;
   }
 };
 
-// 0x1800: every web visualisation client is disconnected (done also when
-// there is no web server).
-struct DisconnectAllClients {
-  bool operator()(std::uint16_t, const SF::Param&, const SF::Param&, SF::ButtonBase*, std::int16_t, SF::Caller,
-                  SF::Completion&) const {
-    if (WebInterface::WebServerInstance* server = WebInterface::WebServerInstance::Get())
-      if (server->visuService) server->visuService->DisconnectAll();
-    return true;
-  }
-};
-
 }  // namespace
 
-void RegisterVideoFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1400, 0x1402)}, VideoPlayerStartStopPause());
-  SF::RegisterUnder(c, {SF::IdRange(0x1403, 0x1404)}, VideoPlayerLoadVideo());
-  SF::RegisterUnder(c, {SF::IdRange(0x1405, 0x1406)}, VideoPlayerSelectVideo{c.environment});
+void InstallMediaEnvironmentSource(MediaEnvironmentSourceAbs* source) { installedSource = source; }
+
+void RegisterVideoFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(0x1400, 0x1402)}, VideoPlayerStartStopPause());
+  RegisterUnder(c, {IdRange(0x1403, 0x1404)}, VideoPlayerLoadVideo());
+  RegisterUnder(c, {IdRange(0x1405, 0x1406)}, VideoPlayerSelectVideo{c.environment});
 }
 
-void RegisterHtmlFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1700, 0x1701)}, LoadHtmlUrl{c.environment});
-  SF::RegisterUnder(c, {SF::IdRange(0x1702, 0x1703)}, SelectHtml{c.environment});
+void RegisterHtmlFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(0x1700, 0x1701)}, LoadHtmlUrl{c.environment});
+  RegisterUnder(c, {IdRange(0x1702, 0x1703)}, SelectHtml{c.environment});
 }
 
-void RegisterClientFunctions(SF::RegistrationContext& c) { SF::RegisterUnder(c, {SF::Id(0x1800)}, DisconnectAllClients()); }
-
-void RegisterWebcamFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1300, 0x1301)}, WebcamStartStop());
-  SF::RegisterUnder(c, {SF::IdRange(0x1302, 0x1303)}, WebcamCaptureImage());
-  SF::RegisterUnder(c, {SF::IdRange(0x1304, 0x1305)}, WebcamCaptureAsImage());
+void RegisterWebcamFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(0x1300, 0x1301)}, WebcamStartStop());
+  RegisterUnder(c, {IdRange(0x1302, 0x1303)}, WebcamCaptureImage());
+  RegisterUnder(c, {IdRange(0x1304, 0x1305)}, WebcamCaptureAsImage());
 }
 
-void InstallMediaFunctions() {
-  SF::SetRuntimeStep(SF::Step::Webcam, &RegisterWebcamFunctions);
-  SF::SetRuntimeStep(SF::Step::Video, &RegisterVideoFunctions);
-  SF::SetRuntimeStep(SF::Step::Html, &RegisterHtmlFunctions);
-  SF::SetRuntimeStep(SF::Step::Client, &RegisterClientFunctions);
-}
-
-}  // namespace Factory
+}  // namespace SF

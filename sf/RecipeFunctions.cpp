@@ -1,4 +1,4 @@
-#include "app/factory/RecipeFunctions.h"
+#include "sf/RecipeFunctions.h"
 
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
@@ -355,13 +355,17 @@ bool RecipeFunction::ByPlc(const SF::Param& second, SF::Completion& completion) 
     return true;
 }
 
-void RegisterRecipeFunctions(SF::RegistrationContext& c) {
-    using SF::Id;
-    using SF::IdRange;
+}  // namespace Recipe
+
+namespace SF {
+
+using Recipe::RecipeFunction;
+
+void RegisterRecipeFunctions(RegistrationContext& c) {
     RecipeManager* m = c.recipes;
-    const SF::ConfirmationHelper confirm{c.screens, c.pending};
+    const ConfirmationHelper confirm{c.screens, c.pending};
     const auto under = [&c, m, confirm](std::initializer_list<IdRange> ids, RecipeFunction::Kind kind) {
-        SF::RegisterUnder(c, ids, RecipeFunction(kind, m, confirm));
+        RegisterUnder(c, ids, RecipeFunction(kind, m, confirm));
     };
     under({Id(0x0800)}, RecipeFunction::ChangeProtection);
     under({Id(0x0801)}, RecipeFunction::SaveEntry);
@@ -385,18 +389,12 @@ void RegisterRecipeFunctions(SF::RegistrationContext& c) {
     under({Id(0x0825)}, RecipeFunction::RefreshLabels);
 }
 
-void RegisterPlcRecipeFunctions(SF::RegistrationContext& c) {
-    using SF::Id;
+void RegisterPlcRecipeFunctions(RegistrationContext& c) {
     RecipeManager* m = c.recipes;
-    SF::RegisterPlcUnder(c, {Id(0x0800)}, RecipeFunction(RecipeFunction::ChangeProtectionByPlc, m));
-    SF::RegisterPlcUnder(c, {Id(0x0801)}, RecipeFunction(RecipeFunction::SaveEntryByPlc, m));
-    SF::RegisterPlcUnder(c, {Id(0x0802)}, RecipeFunction(RecipeFunction::LoadEntryByPlc, m));
-    SF::RegisterPlcUnder(c, {Id(0x0807)}, RecipeFunction(RecipeFunction::ChangeEntryNameByPlc, m));
+    RegisterPlcUnder(c, {Id(0x0800)}, RecipeFunction(RecipeFunction::ChangeProtectionByPlc, m));
+    RegisterPlcUnder(c, {Id(0x0801)}, RecipeFunction(RecipeFunction::SaveEntryByPlc, m));
+    RegisterPlcUnder(c, {Id(0x0802)}, RecipeFunction(RecipeFunction::LoadEntryByPlc, m));
+    RegisterPlcUnder(c, {Id(0x0807)}, RecipeFunction(RecipeFunction::ChangeEntryNameByPlc, m));
 }
 
-void InstallRecipeFunctions() {
-    SF::SetRuntimeStep(SF::Step::Recipe, &RegisterRecipeFunctions);
-    SF::SetRuntimeStep(SF::Step::PlcRecipe, &RegisterPlcRecipeFunctions);
-}
-
-}  // namespace Recipe
+}  // namespace SF
