@@ -17,6 +17,7 @@
 #include "controls/foundation/FunctionCommand.h"
 #include "screen/items/DeferredCommands.h"
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sf/Registration.h"
 
 namespace SF {
@@ -51,7 +52,8 @@ KPN::Controls::ListBox* ActiveListBox(std::int32_t id, bool& haveScreen) {
 }  // namespace
 
 void RegisterListBoxFunctions(RegistrationContext& c) {
-  RegisterUnder(c, {IdRange(0x1600, 0x1607)}, KPN::Controls::ListBoxScroll(&ActiveListBox));
+  RegisterUnder(c, {IdRange(Ids::ListBoxScrollFirst, Ids::ListBoxScrollLast)},
+                KPN::Controls::ListBoxScroll(&ActiveListBox));
 }
 
 void RegisterAlarmListFunctions(RegistrationContext& c) {
@@ -60,24 +62,24 @@ void RegisterAlarmListFunctions(RegistrationContext& c) {
     RegisterUnder(c, ids, KPN::Controls::AlarmListFunction(kind, &ActiveAlarmList, c.alarms, filter, &DeferUnderBusyImage));
   };
   using F = KPN::Controls::AlarmListFunction;
-  add({Id(0x00)}, F::PrevLine);
-  add({Id(0x01)}, F::NextLine);
-  add({Id(0x02)}, F::PrevPage);
-  add({Id(0x03)}, F::NextPage);
-  add({Id(0x04)}, F::First);
-  add({Id(0x05)}, F::LastLine);
-  add({Id(0x0A)}, F::Confirm);
-  add({Id(0x0B)}, F::ConfirmAll);
-  add({Id(0x0C)}, F::Help);
-  add({Id(0x0D)}, F::ChangeAutoScroll);
-  add({Id(0x0E)}, F::SetPriorityOrder);
-  add({Id(0x0F)}, F::ConfirmAct);
-  add({Id(0x10)}, F::Extend);
-  add({Id(0x14), Id(0x89)}, F::ShowHistory);
-  add({Id(0x15)}, F::ClearHistory);
-  add({Id(0x16)}, F::ClearAllHistory);
-  add({Id(0x18)}, F::ClearSysHistory);
-  add({Id(0xDC)}, F::FilterToggle);
+  add({Id(Ids::AlarmPrevLine)}, F::PrevLine);
+  add({Id(Ids::AlarmNextLine)}, F::NextLine);
+  add({Id(Ids::AlarmPrevPage)}, F::PrevPage);
+  add({Id(Ids::AlarmNextPage)}, F::NextPage);
+  add({Id(Ids::AlarmFirst)}, F::First);
+  add({Id(Ids::AlarmLastLine)}, F::LastLine);
+  add({Id(Ids::AlarmConfirm)}, F::Confirm);
+  add({Id(Ids::AlarmConfirmAll)}, F::ConfirmAll);
+  add({Id(Ids::AlarmHelp)}, F::Help);
+  add({Id(Ids::AlarmChangeAutoScroll)}, F::ChangeAutoScroll);
+  add({Id(Ids::AlarmSetPriorityOrder)}, F::SetPriorityOrder);
+  add({Id(Ids::AlarmConfirmAct)}, F::ConfirmAct);
+  add({Id(Ids::AlarmExtend)}, F::Extend);
+  add({Id(Ids::AlarmShowHistory), Id(Ids::AlarmShowSysHistory)}, F::ShowHistory);
+  add({Id(Ids::AlarmClearHistory)}, F::ClearHistory);
+  add({Id(Ids::AlarmClearAllHistory)}, F::ClearAllHistory);
+  add({Id(Ids::AlarmClearSysHistory)}, F::ClearSysHistory);
+  add({Id(Ids::AlarmListFilterToggle)}, F::FilterToggle);
 }
 
 }  // namespace SF

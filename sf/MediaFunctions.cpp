@@ -13,6 +13,7 @@
 #include "controls/media/Webcam.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileFunctions.h"
 #include "utility/WorkQueue.h"
@@ -104,31 +105,31 @@ Webcam* WebcamOrReported(uint32_t index) {
   return webcam;
 }
 
-// 0x1300 starts, 0x1301 stops the webcam.
+// WebcamStart starts, WebcamStop stops the webcam.
 struct WebcamStartStop {
   bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
                   Caller, Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
-    if (id == 0x1300) webcam->Start(Webcam::Plain);
+    if (id == Ids::WebcamStart) webcam->Start(Webcam::Plain);
     else webcam->Stop(Webcam::Plain);
     return true;
   }
 };
 
-// 0x1302 (name as text) and 0x1303 (from a tag): the current picture is
+// WebcamCaptureImage (name as text) and WebcamCaptureImageFromTag: the current picture is
 // saved under the name.
 struct WebcamCaptureImage {
   bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
                   Caller, Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
-    webcam->Capture(TextOrTagText(id == 0x1303, second));
+    webcam->Capture(TextOrTagText(id == Ids::WebcamCaptureImageFromTag, second));
     return true;
   }
 };
 
-// 0x1304 (folder as text) and 0x1305 (from a tag): the operator names the
+// WebcamCaptureAsImage (folder as text) and WebcamCaptureAsImageFromTag: the operator names the
 // picture on the alphanumeric keyboard, opened at the button; the picture
 // is saved under that name in the folder.
 struct WebcamCaptureAsImage {
@@ -137,7 +138,7 @@ struct WebcamCaptureAsImage {
     const uint32_t index = first.GetNumber();
     Webcam* webcam = WebcamOrReported(index);
     if (!webcam) return false;
-    const std::string folder = TextOrTagText(id == 0x1305, second);
+    const std::string folder = TextOrTagText(id == Ids::WebcamCaptureAsImageFromTag, second);
     if (!FolderOrReported(folder)) return false;
     webcam->SetCaptureFolder(folder);
     const bool placed = button != nullptr;
@@ -153,35 +154,35 @@ struct WebcamCaptureAsImage {
   }
 };
 
-// 0x1400 plays (a paused video from where it stopped), 0x1401 stops and
-// 0x1402 pauses a playing video.
+// VideoPlayerPlay plays (a paused video from where it stopped),
+// VideoPlayerStop stops and VideoPlayerPause pauses a playing video.
 struct VideoPlayerStartStopPause {
   bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
                   Caller, Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
-    if (id == 0x1400) player->Play();
-    else if (id == 0x1401) player->Stop();
+    if (id == Ids::VideoPlayerPlay) player->Play();
+    else if (id == Ids::VideoPlayerStop) player->Stop();
     else player->Pause();
     return true;
   }
 };
 
-// 0x1403 (file as text) and 0x1404 (from a tag): the player loads the
+// VideoPlayerLoadVideo (file as text) and VideoPlayerLoadVideoFromTag: the player loads the
 // file, a name without folder from its video folder.
 struct VideoPlayerLoadVideo {
   bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
                   Caller, Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
-    std::string file = TextOrTagText(id == 0x1404, second);
+    std::string file = TextOrTagText(id == Ids::VideoPlayerLoadVideoFromTag, second);
     if (!file.empty() && file[0] != '/' && file[0] != '\\') file = player->GetDirectory() + file;
     player->LoadFile(file);
     return true;
   }
 };
 
-// 0x1405 (folder as text) and 0x1406 (from a tag): the operator chooses a
+// VideoPlayerSelectVideo (folder as text) and VideoPlayerSelectVideoFromTag: the operator chooses a
 // video of the folder in the file selection list at the button.
 struct VideoPlayerSelectVideo {
   ProjectAbs* environment;
@@ -190,7 +191,7 @@ struct VideoPlayerSelectVideo {
     const uint32_t index = first.GetNumber();
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
     if (!player) return false;
-    const std::string folder = TextOrTagText(id == 0x1406, second);
+    const std::string folder = TextOrTagText(id == Ids::VideoPlayerSelectVideoFromTag, second);
     if (!FolderOrReported(folder)) return false;
     player->SetDirectory(folder);
     OpenFileList(&FindVideoPlayer, index, folder, "*.mp4", button, environment);
@@ -198,19 +199,19 @@ struct VideoPlayerSelectVideo {
   }
 };
 
-// 0x1700 (URL or file as text) and 0x1701 (from a tag): the viewer shows it.
+// LoadHTMLUrl (URL or file as text) and LoadHTMLUrlFromTag: the viewer shows it.
 struct LoadHtmlUrl {
   ProjectAbs* environment;
   bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
                   Caller, Completion&) const {
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(first.GetNumber()), kNoHtml);
     if (!viewer) return false;
-    viewer->SetUrl(ResolvedPath(environment, TextOrTagText(id == 0x1701, second)));
+    viewer->SetUrl(ResolvedPath(environment, TextOrTagText(id == Ids::LoadHTMLUrlFromTag, second)));
     return true;
   }
 };
 
-// 0x1702 (folder as text) and 0x1703 (from a tag): the operator chooses a
+// SelectHtml (folder as text) and SelectHtmlFromTag: the operator chooses a
 // page of the folder in the file selection list.
 struct SelectHtml {
   ProjectAbs* environment;
@@ -219,7 +220,7 @@ struct SelectHtml {
     const uint32_t index = first.GetNumber();
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(index), kNoHtml);
     if (!viewer) return false;
-    const std::string folder = ResolvedPath(environment, TextOrTagText(id == 0x1703, second));
+    const std::string folder = ResolvedPath(environment, TextOrTagText(id == Ids::SelectHtmlFromTag, second));
     viewer->SetDirectory(folder);
     OpenFileList(&FindHtmlViewer, index, folder, "*.htm;*.html", nullptr, environment);
     return true;
@@ -231,20 +232,21 @@ struct SelectHtml {
 void InstallMediaEnvironmentSource(MediaEnvironmentSourceAbs* source) { installedSource = source; }
 
 void RegisterVideoFunctions(RegistrationContext& c) {
-  RegisterUnder(c, {IdRange(0x1400, 0x1402)}, VideoPlayerStartStopPause());
-  RegisterUnder(c, {IdRange(0x1403, 0x1404)}, VideoPlayerLoadVideo());
-  RegisterUnder(c, {IdRange(0x1405, 0x1406)}, VideoPlayerSelectVideo{c.environment});
+  RegisterUnder(c, {IdRange(Ids::VideoPlayerPlay, Ids::VideoPlayerPause)}, VideoPlayerStartStopPause());
+  RegisterUnder(c, {IdRange(Ids::VideoPlayerLoadVideo, Ids::VideoPlayerLoadVideoFromTag)}, VideoPlayerLoadVideo());
+  RegisterUnder(c, {IdRange(Ids::VideoPlayerSelectVideo, Ids::VideoPlayerSelectVideoFromTag)},
+                VideoPlayerSelectVideo{c.environment});
 }
 
 void RegisterHtmlFunctions(RegistrationContext& c) {
-  RegisterUnder(c, {IdRange(0x1700, 0x1701)}, LoadHtmlUrl{c.environment});
-  RegisterUnder(c, {IdRange(0x1702, 0x1703)}, SelectHtml{c.environment});
+  RegisterUnder(c, {IdRange(Ids::LoadHTMLUrl, Ids::LoadHTMLUrlFromTag)}, LoadHtmlUrl{c.environment});
+  RegisterUnder(c, {IdRange(Ids::SelectHtml, Ids::SelectHtmlFromTag)}, SelectHtml{c.environment});
 }
 
 void RegisterWebcamFunctions(RegistrationContext& c) {
-  RegisterUnder(c, {IdRange(0x1300, 0x1301)}, WebcamStartStop());
-  RegisterUnder(c, {IdRange(0x1302, 0x1303)}, WebcamCaptureImage());
-  RegisterUnder(c, {IdRange(0x1304, 0x1305)}, WebcamCaptureAsImage());
+  RegisterUnder(c, {IdRange(Ids::WebcamStart, Ids::WebcamStop)}, WebcamStartStop());
+  RegisterUnder(c, {IdRange(Ids::WebcamCaptureImage, Ids::WebcamCaptureImageFromTag)}, WebcamCaptureImage());
+  RegisterUnder(c, {IdRange(Ids::WebcamCaptureAsImage, Ids::WebcamCaptureAsImageFromTag)}, WebcamCaptureAsImage());
 }
 
 }  // namespace SF
