@@ -66,6 +66,44 @@ constexpr std::uint16_t PrintHistory = 0x0300;
 constexpr std::uint16_t PrintReport = 0x030D;
 constexpr std::uint16_t SelectPrinter = 0x0320;
 
+// Group 0x04: the keys of the keyboards. The Ret ids set the value or
+// text and then close the keyboard as its accept key does.
+constexpr std::uint16_t Sign = 0x041C;
+constexpr std::uint16_t Space = 0x0420;
+constexpr std::uint16_t Clear = 0x0480;
+constexpr std::uint16_t Backspace = 0x0485;
+constexpr std::uint16_t Dec1 = 0x0488;
+constexpr std::uint16_t Dec10 = 0x0489;
+constexpr std::uint16_t Inc1 = 0x048A;
+constexpr std::uint16_t Inc10 = 0x048B;
+constexpr std::uint16_t SetKeyboardValue = 0x04A7;
+constexpr std::uint16_t SetKeyboardString = 0x04A8;
+constexpr std::uint16_t SetKeyboardValueRet = 0x04A9;
+constexpr std::uint16_t SetKeyboardStringRet = 0x04AA;
+constexpr std::uint16_t EnterKey = 0x04AC;
+// DisplayCursorNavigation under four ids: one character back, one on, to
+// the start, to the end.
+constexpr std::uint16_t DisplayCursorPrev = 0x04C9;
+constexpr std::uint16_t DisplayCursorNext = 0x04CA;
+constexpr std::uint16_t DisplayCursorStart = 0x04CB;
+constexpr std::uint16_t DisplayCursorEnd = 0x04CC;
+
+// Group 0x06: the keys that write to the value at once (SyncronKey), and
+// tag stepping.
+constexpr std::uint16_t SyncronKeyBackspace = 0x0608;
+constexpr std::uint16_t SyncronKeySign = 0x062D;
+// The digits 0 to 9, in order.
+constexpr std::uint16_t SyncronKeyDigit0 = 0x0630;
+constexpr std::uint16_t SyncronKeyDigit9 = 0x0639;
+constexpr std::uint16_t SyncronKeyClear = 0x0680;
+constexpr std::uint16_t SyncDec1 = 0x0688;
+constexpr std::uint16_t SyncDec10 = 0x0689;
+constexpr std::uint16_t SyncInc1 = 0x068A;
+constexpr std::uint16_t SyncInc10 = 0x068B;
+// IncDecTag under four ids.
+constexpr std::uint16_t IncDecTagFirst = 0x0691;
+constexpr std::uint16_t IncDecTagLast = 0x0694;
+
 // Group 0x08: recipes.
 constexpr std::uint16_t ChangeRecipeProtection = 0x0800;
 constexpr std::uint16_t SaveRecipeEntry = 0x0801;

@@ -172,13 +172,16 @@ void RegisterWindowFunctions(RegistrationContext& c)
 
 void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x048A), Id(0x048B), Id(0x0488), Id(0x0489), Id(0x0480), Id(0x0485)}, KeyboardKey(c.screens));
-    RegisterUnder(c, {Id(0x0484), Id(0x041B), Id(0x0483), Id(0x048F), Id(0x04AB)}, CloseKeyboard(c.screens));
-    RegisterUnder(c, {Id(0x041C), Id(0x0420), Id(0x04A8), Id(0x04AA), Id(0x04A7), Id(0x04A9), Id(0x04AC),
-                      IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B)},
+    RegisterUnder(c, {Id(Ids::Inc1), Id(Ids::Inc10), Id(Ids::Dec1), Id(Ids::Dec10), Id(Ids::Clear), Id(Ids::Backspace)},
                   KeyboardKey(c.screens));
-    RegisterUnder(c, {IdRange(0x0691, 0x0694)}, IncDecTag(c.environment));
-    RegisterUnder(c, {Id(0x0680), Id(0x062D), Id(0x0608)}, KeyboardKey(c.screens));
+    RegisterUnder(c, {Id(0x0484), Id(0x041B), Id(0x0483), Id(0x048F), Id(0x04AB)}, CloseKeyboard(c.screens));
+    RegisterUnder(c, {Id(Ids::Sign), Id(Ids::Space), Id(Ids::SetKeyboardString), Id(Ids::SetKeyboardStringRet),
+                      Id(Ids::SetKeyboardValue), Id(Ids::SetKeyboardValueRet), Id(Ids::EnterKey),
+                      IdRange(Ids::SyncronKeyDigit0, Ids::SyncronKeyDigit9), IdRange(Ids::SyncDec1, Ids::SyncInc10)},
+                  KeyboardKey(c.screens));
+    RegisterUnder(c, {IdRange(Ids::IncDecTagFirst, Ids::IncDecTagLast)}, IncDecTag(c.environment));
+    RegisterUnder(c, {Id(Ids::SyncronKeyClear), Id(Ids::SyncronKeySign), Id(Ids::SyncronKeyBackspace)},
+                  KeyboardKey(c.screens));
     // The typed key stays out of the trace while a password is typed, and
     // the keys close their keyboard through the screen manager.
     c.table->SetSecretEntryCheck(&IsPasswordBeingTyped);
@@ -195,7 +198,7 @@ void RegisterKeyboardFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109)}, NumericKeyboard());
     RegisterUnder(c, {Id(0x01C8)}, AlphaNumericKeyboard());
     RegisterUnder(c, {Id(0x017A)}, UserDefinedKeyboard());
-    RegisterUnder(c, {IdRange(0x04C9, 0x04CC)}, DisplayCursorNavigation());
+    RegisterUnder(c, {IdRange(Ids::DisplayCursorPrev, Ids::DisplayCursorEnd)}, DisplayCursorNavigation());
 }
 
 void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
