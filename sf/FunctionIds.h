@@ -44,8 +44,11 @@ constexpr std::uint16_t Summertime = 0x0066;
 constexpr std::uint16_t TouchLock = 0x0067;
 constexpr std::uint16_t SetBacklightStatic = 0x007E;
 constexpr std::uint16_t SetBacklightDynamic = 0x007F;
-// SetBacklight under four ids, one per level.
-constexpr std::uint16_t SetBacklightFirst = 0x0080;
+// SetBacklight under four ids, one per level in percent.
+constexpr std::uint16_t SetBacklight100 = 0x0080;
+constexpr std::uint16_t SetBacklight80 = 0x0081;
+constexpr std::uint16_t SetBacklight60 = 0x0082;
+constexpr std::uint16_t SetBacklight40 = 0x0083;
 constexpr std::uint16_t BacklightOff = 0x0085;
 constexpr std::uint16_t BacklightLDV = 0x0086;
 constexpr std::uint16_t ReadPLCDateTime = 0x0096;
@@ -55,8 +58,17 @@ constexpr std::uint16_t ShowAboutLocal = 0x00A5;
 constexpr std::uint16_t BeepFault = 0x00B4;
 constexpr std::uint16_t CallScript = 0x00B5;
 constexpr std::uint16_t CallUserAcknowledgeDialog = 0x00C6;
+constexpr std::uint16_t SelectASCIITag = 0x00CA;
+constexpr std::uint16_t SelectNumTag = 0x00CB;
+// SaveAsBMP: the screen under a name of its own, or (Var) from a tag.
+constexpr std::uint16_t SaveAsBMPVar = 0x00D4;
 constexpr std::uint16_t CallDll = 0x00D5;
 constexpr std::uint16_t CallScriptParam = 0x00E7;
+constexpr std::uint16_t SaveAsBMP = 0x00FF;
+
+// Group 0x01: opening keyboards.
+constexpr std::uint16_t UserDefinedKeyboard = 0x017A;
+constexpr std::uint16_t AlphaNumericKeyboard = 0x01C8;
 
 // Group 0x02: the language.
 constexpr std::uint16_t ChangeLanguage = 0x0264;
@@ -64,7 +76,12 @@ constexpr std::uint16_t ChangeLanguage = 0x0264;
 // Group 0x03: printing.
 constexpr std::uint16_t PrintHistory = 0x0300;
 constexpr std::uint16_t PrintReport = 0x030D;
+// PrintoutScreen under two ids.
+constexpr std::uint16_t PrintoutScreenFirst = 0x0314;
+constexpr std::uint16_t PrintoutScreenLast = 0x0315;
 constexpr std::uint16_t SelectPrinter = 0x0320;
+constexpr std::uint16_t PrintParamList = 0x0321;
+constexpr std::uint16_t PrintParamListNoHeader = 0x0322;
 
 // Group 0x04: the keys of the keyboards. The Ret ids set the value or
 // text and then close the keyboard as its accept key does.
@@ -137,6 +154,12 @@ constexpr std::uint16_t SaveAsRecipeEntryVar = 0x0823;
 constexpr std::uint16_t SaveAsNextRecipeEntryVar = 0x0824;
 constexpr std::uint16_t RecipeRefreshLabels = 0x0825;
 
+// Group 0x0B: communications.
+constexpr std::uint16_t ShowSerialMapping = 0x0B04;
+constexpr std::uint16_t StartSync = 0x0B3A;
+constexpr std::uint16_t FlushPtsValue = 0x0B4C;
+constexpr std::uint16_t SetOnOffModbusStation = 0x0B4D;
+
 // Group 0x0C: trend graphs and their archives. The FromFullPath ids take
 // the archive's absolute path from the tag instead of a name.
 constexpr std::uint16_t ScrollLeftRuler = 0x0C03;
@@ -169,6 +192,9 @@ constexpr std::uint16_t LoadArchiveFileVarFromFullPath = 0x0C1E;
 constexpr std::uint16_t ViewArchiveFileVarFromFullPath = 0x0C1F;
 
 // Group 0x0E: the parameter list.
+// ParameterListScroll under six ids.
+constexpr std::uint16_t ParameterListScrollFirst = 0x0E00;
+constexpr std::uint16_t ParameterListScrollLast = 0x0E05;
 constexpr std::uint16_t ParameterListHelp = 0x0E06;
 constexpr std::uint16_t ParameterListSortById = 0x0E07;
 constexpr std::uint16_t ParameterListSortByDescription = 0x0E08;

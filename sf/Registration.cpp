@@ -109,7 +109,7 @@ void RegisterPreviousScreen(RegistrationContext& c) { RegisterUnder(c, {Id(Ids::
 
 void RegisterSaveScreenFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x00FF), Id(0x00D4)}, SaveAsBMP(c.screens, c.text));
+    RegisterUnder(c, {Id(Ids::SaveAsBMP), Id(Ids::SaveAsBMPVar)}, SaveAsBMP(c.screens, c.text));
 }
 
 void RegisterScriptFunctions(RegistrationContext& c)
@@ -119,7 +119,7 @@ void RegisterScriptFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(Ids::CallUserAcknowledgeDialog)}, CallUserAcknowledgeDialog());
     RegisterUnder(c, {Id(Ids::CallDll)}, CallDll(c.environment));
     RegisterUnder(c, {Id(0x00C5), Id(0x00D1)}, ExternalExecute());
-    RegisterUnder(c, {Id(0x00CA), Id(0x00CB)}, SelectTag());
+    RegisterUnder(c, {Id(Ids::SelectASCIITag), Id(Ids::SelectNumTag)}, SelectTag());
 }
 
 void RegisterSystemFunctions(RegistrationContext& c)
@@ -150,7 +150,7 @@ void RegisterBacklightFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(Ids::BacklightLDV)}, BacklightLDV(c.backlight));
     static const std::uint8_t levels[] = {100, 80, 60, 40};
     for (unsigned i = 0; i < 4; ++i)
-        RegisterUnder(c, {Id(static_cast<std::uint16_t>(Ids::SetBacklightFirst + i))},
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(Ids::SetBacklight100 + i))},
                       SetBacklight(c.backlight, c.backlightLevel, levels[i]));
     RegisterUnder(c, {Id(Ids::SetBacklightStatic)}, SetBacklightStatic(c.backlight, c.backlightLevel));
     RegisterUnder(c, {Id(Ids::SetBacklightDynamic)}, SetBacklightDynamic(c.backlight));
@@ -196,8 +196,8 @@ void RegisterKeyboardFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x048E), Id(0x04C1)}, AnswerOK(c.table, c.scripts));
     RegisterUnder(c, {Id(0x04AF), Id(0x04C0)}, AnswerYes(c.table, c.scripts));
     RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109)}, NumericKeyboard());
-    RegisterUnder(c, {Id(0x01C8)}, AlphaNumericKeyboard());
-    RegisterUnder(c, {Id(0x017A)}, UserDefinedKeyboard());
+    RegisterUnder(c, {Id(Ids::AlphaNumericKeyboard)}, AlphaNumericKeyboard());
+    RegisterUnder(c, {Id(Ids::UserDefinedKeyboard)}, UserDefinedKeyboard());
     RegisterUnder(c, {IdRange(Ids::DisplayCursorPrev, Ids::DisplayCursorEnd)}, DisplayCursorNavigation());
 }
 
@@ -254,7 +254,7 @@ void RegisterLanguageFunctions(RegistrationContext& c)
 
 void RegisterParameterListFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x0E00, 0x0E05)}, ParameterListScroll());
+    RegisterUnder(c, {IdRange(Ids::ParameterListScrollFirst, Ids::ParameterListScrollLast)}, ParameterListScroll());
     RegisterUnder(c,
                   {Id(Ids::ParameterListSortById), Id(Ids::ParameterListSortByDescription),
                    Id(Ids::ParameterListSortDescend)},
@@ -268,7 +268,7 @@ void RegisterPrintFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {Id(0x0314), Id(0x0315)}, PrintoutScreen(c.printer));
     RegisterUnder(c, {Id(Ids::PrintReport)}, PrintReport(c.printer, c.screens, c.environment));
-    RegisterUnder(c, {Id(0x0321), Id(0x0322)}, PrintParamList(c.printer));
+    RegisterUnder(c, {Id(Ids::PrintParamList), Id(Ids::PrintParamListNoHeader)}, PrintParamList(c.printer));
     RegisterUnder(c, {Id(Ids::PrintHistory)}, PrintHistory(c.printer));
     RegisterUnder(c, {Id(Ids::SelectPrinter)}, DoNothing(true));
 }
@@ -322,10 +322,10 @@ void RegisterCommunicationFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x0B49)}, SetOnOffCanSdoNode(1, c.configuration));
     RegisterUnder(c, {Id(0x0B4A)}, SetOnOffCanPdo(0, c.configuration));
     RegisterUnder(c, {Id(0x0B4B)}, SetOnOffCanPdo(1, c.configuration));
-    RegisterUnder(c, {Id(0x0B4C)}, FlushPtsValue());
-    RegisterUnder(c, {Id(0x0B4D)}, SetOnOffModbusStation(c.environment));
-    RegisterUnder(c, {Id(0x0B3A)}, StartSync());
-    RegisterUnder(c, {Id(0x0B04)}, DoNothing(false));
+    RegisterUnder(c, {Id(Ids::FlushPtsValue)}, FlushPtsValue());
+    RegisterUnder(c, {Id(Ids::SetOnOffModbusStation)}, SetOnOffModbusStation(c.environment));
+    RegisterUnder(c, {Id(Ids::StartSync)}, StartSync());
+    RegisterUnder(c, {Id(Ids::ShowSerialMapping)}, DoNothing(false));
 }
 
 void RegisterClientFunctions(RegistrationContext& c)
