@@ -266,7 +266,7 @@ void RegisterParameterListFunctions(RegistrationContext& c)
 
 void RegisterPrintFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0314), Id(0x0315)}, PrintoutScreen(c.printer));
+    RegisterUnder(c, {Id(Ids::PrintoutScreenFirst), Id(Ids::PrintoutScreenLast)}, PrintoutScreen(c.printer));
     RegisterUnder(c, {Id(Ids::PrintReport)}, PrintReport(c.printer, c.screens, c.environment));
     RegisterUnder(c, {Id(Ids::PrintParamList), Id(Ids::PrintParamListNoHeader)}, PrintParamList(c.printer));
     RegisterUnder(c, {Id(Ids::PrintHistory)}, PrintHistory(c.printer));
