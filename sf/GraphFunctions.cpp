@@ -1,4 +1,5 @@
 #include "sf/GraphFunctions.h"
+#include "sf/FunctionIds.h"
 
 #include "controls/buttons/Button.h"
 #include "controls/foundation/Control.h"
@@ -138,11 +139,11 @@ void SetArchiveNameEntry(const ArchiveNameEntry& entry)
 std::string ArchiveFunctionName(std::uint16_t id)
 {
     switch (id) {
-    case 0x0C17:
-    case 0x0C1D:
+    case Ids::SaveArchiveFileAsVar:
+    case Ids::SaveArchiveFileAsVarFromFullPath:
         return "<Save Archive File As>";
-    case 0x0C19:
-    case 0x0C1F:
+    case Ids::ViewArchiveFileVar:
+    case Ids::ViewArchiveFileVarFromFullPath:
         return "<View Archive File>";
     default:
         return "<Load Archive File>";
@@ -357,7 +358,7 @@ bool SaveArchiveFile::operator()(std::uint16_t id, const Param& first, const Par
 {
     Trend::GraphBlock* block = FindBlock(blocks, first);
     if (!block) return false;
-    block->SetArchiveRequest(0x0C15);
+    block->SetArchiveRequest(Ids::SaveArchiveFile);
     if (!confirmation.Ask(block->GetConfirmationId(Trend::GraphBlock::ConfirmSaveAuto), id, button, first, second))
         block->RequestArchiveJob();
     return true;
@@ -370,13 +371,13 @@ bool ConfirmGraphAction::operator()(std::uint16_t id, const Param& first, const 
     if (!block) return false;
     int question = -1;
     switch (second.GetNumber() & 0xFFFF) {
-    case 0x0C0C:
+    case Ids::LoadArchiveFile:
         question = Trend::GraphBlock::ConfirmLoad;
         break;
-    case 0x0C0D:
+    case Ids::SaveArchiveFileAs:
         question = Trend::GraphBlock::ConfirmSaveAs;
         break;
-    case 0x0C13:
+    case Ids::DeleteArchiveFile:
         question = Trend::GraphBlock::ConfirmDelete;
         break;
     default:

@@ -2,6 +2,7 @@
 // screen manager's top pop-up, and close it; the dialog and help screen
 // closers; the switch of the alphanumeric keyboard's layers.
 #include "sf/Confirmation.h"
+#include "sf/FunctionIds.h"
 #include "sf/Functors.h"
 
 #include "controls/buttons/Button.h"
@@ -85,39 +86,41 @@ bool KeyboardKey::operator()(std::uint16_t id, const Param& first, const Param&,
                              Completion&) const
 {
     KPN::Controls::Keyboard* keyboard = TopKeyboard();
-    if (!keyboard) return id != 0x04A7 && id != 0x04A8 && id != 0x04A9 && id != 0x04AA;
+    if (!keyboard)
+        return id != Ids::SetKeyboardValue && id != Ids::SetKeyboardString && id != Ids::SetKeyboardValueRet &&
+               id != Ids::SetKeyboardStringRet;
     switch (id) {
-    case 0x048A: keyboard->Step(true, true, false); break;
-    case 0x048B: keyboard->Step(true, false, false); break;
-    case 0x0488: keyboard->Step(false, true, false); break;
-    case 0x0489: keyboard->Step(false, false, false); break;
-    case 0x068A: keyboard->Step(true, true, true); break;
-    case 0x068B: keyboard->Step(true, false, true); break;
-    case 0x0688: keyboard->Step(false, true, true); break;
-    case 0x0689: keyboard->Step(false, false, true); break;
-    case 0x0480: keyboard->Clear(); break;
-    case 0x0485: keyboard->Backspace(); break;
-    case 0x041C: keyboard->Sign(); break;
-    case 0x0420: keyboard->Space(); break;
-    case 0x04AC: keyboard->InputChar(Utf8(first.GetNumber())); break;
-    case 0x0608: keyboard->SyncBackspace(); break;
-    case 0x062D: keyboard->SyncSign(); break;
-    case 0x0680: keyboard->SyncClear(); break;
-    case 0x04A8:
-    case 0x04AA:
+    case Ids::Inc1: keyboard->Step(true, true, false); break;
+    case Ids::Inc10: keyboard->Step(true, false, false); break;
+    case Ids::Dec1: keyboard->Step(false, true, false); break;
+    case Ids::Dec10: keyboard->Step(false, false, false); break;
+    case Ids::SyncInc1: keyboard->Step(true, true, true); break;
+    case Ids::SyncInc10: keyboard->Step(true, false, true); break;
+    case Ids::SyncDec1: keyboard->Step(false, true, true); break;
+    case Ids::SyncDec10: keyboard->Step(false, false, true); break;
+    case Ids::Clear: keyboard->Clear(); break;
+    case Ids::Backspace: keyboard->Backspace(); break;
+    case Ids::Sign: keyboard->Sign(); break;
+    case Ids::Space: keyboard->Space(); break;
+    case Ids::EnterKey: keyboard->InputChar(Utf8(first.GetNumber())); break;
+    case Ids::SyncronKeyBackspace: keyboard->SyncBackspace(); break;
+    case Ids::SyncronKeySign: keyboard->SyncSign(); break;
+    case Ids::SyncronKeyClear: keyboard->SyncClear(); break;
+    case Ids::SetKeyboardString:
+    case Ids::SetKeyboardStringRet:
         keyboard->SetString(first.GetText());
-        if (id == 0x04AA) ClosePopup(AcceptKey, 0xFFFF);
+        if (id == Ids::SetKeyboardStringRet) ClosePopup(AcceptKey, 0xFFFF);
         break;
-    case 0x04A7:
-    case 0x04A9:
+    case Ids::SetKeyboardValue:
+    case Ids::SetKeyboardValueRet:
         keyboard->EnableEditLimitCheck(true);
         keyboard->SetValue(first.GetFloat());
-        if (id == 0x04A9) ClosePopup(AcceptKey, 0xFFFF);
+        if (id == Ids::SetKeyboardValueRet) ClosePopup(AcceptKey, 0xFFFF);
         break;
     default:
         // The digit keys that write at once.
-        if (id >= 0x0630 && id <= 0x0639) {
-            keyboard->SyncInputChar(std::string(1, char('0' + (id - 0x0630))));
+        if (id >= Ids::SyncronKeyDigit0 && id <= Ids::SyncronKeyDigit9) {
+            keyboard->SyncInputChar(std::string(1, char('0' + (id - Ids::SyncronKeyDigit0))));
             break;
         }
         return false;
@@ -172,10 +175,10 @@ bool DisplayCursorNavigation::operator()(std::uint16_t id, const Param&, const P
     const std::uint32_t current = keyboard->GetCursor();
     std::uint32_t next = current;
     switch (id) {
-    case 0x04C9: next = keyboard->PrevCharPosition(); break;
-    case 0x04CA: next = keyboard->NextCharPosition(); break;
-    case 0x04CB: next = 0; break;
-    case 0x04CC: next = 0xFFFF; break;
+    case Ids::DisplayCursorPrev: next = keyboard->PrevCharPosition(); break;
+    case Ids::DisplayCursorNext: next = keyboard->NextCharPosition(); break;
+    case Ids::DisplayCursorStart: next = 0; break;
+    case Ids::DisplayCursorEnd: next = 0xFFFF; break;
     default: return true;
     }
     if (next == current) return true;

@@ -1,8 +1,10 @@
 #include "sf/Registration.h"
 #include "sf/ParameterListFunctions.h"
 
+#include "sf/FunctionIds.h"
 #include "sf/Functors.h"
 #include "sf/GraphFunctions.h"
+#include "sf/ListFunctions.h"
 #include "sf/RemoteFunctions.h"
 
 #include <array>
@@ -98,36 +100,33 @@ void RegisterPlcUnder(RegistrationContext& c, std::initializer_list<IdRange> ids
 
 void RegisterAlarmFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x0000, 0x0005), Id(0x000E), Id(0x0014), Id(0x0089), Id(0x000D), Id(0x0015), Id(0x0016),
-                      Id(0x0018)},
-                  NotBuilt());
+    RegisterAlarmListFunctions(c);
     RegisterUnder(c, {Id(0x00CE), Id(0x00CF), Id(0x00D2), Id(0x00D3), IdRange(0x00D6, 0x00D9), Id(0x00DD), Id(0x00DE)},
                   SaveHistoryInFile(c.alarms, c.text, 0));
-    RegisterUnder(c, {Id(0x000C), Id(0x0010), Id(0x000A), Id(0x000B), Id(0x000F), Id(0x00DC)}, NotBuilt());
 }
 
-void RegisterPreviousScreen(RegistrationContext& c) { RegisterUnder(c, {Id(0x0020)}, PreviousScreen()); }
+void RegisterPreviousScreen(RegistrationContext& c) { RegisterUnder(c, {Id(Ids::PreviousScreen)}, PreviousScreen()); }
 
 void RegisterSaveScreenFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x00FF), Id(0x00D4)}, SaveAsBMP(c.screens, c.text));
+    RegisterUnder(c, {Id(Ids::SaveAsBMP), Id(Ids::SaveAsBMPVar)}, SaveAsBMP(c.screens, c.text));
 }
 
 void RegisterScriptFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x00B5)}, CallScript(c.scripts));
-    RegisterUnder(c, {Id(0x00E7)}, CallScriptParam(c.scripts));
-    RegisterUnder(c, {Id(0x00C6)}, CallUserAcknowledgeDialog());
-    RegisterUnder(c, {Id(0x00D5)}, CallDll(c.environment));
+    RegisterUnder(c, {Id(Ids::CallScript)}, CallScript(c.scripts));
+    RegisterUnder(c, {Id(Ids::CallScriptParam)}, CallScriptParam(c.scripts));
+    RegisterUnder(c, {Id(Ids::CallUserAcknowledgeDialog)}, CallUserAcknowledgeDialog());
+    RegisterUnder(c, {Id(Ids::CallDll)}, CallDll(c.environment));
     RegisterUnder(c, {Id(0x00C5), Id(0x00D1)}, ExternalExecute());
-    RegisterUnder(c, {Id(0x00CA), Id(0x00CB)}, SelectTag());
+    RegisterUnder(c, {Id(Ids::SelectASCIITag), Id(Ids::SelectNumTag)}, SelectTag());
 }
 
 void RegisterSystemFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0063)}, Reboot());
-    RegisterUnder(c, {Id(0x0064)}, ShutDown());
-    RegisterUnder(c, {Id(0x0062)}, RestartKDX());
+    RegisterUnder(c, {Id(Ids::Reboot)}, Reboot());
+    RegisterUnder(c, {Id(Ids::ShutDown)}, ShutDown());
+    RegisterUnder(c, {Id(Ids::RestartKDX)}, RestartKDX());
 }
 
 void RegisterClockFunctions(RegistrationContext& c)
@@ -138,47 +137,51 @@ void RegisterClockFunctions(RegistrationContext& c)
 
 void RegisterDateTimeFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0096)}, ReadPLCDateTime(c.environment));
-    RegisterUnder(c, {Id(0x0097)}, WritePLCDateTime(c.environment));
-    RegisterUnder(c, {Id(0x0066)}, Summertime(GetInternalValue(0x1000010), c.configuration));
-    RegisterUnder(c, {Id(0x0065)}, USTimeFormat(GetInternalValue(0x1000011), c.configuration));
+    RegisterUnder(c, {Id(Ids::ReadPLCDateTime)}, ReadPLCDateTime(c.environment));
+    RegisterUnder(c, {Id(Ids::WritePLCDateTime)}, WritePLCDateTime(c.environment));
+    RegisterUnder(c, {Id(Ids::Summertime)}, Summertime(GetInternalValue(0x1000010), c.configuration));
+    RegisterUnder(c, {Id(Ids::USTimeFormat)}, USTimeFormat(GetInternalValue(0x1000011), c.configuration));
 }
 
 void RegisterBacklightFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0067)}, TouchLock(c.backlight));
-    RegisterUnder(c, {Id(0x0085)}, BacklightOff(c.backlight));
-    RegisterUnder(c, {Id(0x0086)}, BacklightLDV(c.backlight));
+    RegisterUnder(c, {Id(Ids::TouchLock)}, TouchLock(c.backlight));
+    RegisterUnder(c, {Id(Ids::BacklightOff)}, BacklightOff(c.backlight));
+    RegisterUnder(c, {Id(Ids::BacklightLDV)}, BacklightLDV(c.backlight));
     static const std::uint8_t levels[] = {100, 80, 60, 40};
     for (unsigned i = 0; i < 4; ++i)
-        RegisterUnder(c, {Id(static_cast<std::uint16_t>(0x0080 + i))}, SetBacklight(c.backlight, c.backlightLevel, levels[i]));
-    RegisterUnder(c, {Id(0x007E)}, SetBacklightStatic(c.backlight, c.backlightLevel));
-    RegisterUnder(c, {Id(0x007F)}, SetBacklightDynamic(c.backlight));
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(Ids::SetBacklight100 + i))},
+                      SetBacklight(c.backlight, c.backlightLevel, levels[i]));
+    RegisterUnder(c, {Id(Ids::SetBacklightStatic)}, SetBacklightStatic(c.backlight, c.backlightLevel));
+    RegisterUnder(c, {Id(Ids::SetBacklightDynamic)}, SetBacklightDynamic(c.backlight));
 }
 
 void RegisterDialogFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x00B4)}, BeepFault());
-    RegisterUnder(c, {Id(0xFFFE)}, CloseHelpScreen(c.screens));
+    RegisterUnder(c, {Id(Ids::BeepFault)}, BeepFault());
+    RegisterUnder(c, {Id(Ids::CloseHelpScreen)}, CloseHelpScreen(c.screens));
     RegisterUnder(c, {Id(0x00DA), Id(0x00DB)}, CloseDialog(c.screens));
-    RegisterUnder(c, {Id(0xFF01)}, RevealPassword());
+    RegisterUnder(c, {Id(Ids::RevealPassword)}, RevealPassword());
 }
 
 void RegisterWindowFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x00A4)}, WindowFrame(c.window, c.configuration, c.windowFrame));
-    RegisterUnder(c, {Id(0x00A5)}, DoNothing(false));
+    RegisterUnder(c, {Id(Ids::WindowFrame)}, WindowFrame(c.window, c.configuration, c.windowFrame));
+    RegisterUnder(c, {Id(Ids::ShowAboutLocal)}, DoNothing(false));
 }
 
 void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x048A), Id(0x048B), Id(0x0488), Id(0x0489), Id(0x0480), Id(0x0485)}, KeyboardKey(c.screens));
-    RegisterUnder(c, {Id(0x0484), Id(0x041B), Id(0x0483), Id(0x048F), Id(0x04AB)}, CloseKeyboard(c.screens));
-    RegisterUnder(c, {Id(0x041C), Id(0x0420), Id(0x04A8), Id(0x04AA), Id(0x04A7), Id(0x04A9), Id(0x04AC),
-                      IdRange(0x0630, 0x0639), IdRange(0x0688, 0x068B)},
+    RegisterUnder(c, {Id(Ids::Inc1), Id(Ids::Inc10), Id(Ids::Dec1), Id(Ids::Dec10), Id(Ids::Clear), Id(Ids::Backspace)},
                   KeyboardKey(c.screens));
-    RegisterUnder(c, {IdRange(0x0691, 0x0694)}, IncDecTag(c.environment));
-    RegisterUnder(c, {Id(0x0680), Id(0x062D), Id(0x0608)}, KeyboardKey(c.screens));
+    RegisterUnder(c, {Id(0x0484), Id(0x041B), Id(0x0483), Id(0x048F), Id(0x04AB)}, CloseKeyboard(c.screens));
+    RegisterUnder(c, {Id(Ids::Sign), Id(Ids::Space), Id(Ids::SetKeyboardString), Id(Ids::SetKeyboardStringRet),
+                      Id(Ids::SetKeyboardValue), Id(Ids::SetKeyboardValueRet), Id(Ids::EnterKey),
+                      IdRange(Ids::SyncronKeyDigit0, Ids::SyncronKeyDigit9), IdRange(Ids::SyncDec1, Ids::SyncInc10)},
+                  KeyboardKey(c.screens));
+    RegisterUnder(c, {IdRange(Ids::IncDecTagFirst, Ids::IncDecTagLast)}, IncDecTag(c.environment));
+    RegisterUnder(c, {Id(Ids::SyncronKeyClear), Id(Ids::SyncronKeySign), Id(Ids::SyncronKeyBackspace)},
+                  KeyboardKey(c.screens));
     // The typed key stays out of the trace while a password is typed, and
     // the keys close their keyboard through the screen manager.
     c.table->SetSecretEntryCheck(&IsPasswordBeingTyped);
@@ -193,9 +196,9 @@ void RegisterKeyboardFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x048E), Id(0x04C1)}, AnswerOK(c.table, c.scripts));
     RegisterUnder(c, {Id(0x04AF), Id(0x04C0)}, AnswerYes(c.table, c.scripts));
     RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109)}, NumericKeyboard());
-    RegisterUnder(c, {Id(0x01C8)}, AlphaNumericKeyboard());
-    RegisterUnder(c, {Id(0x017A)}, UserDefinedKeyboard());
-    RegisterUnder(c, {IdRange(0x04C9, 0x04CC)}, DisplayCursorNavigation());
+    RegisterUnder(c, {Id(Ids::AlphaNumericKeyboard)}, AlphaNumericKeyboard());
+    RegisterUnder(c, {Id(Ids::UserDefinedKeyboard)}, UserDefinedKeyboard());
+    RegisterUnder(c, {IdRange(Ids::DisplayCursorPrev, Ids::DisplayCursorEnd)}, DisplayCursorNavigation());
 }
 
 void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
@@ -207,89 +210,79 @@ void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
 void RegisterGraphFunctions(RegistrationContext& c)
 {
     const ConfirmationHelper confirmation{c.screens, c.pending};
-    RegisterUnder(c, {Id(0x0C0C)}, LoadArchiveFile(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C15)}, SaveArchiveFile(c.graphBlocks, confirmation));
-    RegisterUnder(c, {Id(0x0C16), Id(0x0C1E)}, LoadArchiveFileVar(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C0D)}, SaveArchiveFileAs(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C17), Id(0x0C1D)}, SaveArchiveFileAsVar(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C13)}, DeleteArchiveFile(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C18)}, ViewArchiveFile(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C19), Id(0x0C1F)}, ViewArchiveFileVar(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C1A)}, ClearViewerBuffer(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C14)}, ClearGraphBuffer(c.graphBlocks));
-    RegisterUnder(c, {Id(0x0C06)}, ScrollLeft());
-    RegisterUnder(c, {Id(0x0C07)}, ScrollRight());
-    RegisterUnder(c, {Id(0x0C03)}, ScrollLeftRuler());
-    RegisterUnder(c, {Id(0x0C04)}, ScrollRightRuler());
-    RegisterUnder(c, {Id(0x0C08)}, ScrollLeft1Ruler());
-    RegisterUnder(c, {Id(0x0C09)}, ScrollRight1Ruler());
-    RegisterUnder(c, {Id(0x0C0B)}, ScrollToStart());
-    RegisterUnder(c, {Id(0x0C0A)}, ScrollToEnd());
-    RegisterUnder(c, {Id(0x0C10)}, ScrollToEndRuler());
-    RegisterUnder(c, {Id(0x0C11)}, ScrollToStartRuler());
-    RegisterUnder(c, {Id(0x0C12)}, StartStopAutoscroll());
-    RegisterUnder(c, {Id(0x0C0E)}, ZoomIn());
-    RegisterUnder(c, {Id(0x0C0F)}, ZoomOut());
-    RegisterUnder(c, {Id(0x0C1C)}, RestoreAutoScale());
-    RegisterUnder(c, {Id(0x0C1B)}, StartStopGraphBlock(c.graphBlocks));
-    RegisterUnder(c, {Id(0xFF00)}, ConfirmGraphAction(c.graphBlocks, confirmation));
+    RegisterUnder(c, {Id(Ids::LoadArchiveFile)}, LoadArchiveFile(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::SaveArchiveFile)}, SaveArchiveFile(c.graphBlocks, confirmation));
+    RegisterUnder(c, {Id(Ids::LoadArchiveFileVar), Id(Ids::LoadArchiveFileVarFromFullPath)},
+                  LoadArchiveFileVar(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::SaveArchiveFileAs)}, SaveArchiveFileAs(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::SaveArchiveFileAsVar), Id(Ids::SaveArchiveFileAsVarFromFullPath)},
+                  SaveArchiveFileAsVar(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::DeleteArchiveFile)}, DeleteArchiveFile(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::ViewArchiveFile)}, ViewArchiveFile(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::ViewArchiveFileVar), Id(Ids::ViewArchiveFileVarFromFullPath)},
+                  ViewArchiveFileVar(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::ClearViewerBuffer)}, ClearViewerBuffer(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::ClearGraphBuffer)}, ClearGraphBuffer(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::ScrollLeft)}, ScrollLeft());
+    RegisterUnder(c, {Id(Ids::ScrollRight)}, ScrollRight());
+    RegisterUnder(c, {Id(Ids::ScrollLeftRuler)}, ScrollLeftRuler());
+    RegisterUnder(c, {Id(Ids::ScrollRightRuler)}, ScrollRightRuler());
+    RegisterUnder(c, {Id(Ids::ScrollLeft1Ruler)}, ScrollLeft1Ruler());
+    RegisterUnder(c, {Id(Ids::ScrollRight1Ruler)}, ScrollRight1Ruler());
+    RegisterUnder(c, {Id(Ids::ScrollToStart)}, ScrollToStart());
+    RegisterUnder(c, {Id(Ids::ScrollToEnd)}, ScrollToEnd());
+    RegisterUnder(c, {Id(Ids::ScrollToEndRuler)}, ScrollToEndRuler());
+    RegisterUnder(c, {Id(Ids::ScrollToStartRuler)}, ScrollToStartRuler());
+    RegisterUnder(c, {Id(Ids::StartStopAutoscroll)}, StartStopAutoscroll());
+    RegisterUnder(c, {Id(Ids::ZoomIn)}, ZoomIn());
+    RegisterUnder(c, {Id(Ids::ZoomOut)}, ZoomOut());
+    RegisterUnder(c, {Id(Ids::RestoreAutoScale)}, RestoreAutoScale());
+    RegisterUnder(c, {Id(Ids::StartStopGraphBlock)}, StartStopGraphBlock(c.graphBlocks));
+    RegisterUnder(c, {Id(Ids::ConfirmGraphAction)}, ConfirmGraphAction(c.graphBlocks, confirmation));
 }
 
 void RegisterConversionFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x1100)}, NextConversion(c.conversions, c.screens));
-    RegisterUnder(c, {Id(0x1101)}, SetConversion(c.conversions, c.screens));
+    RegisterUnder(c, {Id(Ids::NextConversion)}, NextConversion(c.conversions, c.screens));
+    RegisterUnder(c, {Id(Ids::SetConversion)}, SetConversion(c.conversions, c.screens));
 }
 
-void RegisterLanguageFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x0264)}, ChangeLanguage()); }
-
-void RegisterRecipeFunctions(RegistrationContext& c)
+void RegisterLanguageFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x0800, 0x0802), Id(0x0807), Id(0x0816), Id(0x080F), Id(0x0817), Id(0x0813), Id(0x0818),
-                      Id(0x0823), Id(0x081D), Id(0x081E), Id(0x0824), Id(0x081F), Id(0x0820), Id(0x0821), Id(0x080E),
-                      Id(0x0815), Id(0x081B), Id(0x0814), Id(0x0819), Id(0x081A), Id(0x081C), IdRange(0x0808, 0x080D),
-                      IdRange(0x0803, 0x0806), Id(0x0825)},
-                  NotBuilt());
-}
-
-void RegisterPlcRecipeFunctions(RegistrationContext& c)
-{
-    RegisterPlcUnder(c, {IdRange(0x0800, 0x0802), Id(0x0807)}, NotBuilt());
+    RegisterUnder(c, {Id(Ids::ChangeLanguage)}, ChangeLanguage());
 }
 
 void RegisterParameterListFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x0E00, 0x0E05)}, ParameterListScroll());
-    RegisterUnder(c, {Id(0x0E07), Id(0x0E08), Id(0x0E09)}, ParameterListSort());
-    RegisterUnder(c, {Id(0x0E06)}, ParameterListHelp());
+    RegisterUnder(c, {IdRange(Ids::ParameterListScrollFirst, Ids::ParameterListScrollLast)}, ParameterListScroll());
+    RegisterUnder(c,
+                  {Id(Ids::ParameterListSortById), Id(Ids::ParameterListSortByDescription),
+                   Id(Ids::ParameterListSortDescend)},
+                  ParameterListSort());
+    RegisterUnder(c, {Id(Ids::ParameterListHelp)}, ParameterListHelp());
     RegisterUnder(c, {Id(0x0E0A), Id(0x0E0B)}, ParameterListSaveToCsv(c.text));
-    RegisterUnder(c, {Id(0x0E0C)}, ParameterListToggleFilter());
-}
-
-void RegisterListBoxFunctions(RegistrationContext& c)
-{
-    RegisterUnder(c, {IdRange(0x1602, 0x1605), Id(0x1600), Id(0x1601), Id(0x1606), Id(0x1607)}, NotBuilt());
+    RegisterUnder(c, {Id(Ids::ParameterListToggleFilter)}, ParameterListToggleFilter());
 }
 
 void RegisterPrintFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0314), Id(0x0315)}, PrintoutScreen(c.printer));
-    RegisterUnder(c, {Id(0x030D)}, PrintReport(c.printer, c.screens, c.environment));
-    RegisterUnder(c, {Id(0x0321), Id(0x0322)}, PrintParamList(c.printer));
-    RegisterUnder(c, {Id(0x0300)}, PrintHistory(c.printer));
-    RegisterUnder(c, {Id(0x0320)}, DoNothing(true));
+    RegisterUnder(c, {Id(Ids::PrintoutScreenFirst), Id(Ids::PrintoutScreenLast)}, PrintoutScreen(c.printer));
+    RegisterUnder(c, {Id(Ids::PrintReport)}, PrintReport(c.printer, c.screens, c.environment));
+    RegisterUnder(c, {Id(Ids::PrintParamList), Id(Ids::PrintParamListNoHeader)}, PrintParamList(c.printer));
+    RegisterUnder(c, {Id(Ids::PrintHistory)}, PrintHistory(c.printer));
+    RegisterUnder(c, {Id(Ids::SelectPrinter)}, DoNothing(true));
 }
 
 void RegisterLogFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x1000)}, StartStopLog(c.userLog));
-    RegisterUnder(c, {Id(0x1001)}, FlushLog());
-    RegisterUnder(c, {Id(0x1002)}, ValueTagLog());
-    RegisterUnder(c, {Id(0x1003)}, StringTagLog());
-    RegisterUnder(c, {Id(0x1004)}, TextLog());
+    RegisterUnder(c, {Id(Ids::StartStopLog)}, StartStopLog(c.userLog));
+    RegisterUnder(c, {Id(Ids::FlushLog)}, FlushLog());
+    RegisterUnder(c, {Id(Ids::ValueTagLog)}, ValueTagLog());
+    RegisterUnder(c, {Id(Ids::StringTagLog)}, StringTagLog());
+    RegisterUnder(c, {Id(Ids::TextLog)}, TextLog());
 }
 
-void RegisterShowLogFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1005)}, ShowCurrentLog()); }
+void RegisterShowLogFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(Ids::ShowCurrentLog)}, ShowCurrentLog()); }
 
 void RegisterUserFunctions(RegistrationContext& c)
 {
@@ -303,7 +296,7 @@ void RegisterUserFunctions(RegistrationContext& c)
 
 void RegisterSubScreenFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {IdRange(0x1200, 0x1204)}, SubScreen(c.screens));
+    RegisterUnder(c, {IdRange(Ids::NextSubScreen, Ids::LastSubScreen)}, SubScreen(c.screens));
 }
 
 void RegisterCommunicationFunctions(RegistrationContext& c)
@@ -329,20 +322,15 @@ void RegisterCommunicationFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(0x0B49)}, SetOnOffCanSdoNode(1, c.configuration));
     RegisterUnder(c, {Id(0x0B4A)}, SetOnOffCanPdo(0, c.configuration));
     RegisterUnder(c, {Id(0x0B4B)}, SetOnOffCanPdo(1, c.configuration));
-    RegisterUnder(c, {Id(0x0B4C)}, FlushPtsValue());
-    RegisterUnder(c, {Id(0x0B4D)}, SetOnOffModbusStation(c.environment));
-    RegisterUnder(c, {Id(0x0B3A)}, StartSync());
-    RegisterUnder(c, {Id(0x0B04)}, DoNothing(false));
+    RegisterUnder(c, {Id(Ids::FlushPtsValue)}, FlushPtsValue());
+    RegisterUnder(c, {Id(Ids::SetOnOffModbusStation)}, SetOnOffModbusStation(c.environment));
+    RegisterUnder(c, {Id(Ids::StartSync)}, StartSync());
+    RegisterUnder(c, {Id(Ids::ShowSerialMapping)}, DoNothing(false));
 }
 
-void RegisterWebcamFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1300, 0x1305)}, NotBuilt()); }
-
-void RegisterVideoFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1400, 0x1406)}, NotBuilt()); }
-
-void RegisterImageFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1500, 0x1503)}, NotBuilt()); }
-
-void RegisterHtmlFunctions(RegistrationContext& c) { RegisterUnder(c, {IdRange(0x1700, 0x1703)}, NotBuilt()); }
-
-void RegisterClientFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(0x1800)}, DisconnectAllClients()); }
+void RegisterClientFunctions(RegistrationContext& c)
+{
+    RegisterUnder(c, {Id(Ids::DisconnectAllClients)}, DisconnectAllClients());
+}
 
 } // namespace SF

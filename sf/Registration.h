@@ -1,8 +1,9 @@
 // The registration steps that fill a table: one step per group of
-// functions, run in a fixed order by the runtime and the web builder. A
-// subsystem whose functions are not in this library replaces its step with
-// SetRuntimeStep before the table is built; until then its ids are held by
-// functions that do nothing and answer false.
+// functions, run in a fixed order by the runtime and the web builder. Every
+// step is built in; the user step alone is still brought by the
+// application, which replaces it with SetRuntimeStep before the table is
+// built (until then its ids are held by functions that do nothing and
+// answer false).
 #pragma once
 
 #include "sf/Factory.h"
@@ -50,7 +51,10 @@ void RegisterUnder(RegistrationContext& c, std::initializer_list<IdRange> ids, c
 void RegisterPlcUnder(RegistrationContext& c, std::initializer_list<IdRange> ids, const Function& function);
 inline IdRange Id(std::uint16_t id) { return IdRange(id, id); }
 
-// The built-in steps, in their order.
+// The built-in steps, in their order. The alarm, list box, recipe, PLC
+// recipe, webcam, video, image and HTML steps are in the files of their
+// function groups (sf/ListFunctions, sf/RecipeFunctions, sf/MediaFunctions,
+// sf/ImageFunctions); the others in Registration.cpp.
 void RegisterAlarmFunctions(RegistrationContext& c);
 void RegisterPreviousScreen(RegistrationContext& c);
 void RegisterSaveScreenFunctions(RegistrationContext& c);

@@ -1,6 +1,7 @@
 #include "sf/RemoteFunctions.h"
 
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sf/Registration.h"
 #include "sf/RpcClient.h"
 #include "sysmsg/SystemMessage.h"
@@ -32,7 +33,8 @@ namespace {
 
 // The panel's functions that a web table hands to its runtime.
 const IdRange ForwardedIds[] = {
-    IdRange(0x0062, 0x0066), Id(0x0096), Id(0x0097), Id(0x00A4), IdRange(0x0B00, 0x0B03), IdRange(0x0B0E, 0x0B11),
+    IdRange(Ids::RestartKDX, Ids::Summertime), Id(Ids::ReadPLCDateTime), Id(Ids::WritePLCDateTime),
+    Id(Ids::WindowFrame), IdRange(0x0B00, 0x0B03), IdRange(0x0B0E, 0x0B11),
     IdRange(0x0B1A, 0x0B25), IdRange(0x0B2E, 0x0B31), IdRange(0x0B40, 0x0B47),
 };
 
@@ -51,34 +53,51 @@ void RegisterPanelFunctionsForWeb(RegistrationContext& c)
     const Remote remote(c.remote);
     for (const IdRange& range : ForwardedIds)
         RegisterUnder(c, {range}, remote);
-    RegisterUnder(c, {Id(0x00A5)}, ShowAboutRemote());
+    RegisterUnder(c, {Id(Ids::ShowAboutLocal)}, ShowAboutRemote());
     struct Refused {
         IdRange ids;
         const char* name;
     };
     static const Refused refused[] = {
-        {Id(0x00FF), "Save Screen as Bitmap"},   {Id(0x00D4), "Save Screen as Bitmap Var"},
-        {Id(0x0067), "Set Touch Lock"},          {Id(0x0085), "Backlight OFF"},
-        {Id(0x0086), "Backlight Learn Dim Value"}, {Id(0x0080), "Backlight 100%"},
-        {Id(0x0081), "Backlight 80%"},           {Id(0x0082), "Backlight 60%"},
-        {Id(0x0083), "Backlight 40%"},           {Id(0x007E), "Brightness Static"},
-        {Id(0x007F), "Brightness Dynamic"},      {IdRange(0x0314, 0x0315), "Print Screen"},
-        {Id(0x030D), "Print Report"},            {Id(0x0321), "Print Parameter List"},
-        {Id(0x0322), "Print Parameter List (no Header)"}, {Id(0x0300), "Print History"},
-        {Id(0x0320), "Change to Printer"},       {Id(0x1005), "View Current Log File"},
-        {Id(0x0B04), "Serial Mapping"},          {IdRange(0x1300, 0x1301), "Start Webcam"},
-        {IdRange(0x1302, 0x1303), "Capture Image"}, {IdRange(0x1304, 0x1305), "Capture Image As"},
-        {Id(0x1400), "Start Video Player"},      {Id(0x1401), "Stop Video Player"},
-        {Id(0x1402), "Pause Video Player"},      {IdRange(0x1403, 0x1404), "Load Video"},
-        {IdRange(0x1405, 0x1406), "Select Video"}, {IdRange(0x1500, 0x1501), "Load Image"},
-        {IdRange(0x1502, 0x1503), "Select Image"}, {IdRange(0x1700, 0x1701), "Load Url"},
-        {IdRange(0x1702, 0x1703), "Select Html"}, {Id(0x1800), "Disconnect all clients"},
+        {Id(Ids::SaveAsBMP), "Save Screen as Bitmap"},
+        {Id(Ids::SaveAsBMPVar), "Save Screen as Bitmap Var"},
+        {Id(Ids::TouchLock), "Set Touch Lock"},
+        {Id(Ids::BacklightOff), "Backlight OFF"},
+        {Id(Ids::BacklightLDV), "Backlight Learn Dim Value"},
+        {Id(Ids::SetBacklight100), "Backlight 100%"},
+        {Id(Ids::SetBacklight80), "Backlight 80%"},
+        {Id(Ids::SetBacklight60), "Backlight 60%"},
+        {Id(Ids::SetBacklight40), "Backlight 40%"},
+        {Id(Ids::SetBacklightStatic), "Brightness Static"},
+        {Id(Ids::SetBacklightDynamic), "Brightness Dynamic"},
+        {IdRange(Ids::PrintoutScreenFirst, Ids::PrintoutScreenLast), "Print Screen"},
+        {Id(Ids::PrintReport), "Print Report"},
+        {Id(Ids::PrintParamList), "Print Parameter List"},
+        {Id(Ids::PrintParamListNoHeader), "Print Parameter List (no Header)"},
+        {Id(Ids::PrintHistory), "Print History"},
+        {Id(Ids::SelectPrinter), "Change to Printer"},
+        {Id(Ids::ShowCurrentLog), "View Current Log File"},
+        {Id(Ids::ShowSerialMapping), "Serial Mapping"},
+        {IdRange(Ids::WebcamStart, Ids::WebcamStop), "Start Webcam"},
+        {IdRange(Ids::WebcamCaptureImage, Ids::WebcamCaptureImageFromTag), "Capture Image"},
+        {IdRange(Ids::WebcamCaptureAsImage, Ids::WebcamCaptureAsImageFromTag), "Capture Image As"},
+        {Id(Ids::VideoPlayerPlay), "Start Video Player"},
+        {Id(Ids::VideoPlayerStop), "Stop Video Player"},
+        {Id(Ids::VideoPlayerPause), "Pause Video Player"},
+        {IdRange(Ids::VideoPlayerLoadVideo, Ids::VideoPlayerLoadVideoFromTag), "Load Video"},
+        {IdRange(Ids::VideoPlayerSelectVideo, Ids::VideoPlayerSelectVideoFromTag), "Select Video"},
+        {IdRange(Ids::LoadImage, Ids::LoadImageFromTag), "Load Image"},
+        {IdRange(Ids::SelectImage, Ids::SelectImageFromTag), "Select Image"},
+        {IdRange(Ids::LoadHTMLUrl, Ids::LoadHTMLUrlFromTag), "Load Url"},
+        {IdRange(Ids::SelectHtml, Ids::SelectHtmlFromTag), "Select Html"},
+        {Id(Ids::DisconnectAllClients), "Disconnect all clients"},
     };
     for (const Refused& r : refused) RegisterUnder(c, {r.ids}, NotSupported(r.name));
     // The recipe commands of the PLC act on the panel's recipe data.
-    RegisterPlcUnder(c, {Id(0x0800), Id(0x0802)}, NotSupported("Load Recipe Entry"));
-    RegisterPlcUnder(c, {Id(0x0801)}, NotSupported("Save Recipe Entry"));
-    RegisterPlcUnder(c, {Id(0x0807)}, NotSupported("Change Recipe Entry Name"));
+    RegisterPlcUnder(c, {Id(Ids::ChangeRecipeProtection), Id(Ids::LoadRecipeEntry)},
+                     NotSupported("Load Recipe Entry"));
+    RegisterPlcUnder(c, {Id(Ids::SaveRecipeEntry)}, NotSupported("Save Recipe Entry"));
+    RegisterPlcUnder(c, {Id(Ids::ChangeRecipeEntryName)}, NotSupported("Change Recipe Entry Name"));
 }
 
 } // namespace SF

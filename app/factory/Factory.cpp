@@ -41,9 +41,7 @@
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "screen/ScreenManager.h"
 #include "app/factory/ProcessSpecialFunctions.h"
-#include "app/factory/ImageFunctions.h"
-#include "app/factory/MediaFunctions.h"
-#include "app/factory/ListFunctions.h"
+#include "app/factory/ValueControlMakers.h"
 #include "controls/keyboards/TypedKeyboard.h"
 #include "controls/buttons/KeyboardDisplayActions.h"
 #include "project/config/ConfigAbs.h"
@@ -135,11 +133,9 @@ boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::Mo
     // Every table takes the user functions: a web process runs them on its
     // copy of the users.
     Usermanagement::InstallUserFunctions();
-    // Every table takes the functions of the list controls, the image
-    // control and the media controls.
-    InstallListFunctions();
-    InstallImageFunctions();
-    InstallMediaFunctions();
+    // The HTML functions resolve their paths as this process's media
+    // controls do.
+    InstallProcessMediaEnvironment();
     return sfModule;
 }
 

@@ -20,6 +20,7 @@
 #include "render/Window.h"
 #include "screen/items/ItemSupport.h"
 #include "screen/items/ScreenRecords.h"
+#include "sf/MediaEnvironmentSourceAbs.h"
 #include "utility/WorkQueue.h"
 
 namespace Factory {
@@ -156,7 +157,16 @@ void InstallHelpMedia(ProjectAbs& project, bool nativeWindows) {
   KPN::Controls::HelpScreen::SetMediaMaker(&HelpMediaMaker());
 }
 
-KPN::Controls::MediaEnvironmentAbs& ProcessMediaEnvironment(ProjectAbs* project) { return MediaEnvironment(project); }
+void InstallProcessMediaEnvironment() {
+  class ProcessMediaSource : public SF::MediaEnvironmentSourceAbs {
+   public:
+    KPN::Controls::MediaEnvironmentAbs& MediaEnvironmentOf(ProjectAbs* project) override {
+      return MediaEnvironment(project);
+    }
+  };
+  static ProcessMediaSource source;
+  SF::InstallMediaEnvironmentSource(&source);
+}
 
 KPN::Controls::Control* ValueControlMakers::MakeWebcam(const KPN::DeSer::ItemRecord& item) {
   ProjectAbs* project = KPN::DeSer::RuntimeEnvironmentOf(item.screen);

@@ -18,7 +18,6 @@
 #include "app/project/UserLogEnvironment.h"
 #include "userlog/FilenamePrefixCreator.h"
 #include "recipe/PlcRecipeLoader.h"
-#include "app/factory/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
 #include "recipe/RecipeManagerKDX.h"
 #include "recipe/RecipeManagerKVB.h"
@@ -107,11 +106,9 @@ HandshakeServices* MakeHandshakeServices() {
 }
 
 // The recipe manager shows its start-up check on the splash screen and its
-// operations' busy indicator in the loading animation window. The
-// special-function tables built from now on take the recipe functions.
+// operations' busy indicator in the loading animation window.
 template <class Manager, class... Args>
 boost::shared_ptr<RecipeManager> MakeRecipeManager(ProjectAbs& project, Args&&... args) {
-    Recipe::InstallRecipeFunctions();
     boost::shared_ptr<RecipeManager> manager = boost::make_shared<Manager>(project, std::forward<Args>(args)...);
     manager->SetSplashText([](const std::string& text) { Splash::SetText(text.c_str()); });
     manager->SetLoadingAnimation(std::make_shared<RecipeLoadingAnimation>());

@@ -103,9 +103,10 @@ class ValueControlMakers : public KPN::DeSer::ItemControlsAbs {
   bool nativeWindows_ = true;
 };
 
-// The runtime as the process's video players and HTML viewers see it
-// (MediaControlMakers.cpp); the project given becomes its facade.
-KPN::Controls::MediaEnvironmentAbs& ProcessMediaEnvironment(ProjectAbs* project);
+// Hands the media special functions the runtime as the process's video
+// players and HTML viewers see it (MediaControlMakers.cpp); the project a
+// function gives becomes its facade.
+void InstallProcessMediaEnvironment();
 // The folder of this process for the webcam frame files, as the file
 // system names it (MediaControlMakers.cpp).
 std::string WebcamFrameFolder();

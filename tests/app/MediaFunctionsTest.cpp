@@ -1,8 +1,8 @@
 // The media special functions where their control is missing, the client
 // disconnection without a web server, and the file lists of the media
 // functions, which sort as the project's two file-selection options say.
-#include "app/factory/ImageFunctions.h"
-#include "app/factory/MediaFunctions.h"
+#include "sf/ImageFunctions.h"
+#include "sf/MediaFunctions.h"
 #include "app/project/Project.h"
 #include "controls/foundation/DialogBase.h"
 #include "sf/Factory.h"

@@ -1,4 +1,4 @@
-#include "app/factory/RecipeFunctions.h"
+#include "sf/RecipeFunctions.h"
 
 #include "recipe/RecipeData.h"
 #include "sf/Factory.h"

@@ -11,7 +11,7 @@
 #include "project/values/NumericValue.h"
 #include "project/values/StringValue.h"
 #include "recipe/RecipeDefinition.h"
-#include "app/factory/RecipeFunctions.h"
+#include "sf/RecipeFunctions.h"
 #include "recipe/RecipeManager.h"
 #include "tags/comm/AssignAndSyncWriteAbs.h"
 #include "sf/Factory.h"

@@ -14,7 +14,7 @@
 #include "project/format/DisplayableValue.h"
 #include "recipe/RecipeData.h"
 #include "recipe/RecipeDefinition.h"
-#include "app/factory/RecipeFunctions.h"
+#include "sf/RecipeFunctions.h"
 #include "sf/Factory.h"
 #include "sf/SpecialFunctions.h"
 #include "tests/controls/foundation/ControlRecords.h"

@@ -1,6 +1,7 @@
-// The image control's special functions as the image step of every
+// The image control's special functions, the image step of every
 // special-function table: load an image file into the image control of the
-// active screen, or let the operator choose one from a folder.
+// active screen, or let the operator choose one from a folder. Also the two
+// helpers the media functions share with them.
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,14 @@ class DialogBase;
 }  // namespace KPN
 
 namespace SF {
+
 class Param;
 struct RegistrationContext;
-}
-
-namespace Factory {
 
 // The text of the second parameter of a media function: its own text for
 // the first id of a pair, else (fromTag) the display text of the tag it
 // names, read from its PLC first (no tag: empty).
-std::string TextOrTagText(bool fromTag, const SF::Param& param);
+std::string TextOrTagText(bool fromTag, const Param& param);
 
 // The file selection list of the media functions: the folder's files that
 // match the patterns, sorted as the project's two file-selection options
@@ -33,8 +32,13 @@ std::string TextOrTagText(bool fromTag, const SF::Param& param);
 std::unique_ptr<KPN::Controls::DialogBase> MediaFileList(const std::string& folder, const std::string& patterns,
                                                          const ProjectAbs* environment);
 
-void RegisterImageFunctions(SF::RegistrationContext& c);
-// Every special-function table built from now on takes these functions.
-void InstallImageFunctions();
+void RegisterImageFunctions(RegistrationContext& c);
 
+}  // namespace SF
+
+// The names these had while the composition root held them.
+namespace Factory {
+using SF::MediaFileList;
+using SF::RegisterImageFunctions;
+using SF::TextOrTagText;
 }  // namespace Factory

@@ -1,4 +1,4 @@
-#include "app/factory/RecipeFunctions.h"
+#include "sf/RecipeFunctions.h"
 
 #include "project/values/Value.h"
 #include "project/values/ValueStoreAbs.h"
@@ -8,6 +8,7 @@
 #include "recipe/RecipeDefinition.h"
 #include "recipe/RecipeManager.h"
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sf/Registration.h"
 #include "tags/comm/CommunicationAccess.h"
 #include "utility/Log.h"
@@ -95,7 +96,8 @@ bool RecipeFunction::operator()(std::uint16_t id, const SF::Param& first, const 
     case SaveAsNextEntryVar:
         return definition && manager_->SaveAsNextRecipeEntryVar(definition->GetNumber(), id, second.GetNumber(), true);
     case SearchNext:
-        return definition && manager_->SearchNextRecipeEntry(definition->GetNumber(), id == 0x081B ? 1 : 0, true);
+        return definition && manager_->SearchNextRecipeEntry(
+                                 definition->GetNumber(), id == SF::Ids::RecipeEntrySearchNextFromBegin ? 1 : 0, true);
     case ChangeProtectionByPlc:
     case SaveEntryByPlc:
     case LoadEntryByPlc:
@@ -155,8 +157,12 @@ bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition
     case SelectLoaded: return control.SelectLoadedEntry();
     case Search: {
         const std::uint16_t keyboard =
-            id == 0x0814 || id == 0x081A ? TextKeyboard : static_cast<std::uint16_t>(second.GetNumber());
-        const std::uint8_t mode = id == 0x0814 || id == 0x0819 ? SearchContains : SearchFromBegin;
+            id == SF::Ids::RecipeEntrySearch || id == SF::Ids::RecipeEntrySearchFromBegin
+                ? TextKeyboard
+                : static_cast<std::uint16_t>(second.GetNumber());
+        const std::uint8_t mode = id == SF::Ids::RecipeEntrySearch || id == SF::Ids::RecipeEntrySearchOnKeyboard
+                                      ? SearchContains
+                                      : SearchFromBegin;
         RecipeControlAbs* target = &control;
         return control.StartSearch(keyboard, id, mode, [target, mode] {
             const std::string text = target->GetEnteredName();
@@ -215,7 +221,9 @@ std::uint8_t NameCode(RecipeFunction::Kind kind) {
 // The first id of each pair opens the built-in text keyboard; the second
 // the keyboard its parameter names.
 bool UsesTextKeyboard(std::uint16_t id) {
-    return id == 0x0807 || id == 0x080F || id == 0x0813 || id == 0x081D || id == 0x081F;
+    using namespace SF::Ids;
+    return id == ChangeRecipeEntryName || id == SaveAsRecipeEntry || id == SaveAsLoadRecipeEntry ||
+           id == SaveAsNextRecipeEntry || id == NewNextRecipeEntry;
 }
 
 }  // namespace
@@ -236,7 +244,9 @@ bool RecipeFunction::NameFirst(RecipeControlAbs& control, const RecipeDefinition
         entry = control.NewEntry();
     if (entry < 0)
         return false;
-    if (kind_ != NewNext && data->IsBlockedForFunction(entry, kind_ == ChangeEntryName ? 0x0807 : 0x0801))
+    const std::uint16_t blockingId =
+        kind_ == ChangeEntryName ? SF::Ids::ChangeRecipeEntryName : SF::Ids::SaveRecipeEntry;
+    if (kind_ != NewNext && data->IsBlockedForFunction(entry, blockingId))
         return false;
     const std::uint16_t keyboard = UsesTextKeyboard(id) ? TextKeyboard : static_cast<std::uint16_t>(second.GetNumber());
     const RecipeFunction self = *this;
@@ -310,7 +320,7 @@ bool RecipeFunction::RenameByNameTag(const SF::Param& first, const SF::Param& se
     const std::uint16_t recipe = definition->GetNumber();
     const std::int32_t entry = static_cast<std::int32_t>(second.GetNumber());
     RecipeData data(*manager_, recipe);
-    if (data.IsBlockedForFunction(entry, 0x0807))
+    if (data.IsBlockedForFunction(entry, SF::Ids::ChangeRecipeEntryName))
         return false;
     return manager_->ChangeEntryName(recipe, static_cast<std::uint16_t>(entry), name->ToString(), true);
 }
@@ -355,48 +365,47 @@ bool RecipeFunction::ByPlc(const SF::Param& second, SF::Completion& completion) 
     return true;
 }
 
-void RegisterRecipeFunctions(SF::RegistrationContext& c) {
-    using SF::Id;
-    using SF::IdRange;
-    RecipeManager* m = c.recipes;
-    const SF::ConfirmationHelper confirm{c.screens, c.pending};
-    const auto under = [&c, m, confirm](std::initializer_list<IdRange> ids, RecipeFunction::Kind kind) {
-        SF::RegisterUnder(c, ids, RecipeFunction(kind, m, confirm));
-    };
-    under({Id(0x0800)}, RecipeFunction::ChangeProtection);
-    under({Id(0x0801)}, RecipeFunction::SaveEntry);
-    under({Id(0x0802)}, RecipeFunction::LoadEntry);
-    under({Id(0x0803)}, RecipeFunction::Copy);
-    under({Id(0x0804)}, RecipeFunction::Paste);
-    under({Id(0x0805)}, RecipeFunction::Clear);
-    under({Id(0x0806)}, RecipeFunction::Default);
-    under({Id(0x0807), Id(0x0816)}, RecipeFunction::ChangeEntryName);
-    under({IdRange(0x0808, 0x080D)}, RecipeFunction::Scroll);
-    under({Id(0x080E)}, RecipeFunction::SelectLoaded);
-    under({Id(0x080F), Id(0x0817)}, RecipeFunction::SaveAs);
-    under({Id(0x0813), Id(0x0818)}, RecipeFunction::SaveAsLoad);
-    under({Id(0x0814), Id(0x0819), Id(0x081A), Id(0x081C)}, RecipeFunction::Search);
-    under({Id(0x0815), Id(0x081B)}, RecipeFunction::SearchNext);
-    under({Id(0x081D), Id(0x081E)}, RecipeFunction::SaveAsNext);
-    under({Id(0x081F), Id(0x0820)}, RecipeFunction::NewNext);
-    under({Id(0x0821)}, RecipeFunction::CopyNext);
-    under({Id(0x0823)}, RecipeFunction::SaveAsEntryVar);
-    under({Id(0x0824)}, RecipeFunction::SaveAsNextEntryVar);
-    under({Id(0x0825)}, RecipeFunction::RefreshLabels);
-}
-
-void RegisterPlcRecipeFunctions(SF::RegistrationContext& c) {
-    using SF::Id;
-    RecipeManager* m = c.recipes;
-    SF::RegisterPlcUnder(c, {Id(0x0800)}, RecipeFunction(RecipeFunction::ChangeProtectionByPlc, m));
-    SF::RegisterPlcUnder(c, {Id(0x0801)}, RecipeFunction(RecipeFunction::SaveEntryByPlc, m));
-    SF::RegisterPlcUnder(c, {Id(0x0802)}, RecipeFunction(RecipeFunction::LoadEntryByPlc, m));
-    SF::RegisterPlcUnder(c, {Id(0x0807)}, RecipeFunction(RecipeFunction::ChangeEntryNameByPlc, m));
-}
-
-void InstallRecipeFunctions() {
-    SF::SetRuntimeStep(SF::Step::Recipe, &RegisterRecipeFunctions);
-    SF::SetRuntimeStep(SF::Step::PlcRecipe, &RegisterPlcRecipeFunctions);
-}
-
 }  // namespace Recipe
+
+namespace SF {
+
+using Recipe::RecipeFunction;
+
+void RegisterRecipeFunctions(RegistrationContext& c) {
+    RecipeManager* m = c.recipes;
+    const ConfirmationHelper confirm{c.screens, c.pending};
+    const auto under = [&c, m, confirm](std::initializer_list<IdRange> ids, RecipeFunction::Kind kind) {
+        RegisterUnder(c, ids, RecipeFunction(kind, m, confirm));
+    };
+    under({Id(Ids::ChangeRecipeProtection)}, RecipeFunction::ChangeProtection);
+    under({Id(Ids::SaveRecipeEntry)}, RecipeFunction::SaveEntry);
+    under({Id(Ids::LoadRecipeEntry)}, RecipeFunction::LoadEntry);
+    under({Id(Ids::CopyRecipeEntry)}, RecipeFunction::Copy);
+    under({Id(Ids::PasteRecipeEntry)}, RecipeFunction::Paste);
+    under({Id(Ids::ClearRecipeEntry)}, RecipeFunction::Clear);
+    under({Id(Ids::DefaultRecipeEntry)}, RecipeFunction::Default);
+    under({Id(Ids::ChangeRecipeEntryName), Id(Ids::ChangeRecipeEntryNameOnKeyboard)}, RecipeFunction::ChangeEntryName);
+    under({IdRange(Ids::RecipeScrollFirst, Ids::RecipeScrollLast)}, RecipeFunction::Scroll);
+    under({Id(Ids::SelectLoadRecipeEntry)}, RecipeFunction::SelectLoaded);
+    under({Id(Ids::SaveAsRecipeEntry), Id(Ids::SaveAsRecipeEntryOnKeyboard)}, RecipeFunction::SaveAs);
+    under({Id(Ids::SaveAsLoadRecipeEntry), Id(Ids::SaveAsLoadRecipeEntryOnKeyboard)}, RecipeFunction::SaveAsLoad);
+    under({Id(Ids::RecipeEntrySearch), Id(Ids::RecipeEntrySearchOnKeyboard), Id(Ids::RecipeEntrySearchFromBegin),
+           Id(Ids::RecipeEntrySearchFromBeginOnKeyboard)}, RecipeFunction::Search);
+    under({Id(Ids::RecipeEntrySearchNext), Id(Ids::RecipeEntrySearchNextFromBegin)}, RecipeFunction::SearchNext);
+    under({Id(Ids::SaveAsNextRecipeEntry), Id(Ids::SaveAsNextRecipeEntryOnKeyboard)}, RecipeFunction::SaveAsNext);
+    under({Id(Ids::NewNextRecipeEntry), Id(Ids::NewNextRecipeEntryOnKeyboard)}, RecipeFunction::NewNext);
+    under({Id(Ids::CopyNextRecipeEntry)}, RecipeFunction::CopyNext);
+    under({Id(Ids::SaveAsRecipeEntryVar)}, RecipeFunction::SaveAsEntryVar);
+    under({Id(Ids::SaveAsNextRecipeEntryVar)}, RecipeFunction::SaveAsNextEntryVar);
+    under({Id(Ids::RecipeRefreshLabels)}, RecipeFunction::RefreshLabels);
+}
+
+void RegisterPlcRecipeFunctions(RegistrationContext& c) {
+    RecipeManager* m = c.recipes;
+    RegisterPlcUnder(c, {Id(Ids::ChangeRecipeProtection)}, RecipeFunction(RecipeFunction::ChangeProtectionByPlc, m));
+    RegisterPlcUnder(c, {Id(Ids::SaveRecipeEntry)}, RecipeFunction(RecipeFunction::SaveEntryByPlc, m));
+    RegisterPlcUnder(c, {Id(Ids::LoadRecipeEntry)}, RecipeFunction(RecipeFunction::LoadEntryByPlc, m));
+    RegisterPlcUnder(c, {Id(Ids::ChangeRecipeEntryName)}, RecipeFunction(RecipeFunction::ChangeEntryNameByPlc, m));
+}
+
+}  // namespace SF

@@ -1,4 +1,4 @@
-#include "app/factory/ListFunctions.h"
+#include "sf/ListFunctions.h"
 
 #include "controls/lists/ListFunctions.h"
 
@@ -17,9 +17,10 @@
 #include "controls/foundation/FunctionCommand.h"
 #include "screen/items/DeferredCommands.h"
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sf/Registration.h"
 
-namespace Factory {
+namespace SF {
 
 namespace {
 
@@ -50,41 +51,35 @@ KPN::Controls::ListBox* ActiveListBox(std::int32_t id, bool& haveScreen) {
 
 }  // namespace
 
-void RegisterListBoxFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1600, 0x1607)}, KPN::Controls::ListBoxScroll(&ActiveListBox));
+void RegisterListBoxFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(Ids::ListBoxScrollFirst, Ids::ListBoxScrollLast)},
+                KPN::Controls::ListBoxScroll(&ActiveListBox));
 }
 
-void RegisterAlarmListFunctions(SF::RegistrationContext& c) {
+void RegisterAlarmListFunctions(RegistrationContext& c) {
   Value* filter = c.environment ? c.environment->GetAlarmListStateValue() : nullptr;
-  const auto add = [&](std::initializer_list<SF::IdRange> ids, KPN::Controls::AlarmListFunction::Kind kind) {
-    SF::RegisterUnder(c, ids, KPN::Controls::AlarmListFunction(kind, &ActiveAlarmList, c.alarms, filter, &DeferUnderBusyImage));
+  const auto add = [&](std::initializer_list<IdRange> ids, KPN::Controls::AlarmListFunction::Kind kind) {
+    RegisterUnder(c, ids, KPN::Controls::AlarmListFunction(kind, &ActiveAlarmList, c.alarms, filter, &DeferUnderBusyImage));
   };
   using F = KPN::Controls::AlarmListFunction;
-  add({SF::Id(0x00)}, F::PrevLine);
-  add({SF::Id(0x01)}, F::NextLine);
-  add({SF::Id(0x02)}, F::PrevPage);
-  add({SF::Id(0x03)}, F::NextPage);
-  add({SF::Id(0x04)}, F::First);
-  add({SF::Id(0x05)}, F::LastLine);
-  add({SF::Id(0x0A)}, F::Confirm);
-  add({SF::Id(0x0B)}, F::ConfirmAll);
-  add({SF::Id(0x0C)}, F::Help);
-  add({SF::Id(0x0D)}, F::ChangeAutoScroll);
-  add({SF::Id(0x0E)}, F::SetPriorityOrder);
-  add({SF::Id(0x0F)}, F::ConfirmAct);
-  add({SF::Id(0x10)}, F::Extend);
-  add({SF::Id(0x14), SF::Id(0x89)}, F::ShowHistory);
-  add({SF::Id(0x15)}, F::ClearHistory);
-  add({SF::Id(0x16)}, F::ClearAllHistory);
-  add({SF::Id(0x18)}, F::ClearSysHistory);
-  add({SF::Id(0xDC)}, F::FilterToggle);
-  // The rest of the step (the history exports) as built in.
-  SF::RegisterAlarmFunctions(c);
+  add({Id(Ids::AlarmPrevLine)}, F::PrevLine);
+  add({Id(Ids::AlarmNextLine)}, F::NextLine);
+  add({Id(Ids::AlarmPrevPage)}, F::PrevPage);
+  add({Id(Ids::AlarmNextPage)}, F::NextPage);
+  add({Id(Ids::AlarmFirst)}, F::First);
+  add({Id(Ids::AlarmLastLine)}, F::LastLine);
+  add({Id(Ids::AlarmConfirm)}, F::Confirm);
+  add({Id(Ids::AlarmConfirmAll)}, F::ConfirmAll);
+  add({Id(Ids::AlarmHelp)}, F::Help);
+  add({Id(Ids::AlarmChangeAutoScroll)}, F::ChangeAutoScroll);
+  add({Id(Ids::AlarmSetPriorityOrder)}, F::SetPriorityOrder);
+  add({Id(Ids::AlarmConfirmAct)}, F::ConfirmAct);
+  add({Id(Ids::AlarmExtend)}, F::Extend);
+  add({Id(Ids::AlarmShowHistory), Id(Ids::AlarmShowSysHistory)}, F::ShowHistory);
+  add({Id(Ids::AlarmClearHistory)}, F::ClearHistory);
+  add({Id(Ids::AlarmClearAllHistory)}, F::ClearAllHistory);
+  add({Id(Ids::AlarmClearSysHistory)}, F::ClearSysHistory);
+  add({Id(Ids::AlarmListFilterToggle)}, F::FilterToggle);
 }
 
-void InstallListFunctions() {
-  SF::SetRuntimeStep(SF::Step::Alarm, &RegisterAlarmListFunctions);
-  SF::SetRuntimeStep(SF::Step::ListBox, &RegisterListBoxFunctions);
-}
-
-}  // namespace Factory
+}  // namespace SF

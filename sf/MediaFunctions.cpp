@@ -1,25 +1,24 @@
-#include "app/factory/MediaFunctions.h"
+#include "sf/MediaFunctions.h"
 
 #include <string>
 
-#include "app/factory/ImageFunctions.h"
-#include "app/factory/ValueControlMakers.h"
+#include "sf/ImageFunctions.h"
+#include "sf/MediaEnvironmentSourceAbs.h"
 #include "controls/foundation/DialogBase.h"
 #include "controls/media/HtmlViewer.h"
 #include "controls/media/MediaEnvironmentAbs.h"
 #include "controls/media/VideoPlayer.h"
-#include "web/WebServerInstance.h"
 #include "controls/buttons/Button.h"
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/media/Webcam.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
-#include "sf/Registration.h"
+#include "sf/FunctionIds.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/FileFunctions.h"
 #include "utility/WorkQueue.h"
 
-namespace Factory {
+namespace SF {
 
 namespace {
 
@@ -65,11 +64,20 @@ bool FolderOrReported(const std::string& folder) {
 }
 const char kNoHtml[] = "HTML viewer control not found !";
 
+MediaEnvironmentSourceAbs* installedSource = nullptr;
+
+// A leading "<CUSTOM>" as the project's folder, through the process's media
+// environment.
+std::string ResolvedPath(ProjectAbs* environment, const std::string& path) {
+  MediaEnvironmentSourceAbs* source = installedSource;
+  return source ? source->MediaEnvironmentOf(environment).ResolvePath(path) : path;
+}
+
 // Opens the file selection list on the control's file value once the
 // function has returned; the control is looked up again then.
 template <class Find>
 void OpenFileList(Find find, uint32_t index, const std::string& folder, const char* patterns,
-                  SF::ButtonBase* button, ProjectAbs* environment) {
+                  ButtonBase* button, ProjectAbs* environment) {
   const bool placed = button != nullptr;
   const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
   KPN::Utility::WorkQueue::Instance().Post([=] {
@@ -97,40 +105,40 @@ Webcam* WebcamOrReported(uint32_t index) {
   return webcam;
 }
 
-// 0x1300 starts, 0x1301 stops the webcam.
+// WebcamStart starts, WebcamStop stops the webcam.
 struct WebcamStartStop {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
-    if (id == 0x1300) webcam->Start(Webcam::Plain);
+    if (id == Ids::WebcamStart) webcam->Start(Webcam::Plain);
     else webcam->Stop(Webcam::Plain);
     return true;
   }
 };
 
-// 0x1302 (name as text) and 0x1303 (from a tag): the current picture is
+// WebcamCaptureImage (name as text) and WebcamCaptureImageFromTag: the current picture is
 // saved under the name.
 struct WebcamCaptureImage {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     Webcam* webcam = WebcamOrReported(first.GetNumber());
     if (!webcam) return false;
-    webcam->Capture(TextOrTagText(id == 0x1303, second));
+    webcam->Capture(TextOrTagText(id == Ids::WebcamCaptureImageFromTag, second));
     return true;
   }
 };
 
-// 0x1304 (folder as text) and 0x1305 (from a tag): the operator names the
+// WebcamCaptureAsImage (folder as text) and WebcamCaptureAsImageFromTag: the operator names the
 // picture on the alphanumeric keyboard, opened at the button; the picture
 // is saved under that name in the folder.
 struct WebcamCaptureAsImage {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-                  std::int16_t, SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                  std::int16_t, Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
     Webcam* webcam = WebcamOrReported(index);
     if (!webcam) return false;
-    const std::string folder = TextOrTagText(id == 0x1305, second);
+    const std::string folder = TextOrTagText(id == Ids::WebcamCaptureAsImageFromTag, second);
     if (!FolderOrReported(folder)) return false;
     webcam->SetCaptureFolder(folder);
     const bool placed = button != nullptr;
@@ -146,44 +154,44 @@ struct WebcamCaptureAsImage {
   }
 };
 
-// 0x1400 plays (a paused video from where it stopped), 0x1401 stops and
-// 0x1402 pauses a playing video.
+// VideoPlayerPlay plays (a paused video from where it stopped),
+// VideoPlayerStop stops and VideoPlayerPause pauses a playing video.
 struct VideoPlayerStartStopPause {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param&, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
-    if (id == 0x1400) player->Play();
-    else if (id == 0x1401) player->Stop();
+    if (id == Ids::VideoPlayerPlay) player->Play();
+    else if (id == Ids::VideoPlayerStop) player->Stop();
     else player->Pause();
     return true;
   }
 };
 
-// 0x1403 (file as text) and 0x1404 (from a tag): the player loads the
+// VideoPlayerLoadVideo (file as text) and VideoPlayerLoadVideoFromTag: the player loads the
 // file, a name without folder from its video folder.
 struct VideoPlayerLoadVideo {
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(first.GetNumber()), kNoVideo);
     if (!player) return false;
-    std::string file = TextOrTagText(id == 0x1404, second);
+    std::string file = TextOrTagText(id == Ids::VideoPlayerLoadVideoFromTag, second);
     if (!file.empty() && file[0] != '/' && file[0] != '\\') file = player->GetDirectory() + file;
     player->LoadFile(file);
     return true;
   }
 };
 
-// 0x1405 (folder as text) and 0x1406 (from a tag): the operator chooses a
+// VideoPlayerSelectVideo (folder as text) and VideoPlayerSelectVideoFromTag: the operator chooses a
 // video of the folder in the file selection list at the button.
 struct VideoPlayerSelectVideo {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-                  std::int16_t, SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                  std::int16_t, Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
     KPN::Controls::VideoPlayer* player = FoundOrReported(FindVideoPlayer(index), kNoVideo);
     if (!player) return false;
-    const std::string folder = TextOrTagText(id == 0x1406, second);
+    const std::string folder = TextOrTagText(id == Ids::VideoPlayerSelectVideoFromTag, second);
     if (!FolderOrReported(folder)) return false;
     player->SetDirectory(folder);
     OpenFileList(&FindVideoPlayer, index, folder, "*.mp4", button, environment);
@@ -191,71 +199,54 @@ struct VideoPlayerSelectVideo {
   }
 };
 
-// 0x1700 (URL or file as text) and 0x1701 (from a tag): the viewer shows it.
+// LoadHTMLUrl (URL or file as text) and LoadHTMLUrlFromTag: the viewer shows it.
 struct LoadHtmlUrl {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(first.GetNumber()), kNoHtml);
     if (!viewer) return false;
-    viewer->SetUrl(ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1701, second)));
+    viewer->SetUrl(ResolvedPath(environment, TextOrTagText(id == Ids::LoadHTMLUrlFromTag, second)));
     return true;
   }
 };
 
-// 0x1702 (folder as text) and 0x1703 (from a tag): the operator chooses a
+// SelectHtml (folder as text) and SelectHtmlFromTag: the operator chooses a
 // page of the folder in the file selection list.
 struct SelectHtml {
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase*, std::int16_t,
-                  SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase*, std::int16_t,
+                  Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
     KPN::Controls::HtmlViewer* viewer = FoundOrReported(FindHtmlViewer(index), kNoHtml);
     if (!viewer) return false;
-    const std::string folder = ProcessMediaEnvironment(environment).ResolvePath(TextOrTagText(id == 0x1703, second));
+    const std::string folder = ResolvedPath(environment, TextOrTagText(id == Ids::SelectHtmlFromTag, second));
     viewer->SetDirectory(folder);
     OpenFileList(&FindHtmlViewer, index, folder, "*.htm;*.html", nullptr, environment);
     return true;
   }
 };
 
-// 0x1800: every web visualisation client is disconnected (done also when
-// there is no web server).
-struct DisconnectAllClients {
-  bool operator()(std::uint16_t, const SF::Param&, const SF::Param&, SF::ButtonBase*, std::int16_t, SF::Caller,
-                  SF::Completion&) const {
-    if (WebInterface::WebServerInstance* server = WebInterface::WebServerInstance::Get())
-      if (server->visuService) server->visuService->DisconnectAll();
-    return true;
-  }
-};
-
 }  // namespace
 
-void RegisterVideoFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1400, 0x1402)}, VideoPlayerStartStopPause());
-  SF::RegisterUnder(c, {SF::IdRange(0x1403, 0x1404)}, VideoPlayerLoadVideo());
-  SF::RegisterUnder(c, {SF::IdRange(0x1405, 0x1406)}, VideoPlayerSelectVideo{c.environment});
+void InstallMediaEnvironmentSource(MediaEnvironmentSourceAbs* source) { installedSource = source; }
+
+void RegisterVideoFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(Ids::VideoPlayerPlay, Ids::VideoPlayerPause)}, VideoPlayerStartStopPause());
+  RegisterUnder(c, {IdRange(Ids::VideoPlayerLoadVideo, Ids::VideoPlayerLoadVideoFromTag)}, VideoPlayerLoadVideo());
+  RegisterUnder(c, {IdRange(Ids::VideoPlayerSelectVideo, Ids::VideoPlayerSelectVideoFromTag)},
+                VideoPlayerSelectVideo{c.environment});
 }
 
-void RegisterHtmlFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1700, 0x1701)}, LoadHtmlUrl{c.environment});
-  SF::RegisterUnder(c, {SF::IdRange(0x1702, 0x1703)}, SelectHtml{c.environment});
+void RegisterHtmlFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(Ids::LoadHTMLUrl, Ids::LoadHTMLUrlFromTag)}, LoadHtmlUrl{c.environment});
+  RegisterUnder(c, {IdRange(Ids::SelectHtml, Ids::SelectHtmlFromTag)}, SelectHtml{c.environment});
 }
 
-void RegisterClientFunctions(SF::RegistrationContext& c) { SF::RegisterUnder(c, {SF::Id(0x1800)}, DisconnectAllClients()); }
-
-void RegisterWebcamFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1300, 0x1301)}, WebcamStartStop());
-  SF::RegisterUnder(c, {SF::IdRange(0x1302, 0x1303)}, WebcamCaptureImage());
-  SF::RegisterUnder(c, {SF::IdRange(0x1304, 0x1305)}, WebcamCaptureAsImage());
+void RegisterWebcamFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(Ids::WebcamStart, Ids::WebcamStop)}, WebcamStartStop());
+  RegisterUnder(c, {IdRange(Ids::WebcamCaptureImage, Ids::WebcamCaptureImageFromTag)}, WebcamCaptureImage());
+  RegisterUnder(c, {IdRange(Ids::WebcamCaptureAsImage, Ids::WebcamCaptureAsImageFromTag)}, WebcamCaptureAsImage());
 }
 
-void InstallMediaFunctions() {
-  SF::SetRuntimeStep(SF::Step::Webcam, &RegisterWebcamFunctions);
-  SF::SetRuntimeStep(SF::Step::Video, &RegisterVideoFunctions);
-  SF::SetRuntimeStep(SF::Step::Html, &RegisterHtmlFunctions);
-  SF::SetRuntimeStep(SF::Step::Client, &RegisterClientFunctions);
-}
-
-}  // namespace Factory
+}  // namespace SF

@@ -1,19 +1,16 @@
 #pragma once
 // The recipe special functions of buttons, scripts and PLC commands: they
 // decide which recipe and entry are meant and hand the work to the recipe
-// manager. The runtime's special-function tables take them through the
-// registration steps of recipes.
+// manager. Every special-function table takes them through its recipe
+// steps.
 
 #include "sf/Confirmation.h"
+#include "sf/Registration.h"
 #include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
 
 class RecipeManager;
-
-namespace SF {
-struct RegistrationContext;
-}
 
 namespace Recipe {
 
@@ -68,10 +65,8 @@ private:
 };
 
 // The registration steps of the recipe functions and of the PLC's recipe
-// commands.
-void RegisterRecipeFunctions(SF::RegistrationContext& context);
-void RegisterPlcRecipeFunctions(SF::RegistrationContext& context);
-// Makes every runtime table built from now on take them.
-void InstallRecipeFunctions();
+// commands are the table's own (sf/Registration.h), under these names too.
+using SF::RegisterPlcRecipeFunctions;
+using SF::RegisterRecipeFunctions;
 
 }  // namespace Recipe

@@ -1,4 +1,4 @@
-#include "app/factory/ImageFunctions.h"
+#include "sf/ImageFunctions.h"
 
 #include <memory>
 #include <string>
@@ -12,12 +12,13 @@
 #include "project/values/Value.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sf/Functors.h"
 #include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"
 #include "utility/WorkQueue.h"
 
-namespace Factory {
+namespace SF {
 
 namespace {
 
@@ -42,19 +43,18 @@ KPN::Controls::ImageControl* FoundOrReported(uint32_t index) {
   return control;
 }
 
-// 0x1500 (file name as text) and 0x1501 (from a tag): the control shows
-// the file. 0x1502 and 0x1503 (the folder): the operator chooses an image
+// LoadImage (file name as text) and LoadImageFromTag: the control shows
+// the file. SelectImage and SelectImageFromTag (the folder): the operator chooses an image
 // of the folder in the file selection list; the name chosen loads it. Both
 // act on the GUI thread; a missing control is reported there, and the
 // function has done its part.
 struct ImageFunction {
   bool select;
   ProjectAbs* environment;
-  bool operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second, SF::ButtonBase* button,
-                  std::int16_t, SF::Caller, SF::Completion&) const {
+  bool operator()(std::uint16_t id, const Param& first, const Param& second, ButtonBase* button,
+                  std::int16_t, Caller, Completion&) const {
     const uint32_t index = first.GetNumber();
-    // 0x1501 and 0x1503 take a tag.
-    const std::string text = TextOrTagText((id & 1) != 0, second);
+    const std::string text = TextOrTagText(id == Ids::LoadImageFromTag || id == Ids::SelectImageFromTag, second);
     // The list opens next to the button; its place is taken now.
     const bool placed = button != nullptr;
     const CGUIRect anchor = placed ? static_cast<CGUIObject*>(button)->GetAbsRect() : CGUIRect();
@@ -79,10 +79,10 @@ struct ImageFunction {
 
 }  // namespace
 
-std::string TextOrTagText(bool fromTag, const SF::Param& param) {
+std::string TextOrTagText(bool fromTag, const Param& param) {
   if (!fromTag) return param.GetText();
   std::string text;
-  SF::ReadInternalDisplayText(param.GetNumber(), text);
+  ReadInternalDisplayText(param.GetNumber(), text);
   return text;
 }
 
@@ -94,11 +94,9 @@ std::unique_ptr<KPN::Controls::DialogBase> MediaFileList(const std::string& fold
       new KPN::Controls::FileSelectDialog(folder, patterns, ascending, byName, false));
 }
 
-void RegisterImageFunctions(SF::RegistrationContext& c) {
-  SF::RegisterUnder(c, {SF::IdRange(0x1500, 0x1501)}, ImageFunction{false, c.environment});
-  SF::RegisterUnder(c, {SF::IdRange(0x1502, 0x1503)}, ImageFunction{true, c.environment});
+void RegisterImageFunctions(RegistrationContext& c) {
+  RegisterUnder(c, {IdRange(Ids::LoadImage, Ids::LoadImageFromTag)}, ImageFunction{false, c.environment});
+  RegisterUnder(c, {IdRange(Ids::SelectImage, Ids::SelectImageFromTag)}, ImageFunction{true, c.environment});
 }
 
-void InstallImageFunctions() { SF::SetRuntimeStep(SF::Step::Image, &RegisterImageFunctions); }
-
-}  // namespace Factory
+}  // namespace SF
