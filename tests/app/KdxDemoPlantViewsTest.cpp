@@ -32,6 +32,8 @@ using L = Fixtures::DemoPlantLayout;
 using Picture = Fixtures::VirtualDisplay::Picture;
 
 const std::uint32_t kWhite = 0xFFFFFF;
+// The colour of a key that is down (a selected navigation key, a toggle that is on).
+const std::uint32_t kSelectedKey = 0x7FA7CF;
 const int kAlarmLine = 24;
 
 class KdxDemoPlantViews : public AppTest::KdxOnDisplay {
@@ -161,6 +163,18 @@ protected:
         return light;
     }
 
+    // From the leftmost to the rightmost pixel of the box that differs from
+    // its ground (the colour of its top right corner), 0 for none: the
+    // width of a text whatever its colours.
+    static int InkWidth(const Picture& p, const Box& b) {
+        const std::uint32_t ground = p.At(b.right - 1, b.top);
+        int left = b.right, right = b.left - 1;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (!Near(p.At(x, y), ground, 90)) left = std::min(left, x), right = std::max(right, x);
+        return right < left ? 0 : right - left + 1;
+    }
+
     // The first row of the box with ink in it.
     static int InkTop(const Picture& p, const Box& b) {
         for (int y = b.top; y < b.bottom; ++y)
@@ -218,7 +232,15 @@ TEST_F(KdxDemoPlantViews, AnAcknowledgedAlarmLooksDifferentAndTheHistoryShowsEac
     // The history: came, acknowledged and went, each a row of its own with
     // its time, the three states each drawn differently.
     ASSERT_TRUE(Open(L::AlarmScreen, "Alarms")) << Log();
+    // The history key says which list is shown: up for the current alarms,
+    // down (the selected colour) for the history.
+    const auto historyKeyDown = [](const Picture& p) {
+        return AppTest::Share(p, Box{L::kHistory.left + 8, L::kHistory.top + 10, L::kHistory.left + 24, L::kHistory.bottom - 10},
+                              kSelectedKey, 0) > 0.9;
+    };
+    EXPECT_TRUE(Watch("current-list", 20000, [&](const Picture& p) { return !historyKeyDown(p); })) << Log();
     Click(L::kHistory);
+    EXPECT_TRUE(Watch("history-key-down", 20000, historyKeyDown)) << Log();
     Picture history;
     EXPECT_TRUE(Watch("history", 20000, [&](const Picture& p) {
         history = p;
@@ -237,6 +259,13 @@ TEST_F(KdxDemoPlantViews, AnAcknowledgedAlarmLooksDifferentAndTheHistoryShowsEac
     EXPECT_NE(states[0], states[1]);
     EXPECT_NE(states[1], states[2]);
     EXPECT_NE(states[0], states[2]);
+
+    // Pressed again: the current list, without the history's rows, and the
+    // key up again.
+    Click(L::kHistory);
+    EXPECT_TRUE(Watch("current-again", 20000, [&](const Picture& p) {
+        return !historyKeyDown(p) && InkRuns(p, AlarmRow(0)).empty();
+    })) << Log();
 }
 
 TEST_F(KdxDemoPlantViews, TheTrendShowsItsScaleItsTimesAndItsCurvesNames) {
@@ -428,6 +457,17 @@ TEST_F(KdxDemoPlantViews, TheTrendsKeyScrollsItBackAndTheParameterListPrints) {
     EXPECT_TRUE(Watch("stays", 20000, [&](const Picture& p) { return Ink(p, times) == Ink(back, times); }));
 
     ASSERT_TRUE(Open(L::ParameterScreen, "Parameters")) << Log();
+    // The rows by ID: "Setpoint" (1), "Tank level %" (2), "Temperature" (3),
+    // told apart by the widths of their descriptions.
+    std::vector<int> widths;
+    EXPECT_TRUE(Watch("parameters-by-id", 20000, [&](const Picture& p) {
+        widths.clear();
+        for (int row = 0; row < 3; ++row) {
+            const int top = L::kParameters.top + row * 30;
+            widths.push_back(InkWidth(p, Box{L::kParameters.left + 62, top + 4, L::kParameters.left + 318, top + 26}));
+        }
+        return widths[0] > 0 && widths[0] + 20 < widths[1] && widths[0] + 20 < widths[2];
+    })) << ::testing::PrintToString(widths);
     Click(L::kPrintList);
     std::vector<std::string> pages;
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !(pages = FilesNamed(project + "USB:", "")).empty(); })) << Log();
