@@ -7,7 +7,9 @@
 // product saved with a new setpoint loads it back; the process screen names
 // its units and scales; the service screen's keys take a screenshot under
 // its automatic name, print the screen, open a screen off the window's
-// corner and restart the runtime, and the parameter list prints.
+// corner, show the screen's help (and a message, no empty pop-up, for a
+// screen without help) and restart the runtime; the parameter list prints
+// its rows by ID; the history key stays down while the history is shown.
 #include "KdxOnDisplay.h"
 
 #include "platform/guikit/CGUIImageDecoderPNG.h"
@@ -406,6 +408,36 @@ TEST_F(KdxDemoPlantViews, TheServiceScreensKeysDoWhatTheirFunctionsSay) {
     ASSERT_TRUE(AppTest::WaitFor(10000, [&] { return (page = ReadPng(pages[0])).width > 0; })) << pages[0];
     EXPECT_NEAR(double(page.width) / page.height, double(L::kWidth) / L::kHeight, 0.02);
     EXPECT_TRUE(Near(page.At(page.width / 10, page.height / 40), 0x23415F)) << std::hex << page.At(page.width / 10, page.height / 40);
+
+    // The screen's help: its text on white over the screen; a touch closes it.
+    const Box helpLower{L::kHelpText.left + 10, L::kHelpText.bottom - 60, L::kHelpText.right - 10, L::kHelpText.bottom - 10};
+    // (White told apart from the panel's light ground.)
+    const auto white = [](const Picture& p, const Box& b) {
+        int n = 0, all = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x, ++all) n += Near(p.At(x, y), kWhite, 6);
+        return all ? double(n) / all : 0.0;
+    };
+    Click(L::kHelp);
+    EXPECT_TRUE(Watch("help", 20000, [&](const Picture& p) {
+        return white(p, helpLower) > 0.95 && DarkPixels(p, L::kHelpText) > 200;
+    })) << Log();
+    Click(helpLower);
+    ASSERT_TRUE(Watch("help-closed", 20000, [&](const Picture& p) {
+        return white(p, helpLower) < 0.5 && DarkPixels(p, L::kOpenPlaced) > 100;
+    })) << Log();
+
+    // The help of a screen without help text: the message says so on the
+    // screen, and no empty help pop-up opens (it would take the next touch:
+    // the screen off the window's corner opens below on the next tap).
+    Picture beforeHelp;
+    ASSERT_TRUE(Watch("before-help", 20000, [&](const Picture& p) { return beforeHelp = p, true; }));
+    Click(L::kHelpWithoutText);
+    EXPECT_TRUE(Watch("help-without-text", 20000, [&](const Picture& p) {
+        // The message band (red) below the keys.
+        const Box below{0, L::kOpenPlaced.bottom + 10, L::kWidth, L::kServiceKey.top - 10};
+        return Alike(p, beforeHelp, below) < 0.9 && AppTest::Share(p, below, 0xFF0000, 0) > 0.15;
+    })) << Log();
 
     // A screen off the window's corner: its ground fills its rectangle and
     // nothing of it shows left of or above it; its key leads back.
