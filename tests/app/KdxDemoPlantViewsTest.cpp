@@ -329,8 +329,12 @@ TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
     ClickAt(L::kRecipes.X(), row(1));
     Click(L::kLoad);
     ASSERT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    // Beside it the name of the product it came from ("Loaded: Cheese").
+    Picture cheese;
     EXPECT_TRUE(Watch("setpoint-65", 20000, [&](const Picture& p) {
-        return Ink(p, L::kRecipeSetpoint) != Ink(at55, L::kRecipeSetpoint);
+        cheese = p;
+        return Ink(p, L::kRecipeSetpoint) != Ink(at55, L::kRecipeSetpoint) &&
+               InkWidth(p, L::kLoadedRecipe) > InkWidth(at55, L::kLoadedRecipe) + 30;
     }));
     // "Butter" loads what it was saved with.
     const std::size_t writes = plc.Record().size();
@@ -340,7 +344,8 @@ TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
         return plc.Record().find("write Setpoint=55\n", writes) != std::string::npos;
     })) << plc.Record() << Log();
     EXPECT_TRUE(Watch("setpoint-55-again", 20000, [&](const Picture& p) {
-        return Ink(p, L::kRecipeSetpoint) == Ink(at55, L::kRecipeSetpoint);
+        return Ink(p, L::kRecipeSetpoint) == Ink(at55, L::kRecipeSetpoint) &&
+               Ink(p, L::kLoadedRecipe) != Ink(cheese, L::kLoadedRecipe) && InkWidth(p, L::kLoadedRecipe) > 0;
     }));
 }
 
