@@ -444,6 +444,21 @@ TEST_F(KdxDemoPlantViews, TheServiceScreensKeysDoWhatTheirFunctionsSay) {
         return Alike(p, beforeHelp, below) < 0.9 && AppTest::Share(p, below, 0xFF0000, 0) > 0.15;
     })) << Log();
 
+    // A recipe load as a PLC asks for it: the product's setpoint reaches the
+    // PLC, the request's echo (entry 1 of recipe 0: 16) shows in status word
+    // 5 while the acknowledge is set; the withdrawal clears the acknowledge.
+    Picture beforeEcho;
+    ASSERT_TRUE(Watch("before-echo", 20000, [&](const Picture& p) { return beforeEcho = p, DarkPixels(p, L::kRecipeEcho) > 20; }));
+    Click(L::kPlcRecipeLoad);
+    EXPECT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("SW5") == 16 && (plc.LastWrite("SW2") & 0xC0) != 0; }))
+        << plc.Record();
+    EXPECT_TRUE(Watch("echo", 20000, [&](const Picture& p) {
+        return InkWidth(p, L::kRecipeEcho) > InkWidth(beforeEcho, L::kRecipeEcho);
+    })) << Log();
+    Click(L::kPlcWithdraw);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return (plc.LastWrite("SW2") & 0xC0) == 0; })) << plc.Record();
+
     // A screen off the window's corner: its ground fills its rectangle and
     // nothing of it shows left of or above it; its key leads back.
     Click(L::kOpenPlaced);
