@@ -117,6 +117,22 @@ std::string ScreenEnvironmentOfProject::GetProjectText(uint32_t textId) const { 
 
 Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLanguageValue(); }
 
+Value* ScreenEnvironmentOfProject::GetSharedValue(uint16_t functionId) {
+    // The alarm list writes its three modes and its filter into these
+    // values (hold selection 0x0D, history 0x14, system history 0x89,
+    // filter 0xDC); priority order (0x0E) and the user action log (0x1000)
+    // are kept in the facade's own state values.
+    switch (functionId) {
+        case 0x000D: return project_.GetAlarmListValue3();
+        case 0x000E: return project_.GetAlarmPriorityValue();
+        case 0x0014: return project_.GetAlarmListValue1();
+        case 0x0089: return project_.GetAlarmListValue2();
+        case 0x00DC: return project_.GetAlarmListStateValue();
+        case 0x1000: return project_.GetUserLoggerValue();
+        default: return nullptr;
+    }
+}
+
 StartupService* ScreenEnvironmentOfProject::GetStartupService() { return &project_.GetStartupService(); }
 
 std::string ScreenEnvironmentOfProject::GetKeyText(uint16_t keyId, uint32_t character) const {

@@ -65,6 +65,9 @@ public:
     const FontStyleTable* GetInputSettings() const override;
     std::string GetProjectText(uint32_t textId) const override;
     Value* GetLanguageValue() override;
+    // The state a key of an alarm list or user log function shows: the
+    // mode the alarm list last took, the priority order, the user log.
+    Value* GetSharedValue(uint16_t functionId) override;
     std::string GetKeyText(uint16_t keyId, uint32_t character) const override;
     bool IsLoadingIdle() const { return idle_; }
     KPN::DeSer::ItemControlsAbs& GetItemControls() override { return valueControls_; }

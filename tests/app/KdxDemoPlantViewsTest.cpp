@@ -7,7 +7,9 @@
 // product saved with a new setpoint loads it back; the process screen names
 // its units and scales; the service screen's keys take a screenshot under
 // its automatic name, print the screen, open a screen off the window's
-// corner and restart the runtime, and the parameter list prints.
+// corner, show the screen's help (and a message, no empty pop-up, for a
+// screen without help) and restart the runtime; the parameter list prints
+// its rows by ID; the history key stays down while the history is shown.
 #include "KdxOnDisplay.h"
 
 #include "platform/guikit/CGUIImageDecoderPNG.h"
@@ -32,6 +34,8 @@ using L = Fixtures::DemoPlantLayout;
 using Picture = Fixtures::VirtualDisplay::Picture;
 
 const std::uint32_t kWhite = 0xFFFFFF;
+// The colour of a key that is down (a selected navigation key, a toggle that is on).
+const std::uint32_t kSelectedKey = 0x7FA7CF;
 const int kAlarmLine = 24;
 
 class KdxDemoPlantViews : public AppTest::KdxOnDisplay {
@@ -161,6 +165,18 @@ protected:
         return light;
     }
 
+    // From the leftmost to the rightmost pixel of the box that differs from
+    // its ground (the colour of its top right corner), 0 for none: the
+    // width of a text whatever its colours.
+    static int InkWidth(const Picture& p, const Box& b) {
+        const std::uint32_t ground = p.At(b.right - 1, b.top);
+        int left = b.right, right = b.left - 1;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                if (!Near(p.At(x, y), ground, 90)) left = std::min(left, x), right = std::max(right, x);
+        return right < left ? 0 : right - left + 1;
+    }
+
     // The first row of the box with ink in it.
     static int InkTop(const Picture& p, const Box& b) {
         for (int y = b.top; y < b.bottom; ++y)
@@ -218,7 +234,15 @@ TEST_F(KdxDemoPlantViews, AnAcknowledgedAlarmLooksDifferentAndTheHistoryShowsEac
     // The history: came, acknowledged and went, each a row of its own with
     // its time, the three states each drawn differently.
     ASSERT_TRUE(Open(L::AlarmScreen, "Alarms")) << Log();
+    // The history key says which list is shown: up for the current alarms,
+    // down (the selected colour) for the history.
+    const auto historyKeyDown = [](const Picture& p) {
+        return AppTest::Share(p, Box{L::kHistory.left + 8, L::kHistory.top + 10, L::kHistory.left + 24, L::kHistory.bottom - 10},
+                              kSelectedKey, 0) > 0.9;
+    };
+    EXPECT_TRUE(Watch("current-list", 20000, [&](const Picture& p) { return !historyKeyDown(p); })) << Log();
     Click(L::kHistory);
+    EXPECT_TRUE(Watch("history-key-down", 20000, historyKeyDown)) << Log();
     Picture history;
     EXPECT_TRUE(Watch("history", 20000, [&](const Picture& p) {
         history = p;
@@ -237,6 +261,13 @@ TEST_F(KdxDemoPlantViews, AnAcknowledgedAlarmLooksDifferentAndTheHistoryShowsEac
     EXPECT_NE(states[0], states[1]);
     EXPECT_NE(states[1], states[2]);
     EXPECT_NE(states[0], states[2]);
+
+    // Pressed again: the current list, without the history's rows, and the
+    // key up again.
+    Click(L::kHistory);
+    EXPECT_TRUE(Watch("current-again", 20000, [&](const Picture& p) {
+        return !historyKeyDown(p) && InkRuns(p, AlarmRow(0)).empty();
+    })) << Log();
 }
 
 TEST_F(KdxDemoPlantViews, TheTrendShowsItsScaleItsTimesAndItsCurvesNames) {
@@ -298,8 +329,12 @@ TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
     ClickAt(L::kRecipes.X(), row(1));
     Click(L::kLoad);
     ASSERT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    // Beside it the name of the product it came from ("Loaded: Cheese").
+    Picture cheese;
     EXPECT_TRUE(Watch("setpoint-65", 20000, [&](const Picture& p) {
-        return Ink(p, L::kRecipeSetpoint) != Ink(at55, L::kRecipeSetpoint);
+        cheese = p;
+        return Ink(p, L::kRecipeSetpoint) != Ink(at55, L::kRecipeSetpoint) &&
+               InkWidth(p, L::kLoadedRecipe) > InkWidth(at55, L::kLoadedRecipe) + 30;
     }));
     // "Butter" loads what it was saved with.
     const std::size_t writes = plc.Record().size();
@@ -309,7 +344,8 @@ TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
         return plc.Record().find("write Setpoint=55\n", writes) != std::string::npos;
     })) << plc.Record() << Log();
     EXPECT_TRUE(Watch("setpoint-55-again", 20000, [&](const Picture& p) {
-        return Ink(p, L::kRecipeSetpoint) == Ink(at55, L::kRecipeSetpoint);
+        return Ink(p, L::kRecipeSetpoint) == Ink(at55, L::kRecipeSetpoint) &&
+               Ink(p, L::kLoadedRecipe) != Ink(cheese, L::kLoadedRecipe) && InkWidth(p, L::kLoadedRecipe) > 0;
     }));
 }
 
@@ -378,6 +414,51 @@ TEST_F(KdxDemoPlantViews, TheServiceScreensKeysDoWhatTheirFunctionsSay) {
     EXPECT_NEAR(double(page.width) / page.height, double(L::kWidth) / L::kHeight, 0.02);
     EXPECT_TRUE(Near(page.At(page.width / 10, page.height / 40), 0x23415F)) << std::hex << page.At(page.width / 10, page.height / 40);
 
+    // The screen's help: its text on white over the screen; a touch closes it.
+    const Box helpLower{L::kHelpText.left + 10, L::kHelpText.bottom - 60, L::kHelpText.right - 10, L::kHelpText.bottom - 10};
+    // (White told apart from the panel's light ground.)
+    const auto white = [](const Picture& p, const Box& b) {
+        int n = 0, all = 0;
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x, ++all) n += Near(p.At(x, y), kWhite, 6);
+        return all ? double(n) / all : 0.0;
+    };
+    Click(L::kHelp);
+    EXPECT_TRUE(Watch("help", 20000, [&](const Picture& p) {
+        return white(p, helpLower) > 0.95 && DarkPixels(p, L::kHelpText) > 200;
+    })) << Log();
+    Click(helpLower);
+    ASSERT_TRUE(Watch("help-closed", 20000, [&](const Picture& p) {
+        return white(p, helpLower) < 0.5 && DarkPixels(p, L::kOpenPlaced) > 100;
+    })) << Log();
+
+    // The help of a screen without help text: the message says so on the
+    // screen, and no empty help pop-up opens (it would take the next touch:
+    // the screen off the window's corner opens below on the next tap).
+    Picture beforeHelp;
+    ASSERT_TRUE(Watch("before-help", 20000, [&](const Picture& p) { return beforeHelp = p, true; }));
+    Click(L::kHelpWithoutText);
+    EXPECT_TRUE(Watch("help-without-text", 20000, [&](const Picture& p) {
+        // The message band (red) below the keys.
+        const Box below{0, L::kOpenPlaced.bottom + 10, L::kWidth, L::kServiceKey.top - 10};
+        return Alike(p, beforeHelp, below) < 0.9 && AppTest::Share(p, below, 0xFF0000, 0) > 0.15;
+    })) << Log();
+
+    // A recipe load as a PLC asks for it: the product's setpoint reaches the
+    // PLC, the request's echo (entry 1 of recipe 0: 16) shows in status word
+    // 5 while the acknowledge is set; the withdrawal clears the acknowledge.
+    Picture beforeEcho;
+    ASSERT_TRUE(Watch("before-echo", 20000, [&](const Picture& p) { return beforeEcho = p, DarkPixels(p, L::kRecipeEcho) > 20; }));
+    Click(L::kPlcRecipeLoad);
+    EXPECT_TRUE(PlcGets("Setpoint", 65)) << plc.Record() << Log();
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return plc.LastWrite("SW5") == 16 && (plc.LastWrite("SW2") & 0xC0) != 0; }))
+        << plc.Record();
+    EXPECT_TRUE(Watch("echo", 20000, [&](const Picture& p) {
+        return InkWidth(p, L::kRecipeEcho) > InkWidth(beforeEcho, L::kRecipeEcho);
+    })) << Log();
+    Click(L::kPlcWithdraw);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] { return (plc.LastWrite("SW2") & 0xC0) == 0; })) << plc.Record();
+
     // A screen off the window's corner: its ground fills its rectangle and
     // nothing of it shows left of or above it; its key leads back.
     Click(L::kOpenPlaced);
@@ -428,6 +509,17 @@ TEST_F(KdxDemoPlantViews, TheTrendsKeyScrollsItBackAndTheParameterListPrints) {
     EXPECT_TRUE(Watch("stays", 20000, [&](const Picture& p) { return Ink(p, times) == Ink(back, times); }));
 
     ASSERT_TRUE(Open(L::ParameterScreen, "Parameters")) << Log();
+    // The rows by ID: "Setpoint" (1), "Tank level %" (2), "Temperature" (3),
+    // told apart by the widths of their descriptions.
+    std::vector<int> widths;
+    EXPECT_TRUE(Watch("parameters-by-id", 20000, [&](const Picture& p) {
+        widths.clear();
+        for (int row = 0; row < 3; ++row) {
+            const int top = L::kParameters.top + row * 30;
+            widths.push_back(InkWidth(p, Box{L::kParameters.left + 62, top + 4, L::kParameters.left + 318, top + 26}));
+        }
+        return widths[0] > 0 && widths[0] + 20 < widths[1] && widths[0] + 20 < widths[2];
+    })) << ::testing::PrintToString(widths);
     Click(L::kPrintList);
     std::vector<std::string> pages;
     ASSERT_TRUE(AppTest::WaitFor(30000, [&] { return !(pages = FilesNamed(project + "USB:", "")).empty(); })) << Log();

@@ -29,9 +29,11 @@ const std::uint32_t kWhite = 0xFFFFFF;
 
 // The plant's registers (unit 1): holding 0 pump, 1 valve, 2-3 level,
 // 4-5 setpoint (int32), 6 temperature, 7 the alarm's bit, 10-19 the user's
-// name, 20-21 the group, 22 the right.
+// name, 20-21 the group, 22 the right, 30-35 the control words, 40-45
+// the status words.
 const char* const kImage = R"({"1": {"hr": [[0, [0, 0, 0, 20, 0, 40, 20, 0, 0, 0,
-  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]]}})";
+  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]]}})";
 
 class KdxModbusPlant : public AppTest::KdxOnDisplay {
 protected:
@@ -58,6 +60,10 @@ protected:
                "Map.Pump=holding:0\nMap.Valve=holding:1\nMap.Level=holding:2:int32\nMap.Setpoint=holding:4:int32\n"
                "Map.Temperature=holding:6\nMap.HighLevel=holding:7:bit0\nMap.CurrentUser=holding:10:string10\n"
                "Map.CurrentGroup=holding:20:uint32\nMap.DrainRight=holding:22\n";
+        // The control and status words of the PLC's requests.
+        std::ofstream words(project + "appl/comm.ini", std::ios::app);
+        for (int i = 0; i < 6; ++i)
+            words << "Map.CW" << i << "=holding:" << 30 + i << "\nMap.SW" << i << "=holding:" << 40 + i << "\n";
     }
 
     bool Open(std::uint16_t screen, const std::string& name) {
