@@ -29,7 +29,7 @@
 #include "app/Application.h"
 #include "platform/guikit/CGUI.h"
 #include "screen/ScreenManager.h"
-#include "tests/fixtures/ChromiumPage.h"
+#include "tests/fixtures/HeadlessChromium.h"
 #include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/PanelItems.h"
@@ -397,14 +397,14 @@ void SetControl(const std::string& path, const std::string& text) {
 std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control, const ClickLayout& layout,
                                   Visualisation& visu, const std::string& dir) {
     std::vector<double> delays;
-    if (Fixtures::ChromiumPage::Program().empty()) return delays;
-    Fixtures::ChromiumPage page(dir, 800, 480);
-    if (!page.Open("http://127.0.0.1:" + std::to_string(port) + "/line1/"))
-        throw std::runtime_error("headless Chromium did not open the visualisation");
-    int left = 0, top = 0;
-    if (!page.CanvasOrigin(left, top)) throw std::runtime_error("the page shows no canvas");
+    if (Fixtures::HeadlessChromium::Program().empty()) return delays;
+    Fixtures::HeadlessChromium page("http://127.0.0.1:" + std::to_string(port) + "/line1/", 800, 480,
+                                    dir + "/chromium");
+    if (!page.Ok()) throw std::runtime_error("headless Chromium did not open the visualisation");
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!page.CanvasBox(left, top, width, height)) throw std::runtime_error("the page shows no canvas");
     const Box& b = layout.shown;
-    rapidjson::Document done;
+    std::string done;
     const std::string watcher =
         "(function () { var g = document.getElementById('screen').getContext('2d'); window.changedAt = 0;"
         " var last = null; function look() { var d = g.getImageData(" +
@@ -415,8 +415,8 @@ std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control
         " look(); return 'true'; })()";
     if (!page.Evaluate(watcher, done)) throw std::runtime_error("the page took no watcher");
     const auto changedAt = [&]() -> double {
-        rapidjson::Document at;
-        return page.Evaluate("JSON.stringify(window.changedAt)", at) && at.IsNumber() ? at.GetDouble() : 0;
+        std::string at;
+        return page.Evaluate("JSON.stringify(window.changedAt)", at) ? std::strtod(at.c_str(), nullptr) : 0;
     };
     const auto now = [] {
         return double(std::chrono::duration_cast<std::chrono::milliseconds>(
