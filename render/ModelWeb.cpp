@@ -27,6 +27,11 @@ CGUIEvent* ModelWeb::CreateEventFromMessage(const guikit::Msg& msg) {
     return CGUIInputWindows::CreateEventFromMessage(msg);
 }
 
+void ModelWeb::ReleaseDropped() {
+    ModelBase::ReleaseDropped();
+    m_gestures.ReleaseUnseen();
+}
+
 CGUIEvent* ModelWeb::GetEvent(eC_UInt waitMs) {
     CGUIEvent* event = FetchEvent(waitMs);
     ReportTouchPosition(event);
