@@ -75,6 +75,13 @@ void GestureRecognizer::Filter(CGUIEvent*& event) {
     if (activity) m_services.UserActivity();
 }
 
+void GestureRecognizer::ReleaseUnseen() {
+    m_lastDown = 0;
+    m_holdFired = false;
+    m_clickDone = false;
+    m_pressed = false;
+}
+
 void GestureRecognizer::Synthesize(CGUIEvent*& event) {
     if (!m_kit.LeftButtonPressed()) return;
     const uint32_t now = m_services.GetMilliseconds();

@@ -18,6 +18,9 @@ public:
     void Filter(CGUIEvent*& event);
     // Produces hold and double-click events; runs after every fetch.
     void Synthesize(CGUIEvent*& event);
+    // The touch ended with a release the events did not carry (thrown away
+    // while the input was locked).
+    void ReleaseUnseen();
 
     uint32_t GetDoubleClickTime() const { return m_doubleClickTime; }
     uint32_t GetHoldTime() const { return m_holdTime; }

@@ -41,8 +41,10 @@ void ModelBase::Unlock() {
             GUIMessageQueue& queue = GUIMessageQueue::Instance();
             Msg msg;
             while (queue.PeekMessage(msg, m_window, MSG_MOUSEFIRST, MSG_MOUSELAST, false) &&
-                   static_cast<int32_t>(msg.time - now) < 0)
+                   static_cast<int32_t>(msg.time - now) < 0) {
                 queue.PeekMessage(msg, m_window, MSG_MOUSEFIRST, MSG_MOUSELAST, true);
+                if (msg.message == MSG_LBUTTONUP) ReleaseDropped();
+            }
             m_lockStart = 0;
         }
         --m_lockCount;
@@ -87,9 +89,11 @@ bool ModelBase::HasWindowMessage() {
 
 void ModelBase::RemoveMouseMessages() {
     Msg msg;
-    while (GUIMessageQueue::Instance().PeekMessage(msg, m_window, MSG_MOUSEFIRST, MSG_MOUSELAST, true)) {
-    }
+    while (GUIMessageQueue::Instance().PeekMessage(msg, m_window, MSG_MOUSEFIRST, MSG_MOUSELAST, true))
+        if (msg.message == MSG_LBUTTONUP) ReleaseDropped();
 }
+
+void ModelBase::ReleaseDropped() { LeftButtonPressed() = false; }
 
 bool ModelBase::Peek(Msg& msg) { return GUIMessageQueue::Instance().PeekMessage(msg, nullptr, 0, 0, true); }
 

@@ -47,6 +47,10 @@ protected:
     // Something waits to be drawn or a kit command to run.
     static bool IsRedrawPending();
     void RemoveMouseMessages();
+    // A release thrown away with the mouse input of a lock: the button is up
+    // all the same, so that the next press is a touch of its own (not one
+    // without a release) and no hold is timed from the touch before.
+    virtual void ReleaseDropped();
     // The kit's own blocking wait, with the services' sleep.
     bool KitBlockingWait(guikit::Msg& msg, uint32_t wait);
     bool Peek(guikit::Msg& msg);

@@ -70,6 +70,11 @@ CGUIEvent* ModelGUI::CreateEventFromMessage(const Msg& msg) {
     return CGUIInputWindows::CreateEventFromMessage(msg);
 }
 
+void ModelGUI::ReleaseDropped() {
+    ModelBase::ReleaseDropped();
+    m_gestures.ReleaseUnseen();
+}
+
 CGUIEvent* ModelGUI::GetEvent(eC_UInt waitMs) {
     CGUIEvent* event = FetchEvent(waitMs);
     if (event && m_services.IsBacklightOff()) {

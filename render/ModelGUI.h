@@ -16,6 +16,7 @@ public:
     CGUIEvent* GetEvent(eC_UInt waitMs) override;
     bool WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) override;
     CGUIEvent* CreateEventFromMessage(const guikit::Msg& msg) override;
+    void ReleaseDropped() override;
 
     // The wait of the next blocking wait (100 at the start; 10 while
     // background loading goes on).

@@ -20,7 +20,16 @@ bool ModelWeb::WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) {
 
 CGUIEvent* ModelWeb::CreateEventFromMessage(const guikit::Msg& msg) {
     if (CGUIEvent* gesture = GestureEvent(msg)) return gesture;
+    // As on the panel, the gestures make the double clicks: one the kit made
+    // by its own clock would be dropped there (a lost press) when the
+    // gestures' clock finds the touches too far apart.
+    if (msg.message == guikit::MSG_LBUTTONDOWN) ClearClickMemory();
     return CGUIInputWindows::CreateEventFromMessage(msg);
+}
+
+void ModelWeb::ReleaseDropped() {
+    ModelBase::ReleaseDropped();
+    m_gestures.ReleaseUnseen();
 }
 
 CGUIEvent* ModelWeb::GetEvent(eC_UInt waitMs) {

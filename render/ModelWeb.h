@@ -14,6 +14,7 @@ public:
     CGUIEvent* GetEvent(eC_UInt waitMs) override;
     bool WaitForMessage(guikit::Msg& msg, eC_UInt waitMs) override;
     CGUIEvent* CreateEventFromMessage(const guikit::Msg& msg) override;
+    void ReleaseDropped() override;
 
 private:
     GestureRecognizer m_gestures;

@@ -29,7 +29,8 @@
 #include "app/Application.h"
 #include "platform/guikit/CGUI.h"
 #include "screen/ScreenManager.h"
-#include "tests/fixtures/ChromiumPage.h"
+#include "tests/fixtures/Curl.h"
+#include "tests/fixtures/HeadlessChromium.h"
 #include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/PanelItems.h"
@@ -333,6 +334,8 @@ struct ClickLayout {
     Box tick{200, 300, 360, 350};
     // The value the benchmark sets in the PLC, for the browser to show.
     Box shown{400, 300, 560, 350};
+    // The value the buttons write, for the panel to show.
+    Box target{200, 380, 360, 430};
 };
 
 void WriteClickProject(const std::string& folder, const std::string& record, const std::string& control,
@@ -368,6 +371,8 @@ void WriteClickProject(const std::string& folder, const std::string& record, con
         Fixtures::ItemAt(1004, 3, layout.tick, Fixtures::ValueFieldRecord(tick, 0, 0), 0, {field, field, field}));
     screen.items.push_back(
         Fixtures::ItemAt(1004, 4, layout.shown, Fixtures::ValueFieldRecord(shown, 0, 0), 0, {field, field, field}));
+    screen.items.push_back(
+        Fixtures::ItemAt(1004, 5, layout.target, Fixtures::ValueFieldRecord(target, 0, 0), 0, {field, field, field}));
     writer.AddScreenFile(1, "Click_1.kvs", Fixtures::BuildScreenFile(screen), 0, 0);
     writer.SetStartScreen(1);
     Fixtures::WebServerSpec web;
@@ -412,14 +417,14 @@ void SetControl(const std::string& path, const std::string& text) {
 std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control, const ClickLayout& layout,
                                   Visualisation& visu, const std::string& dir) {
     std::vector<double> delays;
-    if (Fixtures::ChromiumPage::Program().empty()) return delays;
-    Fixtures::ChromiumPage page(dir, 800, 480);
-    if (!page.Open("http://127.0.0.1:" + std::to_string(port) + "/line1/"))
-        throw std::runtime_error("headless Chromium did not open the visualisation");
-    int left = 0, top = 0;
-    if (!page.CanvasOrigin(left, top)) throw std::runtime_error("the page shows no canvas");
+    if (Fixtures::HeadlessChromium::Program().empty()) return delays;
+    Fixtures::HeadlessChromium page("http://127.0.0.1:" + std::to_string(port) + "/line1/", 800, 480,
+                                    dir + "/chromium");
+    if (!page.Ok()) throw std::runtime_error("headless Chromium did not open the visualisation");
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!page.CanvasBox(left, top, width, height)) throw std::runtime_error("the page shows no canvas");
     const Box& b = layout.shown;
-    rapidjson::Document done;
+    std::string done;
     const std::string watcher =
         "(function () { var g = document.getElementById('screen').getContext('2d'); window.changedAt = 0;"
         " var last = null; function look() { var d = g.getImageData(" +
@@ -430,8 +435,8 @@ std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control
         " look(); return 'true'; })()";
     if (!page.Evaluate(watcher, done)) throw std::runtime_error("the page took no watcher");
     const auto changedAt = [&]() -> double {
-        rapidjson::Document at;
-        return page.Evaluate("JSON.stringify(window.changedAt)", at) && at.IsNumber() ? at.GetDouble() : 0;
+        std::string at;
+        return page.Evaluate("JSON.stringify(window.changedAt)", at) ? std::strtod(at.c_str(), nullptr) : 0;
     };
     const auto now = [] {
         return double(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -458,7 +463,57 @@ std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control
     return delays;
 }
 
-void Clicks(const std::string& dir) {
+// A browser click to the changed pixels on the panel: kdx -webdaemon with
+// its window on a private display serves the same visualisation to
+// headless Chromium running the shipped client; each click on a button
+// writes another value, which the panel's field of it shows. The pixels of
+// that field are taken from the display until they change. The delays;
+// empty when no browser or no virtual display is installed.
+std::vector<double> PanelClickDelays(const std::string& dir) {
+    std::vector<double> delays;
+    if (Fixtures::HeadlessChromium::Program().empty() || !Fixtures::VirtualDisplay::Available()) return delays;
+    Fixtures::VirtualDisplay display;
+    if (!display.Ok()) throw std::runtime_error("no virtual display for the panel");
+    const std::string project = dir + "panel-click/", record = dir + "panel-plc-record.txt",
+                      control = dir + "panel-plc-control.txt";
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+    const ClickLayout layout;
+    SetControl(control, "");
+    WriteClickProject(project, record, control, port, layout);
+    Bench::Process kdx(KDX_PATH,
+                       {"-project", project, "-debug", "Info", "-dbglogpath", dir + "panel-click.log", "-webdaemon"},
+                       {"DISPLAY=" + display.Name(), "KAVENO_DEVICE_DIR=" + dir + "panel-device"},
+                       dir + "panel-click.out");
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/line1/";
+    if (!WaitFor(60000, [&] { return Fixtures::Curl({url + "index.html"}).status == 200 || !kdx.Running(); }) || !kdx.Running())
+        throw std::runtime_error("kdx with its window serves no page\n" + kdx.Output() +
+                                 Bench::Process::Read(dir + "panel-click.log"));
+    Fixtures::HeadlessChromium page(url, 800, 480, dir + "panel-chromium");
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!page.Ok() || !page.CanvasBox(left, top, width, height))
+        throw std::runtime_error("headless Chromium did not open the visualisation");
+    const Box& t = layout.target;
+    const auto field = [&] { return display.Capture(t.left + 4, t.top + 4, t.right - t.left - 8, t.bottom - t.top - 8).rgba; };
+    // The browser's page takes its fonts and images first.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (int i = 1; i <= kBrowserChanges + 2; ++i) {
+        const Box& button = i % 2 == 0 ? layout.a : layout.b;
+        // The field shows the value before: nothing changes any more.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const std::vector<std::uint8_t> before = field();
+        const auto clicked = Clock::now();
+        if (!page.Click(int(left + button.X() * width / 800), int(top + button.Y() * height / 480), 0))
+            throw std::runtime_error("the browser took no click");
+        if (!WaitFor(10000, [&] { return field() != before; }))
+            throw std::runtime_error("the panel's picture did not change with the browser's click\n" +
+                                     Bench::Process::Read(dir + "panel-click.log"));
+        // The first ones bring the panel's and the page's first drawings.
+        if (i > 2) delays.push_back(Since(clicked));
+    }
+    return delays;
+}
+
+double Clicks(const std::string& dir) {
     const std::string project = dir + "click/", record = dir + "plc-record.txt", control = dir + "plc-control.txt";
     const std::uint16_t port = Fixtures::FreeTcpPort();
     const ClickLayout layout;
@@ -518,6 +573,7 @@ void Clicks(const std::string& dir) {
               << " ms" << std::endl;
     std::cout << "web visualisation clicks that wrote another value than their button's: " << wrong << " clicks"
               << std::endl;
+    return baseline;
 }
 
 }  // namespace
@@ -532,7 +588,15 @@ int main() {
     RunDisplay() = display.Name();
     ::setenv("DISPLAY", display.Name().c_str(), 1);
     try {
-        Clicks(dir.Path());
+        const double baseline = Clicks(dir.Path());
+        const std::vector<double> onPanel = PanelClickDelays(dir.Path());
+        if (!onPanel.empty()) {
+            const double shown = Bench::Median(onPanel);
+            Line("web visualisation browser click to the changed pixels on the panel's window of the same runtime, "
+                 "median of " + std::to_string(onPanel.size()) +
+                     ", vs one frame pacing interval plus one PLC cycle, both measured",
+                 shown / baseline, Bench::Duration(shown), Bench::Duration(baseline), 1.5);
+        }
         const WebFrame web = WebStartScreen(dir.Path());
         const double panel = PanelStartScreenSeconds(dir.Path());
         const double pixels = 4.0 * web.width * web.height;

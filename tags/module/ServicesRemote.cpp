@@ -80,7 +80,7 @@ ServicesKVB::ServicesKVB(const boost::shared_ptr<ControlStatusAbs>& controlStatu
     const auto writer = CreateAssignAndSyncWriteKVB(client_);
     Rpc::RegisterServiceHandlerKVB(*registration_, rpc, client_, mapper_, writer, logger);
     requester_ = boost::make_shared<Rpc::UpdateTagsRequester>(client_);
-    CommunicationAccess::Instance().SetRemoteWrite(boost::make_shared<Rpc::WebClientWrite>(client_));
+    CommunicationAccess::Instance().SetRemoteWrite(boost::make_shared<Rpc::WebClientWrite>(client_, observer_));
 }
 
 ServicesKVB::~ServicesKVB()

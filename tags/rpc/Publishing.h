@@ -8,6 +8,9 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -111,14 +114,72 @@ public:
         else
             PostResync({data});
     }
+    void TakeOver(const std::vector<const DataModel::DataAbs*>& data) override
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (const DataModel::DataAbs* d : data)
+            pending_.erase(std::remove(pending_.begin(), pending_.end(), d), pending_.end());
+        queued_->TakeOver(data);
+    }
 
 private:
+    // The changes whose publish jobs are posted and have not run yet; the
+    // jobs leave out those a write has sent since. Shared with the jobs,
+    // which may run after the model was replaced.
+    class Queued {
+    public:
+        void Add(const std::vector<const DataModel::DataAbs*>& list)
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            for (const DataModel::DataAbs* d : list)
+                ++posted_[d];
+        }
+        void TakeOver(const std::vector<const DataModel::DataAbs*>& list)
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            for (const DataModel::DataAbs* d : list) {
+                const auto found = posted_.find(d);
+                if (found != posted_.end())
+                    sent_[d] = found->second;
+            }
+        }
+        // The entries of a job that runs now and still have to go out.
+        std::vector<const DataModel::DataAbs*> Run(const std::vector<const DataModel::DataAbs*>& list)
+        {
+            std::lock_guard<std::mutex> lock(lock_);
+            std::vector<const DataModel::DataAbs*> left;
+            left.reserve(list.size());
+            for (const DataModel::DataAbs* d : list) {
+                if (--posted_[d] == 0)
+                    posted_.erase(d);
+                const auto sent = sent_.find(d);
+                if (sent == sent_.end()) {
+                    left.push_back(d);
+                    continue;
+                }
+                if (--sent->second == 0)
+                    sent_.erase(sent);
+            }
+            return left;
+        }
+
+    private:
+        std::mutex lock_;
+        std::map<const DataModel::DataAbs*, unsigned> posted_;
+        std::map<const DataModel::DataAbs*, unsigned> sent_;
+    };
+
     void Publish(const std::vector<const DataModel::DataAbs*>& list)
     {
         const boost::weak_ptr<Publisher> weak(publisher_);
-        PostJob([weak, list] {
+        const std::shared_ptr<Queued> queued = queued_;
+        queued->Add(list);
+        PostJob([weak, list, queued] {
+            const std::vector<const DataModel::DataAbs*> left = queued->Run(list);
+            if (left.empty())
+                return;
             if (const boost::shared_ptr<Publisher> publisher = weak.lock())
-                publisher->Publish(list);
+                publisher->Publish(left);
         });
     }
     void PostResync(const std::vector<const DataModel::DataAbs*>& list)
@@ -136,6 +197,7 @@ private:
     bool batching_ = false;
     std::vector<const DataModel::DataAbs*> pending_;
     std::vector<const DataModel::DataAbs*> pendingResyncs_;
+    std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
     KPN::Utility::WorkQueueInterface& queue_;
 };
 

@@ -57,6 +57,12 @@ void ValueChangeObserver::OnDeferredValue(DataModel::DataAbs* data)
         Model()->Resync(data);
 }
 
+void ValueChangeObserver::TakeOver(const std::vector<const DataModel::DataAbs*>& data)
+{
+    if (!data.empty())
+        Model()->TakeOver(data);
+}
+
 void ValueChangeObserver::ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model)
 {
     std::shared_ptr<ValueChangeModelAbs> replacement(std::move(model));

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Tag {
 namespace Rpc {
@@ -25,6 +26,11 @@ public:
     // being written here, and is free now: its current value is asked for
     // again. Nothing by default.
     virtual void Resync(DataModel::DataAbs*) {}
+    // A write is about to send the current values of these data objects
+    // itself: their changes not yet published are not published again (the
+    // other side would take, and write to its PLCs, the same value twice).
+    // Nothing by default.
+    virtual void TakeOver(const std::vector<const DataModel::DataAbs*>&) {}
 };
 
 class ValueChangeObserver : public DataModel::ObserverAbs {
@@ -38,6 +44,9 @@ public:
 
     // Passed to the model's Resync (see DataModel::SetDeferredValueHandler).
     void OnDeferredValue(DataModel::DataAbs* data);
+
+    // Passed to the model's TakeOver.
+    void TakeOver(const std::vector<const DataModel::DataAbs*>& data);
 
     void ReplaceModel(std::unique_ptr<ValueChangeModelAbs> model);
 

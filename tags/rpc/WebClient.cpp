@@ -136,7 +136,11 @@ bool WebClient::Publish(const std::vector<const DataModel::DataAbs*>& data)
     return published;
 }
 
-WebClientWrite::WebClientWrite(const boost::shared_ptr<WebClient>& client) : client_(client) {}
+WebClientWrite::WebClientWrite(const boost::shared_ptr<WebClient>& client,
+                               const boost::shared_ptr<ValueChangeObserver>& observer)
+    : client_(client), observer_(observer)
+{
+}
 
 bool WebClientWrite::Write(const kq::Core::DataList& data)
 {
@@ -160,6 +164,8 @@ bool WebClientWrite::Write(const kq::Core::DataList& data)
     }
     if (shared.empty())
         return all;
+    if (const boost::shared_ptr<ValueChangeObserver> observer = observer_.lock())
+        observer->TakeOver(shared);
     if (!client->Publish(shared))
         return false;
     // The runtime has what this thread stored and wrote now: a value it

@@ -18,6 +18,7 @@ namespace Tag {
 namespace Rpc {
 
 class IDMapper;
+class ValueChangeObserver;
 
 class WebClient : public ClientAbs {
 public:
@@ -72,14 +73,18 @@ private:
 // The PLC writes of a web process: the shared tags' values go to the serving
 // runtime, which takes them and writes them to its PLCs; a tag that is not
 // shared is not written (the runtime holds no value of this process for
-// it).
+// it). The runtime writes its PLCs for every value it is sent, so a change
+// the observer has not published yet goes out with the write only, not
+// again after it.
 class WebClientWrite : public RemoteWriteAbs {
 public:
-    explicit WebClientWrite(const boost::shared_ptr<WebClient>& client);
+    explicit WebClientWrite(const boost::shared_ptr<WebClient>& client,
+                            const boost::shared_ptr<ValueChangeObserver>& observer = nullptr);
     bool Write(const kq::Core::DataList& data) override;
 
 private:
     boost::weak_ptr<WebClient> client_;
+    boost::weak_ptr<ValueChangeObserver> observer_;
 };
 
 }  // namespace Rpc

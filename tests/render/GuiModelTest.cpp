@@ -435,4 +435,94 @@ TEST_F(GuiGestures, ASecondPressWithoutAReleaseIsAPressOfItsOwn) {
     EXPECT_TRUE(hold && hold->GetType() == ET_LBUTTONHOLD);
 }
 
+// The same through the models' own input, as the panel's window and a web
+// process get it (a browser's pointer arrives as the same messages): after
+// a click, a second touch held holds on its own time, in both models.
+TEST_F(GuiModel, ATouchHeldAfterAClickHoldsOnItsOwnTimeInEveryModel) {
+    struct Case {
+        const char* name;
+        int x, y;
+        uint32_t gap;  // from the click's release to the second touch
+    };
+    const Case cases[] = {
+        {"elsewhere, soon", 200, 150, 100},
+        {"elsewhere, at the end of the double-click time", 200, 150, 440},
+        {"at the same place, after the double-click time", 12, 11, 700},
+    };
+    std::vector<std::pair<const char*, std::function<std::unique_ptr<Ux::ModelBase>()>>> models = {
+        {"panel", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelGUI(window, services)); }},
+        {"web", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelWeb(window, services)); }},
+    };
+    for (auto& made : models) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(made.first) + ": " + c.name);
+            GUIMessageQueue::Instance().Reset();
+            std::unique_ptr<Ux::ModelBase> model = made.second();
+            auto next = [&] { return std::unique_ptr<CGUIEvent>(model->GetEvent(0)); };
+            services.now += 5000;
+            Post(MSG_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+            std::unique_ptr<CGUIEvent> first = next();
+            ASSERT_TRUE(first && first->GetType() == ET_LBUTTONDOWN);
+            services.now += 60;
+            Post(MSG_LBUTTONUP, 10, 10);
+            std::unique_ptr<CGUIEvent> up = next();
+            ASSERT_TRUE(up && up->GetType() == ET_LBUTTONUP);
+            services.now += c.gap;
+            Post(MSG_LBUTTONDOWN, c.x, c.y, MK_LBUTTON);
+            std::unique_ptr<CGUIEvent> second = next();
+            ASSERT_TRUE(second && second->GetType() == ET_LBUTTONDOWN);
+            services.now += 499;
+            std::unique_ptr<CGUIEvent> early = next();
+            EXPECT_FALSE(early && early->GetType() == ET_LBUTTONHOLD) << "held early";
+            services.now += 1;
+            std::unique_ptr<CGUIEvent> hold = next();
+            EXPECT_TRUE(hold && hold->GetType() == ET_LBUTTONHOLD);
+            Post(MSG_LBUTTONUP, c.x, c.y);
+            next();
+        }
+    }
+}
+
 } // namespace
+
+namespace {
+
+// A press whose screen change takes the input lock, and whose release comes
+// while it is held (a browser's click brings both within milliseconds): the
+// release is thrown away, but the touch has ended. The next touch elsewhere
+// is a press of its own and holds on its own time, in both models.
+TEST_F(GuiModel, AReleaseThrownAwayWhileLockedEndsTheTouch) {
+    std::vector<std::pair<const char*, std::function<std::unique_ptr<Ux::ModelBase>()>>> models = {
+        {"panel", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelGUI(window, services)); }},
+        {"web", [&] { return std::unique_ptr<Ux::ModelBase>(new Ux::ModelWeb(window, services)); }},
+    };
+    for (auto& made : models) {
+        SCOPED_TRACE(made.first);
+        GUIMessageQueue::Instance().Reset();
+        std::unique_ptr<Ux::ModelBase> model = made.second();
+        auto next = [&] { return std::unique_ptr<CGUIEvent>(model->GetEvent(0)); };
+        services.now += 5000;
+        Post(MSG_LBUTTONDOWN, 10, 10, MK_LBUTTON);
+        std::unique_ptr<CGUIEvent> first = next();
+        ASSERT_TRUE(first && first->GetType() == ET_LBUTTONDOWN);
+        model->Lock();
+        services.now += 30;
+        Post(MSG_LBUTTONUP, 10, 10);
+        EXPECT_FALSE(next());
+        model->Unlock();
+        services.now += 100;
+        Post(MSG_LBUTTONDOWN, 200, 150, MK_LBUTTON);
+        std::unique_ptr<CGUIEvent> second = next();
+        EXPECT_TRUE(second && second->GetType() == ET_LBUTTONDOWN) << "press lost";
+        services.now += 499;
+        std::unique_ptr<CGUIEvent> early = next();
+        EXPECT_FALSE(early && early->GetType() == ET_LBUTTONHOLD) << "held early";
+        services.now += 1;
+        std::unique_ptr<CGUIEvent> hold = next();
+        EXPECT_TRUE(hold && hold->GetType() == ET_LBUTTONHOLD);
+        Post(MSG_LBUTTONUP, 200, 150);
+        next();
+    }
+}
+
+}  // namespace

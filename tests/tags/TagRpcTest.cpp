@@ -229,6 +229,46 @@ TEST_F(TagRpcTest, ValuesReadAgainFromTheServingSideAreNotSentBack)
     EXPECT_EQ(sentBack, 0u) << "values of the serving side sent back to it";
 }
 
+// A key of the web process sets its tag and writes it, as on the panel: the
+// PLC behind the serving side is written once per press, whether the value
+// changed here (its change is published as well) or not.
+struct KeyWriteCase {
+    const char* name;
+    int written;
+};
+
+class TagRpcKeyWriteTest : public TagRpcTest, public ::testing::WithParamInterface<KeyWriteCase> {
+protected:
+    int PlcWrites(std::uint32_t id)
+    {
+        const std::string line = peer->Ask("PLCWRITES " + std::to_string(id), "PLCWRITES ");
+        return line.empty() ? -1 : std::atoi(line.substr(line.rfind(' ') + 1).c_str());
+    }
+};
+
+TEST_P(TagRpcKeyWriteTest, OnePressWritesThePlcOnce)
+{
+    const KeyWriteCase& c = GetParam();
+    // Behind a PLC connection here too, as the project's tags are.
+    tags.level->SetCommunicationIndex(0);
+    ASSERT_EQ(tags.level->GetInt32(), 11);
+    const int before = PlcWrites(LevelId);
+    ASSERT_GE(before, 0);
+    tags.level->Set(c.written);
+    ASSERT_TRUE(Tag::CommunicationAccess::Instance().WriteTagSync(tags.level));
+    EXPECT_TRUE(PumpUntil([&] { return PlcValue(LevelId) == std::to_string(c.written); })) << PlcValue(LevelId);
+    // Whatever this process still had queued has gone out once the next
+    // change has been taken there.
+    tags.counter->Set(5);
+    EXPECT_TRUE(PumpUntil([&] { return PeerValue(CounterId) == 5; }));
+    EXPECT_EQ(PlcWrites(LevelId) - before, 1);
+    EXPECT_EQ(PeerValue(LevelId), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, TagRpcKeyWriteTest,
+                         ::testing::Values(KeyWriteCase{"ValueChanged", 9}, KeyWriteCase{"ValueAsItWas", 11}),
+                         [](const ::testing::TestParamInfo<KeyWriteCase>& info) { return std::string(info.param.name); });
+
 TEST_F(TagRpcTest, EnteredValueIsWrittenToThePlcThroughTheServingSide)
 {
     ValueFormatter formatter(tags.setpoint, 0, nullptr, ValueFormatter::NoConversion, 0);

@@ -4,6 +4,8 @@
 //   PLC <id> <n>   the PLC's value changes and is read into the tag
 //   GET <id>       prints "VALUE <id> <n>"
 //   PLCGET <id>    prints "PLCVALUE <id> <text>"
+//   PLCWRITES <id> prints "PLCWRITES <id> <n>": how often the tag was
+//                  written to the PLC
 //   SET <id> <n>   the tag changes in this process
 //   LOSE <id>      the PLC connection is lost while the tag is read
 //   STALL <id>     prints "STALLING <id>", waits (at most 10 s) until the
@@ -114,6 +116,12 @@ bool Run(const std::string& line, const TagSet& tags)
         Print("VALUE " + std::to_string(id) + " " + std::to_string(value->GetInt32()));
     } else if (command == "PLCGET") {
         Print("PLCVALUE " + std::to_string(id) + " " + Plc()->GetValue(PlcAddress(id)).ToString());
+    } else if (command == "PLCWRITES") {
+        const std::string written = std::string("write ") + PlcAddress(id) + "=";
+        std::size_t count = 0;
+        for (const std::string& entry : Plc()->GetRecord())
+            count += entry.compare(0, written.size(), written) == 0 ? 1 : 0;
+        Print("PLCWRITES " + std::to_string(id) + " " + std::to_string(count));
     }
     (void)tags;
     Print("DONE " + command);

@@ -1,19 +1,19 @@
-// The browser is a second panel: the demo plant on the panel (kdx on a
-// private display) and the same plant in headless Chromium running the
-// shipped client against a kdx daemon and its web process show the same
-// picture of every screen, compared whole: on arrival, after ten seconds of
-// a running clock, and after a keyboard and a system message's band have
-// opened and closed. The page fits a window of the panel's size and scales
-// to a larger one without scroll bars. Each runs on
-// its own device folder and its own simulated PLC, so the clock (whose
-// second may tick apart) is left out of the comparison.
+// The browser is a second panel: one runtime (kdx -webdaemon with its
+// window on a private display) serves the demo plant to its own window and
+// to headless Chromium running the shipped client, and both show the same
+// picture of every screen, compared whole, live values included: on
+// arrival, after ten seconds of a running clock, and after a keyboard and a
+// system message's band have opened and closed. The page fits a window of
+// the panel's size and scales to a larger one without scroll bars.
 #include "KdxOnDisplay.h"
-
-#include "tests/fixtures/ChromiumPage.h"
 
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/HeadlessChromium.h"
+#include "tests/fixtures/PictureDifference.h"
+
+#include <rapidjson/document.h>
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,6 @@ using Picture = Fixtures::VirtualDisplay::Picture;
 // may differ.
 const int kTolerance = 64;
 const double kShare = 0.02;
-// The start screen's clock.
-const Box kClock{240, 150, 560, 250};
-// The process screen's values of the plant's PLC: each side has a PLC of its
-// own, whose plant moves on its own, and the browser's web process reads the
-// PLC through the runtime only for tags the plant shares with it.
-const std::vector<Box> kLiveValues = {L::kTank,          L::kLevelField, L::kGauge, L::kTemperatureField,
-                                      L::kSetpointField, L::kSlider};
 
 // The Esc key of the password keyboard, which opens in the screen's top
 // left corner.
@@ -52,41 +45,41 @@ const Box kPasswordEsc{4, 152, 96, 178};
 
 class KdxVisuPicture : public AppTest::KdxOnDisplay {
 protected:
-    KdxVisuPicture() : AppTest::KdxOnDisplay("KdxVisuPicture"), web("KdxVisuPicture-web") {}
+    KdxVisuPicture() : AppTest::KdxOnDisplay("KdxVisuPicture") {}
 
     void WriteProject() override {
         Fixtures::DemoPlantOptions options;
         options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
-        Fixtures::MakeDemoPlant(project, options);
-        options.commLines.clear();
         options.web = true;
         options.webPort = port;
-        Fixtures::MakeDemoPlant(web.project, options);
+        Fixtures::MakeDemoPlant(project, options);
     }
     void TearDown() override {
         page.reset();
-        if (daemon) {
-            daemon->Terminate();
-            daemon->Wait();
-        }
         AppTest::KdxOnDisplay::TearDown();
     }
-    // The panel, and the daemon with the page open in the browser.
+    // The runtime with its window, serving the page open in the browser.
     void StartBoth() {
-        Start();
+        Start({"-webdaemon"});
         ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
-        std::vector<std::string> env = web.env;
-        env.push_back("SDL_VIDEODRIVER=offscreen");
-        daemon.reset(new AppTest::KdxProcess({"-project", web.project, "-debug", "Info", "-dbglogpath",
-                                              web.work + "/kdx.log", "-webdaemon", "-nogui"},
-                                             web.work, env));
         const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
         ASSERT_TRUE(WaitFor(60000, [&] {
-            return Fixtures::Curl({url + "index.html"}).status == 200 || !daemon->IsRunning();
-        })) << daemon->Stderr();
-        ASSERT_TRUE(daemon->IsRunning()) << daemon->Stderr();
-        page.reset(new Fixtures::ChromiumPage(web.work, L::kWidth, L::kHeight));
-        ASSERT_TRUE(page->Open(url));
+            return Fixtures::Curl({url + "index.html"}).status == 200 || !process->IsRunning();
+        })) << process->Stderr() << Log();
+        ASSERT_TRUE(process->IsRunning()) << process->Stderr() << Log();
+        page.reset(new Fixtures::HeadlessChromium(url, L::kWidth, L::kHeight, work + "/chromium"));
+        ASSERT_TRUE(page->Ok()) << Log();
+        double left = 0, top = 0, width = 0, height = 0;
+        ASSERT_TRUE(page->CanvasBox(left, top, width, height)) << Log();
+    }
+    Picture Browser() const {
+        Fixtures::HeadlessChromium::Picture shot;
+        return page->Screenshot(shot) ? Fixtures::DisplayPicture(shot) : Picture();
+    }
+    // The JSON value of an expression; false without one.
+    bool Evaluate(const std::string& expression, rapidjson::Document& value) const {
+        std::string text;
+        return page->Evaluate(expression, text) && !value.Parse(text.c_str()).HasParseError();
     }
     Picture Panel() const { return display->Capture(0, 0, L::kWidth, L::kHeight); }
     // Waits until the browser's picture and the panel's agree; on a
@@ -96,7 +89,7 @@ protected:
         double share = 1;
         const bool agreed = WaitFor(timeoutMs, [&] {
             panel = Panel();
-            browser = page->Screenshot();
+            browser = Browser();
             share = Fixtures::DifferingShare(panel, browser, kTolerance, masks);
             return share <= kShare;
         });
@@ -112,10 +105,12 @@ protected:
                           << "-{panel,browser,difference}.png";
         return agreed;
     }
-    // The same click on both.
+    // The same click on both: each has its own screen.
     void Click(const Box& b) {
         KdxOnDisplay::Click(b);
         ASSERT_TRUE(page->Click(b.X(), b.Y()));
+        // The pointer rests a moment after its release, as a finger does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     void Keys(const std::vector<std::string>& keys, const std::string& xdotoolKeys) {
         Type(xdotoolKeys);
@@ -123,35 +118,33 @@ protected:
     }
 
     const std::uint16_t port = Fixtures::FreeTcpPort();
-    AppTest::KdxDirs web;
-    std::unique_ptr<AppTest::KdxProcess> daemon;
-    std::unique_ptr<Fixtures::ChromiumPage> page;
+    std::unique_ptr<Fixtures::HeadlessChromium> page;
 };
 
 TEST_F(KdxVisuPicture, EveryScreenOfThePlantLooksInTheBrowserAsOnThePanel) {
-    if (Fixtures::ChromiumPage::Program().empty())
+    if (Fixtures::HeadlessChromium::Program().empty())
         GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
     StartBoth();
-    EXPECT_TRUE(Agree("start", {kClock}));
+    EXPECT_TRUE(Agree("start"));
     // A window of the panel's size shows the screen pixel for pixel.
-    int left = -1, top = -1;
-    ASSERT_TRUE(page->CanvasOrigin(left, top));
-    EXPECT_EQ(0, left);
-    EXPECT_EQ(0, top);
+    double left = -1, top = -1, width = 0, height = 0;
+    ASSERT_TRUE(page->CanvasBox(left, top, width, height));
+    EXPECT_EQ(0, int(left));
+    EXPECT_EQ(0, int(top));
     // Ten seconds of a running clock leave the screen whole.
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    EXPECT_TRUE(Agree("start-10s", {kClock}));
+    EXPECT_TRUE(Agree("start-10s"));
     // The page draws in the fonts the web process named, which the daemon
     // served: the project has no font files, so the panel's default font.
     rapidjson::Document fonts;
-    ASSERT_TRUE(page->Evaluate("JSON.stringify(Array.from(document.fonts).map(function (f) { return f.status; }))",
+    ASSERT_TRUE(Evaluate("JSON.stringify(Array.from(document.fonts).map(function (f) { return f.status; }))",
                                fonts));
     ASSERT_TRUE(fonts.IsArray());
     EXPECT_GE(fonts.Size(), 1u);
     for (const auto& status : fonts.GetArray()) EXPECT_STREQ("loaded", status.GetString());
     // The page has no scroll bars.
     rapidjson::Document fits;
-    ASSERT_TRUE(page->Evaluate("JSON.stringify(document.documentElement.scrollWidth <= window.innerWidth &&"
+    ASSERT_TRUE(Evaluate("JSON.stringify(document.documentElement.scrollWidth <= window.innerWidth &&"
                                " document.documentElement.scrollHeight <= window.innerHeight)",
                                fits));
     EXPECT_TRUE(fits.IsBool() && fits.GetBool());
@@ -165,41 +158,38 @@ TEST_F(KdxVisuPicture, EveryScreenOfThePlantLooksInTheBrowserAsOnThePanel) {
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.name);
         Click(L::NavigationButton(screen.id));
-        std::vector<Box> masks;
-        if (screen.id == L::StartScreen) masks = {kClock};
-        if (screen.id == L::ProcessScreen) masks = kLiveValues;
-        if (screen.id == L::TrendScreen) masks = {L::kTrend};
-        EXPECT_TRUE(Agree(screen.name, masks));
+        EXPECT_TRUE(Agree(screen.name));
     }
     // A larger window shows the whole screen scaled, again without scroll
     // bars.
-    rapidjson::Document done, rect;
+    rapidjson::Document rect;
+    std::string done;
     ASSERT_TRUE(page->Call("Emulation.setDeviceMetricsOverride",
                            "{\"width\":1600,\"height\":1000,\"deviceScaleFactor\":1,\"mobile\":false}", done));
     EXPECT_TRUE(WaitFor(10000, [&] {
-        return page->Evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())", rect) &&
+        return Evaluate("JSON.stringify(document.getElementById('screen').getBoundingClientRect())", rect) &&
                rect.IsObject() && rect.HasMember("width") && int(rect["width"].GetDouble()) == 2 * L::kWidth;
     }));
     EXPECT_EQ(2 * L::kHeight, int(rect["height"].GetDouble()));
     EXPECT_EQ(20, int(rect["top"].GetDouble()));
-    ASSERT_TRUE(page->Evaluate("JSON.stringify(document.documentElement.scrollWidth <= window.innerWidth &&"
+    ASSERT_TRUE(Evaluate("JSON.stringify(document.documentElement.scrollWidth <= window.innerWidth &&"
                                " document.documentElement.scrollHeight <= window.innerHeight)",
                                fits));
     EXPECT_TRUE(fits.IsBool() && fits.GetBool());
 }
 
 TEST_F(KdxVisuPicture, AKeyboardAndAMessageBandThatCloseGiveTheScreenBackWhole) {
-    if (Fixtures::ChromiumPage::Program().empty())
+    if (Fixtures::HeadlessChromium::Program().empty())
         GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
     StartBoth();
-    ASSERT_TRUE(Agree("start", {kClock}));
+    ASSERT_TRUE(Agree("start"));
     Click(L::NavigationButton(L::ProcessScreen));
-    ASSERT_TRUE(Agree("process", kLiveValues));
+    ASSERT_TRUE(Agree("process"));
     // The numeric keyboard opens beside the setpoint on both.
     Click(L::kSetpointField);
-    EXPECT_TRUE(Agree("keyboard", kLiveValues));
+    EXPECT_TRUE(Agree("keyboard"));
     Keys({"5", "5", "Enter"}, "5 5 Return");
-    EXPECT_TRUE(Agree("keyboard-closed", kLiveValues));
+    EXPECT_TRUE(Agree("keyboard-closed"));
     // A wrong password on the password keyboard: the keyboard closes and a
     // system message's band crosses the screen, then goes by itself.
     Click(L::NavigationButton(L::UserScreen));

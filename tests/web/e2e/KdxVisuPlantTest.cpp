@@ -28,6 +28,7 @@
 #include <iostream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -248,6 +249,16 @@ protected:
             return Near(p.At(b.left + 8, b.top + 8), 0x7FA7CF);
         });
     }
+    // How often the runtime wrote the address to the PLC.
+    int PlcWritesOf(const std::string& address) const
+    {
+        std::istringstream record(plc.Record());
+        const std::string prefix = "write " + address + "=";
+        int count = 0;
+        for (std::string line; std::getline(record, line);)
+            count += line.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+        return count;
+    }
     // The tank's level rises over several pictures, to near the top.
     static std::function<bool(const Picture&)> Rising()
     {
@@ -298,6 +309,8 @@ TEST_F(KdxVisuPlant, ThePanelAndABrowserOperateOneRuntimeEachSeeingTheOthersClic
     EXPECT_TRUE(panelRose);
     EXPECT_TRUE(browserRose);
     KeepPictures(page, "pump-on");
+    // One click, one PLC write, as a click on the panel gives.
+    EXPECT_EQ(PlcWritesOf("Pump"), 1) << plc.Record();
 
     // "Valve" on the panel: the browser shows it open.
     Click(L::kValve);
@@ -306,6 +319,7 @@ TEST_F(KdxVisuPlant, ThePanelAndABrowserOperateOneRuntimeEachSeeingTheOthersClic
         return Near(p.At(L::kValveState.left + 6, L::kValveState.Y()), L::kPumpOn, 12);
     }));
     KeepPictures(page, "valve-open");
+    EXPECT_EQ(PlcWritesOf("Valve"), 1) << plc.Record();
 }
 
 TEST_F(KdxVisuPlant, ASetpointTypedOnTheBrowsersKeyboardReachesThePlc)
