@@ -6,9 +6,7 @@
 // beside the login key, clear of the header and the other keys, and shows
 // a mask character per typed digit; a key refused for want of a user right
 // says so; the language keys change the texts of every screen at once.
-#include "KdxOnDisplay.h"
-
-#include "tests/fixtures/DemoPlant.h"
+#include "KdxOnDemoPlant.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +15,7 @@
 
 namespace {
 
+using AppTest::KeyboardShown;
 using AppTest::Near;
 using Fixtures::Box;
 using L = Fixtures::DemoPlantLayout;
@@ -24,40 +23,10 @@ using Picture = Fixtures::VirtualDisplay::Picture;
 
 const uint32_t kRed = 0xE03030;
 
-class KdxDemoPlantInput : public AppTest::KdxOnDisplay {
+class KdxDemoPlantInput : public AppTest::KdxOnDemoPlant {
 protected:
-    KdxDemoPlantInput() : AppTest::KdxOnDisplay("KdxDemoPlantInput") {}
+    KdxDemoPlantInput() : AppTest::KdxOnDemoPlant("KdxDemoPlantInput") {}
 
-    void WriteProject() override {
-        // The plant at speed: the pump fills the tank in about five seconds.
-        Fixtures::DemoPlantOptions options;
-        options.fillRate = 20;
-        options.drainRate = 20;
-        options.temperatureLag = 1;
-        options.updateCycle = 20;
-        options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
-        Fixtures::MakeDemoPlant(project, options);
-    }
-
-    bool Open(std::uint16_t screen, const std::string& name) {
-        const std::size_t before = Count(name + "\t");
-        Click(L::NavigationButton(screen));
-        return AppTest::WaitFor(20000, [&] { return Count(name + "\t") > before; });
-    }
-    std::size_t Count(const std::string& text) const {
-        const std::string log = Log();
-        std::size_t n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
-    // The plant's keyboard: its dark ground between the keys.
-    static bool KeyboardShown(const Picture& p) {
-        int ground = 0;
-        for (int y = 0; y < L::kHeight; y += 2)
-            for (int x = 0; x < L::kWidth; x += 2)
-                if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
-        return ground > 300;
-    }
     // The dark (text) pixels in the box.
     static int Ink(const Picture& p, const Box& b) {
         int n = 0;

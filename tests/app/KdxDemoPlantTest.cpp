@@ -7,9 +7,7 @@
 // it (the history shows it); a setpoint typed on the numeric keyboard and a product recipe loaded
 // reach the PLC; the drain key acts only for the service user; the pump
 // switched on stays on while the operator looks at other screens.
-#include "KdxOnDisplay.h"
-
-#include "tests/fixtures/DemoPlant.h"
+#include "KdxOnDemoPlant.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +15,8 @@
 
 namespace {
 
+using AppTest::KeyboardShown;
+using AppTest::LiquidTop;
 using AppTest::Near;
 using AppTest::Share;
 using Fixtures::Box;
@@ -25,56 +25,14 @@ using Picture = Fixtures::VirtualDisplay::Picture;
 
 const uint32_t kWhite = 0xFFFFFF;
 
-class KdxDemoPlant : public AppTest::KdxOnDisplay {
+class KdxDemoPlant : public AppTest::KdxOnDemoPlant {
 protected:
-    KdxDemoPlant() : AppTest::KdxOnDisplay("KdxDemoPlant") {}
+    KdxDemoPlant() : AppTest::KdxOnDemoPlant("KdxDemoPlant") {}
 
-    void WriteProject() override {
-        // The plant at speed: the pump fills the tank in about five seconds,
-        // which empties as fast without it.
-        Fixtures::DemoPlantOptions options;
-        options.fillRate = 20;
-        options.drainRate = 20;
-        options.temperatureLag = 1;
-        options.updateCycle = 20;
-        options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
-        Fixtures::MakeDemoPlant(project, options);
-    }
-
-    // Shows the screen through its button of the navigation bar.
-    bool Open(std::uint16_t screen, const std::string& name) {
-        const std::size_t before = Count(name + "\t");
-        Click(L::NavigationButton(screen));
-        return AppTest::WaitFor(20000, [&] { return Count(name + "\t") > before; });
-    }
-    std::size_t Count(const std::string& text) const {
-        const std::string log = Log();
-        std::size_t n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
     bool PlcGetsText(const std::string& address, const std::string& text) {
         return AppTest::WaitFor(20000, [&] {
             return plc.Record().find("write " + address + "=" + text + "\n") != std::string::npos;
         });
-    }
-    // The top row of the liquid in the tank's middle column; the tank's
-    // bottom when it is empty.
-    static int LiquidTop(const Picture& p) {
-        const int x = L::kTank.X();
-        int top = L::kTank.bottom - 2;
-        while (top > L::kTank.top && !Near(p.At(x, top - 1), kWhite, 30) && !Near(p.At(x, top - 1), 0x000000, 30))
-            --top;
-        return top;
-    }
-    // A keyboard of the plant is shown: its dark ground between the keys,
-    // wherever it was placed.
-    static bool KeyboardShown(const Picture& p) {
-        int ground = 0;
-        for (int y = 0; y < L::kHeight; y += 2)
-            for (int x = 0; x < L::kWidth; x += 2)
-                if (Near(p.At(x, y), L::kKeyboardGround, 8)) ++ground;
-        return ground > 300;
     }
 };
 

@@ -10,10 +10,9 @@
 // corner, show the screen's help (and a message, no empty pop-up, for a
 // screen without help) and restart the runtime; the parameter list prints
 // its rows by ID; the history key stays down while the history is shown.
-#include "KdxOnDisplay.h"
+#include "KdxOnDemoPlant.h"
 
 #include "platform/guikit/CGUIImageDecoderPNG.h"
-#include "tests/fixtures/DemoPlant.h"
 
 #include <gtest/gtest.h>
 
@@ -38,34 +37,15 @@ const std::uint32_t kWhite = 0xFFFFFF;
 const std::uint32_t kSelectedKey = 0x7FA7CF;
 const int kAlarmLine = 24;
 
-class KdxDemoPlantViews : public AppTest::KdxOnDisplay {
+class KdxDemoPlantViews : public AppTest::KdxOnDemoPlant {
 protected:
-    KdxDemoPlantViews() : AppTest::KdxOnDisplay("KdxDemoPlantViews") {}
+    KdxDemoPlantViews() : AppTest::KdxOnDemoPlant("KdxDemoPlantViews") {}
 
-    void WriteProject() override {
-        // The plant at speed: the pump fills the tank in about five seconds,
-        // which empties as fast without it.
-        Fixtures::DemoPlantOptions options;
-        options.fillRate = 20;
-        options.drainRate = 20;
-        options.temperatureLag = 1;
-        options.updateCycle = 20;
-        options.commLines = {"ControlFile=" + plc.controlFile, "RecordFile=" + plc.recordFile};
+    Fixtures::DemoPlantOptions Options() const override {
+        Fixtures::DemoPlantOptions options = KdxOnDemoPlant::Options();
         // A trend of ten seconds, which its samples outgrow soon.
         options.trendSpanSeconds = 10;
-        Fixtures::MakeDemoPlant(project, options);
-    }
-
-    bool Open(std::uint16_t screen, const std::string& name) {
-        const std::size_t before = Count(name + "\t");
-        Click(L::NavigationButton(screen));
-        return AppTest::WaitFor(20000, [&] { return Count(name + "\t") > before; });
-    }
-    std::size_t Count(const std::string& text) const {
-        const std::string log = Log();
-        std::size_t n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
+        return options;
     }
 
     // Row i of the alarm list (inside its frame).

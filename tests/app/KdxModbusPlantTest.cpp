@@ -6,9 +6,8 @@
 // and followed again without a restart. The plant's project is the demo's; only its comm.ini
 // is rewritten for the ModbusTcp driver. Skipped where pymodbus or mbpoll
 // is missing.
-#include "KdxOnDisplay.h"
+#include "KdxOnDemoPlant.h"
 
-#include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/ModbusServer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 
 namespace {
 
+using AppTest::LiquidTop;
 using AppTest::Near;
 using L = Fixtures::DemoPlantLayout;
 using Picture = Fixtures::VirtualDisplay::Picture;
@@ -35,19 +35,19 @@ const char* const kImage = R"({"1": {"hr": [[0, [0, 0, 0, 20, 0, 40, 20, 0, 0, 0
   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]]]}})";
 
-class KdxModbusPlant : public AppTest::KdxOnDisplay {
+class KdxModbusPlant : public AppTest::KdxOnDemoPlant {
 protected:
-    KdxModbusPlant() : AppTest::KdxOnDisplay("KdxModbusPlant") {}
+    KdxModbusPlant() : AppTest::KdxOnDemoPlant("KdxModbusPlant") {}
 
     void SetUp() override {
         std::string missing;
         if (!Fixtures::ModbusServer::Available(missing)) GTEST_SKIP() << missing << " missing";
         server.reset(new Fixtures::ModbusServer(kImage));
         ASSERT_TRUE(server->Start());
-        AppTest::KdxOnDisplay::SetUp();
+        AppTest::KdxOnDemoPlant::SetUp();
     }
     void TearDown() override {
-        AppTest::KdxOnDisplay::TearDown();
+        AppTest::KdxOnDemoPlant::TearDown();
         server.reset();
     }
 
@@ -66,25 +66,6 @@ protected:
             words << "Map.CW" << i << "=holding:" << 30 + i << "\nMap.SW" << i << "=holding:" << 40 + i << "\n";
     }
 
-    bool Open(std::uint16_t screen, const std::string& name) {
-        const std::size_t before = Count(name + "\t");
-        Click(L::NavigationButton(screen));
-        return AppTest::WaitFor(20000, [&] { return Count(name + "\t") > before; });
-    }
-    std::size_t Count(const std::string& text) const {
-        const std::string log = Log();
-        std::size_t n = 0;
-        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
-        return n;
-    }
-    // The top row of the liquid in the tank's middle column.
-    static int LiquidTop(const Picture& p) {
-        const int x = L::kTank.X();
-        int top = L::kTank.bottom - 2;
-        while (top > L::kTank.top && !Near(p.At(x, top - 1), kWhite, 30) && !Near(p.At(x, top - 1), 0x000000, 30))
-            --top;
-        return top;
-    }
     // The rows of the tank whose every column across its middle half is
     // liquid: the bargraph's whole fill, not one pixel of it.
     static int LiquidRows(const Picture& p) {

@@ -8,7 +8,7 @@
 // special function 0x1800 closes every browser with 4006; a language key
 // in the browser changes the browser's texts and the daemon passes the
 // process's {16,0,0,0} on.
-#include "KdxOnDisplay.h"
+#include "KdxOnDemoPlant.h"
 
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/DemoPlant.h"
@@ -33,6 +33,7 @@
 
 namespace {
 
+using AppTest::LiquidTop;
 using AppTest::Near;
 using Fixtures::Box;
 using Fixtures::HeadlessChromium;
@@ -46,17 +47,6 @@ struct Page {
     std::unique_ptr<HeadlessChromium> chromium;
     double left = 0, top = 0, width = L::kWidth, height = L::kHeight;
 };
-
-// The top row of the liquid in the tank's middle column; the tank's bottom
-// when it is empty.
-int LiquidTop(const Picture& p)
-{
-    const int x = L::kTank.X();
-    int top = L::kTank.bottom - 2;
-    while (top > L::kTank.top && !Near(p.At(x, top - 1), kWhite, 30) && !Near(p.At(x, top - 1), 0x000000, 30))
-        --top;
-    return top;
-}
 
 // The paths of the files the process holds open that contain the text.
 std::set<std::string> OpenFiles(pid_t pid, const std::string& text)
