@@ -2,6 +2,7 @@
 
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
+#include "platform/comm/kq/detail/TagFlattener.h"
 #include "platform/logger/Logger.h"
 
 #include <modbus/modbus.h>
@@ -72,40 +73,6 @@ std::string AddressKey(const TagAddressBag* bag)
         key += "[" + *index + "]";
     return key;
 }
-
-// Flattens a description into the addresses of its simple tags, as the
-// simulated PLC does: "[i]" for array elements, ".name" (".#i") for members.
-struct Flattener : Core::Tag::DescriptionVisitor {
-    struct Entry {
-        DataModel::DataAbs* data;
-        std::string address;
-        std::uint32_t mode;
-    };
-    std::vector<Entry> entries;
-    bool array = false;
-
-    void Flatten(const Core::Tag::Description& tag, const std::string& key)
-    {
-        if (tag.IsSimple()) {
-            entries.push_back(Entry{tag.GetData(), key, tag.GetRegistrationMode()});
-            return;
-        }
-        array = false;
-        tag.Accept(*this);
-        const bool isArray = array;
-        for (std::size_t i = 0; i < tag.GetElementCount(); ++i) {
-            const Core::Tag::Description* element = tag.GetElement(i);
-            if (!element)
-                continue;
-            const std::string name = AddressKey(element->GetAddress());
-            const std::string index = std::to_string(i);
-            Flatten(*element, name.empty() ? key + (isArray ? "[" + index + "]" : ".#" + index) : key + "." + name);
-        }
-    }
-    void VisitSimple(const Core::Tag::Description&) override {}
-    void VisitArray(const Core::Tag::Description&) override { array = true; }
-    void VisitStruct(const Core::Tag::Description&) override {}
-};
 
 typedef Logger::Logger<Logger::OutputPolicy::Dynamic, Logger::TimeFormatPolicy::HighResTicks> LogLine;
 const char* const kLogChannel = "Modbus";
@@ -195,14 +162,7 @@ public:
     bool Visit(const Core::Command::ScriptEnd&) override { return true; }
     bool Visit(const Core::Command::WrittenTags&) override { return true; }
     bool Visit(const Core::Command::TagSwitch&) override { return true; }
-    bool Visit(const Core::Command::ConnectionCallback& c) override
-    {
-        if (!c.callback)
-            return false;
-        std::lock_guard<std::mutex> lock(comm.m_Mutex);
-        comm.m_ConnectionCallbacks.push_back(c.callback);
-        return true;
-    }
+    bool Visit(const Core::Command::ConnectionCallback& c) override { return comm.AddConnectionCallback(c.callback); }
     bool Visit(const Core::Command::TextQuery& c) override
     {
         if (!c.text)
@@ -398,7 +358,7 @@ bool ModbusCommunication::RegisterTag(const Core::Tag::Description& tag)
 {
     if (m_Stopped)
         return false;
-    Flattener flat;
+    TagFlattener flat(AddressKey);
     flat.Flatten(tag, AddressKey(tag.GetAddress()));
     std::vector<TagInfo> infos;
     infos.reserve(flat.entries.size());

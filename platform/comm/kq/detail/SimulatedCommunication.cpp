@@ -2,6 +2,7 @@
 
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
+#include "platform/comm/kq/detail/TagFlattener.h"
 
 #include <algorithm>
 #include <cstring>
@@ -112,44 +113,6 @@ std::uint8_t HashByte(const DataModel::DataAbs* data)
 
 } // namespace
 
-// Flattens a tag description into the addresses of its simple tags:
-// array elements append "[i]", structure members ".name" (".#i" when the
-// member has no name of its own).
-class SimulatedCommunication::Registrar : public Core::Tag::DescriptionVisitor {
-public:
-    struct Entry {
-        DataModel::DataAbs* data;
-        std::string address;
-        std::uint32_t mode;
-    };
-    std::vector<Entry> entries;
-
-    void Flatten(const Core::Tag::Description& tag, const std::string& key)
-    {
-        if (tag.IsSimple()) {
-            entries.push_back(Entry{tag.GetData(), key, tag.GetRegistrationMode()});
-            return;
-        }
-        m_Array = false;
-        tag.Accept(*this);
-        bool array = m_Array;
-        for (std::size_t i = 0; i < tag.GetElementCount(); ++i) {
-            const Core::Tag::Description* element = tag.GetElement(i);
-            if (!element)
-                continue;
-            std::string name = AddressKey(element->GetAddress());
-            std::string index = std::to_string(i);
-            Flatten(*element, name.empty() ? key + (array ? "[" + index + "]" : ".#" + index) : key + "." + name);
-        }
-    }
-
-private:
-    void VisitSimple(const Core::Tag::Description&) override {}
-    void VisitArray(const Core::Tag::Description&) override { m_Array = true; }
-    void VisitStruct(const Core::Tag::Description&) override {}
-    bool m_Array = false;
-};
-
 class SimulatedCommunication::Executor : public Core::Command::VisitorNull {
 public:
     explicit Executor(SimulatedCommunication& c) : comm(c) {}
@@ -241,11 +204,7 @@ public:
     bool Visit(const Core::Command::ConnectionCallback& c) override
     {
         Note("ConnectionCallback");
-        if (!c.callback)
-            return false;
-        std::lock_guard<std::mutex> lock(comm.m_Mutex);
-        comm.m_ConnectionCallbacks.push_back(c.callback);
-        return true;
+        return comm.AddConnectionCallback(c.callback);
     }
     bool Visit(const Core::Command::TextQuery& c) override
     {
@@ -494,14 +453,14 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
         SetTag(tag.GetData(), address, tag.GetRegistrationMode());
         return true;
     }
-    Registrar registrar;
-    registrar.Flatten(tag, AddressKey(tag.GetAddress()));
+    TagFlattener flat(AddressKey);
+    flat.Flatten(tag, AddressKey(tag.GetAddress()));
     std::lock_guard<std::mutex> lock(m_Mutex);
-    for (const auto& entry : registrar.entries) {
+    for (const auto& entry : flat.entries) {
         if (Refused(s, entry.data, entry.address))
             return false;
     }
-    for (const auto& entry : registrar.entries)
+    for (const auto& entry : flat.entries)
         SetTag(entry.data, entry.address, entry.mode);
     return true;
 }

@@ -39,7 +39,6 @@ public:
 
 private:
     class Executor;
-    class Registrar;
     // A registered tag: its data object, its slot in the PLC (whose
     // address is the tag's) and its registration mode.
     struct TagInfo {

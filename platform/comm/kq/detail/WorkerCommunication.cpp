@@ -157,6 +157,15 @@ bool WorkerCommunication::PostCallback(const boost::function<void(bool)>& done)
         });
 }
 
+bool WorkerCommunication::AddConnectionCallback(const boost::function<void(bool)>& callback)
+{
+    if (!callback)
+        return false;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_ConnectionCallbacks.push_back(callback);
+    return true;
+}
+
 bool WorkerCommunication::Sync(const Core::DataList& data, bool write)
 {
     if (m_Stopped)

@@ -84,6 +84,9 @@ protected:
     // CallbackCommand: `done` is called once on the worker after the
     // requests queued before it, with false when stopped first.
     bool PostCallback(const boost::function<void(bool)>& done);
+    // ConnectionCallback: kept and called after each connection attempt;
+    // false for an empty one.
+    bool AddConnectionCallback(const boost::function<void(bool)>& callback);
     // The read stamps of the targets, taken before the PLC is asked.
     static void Stamps(const std::vector<DataModel::DataAbs*>& targets, std::vector<std::uint32_t>& stamps);
 
