@@ -149,27 +149,23 @@ const char* TableName(Table table)
 Settings Settings::FromBag(const CommunicationPropertyBag& bag)
 {
     Settings s;
-    for (const auto& entry : bag) {
-        const std::string* value = boost::any_cast<std::string>(&entry.second);
-        if (!value)
-            continue;
-        const std::string& key = entry.first;
+    Utility::ForEachText(bag, [&](const std::string& key, const std::string& value) {
         unsigned long long n = 0;
         auto number = [&](unsigned long long low, unsigned long long high, unsigned& out) {
-            if (ToNumber(*value, high, n) && n >= low)
+            if (ToNumber(value, high, n) && n >= low)
                 out = static_cast<unsigned>(n);
             else
-                s.errors.push_back(key + "=" + *value + ": not a number from " + std::to_string(low) + " to " +
+                s.errors.push_back(key + "=" + value + ": not a number from " + std::to_string(low) + " to " +
                                    std::to_string(high));
         };
         unsigned field = 0;
         if (key == "Name") {
-            s.name = *value;
+            s.name = value;
         } else if (key == "TypeId") {
-            if (ToNumber(*value, 0xFFFFFFFFull, n))
+            if (ToNumber(value, 0xFFFFFFFFull, n))
                 s.kind = static_cast<std::uint32_t>(n);
         } else if (key == "Host") {
-            s.host = boost::algorithm::trim_copy(*value);
+            s.host = boost::algorithm::trim_copy(value);
         } else if (key == "Port") {
             field = s.port;
             number(1, 65535, field);
@@ -199,9 +195,9 @@ Settings Settings::FromBag(const CommunicationPropertyBag& bag)
         } else if (key == "ReconnectMax") {
             number(1, 3600000, s.reconnectMaxMs);
         } else if (key.compare(0, 4, "Map.") == 0 && key.size() > 4) {
-            s.mapping[key.substr(4)] = *value;
+            s.mapping[key.substr(4)] = value;
         }
-    }
+    });
     if (s.host.empty())
         s.errors.push_back("Host=: no host named");
     if (s.reconnectMaxMs < s.reconnectMinMs)

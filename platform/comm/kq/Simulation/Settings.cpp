@@ -44,11 +44,7 @@ bool IsTrue(const std::string& text)
 Settings Settings::FromBag(const CommunicationPropertyBag& bag)
 {
     Settings s;
-    for (const auto& entry : bag) {
-        const std::string* value = boost::any_cast<std::string>(&entry.second);
-        if (!value)
-            continue;
-        const std::string& key = entry.first;
+    Utility::ForEachText(bag, [&](const std::string& key, const std::string& value) {
         unsigned long long number = 0;
         auto prefixed = [&](const char* prefix, std::string& rest) {
             std::size_t n = std::char_traits<char>::length(prefix);
@@ -59,53 +55,53 @@ Settings Settings::FromBag(const CommunicationPropertyBag& bag)
         };
         std::string tag;
         if (key == "Name")
-            s.name = *value;
-        else if (key == "TypeId" && ToUnsigned(*value, number))
+            s.name = value;
+        else if (key == "TypeId" && ToUnsigned(value, number))
             s.kind = static_cast<std::uint32_t>(number);
-        else if (key == "UpdateCycle" && ToUnsigned(*value, number) && number > 0)
+        else if (key == "UpdateCycle" && ToUnsigned(value, number) && number > 0)
             s.updateCycleMs = static_cast<unsigned>(number);
-        else if (key == "SyncTimeout" && ToUnsigned(*value, number) && number > 0)
+        else if (key == "SyncTimeout" && ToUnsigned(value, number) && number > 0)
             s.syncTimeoutMs = static_cast<unsigned>(number);
         else if (key == "Missing")
-            s.missing = ToSet(*value);
+            s.missing = ToSet(value);
         else if (key == "WriteOnly")
-            s.writeOnly = ToSet(*value);
+            s.writeOnly = ToSet(value);
         else if (key == "FailRead")
-            s.failRead = ToSet(*value);
+            s.failRead = ToSet(value);
         else if (key == "RejectTags")
-            s.rejected = ToSet(*value);
+            s.rejected = ToSet(value);
         else if (key == "ConnectionLost")
-            s.connectionLost = IsTrue(*value);
-        else if (key == "ErrorInterval" && ToUnsigned(*value, number) && number > 0)
+            s.connectionLost = IsTrue(value);
+        else if (key == "ErrorInterval" && ToUnsigned(value, number) && number > 0)
             s.errorIntervalMs = static_cast<unsigned>(number);
-        else if (key == "ErrorKind" && ToUnsigned(*value, number))
+        else if (key == "ErrorKind" && ToUnsigned(value, number))
             s.errorKind = static_cast<std::uint32_t>(number);
         else if (key == "ErrorText")
-            s.errorText = *value;
+            s.errorText = value;
         else if (key == "RefuseCreation")
-            s.refuseCreation = IsTrue(*value);
+            s.refuseCreation = IsTrue(value);
         else if (key == "RefuseText")
-            s.refuseText = *value;
+            s.refuseText = value;
         else if (key == "ControlFile")
-            s.controlFile = *value;
+            s.controlFile = value;
         else if (key == "RecordFile")
-            s.recordFile = *value;
-        else if (prefixed("BlockRead.", tag) && ToUnsigned(*value, number))
+            s.recordFile = value;
+        else if (prefixed("BlockRead.", tag) && ToUnsigned(value, number))
             s.blockReadMs[tag] = static_cast<unsigned>(number);
-        else if (prefixed("Access.", tag) && ToUnsigned(*value, number))
+        else if (prefixed("Access.", tag) && ToUnsigned(value, number))
             s.access[tag] = static_cast<std::uint32_t>(number);
         else if (prefixed("Value.", tag))
-            s.initial[tag] = PlcValue::Parse(*value);
+            s.initial[tag] = PlcValue::Parse(value);
         else if (prefixed("Ramp.", tag) || prefixed("Lag.", tag) || prefixed("Sine.", tag) ||
                  prefixed("Sawtooth.", tag)) {
             DynamicRule rule;
             std::string error;
-            if (DynamicRule::Parse(key, *value, rule, error))
+            if (DynamicRule::Parse(key, value, rule, error))
                 s.dynamics.push_back(rule);
             else
                 s.dynamicsErrors.push_back(error);
         }
-    }
+    });
     return s;
 }
 

@@ -175,4 +175,20 @@ private:
 typedef Utility::PropertyBag<const char*, Core::TagAddress::detail::Less> TagAddressBag;
 typedef Utility::PropertyBag<std::string> CommunicationPropertyBag;
 
+namespace Utility {
+
+// Calls `fn(key, text)` for each entry of a communication's bag that holds
+// text (as the settings of comm.ini come), in key order; the others are
+// passed over.
+template <typename Fn>
+void ForEachText(const CommunicationPropertyBag& bag, Fn fn)
+{
+    for (const auto& entry : bag) {
+        if (const std::string* value = boost::any_cast<std::string>(&entry.second))
+            fn(entry.first, *value);
+    }
+}
+
+} // namespace Utility
+
 } // namespace kq

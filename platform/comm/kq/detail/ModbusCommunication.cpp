@@ -2,14 +2,13 @@
 
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
+#include "platform/comm/kq/detail/TagFlattener.h"
 #include "platform/logger/Logger.h"
-#include "platform/wince/WakeBatch.h"
 
 #include <modbus/modbus.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <memory>
 
 namespace kq {
@@ -21,7 +20,6 @@ using Simulation::PlcValue;
 
 namespace {
 
-const unsigned kDeliveryBoundMs = 2000;
 // The sub-command of the bus command that switches a Modbus station: the
 // station's number comes first, its new state in the next one.
 const std::uint8_t kStationSwitch = 4;
@@ -75,77 +73,6 @@ std::string AddressKey(const TagAddressBag* bag)
         key += "[" + *index + "]";
     return key;
 }
-
-// Flattens a description into the addresses of its simple tags, as the
-// simulated PLC does: "[i]" for array elements, ".name" (".#i") for members.
-struct Flattener : Core::Tag::DescriptionVisitor {
-    struct Entry {
-        DataModel::DataAbs* data;
-        std::string address;
-        std::uint32_t mode;
-    };
-    std::vector<Entry> entries;
-    bool array = false;
-
-    void Flatten(const Core::Tag::Description& tag, const std::string& key)
-    {
-        if (tag.IsSimple()) {
-            entries.push_back(Entry{tag.GetData(), key, tag.GetRegistrationMode()});
-            return;
-        }
-        array = false;
-        tag.Accept(*this);
-        const bool isArray = array;
-        for (std::size_t i = 0; i < tag.GetElementCount(); ++i) {
-            const Core::Tag::Description* element = tag.GetElement(i);
-            if (!element)
-                continue;
-            const std::string name = AddressKey(element->GetAddress());
-            const std::string index = std::to_string(i);
-            Flatten(*element, name.empty() ? key + (isArray ? "[" + index + "]" : ".#" + index) : key + "." + name);
-        }
-    }
-    void VisitSimple(const Core::Tag::Description&) override {}
-    void VisitArray(const Core::Tag::Description&) override { array = true; }
-    void VisitStruct(const Core::Tag::Description&) override {}
-};
-
-struct SyncState {
-    enum Phase { Pending, Delivering, Done, Cancelled };
-    std::mutex mutex;
-    std::condition_variable signal;
-    Phase phase = Pending;
-    bool result = false;
-    void Finish(bool ok)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        phase = Done;
-        result = ok;
-        signal.notify_all();
-    }
-};
-
-void BeginWrite(const Core::DataList& data)
-{
-    for (DataModel::DataAbs* d : data)
-        if (d)
-            d->BeginWrite();
-}
-
-void EndWrite(const Core::DataList& data)
-{
-    for (DataModel::DataAbs* d : data)
-        if (d)
-            d->EndWrite();
-}
-
-struct WriteBracket {
-    explicit WriteBracket(const Core::DataList& d) : data(d) { BeginWrite(data); }
-    ~WriteBracket() { EndWrite(data); }
-    WriteBracket(const WriteBracket&) = delete;
-    WriteBracket& operator=(const WriteBracket&) = delete;
-    const Core::DataList& data;
-};
 
 typedef Logger::Logger<Logger::OutputPolicy::Dynamic, Logger::TimeFormatPolicy::HighResTicks> LogLine;
 const char* const kLogChannel = "Modbus";
@@ -230,31 +157,12 @@ public:
     bool Visit(const Core::Command::SuspendThread&) override { return true; }
     bool Visit(const Core::Command::ResumeThread&) override { return true; }
     bool Visit(const Core::Command::ValueCommand&) override { return true; }
-    bool Visit(const Core::Command::CallbackCommand& c) override
-    {
-        boost::function<void(bool)> done = c.completion;
-        return comm.m_Worker.Post(
-            [done] {
-                if (done)
-                    done(true);
-            },
-            [done] {
-                if (done)
-                    done(false);
-            });
-    }
+    bool Visit(const Core::Command::CallbackCommand& c) override { return comm.PostCallback(c.completion); }
     bool Visit(const Core::Command::ScriptStart&) override { return true; }
     bool Visit(const Core::Command::ScriptEnd&) override { return true; }
     bool Visit(const Core::Command::WrittenTags&) override { return true; }
     bool Visit(const Core::Command::TagSwitch&) override { return true; }
-    bool Visit(const Core::Command::ConnectionCallback& c) override
-    {
-        if (!c.callback)
-            return false;
-        std::lock_guard<std::mutex> lock(comm.m_Mutex);
-        comm.m_ConnectionCallbacks.push_back(c.callback);
-        return true;
-    }
+    bool Visit(const Core::Command::ConnectionCallback& c) override { return comm.AddConnectionCallback(c.callback); }
     bool Visit(const Core::Command::TextQuery& c) override
     {
         if (!c.text)
@@ -339,7 +247,7 @@ void ModbusCommunication::Plan(const std::vector<Point>& points, unsigned maxReg
 }
 
 ModbusCommunication::ModbusCommunication(int number, const Modbus::Settings& settings, ErrorSinkAbs& errors)
-    : m_Number(number), m_Settings(settings), m_Errors(errors), m_Unit(settings.unit)
+    : WorkerCommunication(number, settings.syncTimeoutMs, false, errors), m_Settings(settings), m_Unit(settings.unit)
 {
     m_BackoffMs = settings.reconnectMinMs;
     m_Worker.Start([this] { Tick(); }, std::min(settings.pollCycleMs, settings.reconnectMinMs));
@@ -366,10 +274,6 @@ void ModbusCommunication::Stop()
         m_Context = nullptr;
     }
 }
-
-bool ModbusCommunication::IsStopped() const { return m_Stopped; }
-
-bool ModbusCommunication::IsEnabled() const { return !m_Stopped && m_Enabled; }
 
 std::string ModbusCommunication::Prefix() const
 {
@@ -454,7 +358,7 @@ bool ModbusCommunication::RegisterTag(const Core::Tag::Description& tag)
 {
     if (m_Stopped)
         return false;
-    Flattener flat;
+    TagFlattener flat(AddressKey);
     flat.Flatten(tag, AddressKey(tag.GetAddress()));
     std::vector<TagInfo> infos;
     infos.reserve(flat.entries.size());
@@ -524,48 +428,6 @@ void ModbusCommunication::RegistrationFinished()
 {
     if (!m_Stopped)
         m_Worker.Post([this] { UpdateStateTags(); });
-}
-
-void ModbusCommunication::UpdateStateTags()
-{
-    std::vector<DataModel::DataAbs*> tags;
-    bool state;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        tags = m_StatusTags;
-        state = m_Connected && m_Enabled && !m_StationsOff.count(m_Unit);
-    }
-    for (DataModel::DataAbs* tag : tags)
-        Simulation::Store(*tag, PlcValue::FromBool(state));
-}
-
-void ModbusCommunication::SetConnected(bool connected)
-{
-    std::vector<boost::function<void(bool)>> callbacks;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Connected = connected;
-        callbacks = m_ConnectionCallbacks;
-    }
-    UpdateStateTags();
-    for (auto& callback : callbacks)
-        callback(connected);
-}
-
-void ModbusCommunication::Report(const std::string& text, std::uint32_t kind)
-{
-    if (m_ErrorsSuspended)
-        return;
-    std::vector<DataModel::DataAbs*> counters;
-    std::uint64_t count = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        count = ++m_ErrorCount;
-        counters = m_ErrorCountTags;
-    }
-    for (DataModel::DataAbs* counter : counters)
-        Simulation::Store(*counter, PlcValue::FromUInt(count));
-    m_Errors.Report(text, kind, m_Number);
 }
 
 void ModbusCommunication::CloseLink()
@@ -896,166 +758,10 @@ ModbusCommunication::Transfer ModbusCommunication::Perform(const Core::DataList&
     return t;
 }
 
-void ModbusCommunication::Deliver(const Transfer& transfer)
+bool ModbusCommunication::RunCommand(const Core::Command::Abs& command)
 {
-    const WakeBatch::Scope batch;
-    for (const Reading& reading : transfer.values) {
-        std::lock_guard<DataModel::DataLock> lock(reading.data->GetLock());
-        if (reading.data->IsRestrictedAccess() || !reading.data->IsReadCurrent(reading.stamp))
-            continue;
-        Simulation::Store(*reading.data, reading.value);
-    }
-    for (const auto& error : transfer.errors)
-        Report(error.first, error.second);
-}
-
-bool ModbusCommunication::Sync(const Core::DataList& data, bool write)
-{
-    if (m_Stopped)
-        return false;
-    if (!write)
-        return SyncTransfer(data, false);
-    WriteBracket bracket(data);
-    return SyncTransfer(data, true);
-}
-
-bool ModbusCommunication::SyncTransfer(const Core::DataList& data, bool write)
-{
-    if (m_Worker.IsWorkerThread()) {
-        Transfer t = Perform(data, write);
-        Deliver(t);
-        return t.ok;
-    }
-    auto state = std::make_shared<SyncState>();
-    Core::DataList copy(data);
-    const bool posted = m_Worker.Post(
-        [this, state, copy, write] {
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                if (state->phase == SyncState::Cancelled)
-                    return;
-            }
-            Transfer t = Perform(copy, write);
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                if (state->phase == SyncState::Cancelled)
-                    return;
-                state->phase = SyncState::Delivering;
-            }
-            Deliver(t);
-            m_Errors.WaitDelivered(kDeliveryBoundMs);
-            state->Finish(t.ok);
-        },
-        [state] { state->Finish(false); });
-    if (!posted)
-        return false;
-    std::unique_lock<std::mutex> lock(state->mutex);
-    const bool finished = state->signal.wait_for(lock, std::chrono::milliseconds(m_Settings.syncTimeoutMs),
-                                                 [&] { return state->phase == SyncState::Done; });
-    if (finished)
-        return state->result;
-    if (state->phase == SyncState::Delivering) {
-        state->signal.wait(lock, [&] { return state->phase == SyncState::Done; });
-        return state->result;
-    }
-    state->phase = SyncState::Cancelled;
-    lock.unlock();
-    Report(Prefix() + (write ? "write" : "read") + " timed out after " + std::to_string(m_Settings.syncTimeoutMs) +
-               " ms",
-           Error::KindTimeout);
-    m_Errors.WaitDelivered(kDeliveryBoundMs);
-    return false;
-}
-
-bool ModbusCommunication::Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write)
-{
-    if (m_Stopped)
-        return false;
-    Core::DataList copy(data);
-    if (write)
-        BeginWrite(copy);
-    const bool posted = m_Worker.Post(
-        [this, copy, done, write] {
-            Transfer t = Perform(copy, write);
-            if (write)
-                EndWrite(copy);
-            Deliver(t);
-            if (!t.errors.empty())
-                m_Errors.WaitDelivered(kDeliveryBoundMs);
-            if (done)
-                done(t.ok);
-        },
-        [copy, done, write] {
-            if (write)
-                EndWrite(copy);
-            if (done)
-                done(false);
-        });
-    if (!posted && write)
-        EndWrite(copy);
-    return posted;
-}
-
-bool ModbusCommunication::ReadSync(const Core::DataList& data) { return Sync(data, false); }
-bool ModbusCommunication::WriteSync(const Core::DataList& data) { return Sync(data, true); }
-bool ModbusCommunication::ReadAsync(const Core::DataList& data, const boost::function<void(bool)>& done)
-{
-    return Async(data, done, false);
-}
-bool ModbusCommunication::WriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done)
-{
-    return Async(data, done, true);
-}
-
-bool ModbusCommunication::Execute(const Core::Command::Abs& command)
-{
-    if (m_Stopped)
-        return false;
     Executor executor(*this);
     return command.Accept(executor);
-}
-
-bool ModbusCommunication::Subscribe(const Core::DataList& add, const Core::DataList& remove,
-                                    const boost::function<void(bool)>& done)
-{
-    if (m_Stopped)
-        return false;
-    bool all = true;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        std::unordered_map<DataModel::DataAbs*, unsigned> removals;
-        for (DataModel::DataAbs* data : remove)
-            ++removals[data];
-        for (DataModel::DataAbs* data : add) {
-            auto removal = removals.find(data);
-            if (removal != removals.end() && removal->second != 0) {
-                --removal->second;
-                continue;
-            }
-            if (FindTag(data)) {
-                if (m_Subscribed.insert(data).second)
-                    m_SubscribedChanged = true;
-            } else {
-                all = false;
-            }
-        }
-        for (const auto& removal : removals)
-            if (removal.second != 0 && m_Subscribed.erase(removal.first))
-                m_SubscribedChanged = true;
-    }
-    const boost::function<void(bool)> completion = all ? done : boost::function<void(bool)>();
-    const bool posted = m_Worker.Post(
-        [this, completion] {
-            // New subscriptions get their values at once.
-            Poll();
-            if (completion)
-                completion(true);
-        },
-        [completion] {
-            if (completion)
-                completion(false);
-        });
-    return posted && all;
 }
 
 void ModbusCommunication::ApplyStation(std::uint8_t station, bool on)

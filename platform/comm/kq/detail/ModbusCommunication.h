@@ -7,8 +7,7 @@
 #pragma once
 
 #include "platform/comm/kq/Modbus/Mapping.h"
-#include "platform/comm/kq/detail/CommunicationAbs.h"
-#include "platform/comm/kq/detail/Worker.h"
+#include "platform/comm/kq/detail/WorkerCommunication.h"
 
 #include <atomic>
 #include <chrono>
@@ -24,24 +23,15 @@ typedef struct _modbus modbus_t;
 namespace kq {
 namespace detail {
 
-class ModbusCommunication : public CommunicationAbs {
+class ModbusCommunication : public WorkerCommunication {
 public:
     ModbusCommunication(int number, const Modbus::Settings& settings, ErrorSinkAbs& errors);
     ~ModbusCommunication() override;
 
-    bool ReadSync(const Core::DataList& data) override;
-    bool WriteSync(const Core::DataList& data) override;
-    bool ReadAsync(const Core::DataList& data, const boost::function<void(bool)>& done) override;
-    bool WriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done) override;
-    bool Execute(const Core::Command::Abs& command) override;
-    bool Subscribe(const Core::DataList& add, const Core::DataList& remove,
-                   const boost::function<void(bool)>& done) override;
     bool RegisterTag(const Core::Tag::Description& tag) override;
     bool RegisterTag(const Core::Tag::Special::Base& tag) override;
     void RegistrationFinished() override;
-    bool IsEnabled() const override;
     void Stop() override;
-    bool IsStopped() const override;
 
     // One read request of a plan: a range of one table and the places (in
     // the tag list given to Plan) of the tags it answers. Public for tests.
@@ -65,24 +55,16 @@ private:
         Modbus::Point point;
         std::uint32_t mode;
     };
-    struct Reading {
-        DataModel::DataAbs* data;
-        Simulation::PlcValue value;
-        std::uint32_t stamp;
-    };
-    struct Transfer {
-        std::vector<Reading> values;
-        std::vector<std::pair<std::string, std::uint32_t>> errors;
-        bool ok = true;
-    };
     // What became of one tag of a read.
     enum Outcome : std::uint8_t { Ok, Missing, Failed, TimedOut, NoLink };
 
-    bool Sync(const Core::DataList& data, bool write);
-    bool SyncTransfer(const Core::DataList& data, bool write);
-    bool Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write);
     // On the worker: the whole transfer of a request.
-    Transfer Perform(const Core::DataList& data, bool write);
+    Transfer Perform(const Core::DataList& data, bool write) override;
+    bool RunCommand(const Core::Command::Abs& command) override;
+    bool IsRegistered(DataModel::DataAbs* data) const override { return FindTag(data) != nullptr; }
+    // New subscriptions get their values at once.
+    void RefreshSubscriptions() override { Poll(); }
+    bool StateTagsValue() const override { return m_Connected && m_Enabled && !m_StationsOff.count(m_Unit); }
     // On the worker: reads the tags (copies), one outcome and value each.
     void ReadTags(const std::vector<TagInfo>& tags, std::vector<Outcome>& outcomes,
                   std::vector<Simulation::PlcValue>& values);
@@ -97,8 +79,6 @@ private:
     Outcome Failure(int error);
     // False when the device does not answer now.
     bool WriteTag(const TagInfo& tag, Transfer& t);
-    void Deliver(const Transfer& transfer);
-    void Report(const std::string& text, std::uint32_t kind);
     void Tick();
     void Poll();
     // On the worker: a link to the device, connecting when none is open and
@@ -107,9 +87,7 @@ private:
     void CloseLink();
     // The device went away (or a connection attempt failed): told once.
     void LinkLost();
-    void SetConnected(bool connected);
-    void UpdateStateTags();
-    std::string Prefix() const;
+    std::string Prefix() const override;
     std::string NoConnectionText() const;
     bool Registerable(DataModel::DataAbs* data, const std::string& address, std::uint32_t mode, Modbus::Point& point,
                       std::string& reason) const;
@@ -118,13 +96,7 @@ private:
     std::uint32_t IoMode(const TagInfo& tag) const;
     void ApplyStation(std::uint8_t station, bool on);
 
-    const int m_Number;
     const Modbus::Settings m_Settings;
-    ErrorSinkAbs& m_Errors;
-    Worker m_Worker;
-    std::atomic<bool> m_Stopped{false};
-    std::atomic<bool> m_Enabled{true};
-    std::atomic<bool> m_ErrorsSuspended{false};
 
     // The worker's own: the libmodbus context, the open link and the
     // back-off of the next connection attempt.
@@ -154,18 +126,11 @@ private:
     // The loss of the link was told and it has not come back since.
     bool m_LossReported = false;
 
-    mutable std::mutex m_Mutex; // guards everything below
+    // Guarded by m_Mutex from here on.
     std::vector<TagInfo> m_Tags;
     std::unordered_map<DataModel::DataAbs*, std::size_t> m_TagIndex;
-    std::unordered_set<DataModel::DataAbs*> m_Subscribed;
-    bool m_SubscribedChanged = true;
     // The subscription poll's tags and plan, made again after a change.
     std::vector<TagInfo> m_PollTags;
-    std::vector<DataModel::DataAbs*> m_StatusTags;
-    std::vector<DataModel::DataAbs*> m_ErrorCountTags;
-    std::vector<boost::function<void(bool)>> m_ConnectionCallbacks;
-    std::uint64_t m_ErrorCount = 0;
-    bool m_Connected = false;
     int m_Unit;
     // Stations switched off (station number = unit id), and the station of
     // a switch whose state is still to come.

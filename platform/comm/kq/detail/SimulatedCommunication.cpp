@@ -2,12 +2,10 @@
 
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
-#include "platform/wince/WakeBatch.h"
+#include "platform/comm/kq/detail/TagFlattener.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <unordered_map>
 
 namespace kq {
 namespace detail {
@@ -16,10 +14,6 @@ using Simulation::PlcValue;
 using Simulation::SimulatedPlc;
 
 namespace {
-
-// Reports, on the error observers, of one synchronous request may take at
-// most this long to be delivered before the request returns anyway.
-const unsigned kDeliveryBoundMs = 2000;
 
 // Whether a key of an address bag is `name`: compared inline, character
 // by character up to the first difference, since every registered tag's
@@ -117,91 +111,7 @@ std::uint8_t HashByte(const DataModel::DataAbs* data)
     return static_cast<std::uint8_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >> 56);
 }
 
-// One synchronous request between the caller and the worker.
-struct SyncState {
-    enum Phase { Pending, Delivering, Done, Cancelled };
-    std::mutex mutex;
-    std::condition_variable signal;
-    Phase phase = Pending;
-    bool result = false;
-
-    void Finish(bool ok)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        phase = Done;
-        result = ok;
-        signal.notify_all();
-    }
-};
-
-// Marks the listed objects as written from the moment a write is asked
-// for until it has ended, failed or been dropped: a read begun before that
-// end answers with what the PLC held before the write and must not replace
-// the runtime's datum (nor, while the write waits in the queue, what it
-// will send).
-void BeginWrite(const Core::DataList& data)
-{
-    for (DataModel::DataAbs* d : data) {
-        if (d)
-            d->BeginWrite();
-    }
-}
-
-void EndWrite(const Core::DataList& data)
-{
-    for (DataModel::DataAbs* d : data) {
-        if (d)
-            d->EndWrite();
-    }
-}
-
-struct WriteBracket {
-    explicit WriteBracket(const Core::DataList& d) : data(d) { BeginWrite(data); }
-    ~WriteBracket() { EndWrite(data); }
-    WriteBracket(const WriteBracket&) = delete;
-    WriteBracket& operator=(const WriteBracket&) = delete;
-    const Core::DataList& data;
-};
-
 } // namespace
-
-// Flattens a tag description into the addresses of its simple tags:
-// array elements append "[i]", structure members ".name" (".#i" when the
-// member has no name of its own).
-class SimulatedCommunication::Registrar : public Core::Tag::DescriptionVisitor {
-public:
-    struct Entry {
-        DataModel::DataAbs* data;
-        std::string address;
-        std::uint32_t mode;
-    };
-    std::vector<Entry> entries;
-
-    void Flatten(const Core::Tag::Description& tag, const std::string& key)
-    {
-        if (tag.IsSimple()) {
-            entries.push_back(Entry{tag.GetData(), key, tag.GetRegistrationMode()});
-            return;
-        }
-        m_Array = false;
-        tag.Accept(*this);
-        bool array = m_Array;
-        for (std::size_t i = 0; i < tag.GetElementCount(); ++i) {
-            const Core::Tag::Description* element = tag.GetElement(i);
-            if (!element)
-                continue;
-            std::string name = AddressKey(element->GetAddress());
-            std::string index = std::to_string(i);
-            Flatten(*element, name.empty() ? key + (array ? "[" + index + "]" : ".#" + index) : key + "." + name);
-        }
-    }
-
-private:
-    void VisitSimple(const Core::Tag::Description&) override {}
-    void VisitArray(const Core::Tag::Description&) override { m_Array = true; }
-    void VisitStruct(const Core::Tag::Description&) override {}
-    bool m_Array = false;
-};
 
 class SimulatedCommunication::Executor : public Core::Command::VisitorNull {
 public:
@@ -275,16 +185,7 @@ public:
     bool Visit(const Core::Command::CallbackCommand& c) override
     {
         Note("CallbackCommand");
-        boost::function<void(bool)> done = c.completion;
-        return comm.m_Worker.Post(
-            [done] {
-                if (done)
-                    done(true);
-            },
-            [done] {
-                if (done)
-                    done(false);
-            });
+        return comm.PostCallback(c.completion);
     }
     // What a script sets is held from being read over by the script's own
     // store hold (DataModel::StoreHold), not by the communication.
@@ -303,11 +204,7 @@ public:
     bool Visit(const Core::Command::ConnectionCallback& c) override
     {
         Note("ConnectionCallback");
-        if (!c.callback)
-            return false;
-        std::lock_guard<std::mutex> lock(comm.m_Mutex);
-        comm.m_ConnectionCallbacks.push_back(c.callback);
-        return true;
+        return comm.AddConnectionCallback(c.callback);
     }
     bool Visit(const Core::Command::TextQuery& c) override
     {
@@ -356,8 +253,7 @@ public:
 
 SimulatedCommunication::SimulatedCommunication(int number, const Simulation::Settings& settings,
                                                ErrorSinkAbs& errors)
-    : m_Number(number), m_SyncTimeoutMs(settings.syncTimeoutMs), m_Errors(errors),
-      m_Plc(std::make_shared<SimulatedPlc>(settings)), m_ControlFile(settings.controlFile),
+    : WorkerCommunication(number, settings.syncTimeoutMs, true, errors), m_Plc(std::make_shared<SimulatedPlc>(settings)), m_ControlFile(settings.controlFile),
       m_Dynamics(settings.dynamics)
 {
     m_Connected = !settings.connectionLost;
@@ -375,10 +271,6 @@ void SimulatedCommunication::Stop()
     m_Plc->SetChangeHook(std::function<void()>());
     m_Worker.Stop();
 }
-
-bool SimulatedCommunication::IsStopped() const { return m_Stopped; }
-
-bool SimulatedCommunication::IsEnabled() const { return !m_Stopped && m_Enabled; }
 
 std::string SimulatedCommunication::Prefix() const
 {
@@ -453,24 +345,8 @@ std::uint32_t SimulatedCommunication::IoMode(const TagInfo& tag) const
     return tag.mode;
 }
 
-void SimulatedCommunication::Report(const std::string& text, std::uint32_t kind)
-{
-    if (m_ErrorsSuspended)
-        return;
-    std::vector<DataModel::DataAbs*> counters;
-    std::uint64_t count = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        count = ++m_ErrorCount;
-        counters = m_ErrorCountTags;
-    }
-    for (DataModel::DataAbs* counter : counters)
-        Simulation::Store(*counter, PlcValue::FromUInt(count));
-    m_Errors.Report(text, kind, m_Number);
-}
-
 void SimulatedCommunication::AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot,
-                                        Transfer& t) const
+                                        Transfer& t, bool& disconnected) const
 {
     t.ok = false;
     switch (outcome) {
@@ -488,7 +364,7 @@ void SimulatedCommunication::AddFailure(Simulation::SimulatedPlc::Outcome outcom
         t.errors.emplace_back(Prefix() + "reading '" + m_Plc->GetAddress(slot) + "' failed", Error::KindGeneral);
         break;
     case SimulatedPlc::Disconnected:
-        t.disconnected = true;
+        disconnected = true;
         break;
     }
 }
@@ -505,6 +381,7 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
     slots.reserve(data.size());
     targets.reserve(data.size());
     std::size_t unknown = 0;
+    bool disconnected = false;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         std::size_t next = 0;
@@ -533,17 +410,17 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
         for (std::size_t k = 0; k < slots.size(); ++k)
             outcomes[k] = m_Plc->Write(slots[k], Simulation::Load(*targets[k]));
     } else {
-        stamps = Stamps(targets);
+        Stamps(targets, stamps);
         m_Plc->ReadAll(slots, outcomes, values, blockMs);
         t.values.reserve(slots.size());
     }
     for (std::size_t k = 0; k < slots.size(); ++k) {
         if (outcomes[k] != SimulatedPlc::Ok)
-            AddFailure(outcomes[k], slots[k], t);
+            AddFailure(outcomes[k], slots[k], t, disconnected);
         else if (!write)
             t.values.push_back(Reading{targets[k], std::move(values[k]), stamps[k]});
     }
-    if (t.disconnected) {
+    if (disconnected) {
         t.values.clear();
         const Simulation::Settings& s = m_Plc->GetSettings();
         t.errors.emplace_back(s.errorText.empty() ? Prefix() + "no connection to the PLC" : s.errorText,
@@ -556,214 +433,10 @@ SimulatedCommunication::Transfer SimulatedCommunication::Perform(const Core::Dat
     return t;
 }
 
-std::vector<std::uint32_t> SimulatedCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets)
+bool SimulatedCommunication::RunCommand(const Core::Command::Abs& command)
 {
-    std::vector<std::uint32_t> stamps;
-    Stamps(targets, stamps);
-    return stamps;
-}
-
-void SimulatedCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets, std::vector<std::uint32_t>& stamps)
-{
-    stamps.clear();
-    stamps.reserve(targets.size());
-    for (DataModel::DataAbs* data : targets)
-        stamps.push_back(data->GetReadStamp());
-}
-
-void SimulatedCommunication::Deliver(const Transfer& transfer)
-{
-    // The values of one transfer reach the threads that react to them
-    // together: a thread woken by the first finds them all stored.
-    const WakeBatch::Scope batch;
-    for (const Reading& reading : transfer.values) {
-        // The check and the store under one lock: a store of the runtime
-        // lands either before the check (and the reading is dropped) or
-        // after the store (and wins).
-        std::lock_guard<DataModel::DataLock> lock(reading.data->GetLock());
-        if (reading.data->IsRestrictedAccess() || !reading.data->IsReadCurrent(reading.stamp))
-            continue;
-        Simulation::Store(*reading.data, reading.value);
-    }
-    for (const auto& error : transfer.errors)
-        Report(error.first, error.second);
-}
-
-bool SimulatedCommunication::Sync(const Core::DataList& data, bool write)
-{
-    if (m_Stopped)
-        return false;
-    if (!write)
-        return SyncTransfer(data, false);
-    // Ends also on a time-out: a write still running then holds the
-    // manager thread, so no read begins before it is done.
-    WriteBracket bracket(data);
-    return SyncTransfer(data, true);
-}
-
-bool SimulatedCommunication::SyncTransfer(const Core::DataList& data, bool write)
-{
-    if (m_Worker.IsWorkerThread()) {
-        Transfer t = Perform(data, write);
-        Deliver(t);
-        return t.ok;
-    }
-    if (write) {
-        // A write never waits at the PLC: when nothing is queued before it
-        // and the manager thread is idle, it runs here as that thread's next
-        // job, without handing it over and back.
-        bool ok = false;
-        if (m_Worker.RunHereIfIdle([&] {
-                Transfer t = Perform(data, true);
-                Deliver(t);
-                m_Errors.WaitDelivered(kDeliveryBoundMs);
-                ok = t.ok;
-            }))
-            return ok;
-    }
-    auto state = std::make_shared<SyncState>();
-    Core::DataList copy(data);
-    bool posted = m_Worker.Post(
-        [this, state, copy, write] {
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                if (state->phase == SyncState::Cancelled)
-                    return;
-            }
-            Transfer t = Perform(copy, write);
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                if (state->phase == SyncState::Cancelled)
-                    return;
-                state->phase = SyncState::Delivering;
-            }
-            Deliver(t);
-            m_Errors.WaitDelivered(kDeliveryBoundMs);
-            state->Finish(t.ok);
-        },
-        [state] { state->Finish(false); });
-    if (!posted)
-        return false;
-    std::unique_lock<std::mutex> lock(state->mutex);
-    bool finished = state->signal.wait_for(lock, std::chrono::milliseconds(m_SyncTimeoutMs),
-                                           [&] { return state->phase == SyncState::Done; });
-    if (finished)
-        return state->result;
-    if (state->phase == SyncState::Delivering) {
-        // Values are being stored right now; that never blocks for long.
-        state->signal.wait(lock, [&] { return state->phase == SyncState::Done; });
-        return state->result;
-    }
-    state->phase = SyncState::Cancelled;
-    lock.unlock();
-    Report(Prefix() + (write ? "write" : "read") + " timed out after " + std::to_string(m_SyncTimeoutMs) + " ms",
-           Error::KindTimeout);
-    m_Errors.WaitDelivered(kDeliveryBoundMs);
-    return false;
-}
-
-bool SimulatedCommunication::Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write)
-{
-    if (m_Stopped)
-        return false;
-    Core::DataList copy(data);
-    if (write)
-        BeginWrite(copy);
-    const bool posted = m_Worker.Post(
-        [this, copy, done, write] {
-            Transfer t = Perform(copy, write);
-            if (write)
-                EndWrite(copy);
-            Deliver(t);
-            if (!t.errors.empty())
-                m_Errors.WaitDelivered(kDeliveryBoundMs);
-            if (done)
-                done(t.ok);
-        },
-        [copy, done, write] {
-            if (write)
-                EndWrite(copy);
-            if (done)
-                done(false);
-        });
-    if (!posted && write)
-        EndWrite(copy);
-    return posted;
-}
-
-bool SimulatedCommunication::ReadSync(const Core::DataList& data) { return Sync(data, false); }
-bool SimulatedCommunication::WriteSync(const Core::DataList& data) { return Sync(data, true); }
-bool SimulatedCommunication::ReadAsync(const Core::DataList& data, const boost::function<void(bool)>& done)
-{
-    return Async(data, done, false);
-}
-bool SimulatedCommunication::WriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done)
-{
-    return Async(data, done, true);
-}
-
-bool SimulatedCommunication::Execute(const Core::Command::Abs& command)
-{
-    if (m_Stopped)
-        return false;
     Executor executor(*this);
     return command.Accept(executor);
-}
-
-bool SimulatedCommunication::Subscribe(const Core::DataList& add, const Core::DataList& remove,
-                                       const boost::function<void(bool)>& done)
-{
-    if (m_Stopped)
-        return false;
-    bool all = true;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        // The lists are the changes since the last call, without their
-        // order: a tag subscribed and unsubscribed again, or the other way
-        // round, is in both. Each removal cancels one addition of the same
-        // object, so only the net change applies, and an object in both
-        // lists as often stays as it was.
-        std::unordered_map<DataModel::DataAbs*, unsigned> removals;
-        for (DataModel::DataAbs* data : remove)
-            ++removals[data];
-        for (DataModel::DataAbs* data : add) {
-            if (!removals.empty()) {
-                auto removal = removals.find(data);
-                if (removal != removals.end() && removal->second != 0) {
-                    --removal->second;
-                    continue;
-                }
-            }
-            if (FindTag(data)) {
-                if (m_Subscribed.insert(data).second)
-                    m_SubscribedChanged = true;
-            } else {
-                all = false;
-            }
-        }
-        for (const auto& removal : removals) {
-            if (removal.second != 0) {
-                if (m_Subscribed.erase(removal.first))
-                    m_SubscribedChanged = true;
-                m_SubscriptionFailures.erase(removal.first);
-            }
-        }
-    }
-    // A request naming an object that is no registered tag is answered
-    // false and, as any request not accepted, never completes; the
-    // registered objects in it are subscribed all the same.
-    const boost::function<void(bool)> completion = all ? done : boost::function<void(bool)>();
-    bool posted = m_Worker.Post(
-        [this, completion] {
-            RefreshSubscriptions();
-            if (completion)
-                completion(true);
-        },
-        [completion] {
-            if (completion)
-                completion(false);
-        });
-    return posted && all;
 }
 
 bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
@@ -780,14 +453,14 @@ bool SimulatedCommunication::RegisterTag(const Core::Tag::Description& tag)
         SetTag(tag.GetData(), address, tag.GetRegistrationMode());
         return true;
     }
-    Registrar registrar;
-    registrar.Flatten(tag, AddressKey(tag.GetAddress()));
+    TagFlattener flat(AddressKey);
+    flat.Flatten(tag, AddressKey(tag.GetAddress()));
     std::lock_guard<std::mutex> lock(m_Mutex);
-    for (const auto& entry : registrar.entries) {
+    for (const auto& entry : flat.entries) {
         if (Refused(s, entry.data, entry.address))
             return false;
     }
-    for (const auto& entry : registrar.entries)
+    for (const auto& entry : flat.entries)
         SetTag(entry.data, entry.address, entry.mode);
     return true;
 }
@@ -926,32 +599,6 @@ void SimulatedCommunication::RegistrationFinished()
     if (m_Stopped)
         return;
     m_Worker.Post([this] { UpdateStateTags(); });
-}
-
-void SimulatedCommunication::UpdateStateTags()
-{
-    std::vector<DataModel::DataAbs*> tags;
-    bool state;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        tags = m_StatusTags;
-        state = m_Connected && m_Enabled;
-    }
-    for (DataModel::DataAbs* tag : tags)
-        Simulation::Store(*tag, PlcValue::FromBool(state));
-}
-
-void SimulatedCommunication::SetConnected(bool connected)
-{
-    std::vector<boost::function<void(bool)>> callbacks;
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Connected = connected;
-        callbacks = m_ConnectionCallbacks;
-    }
-    UpdateStateTags();
-    for (auto& callback : callbacks)
-        callback(connected);
 }
 
 void SimulatedCommunication::Tick()

@@ -3,8 +3,7 @@
 // by the SyncTimeout setting.
 #pragma once
 
-#include "platform/comm/kq/detail/CommunicationAbs.h"
-#include "platform/comm/kq/detail/Worker.h"
+#include "platform/comm/kq/detail/WorkerCommunication.h"
 #include "platform/comm/kq/Simulation/ControlFile.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 #include "platform/comm/kq/Utility/OpenHashTable.h"
@@ -21,18 +20,11 @@
 namespace kq {
 namespace detail {
 
-class SimulatedCommunication : public CommunicationAbs {
+class SimulatedCommunication : public WorkerCommunication {
 public:
     SimulatedCommunication(int number, const Simulation::Settings& settings, ErrorSinkAbs& errors);
     ~SimulatedCommunication() override;
 
-    bool ReadSync(const Core::DataList& data) override;
-    bool WriteSync(const Core::DataList& data) override;
-    bool ReadAsync(const Core::DataList& data, const boost::function<void(bool)>& done) override;
-    bool WriteAsync(const Core::DataList& data, const boost::function<void(bool)>& done) override;
-    bool Execute(const Core::Command::Abs& command) override;
-    bool Subscribe(const Core::DataList& add, const Core::DataList& remove,
-                   const boost::function<void(bool)>& done) override;
     bool RegisterTag(const Core::Tag::Description& tag) override;
     bool RegisterTag(const Core::Tag::Special::Base& tag) override;
     void RegisterTags(const std::vector<const Core::Tag::Description*>& tags,
@@ -41,15 +33,12 @@ public:
                            std::vector<std::uint8_t>& accepted) override;
     void ReserveTags(std::size_t count) override;
     void RegistrationFinished() override;
-    bool IsEnabled() const override;
     void Stop() override;
-    bool IsStopped() const override;
 
     const std::shared_ptr<Simulation::SimulatedPlc>& GetPlc() const { return m_Plc; }
 
 private:
     class Executor;
-    class Registrar;
     // A registered tag: its data object, its slot in the PLC (whose
     // address is the tag's) and its registration mode.
     struct TagInfo {
@@ -58,45 +47,19 @@ private:
         std::uint32_t mode;
     };
 
-    // A value read from the PLC, with the data object's read stamp of the
-    // moment the read began.
-    struct Reading {
-        DataModel::DataAbs* data;
-        Simulation::PlcValue value;
-        std::uint32_t stamp;
-    };
-
-    struct Transfer {
-        std::vector<Reading> values;
-        std::vector<std::pair<std::string, std::uint32_t>> errors;
-        bool ok = true;
-        bool disconnected = false;
-    };
-
-    bool Sync(const Core::DataList& data, bool write);
-    bool Async(const Core::DataList& data, const boost::function<void(bool)>& done, bool write);
     // The transfer itself, on the worker: gathers from or writes to the PLC.
-    Transfer Perform(const Core::DataList& data, bool write);
-    // Records why a tag's transfer failed.
-    void AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot,
-                    Transfer& t) const;
-    // Stores read values (without any lock of ours) and reports errors. A
-    // value is left out while its object is "being written" (a write under
-    // way, a store the runtime holds until its write) and when the runtime
-    // stored or wrote the object since the read began.
-    void Deliver(const Transfer& transfer);
-    // The read stamps of the targets, taken before the PLC is asked.
-    static std::vector<std::uint32_t> Stamps(const std::vector<DataModel::DataAbs*>& targets);
-    static void Stamps(const std::vector<DataModel::DataAbs*>& targets, std::vector<std::uint32_t>& stamps);
-    // The synchronous transfer itself; Sync brackets a write around it.
-    bool SyncTransfer(const Core::DataList& data, bool write);
-    void Report(const std::string& text, std::uint32_t kind);
+    Transfer Perform(const Core::DataList& data, bool write) override;
+    bool RunCommand(const Core::Command::Abs& command) override;
+    bool IsRegistered(DataModel::DataAbs* data) const override { return FindTag(data) != nullptr; }
+    void Unsubscribed(DataModel::DataAbs* data) override { m_SubscriptionFailures.erase(data); }
+    // Records why a tag's transfer failed; `disconnected` is set for a PLC
+    // without a connection.
+    void AddFailure(Simulation::SimulatedPlc::Outcome outcome, Simulation::SimulatedPlc::Slot slot, Transfer& t,
+                    bool& disconnected) const;
     void Tick();
     void StepDynamics();
-    void RefreshSubscriptions();
-    void SetConnected(bool connected);
-    void UpdateStateTags();
-    std::string Prefix() const;
+    void RefreshSubscriptions() override;
+    std::string Prefix() const override;
     // Under m_Mutex. Null for a data object that is not registered.
     const TagInfo* FindTag(DataModel::DataAbs* data) const;
     // The same for the objects of a list, which mostly come in the order
@@ -115,9 +78,6 @@ private:
     void SetTag(DataModel::DataAbs* data, Simulation::SimulatedPlc::Slot slot, std::uint32_t mode);
     std::uint32_t IoMode(const TagInfo& tag) const;
 
-    const int m_Number;
-    const unsigned m_SyncTimeoutMs;
-    ErrorSinkAbs& m_Errors;
     std::shared_ptr<Simulation::SimulatedPlc> m_Plc;
     Simulation::ControlFile m_ControlFile;
     // The PLC program runs whether the runtime exchanges data or not; it is
@@ -125,11 +85,7 @@ private:
     Simulation::Dynamics m_Dynamics;
     std::chrono::steady_clock::time_point m_LastStep;
     bool m_DynamicsStarted = false;
-    Worker m_Worker;
-    std::atomic<bool> m_Stopped{false};
-    std::atomic<bool> m_Enabled{true};
-    std::atomic<bool> m_ErrorsSuspended{false};
-    mutable std::mutex m_Mutex; // guards everything below
+    // Guarded by m_Mutex from here on.
     // The registered tags in the order they came, and the index from a
     // data object to its position there (counted from 1). The room for a
     // registration's tags is made at once (ReserveTags), not block by
@@ -138,7 +94,6 @@ private:
     // A byte of each tag's hash: a probe looks at a tag only when it matches.
     std::vector<std::uint8_t> m_TagHashes;
     Utility::OpenHashTable<std::uint32_t, Utility::PositionTraits> m_TagIndex;
-    std::unordered_set<DataModel::DataAbs*> m_Subscribed;
     // The subscribed tags' places in m_Tags (counted from 1), in the order
     // of registration: every cycle reads them without a lookup. A tag keeps
     // its place for good (registered again, it gets its new slot there), so
@@ -156,13 +111,7 @@ private:
         std::vector<std::size_t> failed;
         Transfer transfer;
     } m_Cycle;
-    bool m_SubscribedChanged = true;
     std::set<DataModel::DataAbs*> m_SubscriptionFailures;
-    std::vector<DataModel::DataAbs*> m_StatusTags;
-    std::vector<DataModel::DataAbs*> m_ErrorCountTags;
-    std::vector<boost::function<void(bool)>> m_ConnectionCallbacks;
-    std::uint64_t m_ErrorCount = 0;
-    bool m_Connected = true;
     std::chrono::steady_clock::time_point m_LastConnectionError;
 };
 
