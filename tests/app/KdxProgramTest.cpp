@@ -101,12 +101,25 @@ protected:
         return found;
     }
     // The one listening socket of a serving runtime, after it has started it.
-    uint16_t ServerPort(KdxProcess& process) {
-        std::vector<TcpSocket> listening;
-        AppTest::WaitFor(10000, [&] { return !(listening = InState(process.Sockets(), kListening)).empty(); });
-        if (listening.size() != 1) return 0;
-        EXPECT_EQ(kLoopback, listening[0].localAddress);
-        return listening[0].localPort;
+    // The port the Q2Q server logs that it listens on, once the process
+    // listens there (on the loopback); 0 when it does not. A serving
+    // runtime may listen on further ports (its web visualisation's link),
+    // so the port is told by the log, not by being the only one.
+    uint16_t ServerPort(KdxProcess& process, const std::string& logName) {
+        const std::string line = "Q2Q server listening on 127.0.0.1:";
+        uint16_t port = 0;
+        AppTest::WaitFor(10000, [&] {
+            const std::string log = ReadFile(LogPath(logName));
+            const std::size_t at = log.find(line);
+            if (at == std::string::npos) return false;
+            port = uint16_t(std::stoul(log.substr(at + line.size())));
+            for (const TcpSocket& socket : InState(process.Sockets(), kListening))
+                if (socket.localPort == port) return socket.localAddress == kLoopback;
+            return false;
+        });
+        for (const TcpSocket& socket : InState(process.Sockets(), kListening))
+            if (socket.localPort == port && socket.localAddress == kLoopback) return port;
+        return 0;
     }
 
     // The arguments a process was started with, its program first.
@@ -435,7 +448,7 @@ TEST_F(KdxProgram, ServingModesListenOnLoopback) {
                                                                     {"-webdaemon", "-q2qport", "0"}}) {
         KdxProcess& process = StartAndBoot(args, "serving" + std::to_string(args.size()));
         ASSERT_TRUE(process.IsRunning()) << process.Stderr();
-        EXPECT_NE(0, ServerPort(process));
+        EXPECT_NE(0, ServerPort(process, "serving" + std::to_string(args.size())));
         process.Terminate();
         EXPECT_EQ(0, process.Wait());
     }
@@ -472,7 +485,7 @@ TEST_F(KdxProgram, TheQ2QPortIsLoggedAndOneInUseEndsTheStart) {
     WriteProject();
     KdxProcess& chosen = StartAndBoot({"-webdaemon", "-nogui", "-q2qport", "0"}, "chosen");
     ASSERT_TRUE(chosen.IsRunning()) << chosen.Stderr();
-    const uint16_t port = ServerPort(chosen);
+    const uint16_t port = ServerPort(chosen, "chosen");
     ASSERT_NE(0, port);
     EXPECT_NE(std::string::npos,
               ReadFile(LogPath("chosen")).find("Q2Q server listening on 127.0.0.1:" + std::to_string(port) + "\n"))
@@ -503,7 +516,7 @@ TEST_F(KdxProgram, ProjectStartModeMakesAServingRuntime) {
     WriteProject(1);
     KdxProcess& process = StartAndBoot({"-q2qport", "0"}, "startmode");
     ASSERT_TRUE(process.IsRunning()) << process.Stderr();
-    EXPECT_NE(0, ServerPort(process));
+    EXPECT_NE(0, ServerPort(process, "startmode"));
     process.Terminate();
     EXPECT_EQ(0, process.Wait()) << process.Stderr();
     EXPECT_NE(std::string::npos, ReadFile(LogPath("startmode")).find("No visualisation table "))
@@ -709,7 +722,7 @@ TEST_F(KdxServices, DaemonServesItsServiceIds) {
     ASSERT_TRUE(daemon.IsRunning()) << daemon.Stderr();
     WaitBooted("daemon");
     RawPeer peer;
-    ASSERT_TRUE(peer.Connect(ServerPort(daemon)));
+    ASSERT_TRUE(peer.Connect(ServerPort(daemon, "daemon")));
     peer.Send(Key());
     // Tags, special functions, communication emulation, recipes, user
     // management and graphs; no system-message service on this side.
