@@ -105,6 +105,14 @@ protected:
                           << "-{panel,browser,difference}.png";
         return agreed;
     }
+    // The share of the box's pixels that differ between the pictures.
+    static double ShareIn(const Picture& a, const Picture& b, const Box& box) {
+        int differing = 0, all = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x, ++all)
+                if (!AppTest::Near(a.At(x, y), b.At(x, y), kTolerance)) ++differing;
+        return all ? double(differing) / all : 1;
+    }
     // The same click on both: each has its own screen.
     void Click(const Box& b) {
         KdxOnDisplay::Click(b);
@@ -159,6 +167,16 @@ TEST_F(KdxVisuPicture, EveryScreenOfThePlantLooksInTheBrowserAsOnThePanel) {
         SCOPED_TRACE(screen.name);
         Click(L::NavigationButton(screen.id));
         EXPECT_TRUE(Agree(screen.name));
+        if (screen.id == L::TrendScreen) {
+            // The axes' ticks are separate short lines on both, not a line
+            // drawn through them: the strips along the axes agree too, which
+            // the whole picture's share would not tell.
+            const Picture panel = Panel(), browser = Browser();
+            const Box valueAxis{L::kTrend.left + 38, L::kTrend.top + 4, L::kTrend.left + 50, L::kTrend.bottom - 20};
+            const Box timeAxis{L::kTrend.left + 44, L::kTrend.bottom - 32, L::kTrend.right - 2, L::kTrend.bottom - 20};
+            EXPECT_LE(ShareIn(panel, browser, valueAxis), kShare);
+            EXPECT_LE(ShareIn(panel, browser, timeAxis), kShare);
+        }
     }
     // A larger window shows the whole screen scaled, again without scroll
     // bars.

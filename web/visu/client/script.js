@@ -256,9 +256,11 @@
         case 6: case 9: case 10: case 11: {
           var plw = u16(4), count = u16(6);
           ctx.beginPath();
+          // A line strip is drawn as the panel draws it: separate lines
+          // between point pairs; the other kinds join their points.
           for (var i = 0; i < count; ++i) {
             var px = view.getFloat32(p + 8 + 8 * i, true), py = view.getFloat32(p + 12 + 8 * i, true);
-            if (i === 0) ctx.moveTo(px, py); else ctx.lineTo(px, py);
+            if (i === 0 || (type === 9 && i % 2 === 0)) ctx.moveTo(px, py); else ctx.lineTo(px, py);
           }
           size = 8 + 8 * count;
           if (type === 10) { ctx.closePath(); ctx.fillStyle = state.colour; ctx.fill(); }
