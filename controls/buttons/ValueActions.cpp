@@ -5,6 +5,7 @@
 #include "controls/buttons/Button.h"
 #include "controls/buttons/FormattedValueSource.h"
 #include "controls/foundation/ValueSourceAbs.h"
+#include "platform/comm/DataModel/StoreHold.h"
 #include "platform/guikit/CGUIObject.h"
 #include "utility/Log.h"
 #include "project/values/Value.h"
@@ -29,6 +30,11 @@ void WriteToCommunication(Value& value) {
 }
 
 void WriteValue(Value& value, uint64_t v) {
+  // From the store to the end of its write the value counts as being
+  // written: a PLC read that lands in between answers the value from before
+  // the key, which would otherwise replace the one just set and be what the
+  // write sends (a toggle key tapped again then toggles from the old value).
+  DataModel::StoreHold hold;
   if (!value.IsSigned()) {
     value.Set(v);
   } else {
