@@ -6,7 +6,7 @@
 #include "platform/comm/kq/Simulation/PlcValue.h"
 #include "platform/comm/kq/Simulation/Settings.h"
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
-#include "tests/fuzz/support/FuzzFiles.h"
+#include "tests/fuzz/support/CommIniSections.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,35 +14,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = FuzzSupport::WriteInput("comm.ini", data, size);
-    KQL::Plexbuild settings;
-    try {
-        settings.Open(path);
-    } catch (const KQL::Exception&) {
-        return 0;
-    }
-    for (unsigned index = 0; index < 8; ++index) {
-        try {
-            const KQL::ConfigFile::CommParameters& parameters = settings.GetParameters(index);
-            settings.GetDateTimeCreator(index);
-            settings.GetCommTypeID(index);
-            kq::CommunicationPropertyBag bag;
-            for (const auto& entry : parameters.settings)
-                bag.Set(entry.first, entry.second);
-            const kq::Simulation::Settings plc = kq::Simulation::Settings::FromBag(bag);
-            for (const auto& value : plc.initial) {
-                value.second.AsReal();
-                value.second.AsInt();
-                value.second.AsUInt();
-                value.second.ToString();
-            }
-            // The PLC program's rules run a few steps on what the file set.
-            kq::Simulation::SimulatedPlc simulated(plc);
-            kq::Simulation::Dynamics dynamics(plc.dynamics);
-            for (int step = 0; step < 3; ++step)
-                dynamics.Step(simulated, 0.1);
-        } catch (const KQL::Exception&) {
+    FuzzSupport::ForEachCommSection(data, size, 8, [](KQL::Plexbuild& settings, unsigned index,
+                                                      const KQL::ConfigFile::CommParameters&,
+                                                      const kq::CommunicationPropertyBag& bag) {
+        settings.GetDateTimeCreator(index);
+        settings.GetCommTypeID(index);
+        const kq::Simulation::Settings plc = kq::Simulation::Settings::FromBag(bag);
+        for (const auto& value : plc.initial) {
+            value.second.AsReal();
+            value.second.AsInt();
+            value.second.AsUInt();
+            value.second.ToString();
         }
-    }
+        // The PLC program's rules run a few steps on what the file set.
+        kq::Simulation::SimulatedPlc simulated(plc);
+        kq::Simulation::Dynamics dynamics(plc.dynamics);
+        for (int step = 0; step < 3; ++step)
+            dynamics.Step(simulated, 0.1);
+    });
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "platform/comm/DataModel/DataAbs.h"
 #include "platform/comm/KQL/Plexbuild.h"
 #include "platform/comm/kq/Modbus/Mapping.h"
-#include "tests/fuzz/support/FuzzFiles.h"
+#include "tests/fuzz/support/CommIniSections.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,35 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint16_t> registers;
     for (std::size_t i = 0; i + 1 < size && registers.size() < 256; i += 2)
         registers.push_back(static_cast<std::uint16_t>((data[i] << 8) | data[i + 1]));
-    const std::string path = FuzzSupport::WriteInput("comm.ini", data, size);
-    KQL::Plexbuild settings;
-    try {
-        settings.Open(path);
-    } catch (const KQL::Exception&) {
-        return 0;
-    }
-    for (unsigned index = 0; index < 4; ++index) {
-        try {
-            const KQL::ConfigFile::CommParameters& parameters = settings.GetParameters(index);
-            kq::CommunicationPropertyBag bag;
-            for (const auto& entry : parameters.settings) {
-                bag.Set(entry.first, entry.second);
-                kq::Modbus::Point point;
-                std::string reason;
-                if (kq::Modbus::PointFromNumeric(entry.first, point, reason))
-                    Exercise(point, registers, kq::Modbus::Settings());
-            }
-            const kq::Modbus::Settings s = kq::Modbus::Settings::FromBag(bag);
-            for (const auto& mapping : s.mapping) {
-                kq::Modbus::Point point;
-                std::string reason;
-                if (kq::Modbus::ParsePoint(mapping.second, point, reason))
-                    Exercise(point, registers, s);
-                if (kq::Modbus::PointFromNumeric(mapping.first, point, reason))
-                    Exercise(point, registers, s);
-            }
-        } catch (const KQL::Exception&) {
+    FuzzSupport::ForEachCommSection(data, size, 4, [&registers](KQL::Plexbuild&, unsigned,
+                                                                const KQL::ConfigFile::CommParameters& parameters,
+                                                                const kq::CommunicationPropertyBag& bag) {
+        for (const auto& entry : parameters.settings) {
+            kq::Modbus::Point point;
+            std::string reason;
+            if (kq::Modbus::PointFromNumeric(entry.first, point, reason))
+                Exercise(point, registers, kq::Modbus::Settings());
         }
-    }
+        const kq::Modbus::Settings s = kq::Modbus::Settings::FromBag(bag);
+        for (const auto& mapping : s.mapping) {
+            kq::Modbus::Point point;
+            std::string reason;
+            if (kq::Modbus::ParsePoint(mapping.second, point, reason))
+                Exercise(point, registers, s);
+            if (kq::Modbus::PointFromNumeric(mapping.first, point, reason))
+                Exercise(point, registers, s);
+        }
+    });
     return 0;
 }
