@@ -81,13 +81,17 @@ eC_Bool ButtonBase::DoLongClick(const eC_Value& x, const eC_Value& y) {
   return true;
 }
 
+// The kit delivers a second tap soon after the first as a double click in
+// place of its press. A key in click mode takes it as one more press, here
+// and once: left to the kit's press delivery as well, the press action ran
+// twice, and an object behind the key that took the double click would
+// have swallowed the tap. A double-click key is pressed by it, once.
 eC_Bool ButtonBase::DoDoubleClick(const eC_Value& x, const eC_Value& y) {
-  if (IsLongClickMode()) return false;
+  if (m_passive || IsLongClickMode()) return false;
+  if (!IsDoubleClickMode()) return DoButtonDown(x, y);
   StartRepeat();
-  if (m_pressAction && m_releaseAction) TriggerAction(false);
   SetPressedLook(true);
   SetPressPending(true);
-  if (!IsDoubleClickMode()) return false;
   SetDoubleClickArmed(true);
   if (m_pressAction && !m_autoRepeat) {
     StorePosition(x, y);

@@ -79,6 +79,19 @@ TEST_F(Buttons, TouchModesDecideWhichEventsAct) {
        {"press", "release"}},
       {"double-click mode ignores a single click", kDoubleClick, true, true, false,
        {{ET_LBUTTONDOWN, {20, 20}}, {ET_LBUTTONUP, {20, 20}}}, {}},
+      // A second tap soon after the first comes as a double click in place
+      // of its press: in click mode it is one more tap, acting once.
+      {"double tap in click mode acts once per tap", kClick, true, true, false,
+       {{ET_LBUTTONDOWN, {20, 20}}, {ET_LBUTTONUP, {20, 20}}, {ET_LBUTTONDBLCLK, {20, 20}}, {ET_LBUTTONUP, {20, 20}}},
+       {"press", "release", "press", "release"}},
+      {"double tap on a release-only key (a toggle) acts on each release", kClick, false, true, false,
+       {{ET_LBUTTONDOWN, {20, 20}}, {ET_LBUTTONUP, {20, 20}}, {ET_LBUTTONDBLCLK, {20, 20}}, {ET_LBUTTONUP, {20, 20}}},
+       {"release", "release"}},
+      {"double tap in double-click mode presses once", kDoubleClick, true, true, false,
+       {{ET_LBUTTONDOWN, {20, 20}}, {ET_LBUTTONUP, {20, 20}}, {ET_LBUTTONDBLCLK, {20, 20}}, {ET_LBUTTONUP, {20, 20}}},
+       {"press", "release"}},
+      {"passive ignores a double tap", kClick, true, true, true,
+       {{ET_LBUTTONDBLCLK, {20, 20}}, {ET_LBUTTONUP, {20, 20}}}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
