@@ -50,6 +50,13 @@ public:
     void InsertAll(std::vector<std::pair<std::uint32_t, std::string>>& texts);
     std::size_t Size() const { return ends_.size(); }
     void Clear();
+    // Calls visit(id, text) for every text, in increasing id order.
+    template <class Visit>
+    void ForEach(Visit visit) const
+    {
+        for (std::size_t at = 0; at < ends_.size(); ++at)
+            visit(IdAt(at), At(at));
+    }
 
     // The most text a map holds, all texts together.
     static constexpr std::size_t MaxChars = 0xFFFFFFFFu;

@@ -175,6 +175,22 @@ void HandHeaderValues(const std::uint8_t* h, ProjectAbs& project)
     project.SetSystemImageIds(imageIds);
 }
 
+namespace {
+
+// The project's image list: the further text table at header 428/432 holds
+// each image's file name below appl/bmp/ under its image number. Image
+// numbers are 16 bits wide wherever a record stores one; a larger id is no
+// image (and would only make the list huge).
+void ListProjectImages(const KPN::DeSer::StringMap& names, ProjectAbs& project)
+{
+    names.ForEach([&project](std::uint32_t id, std::string_view name) {
+        if (id <= 0xFFFF && !name.empty())
+            project.SetImageFileName(id, std::string(name));
+    });
+}
+
+}  // namespace
+
 bool ReadProjectTables(ProjectLoadParameters& p, ProjectAbs& project, Tag::Deserializer& tagPart)
 {
     SectionReader& reader = p.reader;
@@ -182,6 +198,7 @@ bool ReadProjectTables(ProjectLoadParameters& p, ProjectAbs& project, Tag::Deser
     ProjectTables& tables = project.GetProjectTables();
     if (!ReadFirstProjectTables(reader, h, tables))
         return false;
+    ListProjectImages(tables.moreTexts, project);
     if (!ReadTrendRecords(project.GetTrendRecords(), reader, U32At(h, 312), U16At(h, 310)))
         return false;
 

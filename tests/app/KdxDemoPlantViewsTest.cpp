@@ -279,6 +279,49 @@ TEST_F(KdxDemoPlantViews, TheTrendShowsItsScaleItsTimesAndItsCurvesNames) {
     })) << Log();
 }
 
+// Where the runtime's button image of the number stands whole in the box:
+// its ink found there, and every pixel of the image's square (ink and
+// ground) as the plant's file has it, but for 3 % (the edges of a key's
+// frame may cut into the square's corners).
+bool ShowsRuntimeButtonImage(const Picture& p, const Box& within, int number) {
+    const int size = Fixtures::kRuntimeButtonImageSize;
+    const Box ink = AppTest::BoundsOf(p, within, Fixtures::RuntimeButtonInk(number), 10);
+    if (AppTest::IsEmpty(ink)) return false;
+    int left = size, top = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (Fixtures::RuntimeButtonPixel(number, x, y) != Fixtures::kRuntimeButtonGround) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    const int x0 = ink.left - left, y0 = ink.top - top;
+    int differing = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (!Near(p.At(x0 + x, y0 + y), Fixtures::RuntimeButtonPixel(number, x, y), 24)) ++differing;
+    return differing <= size * size * 3 / 100;
+}
+
+TEST_F(KdxDemoPlantViews, TheTrendMenusKeysShowTheRuntimesButtonImages) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::TrendScreen, "Trend")) << Log();
+    ASSERT_TRUE(Watch("trend", 20000, [&](const Picture& p) { return DarkPixels(p, L::kTrend) > 300; })) << Log();
+    // A touch on the plot opens the menu: a key per function the graph
+    // names, each with its image; start/stop and autoscroll show the second
+    // of their two while their state is on (recording, scrolling).
+    ClickAt(L::kTrend.X(), L::kTrend.Y());
+    const std::vector<std::vector<int>> keys = {{14, 15}, {17}, {18}, {19}, {20}, {21, 22}};
+    EXPECT_TRUE(Watch("menu-images", 20000, [&](const Picture& p) {
+        for (const auto& images : keys) {
+            bool shown = false;
+            for (int number : images) shown = shown || ShowsRuntimeButtonImage(p, L::kTrend, number);
+            if (!shown) return false;
+        }
+        return true;
+    })) << Log();
+}
+
 TEST_F(KdxDemoPlantViews, AProductSavedWithTheNewSetpointLoadsItBack) {
     Start();
     ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();

@@ -87,6 +87,23 @@ TEST_F(ProjectLoadTest, TheToolReadsTheProjectTextTableTheSameWay)
     EXPECT_EQ(project.GetTextTable2().Size(), 0u);
 }
 
+// The further table at 428/432 is the project's image list: each image's
+// file name below appl/bmp/ under its number; a number wider than 16 bits
+// names no image.
+TEST_F(ProjectLoadTest, TheFurtherTableNamesTheProjectsImagesByNumber)
+{
+    Fixtures::ProjectWriter w("images");
+    w.AddTag(Fixtures::SpecOf(Fixtures::CodeInt16));
+    w.AddTableText(3, 2, "run.png");
+    w.AddTableText(3, 5, "menu/stop.png");
+    w.AddTableText(3, 0x10000, "far.png");
+    ASSERT_TRUE(Load(w, LoadMode::Runtime)) << recorder->All();
+    EXPECT_EQ(project.GetImageFileName(2), "run.png");
+    EXPECT_EQ(project.GetImageFileName(5), "menu/stop.png");
+    EXPECT_EQ(project.GetImageFileName(3), "");
+    EXPECT_EQ(project.GetImageCount(), 6u);
+}
+
 // A text beyond the end of the file, in each table: the load fails with
 // message 2 naming the project file, and goes no further.
 class DamagedStringTable : public ProjectLoadTest, public ::testing::WithParamInterface<StringTable> {};

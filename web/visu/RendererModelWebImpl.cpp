@@ -453,9 +453,13 @@ void RendererModelWebImpl::BlitImageExt(Rnd::ImageId id, std::int32_t sx, std::i
     Add(std::move(i));
 }
 
-void RendererModelWebImpl::BlitImage(Rnd::ImageId id, Fixed x, Fixed y, Fixed w, Fixed h, bool, std::uint8_t alpha) {
-    BlitImageExt(id, 0, 0, std::int32_t(GetImgWidth(id)), std::int32_t(GetImgHeight(id)), x, y, w, h, alpha, 0,
-                 Rnd::Fx::Half, Rnd::Fx::Half);
+// As the panel draws it: unstretched, the image at its own size from the
+// rectangle's corner (the browser stretched every image to its rectangle).
+void RendererModelWebImpl::BlitImage(Rnd::ImageId id, Fixed x, Fixed y, Fixed w, Fixed h, bool stretch,
+                                     std::uint8_t alpha) {
+    const std::int32_t iw = std::int32_t(GetImgWidth(id)), ih = std::int32_t(GetImgHeight(id));
+    if (!stretch) w = Rnd::Fx::FromInt(iw), h = Rnd::Fx::FromInt(ih);
+    BlitImageExt(id, 0, 0, iw, ih, x, y, w, h, alpha, 0, Rnd::Fx::Half, Rnd::Fx::Half);
 }
 
 void RendererModelWebImpl::InvalidateRect(const Rect& rect) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +195,43 @@ TEST_F(KdxVisuPicture, EveryScreenOfThePlantLooksInTheBrowserAsOnThePanel) {
                                " document.documentElement.scrollHeight <= window.innerHeight)",
                                fits));
     EXPECT_TRUE(fits.IsBool() && fits.GetBool());
+}
+
+TEST_F(KdxVisuPicture, TheTrendMenuShowsTheRuntimesButtonImagesInTheBrowserAsOnThePanel) {
+    if (Fixtures::HeadlessChromium::Program().empty())
+        GTEST_SKIP() << "no chromium-headless-shell (scripts/install-deps installs it)";
+    StartBoth();
+    ASSERT_TRUE(Agree("start"));
+    Click(L::NavigationButton(L::TrendScreen));
+    ASSERT_TRUE(Agree("trend"));
+    // The menu's keys draw the project's images on both.
+    // The menu's keys draw the project's images on both. The menu closes
+    // on its own 3 s after the touch, and the browser draws an image once
+    // it has fetched it: the row of keys (found on the panel by the inks of
+    // the clear key's cross and the scale key's arrow) must agree within
+    // that time, which the whole picture's share would let pass without
+    // the images.
+    Click(Box{L::kTrend.X() - 2, L::kTrend.Y() - 2, L::kTrend.X() + 2, L::kTrend.Y() + 2});
+    const auto opened = std::chrono::steady_clock::now();
+    Picture panel, browser;
+    double share = 1;
+    bool agreed = false;
+    while (!agreed && std::chrono::steady_clock::now() - opened < std::chrono::milliseconds(2500)) {
+        panel = Panel();
+        browser = Browser();
+        const Box clear = AppTest::BoundsOf(panel, L::kTrend, Fixtures::RuntimeButtonInk(17), 10);
+        const Box scale = AppTest::BoundsOf(panel, L::kTrend, Fixtures::RuntimeButtonInk(20), 10);
+        if (AppTest::IsEmpty(clear) || AppTest::IsEmpty(scale)) continue;
+        const Box keys{clear.left - 60, std::min(clear.top, scale.top) - 8, scale.right + 60,
+                       std::max(clear.bottom, scale.bottom) + 8};
+        share = ShareIn(panel, browser, keys);
+        agreed = share <= kShare;
+    }
+    if (!agreed || std::getenv("KDX_KEEP_PICTURES")) {
+        Fixtures::SavePng(panel, ::testing::TempDir() + "KdxVisuPicture-trend-menu-keys-panel.png");
+        Fixtures::SavePng(browser, ::testing::TempDir() + "KdxVisuPicture-trend-menu-keys-browser.png");
+    }
+    EXPECT_TRUE(agreed) << share * 100 << " % of the keys' pixels differ";
 }
 
 TEST_F(KdxVisuPicture, AKeyboardAndAMessageBandThatCloseGiveTheScreenBackWhole) {

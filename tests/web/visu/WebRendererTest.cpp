@@ -160,6 +160,32 @@ TEST_F(WebRenderer, AnImageThatCouldNotBeLoadedIsReportedOnce) {
     SystemMessage::DestroyService();
 }
 
+// An image drawn into a larger rectangle: stretched only when asked, else
+// at its own size from the rectangle's corner, as the panel draws it.
+TEST_F(WebRenderer, AnImageIsStretchedToItsRectangleOnlyWhenAsked) {
+    CGUIImageData picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.rgba.assign(4 * 2 * 4, 0xFF);
+    ASSERT_NE(nullptr, CGfxWrap::Instance());
+    ASSERT_TRUE(CGfxWrap::Instance()->LoadImg(ImageResource_t(42), picture));
+    const struct {
+        bool stretch;
+        int width, height;
+    } cases[] = {{false, 4, 2}, {true, 30, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stretch);
+        model.BlitImage(Rnd::ImageId(42), Px(10), Px(5), Px(30), Px(20), c.stretch, 255);
+        const ImageObject& image = Last<ImageObject>();
+        EXPECT_EQ(10, image.x);
+        EXPECT_EQ(5, image.y);
+        EXPECT_EQ(c.width, image.width);
+        EXPECT_EQ(c.height, image.height);
+        EXPECT_EQ(4, image.sourceWidth);
+        EXPECT_EQ(2, image.sourceHeight);
+    }
+}
+
 TEST_F(WebRenderer, FramesSendTheirStylesOnceAndColoursAreScaled) {
     Rnd::FrameSettings settings;
     model.SetFrameStyles(settings);
