@@ -623,3 +623,61 @@ TEST_F(KdxDemoPlantViews, AProductSavedUnderANewNameIsListedAndLoadsItsSetpointB
         return !lettersShown(p) && selected(p) && Light(p, row(2)) != Light(named, row(2));
     })) << Log();
 }
+
+// The recipe screen shows the product's own value, and takes one: a
+// setpoint typed in its field, saved as a new product whose name is typed
+// after the letter keyboard's clear key emptied it, is listed and comes
+// back into the field when that product is loaded after another.
+TEST_F(KdxDemoPlantViews, ASetpointTypedOnTheRecipeScreenIsSavedUnderANewNameAndLoadsBack) {
+    Start();
+    ASSERT_TRUE(WaitForFirstScreen()) << process->Stderr() << Log();
+    ASSERT_TRUE(Open(L::RecipeScreen, "Recipes")) << Log();
+    const auto row = [](int i) {
+        return Box{L::kRecipes.left, L::kRecipes.top + i * L::kRecipeRow, L::kRecipes.right,
+                   L::kRecipes.top + (i + 1) * L::kRecipeRow};
+    };
+    ASSERT_TRUE(Watch("recipes", 20000, [&](const Picture& p) { return DarkPixels(p, L::kRecipeSetpoint) > 20; }));
+    Click(L::kRecipeSetpoint);
+    ASSERT_TRUE(Watch("numbers", 20000, AppTest::KeyboardShown)) << Log();
+    Type("7 7 Return");
+    ASSERT_TRUE(PlcGets("Setpoint", 77)) << plc.Record() << Log();
+    Picture at77;
+    ASSERT_TRUE(Watch("setpoint-77", 20000, [&](const Picture& p) {
+        at77 = p;
+        return !AppTest::KeyboardShown(p) && DarkPixels(p, L::kRecipeSetpoint) > 20;
+    }));
+    const int free = DarkPixels(at77, row(3));
+
+    // The letter keyboard, placed beside the key: found by its green OK key
+    // (the right half of its last row).
+    Box ok{};
+    const auto lettersShown = [&](const Picture& p) {
+        ok = AppTest::BoundsOf(p, Box{0, 0, L::kWidth, L::kHeight}, 0x30B040, 8);
+        return ok.right - ok.left > L::kLetterKeyboardWidth / 3 && ok.bottom - ok.top > 20;
+    };
+    Click(L::kNewRecipe);
+    ASSERT_TRUE(Watch("letters", 20000, lettersShown)) << Log();
+    const int left = ok.right - L::kLetterKeyboardWidth, top = ok.bottom - L::kLetterKeyboardHeight;
+    ClickAt(left + L::kLetterClear.X(), top + L::kLetterClear.Y());
+    Type("t e a Return");
+    EXPECT_TRUE(Watch("listed", 20000, [&](const Picture& p) {
+        return !lettersShown(p) && DarkPixels(p, row(3)) > free + 30;
+    })) << Log();
+
+    // Yoghurt (42) loaded shows its value; then the new product its 77.
+    ClickAt(L::kRecipes.X(), row(0).Y());
+    Click(L::kLoad);
+    ASSERT_TRUE(PlcGets("Setpoint", 42)) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-42", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) != Ink(at77, L::kRecipeSetpoint);
+    }));
+    const std::size_t writes = plc.Record().size();
+    ClickAt(L::kRecipes.X(), row(3).Y());
+    Click(L::kLoad);
+    EXPECT_TRUE(AppTest::WaitFor(20000, [&] {
+        return plc.Record().find("write Setpoint=77\n", writes) != std::string::npos;
+    })) << plc.Record() << Log();
+    EXPECT_TRUE(Watch("setpoint-77-again", 20000, [&](const Picture& p) {
+        return Ink(p, L::kRecipeSetpoint) == Ink(at77, L::kRecipeSetpoint);
+    }));
+}
