@@ -24,8 +24,9 @@ enum Kind : uint16_t { kText1 = 0, kText2 = 1, kImage = 2, kAlarmText = 3, kVide
 // The text id of an alarm without text.
 constexpr uint32_t kNoText = 0xFFFFFFFF;
 
-// Bit 7 of the text properties' second flag byte: several lines.
-constexpr uint8_t kSeveralLines = 0x80;
+// Bit 7 of the text properties' byte 21 (the text's own flags, beside the
+// blink bits; byte 22 holds the turns and offsets): several lines.
+constexpr uint8_t kSeveralLines = VisualProperties::kWordWrap;
 
 const std::string* TableText(RunnerGUI* runner, uint32_t id) { return runner ? runner->GetTextOfTable2(id) : nullptr; }
 
@@ -89,7 +90,7 @@ void HelpScreen::BuildText(const std::string& text) {
     m_helpText = text;
     CGUIRect box = m_content;
     CFntWrap* fonts = CFntWrap::Instance();
-    const bool severalLines = (m_text.GetPlacementFlags() & kSeveralLines) != 0;
+    const bool severalLines = (m_text.GetBlinkFlags() & kSeveralLines) != 0;
     auto measure = [&](const eC_Value& width) {
         if (!fonts) return 0;
         fonts->SetFont(static_cast<FontResource_t>(m_text.GetFont()));

@@ -447,9 +447,20 @@ TEST_F(KdxDemoPlantViews, TheServiceScreensKeysDoWhatTheirFunctionsSay) {
         return all ? double(n) / all : 0.0;
     };
     Click(L::kHelp);
+    Picture help;
     EXPECT_TRUE(Watch("help", 20000, [&](const Picture& p) {
-        return white(p, helpLower) > 0.95 && DarkPixels(p, L::kHelpText) > 200;
+        return help = p, white(p, helpLower) > 0.95 && DarkPixels(p, L::kHelpText) > 200;
     })) << Log();
+    // The text, wider than the pop-up, is wrapped onto several lines, none
+    // cut at the pop-up's sides.
+    const Box helpInside{L::kHelpText.left + 4, L::kHelpText.top + 4, L::kHelpText.right - 4, L::kHelpText.bottom - 4};
+    // (More than two lines of 18 pixels high; lines that close together
+    // count as one run of ink rows.)
+    const std::vector<Box> lines = AppTest::InkRows(help, helpInside);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_GT(lines.back().bottom - lines.front().top, 40);
+    EXPECT_EQ(0, DarkPixels(help, Box{helpInside.left, helpInside.top, helpInside.left + 3, helpInside.bottom}));
+    EXPECT_EQ(0, DarkPixels(help, Box{helpInside.right - 3, helpInside.top, helpInside.right, helpInside.bottom}));
     Click(helpLower);
     ASSERT_TRUE(Watch("help-closed", 20000, [&](const Picture& p) {
         return white(p, helpLower) < 0.5 && DarkPixels(p, L::kOpenPlaced) > 100;
