@@ -2,6 +2,7 @@
 // command line and its project.
 #include "app/Application.h"
 #include "device/KdxShutdownManager.h"
+#include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
 #include <cerrno>
 #include <csignal>
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     WatchTerminationSignals(signals);
+    // The simulated PLC's record of writes is for tests that run it in
+    // their own process; here only its record file can be read.
+    kq::Simulation::SimulatedPlc::KeepRecordInMemory(false);
 
     const std::vector<std::string> args(argv, argv + argc);
     int code = 1;

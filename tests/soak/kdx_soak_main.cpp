@@ -14,8 +14,29 @@
 // such as a script that runs it under a heap profiler)
 // Ends with 0 when anonymous memory stayed within 2 MB of that state and threads and
 // descriptors stayed as they were, 1 otherwise, 2 when kdx could not run.
+//
+//   kdx_soak -browser <seconds> [interval-ms] [program]
+// soaks the serving runtime instead: `kdx -webdaemon -nogui` on the demo
+// plant with a mosquitto broker on loopback (the plant publishes every
+// change of its temperature, and a setpoint is published to it every
+// second), and headless Chromium on the shipped browser client taps the
+// navigation bar's next screen at every interval (default 2000), so that
+// the web process changes screens. A line every 30 changes gives the
+// serving runtime's memory, threads and descriptors (and the web process's
+// memory); the summary compares them with the state after 150 changes (the
+// first five minutes): anonymous memory may rise by at most 32 kB (a few
+// pages of allocator noise; the simulated PLC's record of writes alone grew
+// it by 4 kB a minute), threads and descriptors not at all; the page must
+// have drawn nine of ten screens and the plant's MQTT messages must have
+// come.
+#include "tests/fixtures/ChildProcess.h"
+#include "tests/fixtures/Curl.h"
+#include "tests/fixtures/DemoPlant.h"
 #include "tests/fixtures/DemoScreens.h"
+#include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/GraphSectionWriter.h"
+#include "tests/fixtures/HeadlessChromium.h"
+#include "tests/fixtures/MosquittoBroker.h"
 #include "tests/fixtures/ProjectWriter.h"
 
 #include <dirent.h>
@@ -31,6 +52,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -163,8 +185,9 @@ void WriteProject(const std::string& project, const Plc& plc) {
 }
 
 pid_t StartKdx(const std::string& program, const std::string& project, const std::string& device,
-               const std::string& work) {
+               const std::string& work, const std::vector<std::string>& more = {}) {
     std::vector<std::string> args = {program, "-project", project, "-debug", "Warning", "-dbglogpath", work + "kdx.log"};
+    args.insert(args.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
@@ -186,9 +209,142 @@ pid_t StartKdx(const std::string& program, const std::string& project, const std
     return failed ? -1 : pid;
 }
 
+// The first child of the process (the serving runtime's web process), or
+// -1; any of its threads may have started it.
+pid_t FirstChild(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    DIR* dir = ::opendir(tasks.c_str());
+    long child = -1;
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {
+        long first = 0;
+        if (entry->d_name[0] != '.' && (std::ifstream(tasks + entry->d_name + "/children") >> first)) {
+            child = first;
+            break;
+        }
+    }
+    if (dir) ::closedir(dir);
+    return pid_t(child);
+}
+
+int SoakServing(long seconds, long intervalMs, const std::string& program) {
+    using L = Fixtures::DemoPlantLayout;
+    if (Fixtures::HeadlessChromium::Program().empty()) {
+        std::fprintf(stderr, "kdx_soak: no chromium-headless-shell (scripts/install-deps installs it)\n");
+        return 2;
+    }
+    const std::string work = MakeDir("kaveno-soak-web"), project = work + "project/", device = work + "device/";
+    Fixtures::MosquittoBroker broker;
+    if (!broker.Start()) {
+        std::fprintf(stderr, "kdx_soak: mosquitto did not start (see %s)\n", broker.Folder().c_str());
+        return 2;
+    }
+    Fixtures::DemoPlantOptions options;
+    options.web = true;
+    options.webPort = Fixtures::FreeTcpPort();
+    options.mqttBrokerPort = broker.Port();
+    Fixtures::MakeDemoPlant(project, options);
+    const pid_t pid = StartKdx(program, project, device, work, {"-webdaemon", "-nogui"});
+    if (pid < 0) {
+        std::fprintf(stderr, "kdx_soak: cannot start %s\n", program.c_str());
+        return 2;
+    }
+    int status = 0;
+    const auto stop = [&](const char* why) {
+        std::fprintf(stderr, "kdx_soak: %s (see %s)\n", why, work.c_str());
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return 2;
+    };
+    const std::string url = "http://127.0.0.1:" + std::to_string(options.webPort) + "/";
+    bool up = false;
+    for (int i = 0; i < 600 && !up && ::waitpid(pid, &status, WNOHANG) == 0; ++i) {
+        up = Fixtures::Curl({"-s", url + "index.html"}).status == 200;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!up) return stop("the serving runtime did not serve its page");
+    const std::unique_ptr<TestSupport::ChildProcess> received =
+        broker.Subscribe({"-t", "plant/temperature", "-F", "%p"});
+    Fixtures::HeadlessChromium page(url, L::kWidth, L::kHeight + 60, work + "chromium");
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!page.Ok() || !page.CanvasBox(left, top, width, height)) return stop("the browser did not open the page");
+    std::printf("kdx_soak: serving kdx %d, work folder %s, browser %d on %s, broker on port %u, a screen change every "
+                "%ld ms for %ld s\n",
+                int(pid), work.c_str(), int(page.Pid()), url.c_str(), unsigned(broker.Port()), intervalMs, seconds);
+    std::printf("%8s %10s %10s %8s %8s %12s %10s\n", "changes", "rss-kB", "anon-kB", "threads", "fds", "web-anon-kB",
+                "mqtt-msgs");
+    std::fflush(stdout);
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    std::vector<Sample> samples;
+    long changes = 0, drawn = 0, published = 0;
+    auto nextPublish = Clock::now();
+    while (Clock::now() < end) {
+        const auto next = Clock::now() + std::chrono::milliseconds(intervalMs);
+        // Start, Process, Trend, Alarms, Recipes, Parameters, Users, Start, ...
+        const Fixtures::Box button = L::NavigationButton(std::uint16_t((changes + 1) % 7 + 1));
+        if (!page.Click(int(left + button.X() * width / L::kWidth), int(top + button.Y() * height / L::kHeight)))
+            return stop("the browser stopped answering");
+        if (::waitpid(pid, &status, WNOHANG) == pid) return stop("the serving runtime ended");
+        ++changes;
+        while (Clock::now() < next) {
+            if (Clock::now() >= nextPublish) {
+                broker.Publish("plant/setpoint", "{\"setpoint\":" + std::to_string(40 + (++published % 2) * 20) + "}");
+                nextPublish += std::chrono::seconds(1);
+            }
+            std::this_thread::sleep_until(std::min(next, nextPublish));
+        }
+        // The new screen drew its texts in the page.
+        std::vector<std::string> texts;
+        if (page.DrawnTexts(texts) && !texts.empty()) ++drawn;
+        if (changes % 30 == 0) {
+            samples.push_back(Measure(pid, changes));
+            // What the browser shows now, for a look at a run that did not hold.
+            page.SavePng(work + "browser.png");
+            const Sample& s = samples.back();
+            const pid_t web = FirstChild(pid);
+            std::printf("%8ld %10ld %10ld %8ld %8ld %12ld %10zu\n", s.changes, s.rssKb, s.anonKb, s.threads, s.fds,
+                        web > 0 ? StatusField(web, "RssAnon:") : -1L, received->Output().Lines().size());
+            std::fflush(stdout);
+        }
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    const std::size_t mqttMessages = received->Output().Lines().size();
+    // The reference: the state after the first five minutes at one change
+    // every 2 s (or the first sample of a shorter run).
+    std::size_t reference = 0;
+    while (reference + 1 < samples.size() && samples[reference].changes < 150) ++reference;
+    if (samples.size() < reference + 2) {
+        std::printf("kdx_soak: %ld changes, too few to compare\n", changes);
+        return 0;
+    }
+    const Sample& first = samples[reference];
+    long highest = first.anonKb;
+    for (std::size_t i = reference; i < samples.size(); ++i) highest = std::max(highest, samples[i].anonKb);
+    const Sample& last = samples.back();
+    const long growth = last.anonKb - first.anonKb;
+    std::printf("kdx_soak: %ld screen changes (%ld drawn in the page), %zu MQTT messages from the plant; anonymous resident memory %ld kB "
+                "after %ld changes, %ld kB at the end (%+ld kB, %.2f kB per 1000 changes; highest %+ld kB)\n",
+                changes, drawn, mqttMessages, first.anonKb, first.changes, last.anonKb, growth,
+                1000.0 * double(growth) / double(std::max(1L, last.changes - first.changes)), highest - first.anonKb);
+    std::printf("kdx_soak: threads %ld -> %ld, descriptors %ld -> %ld; kdx ended with %d\n", first.threads,
+                last.threads, first.fds, last.fds, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    const bool held = highest - first.anonKb <= 32 && last.threads == first.threads && last.fds == first.fds &&
+                      mqttMessages > 0 && drawn >= changes * 9 / 10;
+    std::printf("kdx_soak: %s\n", held ? "held" : "did not hold");
+    if (held) std::system(("rm -rf '" + work + "'").c_str());
+    return held ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "-browser") == 0) {
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: kdx_soak -browser <seconds> [interval-ms] [program]\n");
+            return 2;
+        }
+        return SoakServing(std::atol(argv[2]), argc > 3 ? std::atol(argv[3]) : 2000, argc > 4 ? argv[4] : KDX_PATH);
+    }
     if (argc < 2) {
         std::fprintf(stderr, "usage: kdx_soak <seconds> [interval-ms] [program]\n");
         return 2;

@@ -85,6 +85,37 @@ TEST_F(HttpEdge, PipelinedRequestsGetTheirAnswersInOrder) {
     }
 }
 
+// The web library misreads the body of a request pipelined behind another
+// one (and then spins on its input, serving nobody): such a request is
+// answered 400 in its turn, saying that the connection closes, which it
+// does; the request before it is answered as usual, and the next client
+// is served.
+TEST_F(HttpEdge, ARequestWithABodyPipelinedBehindAnotherIsRefusedAndTheServerGoesOn) {
+    const struct {
+        const char* name;
+        std::string first;
+        const char* firstBody;
+    } cases[] = {
+        {"GET, then POST", kGet, kTestAnswer},
+        {"POST, then POST", Post("{}"), kNoKey},
+    };
+    for (const auto& c : cases) {
+        RawSocket socket(port);
+        ASSERT_TRUE(socket.Send(c.first + Post("{}")));
+        const std::vector<HttpAnswer> answers = Answers(socket, 2);
+        ASSERT_EQ(2u, answers.size()) << c.name << " -> " << socket.Received();
+        EXPECT_EQ(c.firstBody, answers[0].body) << c.name;
+        EXPECT_EQ(400, answers[1].status) << c.name;
+        EXPECT_NE(std::string::npos, answers[1].head.find("connection: close")) << c.name << answers[1].head;
+        EXPECT_TRUE(socket.WaitClosed(5000)) << c.name;
+        RawSocket next(port);
+        ASSERT_TRUE(next.Send(kGet)) << c.name;
+        const std::vector<HttpAnswer> after = Answers(next, 1);
+        ASSERT_EQ(1u, after.size()) << "after " << c.name;
+        EXPECT_EQ(kTestAnswer, after[0].body) << "after " << c.name;
+    }
+}
+
 // A body over the limit is answered 413, saying that the connection
 // closes, which it then does; one under the limit is answered and the
 // connection kept.

@@ -17,6 +17,7 @@
 #include "web/server/LwsHandlerAbs.h"
 #include "web/server/LwsLogSink.h"
 #include "web/server/PeerLimit.h"
+#include "web/server/SocketBytes.h"
 
 #include <boost/make_shared.hpp>
 
@@ -445,10 +446,13 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
         }
         return 1;
     }
+    if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_CLOSED || reason == LWS_CALLBACK_WSI_DESTROY)
+        completedAtBytes_.erase(wsi);
     const lws_protocols* protocol = lws_get_protocol(wsi);
     if (!protocol) return 0;
     if (reason == LWS_CALLBACK_HTTP) {
         if (!user) return 1;
+        if (RefusePipelinedBody(wsi)) return 1;
         HttpSessionData::Create(user);
     }
     if (reason == LWS_CALLBACK_CLOSED_HTTP || reason == LWS_CALLBACK_HTTP_DROP_PROTOCOL) {
@@ -502,6 +506,36 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
     case LWS_CALLBACK_HTTP_BODY_COMPLETION: return 1;
     default: return 0;
     }
+}
+
+// libwebsockets 4.1 cannot take a request with a body that was pipelined
+// behind another one: it hands the handler the first bytes of the request's
+// own head as its body, and then loops on what is left of its input for
+// good, serving no other connection. Such a request (its head there at
+// once after the answer before it, without a further read of the socket)
+// is answered 400 and the connection closes, before the library reads its
+// body; the request before it has its answer already.
+void LwsServer::NoteCompletion(lws* wsi) {
+    const std::int64_t taken = BytesTakenFromSocket(GetSocket(wsi));
+    if (taken >= 0) completedAtBytes_[wsi] = taken;
+    else completedAtBytes_.erase(wsi);
+}
+
+bool LwsServer::RefusePipelinedBody(lws* wsi) {
+    const auto completed = completedAtBytes_.find(wsi);
+    if (completed == completedAtBytes_.end()) return false;
+    const std::int64_t before = completed->second;
+    completedAtBytes_.erase(completed);
+    if (BytesTakenFromSocket(GetSocket(wsi)) != before) return false;
+    if (!IsPostRequest(wsi) && lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_CONTENT_LENGTH) <= 0 &&
+        lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_TRANSFER_ENCODING) <= 0)
+        return false;
+    KPN_LOG(kq::Logger::Log::Warning, "Web")
+        << "A request with a body pipelined behind another one from " << GetPeerAddress(GetSocket(wsi))
+        << " is refused: it has to be sent on its own.\n";
+    SendHttpResponse(wsi, "A request with a body must not be pipelined behind another one.", "text/plain",
+                     HTTP_STATUS_BAD_REQUEST, true);
+    return true;
 }
 
 bool LwsServer::HandleMountedRequest(lws* wsi, void* in, std::size_t len, bool& handled) {
@@ -644,6 +678,9 @@ bool IsPostRequest(lws* wsi) { return wsi && lws_hdr_total_length(wsi, WSI_TOKEN
 
 bool HasQuery(lws* wsi) { return wsi && lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_URI_ARGS) > 0; }
 
-bool CompleteTransaction(lws* wsi) { return lws_http_transaction_completed(wsi) != 0; }
+bool CompleteTransaction(lws* wsi) {
+    if (LwsServer* server = ServerOf(wsi)) server->NoteCompletion(wsi);
+    return lws_http_transaction_completed(wsi) != 0;
+}
 
 } // namespace WebInterface

@@ -141,6 +141,10 @@ public:
     static int LiveCount();
     static int LiveContextCount();
 
+    // Notes that the connection's transaction completes now (see
+    // RefusePipelinedBody).
+    void NoteCompletion(lws* wsi);
+
     // The libwebsockets callbacks of the protocol tables.
     static int ProtocolCallback(lws* wsi, int reason, void* user, void* in, std::size_t len);
     static int SendHttpsRedirect(lws* wsi, int reason, void* user, void* in, std::size_t len);
@@ -155,6 +159,7 @@ private:
     bool HandleMountedRequest(lws* wsi, void* in, std::size_t len, bool& handled);
     int Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t len);
     int Redirect(lws* wsi, int reason);
+    bool RefusePipelinedBody(lws* wsi);
     void ServiceThread();
     void ArmTimer();
     void DestroyContext();
@@ -181,6 +186,10 @@ private:
     boost::shared_ptr<ServiceWaker> waker_;
     // Service thread only.
     std::unique_ptr<PeerConnectionLimit> peers_;
+    // The bytes each kept connection had taken from its socket when it
+    // last completed a transaction: a request that is there without a
+    // further read was sent before that answer, pipelined behind it.
+    std::map<lws*, std::int64_t> completedAtBytes_;
     static constexpr std::uint32_t kRefusalLogPeriodMs = 10000;
     bool refusalLogged_ = false;
     std::uint32_t lastRefusalLogMs_ = 0;
@@ -201,7 +210,8 @@ int GetSocket(lws* wsi);
 bool IsPostRequest(lws* wsi);
 // Whether the request's URL carries a query part ("?...").
 bool HasQuery(lws* wsi);
-// Completes the HTTP transaction; true when the connection must close.
+// Completes the HTTP transaction, the connection kept for the next request
+// where HTTP/1.1 allows it; true when the connection must close.
 bool CompleteTransaction(lws* wsi);
 // The server a connection belongs to; null for none.
 LwsServer* ServerOf(lws* wsi);

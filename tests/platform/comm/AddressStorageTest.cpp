@@ -341,3 +341,28 @@ TEST(SimulatedPlc, TheRecordInMemoryKeepsTheLatestEntriesAndTheFileEveryOne)
     EXPECT_EQ("write Counter=0", first);
     std::remove(settings.recordFile.c_str());
 }
+
+// A program has no reader of the record in memory: with it off, writes
+// leave nothing behind in memory, and the record file still gets each one.
+TEST(SimulatedPlc, WithoutTheRecordInMemoryWritesGoToTheFileOnly)
+{
+    kq::Simulation::Settings settings;
+    settings.recordFile = ::testing::TempDir() + "simulated_plc_file_only_" + std::to_string(::getpid()) + ".txt";
+    std::remove(settings.recordFile.c_str());
+    kq::Simulation::SimulatedPlc plc(settings);
+    const kq::Simulation::SimulatedPlc::Slot slot = plc.Resolve("Counter");
+    kq::Simulation::SimulatedPlc::KeepRecordInMemory(false);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(kq::Simulation::SimulatedPlc::Ok, plc.Write(slot, kq::Simulation::PlcValue::FromInt(i)));
+    const std::vector<std::string> record = plc.GetRecord();
+    kq::Simulation::SimulatedPlc::KeepRecordInMemory(true);
+    EXPECT_TRUE(record.empty()) << record.size() << " entries kept";
+    std::ifstream file(settings.recordFile);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(file, line);)
+        ++lines;
+    EXPECT_EQ(100u, lines);
+    ASSERT_EQ(kq::Simulation::SimulatedPlc::Ok, plc.Write(slot, kq::Simulation::PlcValue::FromInt(7)));
+    EXPECT_EQ(std::vector<std::string>{"write Counter=7"}, plc.GetRecord());
+    std::remove(settings.recordFile.c_str());
+}

@@ -210,6 +210,102 @@ TEST_F(KdxWebEdge, SlowHeadsFromOneAddressDenyTheWebPortToNobodyElse) {
     EXPECT_TRUE(process->IsRunning());
 }
 
+// The HTTP and WebSocket edges of the running web port as a table of cases,
+// each on a connection of its own: what the client receives (the statuses
+// of the answers in order, or the code of the server's close frame, -1
+// for none) and whether the connection then ends. Whatever a case does,
+// the next client is answered. The cases marked "limit" are held to what
+// the web library (libwebsockets 4.1.6) does with them, which the README
+// names with the reason: they show when that changes.
+TEST_F(KdxWebEdge, HttpAndHypEdgesAsATableOfCases) {
+    Start();
+    const std::string get = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const auto post = [](const std::string& body) {
+        return "POST /API HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+               body;
+    };
+    const std::string query = R"({"profile":"op","key":"k1","get":[]})";
+    const Bytes loginBytes = Login("op", "k1");
+    const std::string login(loginBytes.begin(), loginBytes.end());
+    const std::string longHead = "GET /API HTTP/1.1\r\nHost: 127.0.0.1\r\nCookie: " + std::string(8000, 'c') + "\r\n\r\n";
+    const struct {
+        const char* name;
+        bool hyp;               // after a WebSocket upgrade to hyp
+        std::string bytes;
+        std::vector<int> statuses;  // HTTP: the answers' statuses in order
+        int closeCode;              // hyp: the close frame's code, -1 none
+        bool closes;
+    } cases[] = {
+        {"two pipelined GETs", false, get + get, {200, 200}, 0, false},
+        {"a POST and a GET pipelined", false, post(query) + get, {200, 200}, 0, false},
+        {"a body over the limit", false, post(std::string(2 << 20, 'x')), {413}, 0, true},
+        // limit: the library closes a head over its 4 kB header space at
+        // once, before any callback could answer.
+        {"an 8 kB request head (limit)", false, longHead, {}, 0, true},
+        // The library would misread the second one's body (and then spin
+        // on its input): it is refused in its turn, and the connection ends.
+        {"a GET and a POST pipelined", false, get + post(query), {200, 400}, 0, true},
+        {"two pipelined POSTs", false, post(query) + post(query), {200, 400}, 0, true},
+        {"a binary login", true, WebTest::WsFrame(0x2, login), {}, -1, false},
+        {"a text frame", true, WebTest::WsFrame(0x1, login), {}, 1002, true},
+        {"a fragmented ping", true, WebTest::WsFrame(0x9, "p", true, false), {}, 1002, true},
+        // limit: the library takes an unmasked frame as its masked twin.
+        {"an unmasked binary login (limit)", true, WebTest::WsFrame(0x2, login, false), {}, -1, false},
+        // limit: a control frame's extended length fails the connection
+        // in the library's parser, which closes it without a close frame.
+        {"a 200-byte ping (limit)", true, WebTest::WsFrame(0x9, std::string(200, 'p')), {}, -1, true},
+        {"a 200-byte close (limit)", true, WebTest::WsFrame(0x8, std::string("\x03\xe8", 2) + std::string(198, 'c')), {},
+         -1, true},
+    };
+    for (const auto& c : cases) {
+        WebTest::RawSocket socket(port);
+        ASSERT_TRUE(socket.IsOpen()) << c.name;
+        if (c.hyp) {
+            ASSERT_TRUE(socket.Send(WebTest::WsUpgrade("hyp-protocol"))) << c.name;
+            ASSERT_TRUE(
+                socket.ReadUntil([](const std::string& b) { return b.find("\r\n\r\n") != std::string::npos; }, 5000))
+                << c.name;
+            ASSERT_EQ(0u, socket.Received().find("HTTP/1.1 101")) << c.name << socket.Received();
+        }
+        // The server may close before all of a refused request is sent.
+        const bool sent = socket.Send(c.bytes);
+        ASSERT_TRUE(sent || c.closes) << c.name;
+        if (c.hyp) {
+            if (c.closes) {
+                EXPECT_TRUE(socket.WaitClosed(5000)) << c.name;
+            } else {
+                // The login's answer (a binary frame 00 01 00 01), and the
+                // session stays.
+                const std::string answer("\x82\x04\x00\x01\x00\x01", 6);
+                EXPECT_TRUE(socket.ReadUntil(
+                    [&](const std::string& b) { return b.find(answer) != std::string::npos; }, 5000))
+                    << c.name;
+                EXPECT_FALSE(socket.WaitClosed(500)) << c.name;
+            }
+            EXPECT_EQ(c.closeCode, WebTest::CloseCode(socket.Received())) << c.name;
+        } else {
+            const std::size_t count = c.statuses.size();
+            if (c.closes) {
+                EXPECT_TRUE(socket.WaitClosed(5000)) << c.name;
+            } else {
+                socket.ReadUntil([count](const std::string& b) { return WebTest::ParseAnswers(b).size() >= count; },
+                                 5000);
+                EXPECT_FALSE(socket.PeerClosed()) << c.name;
+            }
+            std::vector<int> statuses;
+            for (const WebTest::HttpAnswer& a : WebTest::ParseAnswers(socket.Received())) statuses.push_back(a.status);
+            EXPECT_EQ(c.statuses, statuses) << c.name << ": " << socket.Received().substr(0, 300);
+        }
+        EXPECT_EQ(200, Api().status) << "after " << c.name;
+    }
+    // The same long head from curl: no status, an empty reply (curl's 52).
+    const Fixtures::CurlReply longCurl = Fixtures::Curl(
+        {"--max-time", "5", "-H", "Cookie: " + std::string(8000, 'c'), "http://127.0.0.1:" + std::to_string(port) + "/API"});
+    EXPECT_EQ(0, longCurl.status);
+    EXPECT_EQ(52, longCurl.exitCode);
+    EXPECT_TRUE(process->IsRunning());
+}
+
 // The daemon link, which the web visualisation processes reach on
 // 127.0.0.1, listens on the loopback of both families and nowhere else.
 TEST_F(KdxWebEdge, TheDaemonLinkListensOnTheLoopbackOnly) {

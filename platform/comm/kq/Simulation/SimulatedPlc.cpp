@@ -1,6 +1,7 @@
 #include "platform/comm/kq/Simulation/SimulatedPlc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 
@@ -244,6 +245,15 @@ std::vector<std::string> SimulatedPlc::GetRecord() const
     return record;
 }
 
+namespace {
+std::atomic<bool> g_RecordKeptInMemory{true};
+}
+
+void SimulatedPlc::KeepRecordInMemory(bool keep)
+{
+    g_RecordKeptInMemory = keep;
+}
+
 void SimulatedPlc::ClearRecord()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -364,6 +374,8 @@ void SimulatedPlc::KeepLocked(RecordEntry entry)
 {
     if (!m_Settings.recordFile.empty())
         std::ofstream(m_Settings.recordFile, std::ios::app) << TextLocked(entry) << '\n';
+    if (!g_RecordKeptInMemory)
+        return;
     if (m_Record.size() == kRecordKept)
         m_Record.pop_front();
     m_Record.push_back(std::move(entry));

@@ -47,6 +47,12 @@ public:
     static constexpr std::size_t kRecordKept = 10000;
     std::vector<std::string> GetRecord() const;
     void ClearRecord();
+    // Whether the record is kept in memory for GetRecord (the default). A
+    // program turns it off, having no reader of it: kept, it grew by an
+    // entry with every write a serving runtime or a browser made, up to
+    // kRecordKept of them (about 0.8 MB). The record file is written either
+    // way.
+    static void KeepRecordInMemory(bool keep);
     void SetConnectionLost(bool lost);
     bool IsConnectionLost() const;
     void SetMissing(const std::string& address, bool missing);
