@@ -85,7 +85,8 @@ void WorkerCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets
         stamps.push_back(data->GetReadStamp());
 }
 
-void WorkerCommunication::Deliver(const Transfer& transfer, std::vector<std::size_t>* dropped)
+void WorkerCommunication::Deliver(const Transfer& transfer, std::vector<std::size_t>* dropped,
+                                  std::vector<std::uint32_t>* stored)
 {
     // The values of one transfer reach the threads that react to them
     // together: a thread woken by the first finds them all stored.
@@ -100,9 +101,13 @@ void WorkerCommunication::Deliver(const Transfer& transfer, std::vector<std::siz
         if (reading.data->IsRestrictedAccess() || !reading.data->IsReadCurrent(reading.stamp)) {
             if (dropped)
                 dropped->push_back(k);
+            if (stored)
+                stored->push_back(kNotStored);
             continue;
         }
         Simulation::Store(*reading.data, reading.value);
+        if (stored)
+            stored->push_back(reading.data->GetReadStamp());
     }
     for (const auto& error : transfer.errors)
         Report(error.first, error.second);
