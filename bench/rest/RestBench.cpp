@@ -9,12 +9,20 @@
 //   (which is next to nothing: the ratio is taken against at least 0.01 %
 //   of a core);
 // - a screen with a clock against a plain window that draws a frame at every
-//   full second.
+//   full second;
+// - a serving runtime (a web daemon and its web visualisation process)
+//   with headless Chromium running the shipped client on the demo plant's
+//   start screen, which shows a clock, against the panel at rest on the
+//   same screen, both at once (skipped when no Chromium is installed).
 // CPU is each process's time on a processor, from the scheduler's
 // nanosecond counts of all its threads.
 #include "bench/PanelProject.h"
 #include "bench/Process.h"
 #include "bench/SummaryReporter.h"
+#include "tests/fixtures/Curl.h"
+#include "tests/fixtures/DemoPlant.h"
+#include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/HeadlessChromium.h"
 #include "tests/fixtures/ProjectWriter.h"
 #include "tests/fixtures/VirtualDisplay.h"
 
@@ -27,6 +35,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +143,79 @@ bool Beside(const Fixtures::VirtualDisplay& display, const std::string& project,
     return true;
 }
 
+// The process and all processes it started, and theirs.
+std::vector<pid_t> WithDescendants(pid_t root) {
+    std::vector<pid_t> all{root};
+    for (size_t next = 0; next < all.size(); ++next) {
+        DIR* proc = opendir("/proc");
+        if (!proc) break;
+        while (dirent* entry = readdir(proc)) {
+            const pid_t pid = pid_t(std::atoi(entry->d_name));
+            if (pid <= 0) continue;
+            const std::string stat = Process::Read("/proc/" + std::to_string(pid) + "/stat");
+            const size_t close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(stat.substr(close + 2));
+            std::string state;
+            pid_t parent = 0;
+            if (fields >> state >> parent && parent == all[next]) all.push_back(pid);
+        }
+        closedir(proc);
+    }
+    return all;
+}
+
+bool Serving(const Fixtures::VirtualDisplay& display, const std::string& dir) {
+    if (Fixtures::HeadlessChromium::Program().empty()) {
+        std::cerr << "rest bench: no headless Chromium, no figure of the serving runtime\n";
+        return true;
+    }
+    const std::uint16_t port = Fixtures::FreeTcpPort();
+    Fixtures::DemoPlantOptions options;
+    options.web = true;
+    options.webPort = port;
+    Fixtures::MakeDemoPlant(dir + "web-plant/", options);
+    Fixtures::MakeDemoPlant(dir + "panel-plant/");
+    Fixtures::TempDir device;
+    Process daemon(KDX_PATH, {"-project", dir + "web-plant/", "-webdaemon", "-nogui"},
+                   {"SDL_VIDEODRIVER=offscreen", "KAVENO_DEVICE_DIR=" + device.Path() + "device",
+                    "DISPLAY=" + display.Name()},
+                   device.Path() + "out.txt");
+    Kdx panel(display, dir + "panel-plant/");
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    if (!Bench::WaitFor(60000,
+                        [&] { return Fixtures::Curl({url + "index.html"}).status == 200 || !daemon.Running(); }) ||
+        !daemon.Running()) {
+        std::cerr << "rest bench: the web daemon serves no page\n" << daemon.Output();
+        return false;
+    }
+    Fixtures::HeadlessChromium page(url, 800, 480, device.Path() + "chromium");
+    double left = 0, top = 0, width = 0, height = 0;
+    if (!page.Ok() || !page.CanvasBox(left, top, width, height) ||
+        !Bench::WaitFor(60000, [&] { return panel.Shown(); })) {
+        std::cerr << "rest bench: the browser or the panel shows no start screen\n" << daemon.Output();
+        return false;
+    }
+    // The page's fonts and images, the plant's first values.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const std::vector<pid_t> serving = WithDescendants(daemon.Pid());
+    std::vector<pid_t> pids = serving;
+    pids.push_back(panel.process->Pid());
+    double elapsed = 0;
+    const std::vector<double> used = Rest(pids, 30, elapsed);
+    double ours = 0;
+    for (size_t i = 0; i < serving.size(); ++i) {
+        std::cerr << "serving process " << serving[i] << ": " << used[i] * 100 / elapsed << " %\n";
+        ours += used[i];
+    }
+    ours = ours * 100 / elapsed;
+    const double theirs = used.back() * 100 / elapsed;
+    Line("serving runtime at rest with one browser on the demo plant's start screen (daemon and web processes), "
+         "% of one core, vs the panel at rest on the same screen",
+         ours / std::max(theirs, kLeastPercent), {ours, "%"}, {theirs, "%"}, "<=", 2);
+    return true;
+}
+
 }  // namespace
 
 int main() {
@@ -162,7 +244,7 @@ int main() {
     spec = Bench::PanelSpec();
     spec.clock = true;
     Bench::WritePanelProject(clock, spec);
-    // REST_BENCH_ONLY=<figure> (cycle, static, clock) runs one of them, to
+    // REST_BENCH_ONLY=<figure> (cycle, static, clock, serving) runs one of them, to
     // profile it.
     const char* only = std::getenv("REST_BENCH_ONLY");
     const auto wanted = [only](const char* figure) { return !only || std::string(only) == figure; };
@@ -180,5 +262,6 @@ int main() {
                     "second",
                     2) &&
              ok;
+    if (wanted("serving")) ok = Serving(display, projects.Path()) && ok;
     return ok ? 0 : 1;
 }
