@@ -44,8 +44,6 @@ public:
     // target cleared to the colour: the start of every frame of the screen
     // and of a page drawn off-screen.
     void SetUpFrame(GUIColor_t clearColor);
-    // The same for a frame of that area alone (the clip rectangle set to it).
-    void SetUpFrame(GUIColor_t clearColor, const CGUIRect* area);
     // Forgets the glyph textures (their keys are reused after a font unload).
     void DropGlyphTextures();
     // The bytes the glyph pages may take together (their copies in memory
@@ -65,9 +63,7 @@ public:
     static void SetDeferredDrawing(const DeferredDrawing& hooks);
 
 protected:
-    CGUIRect FrameArea(const CGUIRect& invalid) override;
-    // Whether the buffer a frame draws into still holds the last frame.
-    virtual bool KeepsLastFrame() const { return false; }
+    CGUIRect FrameArea(const CGUIRect&) override;
     void StartFrame(const CGUIRect& area) override;
     void EndFrame() override;
     // Hands over what the layer above holds back (before any GL call).
@@ -139,9 +135,6 @@ private:
     std::vector<GlyphPage*> m_runGroups; // the page of each draw of the run
     std::vector<float> m_runVertices, m_runTexCoords;
     bool m_capture = false;
-    // The size of the last frame drawn whole (0 x 0 for none): a frame of
-    // another size draws everything.
-    unsigned m_wholeWidth = 0, m_wholeHeight = 0;
     GUIColor_t m_clearColor = 0xFF000000;
     CGUIImageData m_captured;
 };

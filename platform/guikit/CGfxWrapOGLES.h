@@ -18,7 +18,6 @@ public:
     CGfxEnvWin* GetEnvironment() const { return m_env.get(); }
 
 protected:
-    bool KeepsLastFrame() const override { return m_env && m_env->KeepsContent(); }
     void StartFrame(const CGUIRect& area) override;
     void EndFrame() override;
 
