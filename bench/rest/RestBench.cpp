@@ -205,7 +205,8 @@ bool Serving(const Fixtures::VirtualDisplay& display, const std::string& dir) {
     const std::vector<double> used = Rest(pids, 30, elapsed);
     double ours = 0;
     for (size_t i = 0; i < serving.size(); ++i) {
-        std::cerr << "serving process " << serving[i] << ": " << used[i] * 100 / elapsed << " %\n";
+        std::cout << (i == 0 ? "serving runtime at rest, the daemon alone" : "serving runtime at rest, a web process")
+                  << ": " << used[i] * 100 / elapsed << " %" << std::endl;
         ours += used[i];
     }
     ours = ours * 100 / elapsed;
