@@ -1,5 +1,7 @@
 #include "device/RemoteControl.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -146,7 +148,9 @@ HWAPI_Result RemoteControl::Start() {
     return HWAPI_Failure;
   }
   __atomic_store_n(&m_registration[m_ownSlot], 1u, __ATOMIC_SEQ_CST);
+  m_relayEnded = false;
   m_listener = std::thread(&RemoteControl::Listen, this);
+  m_relay = std::thread(&RemoteControl::Relay, this);
   __atomic_add_fetch(&m_status[kAttached], 1u, __ATOMIC_SEQ_CST);
   Unlock();
   return HWAPI_Success;
@@ -162,6 +166,14 @@ HWAPI_Result RemoteControl::Stop() {
   sem_post(m_slotEvents[m_ownSlot]);
   Unlock();  // the listener takes the mutex for its last pass
   if (m_listener.joinable()) m_listener.join();
+  // The relay ends after a post it takes; another process's relay may take
+  // one first (and only wakes the slots for nothing), so posts go on until
+  // this one has ended.
+  while (!m_relayEnded) {
+    sem_post(m_broadcast);
+    for (int i = 0; i < 20 && !m_relayEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (m_relay.joinable()) m_relay.join();
   Lock();
   ReleaseAll();
   Unlock();
@@ -204,15 +216,16 @@ HWAPI_Result RemoteControl::SetState(uint32_t state, bool flag) {
 }
 
 void RemoteControl::Listen() {
+  // Blocks until another process (or Stop) posts this process's slot: a
+  // panel at rest wakes for nothing.
   sem_t* own = m_slotEvents[m_ownSlot];
   while (!m_stop) {
-    timespec until;
-    clock_gettime(CLOCK_REALTIME, &until);
-    until.tv_nsec += 50 * 1000 * 1000;
-    if (until.tv_nsec >= 1000000000L) until.tv_nsec -= 1000000000L, ++until.tv_sec;
-    const bool woken = sem_timedwait(own, &until) == 0;
+    if (sem_wait(own) != 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
     if (m_stop) break;
-    if (woken && Lock()) {
+    if (Lock()) {
       const unsigned words[3] = {kState0, kState1, kState2};
       for (uint32_t state = 0; state < 3; ++state) {
         const uint32_t now = Load(words[state]);
@@ -222,12 +235,28 @@ void RemoteControl::Listen() {
       }
       Unlock();
     }
-    if (sem_trywait(m_broadcast) == 0 && Lock()) {
+    // Changes that come in a burst are taken together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void RemoteControl::Relay() {
+  // The other party posts the broadcast event once per change; whichever
+  // attached process takes it wakes every registered slot. A post taken
+  // here is always passed on, also while stopping: it may be the other
+  // party's.
+  for (;;) {
+    if (sem_wait(m_broadcast) != 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (Lock()) {
       WakeRegisteredSlots();
       Unlock();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (m_stop) break;
   }
+  m_relayEnded = true;
 }
 
 void RemoteControl::Dispatch(uint32_t state, bool flag) {

@@ -65,6 +65,7 @@ class RemoteControl {
   void ReleaseAll();
   void WakeRegisteredSlots();
   void Listen();
+  void Relay();
   void Dispatch(uint32_t state, bool flag);
   uint32_t Load(unsigned word) const;
 
@@ -78,6 +79,9 @@ class RemoteControl {
   uint32_t* m_status = nullptr;
   uint32_t* m_registration = nullptr;
   std::thread m_listener;
+  // Passes the other party's broadcast on to every process.
+  std::thread m_relay;
+  std::atomic<bool> m_relayEnded{true};
   uint32_t m_lastSeen[3] = {};
   std::mutex m_handlersLock;
   std::vector<HWAPI_RemoteHandler> m_handlers;

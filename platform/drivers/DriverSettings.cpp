@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <sstream>
 
@@ -40,7 +41,29 @@ struct Parsed {
   std::string bytes;
   bool ok = true;
   boost::property_tree::ptree tree;
+  // The file's identity when it was read, and whether it was old enough
+  // then for that identity to tell every later change.
+  struct stat info {};
+  bool settled = false;
 };
+
+// A file last changed this long ago or more: any change from now on gives it
+// another time stamp (file systems keep the time of a change more coarsely
+// than to the nanosecond, but far finer than this).
+constexpr long kSettledNs = 1000000000L;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool Settled(const struct stat& info) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long age = (now.tv_sec - info.st_ctim.tv_sec) * 1000000000LL + (now.tv_nsec - info.st_ctim.tv_nsec);
+  return age >= kSettledNs;
+}
 
 Parsed& LastParsed() {
   static Parsed parsed;
@@ -74,8 +97,17 @@ const Parsed& Current() {
   Parsed& last = LastParsed();
   // Reading makes no folder: a device without one is a board with defaults.
   const std::string path = wince::DeviceDirName() + "/board.ini";
+  // The board is asked on every pass of the GUI thread's main loop: a file
+  // that is the same one as at the last read, unchanged since and settled
+  // then, is not read again.
+  struct stat info {};
+  const bool there = ::stat(path.c_str(), &info) == 0;
+  if (last.read && last.path == path && there && last.exists && last.settled && SameFile(info, last.info))
+    return last;
   std::string bytes;
   const bool exists = ReadWhole(path, bytes);
+  last.info = info;
+  last.settled = there && exists && Settled(info);
   if (last.read && last.path == path && last.exists == exists && last.bytes == bytes) return last;
   last.read = false;
   last.path = path;

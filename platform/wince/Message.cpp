@@ -175,7 +175,11 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
     }
     result = queue->SetTimer(window, id, elapse, proc);
   }
-  wince::NotifyWaiters();
+  // The queue's own thread is not waiting while it sets a timer (and its
+  // input wait was woken by the queue): every other waiter of the process
+  // would only wake for nothing, at every pass of a loop that times its
+  // wait with a timer.
+  if (queue->ThreadId() != GetCurrentThreadId()) wince::NotifyWaiters();
   return result;
 }
 

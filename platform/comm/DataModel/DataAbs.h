@@ -25,7 +25,16 @@ extern thread_local __constinit unsigned t_openStoreHolds;
 #else
 extern thread_local unsigned t_openStoreHolds;
 #endif
+// Set while the calling thread stores what a communication read
+// (StoreWatch::DeliveryScope).
+#if defined(__GNUC__) && !defined(__clang__)
+extern thread_local __constinit bool t_delivering;
+#else
+extern thread_local bool t_delivering;
+#endif
 } // namespace detail
+
+class StoreWatch;
 
 // Type codes of the data objects.
 enum TypeCode {
@@ -112,6 +121,17 @@ public:
     // for the current value.
     bool DeferWhileBusy();
 
+    // Watched: a store of the runtime (not one a communication delivers)
+    // goes into the StoreWatch journal, so that the communication whose
+    // subscription watches the object reads the PLC's value again.
+    void SetWatched(bool watched)
+    {
+        if (watched)
+            m_Restricted.fetch_or(WatchedBit);
+        else
+            m_Restricted.fetch_and(~WatchedBit);
+    }
+
     // The lock that guards the datum and the observer list; recursive, so
     // an observer may read the datum from inside a notification.
     DataLock& GetLock() const { return m_Lock; }
@@ -125,9 +145,11 @@ protected:
     // written until the hold ends; the caller holds the lock.
     void MarkStored()
     {
-        m_Restricted.fetch_add(StampUnit);
+        const std::uint32_t before = m_Restricted.fetch_add(StampUnit);
         if (detail::t_openStoreHolds != 0)
             HoldStore();
+        if ((before & WatchedBit) != 0 && !detail::t_delivering)
+            Journal();
     }
 
 private:
@@ -138,6 +160,9 @@ private:
     // The calling thread's hold lets go of this object without ending a
     // write: it is being destroyed.
     void ForgetHold();
+    // Puts the object into the StoreWatch journal unless it is there.
+    void Journal();
+    friend class StoreWatch;
 
     struct Entry {
         ObserverAbs* observer;
@@ -152,15 +177,18 @@ private:
     mutable DataLock m_Lock;
     // One word, so that data objects keep their size: bit 0 is the "being
     // written" flag, bits 1..14 count the writes under way, bit 15 marks a
-    // deferred value (DeferWhileBusy), bits 16..31 count stores and write
-    // ends. The counts only ever change together with an atomic add, so each
-    // read sees a consistent pair.
+    // deferred value (DeferWhileBusy), bit 16 a watched object (SetWatched),
+    // bit 17 one in the StoreWatch journal, bits 18..31 count stores and
+    // write ends. The counts only ever change together with an atomic add,
+    // so each read sees a consistent pair.
     static constexpr std::uint32_t RestrictedBit = 0x1u;
     static constexpr std::uint32_t WriteUnit = 0x2u;
     static constexpr std::uint32_t WriteMask = 0x7FFEu;
     static constexpr std::uint32_t DeferredBit = 0x8000u;
-    static constexpr std::uint32_t StampUnit = 0x10000u;
-    static constexpr std::uint32_t StampBits = ~(RestrictedBit | DeferredBit);
+    static constexpr std::uint32_t WatchedBit = 0x10000u;
+    static constexpr std::uint32_t JournaledBit = 0x20000u;
+    static constexpr std::uint32_t StampUnit = 0x40000u;
+    static constexpr std::uint32_t StampBits = ~(RestrictedBit | DeferredBit | WatchedBit | JournaledBit);
     // Last, so that a small datum of a derived class fills the padding
     // behind it.
     std::atomic<std::uint32_t> m_Restricted;

@@ -530,3 +530,53 @@ TEST_F(CommFixture, TagsRegisteredTogetherAreTakenAsOneByOne)
     kq::CommunicationProxy().RegisterTags({&after}, accepted);
     EXPECT_EQ((std::vector<std::uint8_t>{0}), accepted);
 }
+
+// A cycle with nothing changed stores nothing: its cost does not grow with
+// the subscribed tags. Each store of a data object, changed or not, moves
+// its read stamp, which shows what a cycle stored.
+TEST_F(CommFixture, ACycleStoresOnlyWhatChangedAtThePlcOrWasStoredByTheRuntime)
+{
+    kq::CommunicationProxy proxy = Load("[Communication0]\nUpdateCycle=5\nValue.t9=5\n");
+    std::vector<std::unique_ptr<DataModel::Data<int>>> tags;
+    kq::Core::DataList all;
+    for (int i = 0; i < 50; ++i) {
+        tags.emplace_back(new DataModel::Data<int>);
+        ASSERT_TRUE(Register(proxy, *tags.back(), "t" + std::to_string(i)));
+        all.push_back(tags.back().get());
+    }
+    auto cycle = [&] {
+        std::promise<bool> done;
+        ASSERT_TRUE(proxy.Subscribe({}, {}, [&](bool ok) { done.set_value(ok); }));
+        ASSERT_TRUE(done.get_future().get());
+    };
+    std::promise<bool> committed;
+    ASSERT_TRUE(proxy.Subscribe(all, {}, [&](bool ok) { committed.set_value(ok); }));
+    ASSERT_TRUE(committed.get_future().get());
+    Plc()->SetValue("t3", kq::Simulation::PlcValue::FromInt(4));
+    cycle();
+    ASSERT_EQ(4, tags[3]->GetValue());
+    std::vector<std::uint32_t> stamps;
+    for (const auto& tag : tags)
+        stamps.push_back(tag->GetReadStamp());
+    // Many cycles of the 5 ms update cycle, and some asked for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        EXPECT_EQ(stamps[i], tags[i]->GetReadStamp()) << "t" << i;
+    // A PLC change is stored into its tag alone; a store of the runtime
+    // into a subscribed tag is replaced by the PLC's value in the next cycle
+    // (and stamps its tag by itself).
+    Plc()->SetValue("t7", kq::Simulation::PlcValue::FromInt(70));
+    tags[9]->SetValue(99);
+    stamps[9] = tags[9]->GetReadStamp();
+    cycle();
+    EXPECT_EQ(70, tags[7]->GetValue());
+    EXPECT_TRUE(WaitUntil([&] { return tags[9]->GetValue() == 5; }, 2000));
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (i != 7 && i != 9) {
+            EXPECT_EQ(stamps[i], tags[i]->GetReadStamp()) << "t" << i;
+        }
+    }
+    kq::Manager::Destroy();
+}

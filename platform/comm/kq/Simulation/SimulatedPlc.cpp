@@ -74,6 +74,7 @@ void SetCell(std::unique_ptr<PlcValue>& cell, const PlcValue& value)
 
 SimulatedPlc::SimulatedPlc(const Settings& settings) : m_Settings(settings)
 {
+    // Nothing is journaled yet: the first cycle reads everything.
     for (const auto& entry : settings.initial)
         SetCell(m_Cells[ResolveLocked(entry.first)].value, entry.second);
 }
@@ -141,8 +142,7 @@ SimulatedPlc::Slot SimulatedPlc::ResolveLocked(std::string_view address, std::ui
     });
     if (!Utility::PositionTraits::IsEmpty(place))
         return place - 1;
-    m_Cells.push_back(Cell{AddText(address), nullptr});
-    m_CellHashes.push_back(HashByte(hash));
+    AddCellLocked(AddText(address), HashByte(hash));
     place = static_cast<std::uint32_t>(m_Cells.size());
     m_Slots.Added([this](std::uint32_t position) {
         const char* text = m_Cells[position - 1].address;
@@ -151,11 +151,19 @@ SimulatedPlc::Slot SimulatedPlc::ResolveLocked(std::string_view address, std::ui
     return m_Cells.size() - 1;
 }
 
+void SimulatedPlc::AddCellLocked(const char* address, std::uint8_t hashByte)
+{
+    m_Cells.push_back(Cell{address, nullptr});
+    m_CellHashes.push_back(hashByte);
+    m_Journaled.push_back(0);
+}
+
 void SimulatedPlc::Reserve(std::size_t count)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     const std::size_t total = m_Cells.size() + count;
     m_CellHashes.reserve(total);
+    m_Journaled.reserve(total);
     m_Cells.reserve(total);
     m_Slots.Reserve(total, [this](std::uint32_t position) {
         const char* text = m_Cells[position - 1].address;
@@ -208,24 +216,34 @@ void SimulatedPlc::ChangeAndWake(Change change)
 
 void SimulatedPlc::SetValue(const std::string& address, const PlcValue& value)
 {
-    ChangeAndWake([&] { SetCell(m_Cells[ResolveLocked(address)].value, value); });
+    ChangeAndWake([&] {
+        const Slot slot = ResolveLocked(address);
+        SetCell(m_Cells[slot].value, value);
+        JournalLocked(slot);
+    });
 }
 
 void SimulatedPlc::SetValueInCycle(const std::string& address, const PlcValue& value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    SetCell(m_Cells[ResolveLocked(address)].value, value);
+    const Slot slot = ResolveLocked(address);
+    SetCell(m_Cells[slot].value, value);
+    JournalLocked(slot);
 }
 
 void SimulatedPlc::SetValueAt(Slot slot, const PlcValue& value)
 {
-    ChangeAndWake([&] { SetCell(m_Cells.at(slot).value, value); });
+    ChangeAndWake([&] {
+        SetCell(m_Cells.at(slot).value, value);
+        JournalLocked(slot);
+    });
 }
 
 void SimulatedPlc::SetValueAtInCycle(Slot slot, const PlcValue& value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     SetCell(m_Cells.at(slot).value, value);
+    JournalLocked(slot);
 }
 
 PlcValue SimulatedPlc::GetValue(const std::string& address) const
@@ -262,7 +280,10 @@ void SimulatedPlc::ClearRecord()
 
 void SimulatedPlc::SetConnectionLost(bool lost)
 {
-    ChangeAndWake([&] { m_Settings.connectionLost = lost; });
+    ChangeAndWake([&] {
+        m_Settings.connectionLost = lost;
+        m_AllChanged = true;
+    });
 }
 
 bool SimulatedPlc::IsConnectionLost() const
@@ -274,6 +295,7 @@ bool SimulatedPlc::IsConnectionLost() const
 void SimulatedPlc::SetMissing(const std::string& address, bool missing)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AllChanged = true;
     if (missing)
         m_Settings.missing.insert(address);
     else
@@ -283,6 +305,7 @@ void SimulatedPlc::SetMissing(const std::string& address, bool missing)
 void SimulatedPlc::SetReadFailure(const std::string& address, bool fails)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AllChanged = true;
     if (fails)
         m_Settings.failRead.insert(address);
     else
@@ -292,6 +315,7 @@ void SimulatedPlc::SetReadFailure(const std::string& address, bool fails)
 void SimulatedPlc::SetReadBlock(const std::string& address, unsigned milliseconds)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
+    m_AllChanged = true;
     if (milliseconds)
         m_Settings.blockReadMs[address] = milliseconds;
     else
@@ -340,6 +364,9 @@ SimulatedPlc::Outcome SimulatedPlc::Write(Slot slot, const PlcValue& value)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     Cell& cell = m_Cells.at(slot);
+    // Read again after any write, also one that failed: the subscribers
+    // then show what the PLC holds, not what the runtime asked for.
+    JournalLocked(slot);
     if (m_Settings.connectionLost)
         return Disconnected;
     if (!m_Settings.missing.empty() && m_Settings.missing.count(cell.address))
@@ -388,6 +415,37 @@ std::string SimulatedPlc::TextLocked(const RecordEntry& entry) const
     // A slot's address never changes, so the text is the one the write
     // would have had when it was made.
     return "write " + std::string(m_Cells[entry.slot].address) + "=" + entry.value.ToString();
+}
+
+void SimulatedPlc::JournalLocked(Slot slot)
+{
+    if (m_AllChanged || m_Journaled[slot])
+        return;
+    m_Journaled[slot] = 1;
+    m_Changed.push_back(slot);
+}
+
+bool SimulatedPlc::TakeChanges(std::vector<Slot>& slots)
+{
+    slots.clear();
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    slots.swap(m_Changed);
+    for (Slot slot : slots)
+        m_Journaled[slot] = 0;
+    if (!m_AllChanged)
+        return false;
+    m_AllChanged = false;
+    slots.clear();
+    return true;
+}
+
+void SimulatedPlc::Rejournal(const std::vector<Slot>& slots)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (Slot slot : slots) {
+        if (slot < m_Journaled.size())
+            JournalLocked(slot);
+    }
 }
 
 void SimulatedPlc::SetChangeHook(const std::function<void()>& hook)

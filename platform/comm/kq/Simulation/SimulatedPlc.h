@@ -78,6 +78,15 @@ public:
     void Record(const std::string& entry);
     // Called (without the PLC's lock) after every PLC-side change.
     void SetChangeHook(const std::function<void()>& hook);
+    // The journal of changes, which lets the subscription cycle read only
+    // what changed: the slots set or written since the last call, each
+    // once, into `slots`. True when any slot may read differently now (a
+    // fault setting or the connection changed): `slots` is then empty and
+    // every slot of interest must be read.
+    bool TakeChanges(std::vector<Slot>& slots);
+    // Puts slots back into the journal without waking anyone: their
+    // readings could not be taken this time.
+    void Rejournal(const std::vector<Slot>& slots);
 
 private:
     // An address space holds an entry per tag of the project: its cells
@@ -115,6 +124,9 @@ private:
     void ReserveText(std::size_t bytes);
     void NewTextBlock(std::size_t size);
     Outcome ReadLocked(const Cell& cell, PlcValue& value, unsigned& blockMs) const;
+    void JournalLocked(Slot slot);
+    // A cell and its entries beside it.
+    void AddCellLocked(const char* address, std::uint8_t hashByte);
 
     Settings m_Settings;
     mutable std::mutex m_Mutex;
@@ -135,6 +147,12 @@ private:
     std::size_t m_TextHeld = 0;
     std::deque<RecordEntry> m_Record;
     std::function<void()> m_ChangeHook;
+    // The journal: the slots changed since it was last taken, and per cell
+    // whether it is in there. While m_AllChanged is set, nothing is kept:
+    // everything is read anyway.
+    std::vector<Slot> m_Changed;
+    std::vector<std::uint8_t> m_Journaled;
+    bool m_AllChanged = true;
 };
 
 } // namespace Simulation

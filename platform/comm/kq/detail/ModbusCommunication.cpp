@@ -829,6 +829,7 @@ void ModbusCommunication::Poll()
             for (const TagInfo& tag : m_PollTags)
                 m_PollPoints.push_back(tag.point);
             Plan(m_PollPoints, m_Settings.maxRegisters, m_Settings.maxBits, m_PollPlan);
+            m_PollHanded.assign(m_PollTags.size(), Handed());
         }
     }
     if (m_PollTags.empty()) {
@@ -848,13 +849,21 @@ void ModbusCommunication::Poll()
     t.errors.clear();
     t.ok = true;
     bool timedOut = false;
+    m_PollReadTags.clear();
     for (std::size_t k = 0; k < m_PollTags.size(); ++k) {
         DataModel::DataAbs* data = m_PollTags[k].data;
+        Handed& handed = m_PollHanded[k];
+        if (outcomes[k] != Ok)
+            handed.valid = false;
         switch (outcomes[k]) {
         case Ok:
-            t.values.push_back(Reading{data, std::move(values[k]), stamps[k]});
             if (!m_SubscriptionFailures.empty())
                 m_SubscriptionFailures.erase(data);
+            // The device still holds what the object shows.
+            if (handed.valid && stamps[k] == handed.stamp && values[k] == handed.value)
+                break;
+            t.values.push_back(Reading{data, std::move(values[k]), stamps[k]});
+            m_PollReadTags.push_back(k);
             break;
         case Missing:
         case Failed:
@@ -874,7 +883,16 @@ void ModbusCommunication::Poll()
         t.errors.emplace_back(Prefix() + "read timed out after " + std::to_string(m_Settings.responseTimeoutMs) + " ms",
                               Error::KindTimeout);
     m_PollTimedOut = timedOut;
-    Deliver(t);
+    m_PollStored.clear();
+    Deliver(t, nullptr, &m_PollStored);
+    for (std::size_t i = 0; i < m_PollReadTags.size(); ++i) {
+        Handed& handed = m_PollHanded[m_PollReadTags[i]];
+        handed.valid = m_PollStored[i] != kNotStored;
+        if (handed.valid) {
+            handed.value = std::move(t.values[i].value);
+            handed.stamp = m_PollStored[i];
+        }
+    }
 }
 
 } // namespace detail

@@ -118,6 +118,19 @@ private:
     std::vector<Outcome> m_PollOutcomes;
     std::vector<Simulation::PlcValue> m_PollValues;
     Transfer m_PollTransfer;
+    // What the poll last handed up for each of its tags: the value and the
+    // data object's stamp right after the store. A poll that reads the same
+    // value of an object nobody stored into since hands nothing up: the
+    // layers above work for changes only.
+    struct Handed {
+        Simulation::PlcValue value;
+        std::uint32_t stamp = 0;
+        bool valid = false;
+    };
+    std::vector<Handed> m_PollHanded;
+    // The poll tag of each reading, and the stamps Deliver leaves.
+    std::vector<std::size_t> m_PollReadTags;
+    std::vector<std::uint32_t> m_PollStored;
     std::vector<std::uint16_t> m_Registers;
     std::vector<std::uint8_t> m_Bits;
     // Set while the manager's error text of the current request was told

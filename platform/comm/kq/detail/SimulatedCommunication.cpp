@@ -1,5 +1,6 @@
 #include "platform/comm/kq/detail/SimulatedCommunication.h"
 
+#include "platform/comm/DataModel/StoreWatch.h"
 #include "platform/comm/kq/Core/Command/Commands.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
 #include "platform/comm/kq/detail/TagFlattener.h"
@@ -322,6 +323,10 @@ void SimulatedCommunication::SetTag(DataModel::DataAbs* data, Simulation::Simula
         return m_TagHashes[position - 1] == HashByte(data) && m_Tags[position - 1].data == data;
     });
     if (!Utility::PositionTraits::IsEmpty(place)) {
+        // Registered again: the cycle finds it by its new slot, and reads
+        // it there at once.
+        if (m_Tags[place - 1].slot != tag.slot)
+            m_SubscribedChanged = true;
         m_Tags[place - 1] = tag;
         return;
     }
@@ -653,30 +658,73 @@ void SimulatedCommunication::StepDynamics()
 
 void SimulatedCommunication::RefreshSubscriptions()
 {
-    if (!IsEnabled() || m_Plc->IsConnectionLost())
+    if (!IsEnabled() || m_Plc->IsConnectionLost()) {
+        m_ReadAll = true;
         return;
+    }
+    // A cycle reads what the PLC changed since the last one; with nothing
+    // changed it costs nothing per subscribed tag. Everything is read
+    // after a change of the subscriptions, of the PLC's fault settings or
+    // of its connection, and after a pause of the cycle.
     Cycle& c = m_Cycle;
     c.slots.clear();
     c.targets.clear();
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        bool all = m_Plc->TakeChanges(c.changed) || m_ReadAll;
+        m_ReadAll = false;
+        // What the runtime stored into a subscribed tag is replaced by the
+        // PLC's value, as a change of the PLC would be. The journal's other
+        // entries of ours (tags no longer subscribed) go with them.
+        c.stored.clear();
+        const auto ours = [this](const DataModel::DataAbs* data) {
+            return FindPosition(const_cast<DataModel::DataAbs*>(data)) != 0;
+        };
+        DataModel::StoreWatch::Take(ours, c.stored);
+        for (DataModel::DataAbs* data : c.stored) {
+            if (m_Subscribed.count(data))
+                c.changed.push_back(m_Tags[FindPosition(data) - 1].slot);
+        }
         if (m_SubscribedChanged) {
             m_SubscribedChanged = false;
+            all = true;
             m_SubscribedPlaces.clear();
             m_SubscribedPlaces.reserve(m_Subscribed.size());
             for (DataModel::DataAbs* subscribed : m_Subscribed)
                 if (const std::uint32_t position = FindPosition(subscribed))
                     m_SubscribedPlaces.push_back(position);
             std::sort(m_SubscribedPlaces.begin(), m_SubscribedPlaces.end());
+            m_SubscribedSlots.clear();
+            m_SubscribedSlots.reserve(m_SubscribedPlaces.size());
+            for (std::uint32_t position : m_SubscribedPlaces)
+                m_SubscribedSlots.emplace_back(m_Tags[position - 1].slot, position);
+            std::sort(m_SubscribedSlots.begin(), m_SubscribedSlots.end());
         }
-        c.slots.reserve(m_SubscribedPlaces.size());
-        c.targets.reserve(m_SubscribedPlaces.size());
-        for (std::uint32_t position : m_SubscribedPlaces) {
-            const TagInfo& tag = m_Tags[position - 1];
-            c.slots.push_back(tag.slot);
-            c.targets.push_back(tag.data);
+        if (all) {
+            c.slots.reserve(m_SubscribedPlaces.size());
+            c.targets.reserve(m_SubscribedPlaces.size());
+            for (std::uint32_t position : m_SubscribedPlaces) {
+                const TagInfo& tag = m_Tags[position - 1];
+                c.slots.push_back(tag.slot);
+                c.targets.push_back(tag.data);
+            }
+        } else {
+            // In the order of the slots, each once.
+            std::sort(c.changed.begin(), c.changed.end());
+            c.changed.erase(std::unique(c.changed.begin(), c.changed.end()), c.changed.end());
+            for (SimulatedPlc::Slot slot : c.changed) {
+                auto at = std::lower_bound(m_SubscribedSlots.begin(), m_SubscribedSlots.end(),
+                                           std::make_pair(static_cast<std::uint32_t>(slot), std::uint32_t(0)));
+                for (; at != m_SubscribedSlots.end() && at->first == slot; ++at) {
+                    const TagInfo& tag = m_Tags[at->second - 1];
+                    c.slots.push_back(tag.slot);
+                    c.targets.push_back(tag.data);
+                }
+            }
         }
     }
+    if (c.slots.empty())
+        return;
     unsigned blockMs = 0;
     Stamps(c.targets, c.stamps);
     m_Plc->ReadAll(c.slots, c.outcomes, c.values, blockMs);
@@ -684,12 +732,15 @@ void SimulatedCommunication::RefreshSubscriptions()
     t.values.clear();
     t.errors.clear();
     t.values.reserve(c.slots.size());
+    c.readSlots.clear();
     c.failed.clear();
     for (std::size_t k = 0; k < c.slots.size(); ++k) {
-        if (c.outcomes[k] == SimulatedPlc::Ok)
+        if (c.outcomes[k] == SimulatedPlc::Ok) {
             t.values.push_back(Reading{c.targets[k], std::move(c.values[k]), c.stamps[k]});
-        else
+            c.readSlots.push_back(c.slots[k]);
+        } else {
             c.failed.push_back(k);
+        }
     }
     {
         // A subscribed tag that cannot be read is reported once, not on
@@ -704,7 +755,17 @@ void SimulatedCommunication::RefreshSubscriptions()
                                       Error::KindAddress);
         }
     }
-    Deliver(t);
+    c.dropped.clear();
+    Deliver(t, &c.dropped);
+    if (!c.dropped.empty()) {
+        // A value the runtime was writing or had just stored is read again
+        // in the next cycle, so that it shows once the runtime is done.
+        std::vector<SimulatedPlc::Slot> again;
+        again.reserve(c.dropped.size());
+        for (std::size_t k : c.dropped)
+            again.push_back(c.readSlots[k]);
+        m_Plc->Rejournal(again);
+    }
     t.values.clear();
 }
 

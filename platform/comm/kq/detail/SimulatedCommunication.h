@@ -100,10 +100,24 @@ private:
     // the places change only with the subscriptions; they are gathered anew
     // in the first cycle after a change.
     std::vector<std::uint32_t> m_SubscribedPlaces;
+    // The same places by their PLC slots (slot, place), in the order of
+    // the slots: a cycle finds the subscribed tags of the slots the PLC
+    // changed without looking at the others.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_SubscribedSlots;
+    // Set (on the worker) when the next cycle must read every subscribed
+    // tag, not only those the PLC changed: the first one, and the first
+    // after one that read nothing.
+    bool m_ReadAll = true;
     // The subscription cycle's working lists, kept from cycle to cycle (on
     // the worker only): a cycle of thousands of tags allocates nothing.
     struct Cycle {
         std::vector<Simulation::SimulatedPlc::Slot> slots;
+        std::vector<Simulation::SimulatedPlc::Slot> changed;
+        // The slot of each reading, and the readings the runtime did not
+        // take (read again in the next cycle).
+        std::vector<Simulation::SimulatedPlc::Slot> readSlots;
+        std::vector<std::size_t> dropped;
+        std::vector<DataModel::DataAbs*> stored;
         std::vector<DataModel::DataAbs*> targets;
         std::vector<std::uint32_t> stamps;
         std::vector<Simulation::SimulatedPlc::Outcome> outcomes;

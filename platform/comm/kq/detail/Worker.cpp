@@ -100,7 +100,12 @@ void Worker::Run()
     auto nextTick = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_PeriodMs);
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;) {
-        m_Signal.wait_until(lock, nextTick, [this] { return m_Stopping || m_Woken || !m_Jobs.empty(); });
+        const auto due = [this] { return m_Stopping || m_Woken || !m_Jobs.empty(); };
+        // Without a tick there is nothing to do until a job or a wake comes.
+        if (m_Tick)
+            m_Signal.wait_until(lock, nextTick, due);
+        else
+            m_Signal.wait(lock, due);
         if (m_Stopping)
             break;
         if (m_Inline) {

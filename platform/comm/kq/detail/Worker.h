@@ -23,7 +23,7 @@ public:
     ~Worker() { Stop(); }
 
     // `tick` runs on the worker about every `periodMs` and whenever Wake is
-    // called.
+    // called; without one the worker sleeps until a job comes.
     void Start(std::function<void()> tick, unsigned periodMs);
     // False (and nothing queued) once stopping.
     bool Post(std::function<void()> run, std::function<void()> cancel = std::function<void()>());

@@ -1,5 +1,6 @@
 #include "platform/comm/kq/detail/WorkerCommunication.h"
 
+#include "platform/comm/DataModel/StoreWatch.h"
 #include "platform/comm/kq/Error/MessageAbs.h"
 #include "platform/wince/WakeBatch.h"
 
@@ -84,19 +85,29 @@ void WorkerCommunication::Stamps(const std::vector<DataModel::DataAbs*>& targets
         stamps.push_back(data->GetReadStamp());
 }
 
-void WorkerCommunication::Deliver(const Transfer& transfer)
+void WorkerCommunication::Deliver(const Transfer& transfer, std::vector<std::size_t>* dropped,
+                                  std::vector<std::uint32_t>* stored)
 {
     // The values of one transfer reach the threads that react to them
     // together: a thread woken by the first finds them all stored.
     const WakeBatch::Scope batch;
-    for (const Reading& reading : transfer.values) {
+    const DataModel::StoreWatch::DeliveryScope delivering;
+    for (std::size_t k = 0; k < transfer.values.size(); ++k) {
+        const Reading& reading = transfer.values[k];
         // The check and the store under one lock: a store of the runtime
         // lands either before the check (and the reading is dropped) or
         // after the store (and wins).
         std::lock_guard<DataModel::DataLock> lock(reading.data->GetLock());
-        if (reading.data->IsRestrictedAccess() || !reading.data->IsReadCurrent(reading.stamp))
+        if (reading.data->IsRestrictedAccess() || !reading.data->IsReadCurrent(reading.stamp)) {
+            if (dropped)
+                dropped->push_back(k);
+            if (stored)
+                stored->push_back(kNotStored);
             continue;
+        }
         Simulation::Store(*reading.data, reading.value);
+        if (stored)
+            stored->push_back(reading.data->GetReadStamp());
     }
     for (const auto& error : transfer.errors)
         Report(error.first, error.second);
@@ -311,16 +322,20 @@ bool WorkerCommunication::Subscribe(const Core::DataList& add, const Core::DataL
                 }
             }
             if (IsRegistered(data)) {
-                if (m_Subscribed.insert(data).second)
+                if (m_Subscribed.insert(data).second) {
                     m_SubscribedChanged = true;
+                    data->SetWatched(true);
+                }
             } else {
                 all = false;
             }
         }
         for (const auto& removal : removals) {
             if (removal.second != 0) {
-                if (m_Subscribed.erase(removal.first))
+                if (m_Subscribed.erase(removal.first)) {
                     m_SubscribedChanged = true;
+                    removal.first->SetWatched(false);
+                }
                 Unsubscribed(removal.first);
             }
         }

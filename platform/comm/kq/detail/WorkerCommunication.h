@@ -73,7 +73,13 @@ protected:
     // value is left out while its object is "being written" (a write under
     // way, a store the runtime holds until its write) and when the runtime
     // stored or wrote the object since the read began.
-    void Deliver(const Transfer& transfer);
+    // `dropped`, when given, gets the places in transfer.values of the
+    // readings left out; `stored`, when given, the data object's read stamp
+    // right after the store of each reading (kNotStored for one left out).
+    void Deliver(const Transfer& transfer, std::vector<std::size_t>* dropped = nullptr,
+                 std::vector<std::uint32_t>* stored = nullptr);
+    // No read stamp is odd (stamps count in steps of a power of two).
+    static constexpr std::uint32_t kNotStored = 1;
     // Counts the error on the error count tags and reports it, unless
     // reports are suspended.
     void Report(const std::string& text, std::uint32_t kind);

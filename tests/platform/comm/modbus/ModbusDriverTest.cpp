@@ -505,3 +505,29 @@ TEST_F(ModbusDriver, APolledTagTheDeviceLacksOrASlowPollIsToldOnce)
     ASSERT_TRUE(server->SetDelay(0));
     EXPECT_TRUE(WaitUntil([&] { return speed.GetValue() == 1400; }, 5000));
 }
+
+// The device is polled every cycle, but only what changed goes up: a poll
+// that reads what the tags show stores nothing (each store, changed or
+// not, moves a data object's read stamp), and a store of the runtime into a
+// polled tag is replaced by the device's value in the next poll.
+TEST_F(ModbusDriver, APollHandsUpOnlyWhatChangedOrWhatTheRuntimeStoredOver)
+{
+    kq::CommunicationProxy proxy = Connect("Map.Speed=holding:0\nMap.Input=input:0\n");
+    DataModel::Data<short> speed(0), input(0);
+    ASSERT_TRUE(Register(proxy, speed, "Speed"));
+    ASSERT_TRUE(Register(proxy, input, "Input"));
+    ASSERT_TRUE(proxy.Subscribe({&speed, &input}, {}, boost::function<void(bool)>()));
+    ASSERT_TRUE(WaitUntil([&] { return speed.GetValue() == 1200 && input.GetValue() == 42; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const std::uint32_t speedStamp = speed.GetReadStamp(), inputStamp = input.GetReadStamp();
+    // Several polls of the 50 ms cycle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(speedStamp, speed.GetReadStamp());
+    EXPECT_EQ(inputStamp, input.GetReadStamp());
+
+    ASSERT_TRUE(server->Set(1, "hr", 0, {1300}));
+    ASSERT_TRUE(WaitUntil([&] { return speed.GetValue() == 1300; }));
+    EXPECT_EQ(inputStamp, input.GetReadStamp());
+    input.SetValue(7);
+    EXPECT_TRUE(WaitUntil([&] { return input.GetValue() == 42; }));
+}
