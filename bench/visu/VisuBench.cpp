@@ -11,10 +11,11 @@
 // - a click, from the release of the pointer to the simulated PLC's record
 //   of the value the button writes, against the same write made by a touch
 //   on the panel's window of a runtime on the same project (a press and a
-//   release through XTest, from the release to the PLC's record), measured
-//   in the same run; the frame pacing interval of the web process (the
-//   interval between the packets while the browser asks for redraws faster
-//   than the process may draw) is printed beside. Two buttons write 42 and 43 into a tag the
+//   release through XTest, from the release to the PLC's record) plus one
+//   frame pacing interval of the web process, which a click may wait for
+//   (the interval between the packets while the browser asks for redraws
+//   faster than the process may draw), both measured in the same run; the
+//   click over the touch alone is printed beside. Two buttons write 42 and 43 into a tag the
 //   runtime shares with its web processes, clicked by turns so that every
 //   click changes the value; a click is counted as wrong when any write it
 //   brought the PLC holds another value;
@@ -638,12 +639,14 @@ int main() {
         std::vector<double> touches;
         const std::vector<double> onPanel = PanelClickDelays(dir.Path(), touches);
         if (!touches.empty()) {
-            // The click is not held back by the frame pacing (it is measured
-            // well below one interval): the touch alone is its baseline.
-            const double touch = Bench::Median(touches);
+            // A click may wait for the web process's frame pacing, which a
+            // touch never meets: one pacing interval is added to the touch.
+            const double touch = Bench::Median(touches), floor = touch + clicks.pacing;
             Line("web visualisation click released to the PLC's write, median of " + std::to_string(kClicks) +
-                     ", vs a touch's write on the panel, both measured",
-                 clicks.click / touch, Bench::Duration(clicks.click), Bench::Duration(touch), 3);
+                     ", vs a touch's write on the panel plus one frame pacing interval, both measured",
+                 clicks.click / floor, Bench::Duration(clicks.click), Bench::Duration(floor), 3);
+            std::cout << "web visualisation click released to the PLC's write over a touch's write alone: "
+                      << Bench::Number(clicks.click / touch) << " times" << std::endl;
             std::cout << "panel touch released to the PLC's write: " << Bench::Number(touch * 1000) << " ms"
                       << std::endl;
         }
