@@ -408,16 +408,13 @@ bool Application::LoadProject() {
     hooks.createConfiguration = [this](ProjectAbs& project, const std::string& name) {
         configuration_ = factory_->CreateConfiguration(project, name);
         // The state the configuration's load writes goes to storage while
-        // the tags load; it is there when the load ends.
+        // the tags load and the first screen is made and drawn: the boot
+        // waits for it once that screen is shown (every save or read of the
+        // state before then waits for it first, and so does the end of a
+        // boot that stops early).
         if (configuration_) configuration_->WriteLoadedStateInBackground();
         return configuration_;
     };
-    struct StateWritten {
-        Application& application;
-        ~StateWritten() {
-            if (application.configuration_) application.configuration_->FinishStateWrite();
-        }
-    } stateWritten{*this};
     // The user action log exists before the tags do: it watches their changes.
     hooks.installUserLog = [this](ProjectAbs& project) { factory_->InstallUserLogFileNaming(project); };
     try {
@@ -715,6 +712,8 @@ int Application::Boot() {
     Splash::Hide();
     // The first screen was drawn behind the splash: it goes to the window now.
     if (DrawRenderer::Instance()) DrawRenderer::BlitToWindow();
+    // The state the project's load wrote is on storage before the boot ends.
+    if (configuration_) configuration_->FinishStateWrite();
     RemoveShellOverlay();
     mutexRelease.Release();
     KPN_LOG(Log::Test, "Application") << "Boot finished\n";

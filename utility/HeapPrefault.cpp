@@ -18,7 +18,7 @@ HeapPrefault::HeapPrefault(std::size_t bytes)
 #ifdef KAVENO_HEAP_PREFAULT
     bytes = std::min(bytes, MaxBytes);
     const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    if (bytes < 4 * page)
+    if (bytes < MinBytes || bytes < 4 * page)
         return;
     // A block this large is mapped on its own at first. Given back, it
     // raises the size from which the heap maps blocks on their own above

@@ -31,8 +31,12 @@ public:
     // The most one HeapPrefault readies: the C library keeps a block given
     // back in its heap only below 32 MiB.
     static constexpr std::size_t MaxBytes = std::size_t(30) << 20;
+    // The least it readies: below it the caller's own first touches cost
+    // less than starting and ending the threads that would map the pages
+    // (a small project's load paid more for them than for its faults).
+    static constexpr std::size_t MinBytes = std::size_t(1) << 20;
 
-    // The bytes being readied: 0 where nothing is (too few, or no room
+    // The bytes being readied: 0 where nothing is (fewer than MinBytes, or no room
     // could be set aside in the heap, or not on this system).
     std::size_t GetBytes() const { return bytes_; }
 

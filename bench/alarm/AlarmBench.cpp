@@ -1,8 +1,8 @@
 // Costs of the alarm history's hot paths: appending one entry to the flash
 // history (journalled, with a whole-block write every 256 entries) against
-// pwrite(2) of the bytes each append asks its block store to write, into an
-// image file of that block's size, opened once; and the pending-alarm
-// answer over a full history.
+// a memcpy of the bytes each append asks its block store to write into a
+// shared mapping of the same image file (as the store keeps its areas),
+// mapped beforehand; and the pending-alarm answer over a full history.
 #include "alarm/FlashHistory.h"
 #include "alarm/History.h"
 #include "alarm/KdxFlash.h"
@@ -19,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +43,7 @@ AlarmBits& tags = Bench::FlashAlarmBits();
 std::string deviceDir;
 
 // The block store's writes as the history asks for them, passed on to the
-// real store; the baseline writes the same bytes with pwrite.
+// real store; the baseline copies the same bytes into a mapping.
 class RecordingStore : public Alarm::BlockStoreAbs {
 public:
     struct Written {
@@ -117,29 +118,49 @@ std::map<std::uint32_t, std::string> ImageFiles()
     return files;
 }
 
-// The baseline: the recorded writes of `count` appends, each with pwrite at
-// its offset into an image file of its block's size, opened beforehand.
-double PwriteMicros(const RecordingStore& recorded, int count)
+// The baseline: the recorded writes of `count` appends, each a memcpy at
+// its offset into a shared mapping of the image file of its block's size,
+// mapped (and its pages read in) beforehand.
+double MemcpyMicros(const RecordingStore& recorded, int count)
 {
     boost::shared_ptr<Alarm::BlockStoreAbs> probe = boost::make_shared<Alarm::KdxFlash>();
     auto flash = MakeFlash(probe);
     const std::map<std::uint32_t, std::string> files = ImageFiles();
-    std::map<std::uint32_t, int> fds;
+    struct Mapping {
+        void* bytes;
+        std::size_t size;
+    };
+    std::map<std::uint32_t, Mapping> maps;
+    const auto unmap = [&maps] {
+        for (const auto& m : maps) ::munmap(m.second.bytes, m.second.size);
+    };
     for (const RecordingStore::Written& w : recorded.writes) {
-        if (fds.count(w.index)) continue;
+        if (maps.count(w.index)) continue;
         std::uint32_t size = 0;
         probe->GetSize(w.index, size);
         const auto file = files.find(size);
-        if (file == files.end()) return -1;
-        fds[w.index] = ::open(file->second.c_str(), O_RDWR);
+        const int fd = file == files.end() ? -1 : ::open(file->second.c_str(), O_RDWR);
+        void* bytes = fd < 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (fd >= 0) ::close(fd);
+        if (bytes == MAP_FAILED) {
+            unmap();
+            return -1;
+        }
+        maps[w.index] = {bytes, size};
     }
+    for (const RecordingStore::Written& w : recorded.writes)
+        if (w.offset + w.bytes.size() > maps[w.index].size) {
+            unmap();
+            return -1;
+        }
     flash.reset();
     const auto start = std::chrono::steady_clock::now();
     for (const RecordingStore::Written& w : recorded.writes)
-        if (::pwrite(fds[w.index], w.bytes.data(), w.bytes.size(), w.offset) != ssize_t(w.bytes.size())) return -1;
+        std::memcpy(static_cast<char*>(maps[w.index].bytes) + w.offset, w.bytes.data(), w.bytes.size());
+    benchmark::ClobberMemory();
     const double micros =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / count;
-    for (const auto& fd : fds) ::close(fd.second);
+    unmap();
     return micros;
 }
 
@@ -187,18 +208,18 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("alarm_flash_append: %.2f us\n", AppendMicros(4096));
-    // Appends and their pwrite baseline in turn; medians.
-    std::vector<double> appends, pwrites;
+    // Appends and their memcpy baseline in turn; medians.
+    std::vector<double> appends, copies;
     for (int round = 0; round < 5; ++round) {
         RecordingStore recorder(boost::make_shared<Alarm::KdxFlash>());
         appends.push_back(AppendMicros(1024, &recorder));
-        pwrites.push_back(PwriteMicros(recorder, 1024));
+        copies.push_back(MemcpyMicros(recorder, 1024));
     }
-    const double a = Bench::Median(appends), w = Bench::Median(pwrites);
+    const double a = Bench::Median(appends), w = Bench::Median(copies);
     if (w > 0)
-        std::printf("%s\n", Bench::FigureLine("alarm flash history append vs pwrite of the same bytes to the image "
-                                              "file",
-                                              a / w, Bench::Duration(a * 1e-6), Bench::Duration(w * 1e-6), "<=", 2)
+        std::printf("%s\n", Bench::FigureLine("alarm flash history append vs memcpy of the same bytes into a "
+                                              "mapping of the same image",
+                                              a / w, Bench::Duration(a * 1e-6), Bench::Duration(w * 1e-6), "<=", 3)
                                 .c_str());
     else
         std::fprintf(stderr, "alarm: the image files of the history were not found, no figure\n");

@@ -4,9 +4,11 @@
 // - at rest on a static screen: CPU of all threads over 30 s, and the
 //   redraws per second after the first second (none without a clock, one a
 //   second with one);
-// - start to the first drawn screen of a project of 10,000 tags and 50
-//   screens against the plain window's first frame, each taken from the
-//   start of the process to its first pixels on the display.
+// - start to the first drawn screen of projects of 1,000 (what every start
+//   pays whatever the project), 10,000 and 100,000 tags and 50 screens
+//   against the plain window's first frame, each taken from the start of
+//   the process to its first pixels on the display, the two started by
+//   turns.
 #include "bench/PanelProject.h"
 #include "bench/Process.h"
 #include "bench/SummaryReporter.h"
@@ -118,7 +120,7 @@ bool MeasureRest(const Fixtures::VirtualDisplay& display, const std::string& pro
 }
 
 // Start to first drawn screen of each, taken in turn.
-void MeasureStart(const Fixtures::VirtualDisplay& display, const std::string& project) {
+void MeasureStart(const Fixtures::VirtualDisplay& display, const std::string& project, unsigned tags, double target) {
     std::vector<double> ours, theirs;
     for (int i = 0; i < 5; ++i) {
         {
@@ -143,8 +145,9 @@ void MeasureStart(const Fixtures::VirtualDisplay& display, const std::string& pr
         WaitFor(5000, [&] { return !Shows(display, kMarkColour); });
     }
     const double o = Bench::Median(ours), t = Bench::Median(theirs);
-    Line("kdx start to first drawn screen, 10000 tags and 50 screens, vs a plain SDL2 GLES window's first frame", o / t,
-         Bench::Duration(o), Bench::Duration(t), "<=", 2);
+    Line("kdx start to first drawn screen, " + std::to_string(tags) +
+             " tags and 50 screens, vs a plain SDL2 GLES window's first frame",
+         o / t, Bench::Duration(o), Bench::Duration(t), "<=", target);
 }
 
 }  // namespace
@@ -160,19 +163,26 @@ int main() {
         return 1;
     }
     Fixtures::TempDir projects;
-    const std::string still = projects.Path() + "still/", clock = projects.Path() + "clock/",
-                      big = projects.Path() + "big/";
+    const std::string still = projects.Path() + "still/", clock = projects.Path() + "clock/";
     Bench::PanelSpec spec;
     Bench::WritePanelProject(still, spec);
     spec.clock = true;
     Bench::WritePanelProject(clock, spec);
     spec.clock = false;
-    spec.tags = 10000;
+    // The start's fixed part (1,000 tags) and its growth with the tags.
+    const struct {
+        unsigned tags;
+        double target;
+    } starts[] = {{1000, 1.3}, {10000, 1.5}, {100000, 2}};
     spec.screens = 50;
-    Bench::WritePanelProject(big, spec);
+    for (const auto& start : starts) {
+        spec.tags = start.tags;
+        Bench::WritePanelProject(projects.Path() + "start" + std::to_string(start.tags) + "/", spec);
+    }
     std::printf("load: %s\n", Process::Read("/proc/loadavg").c_str());
     bool ok = MeasureRest(display, still, 30, true, "on a static screen");
     ok = MeasureRest(display, clock, 10, false, "with a clock shown") && ok;
-    MeasureStart(display, big);
+    for (const auto& start : starts)
+        MeasureStart(display, projects.Path() + "start" + std::to_string(start.tags) + "/", start.tags, start.target);
     return ok ? 0 : 1;
 }

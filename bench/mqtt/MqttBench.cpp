@@ -5,7 +5,13 @@
 //   mosquitto_pub does; both counted at a plain subscriber;
 // - received messages applied to tags per second: payloads published to the
 //   topic of an incoming message, parsed and written into a tag, against the
-//   same plain subscriber receiving the same messages.
+//   same plain subscriber receiving the same messages;
+// - the client's own CPU time per message received, parsed and written to
+//   its tag, against a plain subscriber on a blocking socket that parses
+//   the same payloads with the same JSON parser and stores their value into
+//   a tag of the same kind (the process's CPU time over the messages, the
+//   broker being a process of its own; the publisher writes them all in
+//   one go).
 #include "bench/SummaryReporter.h"
 
 #include "project/values/NumericValue.h"
@@ -22,12 +28,14 @@
 #include "web/server/LwsServer.h"
 
 #include <boost/make_shared.hpp>
+#include <rapidjson/document.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,6 +128,9 @@ public:
         ReadPacket();  // SUBACK
     }
     // The type of the next packet, 0 when the connection ended.
+    const Bytes& Body() const { return body_; }
+    // Ends a read that waits on the connection (from another thread).
+    void Shutdown() { ::shutdown(fd_, SHUT_RDWR); }
     int ReadPacket() {
         std::uint8_t first = 0;
         if (!ReadExactly(&first, 1)) return 0;
@@ -169,8 +180,10 @@ public:
         });
     }
     ~Counter() {
-        // The broker's stop ends the connection and the thread.
-        if (thread_.joinable()) thread_.detach();
+        // The connection's end ends the thread's read, before the client
+        // it reads into goes.
+        client_.Shutdown();
+        if (thread_.joinable()) thread_.join();
     }
     bool WaitFor(int n, double seconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
@@ -257,6 +270,69 @@ struct Runtime {
 
 double Rate(const std::vector<double>& seconds) { return kMessages / Bench::Median(seconds); }
 
+// CPU seconds of every thread of this process so far.
+double ProcessCpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+// kMessages payloads {"a":<n>} to the topic, as one buffer of packets.
+Bytes Payloads(const std::string& topic) {
+    Bytes packets;
+    for (int i = 0; i < kMessages; ++i) {
+        const Bytes one = Publish(topic, "{\"a\":" + std::to_string(i) + "}");
+        packets.insert(packets.end(), one.begin(), one.end());
+    }
+    return packets;
+}
+
+// The runtime's client's CPU time per message it receives on its topic and
+// writes into its tag.
+double ClientCpuPerMessage(Runtime& runtime, std::uint16_t port) {
+    PlainClient publisher(port, "cpu-in");
+    const Bytes packets = Payloads("bench/in");
+    runtime.applied.store(0);
+    const double before = ProcessCpuSeconds();
+    publisher.Write(packets);
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (runtime.applied.load() < kMessages && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const double cpu = ProcessCpuSeconds() - before;
+    if (runtime.applied.load() < kMessages)
+        std::fprintf(stderr, "mqtt bench: %d of %d applied\n", runtime.applied.load(), kMessages);
+    return cpu / kMessages;
+}
+
+// A plain subscriber's CPU time per message: its socket read, the packet's
+// parse, the payload parsed with rapidjson and its value stored into a tag
+// of the same kind as the runtime's.
+double PlainCpuPerMessage(std::uint16_t port) {
+    NumericValue<std::int32_t> tag(0);
+    PlainClient subscriber(port, "plain-cpu");
+    subscriber.SubscribeTo("bench/plain");
+    PlainClient publisher(port, "plain-cpu-pub");
+    const Bytes packets = Payloads("bench/plain");
+    const double before = ProcessCpuSeconds();
+    publisher.Write(packets);
+    int stored = 0;
+    while (stored < kMessages) {
+        if (subscriber.ReadPacket() != 3) break;
+        const Bytes& body = subscriber.Body();
+        if (body.size() < 2) break;
+        const std::size_t topic = 2 + ((std::size_t(body[0]) << 8) | body[1]);
+        rapidjson::Document json;
+        json.Parse(reinterpret_cast<const char*>(body.data()) + topic, body.size() - topic);
+        if (json.IsObject()) {
+            const auto member = json.FindMember("a");
+            if (member != json.MemberEnd() && member->value.IsInt() && tag.Set(member->value.GetInt())) ++stored;
+        }
+    }
+    const double cpu = ProcessCpuSeconds() - before;
+    if (stored < kMessages) std::fprintf(stderr, "mqtt bench: %d of %d stored by the plain subscriber\n", stored, kMessages);
+    return cpu / kMessages;
+}
+
 void PrintFigure(const std::string& name, double ours, double baseline, double target) {
     std::printf("%s\n", Bench::FigureLine(name, baseline > 0 ? ours / baseline : 0, {ours, "msg/s"},
                                           {baseline, "msg/s"}, ">=", target)
@@ -321,5 +397,16 @@ int main() {
     PrintFigure("MQTT outgoing messages published vs a plain socket publisher", Rate(ours), Rate(plain), 0.5);
     PrintFigure("MQTT received messages applied to tags vs a plain socket subscriber", Rate(applied), Rate(received),
                 0.5);
+    // The client's own cost per message, in turn with the plain one's.
+    std::vector<double> clientCpu, plainCpu;
+    for (int round = 0; round < kRounds; ++round) {
+        clientCpu.push_back(ClientCpuPerMessage(runtime, broker.Port()));
+        plainCpu.push_back(PlainCpuPerMessage(broker.Port()));
+    }
+    const double c = Bench::Median(clientCpu), p = Bench::Median(plainCpu);
+    std::printf("%s\n", Bench::FigureLine("MQTT client CPU time per message received and written to its tag vs a "
+                                          "plain subscriber's parse and store of the same",
+                                          p > 0 ? c / p : 0, Bench::Duration(c), Bench::Duration(p), "<=", 2)
+                            .c_str());
     return 0;
 }

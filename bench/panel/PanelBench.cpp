@@ -2,12 +2,15 @@
 // drawing off screen), driven through the simulated PLC's own interface as
 // a PLC program drives it:
 // - a screen change asked for with the control words, from the request to
-//   the first frame that shows the new screen, against one frame of that
-//   screen drawn again once it is shown; to a screen in the cache and to
-//   one that has to be loaded;
-// - a tag changed at the PLC, from the change to the frame that shows it,
-//   against half the communication's update cycle (the mean wait for the
-//   next read) and one frame;
+//   the first frame that shows the new screen, against what the change must
+//   take: the runtime's status write and its 2 ms pause before the change,
+//   and one frame of that screen drawn again once it is shown; to a screen
+//   in the cache and to one that has to be loaded;
+// - a tag changed at the PLC while the communication's cycle runs (the
+//   value written into the PLC's memory at a random point of the cycle,
+//   nothing woken for it), from the change to the frame that shows it,
+//   against the mean wait for the cycle's next read (half the update cycle)
+//   and one frame;
 // - alarms raised at the PLC as fast as the runtime takes them: every
 //   alarm bit of the project set (then cleared) in one round, from the
 //   first bit to the frame of the alarm list that shows them all in the
@@ -44,6 +47,7 @@
 #include <functional>
 #include <iostream>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -181,12 +185,16 @@ double ChangeSeconds(uint16_t screen)
     return seconds;
 }
 
-// The PLC changes the first tag of screen 1; the time until a frame shows it.
-double TagChangeSeconds(unsigned value)
+// The PLC program changes the first tag of screen 1 at a random point of
+// the communication's cycle, which reads it when its time comes; the time
+// until a frame shows it.
+double TagChangeSeconds(unsigned value, std::mt19937& random)
 {
+    std::uniform_int_distribution<unsigned> phase(0, kUpdateCycleMs * 1000 - 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(phase(random)));
     const unsigned before = frames.Count();
     const auto start = Clock::now();
-    Plc()->SetValue("Tag0", kq::Simulation::PlcValue::FromUInt(value));
+    Plc()->SetValueInCycle("Tag0", kq::Simulation::PlcValue::FromUInt(value));
     Clock::time_point shown;
     if (!frames.WaitFor(before, -1, shown)) {
         throw std::runtime_error("the tag's change was not drawn");
@@ -298,18 +306,23 @@ void Drive()
         frame.push_back(FrameSeconds());
         ChangeSeconds(1);
     }
-    for (unsigned i = 0; i < 15; ++i) {
-        tag.push_back(TagChangeSeconds(100 + i));
+    std::mt19937 random(7);
+    for (unsigned i = 0; i < 31; ++i) {
+        tag.push_back(TagChangeSeconds(100 + i, random));
         frame.push_back(FrameSeconds());
     }
     const double f = Bench::Median(frame), c = Bench::Median(cached), l = Bench::Median(loaded),
                  t = Bench::Median(tag);
     const double cycleHalf = kUpdateCycleMs / 2000.0;
-    Line("screen change from the PLC to its frame, screen in the cache, vs one frame of it", c / f, c, f, 2);
-    Line("screen change from the PLC to its frame, screen loaded, vs one frame of it", l / f, l, f, 5);
-    Line("tag change at the PLC to its frame vs half the update cycle of " + std::to_string(kUpdateCycleMs) +
-             " ms and one frame",
-         t / (cycleHalf + f), t, cycleHalf + f, 1.5);
+    // The status write and pause that come before every change.
+    const double pause = 0.002;
+    Line("screen change from the PLC to its frame, screen in the cache, vs its 2 ms pause and one frame of it",
+         c / (pause + f), c, pause + f, 1.3);
+    Line("screen change from the PLC to its frame, screen loaded, vs its 2 ms pause and one frame of it",
+         l / (pause + f), l, pause + f, 1.3);
+    Line("tag change at the PLC with the update cycle of " + std::to_string(kUpdateCycleMs) +
+             " ms running to its frame vs the mean wait for the cycle's read and one frame",
+         t / (cycleHalf + f), t, cycleHalf + f, 1.3);
 }
 
 // The alarm rounds, on the alarm project's alarm screen.

@@ -1,7 +1,8 @@
-// The load of a generated 100,000-tag project through tagprobe's loader
-// (its module factory, the real tag services and value store, the simulated
-// PLCs): the time of the load alone against one plain read(2) of the
-// project file into a buffer that is already there; the runtime's reading
+// The load of generated projects of 1,000, 10,000 and 100,000 tags through
+// tagprobe's loader (its module factory, the real tag services and value
+// store, the simulated PLCs): the time of the load alone against one plain
+// read(2) of the same project file into a buffer that is already there (at
+// 1,000 tags what every load pays whatever its size); the runtime's reading
 // of the same project (kdx reading it and ending, timed by its own log)
 // against that load; and the heap that stays per tag after the load at
 // 10,000 and 100,000 tags, split into the project's own structures and the
@@ -16,11 +17,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -50,6 +53,7 @@ namespace {
 
 constexpr unsigned TagCount = 100000;
 constexpr unsigned SmallTagCount = 10000;
+constexpr unsigned LoadSizes[] = {1000, SmallTagCount, TagCount};
 
 struct Heap {
     double projectBytes = 0;
@@ -57,21 +61,23 @@ struct Heap {
 };
 
 struct Figures {
-    std::vector<double> loadMs, unloadMs, readMs, runtimeMs, runtimeFaults;
+    // By the project's number of tags.
+    std::map<unsigned, std::vector<double>> loadMs, readMs;
+    std::vector<double> unloadMs, runtimeMs, runtimeFaults;
     Heap heap, smallHeap;
 } figures;
 
-// The project of that many tags, written once.
+// The project of that many tags, written once; every load uses the device
+// folder of the first one.
 const Fixtures::TempDir& ProjectDir(unsigned tags = TagCount)
 {
-    static Fixtures::TempDir dir, small;
-    static bool written = false, smallWritten = false;
-    Fixtures::TempDir& d = tags == TagCount ? dir : small;
-    bool& done = tags == TagCount ? written : smallWritten;
-    if (!done) {
-        ::setenv("KAVENO_DEVICE_DIR", (dir.Path() + "device").c_str(), 1);
+    static std::map<unsigned, Fixtures::TempDir> dirs;
+    const bool written = dirs.count(tags) != 0;
+    Fixtures::TempDir& d = dirs[tags];
+    if (!written) {
+        if (dirs.size() == 1)
+            ::setenv("KAVENO_DEVICE_DIR", (d.Path() + "device").c_str(), 1);
         Bench::WriteProject(d.Path(), tags, true);
-        done = true;
     }
     return d;
 }
@@ -84,7 +90,7 @@ double Since(std::chrono::steady_clock::time_point start)
 // One load, timed alone; the tear-down is timed apart. The heap the load
 // leaves is split by what the end of the communications gives back, once
 // the project's own structures are gone: that is the simulated PLC's.
-double LoadOnce(Heap* heap, unsigned tags = TagCount)
+double LoadOnce(Heap* heap, unsigned tags)
 {
     Bench::ToolProject project(ProjectDir(tags).Path());
     const long long before = heapInUse.load();
@@ -109,10 +115,11 @@ double LoadOnce(Heap* heap, unsigned tags = TagCount)
 
 // The baseline: the project file's bytes read once with read(2), into a
 // buffer made beforehand (making and zeroing megabytes is no part of reading).
-double ReadOnce()
+double ReadOnce(unsigned tags)
 {
-    const std::string path = ProjectDir().Path() + "appl/bench@.kvp";
-    static std::vector<char> bytes;
+    const std::string path = ProjectDir(tags).Path() + "appl/bench@.kvp";
+    static std::map<unsigned, std::vector<char>> buffers;
+    std::vector<char>& bytes = buffers[tags];
     struct stat known;
     if (::stat(path.c_str(), &known) != 0)
         std::abort();
@@ -168,16 +175,19 @@ double RuntimeReadOnce()
     return stop - start;
 }
 
-// Loads, reads and the runtime's readings alternate, so that all see the
-// same machine.
+// Loads of every size, reads and the runtime's readings alternate, so that
+// all see the same machine.
 void ProjectLoad100k(benchmark::State& state)
 {
-    ProjectDir();
+    for (unsigned tags : LoadSizes)
+        ProjectDir(tags);
     for (auto _ : state) {
-        const double ms = LoadOnce(figures.loadMs.empty() ? &figures.heap : nullptr);
+        const double ms = LoadOnce(figures.loadMs[TagCount].empty() ? &figures.heap : nullptr, TagCount);
         state.SetIterationTime(ms / 1000.0);
-        figures.loadMs.push_back(ms);
-        figures.readMs.push_back(ReadOnce());
+        for (unsigned tags : LoadSizes) {
+            figures.loadMs[tags].push_back(tags == TagCount ? ms : LoadOnce(nullptr, tags));
+            figures.readMs[tags].push_back(ReadOnce(tags));
+        }
         figures.runtimeMs.push_back(RuntimeReadOnce());
     }
     LoadOnce(&figures.smallHeap, SmallTagCount);
@@ -193,10 +203,15 @@ struct PrintLoadFigures {
     {
         if (figures.loadMs.empty())
             return;
-        Bench::PrintFigure("project load 100000 tags vs read(2) into a ready buffer", Bench::Median(figures.loadMs),
-                           Bench::Median(figures.readMs), "ms", "<=", 15);
+        // Three digits: the read of the small project takes microseconds.
+        for (unsigned tags : LoadSizes) {
+            const double load = Bench::Median(figures.loadMs[tags]), read = Bench::Median(figures.readMs[tags]);
+            std::printf("project load %u tags vs read(2) into a ready buffer: %.2f (ours %.3f ms, baseline %.3f ms) "
+                        "target <= 15\n",
+                        tags, load / std::max(read, 1e-9), load, read);
+        }
         Bench::PrintFigure("runtime ReadProject 100000 tags vs the tool's load of the same project",
-                           Bench::Median(figures.runtimeMs), Bench::Median(figures.loadMs), "ms", "<=", 1.5);
+                           Bench::Median(figures.runtimeMs), Bench::Median(figures.loadMs[TagCount]), "ms", "<=", 1.5);
         std::printf("project load 100000 tags tear-down: %.1f ms\n", Bench::Median(figures.unloadMs));
         // Taken by the thread that reads the project, between the two lines.
         std::printf("runtime ReadProject 100000 tags page faults: %.0f faults\n", Bench::Median(figures.runtimeFaults));

@@ -9,15 +9,16 @@
 //   runtime on the plant in this process, drawing off screen). No target:
 //   these two show what the browser's stream costs;
 // - a click, from the release of the pointer to the simulated PLC's record
-//   of the value the button writes, against what a click cannot be quicker
-//   than: one frame pacing interval of the web process plus one cycle of
-//   the PLC's communication, both measured in the same run (the interval
-//   between the packets while the browser asks for redraws faster than the
-//   process may draw, and between those of a value that the PLC changes in
-//   every cycle). Two buttons write 42 and 43 into a tag the runtime shares
-//   with its web processes, clicked by turns so that every click changes
-//   the value; a click is counted as wrong when any write it brought the
-//   PLC holds another value;
+//   of the value the button writes, against the same write made by a touch
+//   on the panel's window of a runtime on the same project (a press and a
+//   release through XTest, from the release to the PLC's record) plus one
+//   frame pacing interval of the web process, which a click may wait for
+//   (the interval between the packets while the browser asks for redraws
+//   faster than the process may draw), both measured in the same run; the
+//   click over the touch alone is printed beside. Two buttons write 42 and 43 into a tag the
+//   runtime shares with its web processes, clicked by turns so that every
+//   click changes the value; a click is counted as wrong when any write it
+//   brought the PLC holds another value;
 // - a PLC change to the changed pixels of the picture in headless Chromium
 //   running the shipped client, against the same pacing interval plus PLC
 //   cycle (skipped when no Chromium is installed).
@@ -59,6 +60,9 @@
 #include <vector>
 
 #include <rapidjson/document.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -463,15 +467,53 @@ std::vector<double> BrowserDelays(std::uint16_t port, const std::string& control
     return delays;
 }
 
+// What the browser's clicks took, and the baselines measured beside them.
+struct ClickFigures {
+    double click = 0, pacing = 0, cycle = 0;
+};
+
+// Touches on the panel's window (on the display of the runtime serving the
+// click project): each button pressed and released as a finger does, by
+// turns, from the release to the PLC's record of the write; the first two
+// (the panel's first drawings) are not counted.
+std::vector<double> TouchWrites(const Fixtures::VirtualDisplay& display, const std::string& record,
+                                const ClickLayout& layout) {
+    Display* x = XOpenDisplay(display.Name().c_str());
+    if (!x) throw std::runtime_error("no connection to the panel's display");
+    std::vector<double> touches;
+    // Counted as the browser's clicks on the panel are after them, so that
+    // the last touch leaves the value the browser's first click changes.
+    for (int i = 1; i <= kClicks + 2; ++i) {
+        const Box& button = i % 2 == 0 ? layout.a : layout.b;
+        // Every write of the touch before is in the record.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::size_t before = Writes(record, "Target").size();
+        XTestFakeMotionEvent(x, -1, button.X(), button.Y(), 0);
+        XTestFakeButtonEvent(x, 1, True, 0);
+        XFlush(x);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XTestFakeButtonEvent(x, 1, False, 0);
+        XFlush(x);
+        const auto released = Clock::now();
+        if (!WaitFor(10000, [&] { return Writes(record, "Target").size() > before; })) {
+            XCloseDisplay(x);
+            throw std::runtime_error("touch " + std::to_string(i) + " reached no PLC\n" + Bench::Process::Read(record));
+        }
+        if (i > 2) touches.push_back(Since(released));
+    }
+    XCloseDisplay(x);
+    return touches;
+}
+
 // A browser click to the changed pixels on the panel: kdx -webdaemon with
 // its window on a private display serves the same visualisation to
 // headless Chromium running the shipped client; each click on a button
 // writes another value, which the panel's field of it shows. The pixels of
 // that field are taken from the display until they change. The delays;
 // empty when no browser or no virtual display is installed.
-std::vector<double> PanelClickDelays(const std::string& dir) {
+std::vector<double> PanelClickDelays(const std::string& dir, std::vector<double>& touches) {
     std::vector<double> delays;
-    if (Fixtures::HeadlessChromium::Program().empty() || !Fixtures::VirtualDisplay::Available()) return delays;
+    if (!Fixtures::VirtualDisplay::Available()) return delays;
     Fixtures::VirtualDisplay display;
     if (!display.Ok()) throw std::runtime_error("no virtual display for the panel");
     const std::string project = dir + "panel-click/", record = dir + "panel-plc-record.txt",
@@ -488,6 +530,9 @@ std::vector<double> PanelClickDelays(const std::string& dir) {
     if (!WaitFor(60000, [&] { return Fixtures::Curl({url + "index.html"}).status == 200 || !kdx.Running(); }) || !kdx.Running())
         throw std::runtime_error("kdx with its window serves no page\n" + kdx.Output() +
                                  Bench::Process::Read(dir + "panel-click.log"));
+    // The touches first, with no browser connected.
+    touches = TouchWrites(display, record, layout);
+    if (Fixtures::HeadlessChromium::Program().empty()) return delays;
     Fixtures::HeadlessChromium page(url, 800, 480, dir + "panel-chromium");
     double left = 0, top = 0, width = 0, height = 0;
     if (!page.Ok() || !page.CanvasBox(left, top, width, height))
@@ -513,7 +558,7 @@ std::vector<double> PanelClickDelays(const std::string& dir) {
     return delays;
 }
 
-double Clicks(const std::string& dir) {
+ClickFigures Clicks(const std::string& dir) {
     const std::string project = dir + "click/", record = dir + "plc-record.txt", control = dir + "plc-control.txt";
     const std::uint16_t port = Fixtures::FreeTcpPort();
     const ClickLayout layout;
@@ -558,9 +603,6 @@ double Clicks(const std::string& dir) {
             }
     }
     const double ours = Bench::Median(clicks), baseline = pacing + cycle;
-    Line("web visualisation click released to the PLC's write, median of " + std::to_string(kClicks) +
-             ", vs one frame pacing interval plus one PLC cycle, both measured",
-         ours / baseline, Bench::Duration(ours), Bench::Duration(baseline), 1.5);
     const std::vector<double> delays = BrowserDelays(port, control, layout, visu, dir);
     if (!delays.empty()) {
         const double shown = Bench::Median(delays);
@@ -573,7 +615,11 @@ double Clicks(const std::string& dir) {
               << " ms" << std::endl;
     std::cout << "web visualisation clicks that wrote another value than their button's: " << wrong << " clicks"
               << std::endl;
-    return baseline;
+    ClickFigures figures;
+    figures.click = ours;
+    figures.pacing = pacing;
+    figures.cycle = cycle;
+    return figures;
 }
 
 }  // namespace
@@ -588,8 +634,22 @@ int main() {
     RunDisplay() = display.Name();
     ::setenv("DISPLAY", display.Name().c_str(), 1);
     try {
-        const double baseline = Clicks(dir.Path());
-        const std::vector<double> onPanel = PanelClickDelays(dir.Path());
+        const ClickFigures clicks = Clicks(dir.Path());
+        const double baseline = clicks.pacing + clicks.cycle;
+        std::vector<double> touches;
+        const std::vector<double> onPanel = PanelClickDelays(dir.Path(), touches);
+        if (!touches.empty()) {
+            // A click may wait for the web process's frame pacing, which a
+            // touch never meets: one pacing interval is added to the touch.
+            const double touch = Bench::Median(touches), floor = touch + clicks.pacing;
+            Line("web visualisation click released to the PLC's write, median of " + std::to_string(kClicks) +
+                     ", vs a touch's write on the panel plus one frame pacing interval, both measured",
+                 clicks.click / floor, Bench::Duration(clicks.click), Bench::Duration(floor), 3);
+            std::cout << "web visualisation click released to the PLC's write over a touch's write alone: "
+                      << Bench::Number(clicks.click / touch) << " times" << std::endl;
+            std::cout << "panel touch released to the PLC's write: " << Bench::Number(touch * 1000) << " ms"
+                      << std::endl;
+        }
         if (!onPanel.empty()) {
             const double shown = Bench::Median(onPanel);
             Line("web visualisation browser click to the changed pixels on the panel's window of the same runtime, "

@@ -55,8 +55,14 @@ struct FileObject : KernelObject {
   }
 };
 
+// The names a search matched, in order; each one's data (a stat of it) is
+// taken when the search comes to it, so that a search that stops at its
+// first entry (is there anything, can the folder be listed) does not stat
+// the whole folder. A name gone by then is passed over, as it is when it
+// goes before the search.
 struct SearchObject : KernelObject {
-  std::vector<WIN32_FIND_DATAW> entries;
+  std::string folder;
+  std::vector<std::string> names;
   size_t next = 0;
 };
 
@@ -143,6 +149,20 @@ bool FillFindData(const std::string& native, const std::string& name, WIN32_FIND
   std::copy(wide.begin(), wide.end(), data->cFileName);
   data->cFileName[wide.size()] = 0;
   return true;
+}
+
+// The data of the search's next name that is still there; false when no
+// name is left.
+bool NextFound(SearchObject& search, WIN32_FIND_DATAW* data) {
+  while (search.next < search.names.size()) {
+    const std::string& name = search.names[search.next++];
+    WIN32_FIND_DATAW found;
+    if (FillFindData(search.folder + "/" + name, name, &found)) {
+      *data = found;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
@@ -609,16 +629,12 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findFileData) {
     return a.size() < b.size();
   });
   auto search = std::make_shared<SearchObject>();
-  for (const std::string& name : names) {
-    WIN32_FIND_DATAW data;
-    if (FillFindData(nativeFolder + "/" + name, name, &data)) search->entries.push_back(data);
-  }
-  if (search->entries.empty()) {
+  search->folder = nativeFolder;
+  search->names.swap(names);
+  if (!NextFound(*search, findFileData)) {
     SetLastError(HasWildcard(pattern) ? ERROR_NO_MORE_FILES : ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  *findFileData = search->entries[0];
-  search->next = 1;
   return InsertHandle(search);
 }
 
@@ -628,11 +644,10 @@ BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findFileData) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  if (search->next >= search->entries.size()) {
+  if (!NextFound(*search, findFileData)) {
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
   }
-  *findFileData = search->entries[search->next++];
   return TRUE;
 }
 

@@ -75,7 +75,9 @@ TEST(HeapPrefault, WhatTheCallerWritesWhileThePagesAreMappedInStays)
 
 TEST(HeapPrefault, SmallAndEmptyRequestsReadyNothing)
 {
-    for (const std::size_t bytes : {std::size_t(0), std::size_t(1), std::size_t(4096)}) {
+    // 320 KiB: what a project of 1,000 tags asks for.
+    for (const std::size_t bytes :
+         {std::size_t(0), std::size_t(1), std::size_t(4096), std::size_t(320) << 10, HeapPrefault::MinBytes - 1}) {
         const HeapPrefault prefault(bytes);
         EXPECT_EQ(0u, prefault.GetBytes()) << bytes;
     }

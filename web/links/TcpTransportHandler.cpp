@@ -2,6 +2,9 @@
 
 #include "platform/wince/Socket.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace WebInterface {
 
 TcpTransportHandler::TcpTransportHandler(const std::string& host, std::uint16_t port, std::uint32_t waitMs,
@@ -48,14 +51,35 @@ bool TcpTransportHandler::Flush() {
 
 std::uint32_t TcpTransportHandler::Receive(std::uint8_t* buffer, std::uint32_t length) {
     std::uint32_t total = 0;
-    while (total < length && !closed_ && socket_.WaitReadable()) {
+    while (total < length) {
+        // What the last read brought beyond what was asked for comes first.
+        if (receiveAt_ < receiveFill_) {
+            const std::uint32_t take = std::min(length - total, receiveFill_ - receiveAt_);
+            std::memcpy(buffer + total, receiveBuffer_.data() + receiveAt_, take);
+            receiveAt_ += take;
+            total += take;
+            continue;
+        }
+        if (closed_ || !socket_.WaitReadable()) break;
+        // A read of what the socket holds, up to the buffer's size: a packet
+        // read in pieces (its header byte, its length, its body) costs one
+        // read of the socket, not one for each piece. A read larger than the
+        // buffer goes straight to the caller.
+        const bool direct = length - total >= receiveBuffer_.size();
+        std::uint8_t* into = direct ? buffer + total : receiveBuffer_.data();
+        const std::uint32_t room = direct ? length - total : std::uint32_t(receiveBuffer_.size());
         std::uint32_t received = 0;
-        if (!socket_.Receive(buffer + total, length - total, received)) {
+        if (!socket_.Receive(into, room, received)) {
             Close(nullptr);
             break;
         }
         if (received == 0) break;
-        total += received;
+        if (direct) {
+            total += received;
+        } else {
+            receiveAt_ = 0;
+            receiveFill_ = received;
+        }
     }
     return total;
 }

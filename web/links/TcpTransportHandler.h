@@ -1,6 +1,6 @@
 // The transport of a link over plain TCP (MQTT over TCP): a non-blocking
-// socket, a queue of messages with what of each was sent, and reads into
-// the caller's buffer.
+// socket, a queue of messages with what of each was sent, and reads of the
+// socket through a buffer of its own.
 #pragma once
 
 #include "utility/Socket.h"
@@ -36,9 +36,13 @@ private:
     };
     KPN::Utility::Socket socket_;
     std::deque<Entry> queue_;
+    // What a read of the socket brought beyond what its caller asked for,
+    // from receiveAt_ to receiveFill_: the next Receive takes it first. The
+    // link's owner reads until Receive brings no more (the socket's
+    // readiness tells nothing of what waits here).
     std::vector<std::uint8_t> receiveBuffer_;
-    // Reads go straight to the caller's buffer: nothing stays here between them.
-    [[maybe_unused]] std::uint32_t receiveFill_ = 0;
+    std::uint32_t receiveAt_ = 0;
+    std::uint32_t receiveFill_ = 0;
     std::string host_;
 };
 
