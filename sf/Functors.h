@@ -96,6 +96,8 @@ KAVENO_SF_FUNCTION_OF(CloseDialog, ScreenManagerAbs*, screens);
 KAVENO_SF_FUNCTION_OF(CloseHelpScreen, ScreenManagerAbs*, screens);
 // The caps and AltGr layers of the alphanumeric keyboard.
 KAVENO_SF_FUNCTION_OF_TWO(ChangeLayout, ScreenManagerAbs*, screens, ProjectAbs*, environment);
+// Flips the top keyboard between its two positions (0x04A1, 0x04A2).
+KAVENO_SF_FUNCTION(MoveKeyboard);
 // Moves the top keyboard's text cursor: 0x04C9 back, 0x04CA on, 0x04CB to
 // the start, 0x04CC to the end.
 KAVENO_SF_FUNCTION(DisplayCursorNavigation);

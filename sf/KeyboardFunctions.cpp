@@ -205,6 +205,13 @@ bool ScrollNavigation::operator()(std::uint16_t id, const Param&, const Param&, 
     return true;
 }
 
+bool MoveKeyboard::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                              Completion&) const
+{
+    if (KPN::Controls::Keyboard* keyboard = TopKeyboard()) keyboard->ToggleMoved();
+    return true;
+}
+
 bool RevealPassword::operator()(std::uint16_t, const Param&, const Param&, ButtonBase* button, std::int16_t, Caller,
                                 Completion&) const
 {

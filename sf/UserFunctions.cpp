@@ -1,6 +1,6 @@
-#include "app/users/UserFunctions.h"
+#include "sf/UserFunctions.h"
 
-#include "app/users/UserDialogKeyboard.h"
+#include "sf/UserDialogKeyboard.h"
 #include "controls/buttons/Button.h"
 #include "controls/buttons/UserDialogRequest.h"
 #include "controls/buttons/UserFieldBinding.h"
@@ -13,6 +13,7 @@
 #include "project/values/ValueStoreAbs.h"
 #include "screen/ScreenManager.h"
 #include "sf/Factory.h"
+#include "sf/FunctionIds.h"
 #include "sf/Functors.h"
 #include "sf/Registration.h"
 #include "sysmsg/SystemMessage.h"
@@ -78,7 +79,7 @@ KPN::Controls::PopupContainer* TopPopup(std::string& editText)
 
 void PostDialogRequest(uint16_t id, const SF::Param& first)
 {
-    const bool ownScreen = id >= 0x0520;
+    const bool ownScreen = id >= SF::Ids::LoginDialogOnScreen;
     const int16_t screen = int16_t(first.GetNumber() & 0xFFFF);
     KPN::Utility::WorkQueue::Instance().Post([id, ownScreen, screen] {
         if (ownScreen)
@@ -136,200 +137,243 @@ void MarkEntryFieldChanged(KPN::Controls::PopupContainer* popup)
         field->MarkChanged();
 }
 
+// One call of a user function, as the table hands it over.
+struct Call {
+    std::uint16_t id;
+    const SF::Param& first;
+    const SF::Param& second;
+    SF::ButtonBase* button;
+    std::int16_t value;
+};
+
+bool LoginAsUser(const Call& call)
+{
+    std::string name = TextIdOrText(call.first, call.value);
+    if (name.empty()) {
+        SystemMessage::Error("Cannot load login dialog: no username given.", kGoOn);
+        return false;
+    }
+    name = name.substr(0, name.find('\0'));
+    if (!UserDataBase::Instance().FindUser(name)) {
+        SystemMessage::UserDoesNotExist(name, kGoOn);
+        return false;
+    }
+    Service::Instance().SetLoginDialogTexts(name);
+    const bool own = call.id == SF::Ids::LoginAsUserOnKeyboard;
+    // The keyboard opens next to the key that asked for it, not over it.
+    const uint16_t keyboard = own ? uint16_t(call.second.GetNumber()) : kLoginKeyboardId;
+    if (call.button)
+        PostOpenDialogKeyboardAt(keyboard, own, static_cast<const CGUIObject*>(call.button)->GetAbsRect());
+    else
+        PostOpenDialogKeyboard(keyboard, false);
+    return true;
+}
+
+bool LoginUserVar(const Call& call)
+{
+    Service& service = Service::Instance();
+    std::string name, password;
+    if (!TagText(call.first.GetNumber(), name) || !TagText(call.second.GetNumber(), password)) return false;
+    const bool accepted = service.CheckLogin(name, password);
+    Wipe(password);
+    if (accepted && IsPasswordChangeRequired(CurrentUser())) {
+        service.SelectUser(name);
+        KPN::Utility::WorkQueue::Instance().Post(
+            [] { DialogRequest(ServiceDialogs(), SF::Ids::ChangePasswordDialog, nullptr).Execute(0, 0); });
+    }
+    return accepted;
+}
+
+// The list functions: which list, into which value, on which screen.
+bool ShowUsers(const Call& call)
+{
+    const bool own = call.id == SF::Ids::ShowUsersOnScreen;
+    return OpenList(ScreenOf(own, call.first, kListScreen), own, call.button, SelectionValue(),
+                    KPN::Controls::MakeUserNameListModel(0, false), kUserRows);
+}
+
+bool SelectUser(const Call& call)
+{
+    const bool own = call.id == SF::Ids::SelectUserOnScreen;
+    return OpenList(ScreenOf(own, call.second, kListScreen), own, call.button, TagValue(call.first),
+                    KPN::Controls::MakeUserNameListModel(0, false), kUserRows);
+}
+
+bool ShowGroups(const Call& call)
+{
+    if (!RequireCurrentUser()) return false;
+    const bool own = call.id == SF::Ids::ShowGroupsOnScreen;
+    return OpenList(ScreenOf(own, call.first, kListScreen), own, call.button, SelectionValue(),
+                    KPN::Controls::MakeGroupNameListModel(), kGroupRows);
+}
+
+bool SelectGroup(const Call& call)
+{
+    if (!RequireCurrentUser()) return false;
+    const bool own = call.id == SF::Ids::SelectGroupOnScreen;
+    return OpenList(ScreenOf(own, call.second, kListScreen), own, call.button, TagValue(call.first),
+                    KPN::Controls::MakeGroupNameListModel(), kGroupRows);
+}
+
+bool ShowMember(const Call& call)
+{
+    if (!RequireCurrentUser()) return false;
+    const Group* group = GroupTable::Instance().FindGroupByName(TextIdOrText(call.first, call.value));
+    if (!group) return false;
+    const bool own = call.id == SF::Ids::ShowMemberOnScreen;
+    return OpenList(ScreenOf(own, call.second, kListScreen), own, call.button, SelectionValue(),
+                    KPN::Controls::MakeGroupMemberListModel(group->id), kUserRows);
+}
+
+bool LockUser(const Call& call)
+{
+    if (!RequireCurrentUser()) return false;
+    if (!GroupTable::Instance().MayActOnAnyGroup(CurrentUser(), GroupTable::kLockUnlock)) {
+        SystemMessage::NoPermissionToLockUnlockUsers(kGoOn);
+        return false;
+    }
+    const bool own = call.id == SF::Ids::LockUserOnScreen;
+    return OpenList(ScreenOf(own, call.first, kLockListScreen), own, call.button, UserNameValue(),
+                    KPN::Controls::MakeLockableUserListModel(), kLockRows, 1);
+}
+
+// The user chosen in the top pop-up is locked or unlocked.
+bool LockUnlockUser(const Call& call)
+{
+    UserDataBase& users = UserDataBase::Instance();
+    Service& service = Service::Instance();
+    std::string edit;
+    KPN::Controls::PopupContainer* popup = TopPopup(edit);
+    if (!popup) return false;
+    const std::string name =
+        popup->GetScreenNumber() >= kFirstBuiltInScreen || service.userName.empty() ? edit : service.userName;
+    User* user = users.FindUser(name);
+    if (!user) return false;
+    if (call.id == SF::Ids::LockChosenUser)
+        users.LockUser(user, false, true);
+    else
+        users.UnlockUser(user, false, true);
+    MarkEntryFieldChanged(popup);
+    return true;
+}
+
+bool MarkGroupInScrollList()
+{
+    std::string edit;
+    KPN::Controls::PopupContainer* popup = TopPopup(edit);
+    if (!popup) return false;
+    UserDataBase::Instance().selectedGroup = edit;
+    MarkEntryFieldChanged(popup);
+    return true;
+}
+
+bool UnlockUserX(const Call& call)
+{
+    UserDataBase& users = UserDataBase::Instance();
+    User* user = users.FindUser(ProjectText(call.first.GetNumber()));
+    return user && users.UnlockUser(user, false, true);
+}
+
+// The name by text id or text (DeleteUserX), or from a tag (DeleteUserVar).
+bool DeleteUser(const Call& call, bool fromTag)
+{
+    std::string name;
+    if (!fromTag)
+        name = TextIdOrText(call.first, call.value);
+    else if (!TagText(call.first.GetNumber(), name))
+        return false;
+    if (name.empty()) {
+        SystemMessage::Error("Cannot delete user: no username given.", kGoOn);
+        return false;
+    }
+    return UserDataBase::Instance().DeleteUser(name, false, true);
+}
+
+bool ChangePasswordUserX(const Call& call)
+{
+    const std::string name = ProjectText(call.first.GetNumber());
+    User* user = UserDataBase::Instance().FindUser(name);
+    if (!user) {
+        SystemMessage::UserDoesNotExist(name, kGoOn);
+        return false;
+    }
+    const bool own = user == CurrentUser();
+    if (!own && !GroupTable::Instance().MayActOnGroup(CurrentUser(), user->group, GroupTable::kPassword)) {
+        SystemMessage::NoPermissionToChangePassword(name, kGoOn);
+        return false;
+    }
+    if (!PrepareChangePasswordTitle(name, own)) return false;
+    const bool ownScreen = call.id == SF::Ids::ChangePasswordUserXOnKeyboard;
+    PostOpenDialogKeyboard(ownScreen ? uint16_t(call.second.GetNumber()) : kPasswordKeyboardId,
+                           ownScreen && call.button);
+    return true;
+}
+
 } // namespace
 
 bool UserFunction::operator()(std::uint16_t id, const SF::Param& first, const SF::Param& second,
                               SF::ButtonBase* button, std::int16_t value, SF::Caller, SF::Completion&) const
 {
-    Service& service = Service::Instance();
-    UserDataBase& users = UserDataBase::Instance();
-    GroupTable& groups = GroupTable::Instance();
+    const Call call{id, first, second, button, value};
     switch (kind_) {
-    case Logout:
-        return service.Logout(false, false);
-
-    case LoginAsUser: {
-        std::string name = TextIdOrText(first, value);
-        if (name.empty()) {
-            SystemMessage::Error("Cannot load login dialog: no username given.", kGoOn);
-            return false;
-        }
-        name = name.substr(0, name.find('\0'));
-        if (!users.FindUser(name)) {
-            SystemMessage::UserDoesNotExist(name, kGoOn);
-            return false;
-        }
-        service.SetLoginDialogTexts(name);
-        const bool own = id == 0x0527;
-        // The keyboard opens next to the key that asked for it, not over it.
-        const uint16_t keyboard = own ? uint16_t(second.GetNumber()) : kLoginKeyboardId;
-        if (button)
-            PostOpenDialogKeyboardAt(keyboard, own, static_cast<const CGUIObject*>(button)->GetAbsRect());
-        else
-            PostOpenDialogKeyboard(keyboard, false);
-        return true;
-    }
-
-    case LoginUserVar: {
-        std::string name, password;
-        if (!TagText(first.GetNumber(), name) || !TagText(second.GetNumber(), password)) return false;
-        const bool accepted = service.CheckLogin(name, password);
-        Wipe(password);
-        if (accepted && IsPasswordChangeRequired(CurrentUser())) {
-            service.SelectUser(name);
-            KPN::Utility::WorkQueue::Instance().Post(
-                [] { DialogRequest(ServiceDialogs(), 0x053C, nullptr).Execute(0, 0); });
-        }
-        return accepted;
-    }
-
-    case ShowUsers: {
-        const bool own = id == 0x052B;
-        return OpenList(ScreenOf(own, first, kListScreen), own, button, SelectionValue(),
-                        KPN::Controls::MakeUserNameListModel(0, false), kUserRows);
-    }
-    case SelectUser: {
-        const bool own = id == 0x052C;
-        return OpenList(ScreenOf(own, second, kListScreen), own, button, TagValue(first),
-                        KPN::Controls::MakeUserNameListModel(0, false), kUserRows);
-    }
-    case ShowGroups: {
-        if (!RequireCurrentUser()) return false;
-        const bool own = id == 0x0535;
-        return OpenList(ScreenOf(own, first, kListScreen), own, button, SelectionValue(),
-                        KPN::Controls::MakeGroupNameListModel(), kGroupRows);
-    }
-    case SelectGroup: {
-        if (!RequireCurrentUser()) return false;
-        const bool own = id == 0x053B;
-        return OpenList(ScreenOf(own, second, kListScreen), own, button, TagValue(first),
-                        KPN::Controls::MakeGroupNameListModel(), kGroupRows);
-    }
-    case ShowMember: {
-        if (!RequireCurrentUser()) return false;
-        const Group* group = groups.FindGroupByName(TextIdOrText(first, value));
-        if (!group) return false;
-        const bool own = id == 0x0539;
-        return OpenList(ScreenOf(own, second, kListScreen), own, button, SelectionValue(),
-                        KPN::Controls::MakeGroupMemberListModel(group->id), kUserRows);
-    }
-
-    case ShowUserGroups:
-        return RequireCurrentUser();
-
-    case LockUser:
-        if (!RequireCurrentUser()) return false;
-        if (!groups.MayActOnAnyGroup(CurrentUser(), GroupTable::kLockUnlock)) {
-            SystemMessage::NoPermissionToLockUnlockUsers(kGoOn);
-            return false;
-        }
-        return OpenList(ScreenOf(id == 0x0531, first, kLockListScreen), id == 0x0531, button, UserNameValue(),
-                        KPN::Controls::MakeLockableUserListModel(), kLockRows, 1);
-
-    case LockUnlockUser: {
-        std::string edit;
-        KPN::Controls::PopupContainer* popup = TopPopup(edit);
-        if (!popup) return false;
-        const std::string name =
-            popup->GetScreenNumber() >= kFirstBuiltInScreen || service.userName.empty() ? edit : service.userName;
-        User* user = users.FindUser(name);
-        if (!user) return false;
-        if (id == 0x04B3)
-            users.LockUser(user, false, true);
-        else
-            users.UnlockUser(user, false, true);
-        MarkEntryFieldChanged(popup);
-        return true;
-    }
-
-    case MarkGroupInScrollList: {
-        std::string edit;
-        KPN::Controls::PopupContainer* popup = TopPopup(edit);
-        if (!popup) return false;
-        users.selectedGroup = edit;
-        MarkEntryFieldChanged(popup);
-        return true;
-    }
-
-    case UnlockUserX: {
-        User* user = users.FindUser(ProjectText(first.GetNumber()));
-        return user && users.UnlockUser(user, false, true);
-    }
-
-    case DeleteUserX:
-    case DeleteUserVar: {
-        std::string name;
-        if (kind_ == DeleteUserX)
-            name = TextIdOrText(first, value);
-        else if (!TagText(first.GetNumber(), name))
-            return false;
-        if (name.empty()) {
-            SystemMessage::Error("Cannot delete user: no username given.", kGoOn);
-            return false;
-        }
-        return users.DeleteUser(name, false, true);
-    }
-
-    case ChangePasswordUserX: {
-        const std::string name = ProjectText(first.GetNumber());
-        User* user = users.FindUser(name);
-        if (!user) {
-            SystemMessage::UserDoesNotExist(name, kGoOn);
-            return false;
-        }
-        const bool own = user == CurrentUser();
-        if (!own && !groups.MayActOnGroup(CurrentUser(), user->group, GroupTable::kPassword)) {
-            SystemMessage::NoPermissionToChangePassword(name, kGoOn);
-            return false;
-        }
-        if (!PrepareChangePasswordTitle(name, own)) return false;
-        const bool ownScreen = id == 0x052A;
-        PostOpenDialogKeyboard(ownScreen ? uint16_t(second.GetNumber()) : kPasswordKeyboardId, ownScreen && button);
-        return true;
-    }
-
-    case RefreshAutoLogoutTime:
-        return groups.RefreshLogoutTime(TextIdOrText(first, value));
-
-    case DialogWrapper:
-        PostDialogRequest(id, first);
-        return true;
+    case Logout: return Service::Instance().Logout(false, false);
+    case LoginAsUser: return Usermanagement::LoginAsUser(call);
+    case LoginUserVar: return Usermanagement::LoginUserVar(call);
+    case ShowUsers: return Usermanagement::ShowUsers(call);
+    case SelectUser: return Usermanagement::SelectUser(call);
+    case ShowGroups: return Usermanagement::ShowGroups(call);
+    case SelectGroup: return Usermanagement::SelectGroup(call);
+    case ShowMember: return Usermanagement::ShowMember(call);
+    case ShowUserGroups: return RequireCurrentUser();
+    case LockUser: return Usermanagement::LockUser(call);
+    case LockUnlockUser: return Usermanagement::LockUnlockUser(call);
+    case MarkGroupInScrollList: return Usermanagement::MarkGroupInScrollList();
+    case UnlockUserX: return Usermanagement::UnlockUserX(call);
+    case DeleteUserX: return DeleteUser(call, false);
+    case DeleteUserVar: return DeleteUser(call, true);
+    case ChangePasswordUserX: return Usermanagement::ChangePasswordUserX(call);
+    case RefreshAutoLogoutTime: return GroupTable::Instance().RefreshLogoutTime(TextIdOrText(first, value));
+    case DialogWrapper: PostDialogRequest(id, first); return true;
     }
     return false;
 }
 
-void RegisterUserFunctions(SF::RegistrationContext& c)
+} // namespace Usermanagement
+
+namespace SF {
+
+void RegisterUserFunctions(RegistrationContext& c)
 {
-    using SF::Id;
-    using SF::IdRange;
+    using Usermanagement::UserFunction;
     auto under = [&c](std::initializer_list<IdRange> ids, UserFunction::Kind kind) {
-        SF::RegisterUnder(c, ids, UserFunction(kind));
+        RegisterUnder(c, ids, UserFunction(kind));
     };
-    under({Id(0x0507), Id(0x0527)}, UserFunction::LoginAsUser);
-    under({Id(0x0501)}, UserFunction::Logout);
-    under({Id(0x050B), Id(0x052B)}, UserFunction::ShowUsers);
-    under({Id(0x0538), Id(0x0539)}, UserFunction::ShowMember);
-    under({Id(0x0530), Id(0x0531)}, UserFunction::LockUser);
-    under({Id(0x050C), Id(0x052C)}, UserFunction::SelectUser);
-    under({Id(0x0534), Id(0x0535)}, UserFunction::ShowGroups);
-    under({Id(0x0536), Id(0x0537)}, UserFunction::ShowUserGroups);
-    under({Id(0x053A), Id(0x053B)}, UserFunction::SelectGroup);
-    under({Id(0x050A), Id(0x052A)}, UserFunction::ChangePasswordUserX);
-    under({Id(0x04B5)}, UserFunction::MarkGroupInScrollList);
-    under({Id(0x04B3), Id(0x04B4)}, UserFunction::LockUnlockUser);
-    under({Id(0x050D)}, UserFunction::RefreshAutoLogoutTime);
-    under({Id(0x0509)}, UserFunction::UnlockUserX);
-    under({Id(0x0500), Id(0x0520), IdRange(0x0502, 0x0506), IdRange(0x0522, 0x0526), Id(0x0508), Id(0x0528)},
+    under({Id(Ids::LoginAsUser), Id(Ids::LoginAsUserOnKeyboard)}, UserFunction::LoginAsUser);
+    under({Id(Ids::Logout)}, UserFunction::Logout);
+    under({Id(Ids::ShowUsers), Id(Ids::ShowUsersOnScreen)}, UserFunction::ShowUsers);
+    under({Id(Ids::ShowMember), Id(Ids::ShowMemberOnScreen)}, UserFunction::ShowMember);
+    under({Id(Ids::LockUser), Id(Ids::LockUserOnScreen)}, UserFunction::LockUser);
+    under({Id(Ids::SelectUser), Id(Ids::SelectUserOnScreen)}, UserFunction::SelectUser);
+    under({Id(Ids::ShowGroups), Id(Ids::ShowGroupsOnScreen)}, UserFunction::ShowGroups);
+    under({Id(Ids::ShowUserGroups), Id(Ids::ShowUserGroupsOnScreen)}, UserFunction::ShowUserGroups);
+    under({Id(Ids::SelectGroup), Id(Ids::SelectGroupOnScreen)}, UserFunction::SelectGroup);
+    under({Id(Ids::ChangePasswordUserX), Id(Ids::ChangePasswordUserXOnKeyboard)}, UserFunction::ChangePasswordUserX);
+    under({Id(Ids::MarkGroupInScrollList)}, UserFunction::MarkGroupInScrollList);
+    under({Id(Ids::LockChosenUser), Id(Ids::UnlockChosenUser)}, UserFunction::LockUnlockUser);
+    under({Id(Ids::RefreshAutoLogoutTime)}, UserFunction::RefreshAutoLogoutTime);
+    under({Id(Ids::UnlockUserX)}, UserFunction::UnlockUserX);
+    under({Id(Ids::LoginDialog), Id(Ids::LoginDialogOnScreen),
+           IdRange(Ids::CheckAndChangePasswordDialog, Ids::DeleteUserDialog),
+           IdRange(Ids::CheckAndChangePasswordDialogOnScreen, Ids::DeleteUserDialogOnScreen), Id(Ids::UnlockUserDialog),
+           Id(Ids::UnlockUserDialogOnScreen)},
           UserFunction::DialogWrapper);
-    under({Id(0x053E)}, UserFunction::DeleteUserX);
-    under({Id(0x053F)}, UserFunction::DeleteUserVar);
-    under({Id(0x0540)}, UserFunction::LoginUserVar);
+    under({Id(Ids::DeleteUserX)}, UserFunction::DeleteUserX);
+    under({Id(Ids::DeleteUserVar)}, UserFunction::DeleteUserVar);
+    under({Id(Ids::LoginUserVar)}, UserFunction::LoginUserVar);
     // An accepting key on a user dialog performs the dialog's operation.
-    InstallUserDialogCloser();
+    Usermanagement::InstallUserDialogCloser();
     // Keys typed into a keyboard that edits a password stay out of the trace.
-    c.table->SetSecretEntryCheck(&SF::IsPasswordBeingTyped);
+    c.table->SetSecretEntryCheck(&IsPasswordBeingTyped);
 }
 
-void InstallUserFunctions() { SF::SetRuntimeStep(SF::Step::User, &RegisterUserFunctions); }
-
-} // namespace Usermanagement
+} // namespace SF

@@ -227,6 +227,10 @@ class Keyboard : public PopupContainer {
   void SetKeyboardOptions(uint8_t a, uint8_t b) { m_optionA = a, m_optionB = b; }
   uint8_t GetKeyboardOptionA() const { return m_optionA; }
   uint8_t GetKeyboardOptionB() const { return m_optionB; }
+  // The move keys flip the keyboard between its two positions; the flag
+  // is all that is kept of it (nothing draws it elsewhere yet).
+  void ToggleMoved() { m_moved = !m_moved; }
+  bool IsMoved() const { return m_moved; }
 
   // The input field of the keyboard screen (one at most; a child of this
   // keyboard, which forgets it when it goes).
@@ -308,6 +312,7 @@ class Keyboard : public PopupContainer {
   bool m_infoTextsShown = false;
   uint8_t m_optionA = 0;
   uint8_t m_optionB = 0;
+  bool m_moved = false;
   KeyboardInputFieldAbs* m_inputField = nullptr;
   Control* m_inputFieldControl = nullptr;
   std::unique_ptr<KeyboardTargetAbs> m_ownedTarget;
