@@ -1,6 +1,7 @@
 // The archive work of a graph block: saving, loading, viewing and deleting
 // archive text files, and the preparation of its files at project load.
 #include "device/DateTime.h"
+#include "platform/wince/HostFiles.h"
 #include "device/FileUtilities.h"
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
@@ -12,7 +13,6 @@
 #include "utility/PathFunctions.h"
 #include "utility/ScopedLock.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -360,8 +360,7 @@ bool GraphBlock::InitArchives()
         return false;
     }
     const std::string path = fileManager_->GetDirectory() + tdbName_;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && fileManager_->ValidateTdbFile(tdbName_)) {
+    if (wince::StatHostPath(path).exists && fileManager_->ValidateTdbFile(tdbName_)) {
         if (recording_ || !resume_)
             fileManager_->ExportTdbFile(tdbName_);
         else
@@ -369,7 +368,7 @@ bool GraphBlock::InitArchives()
         if (resume_) {
             if (fileManager_->RestoreFromTdbFile(tdbName_)) return true;
             // The restore deleted a broken file: a fresh one follows.
-            if (stat(path.c_str(), &st) == 0) return true;
+            if (wince::StatHostPath(path).exists) return true;
         } else if (std::remove(path.c_str()) != 0) {
             SystemMessage::Error("Cannot modify old continuous saving file. Maybe the file is used by a different "
                                  "process. Continuous saving was disabled for GraphBlock " + std::to_string(id_),
