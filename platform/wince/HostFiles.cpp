@@ -45,6 +45,15 @@ std::vector<std::string> ListHostFileNames(const std::string& folder)
     return names;
 }
 
+bool DescriptorIdentity(int descriptor, std::uint64_t& device, std::uint64_t& file)
+{
+    struct stat info;
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0) return false;
+    device = static_cast<std::uint64_t>(info.st_dev);
+    file = static_cast<std::uint64_t>(info.st_ino);
+    return true;
+}
+
 std::string HostErrorText() { return std::strerror(errno); }
 
 }  // namespace wince

@@ -35,6 +35,10 @@ bool SetHostPermissions(const std::string& path, unsigned mode);
 // The names in the folder that are not folders themselves (unsorted);
 // empty when the folder cannot be read.
 std::vector<std::string> ListHostFileNames(const std::string& folder);
+// What an open descriptor is: the device and the file (inode) behind it,
+// which tell a descriptor closed and handed out again apart from the one
+// seen before. False when the descriptor is not open.
+bool DescriptorIdentity(int descriptor, std::uint64_t& device, std::uint64_t& file);
 // The reason the last of the calls above failed.
 std::string HostErrorText();
 

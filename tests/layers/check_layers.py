@@ -36,8 +36,7 @@ SDL_FLOORS = ('platform',)
 # moves behind a platform/ function in its turn, and the list only shrinks.
 NOT_YET_MOVED = {
     'device/RemoteControl.cpp', 'device/RemoteControl.h', 'trend/GraphSharedMemory.cpp',
-    'users/UserDataBase.cpp', 'users/UserDataFile.cpp', 'web/server/HttpHelpers.cpp',
-    'web/server/PeerLimit.cpp', 'web/server/PeerLimit.h', 'web/visu/KDXStarterWindows.cpp',
+    'users/UserDataBase.cpp', 'users/UserDataFile.cpp', 'web/visu/KDXStarterWindows.cpp',
     'web/visu/KDXStarterWindows.h',
 }
 OS_HEADER = re.compile(r'^\s*#\s*include\s*<((?:sys|netinet|arpa|net|linux)/[^>]+|'

@@ -5,6 +5,8 @@
 
 #include "tests/platform/wince/FileTestDir.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 namespace {
@@ -60,6 +62,26 @@ TEST_F(HostFiles, AFolderListsItsFilesNotItsFolders) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), names);
   EXPECT_TRUE(wince::ListHostFileNames(root_ + "/gone").empty());
+}
+
+TEST_F(HostFiles, ADescriptorIsKnownByTheFileBehindIt) {
+  WriteText(root_ + "/a.txt", "a");
+  WriteText(root_ + "/b.txt", "b");
+  const int a = ::open((root_ + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int again = ::open((root_ + "/a.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  const int b = ::open((root_ + "/b.txt").c_str(), O_RDONLY | O_CLOEXEC);
+  std::uint64_t device[3] = {}, file[3] = {};
+  ASSERT_TRUE(wince::DescriptorIdentity(a, device[0], file[0]));
+  ASSERT_TRUE(wince::DescriptorIdentity(again, device[1], file[1]));
+  ASSERT_TRUE(wince::DescriptorIdentity(b, device[2], file[2]));
+  EXPECT_EQ(device[0], device[1]);
+  EXPECT_EQ(file[0], file[1]);
+  EXPECT_NE(file[0], file[2]);
+  ::close(a);
+  ::close(again);
+  ::close(b);
+  EXPECT_FALSE(wince::DescriptorIdentity(b, device[2], file[2]));
+  EXPECT_FALSE(wince::DescriptorIdentity(-1, device[2], file[2]));
 }
 
 }  // namespace
