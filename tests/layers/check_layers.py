@@ -35,7 +35,7 @@ SDL_FLOORS = ('platform',)
 # Files that still reach the operating system outside those floors; each
 # moves behind a platform/ function in its turn, and the list only shrinks.
 NOT_YET_MOVED = {
-    'device/RemoteControl.cpp', 'device/RemoteControl.h', 'trend/GraphSharedMemory.cpp',
+    'device/RemoteControl.cpp', 'device/RemoteControl.h',
     'users/UserDataBase.cpp', 'users/UserDataFile.cpp', 'web/visu/KDXStarterWindows.cpp',
     'web/visu/KDXStarterWindows.h',
 }
