@@ -21,6 +21,8 @@ HostFileStatus StatHostPath(const std::string& path)
     status.regular = S_ISREG(info.st_mode);
     status.size = static_cast<std::int64_t>(info.st_size);
     status.modified = static_cast<std::int64_t>(info.st_mtime);
+    status.device = static_cast<std::uint64_t>(info.st_dev);
+    status.file = static_cast<std::uint64_t>(info.st_ino);
     return status;
 }
 

@@ -36,7 +36,7 @@ SDL_FLOORS = ('platform',)
 # moves behind a platform/ function in its turn, and the list only shrinks.
 NOT_YET_MOVED = {
     'device/RemoteControl.cpp', 'device/RemoteControl.h',
-    'users/UserDataBase.cpp', 'users/UserDataFile.cpp', 'web/visu/KDXStarterWindows.cpp',
+    'web/visu/KDXStarterWindows.cpp',
     'web/visu/KDXStarterWindows.h',
 }
 OS_HEADER = re.compile(r'^\s*#\s*include\s*<((?:sys|netinet|arpa|net|linux)/[^>]+|'
