@@ -2,6 +2,7 @@
 // folders made once with their permissions and again without harm, the
 // file names of a folder.
 #include "platform/wince/HostFiles.h"
+#include "platform/wince/HostFile.h"
 
 #include "tests/platform/wince/FileTestDir.h"
 
@@ -82,6 +83,47 @@ TEST_F(HostFiles, ADescriptorIsKnownByTheFileBehindIt) {
   ::close(b);
   EXPECT_FALSE(wince::DescriptorIdentity(b, device[2], file[2]));
   EXPECT_FALSE(wince::DescriptorIdentity(-1, device[2], file[2]));
+}
+
+TEST_F(HostFiles, AFileIsWrittenInPlaceAndMadePrivateAnew) {
+  const std::string path = root_ + "/data.bin";
+  WriteText(path, "0123456789");
+  ::chmod(path.c_str(), 0644);
+  {
+    // Written in place: the rest stays.
+    wince::HostFile file(path, wince::HostFile::Write);
+    ASSERT_TRUE(file.Ok());
+    const std::uint8_t ab[] = {'a', 'b'};
+    EXPECT_TRUE(file.WriteAt(ab, 2, 3));
+    std::uint64_t size = 0;
+    EXPECT_TRUE(file.Size(size));
+    EXPECT_EQ(10u, size);
+    EXPECT_TRUE(file.Sync());
+    EXPECT_TRUE(file.Close());
+  }
+  EXPECT_EQ("012ab56789", ReadText(path));
+  {
+    wince::HostFile file(path, wince::HostFile::Read);
+    std::uint8_t four[4] = {};
+    ASSERT_TRUE(file.ReadAt(four, 4, 2));
+    EXPECT_EQ("2ab5", std::string(four, four + 4));
+    // Past the end there is not enough.
+    EXPECT_FALSE(file.ReadAt(four, 4, 8));
+    std::uint8_t all[16] = {};
+    EXPECT_EQ(10, file.ReadOn(all, sizeof all));
+    EXPECT_EQ(0, file.ReadOn(all, sizeof all));
+  }
+  {
+    // Made anew: empty, and only for this user, though it was not before.
+    wince::HostFile file(path, wince::HostFile::CreatePrivate);
+    ASSERT_TRUE(file.Ok());
+  }
+  EXPECT_EQ("", ReadText(path));
+  struct stat info;
+  ASSERT_EQ(0, ::stat(path.c_str(), &info));
+  EXPECT_EQ(0600u, info.st_mode & 0777u);
+  EXPECT_FALSE(wince::HostFile(root_ + "/gone", wince::HostFile::Read).Ok());
+  EXPECT_FALSE(wince::HostFile(root_ + "/gone", wince::HostFile::Write).Ok());
 }
 
 }  // namespace
