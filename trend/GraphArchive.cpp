@@ -140,12 +140,12 @@ void GraphBlock::ProcessArchiveRequest()
     const std::string value = archiveName_ ? archiveName_->GetText() : std::string();
     bool ok = true;
     switch (pendingAction_) {
-    case 0x0C0C:
-    case 0x0C16:
-    case 0x0C1E: {
-        const std::string name = pendingAction_ == 0x0C0C ? value : FileManager::AppendExtension(value);
+    case LoadArchiveFile:
+    case LoadArchiveFileVar:
+    case LoadArchiveFileVarFromFullPath: {
+        const std::string name = pendingAction_ == LoadArchiveFile ? value : FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == 0x0C1E, "Cannot load graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, pendingAction_ == LoadArchiveFileVarFromFullPath, "Cannot load graph file from full path: Given path is not absolute.", ok);
         if (!ok) return;
         if (recording_) {
             SystemMessage::GraphBlockRunning(ActionContinue);
@@ -156,28 +156,28 @@ void GraphBlock::ProcessArchiveRequest()
         if (r == 1) pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C18:
-    case 0x0C19:
-    case 0x0C1F: {
+    case ViewArchiveFile:
+    case ViewArchiveFileVar:
+    case ViewArchiveFileVarFromFullPath: {
         if (value.empty()) {
             SystemMessage::Error("Error loading archive: No filename given.", ActionContinue);
             return;
         }
-        const std::string name = pendingAction_ == 0x0C18 ? value : FileManager::AppendExtension(value);
+        const std::string name = pendingAction_ == ViewArchiveFile ? value : FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == 0x0C1F, "Cannot view graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, pendingAction_ == ViewArchiveFileVarFromFullPath, "Cannot view graph file from full path: Given path is not absolute.", ok);
         if (!ok) return;
         const int r = ViewArchive(path);
         if (r == -1) SystemMessage::CannotReadFile(name, ActionContinue);
         if (r == 1) pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C0D:
-    case 0x0C17:
-    case 0x0C1D: {
+    case SaveArchiveFileAs:
+    case SaveArchiveFileAsVar:
+    case SaveArchiveFileAsVarFromFullPath: {
         const std::string name = FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == 0x0C1D, "Cannot save graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, pendingAction_ == SaveArchiveFileAsVarFromFullPath, "Cannot save graph file from full path: Given path is not absolute.", ok);
         if (!ok || GetCount() == 0) return;
         // An archive saved over an older one of the same name replaces it
         // only when complete.
@@ -187,7 +187,7 @@ void GraphBlock::ProcessArchiveRequest()
         pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C15: {
+    case SaveArchiveFile: {
         if (GetCount() == 0) return;
         const std::uint32_t first = oldest_, last = GetNewestIndex();
         const std::string name = fileManager_->MakeArchiveName(GetTime(first), GetTime(last));
@@ -201,7 +201,7 @@ void GraphBlock::ProcessArchiveRequest()
         pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C13: {
+    case DeleteArchiveFile: {
         const std::string path = ArchivePath(value, false, "", ok);
         if (!ok) return;
         if (IsDirectoryPath(fileManager_->GetDirectory()) && std::remove(path.c_str()) != 0)
