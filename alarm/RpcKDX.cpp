@@ -28,7 +28,7 @@ int RpcKDX::SendEntry(const Alarm& entry)
         return Q2Q::CallNoTransport;
     const AlarmEntryRecord record = entry.ToEntryRecord();
     return client_->Notify(AlarmServiceId, 1 + EntryWireSize, [&record](Q2Q::detail::MarshallWriter& w) {
-        w.Write8(0);
+        w.Write8(AppendEntryCode);
         WriteAlarmEntry(w, record);
     });
 }
@@ -40,7 +40,7 @@ int RpcKDX::SendContainer(const AlarmContainer& entries)
     const std::vector<AlarmEntryRecord> records = ToEntryRecords(entries);
     return client_->Notify(AlarmServiceId, 3 + EntryWireSize * records.size(),
                            [&records](Q2Q::detail::MarshallWriter& w) {
-                               w.Write8(5);
+                               w.Write8(ContainerCode);
                                WriteAlarmEntries(w, records);
                            });
 }

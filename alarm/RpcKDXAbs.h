@@ -15,6 +15,20 @@ namespace Alarm {
 // The Q2Q service id of the alarm RPC.
 static constexpr std::uint8_t AlarmServiceId = 4;
 
+// The first byte of an alarm RPC message: what a web process asks of the
+// runtime, and what the runtime pushes to the web processes (an entry, with
+// the same code as a web process's append, and the whole list).
+enum AlarmRpcCode : std::uint8_t {
+    AppendEntryCode = 0,
+    ClearAllHistoryCode = 1,
+    ClearSysHistoryCode = 2,
+    ClearHistoryCode = 3,
+    LoadHistoryCode = 4,
+    ContainerCode = 5,
+    GetHistoryCode = 6,
+    UpdateIndicatorsCode = 7,
+};
+
 class RpcKDXAbs {
 public:
     virtual ~RpcKDXAbs() {}

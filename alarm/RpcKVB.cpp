@@ -43,7 +43,7 @@ std::uint8_t RpcKVB::AppendEntry(const Alarm& entry)
     Q2Q::detail::ByteResponseWaiter waiter(result);
     const int status = client_->Call(AlarmServiceId, 1 + EntryWireSize,
                                      [&record](Q2Q::detail::MarshallWriter& w) {
-                                         w.Write8(0);
+                                         w.Write8(AppendEntryCode);
                                          WriteAlarmEntry(w, record);
                                      },
                                      waiter);
@@ -53,13 +53,13 @@ std::uint8_t RpcKVB::AppendEntry(const Alarm& entry)
 int RpcKVB::ClearAllHistory()
 {
     std::uint8_t result = 0;
-    return CallForByte(1, 0, result);
+    return CallForByte(ClearAllHistoryCode, 0, result);
 }
 
 int RpcKVB::ClearSysHistory()
 {
     std::uint8_t result = 0;
-    return CallForByte(2, 0, result);
+    return CallForByte(ClearSysHistoryCode, 0, result);
 }
 
 std::uint8_t RpcKVB::ClearHistory(const std::vector<std::uint8_t>& numberMask)
@@ -70,7 +70,7 @@ std::uint8_t RpcKVB::ClearHistory(const std::vector<std::uint8_t>& numberMask)
     Q2Q::detail::ByteResponseWaiter waiter(result);
     const int status = client_->Call(AlarmServiceId, 3 + numberMask.size(),
                                      [&numberMask](Q2Q::detail::MarshallWriter& w) {
-                                         w.Write8(3);
+                                         w.Write8(ClearHistoryCode);
                                          w.Write16(static_cast<std::uint16_t>(numberMask.size()));
                                          w.WriteBytes(numberMask);
                                      },
@@ -81,7 +81,7 @@ std::uint8_t RpcKVB::ClearHistory(const std::vector<std::uint8_t>& numberMask)
 std::uint8_t RpcKVB::LoadHistory(bool keepUnstored)
 {
     std::uint8_t result = 0;
-    return CallForByte(4, keepUnstored ? 1 : 0, result) == Q2Q::CallOk ? result : 0;
+    return CallForByte(LoadHistoryCode, keepUnstored ? 1 : 0, result) == Q2Q::CallOk ? result : 0;
 }
 
 bool RpcKVB::GetHistory(AlarmContainer& entries)
@@ -96,7 +96,7 @@ bool RpcKVB::GetHistory(AlarmContainer& entries)
     });
     const int status = client_->Call(AlarmServiceId, 2,
                                      [](Q2Q::detail::MarshallWriter& w) {
-                                         w.Write8(6);
+                                         w.Write8(GetHistoryCode);
                                          w.Write8(0);
                                      },
                                      waiter);
@@ -110,7 +110,7 @@ bool RpcKVB::GetHistory(AlarmContainer& entries)
 int RpcKVB::UpdateIndicators()
 {
     std::uint8_t result = 0;
-    return CallForByte(7, 0, result);
+    return CallForByte(UpdateIndicatorsCode, 0, result);
 }
 
 } // namespace Alarm

@@ -1,6 +1,7 @@
 #include "alarm/RpcServiceHandlerKDX.h"
 
 #include "alarm/AlarmMarshall.h"
+#include "alarm/RpcKDXAbs.h"
 #include "alarm/ServiceBackend.h"
 #include "project/values/ValueStoreAbs.h"
 #include "utility/Log.h"
@@ -109,7 +110,7 @@ void RpcServiceHandlerKDX::Dispatch(int connection, Q2Q::Token token, boost::asi
     KPN::Utility::WorkQueue& queue = KPN::Utility::WorkQueue::Instance();
     const boost::shared_ptr<RpcServiceHandlerKDXExecuter> executer = executer_;
     switch (code) {
-    case 0: {
+    case AppendEntryCode: {
         AlarmEntryRecord record;
         ReadAlarmEntry(reader, record);
         Alarm entry;
@@ -123,28 +124,28 @@ void RpcServiceHandlerKDX::Dispatch(int connection, Q2Q::Token token, boost::asi
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::AppendEntry, executer, connection, token, entry));
         break;
     }
-    case 1:
+    case ClearAllHistoryCode:
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::ClearAllHistory, executer, connection, token));
         break;
-    case 2:
+    case ClearSysHistoryCode:
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::ClearSysHistory, executer, connection, token));
         break;
-    case 3: {
+    case ClearHistoryCode: {
         std::vector<std::uint8_t> mask;
         reader.ReadByteVector(mask);
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::ClearHistory, executer, connection, token, mask));
         break;
     }
-    case 4: {
+    case LoadHistoryCode: {
         std::uint8_t flag = 0;
         reader.Read8(flag);
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::LoadHistory, executer, connection, token, flag != 0));
         break;
     }
-    case 6:
+    case GetHistoryCode:
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::GetHistory, executer, connection, token));
         break;
-    case 7:
+    case UpdateIndicatorsCode:
         queue.Post(boost::bind(&RpcServiceHandlerKDXExecuter::UpdateIndicators, executer, connection, token));
         break;
     default:

@@ -1,6 +1,7 @@
 #include "alarm/RpcServiceHandlerKVB.h"
 
 #include "alarm/AlarmMarshall.h"
+#include "alarm/RpcKDXAbs.h"
 #include "alarm/ServiceBackend.h"
 #include "project/values/ValueStoreAbs.h"
 #include "utility/Log.h"
@@ -68,7 +69,7 @@ void RpcServiceHandlerKVB::Dispatch(boost::asio::const_buffer payload)
     std::uint8_t code = 0;
     reader.Read8(code);
     const std::uint32_t base = static_cast<std::uint32_t>(definitionBase_);
-    if (code == 0) {
+    if (code == AppendEntryCode) {
         AlarmEntryRecord record;
         ReadAlarmEntry(reader, record);
         Alarm entry;
@@ -78,7 +79,7 @@ void RpcServiceHandlerKVB::Dispatch(boost::asio::const_buffer payload)
         }
         KPN::Utility::WorkQueue::Instance().Post(
             boost::bind(&RpcServiceHandlerKVBExecuter::AppendEntry, executer_, entry));
-    } else if (code == 5) {
+    } else if (code == ContainerCode) {
         std::vector<AlarmEntryRecord> records;
         ReadAlarmEntries(reader, records);
         AlarmContainer entries;

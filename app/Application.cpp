@@ -41,6 +41,7 @@
 #include "platform/wince/Message.h"
 #include "platform/wince/MessageBox.h"
 #include "platform/wince/Mutex.h"
+#include "platform/wince/Thread.h"
 #include "platform/wince/Wait.h"
 #include "recipe/RecipeManager.h"
 #include "render/DrawRenderer.h"
@@ -81,8 +82,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 using kq::Logger::Log::Level_t;
 namespace Log = kq::Logger::Log;
@@ -98,10 +97,7 @@ constexpr std::size_t kUserTableOffset = 172;
 constexpr int kWebConnectionEvent = 40;
 
 // The page faults this thread has taken so far (those served without a read).
-long ThreadPageFaults() {
-    struct rusage usage;
-    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
-}
+long ThreadPageFaults() { return wince::CurrentThreadMinorFaults(); }
 // Browsers a serving runtime serves at once unless kdx.ini says otherwise.
 constexpr uint32_t kDefaultWebClients = 5;
 // The device family whose backlight the runtime never switches on itself.
@@ -470,28 +466,9 @@ void Application::CreateGui() {
 }
 
 int Application::Boot() {
-    // 1. One process boots at a time on the device.
-    bootMutex_ = Utils::System::CreateMutexHandle(nullptr, FALSE, BootMutexName);
-    if (!bootMutex_.IsValid()) {
-        // The operator (and a service manager's journal) must learn which
-        // folder the lock lives in and why it could not be made there.
-        const std::string why = wince::LastNamedMutexProblem();
-        throw ShutDownError(why.empty() ? std::string("Severe IPC mutex creation problem!")
-                                        : "Severe IPC mutex creation problem! The boot lock cannot be made: " + why);
-    }
-    if (Utils::System::WaitForHandle(bootMutex_, INFINITE) != WAIT_OBJECT_0)
-        throw ShutDownError("Severe IPC mutex acquire problem!");
+    TakeBootLock();
     BootMutexRelease mutexRelease(bootMutex_);
-
-    // 2. - 5.
-    if (programArguments_->IsWeb())
-        runtimeMode_ = RTMode::KVB;
-    else if (programArguments_->IsGui() && programArguments_->IsWebDaemon())
-        runtimeMode_ = RTMode::KDXPlusPlus;
-    else if (programArguments_->IsWebDaemon())
-        runtimeMode_ = RTMode::KDXDaemon;
-    else
-        runtimeMode_ = RTMode::KDX;
+    runtimeMode_ = ChooseRuntimeMode();
     runtimeModeCode_ = static_cast<int>(runtimeMode_);
     // The modes with a splash screen show a runtime window after the
     // project's load: its graphics driver loads meanwhile.
@@ -502,35 +479,90 @@ int Application::Boot() {
     factory_ = CreateFactory();
     singleInstanceGuard_ = factory_->CreateSingleInstanceGuard();
     threadSchedulerHandler_ = factory_->CreateThreadSchedulerHandler();
+    StartDebugLog();
+    FinishEarlierRestart();
+    CheckDevice();
+    CreateSplashScreen();
+    ListStartupErrorsInWindow();
+    CreateModules();
+    CreateFacade();
+    KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
+    KPN::Utility::Trace::WriteMemoryStatus("Before reading project");
+    if (runtimeMode_ == RTMode::KVB && !StartWebClient()) return 3;
+    factory_->ConnectSystemMessages();
+    if (!ReadProject()) return 2;
+    if (programArguments_->IsReadOnly()) return 0;
+    TakeDisplaySize();
+    CreateDataFolders();
+    const boost::shared_ptr<Alarm::ServiceAbs> alarmService = CreateAlarmService();
+    CreateWindowAndRunner();
+    StartServices(*alarmService);
+    LoadUsers();
+    // The project file is read: it is closed.
+    projectFile_.reset();
+    CreateInputAndLanguage();
+    remoteControlTarget_.reset(new RemoteControlTarget(*facade_));
+    Tag::RemoteControl::SetCallback(remoteControlTarget_.get());
+    StartTouch();
+    RunStartEvents();
+    const int webResult = StartWebServer();
+    if (webResult != 0) return webResult;
+    ShowGui();
+    mutexRelease.Release();
+    KPN_LOG(Log::Test, "Application") << "Boot finished\n";
+    return 0;
+}
 
-    // 6. Debug log.
-    if (debug_) {
-        loggerSetup_.reset(new KPN::Utility::LoggerSetup(programArguments_->GetDebugLogPath(),
-                                                         programArguments_->GetLogLevel(),
-                                                         programArguments_->GetLogFilter()));
-        KPN_LOG(Log::Info, "Setup") << "CommandLine: " << programArguments_->GetCommandLine() << "\n";
-        KPN::Utility::Trace::Init();
+void Application::TakeBootLock() {
+    // One process boots at a time on the device.
+    bootMutex_ = Utils::System::CreateMutexHandle(nullptr, FALSE, BootMutexName);
+    if (!bootMutex_.IsValid()) {
+        // The operator (and a service manager's journal) must learn which
+        // folder the lock lives in and why it could not be made there.
+        const std::string why = wince::LastNamedMutexProblem();
+        throw ShutDownError(why.empty() ? std::string("Severe IPC mutex creation problem!")
+                                        : "Severe IPC mutex creation problem! The boot lock cannot be made: " + why);
     }
+    if (Utils::System::WaitForHandle(bootMutex_, INFINITE) != WAIT_OBJECT_0)
+        throw ShutDownError("Severe IPC mutex acquire problem!");
+}
 
-    // 7. - 8. A restart of an earlier runtime finishes first.
+RTMode Application::ChooseRuntimeMode() const {
+    if (programArguments_->IsWeb()) return RTMode::KVB;
+    if (programArguments_->IsGui() && programArguments_->IsWebDaemon()) return RTMode::KDXPlusPlus;
+    if (programArguments_->IsWebDaemon()) return RTMode::KDXDaemon;
+    return RTMode::KDX;
+}
+
+void Application::StartDebugLog() {
+    if (!debug_) return;
+    loggerSetup_.reset(new KPN::Utility::LoggerSetup(programArguments_->GetDebugLogPath(),
+                                                     programArguments_->GetLogLevel(),
+                                                     programArguments_->GetLogFilter()));
+    KPN_LOG(Log::Info, "Setup") << "CommandLine: " << programArguments_->GetCommandLine() << "\n";
+    KPN::Utility::Trace::Init();
+}
+
+void Application::FinishEarlierRestart() {
+    // A restart of an earlier runtime finishes first.
     KdxShutdownManager& shutdownManager = KdxShutdownManager::Instance();
     if (runtimeMode_ != RTMode::KVB) shutdownManager.WaitForRestart();
     shutdownManager.SetProjectDirectory(programArguments_->GetProjectDirectory());
     shutdownManager.SetShutdownSequence(&RunShutdownSequence);
+}
 
-    // 9. - 10. Start-up checks of the device.
+void Application::CheckDevice() {
     App::CheckPowerFailStart();
     App::CheckColourDepth();
-    // 11. Only a warning: the start goes on.
+    // Only a warning: the start goes on.
     if (App::WarnAboutPortraitWithoutAcceleration()) Splash::Repaint();
+}
 
-    // 12.
-    CreateSplashScreen();
-
-    // 13. Start-up errors are listed in a window from now on, where there
-    // is a screen to show it; the message service owns the observer. A
-    // window drawn off-screen would hide them: there they go where the
-    // boxes go, to stderr.
+void Application::ListStartupErrorsInWindow() {
+    // Start-up errors are listed in a window from now on, where there is a
+    // screen to show it; the message service owns the observer. A window
+    // drawn off-screen would hide them: there they go where the boxes go,
+    // to stderr.
     if (runtimeMode_ != RTMode::KVB && wince::HasDisplay()) {
         boost::shared_ptr<SystemMessagesErrorWindow> log =
             SystemMessagesErrorWindow::Create(ResourcePackageBuiltIn::FindDefaultFontFile());
@@ -539,15 +571,17 @@ int Application::Boot() {
         if (log && observer) observer->SetBootErrorLog(log);
     }
     operatorObserver_.reset();
+}
 
-    // 14. Modules.
+void Application::CreateModules() {
     coreModule_ = factory_->GetCoreModule();
     q2qModule_ = factory_->GetQ2QModule(programArguments_->GetQ2QPort());
     tagModule_ = factory_->GetTagModule();
     commEmulModule_ = factory_->GetCommunicationEmulationModule();
     windowModule_ = factory_->CreateWindowModule();
+}
 
-    // 15. Facade and what it holds.
+void Application::CreateFacade() {
     gatewayService_ = factory_->CreateGatewayService();
     facade_.reset(new Project(programArguments_->IsCommOff(), programArguments_->IsSimulation(),
                               programArguments_->IsAtfTest(), programArguments_->IsUngracefulCommShutdown(),
@@ -564,54 +598,55 @@ int Application::Boot() {
     facade_->SetVisualisationName(programArguments_->GetVisuName());
     facade_->SetVisualisationGroupName(programArguments_->GetGroupName());
     facade_->SetTagModule(tagModule_);
+}
 
-    // 16.
-    KPN_LOG(Log::Debug, "Setup") << "OS Version " << KPN::Utility::GetOSVersionText() << "\n";
-    KPN::Utility::Trace::WriteMemoryStatus("Before reading project");
+bool Application::StartWebClient() {
+    // A web process shows the serving runtime's visualisation as its client.
+    WebInterface::KavenoWebServerAbs& web = WebInterface::KavenoWebServer::Instance();
+    if (!web.SetUpClient(programArguments_->GetVisuName(), *facade_, programArguments_->GetWebClientPort()))
+        return false;
+    web.SetConnectionCallback([](const std::string& text) {
+        if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(kWebConnectionEvent, text);
+    });
+    if (!web.StartClient()) return false;
+    // Recipe requests and the reports addressed to this process carry it.
+    facade_->SetClientNumber(web.GetClientNumber());
+    return true;
+}
 
-    // 17. A web process shows the serving runtime's visualisation as its client.
-    if (runtimeMode_ == RTMode::KVB) {
-        WebInterface::KavenoWebServerAbs& web = WebInterface::KavenoWebServer::Instance();
-        if (!web.SetUpClient(programArguments_->GetVisuName(), *facade_, programArguments_->GetWebClientPort()))
-            return 3;
-        web.SetConnectionCallback([](const std::string& text) {
-            if (UL::UserLogger* log = UL::UserLogger::Instance()) log->LogEvent(kWebConnectionEvent, text);
-        });
-        if (!web.StartClient()) return 3;
-        // Recipe requests and the reports addressed to this process carry it.
-        facade_->SetClientNumber(web.GetClientNumber());
-    }
-
-    // 18.
-    factory_->ConnectSystemMessages();
-
-    // 19. The project.
+bool Application::ReadProject() {
     KPN_LOG(Log::Test, "Application") << "[MTSTART]: ReadProject" << "\n";
     const long faultsBefore = ThreadPageFaults();
     Splash::SetText("Reading project file...");
-    if (!LoadProject()) return 2;
+    if (!LoadProject()) return false;
     KPN_LOG(Log::Test, "Application") << "[MTSTOP]: ReadProject" << "\n";
     KPN_LOG(Log::Test, "Application") << "ReadProject page faults: " << ThreadPageFaults() - faultsBefore << "\n";
     facade_->SetNoImagePrefetch(programArguments_->IsNoImagePrefetch() ? 1 : 0);
-    if (programArguments_->IsReadOnly()) return 0;
+    return true;
+}
+
+void Application::TakeDisplaySize() {
     GetDisplaySize(*facade_, displayWidth_, displayHeight_);
     // Without a size of the project, every part works with the standard one.
     facade_->SetDisplayWidth(uint32_t(displayWidth_));
     facade_->SetDisplayHeight(uint32_t(displayHeight_));
     // The tag services keep the project's texts while they live.
     tagModule_->SetStringMap(facade_->GetProjectTextTable());
-    KPN::Touch::Touchscreen* touch = facade_->GetTouchService();
-    if (touch) touch->SetDisplayArea(displayWidth_, displayHeight_);
+    if (KPN::Touch::Touchscreen* touch = facade_->GetTouchService()) touch->SetDisplayArea(displayWidth_, displayHeight_);
+}
 
-    // 20. The process's own temporary folder, for the files it makes while it runs.
+void Application::CreateDataFolders() {
+    // The process's own temporary folder, for the files it makes while it runs.
     tempDataFolder_.reset(new KPN::Utility::TempDataFolder(true));
     if (!tempDataFolder_->path.empty()) KPN::Utility::CreatePath(tempDataFolder_->path);
     // The runtime's own data directory under the device folder; a boot
     // again replaces it.
     runtimeDataDirectory_.reset(new KPN::Controls::RuntimeDataDirectory(programArguments_->IsSimulation(),
                                                                         wince::DevicePath("runtime")));
+}
 
-    // 21. Alarms, over the project's alarm tags; none stops the start silently.
+boost::shared_ptr<Alarm::ServiceAbs> Application::CreateAlarmService() {
+    // Alarms, over the project's alarm tags; none stops the start silently.
     boost::shared_ptr<Alarm::FactoryAbs> alarms = factory_->CreateAlarmFactory();
     boost::shared_ptr<Alarm::ServiceAbs> alarmService;
     if (alarms) {
@@ -626,8 +661,10 @@ int Application::Boot() {
     // A web process fetches its alarm list from the serving runtime: its
     // service starts once the transport runs.
     if (runtimeMode_ != RTMode::KVB) alarmService->Start();
+    return alarmService;
+}
 
-    // 22. - 25. Window, renderer, GUI runner.
+void Application::CreateWindowAndRunner() {
     Splash::SetText("Create runtime window...");
     runtimeWindow_ = factory_->CreateRuntimeWindow(displayWidth_, displayHeight_, GetApplicationName(),
                                                    GetApplicationName(), *facade_);
@@ -640,32 +677,34 @@ int Application::Boot() {
     rendererModule_ =
         factory_->CreateRendererModule(runtimeWindow_, facade_->GetTableColors(), *facade_, programArguments_->IsSimulation());
     guiRunner_ = factory_->CreateGuiRunner(*facade_, runtimeWindow_);
+}
 
-    // 26. - 29.
+void Application::StartServices(Alarm::ServiceAbs& alarmService) {
     StartProjectServices();
     TagSubscriber::Instance().Commit();
-    if (runtimeMode_ == RTMode::KVB) alarmService->Start();
+    if (runtimeMode_ == RTMode::KVB) alarmService.Start();
     // The sampling threads run while the GUI runner exists; a failed one
     // shuts the application down on the GUI thread.
     if (GraphBlockManager* graphs = facade_->GetGraphBlockManager()) {
         graphs->SetShutdownHandler(&RunShutdownSequence);
         graphs->StartGraphBlocks();
     }
+}
 
-    // 30. The users and groups of the project; the user database reports
-    // its own problems to the operator.
+void Application::LoadUsers() {
+    // The users and groups of the project; the user database reports its
+    // own problems to the operator.
     userManagement_ = factory_->CreateUserManagement(*facade_, guiRunner_.get());
     Usermanagement::InstallUserManagement(userManagement_.get());
     if (!Usermanagement::GetUserManagement().Initialize(*facade_, KPN::DeSer::U32At(projectFile_->GetHeader(), kUserTableOffset))) {
         KPN_LOG(Log::Error, "Application") << "The users and groups of the project cannot be read.";
     }
+}
 
-    // 31. The project file is read: it is closed.
-    projectFile_.reset();
-
-    // 32. Input model, then the runner's first language: the one the
-    // application state keeps (the runner falls back to the project's default
-    // language when that one has no text file).
+void Application::CreateInputAndLanguage() {
+    // Input model, then the runner's first language: the one the
+    // application state keeps (the runner falls back to the project's
+    // default language when that one has no text file).
     try {
         guiModel_ = factory_->CreateGuiModel(runtimeWindow_, *facade_);
         if (guiRunner_) guiRunner_->ChangeLanguage(StoredLanguage(*facade_), true);
@@ -677,19 +716,19 @@ int Application::Boot() {
         KPN_LOG(Log::Error, "Application") << "ConstructEventClasses: Could not create input media.\n";
         throw Exception("ConstructEventClasses: Could not create input media.");
     }
+}
 
-    // 33. Remote control.
-    remoteControlTarget_.reset(new RemoteControlTarget(*facade_));
-    Tag::RemoteControl::SetCallback(remoteControlTarget_.get());
-
-    // 34. Touch controller callbacks, and the backlight on where the device
+void Application::StartTouch() {
+    // Touch controller callbacks, and the backlight on where the device
     // family leaves it to the runtime.
-    if (touch) {
-        touch->Initialize();
-        if (facade_->GetDeviceFamily() != kBacklightOffFamily) touch->SwitchBacklightOn();
-    }
+    KPN::Touch::Touchscreen* touch = facade_->GetTouchService();
+    if (!touch) return;
+    touch->Initialize();
+    if (facade_->GetDeviceFamily() != kBacklightOffFamily) touch->SwitchBacklightOn();
+}
 
-    // 35. - 36. Events, with the start events first.
+void Application::RunStartEvents() {
+    // The events start, with the start events first.
     EventManagerAbs& events = *facade_->GetEventManager();
     events.StartAll();
     ScriptManagerAbs* scripts = events.GetScriptManager();
@@ -701,12 +740,9 @@ int Application::Boot() {
         if (scripts->IsScreenChangedAtStartup())
             if (ScreenManagerAbs* screens = GetScreenManager()) screens->DropPendingStartScreen();
     }
+}
 
-    // 37.
-    const int webResult = StartWebServer();
-    if (webResult != 0) return webResult;
-
-    // 38. - 41.
+void Application::ShowGui() {
     CreateGui();
     runtimeWindow_->Show(showCommand_);
     Splash::Hide();
@@ -715,9 +751,6 @@ int Application::Boot() {
     // The state the project's load wrote is on storage before the boot ends.
     if (configuration_) configuration_->FinishStateWrite();
     RemoveShellOverlay();
-    mutexRelease.Release();
-    KPN_LOG(Log::Test, "Application") << "Boot finished\n";
-    return 0;
 }
 
 void Application::GetDisplaySize(const ProjectAbs& project, int& width, int& height) {

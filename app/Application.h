@@ -110,7 +110,30 @@ protected:
     int RunImpl();
     void RegisterSystemMessageObserver();
     bool OpenProjectFile();
+    // The boot, one named step after the other.
     int Boot();
+    void TakeBootLock();
+    RTMode ChooseRuntimeMode() const;
+    void StartDebugLog();
+    void FinishEarlierRestart();
+    void CheckDevice();
+    void ListStartupErrorsInWindow();
+    void CreateModules();
+    void CreateFacade();
+    // False when the web process cannot reach its serving runtime.
+    bool StartWebClient();
+    // False when the project cannot be read.
+    bool ReadProject();
+    void TakeDisplaySize();
+    void CreateDataFolders();
+    boost::shared_ptr<Alarm::ServiceAbs> CreateAlarmService();
+    void CreateWindowAndRunner();
+    void StartServices(Alarm::ServiceAbs& alarmService);
+    void LoadUsers();
+    void CreateInputAndLanguage();
+    void StartTouch();
+    void RunStartEvents();
+    void ShowGui();
     void Shutdown();
     void StartThreadScheduler(const ConfigAbs& settings);
     // The screen manager of the GUI runner; null before the runner exists.

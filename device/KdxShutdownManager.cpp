@@ -1,7 +1,5 @@
 #include "device/KdxShutdownManager.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -89,14 +87,10 @@ bool KdxShutdownManager::Restart(const std::string& command) {
 bool KdxShutdownManager::IsRestartPending() { return g_restartPending; }
 
 void KdxShutdownManager::StartAgain(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
   // What this process still holds (lock files, sockets, the log) must not
   // pass to the new start: the new runtime takes its own.
-  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-  execv("/proc/self/exe", argv.data());
-  std::fprintf(stderr, "Restart failed: %s\n", std::strerror(errno));
+  const std::string why = wince::ExecuteSelfAgain(arguments);
+  std::fprintf(stderr, "Restart failed: %s\n", why.c_str());
 }
 
 void KdxShutdownManager::RunCustomCommand(const std::string& command, const std::string& projectDirectory) {

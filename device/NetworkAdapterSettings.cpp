@@ -1,9 +1,6 @@
 #include "device/NetworkAdapterSettings.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
+#include "platform/wince/SysInfo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,46 +13,25 @@ const char16_t* const kSettingsKeys[] = {u"Comm\\ENET1\\Parms\\TcpIp", u"Comm\\E
 const char16_t* const kAdapterKeys[] = {u"Comm\\ENET1\\Parms", u"Comm\\ENET2\\Parms"};
 
 // Address bytes hold the first octet in byte 3.
-void FromNetworkOrder(const in_addr& a, uint8_t* bytes) {
-  const uint32_t host = ntohl(a.s_addr);
+void ToBytes(uint32_t host, uint8_t* bytes) {
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(host >> (8 * i));
 }
 
 // The host's n-th IPv4 interface other than loopback stands for adapter n.
 bool FindHostInterface(uint32_t adapter, std::string& name, uint8_t* address, uint8_t* mask) {
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return false;
-  uint32_t index = 0;
-  bool found = false;
-  for (ifaddrs* i = list; i && !found; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
-    if (index++ != adapter) continue;
-    name = i->ifa_name;
-    FromNetworkOrder(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, address);
-    if (i->ifa_netmask) FromNetworkOrder(reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr, mask);
-    found = true;
-  }
-  freeifaddrs(list);
-  return found;
+  wince::HostInterface found;
+  if (!wince::FindHostInterface(adapter, found)) return false;
+  name = found.name;
+  ToBytes(found.address, address);
+  if (found.hasMask) ToBytes(found.mask, mask);
+  return true;
 }
 
-// The default gateway of an interface from the kernel's routing table.
 bool FindGateway(const std::string& interface, uint8_t* bytes) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen("/proc/net/route", "r"), std::fclose);
-  if (!file) return false;
-  char line[256];
-  while (std::fgets(line, sizeof(line), file.get())) {
-    char name[64];
-    unsigned destination = 0, gateway = 0;
-    if (std::sscanf(line, "%63s %x %x", name, &destination, &gateway) == 3 && interface == name &&
-        destination == 0) {
-      in_addr a;
-      a.s_addr = gateway;  // the table holds it in network order
-      FromNetworkOrder(a, bytes);
-      return true;
-    }
-  }
-  return false;
+  uint32_t gateway = 0;
+  if (!wince::FindDefaultGateway(interface, gateway)) return false;
+  ToBytes(gateway, bytes);
+  return true;
 }
 
 LONG WriteValue(HKEY key, const char16_t* name, DWORD type, const std::u16string& data) {

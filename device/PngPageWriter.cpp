@@ -1,7 +1,7 @@
 #include "device/PngPageWriter.h"
+#include "platform/wince/HostFiles.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -25,8 +25,7 @@ bool PngPageWriter::WritePage(uint32_t width, uint32_t height, const std::vector
   FILE* raw = nullptr;
   for (unsigned n = 1; !raw && n < 100000; ++n) {
     path = m_folder + m_base + "-" + std::to_string(n) + ".png";
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0) continue;
+    if (wince::StatHostPath(path).exists) continue;
     raw = std::fopen(path.c_str(), "wbx");
   }
   if (!raw) return false;

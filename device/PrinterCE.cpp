@@ -1,6 +1,6 @@
 #include "device/PrinterCE.h"
+#include "platform/wince/HostFiles.h"
 
-#include <dirent.h>
 
 #include <algorithm>
 #include <climits>
@@ -77,13 +77,8 @@ std::string PrinterCE::GetText(int key) const {
 
 std::vector<std::string> PrinterCE::ListDefinitions(const std::string& folder) {
   std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (entry->d_type != DT_DIR && EndsWithExtension(name)) names.push_back(name);
-    }
-    closedir(dir);
-  }
+  for (const std::string& name : wince::ListHostFileNames(folder))
+    if (EndsWithExtension(name)) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -1,13 +1,10 @@
 #include "device/ThreadUtilities.h"
 
-#include <dirent.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "platform/wince/LastError.h"
+#include "platform/wince/Process.h"
+#include "platform/wince/Thread.h"
 #include "utility/HandleFactories.h"
 #include "utility/Log.h"
 
@@ -19,7 +16,7 @@ int GetOwnThreadCount() {
   if (!snapshot.IsValid()) return -1;
   PROCESSENTRY32 entry;
   entry.dwSize = sizeof(entry);
-  const DWORD self = static_cast<DWORD>(getpid());
+  const DWORD self = static_cast<DWORD>(wince::CurrentProcessId());
   for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry))
     if (entry.th32ProcessID == self) return static_cast<int>(entry.cntThreads);
   return -1;
@@ -27,15 +24,9 @@ int GetOwnThreadCount() {
 
 std::vector<uint32_t> GetOtherThreadIds() {
   std::vector<uint32_t> ids;
-  const uint32_t self = static_cast<uint32_t>(syscall(SYS_gettid));
-  DIR* tasks = opendir("/proc/self/task");
-  if (!tasks) return ids;
-  while (dirent* entry = readdir(tasks)) {
-    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
-    const uint32_t id = static_cast<uint32_t>(std::strtoul(entry->d_name, nullptr, 10));
-    if (id != self) ids.push_back(id);
-  }
-  closedir(tasks);
+  const DWORD self = ::GetCurrentThreadId();
+  for (DWORD id : wince::ListOwnThreadIds())
+    if (id != self) ids.push_back(static_cast<uint32_t>(id));
   return ids;
 }
 

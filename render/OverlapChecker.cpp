@@ -38,7 +38,7 @@ bool OverlapChecker::Contains(const CGUIRect& a, const CGUIRect& b)
 
 bool OverlapChecker::GetScreenObjectInfo(CGUIObject* object, int& flag, int& typeId)
 {
-    const KPN::Controls::ScreenObject* screenObject = object ? object->AsScreenObject() : nullptr;
+    const KPN::Controls::ScreenObject* screenObject = KPN::Controls::ScreenObjectOf(object);
     if (!screenObject || screenObject->GetMagic() != KPN::Controls::ScreenObject::kMagic) return false;
     flag = screenObject->GetFlag() ? 1 : 0;
     typeId = screenObject->GetTypeId();

@@ -1,6 +1,6 @@
 #include "render/RunnerGUIServices.h"
+#include "platform/wince/HostFiles.h"
 
-#include <sys/stat.h>
 
 namespace Ux {
 
@@ -20,8 +20,7 @@ public:
 } // namespace
 
 bool RunnerGUIServices::FileExists(const std::string& path) {
-    struct stat info;
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return wince::IsHostRegularFile(path);
 }
 
 KPN::Utility::InactivityActionsAbs& RunnerGUIServices::GetInactivityActions() {

@@ -1,8 +1,11 @@
 // What the rest of the runtime asks of any object a screen shows, whatever
 // its kit class: whether it lets what lies beneath show through, its type id
 // and its item index. Every screen object carries the magic word in its
-// header; kit code finds the header through CGUIObject::AsScreenObject.
+// header; code that holds a kit object finds the header with ScreenObjectOf
+// (the kit itself knows nothing of screen objects).
 #pragma once
+
+#include "platform/guikit/CGUIObject.h"
 
 #include <cstdint>
 
@@ -34,6 +37,14 @@ class ScreenObject {
   // Written before anything else of the object exists.
   uint32_t m_magic = kMagic;
 };
+
+// The screen object a kit object is part of; null for the kit's own
+// widgets and other plain kit objects.
+inline ScreenObject* ScreenObjectOf(CGUIObject* object) { return dynamic_cast<ScreenObject*>(object); }
+inline const ScreenObject* ScreenObjectOf(const CGUIObject* object)
+{
+    return dynamic_cast<const ScreenObject*>(object);
+}
 
 }  // namespace Controls
 }  // namespace KPN

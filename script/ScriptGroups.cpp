@@ -25,6 +25,70 @@ namespace {
 // stay within 16 bits.
 constexpr uint16_t kMaxParameterLength = 65485;
 
+// The command bytes of the groups, by what the command does.
+namespace StandardCommand {
+enum : uint8_t {
+    SkipIfTag = 0,
+    // Commands that do nothing.
+    Empty1 = 1,
+    Empty2 = 2,
+    CallScript = 3,
+    RefreshCommunicationErrors = 10,
+    ScreenChange = 52,
+    Empty53 = 53,
+    Empty54 = 54,
+    ShowSlideScreen = 73,
+    CloseSlideScreen = 74,
+    OpenPopupScreen = 75,
+    CloseTopPopup = 76,
+    CloseAllPopups = 77,
+    ScreenChangeVar = 86,
+};
+// How CallScript calls: an event's script, a key's, or (any other) a script
+// of the project.
+enum : uint8_t { EventScript = 1, KeyScript = 4 };
+}  // namespace StandardCommand
+
+namespace RecipeCommand {
+enum : uint8_t {
+    LoadEntry = 1,
+    LoadCurrentEntry = 2,
+    SaveEntry = 3,
+    SaveCurrentEntry = 4,
+    LoadSelectedEntry = 5,
+    LoadEntryFromTag = 6,
+    SaveEntryFromTag = 7,
+};
+}  // namespace RecipeCommand
+
+// A tag's text from one of the three text lists (by entry id or by a tag
+// that holds it), from a tag or project text (set, or appended), or the
+// date and time.
+namespace PlcTextCommand {
+enum : uint8_t {
+    ListText1 = 0,
+    CopyText = 1,
+    AppendText = 2,
+    ListText2 = 5,
+    ListText3 = 6,
+    ListText1FromTag = 7,
+    ListText2FromTag = 8,
+    ListText3FromTag = 9,
+    CurrentDate = 10,
+    CurrentTime = 11,
+    CurrentDateAndTime = 12,
+    ProjectText = 13,
+    AppendProjectText = 14,
+};
+}  // namespace PlcTextCommand
+
+namespace UserManagementCommand {
+enum : uint8_t { Login = 0, CreateUser = 2, ChangeOwnPassword = 3, SetUserPassword = 4 };
+}  // namespace UserManagementCommand
+
+// The unit conversion functions, whose change the screens show at once.
+constexpr uint16_t kNextConversion = 0x1100, kSetConversion = 0x1101;
+
 }  // namespace
 
 void ScriptContext::ChangeScreen(uint16_t screenId, uint8_t flag)
@@ -36,42 +100,43 @@ void ScriptContext::ChangeScreen(uint16_t screenId, uint8_t flag)
 void ScriptContext::ExecStandard()
 {
     ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
+    using namespace StandardCommand;
     switch (command_) {
-    case 0: {
+    case SkipIfTag: {
         Value* condition = ReadTag();
         if (overrun_) return;
         // A missing tag counts as 0: the next command runs.
         if (condition && condition->AsInt64() != 0 && Take(6)) pc_ += 6;
         break;
     }
-    case 1:
-    case 2:
-    case 53:
-    case 54: break;
-    case 3: {
+    case Empty1:
+    case Empty2:
+    case Empty53:
+    case Empty54: break;
+    case CallScript: {
         const uint8_t kind = ReadU8();
         const uint16_t script = ReadU16();
         if (overrun_) return;
-        if (kind == 1)
+        if (kind == EventScript)
             manager_.RunEventScript(script, false);
-        else if (kind == 4)
+        else if (kind == KeyScript)
             manager_.RunKeyScript(script, false);
         else
             manager_.RunScript(script, index_);
         break;
     }
-    case 10: {
+    case RefreshCommunicationErrors: {
         const unsigned n = manager_.GetTagAccess().GetCommunicationCount();
         for (unsigned i = 0; i < n; ++i) manager_.GetTagAccess().StartErrorRefresh(i);
         break;
     }
-    case 52: {
+    case ScreenChange: {
         const uint16_t screen = ReadU16();
         const uint8_t flag = ReadU8();
         if (!overrun_) ChangeScreen(screen, flag);
         break;
     }
-    case 73: {
+    case ShowSlideScreen: {
         const uint16_t screen = ReadU16();
         const uint8_t direction = ReadU8();
         const uint8_t a = ReadU8();
@@ -79,8 +144,8 @@ void ScriptContext::ExecStandard()
         if (!overrun_) environment.ShowSlideScreen(screen, direction, (a & 1) == 0, (b & 1) != 0);
         break;
     }
-    case 74: environment.CloseSlideScreen(); break;
-    case 75: {
+    case CloseSlideScreen: environment.CloseSlideScreen(); break;
+    case OpenPopupScreen: {
         const uint16_t screen = ReadU16();
         ReadU8();
         const uint16_t x = ReadU16();
@@ -90,9 +155,9 @@ void ScriptContext::ExecStandard()
         if (!overrun_) environment.OpenPopupScreen(screen, x, y, d != 0, e != 0, f != 0);
         break;
     }
-    case 76: environment.CloseTopPopup(); break;
-    case 77: environment.CloseAllPopups(); break;
-    case 86: {
+    case CloseTopPopup: environment.CloseTopPopup(); break;
+    case CloseAllPopups: environment.CloseAllPopups(); break;
+    case ScreenChangeVar: {
         Value* tag = ReadTagPlain();
         const uint8_t flag = ReadU8();
         if (overrun_ || !tag) return;
@@ -113,25 +178,26 @@ void ScriptContext::ExecStandard()
 
 void ScriptContext::ExecRecipe()
 {
+    using namespace RecipeCommand;
     ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
-    if (command_ < 1 || command_ > 7) return ReportCommandError("Command < ?? > ");
+    if (command_ < LoadEntry || command_ > SaveEntryFromTag) return ReportCommandError("Command < ?? > ");
     const uint16_t recipe = ReadU16();
     uint16_t entry = 0xFFFF;
     bool have = true;
-    if (command_ == 1 || command_ == 3) entry = ReadU16();
-    if (command_ == 6 || command_ == 7) {
+    if (command_ == LoadEntry || command_ == SaveEntry) entry = ReadU16();
+    if (command_ == LoadEntryFromTag || command_ == SaveEntryFromTag) {
         Value* tag = ReadTag();
         have = tag != nullptr;
         entry = tag ? tag->AsUInt16() : 0;
     }
     if (overrun_ || !have) return;
     switch (command_) {
-    case 1:
-    case 2:
-    case 6: environment.LoadRecipeEntry(recipe, entry); break;
-    case 3:
-    case 7: environment.SaveRecipeEntry(recipe, entry); break;
-    case 4: environment.SaveCurrentRecipeEntry(recipe); break;
+    case LoadEntry:
+    case LoadCurrentEntry:
+    case LoadEntryFromTag: environment.LoadRecipeEntry(recipe, entry); break;
+    case SaveEntry:
+    case SaveEntryFromTag: environment.SaveRecipeEntry(recipe, entry); break;
+    case SaveCurrentEntry: environment.SaveCurrentRecipeEntry(recipe); break;
     default: environment.LoadSelectedRecipeEntry(recipe); break;
     }
 }
@@ -170,7 +236,7 @@ void ScriptContext::ExecSpecFunc()
     if (!ReadSpecialParameter(number1, text1) || !ReadSpecialParameter(number2, text2)) return;
     ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
     environment.ExecuteSpecialFunction(id, number1, text1, number2, text2, value);
-    if (id == 0x1100 || id == 0x1101) environment.RequestConversionRefresh();
+    if (id == kNextConversion || id == kSetConversion) environment.RequestConversionRefresh();
 }
 
 void ScriptContext::ExecPlcText()
@@ -180,42 +246,44 @@ void ScriptContext::ExecPlcText()
     std::string text;
     Value* destination = nullptr;
     bool have = true;
+    using namespace PlcTextCommand;
     switch (c) {
-    case 0:
-    case 5:
-    case 6: {
+    case ListText1:
+    case ListText2:
+    case ListText3: {
         destination = ReadTag();
         const uint32_t id = ReadU32();
-        text = environment.GetListText(c == 0 ? 1 : c == 5 ? 2 : 3, id);
+        text = environment.GetListText(c == ListText1 ? 1 : c == ListText2 ? 2 : 3, id);
         break;
     }
-    case 7:
-    case 8:
-    case 9: {
+    case ListText1FromTag:
+    case ListText2FromTag:
+    case ListText3FromTag: {
         destination = ReadTag();
         Value* source = ReadTag();
         have = source != nullptr;
-        if (source) text = environment.GetListText(c - 6, source->GetUInt32());
+        if (source) text = environment.GetListText(c - ListText1FromTag + 1, source->GetUInt32());
         break;
     }
-    case 1:
-    case 2: {
+    case CopyText:
+    case AppendText: {
         destination = ReadTag();
         Value* source = ReadTag();
         have = source != nullptr;
-        if (source && destination) text = (c == 2 ? ValueToString(*destination) : std::string()) + ValueToString(*source);
+        if (source && destination)
+            text = (c == AppendText ? ValueToString(*destination) : std::string()) + ValueToString(*source);
         break;
     }
-    case 13:
-    case 14: {
+    case ProjectText:
+    case AppendProjectText: {
         destination = ReadTag();
         const std::string project = ReadText();
-        if (destination) text = (c == 14 ? ValueToString(*destination) : std::string()) + project;
+        if (destination) text = (c == AppendProjectText ? ValueToString(*destination) : std::string()) + project;
         break;
     }
-    case 10:
-    case 11:
-    case 12: {
+    case CurrentDate:
+    case CurrentTime:
+    case CurrentDateAndTime: {
         destination = ReadTag();
         const bool us = environment.IsUsTimeFormat();
         // Both parts from one reading of the clock; the formatter fills an
@@ -225,7 +293,7 @@ void ScriptContext::ExecPlcText()
         const std::size_t split = both.find('\x1F');
         const std::string date = both.substr(0, split);
         const std::string time = split == std::string::npos ? std::string() : both.substr(split + 1);
-        text = c == 10 ? date : c == 11 ? time : date + " " + time;
+        text = c == CurrentDate ? date : c == CurrentTime ? time : date + " " + time;
         break;
     }
     default: return ReportCommandError("Command < ?? > ");
@@ -237,12 +305,13 @@ void ScriptContext::ExecPlcText()
 void ScriptContext::ExecUserManagement()
 {
     using namespace Usermanagement;
+    using namespace UserManagementCommand;
     unsigned operands = 0;
     switch (command_) {
-    case 0: operands = 2; break;
-    case 2: operands = 4; break;
-    case 3:
-    case 4: operands = 3; break;
+    case Login: operands = 2; break;
+    case CreateUser: operands = 4; break;
+    case ChangeOwnPassword:
+    case SetUserPassword: operands = 3; break;
     default: return ReportCommandError("Command < ?? > ");
     }
     std::string texts[4];
@@ -267,21 +336,21 @@ void ScriptContext::ExecUserManagement()
     Service& service = Service::Instance();
     UserDataBase& users = UserDataBase::Instance();
     switch (command_) {
-    case 0:
+    case Login:
         service.CheckLogin(texts[0], texts[1]);
         if (IsPasswordChangeRequired(users.GetCurrentUser())) {
             service.userName = texts[0];
             manager_.GetEnvironment().OpenChangePasswordDialog();
         }
         break;
-    case 2: {
+    case CreateUser: {
         if (texts[2] != texts[3]) return SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
         Usermanagement::Group* group = GroupTable::Instance().FindGroupByName(texts[1]);
         if (!group) return SystemMessage::GroupDoesNotExist(texts[1], SystemMessage::ActionContinue);
         users.CreateUser(texts[0], texts[2], group, nullptr, true);
         break;
     }
-    case 3: {
+    case ChangeOwnPassword: {
         if (texts[1] != texts[2]) return SystemMessage::PasswordConfirmationMismatch(SystemMessage::ActionContinue);
         User* current = users.GetCurrentUser();
         if (!current) return SystemMessage::NoActiveUser(SystemMessage::ActionContinue);

@@ -16,6 +16,27 @@ namespace {
 
 constexpr uint32_t kGateFunctionId = 112;
 
+// The Intern group's command bytes.
+enum InternCommand : uint8_t { NoCommand = 0, StopRun = 1, Jump = 2, Evaluate = 3, Assign = 4, Gate = 5 };
+// The expression types of Evaluate, and their operators.
+enum ExpressionType : uint8_t {
+    TypedOperators = 1,
+    TagTest = 2,
+    RecipeTest = 3,
+    TimeConditions = 4,
+    TextComparison = 6,
+};
+enum TagTestOperator : uint8_t { TagChanged = 9, TagBit = 27 };
+enum RecipeTestOperator : uint8_t { RecipeLoaded = 0 };
+// Two tags' texts or a tag's and a project text's, compared with or without
+// regard to case.
+enum TextComparisonOperator : uint8_t {
+    TagsEqualIgnoringCase = 3,
+    TagsEqual = 4,
+    TextEqualIgnoringCase = 15,
+    TextEqual = 16,
+};
+
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -32,26 +53,26 @@ void WriteBool(Value* target, bool value)
 void ScriptContext::ExecIntern()
 {
     switch (command_) {
-    case 0: break;
-    case 1: stop_ = true; break;
-    case 2: {
+    case NoCommand: break;
+    case StopRun: stop_ = true; break;
+    case Jump: {
         const uint32_t at = pc_;
         const uint32_t offset = ReadU32();
         if (!overrun_) pc_ = at + offset;
         break;
     }
-    case 3: {
+    case Evaluate: {
         Value* target = ReadTag();
         if (!overrun_) EvaluateExpression(target);
         break;
     }
-    case 4: {
+    case Assign: {
         Value* destination = ReadTag();
         Value* source = ReadTag();
         if (!overrun_ && destination && source) AssignValue(*destination, *source);
         break;
     }
-    case 5:
+    case Gate:
         if (!manager_.IsGatePassed()) {
             // Without the gate value the gate stays closed.
             Value* gate = manager_.GetEnvironment().FindSystemValue(kGateFunctionId);
@@ -73,14 +94,14 @@ void ScriptContext::EvaluateExpression(Value* target)
     SetGroupAndCommand(type, op);
     ScriptEnvironmentAbs& environment = manager_.GetEnvironment();
     switch (type) {
-    case 1: ArithmeticOperator::Evaluate(*this, op, target); break;
-    case 2:
-        if (op == 9) {
+    case TypedOperators: ArithmeticOperator::Evaluate(*this, op, target); break;
+    case TagTest:
+        if (op == TagChanged) {
             Value* tag = ReadTag();
             if (overrun_) return;
             if (!tag) return ReportCommandError("Tag < ?? >");
             WriteBool(target, environment.IsTagChanged(tag->GetData()));
-        } else if (op == 27) {
+        } else if (op == TagBit) {
             Value* tag = ReadTag();
             const uint8_t bit = ReadU8();
             if (overrun_) return;
@@ -93,8 +114,8 @@ void ScriptContext::EvaluateExpression(Value* target)
             ReportCommandError("Operand < ?? >");
         }
         break;
-    case 3:
-        if (op == 0) {
+    case RecipeTest:
+        if (op == RecipeLoaded) {
             const uint16_t recipe = ReadU16();
             if (overrun_) return;
             bool loaded = false;
@@ -105,24 +126,25 @@ void ScriptContext::EvaluateExpression(Value* target)
             ReportCommandError("Operand < ?? >");
         }
         break;
-    case 4: EvaluateTimeCondition(target); break;
-    case 6: {
-        if (op != 3 && op != 4 && op != 15 && op != 16) {
+    case TimeConditions: EvaluateTimeCondition(target); break;
+    case TextComparison: {
+        if (op != TagsEqualIgnoringCase && op != TagsEqual && op != TextEqualIgnoringCase && op != TextEqual) {
             WriteBool(target, false);
             return ReportCommandError("Operand < ?? >");
         }
         Value* a = ReadTag();
         Value* b = nullptr;
         std::string right;
-        if (op == 3 || op == 4)
+        const bool twoTags = op == TagsEqualIgnoringCase || op == TagsEqual;
+        if (twoTags)
             b = ReadTag();
         else
             right = ReadText();
         if (overrun_) return;
-        if (!a || ((op == 3 || op == 4) && !b)) return ReportCommandError("Tag < ?? >");
+        if (!a || (twoTags && !b)) return ReportCommandError("Tag < ?? >");
         std::string left = ValueToString(*a);
         if (b) right = ValueToString(*b);
-        const bool ignoreCase = op == 3 || op == 15;
+        const bool ignoreCase = op == TagsEqualIgnoringCase || op == TextEqualIgnoringCase;
         WriteBool(target, ignoreCase ? Lower(left) == Lower(right) : left == right);
         break;
     }

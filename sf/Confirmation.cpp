@@ -1,4 +1,5 @@
 #include "sf/Confirmation.h"
+#include "sf/FunctionIds.h"
 
 #include "render/RunnerGUIImpl.h"
 #include "script/ScriptManagerAbs.h"
@@ -24,7 +25,7 @@ bool Answer(std::int32_t answer, std::uint16_t id, const Param& first, SpecialFu
     const Param waitingFirst = pending.first, waitingSecond = pending.second;
     const bool ran = table->Execute(pending.id, waitingFirst, waitingSecond, nullptr, Caller::Screen, -1);
     // The second set of answer buttons also runs a script of their own.
-    if (ran && id >= 0x04C0 && id <= 0x04C2 && scripts)
+    if (ran && id >= Ids::AnswerYesScript && id <= Ids::AnswerCancelScript && scripts)
         scripts->RunEventScript(static_cast<std::uint16_t>(first.GetNumber()), false);
     return true;
 }

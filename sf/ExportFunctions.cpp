@@ -1,6 +1,7 @@
 // The alarm history export and the screenshot: their file names, their
 // checks, and the hand-over to the alarm service and the renderer.
 #include "sf/ExportNames.h"
+#include "sf/FunctionIds.h"
 #include "sf/Functors.h"
 
 #include "alarm/ServiceAbs.h"
@@ -44,12 +45,17 @@ const std::uint16_t kBusyImage = 5;
 
 bool IsCsvExport(std::uint16_t id)
 {
-    return id == 0x00D6 || id == 0x00D7 || id == 0x00D8 || id == 0x00D9 || id == 0x00DD || id == 0x00DE;
+    return id == Ids::SaveHistoryInCsv || id == Ids::SaveHistoryInCsvVar || id == Ids::SaveHistoryInCsvFromYesterday ||
+           id == Ids::SaveHistoryInCsvFromYesterdayVar || id == Ids::SaveAllHistoriesInCsv || id == Ids::SaveAllHistoriesInCsvVar;
 }
-bool IsFromYesterday(std::uint16_t id) { return id == 0x00D8 || id == 0x00D9; }
+bool IsFromYesterday(std::uint16_t id)
+{
+    return id == Ids::SaveHistoryInCsvFromYesterday || id == Ids::SaveHistoryInCsvFromYesterdayVar;
+}
 bool NameFromTag(std::uint16_t id)
 {
-    return id == 0x00D2 || id == 0x00D3 || id == 0x00D7 || id == 0x00D9 || id == 0x00DE || id == 0x00D4;
+    return id == Ids::SaveHistoryInFileVar || id == Ids::SaveSysHistoryInFileVar || id == Ids::SaveHistoryInCsvVar ||
+           id == Ids::SaveHistoryInCsvFromYesterdayVar || id == Ids::SaveAllHistoriesInCsvVar || id == Ids::SaveAsBMPVar;
 }
 
 std::string TwoDigits(int n)
@@ -144,7 +150,7 @@ bool SaveHistoryInFile::operator()(std::uint16_t id, const Param& first, const P
                                       std::uint8_t(y.day), std::uint8_t(y.month), std::uint16_t(y.year))
                    .ToLinearSeconds();
     }
-    const bool systemOnly = id == 0x00CF || id == 0x00D3;
+    const bool systemOnly = id == Ids::SaveSysHistoryInFile || id == Ids::SaveSysHistoryInFileVar;
     Alarm::ServiceAbs* service = alarms;
     const bool withSeverity = flag != 0;
     if (!service) return false;
@@ -169,7 +175,7 @@ bool SaveAsBMP::operator()(std::uint16_t id, const Param& first, const Param&, B
     if (!manager || !manager->GetActiveScreen()) return false;
 
     std::string name;
-    if (id == 0x00D4) {
+    if (id == Ids::SaveAsBMPVar) {
         std::string tagText;
         ReadInternalText(first.GetNumber(), tagText, true);
         if (tagText.empty()) {

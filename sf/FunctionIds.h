@@ -51,22 +51,54 @@ constexpr std::uint16_t SetBacklight60 = 0x0082;
 constexpr std::uint16_t SetBacklight40 = 0x0083;
 constexpr std::uint16_t BacklightOff = 0x0085;
 constexpr std::uint16_t BacklightLDV = 0x0086;
+// The clock keys SetYear to SetSecond, under two ranges of six ids.
+constexpr std::uint16_t SetYear = 0x0090;
+constexpr std::uint16_t SetSecond = 0x0095;
+constexpr std::uint16_t SetYearToo = 0x0098;
+constexpr std::uint16_t SetSecondToo = 0x009D;
 constexpr std::uint16_t ReadPLCDateTime = 0x0096;
 constexpr std::uint16_t WritePLCDateTime = 0x0097;
 constexpr std::uint16_t WindowFrame = 0x00A4;
 constexpr std::uint16_t ShowAboutLocal = 0x00A5;
 constexpr std::uint16_t BeepFault = 0x00B4;
 constexpr std::uint16_t CallScript = 0x00B5;
+// ExternalExecute: the program and its arguments as texts, or (FromTag)
+// from the internal texts the parameters name.
+constexpr std::uint16_t ExternalExecute = 0x00C5;
+constexpr std::uint16_t ExternalExecuteFromTag = 0x00D1;
 constexpr std::uint16_t CallUserAcknowledgeDialog = 0x00C6;
 constexpr std::uint16_t SelectASCIITag = 0x00CA;
 constexpr std::uint16_t SelectNumTag = 0x00CB;
+// SaveHistoryInFile under ten ids: tab-separated text of the alarm or the
+// system history, or CSV of the alarm history, from yesterday on, or of all
+// histories; the name as text, or (Var) from the tag in the first parameter.
+constexpr std::uint16_t SaveHistoryInFile = 0x00CE;
+constexpr std::uint16_t SaveSysHistoryInFile = 0x00CF;
+constexpr std::uint16_t SaveHistoryInFileVar = 0x00D2;
+constexpr std::uint16_t SaveSysHistoryInFileVar = 0x00D3;
+constexpr std::uint16_t SaveHistoryInCsv = 0x00D6;
+constexpr std::uint16_t SaveHistoryInCsvVar = 0x00D7;
+constexpr std::uint16_t SaveHistoryInCsvFromYesterday = 0x00D8;
+constexpr std::uint16_t SaveHistoryInCsvFromYesterdayVar = 0x00D9;
+constexpr std::uint16_t SaveAllHistoriesInCsv = 0x00DD;
+constexpr std::uint16_t SaveAllHistoriesInCsvVar = 0x00DE;
 // SaveAsBMP: the screen under a name of its own, or (Var) from a tag.
 constexpr std::uint16_t SaveAsBMPVar = 0x00D4;
 constexpr std::uint16_t CallDll = 0x00D5;
+// CloseDialog: closes the top dialog, or (Accept) takes its value first.
+constexpr std::uint16_t CloseDialog = 0x00DA;
+constexpr std::uint16_t CloseDialogAccept = 0x00DB;
 constexpr std::uint16_t CallScriptParam = 0x00E7;
 constexpr std::uint16_t SaveAsBMP = 0x00FF;
 
 // Group 0x01: opening keyboards.
+// NumericKeyboard under six ids, one per built-in numeric keyboard.
+constexpr std::uint16_t NumericKeyboardFirst = 0x0101;
+constexpr std::uint16_t NumericKeyboardSecond = 0x0102;
+constexpr std::uint16_t NumericKeyboardFifth = 0x0105;
+constexpr std::uint16_t NumericKeyboardSixth = 0x0106;
+constexpr std::uint16_t NumericKeyboardSeventh = 0x0107;
+constexpr std::uint16_t NumericKeyboardNinth = 0x0109;
 constexpr std::uint16_t UserDefinedKeyboard = 0x017A;
 constexpr std::uint16_t AlphaNumericKeyboard = 0x01C8;
 
@@ -85,6 +117,43 @@ constexpr std::uint16_t PrintParamListNoHeader = 0x0322;
 
 // Group 0x04: the keys of the keyboards. The Ret ids set the value or
 // text and then close the keyboard as its accept key does.
+// CloseKeyboard under five ids: the accept keys (Enter, OK, and accept
+// then run the script the first parameter names) and the discard keys
+// (close, Escape).
+constexpr std::uint16_t CloseKeyboardEscape = 0x041B;
+constexpr std::uint16_t CloseKeyboardEnter = 0x0483;
+constexpr std::uint16_t CloseKeyboard = 0x0484;
+constexpr std::uint16_t CloseKeyboardOK = 0x048F;
+constexpr std::uint16_t CloseKeyboardScript = 0x04AB;
+// The layers of the alphanumeric keyboard, each under two ids.
+constexpr std::uint16_t ChangeALTGRLayout = 0x0481;
+constexpr std::uint16_t ChangeCAPSLayout = 0x0482;
+constexpr std::uint16_t ChangeCAPSLayoutToo = 0x04A3;
+constexpr std::uint16_t ChangeALTGRLayoutToo = 0x04AE;
+constexpr std::uint16_t ChangeALTLayout = 0x04C4;
+constexpr std::uint16_t ChangeALTLayoutToo = 0x04C6;
+// The answers to a question, each under two ids; the second of each pair
+// (0x04C0 to 0x04C2) also runs the script the first parameter names.
+constexpr std::uint16_t AnswerCancel = 0x048D;
+constexpr std::uint16_t AnswerOK = 0x048E;
+constexpr std::uint16_t AnswerYes = 0x04AF;
+constexpr std::uint16_t AnswerYesScript = 0x04C0;
+constexpr std::uint16_t AnswerOKScript = 0x04C1;
+constexpr std::uint16_t AnswerCancelScript = 0x04C2;
+// ScrollNavigation under four ids: the entry before, the entry after, a
+// page up, a page down.
+constexpr std::uint16_t ScrollNavigationPrevious = 0x0490;
+constexpr std::uint16_t ScrollNavigationNext = 0x0491;
+constexpr std::uint16_t ScrollNavigationPageUp = 0x0492;
+constexpr std::uint16_t ScrollNavigationPageDown = 0x0493;
+// MoveKeyboard under two ids.
+constexpr std::uint16_t MoveKeyboard = 0x04A1;
+constexpr std::uint16_t MoveKeyboardToo = 0x04A2;
+// The user lists: LockUnlockUser locks or unlocks the user chosen in the
+// top pop-up.
+constexpr std::uint16_t LockChosenUser = 0x04B3;
+constexpr std::uint16_t UnlockChosenUser = 0x04B4;
+constexpr std::uint16_t MarkGroupInScrollList = 0x04B5;
 constexpr std::uint16_t Sign = 0x041C;
 constexpr std::uint16_t Space = 0x0420;
 constexpr std::uint16_t Clear = 0x0480;
@@ -98,6 +167,51 @@ constexpr std::uint16_t SetKeyboardString = 0x04A8;
 constexpr std::uint16_t SetKeyboardValueRet = 0x04A9;
 constexpr std::uint16_t SetKeyboardStringRet = 0x04AA;
 constexpr std::uint16_t EnterKey = 0x04AC;
+
+// Group 0x05: users and groups. The ids from 0x0520 on open their list or
+// dialog on a screen of the project (OnScreen) or a keyboard (OnKeyboard)
+// that a parameter names, in place of the built-in one. The dialog ids are
+// UMScriptToCommandWrapper: each requests its user dialog.
+constexpr std::uint16_t LoginDialog = 0x0500;
+constexpr std::uint16_t Logout = 0x0501;
+constexpr std::uint16_t CheckAndChangePasswordDialog = 0x0502;
+constexpr std::uint16_t OtherPasswordDialog = 0x0503;
+constexpr std::uint16_t ChangeGroupDialog = 0x0504;
+constexpr std::uint16_t CreateUserDialog = 0x0505;
+constexpr std::uint16_t DeleteUserDialog = 0x0506;
+constexpr std::uint16_t LoginAsUser = 0x0507;
+constexpr std::uint16_t UnlockUserDialog = 0x0508;
+constexpr std::uint16_t UnlockUserX = 0x0509;
+constexpr std::uint16_t ChangePasswordUserX = 0x050A;
+constexpr std::uint16_t ShowUsers = 0x050B;
+constexpr std::uint16_t SelectUser = 0x050C;
+constexpr std::uint16_t RefreshAutoLogoutTime = 0x050D;
+constexpr std::uint16_t LoginDialogOnScreen = 0x0520;
+constexpr std::uint16_t CheckAndChangePasswordDialogOnScreen = 0x0522;
+constexpr std::uint16_t OtherPasswordDialogOnScreen = 0x0523;
+constexpr std::uint16_t ChangeGroupDialogOnScreen = 0x0524;
+constexpr std::uint16_t CreateUserDialogOnScreen = 0x0525;
+constexpr std::uint16_t DeleteUserDialogOnScreen = 0x0526;
+constexpr std::uint16_t LoginAsUserOnKeyboard = 0x0527;
+constexpr std::uint16_t UnlockUserDialogOnScreen = 0x0528;
+constexpr std::uint16_t ChangePasswordUserXOnKeyboard = 0x052A;
+constexpr std::uint16_t ShowUsersOnScreen = 0x052B;
+constexpr std::uint16_t SelectUserOnScreen = 0x052C;
+constexpr std::uint16_t LockUser = 0x0530;
+constexpr std::uint16_t LockUserOnScreen = 0x0531;
+constexpr std::uint16_t ShowGroups = 0x0534;
+constexpr std::uint16_t ShowGroupsOnScreen = 0x0535;
+constexpr std::uint16_t ShowUserGroups = 0x0536;
+constexpr std::uint16_t ShowUserGroupsOnScreen = 0x0537;
+constexpr std::uint16_t ShowMember = 0x0538;
+constexpr std::uint16_t ShowMemberOnScreen = 0x0539;
+constexpr std::uint16_t SelectGroup = 0x053A;
+constexpr std::uint16_t SelectGroupOnScreen = 0x053B;
+// Not in the table: the request that opens the change-password dialog.
+constexpr std::uint16_t ChangePasswordDialog = 0x053C;
+constexpr std::uint16_t DeleteUserX = 0x053E;
+constexpr std::uint16_t DeleteUserVar = 0x053F;
+constexpr std::uint16_t LoginUserVar = 0x0540;
 // DisplayCursorNavigation under four ids: one character back, one on, to
 // the start, to the end.
 constexpr std::uint16_t DisplayCursorPrev = 0x04C9;
@@ -155,6 +269,19 @@ constexpr std::uint16_t SaveAsNextRecipeEntryVar = 0x0824;
 constexpr std::uint16_t RecipeRefreshLabels = 0x0825;
 
 // Group 0x0B: communications.
+// SetCommunicationOff, ResetCounter and SetCommunicationQuiet act on one of
+// the eight communications each, in order from the first id of their
+// ranges; the Persistent ids keep the state over a restart.
+constexpr std::uint16_t SetCommunicationOffFirst = 0x0B00;  // to 0x0B03, then 0x0B22 to 0x0B25
+constexpr std::uint16_t SetCommunicationOffFifth = 0x0B22;
+constexpr std::uint16_t SetCommunicationOffPersistentFirst = 0x0B1A;  // to 0x0B21
+constexpr std::uint16_t ResetCounterFirst = 0x0B0E;  // to 0x0B11, then 0x0B2E to 0x0B31
+constexpr std::uint16_t ResetCounterFifth = 0x0B2E;
+constexpr std::uint16_t SetCommunicationQuietFirst = 0x0B40;  // to 0x0B47
+constexpr std::uint16_t SetOnOffCanSdoNode = 0x0B48;
+constexpr std::uint16_t SetOnOffCanSdoNodePersistent = 0x0B49;
+constexpr std::uint16_t SetOnOffCanPdo = 0x0B4A;
+constexpr std::uint16_t SetOnOffCanPdoPersistent = 0x0B4B;
 constexpr std::uint16_t ShowSerialMapping = 0x0B04;
 constexpr std::uint16_t StartSync = 0x0B3A;
 constexpr std::uint16_t FlushPtsValue = 0x0B4C;
@@ -195,10 +322,20 @@ constexpr std::uint16_t ViewArchiveFileVarFromFullPath = 0x0C1F;
 // ParameterListScroll under six ids.
 constexpr std::uint16_t ParameterListScrollFirst = 0x0E00;
 constexpr std::uint16_t ParameterListScrollLast = 0x0E05;
+// ParameterListScroll's ids by what they do: the item before, the item
+// after, a page up, a page down, the first item (0x0E05 the last).
+constexpr std::uint16_t ParameterListScrollUp = 0x0E00;
+constexpr std::uint16_t ParameterListScrollDown = 0x0E01;
+constexpr std::uint16_t ParameterListScrollPageUp = 0x0E02;
+constexpr std::uint16_t ParameterListScrollPageDown = 0x0E03;
+constexpr std::uint16_t ParameterListScrollFirstItem = 0x0E04;
 constexpr std::uint16_t ParameterListHelp = 0x0E06;
 constexpr std::uint16_t ParameterListSortById = 0x0E07;
 constexpr std::uint16_t ParameterListSortByDescription = 0x0E08;
 constexpr std::uint16_t ParameterListSortDescend = 0x0E09;
+// ParameterListSaveToCsv: the name as text, or (Var) from a tag.
+constexpr std::uint16_t ParameterListSaveToCsv = 0x0E0A;
+constexpr std::uint16_t ParameterListSaveToCsvVar = 0x0E0B;
 constexpr std::uint16_t ParameterListToggleFilter = 0x0E0C;
 
 // Group 0x10: the user action log.

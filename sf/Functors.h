@@ -77,13 +77,13 @@ KAVENO_SF_FUNCTION_OF(CallScriptParam, ScriptManagerAbs*, scripts);
 KAVENO_SF_FUNCTION(ExternalExecute);
 KAVENO_SF_FUNCTION_OF(CallDll, ProjectAbs*, environment);
 
-// Put the operator on the field of a tag on the active screen: 0x00CA its
-// text field, 0x00CB its numeric field. The field opens its keyboard; a
+// Put the operator on the field of a tag on the active screen:
+// SelectASCIITag its text field, SelectNumTag its numeric field. The field opens its keyboard; a
 // second call closes it again.
 KAVENO_SF_FUNCTION(SelectTag);
 
-// Steps a tag by 1 or 10 (0x0691 down 1, 0x0692 down 10, 0x0693 up 1,
-// 0x0694 up 10) within its limits, in the unit shown.
+// Steps a tag by 1 or 10 (the four ids from IncDecTagFirst: down 1, down
+// 10, up 1, up 10) within its limits, in the unit shown.
 KAVENO_SF_FUNCTION_OF(IncDecTag, ProjectAbs*, environment);
 
 // ---------------------------------------------------------------- keyboards and pop-ups
@@ -96,19 +96,23 @@ KAVENO_SF_FUNCTION_OF(CloseDialog, ScreenManagerAbs*, screens);
 KAVENO_SF_FUNCTION_OF(CloseHelpScreen, ScreenManagerAbs*, screens);
 // The caps and AltGr layers of the alphanumeric keyboard.
 KAVENO_SF_FUNCTION_OF_TWO(ChangeLayout, ScreenManagerAbs*, screens, ProjectAbs*, environment);
-// Moves the top keyboard's text cursor: 0x04C9 back, 0x04CA on, 0x04CB to
-// the start, 0x04CC to the end.
+// Flips the top keyboard between its two positions (MoveKeyboard,
+// MoveKeyboardToo).
+KAVENO_SF_FUNCTION(MoveKeyboard);
+// Moves the top keyboard's text cursor: DisplayCursorPrev back,
+// DisplayCursorNext on, DisplayCursorStart and DisplayCursorEnd to the ends.
 KAVENO_SF_FUNCTION(DisplayCursorNavigation);
-// Steps through the entry selection list of the top pop-up (0x0490 back,
-// 0x0491 on, 0x0492 a page up, 0x0493 a page down); false while the pop-up
+// Steps through the entry selection list of the top pop-up
+// (ScrollNavigationPrevious, Next, PageUp, PageDown); false while the pop-up
 // has no such list.
 KAVENO_SF_FUNCTION(ScrollNavigation);
 // Shows or masks the password typed on the top keyboard, and flips the
 // pressing button between its first two states.
 KAVENO_SF_FUNCTION(RevealPassword);
 // Opens another keyboard for the value the top keyboard edits: a built-in
-// numeric (0x0101-0x0109) or alphanumeric one (0x01C8), or the project's
-// keyboard of the first parameter (0x017A).
+// numeric (NumericKeyboardFirst to NumericKeyboardNinth) or alphanumeric
+// one (AlphaNumericKeyboard), or the project's keyboard of the first
+// parameter (UserDefinedKeyboard).
 KAVENO_SF_FUNCTION(NumericKeyboard);
 KAVENO_SF_FUNCTION(AlphaNumericKeyboard);
 KAVENO_SF_FUNCTION(UserDefinedKeyboard);
@@ -133,7 +137,8 @@ struct WindowFrame {
     Value* frame;
 };
 // Exchange the date and time with the PLC of a communication (the first
-// parameter's low byte): 0x0097 writes the local clock, 0x0096 sets it.
+// parameter's low byte): WritePLCDateTime writes the local clock,
+// ReadPLCDateTime sets it.
 KAVENO_SF_FUNCTION_OF(WritePLCDateTime, ProjectAbs*, environment);
 KAVENO_SF_FUNCTION_OF(ReadPLCDateTime, ProjectAbs*, environment);
 KAVENO_SF_FUNCTION_OF(TouchLock, KPN::Touch::Touchscreen*, backlight);

@@ -122,7 +122,7 @@ struct SaveArchiveFile : GraphConfirmingFunction {
     using GraphConfirmingFunction::GraphConfirmingFunction;
     KAVENO_SF_GRAPH_BODY;
 };
-// 0xFF00, run by the block when its archive name is written (first: the
+// ConfirmGraphAction, run by the block when its archive name is written (first: the
 // block id, second: the pending action) and again by the confirmation:
 // asks for load, save as and delete when the block names a question, then
 // hands the action to the block's sampling thread.

@@ -52,7 +52,7 @@ std::string Utf8(std::uint32_t code)
     return out;
 }
 
-const std::uint16_t AcceptKey = 0x0483;
+const std::uint16_t AcceptKey = Ids::CloseKeyboardEnter;
 
 // The layer maps of the built-in alphanumeric keyboard.
 std::uint16_t NextLayer(std::uint16_t id, std::uint16_t current)
@@ -61,7 +61,7 @@ std::uint16_t NextLayer(std::uint16_t id, std::uint16_t current)
         {0xFEB0, 0xFEB1}, {0xFEB1, 0xFEB0}, {0xFEB2, 0xFEB3}, {0xFEB3, 0xFEB2}};
     static const std::map<std::uint16_t, std::uint16_t> altGr = {
         {0xFEB0, 0xFEB2}, {0xFEB2, 0xFEB0}, {0xFEB1, 0xFEB3}, {0xFEB3, 0xFEB1}};
-    const std::map<std::uint16_t, std::uint16_t>& map = (id == 0x0482 || id == 0x04A3) ? caps : altGr;
+    const std::map<std::uint16_t, std::uint16_t>& map = (id == Ids::ChangeCAPSLayout || id == Ids::ChangeCAPSLayoutToo) ? caps : altGr;
     const auto found = map.find(current);
     return found == map.end() ? 0xFEB1 : found->second;
 }
@@ -131,14 +131,14 @@ bool KeyboardKey::operator()(std::uint16_t id, const Param& first, const Param&,
 bool CloseKeyboard::operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t, Caller,
                                Completion&) const
 {
-    ClosePopup(id, id == 0x04AB ? static_cast<std::uint16_t>(first.GetNumber()) : 0xFFFF);
+    ClosePopup(id, id == Ids::CloseKeyboardScript ? static_cast<std::uint16_t>(first.GetNumber()) : 0xFFFF);
     return true;
 }
 
 bool CloseDialog::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
                              Completion&) const
 {
-    KPN::Controls::PostPopupClose(id == 0x00DB);
+    KPN::Controls::PostPopupClose(id == Ids::CloseDialogAccept);
     return true;
 }
 
@@ -194,14 +194,21 @@ bool ScrollNavigation::operator()(std::uint16_t id, const Param&, const Param&, 
 {
     ScreenManager* manager = ScreenManager::Instance();
     KPN::Controls::PopupContainer* popup = manager ? manager->GetTopPopup() : nullptr;
-    if (!popup || id < 0x0490 || id > 0x0493) return false;
+    if (!popup || id < Ids::ScrollNavigationPrevious || id > Ids::ScrollNavigationPageDown) return false;
     auto* keyboard = dynamic_cast<KPN::Controls::Keyboard*>(popup);
     KPN::Controls::KeyboardInputFieldAbs* field = keyboard ? keyboard->GetEntryField() : nullptr;
     if (!field) return false;
     using Step = KPN::Controls::KeyboardInputFieldAbs::Step;
     static const Step steps[] = {Step::Previous, Step::Next, Step::PageUp, Step::PageDown};
-    field->StepSelection(steps[id - 0x0490]);
+    field->StepSelection(steps[id - Ids::ScrollNavigationPrevious]);
     field->UpdateEntryText();
+    return true;
+}
+
+bool MoveKeyboard::operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
+                              Completion&) const
+{
+    if (KPN::Controls::Keyboard* keyboard = TopKeyboard()) keyboard->ToggleMoved();
     return true;
 }
 
@@ -249,7 +256,8 @@ bool NumericKeyboard::operator()(std::uint16_t id, const Param&, const Param&, B
                                  Completion&) const
 {
     static const std::map<std::uint16_t, std::uint16_t> keyboards = {
-        {0x0101, 0xFDE9}, {0x0107, 0xFDE9}, {0x0102, 0xFDEA}, {0x0105, 0xFDED}, {0x0106, 0xFDEE}, {0x0109, 0xFDF1}};
+        {Ids::NumericKeyboardFirst, 0xFDE9}, {Ids::NumericKeyboardSeventh, 0xFDE9}, {Ids::NumericKeyboardSecond, 0xFDEA},
+        {Ids::NumericKeyboardFifth, 0xFDED},  {Ids::NumericKeyboardSixth, 0xFDEE},   {Ids::NumericKeyboardNinth, 0xFDF1}};
     const auto found = keyboards.find(id);
     if (found == keyboards.end()) {
         ReportUndefinedFunction();
@@ -262,7 +270,7 @@ bool NumericKeyboard::operator()(std::uint16_t id, const Param&, const Param&, B
 bool AlphaNumericKeyboard::operator()(std::uint16_t id, const Param&, const Param&, ButtonBase*, std::int16_t, Caller,
                                       Completion&) const
 {
-    if (id != 0x01C8) {
+    if (id != Ids::AlphaNumericKeyboard) {
         ReportUndefinedFunction();
         return false;
     }

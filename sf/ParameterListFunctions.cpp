@@ -1,4 +1,5 @@
 #include "sf/ParameterListFunctions.h"
+#include "sf/FunctionIds.h"
 
 #include "controls/foundation/screens/ScreenContainer.h"
 #include "controls/lists/ListBoxHelper.h"
@@ -51,11 +52,11 @@ bool ParameterListScroll::operator()(std::uint16_t id, const Param& first, const
     KPN::Controls::ListBoxHelper* helper = list ? list->GetListHelper() : nullptr;
     if (!helper) return false;
     switch (id) {
-    case 0x0E00: helper->SelectPreviousItem(); break;
-    case 0x0E01: helper->SelectNextItem(); break;
-    case 0x0E02: helper->SelectPageUp(); break;
-    case 0x0E03: helper->SelectPageDown(); break;
-    case 0x0E04: helper->SelectFirstItem(); break;
+    case Ids::ParameterListScrollUp: helper->SelectPreviousItem(); break;
+    case Ids::ParameterListScrollDown: helper->SelectNextItem(); break;
+    case Ids::ParameterListScrollPageUp: helper->SelectPageUp(); break;
+    case Ids::ParameterListScrollPageDown: helper->SelectPageDown(); break;
+    case Ids::ParameterListScrollFirstItem: helper->SelectFirstItem(); break;
     default: helper->SelectLastItem(); break;
     }
     list->UpdateSelectedRow(false);
@@ -68,9 +69,9 @@ bool ParameterListSort::operator()(std::uint16_t id, const Param& first, const P
 {
     if (KPN::Controls::ParameterList* list = FindList(first)) {
         KPN::Controls::ParameterListData& data = list->GetData();
-        if (id == 0x0E07)
+        if (id == Ids::ParameterListSortById)
             data.SortById(*list);
-        else if (id == 0x0E08)
+        else if (id == Ids::ParameterListSortByDescription)
             data.SortByDescription(*list);
         else
             data.SetDescending(*list, value);
@@ -114,9 +115,9 @@ bool ParameterListSaveToCsv::operator()(std::uint16_t id, const Param& first, co
         return false;
     }
     std::string name;
-    if (id == 0x0E0A) {
+    if (id == Ids::ParameterListSaveToCsv) {
         name = second.GetText();
-    } else if (id == 0x0E0B) {
+    } else if (id == Ids::ParameterListSaveToCsvVar) {
         if (!ReadInternalDisplayText(second.GetNumber(), name, true)) {
             SystemMessage::CannotWriteFile(kInvalidName, SystemMessage::ActionContinue);
             return false;

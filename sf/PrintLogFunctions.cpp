@@ -1,6 +1,7 @@
 // The print jobs and the user action log as special functions: the bodies
 // choose the printer's or the log's operation and pass the parameters on.
 #include "sf/Functors.h"
+#include "sf/FunctionIds.h"
 
 #include "device/PrinterAbs.h"
 #include "platform/wince/Process.h"
@@ -27,7 +28,7 @@ bool PrintReport::operator()(std::uint16_t, const Param& first, const Param&, Bu
 bool PrintParamList::operator()(std::uint16_t id, const Param& first, const Param&, ButtonBase*, std::int16_t,
                                 Caller, Completion&) const
 {
-    if (printer) printer->PrintParameterList(id == 0x0321, static_cast<std::int32_t>(first.GetNumber()));
+    if (printer) printer->PrintParameterList(id == Ids::PrintParamList, static_cast<std::int32_t>(first.GetNumber()));
     return true;
 }
 

@@ -129,8 +129,13 @@ bool RecipeFunction::ByControl(RecipeControlAbs& control, const RecipeDefinition
     case Paste:
     case Clear:
     case Default: {
-        // Ids of the entry check's texts: paste, restore, clear.
-        const std::uint16_t checkId = kind_ == Paste ? 0x0804 : kind_ == Clear ? 0x0806 : 0x0805;
+        // The entry check names the function by the text of an id: the
+        // texts of these two ids are each other's functions ("'Clear Recipe
+        // Entry'" under DefaultRecipeEntry, "'Restore Default Values'" under
+        // ClearRecipeEntry).
+        const std::uint16_t checkId = kind_ == Paste   ? SF::Ids::PasteRecipeEntry
+                                      : kind_ == Clear ? SF::Ids::DefaultRecipeEntry
+                                                       : SF::Ids::ClearRecipeEntry;
         if (data->IsBlockedForFunction(entry, checkId))
             return false;
         const unsigned slot = kind_ == Paste ? ConfirmPaste : kind_ == Clear ? ConfirmClear : ConfirmDefault;

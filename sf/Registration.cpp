@@ -101,7 +101,9 @@ void RegisterPlcUnder(RegistrationContext& c, std::initializer_list<IdRange> ids
 void RegisterAlarmFunctions(RegistrationContext& c)
 {
     RegisterAlarmListFunctions(c);
-    RegisterUnder(c, {Id(0x00CE), Id(0x00CF), Id(0x00D2), Id(0x00D3), IdRange(0x00D6, 0x00D9), Id(0x00DD), Id(0x00DE)},
+    RegisterUnder(c, {Id(Ids::SaveHistoryInFile), Id(Ids::SaveSysHistoryInFile), Id(Ids::SaveHistoryInFileVar),
+                      Id(Ids::SaveSysHistoryInFileVar), IdRange(Ids::SaveHistoryInCsv, Ids::SaveHistoryInCsvFromYesterdayVar),
+                      Id(Ids::SaveAllHistoriesInCsv), Id(Ids::SaveAllHistoriesInCsvVar)},
                   SaveHistoryInFile(c.alarms, c.text, 0));
 }
 
@@ -118,7 +120,7 @@ void RegisterScriptFunctions(RegistrationContext& c)
     RegisterUnder(c, {Id(Ids::CallScriptParam)}, CallScriptParam(c.scripts));
     RegisterUnder(c, {Id(Ids::CallUserAcknowledgeDialog)}, CallUserAcknowledgeDialog());
     RegisterUnder(c, {Id(Ids::CallDll)}, CallDll(c.environment));
-    RegisterUnder(c, {Id(0x00C5), Id(0x00D1)}, ExternalExecute());
+    RegisterUnder(c, {Id(Ids::ExternalExecute), Id(Ids::ExternalExecuteFromTag)}, ExternalExecute());
     RegisterUnder(c, {Id(Ids::SelectASCIITag), Id(Ids::SelectNumTag)}, SelectTag());
 }
 
@@ -132,7 +134,7 @@ void RegisterSystemFunctions(RegistrationContext& c)
 void RegisterClockFunctions(RegistrationContext& c)
 {
     // The clock is set through the date and time fields; these keys do nothing.
-    RegisterUnder(c, {IdRange(0x0090, 0x0095), IdRange(0x0098, 0x009D)}, DoNothing(true));
+    RegisterUnder(c, {IdRange(Ids::SetYear, Ids::SetSecond), IdRange(Ids::SetYearToo, Ids::SetSecondToo)}, DoNothing(true));
 }
 
 void RegisterDateTimeFunctions(RegistrationContext& c)
@@ -160,7 +162,7 @@ void RegisterDialogFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {Id(Ids::BeepFault)}, BeepFault());
     RegisterUnder(c, {Id(Ids::CloseHelpScreen)}, CloseHelpScreen(c.screens));
-    RegisterUnder(c, {Id(0x00DA), Id(0x00DB)}, CloseDialog(c.screens));
+    RegisterUnder(c, {Id(Ids::CloseDialog), Id(Ids::CloseDialogAccept)}, CloseDialog(c.screens));
     RegisterUnder(c, {Id(Ids::RevealPassword)}, RevealPassword());
 }
 
@@ -174,7 +176,8 @@ void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {Id(Ids::Inc1), Id(Ids::Inc10), Id(Ids::Dec1), Id(Ids::Dec10), Id(Ids::Clear), Id(Ids::Backspace)},
                   KeyboardKey(c.screens));
-    RegisterUnder(c, {Id(0x0484), Id(0x041B), Id(0x0483), Id(0x048F), Id(0x04AB)}, CloseKeyboard(c.screens));
+    RegisterUnder(c, {Id(Ids::CloseKeyboard), Id(Ids::CloseKeyboardEscape), Id(Ids::CloseKeyboardEnter),
+                      Id(Ids::CloseKeyboardOK), Id(Ids::CloseKeyboardScript)}, CloseKeyboard(c.screens));
     RegisterUnder(c, {Id(Ids::Sign), Id(Ids::Space), Id(Ids::SetKeyboardString), Id(Ids::SetKeyboardStringRet),
                       Id(Ids::SetKeyboardValue), Id(Ids::SetKeyboardValueRet), Id(Ids::EnterKey),
                       IdRange(Ids::SyncronKeyDigit0, Ids::SyncronKeyDigit9), IdRange(Ids::SyncDec1, Ids::SyncInc10)},
@@ -190,12 +193,14 @@ void RegisterKeyboardKeyFunctions(RegistrationContext& c)
 
 void RegisterKeyboardFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x04A2), Id(0x04A1)}, NotBuilt());
-    RegisterUnder(c, {Id(0x0491), Id(0x0490), Id(0x0493), Id(0x0492)}, ScrollNavigation());
-    RegisterUnder(c, {Id(0x048D), Id(0x04C2)}, AnswerCancel(c.table, c.scripts));
-    RegisterUnder(c, {Id(0x048E), Id(0x04C1)}, AnswerOK(c.table, c.scripts));
-    RegisterUnder(c, {Id(0x04AF), Id(0x04C0)}, AnswerYes(c.table, c.scripts));
-    RegisterUnder(c, {Id(0x0101), Id(0x0102), Id(0x0105), Id(0x0106), Id(0x0107), Id(0x0109)}, NumericKeyboard());
+    RegisterUnder(c, {Id(Ids::MoveKeyboardToo), Id(Ids::MoveKeyboard)}, MoveKeyboard());
+    RegisterUnder(c, {Id(Ids::ScrollNavigationNext), Id(Ids::ScrollNavigationPrevious), Id(Ids::ScrollNavigationPageDown),
+                      Id(Ids::ScrollNavigationPageUp)}, ScrollNavigation());
+    RegisterUnder(c, {Id(Ids::AnswerCancel), Id(Ids::AnswerCancelScript)}, AnswerCancel(c.table, c.scripts));
+    RegisterUnder(c, {Id(Ids::AnswerOK), Id(Ids::AnswerOKScript)}, AnswerOK(c.table, c.scripts));
+    RegisterUnder(c, {Id(Ids::AnswerYes), Id(Ids::AnswerYesScript)}, AnswerYes(c.table, c.scripts));
+    RegisterUnder(c, {Id(Ids::NumericKeyboardFirst), Id(Ids::NumericKeyboardSecond), Id(Ids::NumericKeyboardFifth),
+                      Id(Ids::NumericKeyboardSixth), Id(Ids::NumericKeyboardSeventh), Id(Ids::NumericKeyboardNinth)}, NumericKeyboard());
     RegisterUnder(c, {Id(Ids::AlphaNumericKeyboard)}, AlphaNumericKeyboard());
     RegisterUnder(c, {Id(Ids::UserDefinedKeyboard)}, UserDefinedKeyboard());
     RegisterUnder(c, {IdRange(Ids::DisplayCursorPrev, Ids::DisplayCursorEnd)}, DisplayCursorNavigation());
@@ -203,7 +208,8 @@ void RegisterKeyboardFunctions(RegistrationContext& c)
 
 void RegisterKeyboardLayoutFunctions(RegistrationContext& c)
 {
-    RegisterUnder(c, {Id(0x0482), Id(0x04A3), Id(0x0481), Id(0x04AE), Id(0x04C4), Id(0x04C6)},
+    RegisterUnder(c, {Id(Ids::ChangeCAPSLayout), Id(Ids::ChangeCAPSLayoutToo), Id(Ids::ChangeALTGRLayout),
+                      Id(Ids::ChangeALTGRLayoutToo), Id(Ids::ChangeALTLayout), Id(Ids::ChangeALTLayoutToo)},
                   ChangeLayout(c.screens, c.environment));
 }
 
@@ -260,7 +266,7 @@ void RegisterParameterListFunctions(RegistrationContext& c)
                    Id(Ids::ParameterListSortDescend)},
                   ParameterListSort());
     RegisterUnder(c, {Id(Ids::ParameterListHelp)}, ParameterListHelp());
-    RegisterUnder(c, {Id(0x0E0A), Id(0x0E0B)}, ParameterListSaveToCsv(c.text));
+    RegisterUnder(c, {Id(Ids::ParameterListSaveToCsv), Id(Ids::ParameterListSaveToCsvVar)}, ParameterListSaveToCsv(c.text));
     RegisterUnder(c, {Id(Ids::ParameterListToggleFilter)}, ParameterListToggleFilter());
 }
 
@@ -284,16 +290,6 @@ void RegisterLogFunctions(RegistrationContext& c)
 
 void RegisterShowLogFunctions(RegistrationContext& c) { RegisterUnder(c, {Id(Ids::ShowCurrentLog)}, ShowCurrentLog()); }
 
-void RegisterUserFunctions(RegistrationContext& c)
-{
-    RegisterUnder(c, {Id(0x0507), Id(0x0527), Id(0x0501), Id(0x050B), Id(0x052B), Id(0x0538), Id(0x0539), Id(0x0530),
-                      Id(0x0531), Id(0x050C), Id(0x052C), IdRange(0x0534, 0x0537), Id(0x053A), Id(0x053B), Id(0x050A),
-                      Id(0x052A), Id(0x04B5), Id(0x04B3), Id(0x04B4), Id(0x050D), Id(0x0509), Id(0x0500), Id(0x0520),
-                      Id(0x0502), Id(0x0522), Id(0x0503), Id(0x0523), Id(0x0504), Id(0x0524), Id(0x0505), Id(0x0525),
-                      Id(0x0506), Id(0x0526), Id(0x0508), Id(0x0528), Id(0x053E), Id(0x053F), Id(0x0540)},
-                  NotBuilt());
-}
-
 void RegisterSubScreenFunctions(RegistrationContext& c)
 {
     RegisterUnder(c, {IdRange(Ids::NextSubScreen, Ids::LastSubScreen)}, SubScreen(c.screens));
@@ -302,26 +298,26 @@ void RegisterSubScreenFunctions(RegistrationContext& c)
 void RegisterCommunicationFunctions(RegistrationContext& c)
 {
     for (unsigned n = 0; n < 8; ++n) {
-        const std::uint16_t id = static_cast<std::uint16_t>(n < 4 ? 0x0B00 + n : 0x0B22 + n - 4);
+        const std::uint16_t id = static_cast<std::uint16_t>(n < 4 ? Ids::SetCommunicationOffFirst + n : Ids::SetCommunicationOffFifth + n - 4);
         RegisterUnder(c, {Id(id)}, SetCommunicationOff(GetInternalValue(0x1000000 + n), c.configuration,
                                                        static_cast<std::uint8_t>(n), 0, c.environment));
     }
     for (unsigned n = 0; n < 8; ++n)
-        RegisterUnder(c, {Id(static_cast<std::uint16_t>(0x0B1A + n))},
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(Ids::SetCommunicationOffPersistentFirst + n))},
                       SetCommunicationOff(GetInternalValue(0x1000000 + n), c.configuration, static_cast<std::uint8_t>(n),
                                           1, c.environment));
     for (unsigned n = 0; n < 8; ++n)
-        RegisterUnder(c, {Id(static_cast<std::uint16_t>(0x0B40 + n))},
+        RegisterUnder(c, {Id(static_cast<std::uint16_t>(Ids::SetCommunicationQuietFirst + n))},
                       SetCommunicationQuiet(GetInternalValue(0x1000008 + n), c.configuration,
                                             static_cast<std::uint8_t>(n), 1));
     for (unsigned n = 0; n < 8; ++n) {
-        const std::uint16_t id = static_cast<std::uint16_t>(n < 4 ? 0x0B0E + n : 0x0B2E + n - 4);
+        const std::uint16_t id = static_cast<std::uint16_t>(n < 4 ? Ids::ResetCounterFirst + n : Ids::ResetCounterFifth + n - 4);
         RegisterUnder(c, {Id(id)}, ResetCounter(static_cast<std::uint8_t>(n)));
     }
-    RegisterUnder(c, {Id(0x0B48)}, SetOnOffCanSdoNode(0, c.configuration));
-    RegisterUnder(c, {Id(0x0B49)}, SetOnOffCanSdoNode(1, c.configuration));
-    RegisterUnder(c, {Id(0x0B4A)}, SetOnOffCanPdo(0, c.configuration));
-    RegisterUnder(c, {Id(0x0B4B)}, SetOnOffCanPdo(1, c.configuration));
+    RegisterUnder(c, {Id(Ids::SetOnOffCanSdoNode)}, SetOnOffCanSdoNode(0, c.configuration));
+    RegisterUnder(c, {Id(Ids::SetOnOffCanSdoNodePersistent)}, SetOnOffCanSdoNode(1, c.configuration));
+    RegisterUnder(c, {Id(Ids::SetOnOffCanPdo)}, SetOnOffCanPdo(0, c.configuration));
+    RegisterUnder(c, {Id(Ids::SetOnOffCanPdoPersistent)}, SetOnOffCanPdo(1, c.configuration));
     RegisterUnder(c, {Id(Ids::FlushPtsValue)}, FlushPtsValue());
     RegisterUnder(c, {Id(Ids::SetOnOffModbusStation)}, SetOnOffModbusStation(c.environment));
     RegisterUnder(c, {Id(Ids::StartSync)}, StartSync());

@@ -1,9 +1,6 @@
 // The registration steps that fill a table: one step per group of
 // functions, run in a fixed order by the runtime and the web builder. Every
-// step is built in; the user step alone is still brought by the
-// application, which replaces it with SetRuntimeStep before the table is
-// built (until then its ids are held by functions that do nothing and
-// answer false).
+// step is built in, and each lives with the bodies of its group.
 #pragma once
 
 #include "sf/Factory.h"
@@ -25,8 +22,8 @@ enum class Step : unsigned {
 typedef boost::function<void(RegistrationContext&)> StepFunction;
 
 // Replaces the step of every runtime table built from now on; an empty
-// function puts the built-in step back. Called during boot, before the GUI
-// runner builds the table.
+// function puts the built-in step back. The program never does: it lets a
+// test build one step alone, or a step of its own in its place.
 void SetRuntimeStep(Step step, const StepFunction& function);
 
 // Runs the 31 steps in their order.
@@ -36,14 +33,6 @@ void BuildRuntimeTable(RegistrationContext& context);
 // refused with their names.
 void BuildWebTable(RegistrationContext& context);
 
-// The body of a function whose subsystem brings it: does nothing, answers false.
-struct NotBuilt {
-    bool operator()(std::uint16_t, const Param&, const Param&, ButtonBase*, std::int16_t, Caller, Completion&) const
-    {
-        return false;
-    }
-};
-
 // Registers one function under each id, in the order given; a pair is an
 // inclusive range.
 typedef std::pair<std::uint16_t, std::uint16_t> IdRange;
@@ -52,9 +41,10 @@ void RegisterPlcUnder(RegistrationContext& c, std::initializer_list<IdRange> ids
 inline IdRange Id(std::uint16_t id) { return IdRange(id, id); }
 
 // The built-in steps, in their order. The alarm, list box, recipe, PLC
-// recipe, webcam, video, image and HTML steps are in the files of their
-// function groups (sf/ListFunctions, sf/RecipeFunctions, sf/MediaFunctions,
-// sf/ImageFunctions); the others in Registration.cpp.
+// recipe, user, webcam, video, image and HTML steps are in the files of
+// their function groups (sf/ListFunctions, sf/RecipeFunctions,
+// sf/UserFunctions, sf/MediaFunctions, sf/ImageFunctions); the others in
+// Registration.cpp.
 void RegisterAlarmFunctions(RegistrationContext& c);
 void RegisterPreviousScreen(RegistrationContext& c);
 void RegisterSaveScreenFunctions(RegistrationContext& c);

@@ -34,8 +34,13 @@ namespace {
 // The panel's functions that a web table hands to its runtime.
 const IdRange ForwardedIds[] = {
     IdRange(Ids::RestartKDX, Ids::Summertime), Id(Ids::ReadPLCDateTime), Id(Ids::WritePLCDateTime),
-    Id(Ids::WindowFrame), IdRange(0x0B00, 0x0B03), IdRange(0x0B0E, 0x0B11),
-    IdRange(0x0B1A, 0x0B25), IdRange(0x0B2E, 0x0B31), IdRange(0x0B40, 0x0B47),
+    Id(Ids::WindowFrame), IdRange(Ids::SetCommunicationOffFirst, Ids::SetCommunicationOffFirst + 3),
+    IdRange(Ids::ResetCounterFirst, Ids::ResetCounterFirst + 3),
+    // The persistent switches of all eight and the first switches of the
+    // last four lie in one range.
+    IdRange(Ids::SetCommunicationOffPersistentFirst, Ids::SetCommunicationOffFifth + 3),
+    IdRange(Ids::ResetCounterFifth, Ids::ResetCounterFifth + 3),
+    IdRange(Ids::SetCommunicationQuietFirst, Ids::SetCommunicationQuietFirst + 7),
 };
 
 } // namespace

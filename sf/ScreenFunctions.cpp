@@ -2,6 +2,7 @@
 // outside the screens: the previous screen, sub-screens, unit conversions
 // and the language; scripts, external programs and library functions.
 #include "sf/Functors.h"
+#include "sf/FunctionIds.h"
 
 #include "controls/foundation/ScrollableViewAbs.h"
 #include "controls/foundation/screens/ScreenContainer.h"
@@ -71,11 +72,11 @@ bool SubScreen::operator()(std::uint16_t id, const Param& first, const Param& se
         screen ? KPN::Controls::FindScrollableView(*screen, first.GetNumber()) : nullptr;
     if (!view) return false;
     switch (id) {
-    case 0x1200: return view->NextPage();
-    case 0x1201: return view->PreviousPage();
-    case 0x1202: return view->GoToPage(static_cast<std::uint16_t>(second.GetNumber()));
-    case 0x1203: return view->FirstPage(false);
-    case 0x1204: return view->LastPage();
+    case Ids::NextSubScreen: return view->NextPage();
+    case Ids::PrevSubScreen: return view->PreviousPage();
+    case Ids::GotoSubScreen: return view->GoToPage(static_cast<std::uint16_t>(second.GetNumber()));
+    case Ids::FirstSubScreen: return view->FirstPage(false);
+    case Ids::LastSubScreen: return view->LastPage();
     default: return false;
     }
 }
@@ -163,7 +164,7 @@ bool ExternalExecute::operator()(std::uint16_t id, const Param& first, const Par
                                  std::int16_t, Caller, Completion&) const
 {
     std::string program = first.GetText(), arguments = second.GetText();
-    if (id == 0x00D1) {
+    if (id == Ids::ExternalExecuteFromTag) {
         if (!ReadInternalText(first.GetNumber(), program)) return false;
         arguments.clear();
         ReadInternalText(second.GetNumber(), arguments);

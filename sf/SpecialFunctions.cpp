@@ -1,4 +1,5 @@
 #include "sf/SpecialFunctions.h"
+#include "sf/FunctionIds.h"
 
 #include "sysmsg/SystemMessage.h"
 #include "utility/Log.h"
@@ -9,7 +10,7 @@ namespace SF {
 
 namespace {
 
-const std::uint16_t EnterKeyId = 0x04AC;
+const std::uint16_t EnterKeyId = Ids::EnterKey;
 const std::uint16_t GraphConfirmationId = 0xFF00;
 
 } // namespace

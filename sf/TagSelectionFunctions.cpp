@@ -2,6 +2,7 @@
 // screen, as if it had been touched: its keyboard opens, or closes when it
 // is already open for that field.
 #include "sf/Functors.h"
+#include "sf/FunctionIds.h"
 
 #include "controls/buttons/Button.h"
 #include "controls/foundation/ValueSourceAbs.h"
@@ -16,8 +17,8 @@ namespace SF {
 
 namespace {
 
-const std::uint16_t SelectTextField = 0x00CA;
-const std::uint16_t DiscardKey = 0x0484;
+const std::uint16_t SelectTextField = Ids::SelectASCIITag;
+const std::uint16_t DiscardKey = Ids::CloseKeyboard;
 
 bool ShowsKind(const KPN::Controls::Control* control, bool text)
 {

@@ -1,6 +1,7 @@
 // Stepping a tag's value by 1 or 10 within its limits, in the unit the
 // operator sees it in.
 #include "sf/Functors.h"
+#include "sf/FunctionIds.h"
 
 #include "project/ProjectAbs.h"
 #include "project/format/ValueFormatter.h"
@@ -116,9 +117,10 @@ bool IncDecTag::operator()(std::uint16_t id, const Param& first, const Param& se
                            Caller, Completion&) const
 {
     Value* tag = GetInternalValue(first.GetNumber());
-    if (!tag || !tag->IsNumeric() || id < 0x0691 || id > 0x0694) return false;
-    const bool up = id >= 0x0693;
-    const unsigned step = (id == 0x0692 || id == 0x0694) ? 10 : 1;
+    if (!tag || !tag->IsNumeric() || id < Ids::IncDecTagFirst || id > Ids::IncDecTagLast) return false;
+    // The four ids: down 1, down 10, up 1, up 10.
+    const bool up = id >= Ids::IncDecTagFirst + 2;
+    const unsigned step = (id - Ids::IncDecTagFirst) % 2 == 1 ? 10 : 1;
     const std::uint16_t conversion = static_cast<std::uint16_t>(second.GetNumber());
     if (tag->IsFloatingPoint()) return Step<double>(*tag, environment, conversion, up, double(step));
     if (tag->IsSigned()) return Step<std::int64_t>(*tag, environment, conversion, up, std::int64_t(step));

@@ -5,7 +5,6 @@
 #include "platform/guikit/GUIDisplay.h"
 #include "platform/guikit/GUIWindowTable.h"
 
-#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <fstream>
@@ -31,12 +30,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 boost::shared_ptr<SystemMessagesErrorWindow> SystemMessagesErrorWindow::Create(const std::string& fontFile,
                                                                                const Pause& pause) {
     if (!guikit::GUIDisplay::Instance().Open()) return boost::shared_ptr<SystemMessagesErrorWindow>();
-    SDL_DisplayMode mode;
     int width = 800, height = 480;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
-        width = mode.w;
-        height = mode.h;
-    }
+    guikit::GUIDisplay::Instance().GetDesktopMode(width, height);
     return boost::shared_ptr<SystemMessagesErrorWindow>(new SystemMessagesErrorWindow(width, height, fontFile, pause));
 }
 

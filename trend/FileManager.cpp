@@ -1,4 +1,5 @@
 #include "trend/FileManager.h"
+#include "platform/wince/HostFiles.h"
 
 #include "device/DateTime.h"
 #include "device/FileUtilities.h"
@@ -10,7 +11,6 @@
 #include "utility/PathFunctions.h"
 #include "utility/StringFunctions.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -75,8 +75,7 @@ const char* const Corrupt = "Cannot load TDB file: file is corrupt. The file wil
 
 bool IsDirectoryPath(const std::string& path)
 {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return wince::IsHostDirectory(path);
 }
 
 std::uint64_t ArchiveSpaceNeeded(std::uint32_t tags, std::uint32_t rows)

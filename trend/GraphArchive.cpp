@@ -1,6 +1,7 @@
 // The archive work of a graph block: saving, loading, viewing and deleting
 // archive text files, and the preparation of its files at project load.
 #include "device/DateTime.h"
+#include "platform/wince/HostFiles.h"
 #include "device/FileUtilities.h"
 #include "project/values/StringValue.h"
 #include "sysmsg/SystemMessage.h"
@@ -12,7 +13,6 @@
 #include "utility/PathFunctions.h"
 #include "utility/ScopedLock.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -140,12 +140,12 @@ void GraphBlock::ProcessArchiveRequest()
     const std::string value = archiveName_ ? archiveName_->GetText() : std::string();
     bool ok = true;
     switch (pendingAction_) {
-    case 0x0C0C:
-    case 0x0C16:
-    case 0x0C1E: {
-        const std::string name = pendingAction_ == 0x0C0C ? value : FileManager::AppendExtension(value);
+    case LoadArchiveFile:
+    case LoadArchiveFileVar:
+    case LoadArchiveFileVarFromFullPath: {
+        const std::string name = pendingAction_ == LoadArchiveFile ? value : FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == 0x0C1E, "Cannot load graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, pendingAction_ == LoadArchiveFileVarFromFullPath, "Cannot load graph file from full path: Given path is not absolute.", ok);
         if (!ok) return;
         if (recording_) {
             SystemMessage::GraphBlockRunning(ActionContinue);
@@ -156,28 +156,28 @@ void GraphBlock::ProcessArchiveRequest()
         if (r == 1) pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C18:
-    case 0x0C19:
-    case 0x0C1F: {
+    case ViewArchiveFile:
+    case ViewArchiveFileVar:
+    case ViewArchiveFileVarFromFullPath: {
         if (value.empty()) {
             SystemMessage::Error("Error loading archive: No filename given.", ActionContinue);
             return;
         }
-        const std::string name = pendingAction_ == 0x0C18 ? value : FileManager::AppendExtension(value);
+        const std::string name = pendingAction_ == ViewArchiveFile ? value : FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == 0x0C1F, "Cannot view graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, pendingAction_ == ViewArchiveFileVarFromFullPath, "Cannot view graph file from full path: Given path is not absolute.", ok);
         if (!ok) return;
         const int r = ViewArchive(path);
         if (r == -1) SystemMessage::CannotReadFile(name, ActionContinue);
         if (r == 1) pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C0D:
-    case 0x0C17:
-    case 0x0C1D: {
+    case SaveArchiveFileAs:
+    case SaveArchiveFileAsVar:
+    case SaveArchiveFileAsVarFromFullPath: {
         const std::string name = FileManager::AppendExtension(value);
         const std::string path =
-            ArchivePath(name, pendingAction_ == 0x0C1D, "Cannot save graph file from full path: Given path is not absolute.", ok);
+            ArchivePath(name, pendingAction_ == SaveArchiveFileAsVarFromFullPath, "Cannot save graph file from full path: Given path is not absolute.", ok);
         if (!ok || GetCount() == 0) return;
         // An archive saved over an older one of the same name replaces it
         // only when complete.
@@ -187,7 +187,7 @@ void GraphBlock::ProcessArchiveRequest()
         pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C15: {
+    case SaveArchiveFile: {
         if (GetCount() == 0) return;
         const std::uint32_t first = oldest_, last = GetNewestIndex();
         const std::string name = fileManager_->MakeArchiveName(GetTime(first), GetTime(last));
@@ -201,7 +201,7 @@ void GraphBlock::ProcessArchiveRequest()
         pendingAction_ = 0xFFFF;
         return;
     }
-    case 0x0C13: {
+    case DeleteArchiveFile: {
         const std::string path = ArchivePath(value, false, "", ok);
         if (!ok) return;
         if (IsDirectoryPath(fileManager_->GetDirectory()) && std::remove(path.c_str()) != 0)
@@ -360,8 +360,7 @@ bool GraphBlock::InitArchives()
         return false;
     }
     const std::string path = fileManager_->GetDirectory() + tdbName_;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && fileManager_->ValidateTdbFile(tdbName_)) {
+    if (wince::StatHostPath(path).exists && fileManager_->ValidateTdbFile(tdbName_)) {
         if (recording_ || !resume_)
             fileManager_->ExportTdbFile(tdbName_);
         else
@@ -369,7 +368,7 @@ bool GraphBlock::InitArchives()
         if (resume_) {
             if (fileManager_->RestoreFromTdbFile(tdbName_)) return true;
             // The restore deleted a broken file: a fresh one follows.
-            if (stat(path.c_str(), &st) == 0) return true;
+            if (wince::StatHostPath(path).exists) return true;
         } else if (std::remove(path.c_str()) != 0) {
             SystemMessage::Error("Cannot modify old continuous saving file. Maybe the file is used by a different "
                                  "process. Continuous saving was disabled for GraphBlock " + std::to_string(id_),

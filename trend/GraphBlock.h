@@ -77,6 +77,23 @@ public:
     // (0xFFFF: none), by the action's place in the record.
     enum Confirmation { ConfirmLoad = 0, ConfirmSaveAuto = 1, ConfirmSaveAs = 2, ConfirmDelete = 3 };
     std::uint16_t GetConfirmationId(int which) const { return which >= 0 && which < 4 ? confirmIds_[which] : 0xFFFF; }
+    // An archive request is the id of the special function that asks for
+    // it: load, view and save under the typed name, with the extension added
+    // to the text of a tag (Var), or from a tag's absolute path
+    // (FromFullPath); the automatic save; the delete.
+    enum ArchiveRequest : std::uint16_t {
+        LoadArchiveFile = 0x0C0C,
+        SaveArchiveFileAs = 0x0C0D,
+        DeleteArchiveFile = 0x0C13,
+        SaveArchiveFile = 0x0C15,
+        LoadArchiveFileVar = 0x0C16,
+        SaveArchiveFileAsVar = 0x0C17,
+        ViewArchiveFile = 0x0C18,
+        ViewArchiveFileVar = 0x0C19,
+        SaveArchiveFileAsVarFromFullPath = 0x0C1D,
+        LoadArchiveFileVarFromFullPath = 0x0C1E,
+        ViewArchiveFileVarFromFullPath = 0x0C1F,
+    };
     void SetArchiveRequest(std::uint16_t action) { pendingAction_ = action; }
     std::uint16_t GetArchiveRequest() const { return pendingAction_; }
     void RequestArchiveJob();

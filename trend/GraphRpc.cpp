@@ -28,10 +28,10 @@ int Server::Send(std::uint8_t operation, std::uint16_t id, int state)
                               [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, operation, id, state); });
 }
 
-int Server::SendStateChange(std::uint16_t id, std::uint8_t state) { return Send(2, id, state); }
-int Server::SendUpdateAfterLoadArchive(std::uint16_t id) { return Send(3, id, -1); }
-int Server::SendUpdateGraphControl(std::uint16_t id) { return Send(4, id, -1); }
-int Server::SendNewSamples(std::uint16_t id) { return Send(1, id, -1); }
+int Server::SendStateChange(std::uint16_t id, std::uint8_t state) { return Send(BlockState, id, state); }
+int Server::SendUpdateAfterLoadArchive(std::uint16_t id) { return Send(UpdateAfterLoadArchive, id, -1); }
+int Server::SendUpdateGraphControl(std::uint16_t id) { return Send(UpdateGraphControl, id, -1); }
+int Server::SendNewSamples(std::uint16_t id) { return Send(NewSamples, id, -1); }
 
 int Server::SendToOthers(int connection, std::uint8_t operation, std::uint16_t id, int state)
 {
@@ -67,7 +67,7 @@ std::uint8_t Client::RequestStartStop(std::uint16_t id, std::int16_t mode, std::
     std::uint8_t reply[2] = {0, 0};
     const int status = CallFor(rpcClient_, 5,
                                [=](Q2Q::detail::MarshallWriter& w) {
-                                   w.Write8(0);
+                                   w.Write8(StartStop);
                                    w.Write16(id);
                                    w.Write16(std::uint16_t(mode));
                                },
@@ -80,7 +80,7 @@ std::uint8_t Client::RequestStartStop(std::uint16_t id, std::int16_t mode, std::
 std::uint8_t Client::RequestGraphBlockState(std::uint16_t id, std::uint8_t& state)
 {
     std::uint8_t reply[3] = {0, 0, 0};
-    const int status = CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, 2, id, -1); },
+    const int status = CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, BlockState, id, -1); },
                                reply, 3);
     if (status != Q2Q::CallOk) reply[1] = reply[2] = 0;
     state = reply[2];
@@ -90,7 +90,7 @@ std::uint8_t Client::RequestGraphBlockState(std::uint16_t id, std::uint8_t& stat
 std::uint8_t Client::RequestUpdateAfterLoadArchive(std::uint16_t id)
 {
     std::uint8_t reply = 0;
-    if (CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, 3, id, -1); }, &reply, 1) !=
+    if (CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, UpdateAfterLoadArchive, id, -1); }, &reply, 1) !=
         Q2Q::CallOk)
         return 0;
     return reply;
@@ -99,7 +99,7 @@ std::uint8_t Client::RequestUpdateAfterLoadArchive(std::uint16_t id)
 std::uint8_t Client::RequestUpdateGraphControl(std::uint16_t id)
 {
     std::uint8_t reply = 0;
-    if (CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, 4, id, -1); }, &reply, 1) !=
+    if (CallFor(rpcClient_, 3, [=](Q2Q::detail::MarshallWriter& w) { WritePayload(w, UpdateGraphControl, id, -1); }, &reply, 1) !=
         Q2Q::CallOk)
         return 0;
     return reply;
@@ -113,9 +113,9 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
     try {
         Q2Q::detail::MarshallReader reader(payload);
         reader.Read8(operation);
-        if (operation != 0 && (operation < 2 || operation > 4)) return true;
+        if (operation != StartStop && (operation < BlockState || operation > UpdateGraphControl)) return true;
         reader.Read16(id);
-        if (operation == 0) reader.Read16(mode);
+        if (operation == StartStop) reader.Read16(mode);
     } catch (const std::exception& e) {
         // The runner thread goes on serving the connection.
         KPN_LOG(kq::Logger::Log::Error, "Graph") << "malformed graph request dropped: " << e.what() << "\n";
@@ -129,31 +129,31 @@ bool ServiceHandlerKDX::Handle(int connection, Q2Q::Token token, boost::asio::co
         GraphBlockManagerKDX& manager = **alive;
         Trend::GraphBlock* block = manager.FindGraphBlock(id);
         switch (operation) {
-        case 0: {
+        case StartStop: {
             const bool r = manager.StartStopGraphBlock(id, std::int16_t(mode), 0);
             block = manager.FindGraphBlock(id);
             const std::uint8_t reply[2] = {std::uint8_t(r ? 1 : 0), std::uint8_t(block && block->IsRecording() ? 1 : 0)};
             server->Reply(connection, token, 2, reply);
-            server->SendToOthers(connection, 2, id, reply[1]);
+            server->SendToOthers(connection, BlockState, id, reply[1]);
             break;
         }
-        case 2: {
+        case BlockState: {
             const std::uint8_t reply[3] = {0, 1, std::uint8_t(block && block->IsRecording() ? 1 : 0)};
             server->Reply(connection, token, 3, reply);
             break;
         }
-        case 3: {
+        case UpdateAfterLoadArchive: {
             const std::uint8_t done = 1;
             server->Reply(connection, token, 1, &done);
             if (block) block->RestartGraphControls();
-            server->SendToOthers(connection, 3, id, -1);
+            server->SendToOthers(connection, UpdateAfterLoadArchive, id, -1);
             break;
         }
-        case 4: {
+        case UpdateGraphControl: {
             const std::uint8_t done = 1;
             server->Reply(connection, token, 1, &done);
             if (block) block->InvalidateGraphControls();
-            server->SendToOthers(connection, 4, id, -1);
+            server->SendToOthers(connection, UpdateGraphControl, id, -1);
             break;
         }
         }
@@ -169,9 +169,9 @@ bool ServiceHandlerKVB::Handle(int, Q2Q::Token, boost::asio::const_buffer payloa
     try {
         Q2Q::detail::MarshallReader reader(payload);
         reader.Read8(operation);
-        if (operation < 1 || operation > 4) return true;
+        if (operation < NewSamples || operation > UpdateGraphControl) return true;
         reader.Read16(id);
-        if (operation == 2) reader.Read8(state);
+        if (operation == BlockState) reader.Read8(state);
     } catch (const std::exception& e) {
         KPN_LOG(kq::Logger::Log::Error, "Graph") << "malformed graph notification dropped: " << e.what() << "\n";
         return false;
@@ -183,10 +183,10 @@ bool ServiceHandlerKVB::Handle(int, Q2Q::Token, boost::asio::const_buffer payloa
         Trend::GraphBlock* block = (*alive)->FindGraphBlock(id);
         if (!block) return;
         switch (operation) {
-        case 1: block->OnNewData(); break;
-        case 2: block->SetRunning(state != 0); break;
-        case 3: block->RestartGraphControls(); break;
-        case 4: block->InvalidateGraphControls(); break;
+        case NewSamples: block->OnNewData(); break;
+        case BlockState: block->SetRunning(state != 0); break;
+        case UpdateAfterLoadArchive: block->RestartGraphControls(); break;
+        case UpdateGraphControl: block->InvalidateGraphControls(); break;
         }
     });
     return true;

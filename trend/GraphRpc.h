@@ -22,6 +22,18 @@ namespace Rpc {
 
 const unsigned char ServiceId = 9;
 
+// The first byte of a graph message. A web process asks the runtime to
+// start or stop a block, for a block's state, and to update the controls
+// after an archive was loaded or a control changed; the runtime tells the
+// web processes of new samples, a block's state, and the same two updates.
+enum Operation : std::uint8_t {
+    StartStop = 0,
+    NewSamples = 1,
+    BlockState = 2,
+    UpdateAfterLoadArchive = 3,
+    UpdateGraphControl = 4,
+};
+
 // Runtime side: notifications to every web process.
 class Server {
 public:

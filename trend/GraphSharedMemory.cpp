@@ -3,10 +3,6 @@
 #include "utility/Log.h"
 #include "utility/ShutDownError.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -126,41 +122,24 @@ GraphSharedMemory::GraphSharedMemory(std::uint32_t size, std::uint16_t blockCoun
     : size_(size), attach_(attach), name_("/" + prefix + "GraphSharedMemory")
 {
     segments_.reserve(blockCount);
-    // Linux keeps a named object after its last user is gone: the runtime
-    // starts from a fresh one, a web process only opens what is there.
-    if (!attach_) {
-        shm_unlink(name_.c_str());
-        fd_ = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    } else {
-        fd_ = shm_open(name_.c_str(), O_RDWR, 0600);
+    // The runtime starts from a fresh memory, a web process only opens what
+    // is there.
+    std::string reason;
+    switch (memory_.Open(name_, size_, !attach_, reason)) {
+    case wince::NamedSharedMemory::None: break;
+    case wince::NamedSharedMemory::CannotOpen: throw Exception("Cannot open graph shared memory: " + reason);
+    case wince::NamedSharedMemory::CannotSize: throw Exception("Cannot size graph shared memory");
+    case wince::NamedSharedMemory::TooSmall: throw Exception("Graph shared memory is smaller than the project needs");
+    case wince::NamedSharedMemory::CannotMap: throw Exception("Cannot map graph shared memory");
     }
-    if (fd_ < 0) throw Exception("Cannot open graph shared memory: " + std::string(std::strerror(errno)));
-    if (!attach_ && ftruncate(fd_, off_t(size_)) != 0) {
-        close(fd_);
-        shm_unlink(name_.c_str());
-        throw Exception("Cannot size graph shared memory");
-    }
-    struct stat st;
-    if (attach_ && (fstat(fd_, &st) != 0 || std::uint64_t(st.st_size) < size_)) {
-        close(fd_);
-        throw Exception("Graph shared memory is smaller than the project needs");
-    }
-    void* view = size_ ? mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : nullptr;
-    if (view == MAP_FAILED) {
-        close(fd_);
-        if (!attach_) shm_unlink(name_.c_str());
-        throw Exception("Cannot map graph shared memory");
-    }
-    view_ = static_cast<unsigned char*>(view);
+    view_ = memory_.View();
     cursor_ = view_;
 }
 
 GraphSharedMemory::~GraphSharedMemory()
 {
+    // The columns go before the memory they lie in.
     segments_.clear();
-    if (view_) munmap(view_, size_);
-    if (fd_ >= 0) close(fd_);
-    if (!attach_) shm_unlink(name_.c_str());
 }
 
 bool GraphSharedMemory::AddSegment(std::uint32_t capacity, std::uint16_t blockId)

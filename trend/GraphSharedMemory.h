@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/wince/CriticalSection.h"
+#include "platform/wince/SharedMemory.h"
 
 #include <boost/unordered_map.hpp>
 
@@ -87,12 +88,13 @@ public:
 
 private:
     std::uint32_t size_;
+    // Declared before the segments, whose columns lie in it: it goes last.
+    wince::NamedSharedMemory memory_;
     boost::unordered_map<std::uint16_t, std::unique_ptr<Segment>> segments_;
     bool attach_;
     unsigned char* view_ = nullptr;
     unsigned char* cursor_ = nullptr;
     std::string name_;
-    int fd_ = -1;
 };
 
 }  // namespace Trend

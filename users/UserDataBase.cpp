@@ -11,6 +11,7 @@
 #include "users/rpc/Client.h"
 #include "users/rpc/Server.h"
 
+#include "platform/wince/HostFile.h"
 #include "project/values/Value.h"
 #include "sysmsg/SystemMessage.h"
 #include "tags/store/ValueManager.h"
@@ -18,8 +19,6 @@
 #include <boost/make_shared.hpp>
 #include <openssl/crypto.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace Usermanagement {
 
@@ -244,11 +243,11 @@ bool UserDataBase::WriteDynamicPasswords()
     bytes[1] = uint8_t(count >> 8);
     dynamicCount_ = count;
     // In place, without truncation: the rest of the project file stays.
-    const int fd = ::open(environment_->GetProjectFilePath().c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
+    wince::HostFile file(environment_->GetProjectFilePath(), wince::HostFile::Write);
+    if (!file.Ok())
         return false;
-    bool good = ::pwrite(fd, bytes.data(), bytes.size(), off_t(dynamicOffset_)) == ssize_t(bytes.size());
-    good = ::close(fd) == 0 && good;
+    bool good = file.WriteAt(bytes.data(), bytes.size(), dynamicOffset_);
+    good = file.Close() && good;
     return good;
 }
 

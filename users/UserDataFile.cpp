@@ -11,11 +11,10 @@
 #include "utility/Log.h"
 #include "utility/PathFunctions.h"
 
-#include <cerrno>
+#include "platform/wince/HostFile.h"
+#include "platform/wince/HostFiles.h"
+
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace Usermanagement {
 
@@ -26,88 +25,42 @@ using KPN::Utility::AppendLe32;
 
 namespace {
 
-constexpr mode_t kPrivate = 0600;
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() { if (fd_ >= 0) ::close(fd_); }
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    // False when the close reports a failed write.
-    bool Close() { const int fd = fd_; fd_ = -1; return fd < 0 || ::close(fd) == 0; }
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const uint8_t* data, std::size_t size, off_t position)
-{
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, data, size, position);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= std::size_t(written);
-        position += written;
-    }
-    return true;
-}
-
-bool ReadAll(int fd, uint8_t* data, std::size_t size, off_t position)
-{
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size, position);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= std::size_t(got);
-        position += got;
-    }
-    return true;
-}
-
 // Copies the delivered file over the stored one, private from the start,
 // then deletes the source; nothing when there is no source.
 void MoveIntoPlace(const std::string& source, const std::string& destination)
 {
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok())
+    wince::HostFile in(source, wince::HostFile::Read);
+    if (!in.Ok())
         return;
-    struct stat a, b;
-    if (::stat(destination.c_str(), &b) == 0 && ::fstat(in.get(), &a) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+    const wince::HostFileStatus there = wince::StatHostPath(destination);
+    std::uint64_t device = 0, file = 0;
+    if (there.exists && in.Identity(device, file) && device == there.device && file == there.file)
         return;
     const std::string temporary = destination + ".tmp";
-    Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivate));
-    if (!out.ok())
+    wince::HostFile out(temporary, wince::HostFile::CreatePrivate);
+    if (!out.Ok())
         return;
-    ::fchmod(out.get(), kPrivate);
     std::vector<uint8_t> buffer(65536);
-    off_t at = 0;
+    uint64_t at = 0;
     bool good = true;
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long got = in.ReadOn(buffer.data(), buffer.size());
         if (got < 0)
             good = false;
         if (got <= 0)
             break;
-        good = WriteAll(out.get(), buffer.data(), std::size_t(got), at);
+        good = out.WriteAt(buffer.data(), std::size_t(got), at);
         if (!good)
             break;
-        at += got;
+        at += uint64_t(got);
     }
-    good = good && ::fsync(out.get()) == 0;
+    good = good && out.Sync();
     good = out.Close() && good;
     if (good && std::rename(temporary.c_str(), destination.c_str()) == 0) {
-        ::unlink(source.c_str());
+        std::remove(source.c_str());
         return;
     }
-    ::unlink(temporary.c_str());
+    std::remove(temporary.c_str());
 }
 
 } // namespace
@@ -132,8 +85,8 @@ bool UserDataFile::Open(EnvironmentAbs& environment)
         return false;
     uint8_t header[kHeaderSize];
     {
-        Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.ok() || !ReadAll(fd.get(), header, sizeof header, 0))
+        wince::HostFile file(path_, wince::HostFile::Read);
+        if (!file.Ok() || !file.ReadAt(header, sizeof header, 0))
             return false;
     }
     dataOffset_ = ReadLe32(header + 32);
@@ -159,8 +112,8 @@ bool UserDataFile::ReadAt(uint8_t* buffer, std::size_t count, uint64_t position)
 {
     if (!opened_ || KPN::Utility::IsDirectory(path_))
         return false;
-    Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    return fd.ok() && ReadAll(fd.get(), buffer, count, off_t(position));
+    wince::HostFile file(path_, wince::HostFile::Read);
+    return file.Ok() && file.ReadAt(buffer, count, position);
 }
 
 bool UserDataFile::ReadEntry(uint32_t k, std::vector<uint8_t>& fixed, std::vector<uint8_t>& groupWords)
@@ -176,18 +129,16 @@ bool UserDataFile::WriteAt(const User* user, const std::vector<uint8_t>& bytes, 
 {
     if (!opened_ || KPN::Utility::IsDirectory(path_))
         return false;
-    Fd fd(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!fd.ok())
-        return false;
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0)
+    wince::HostFile file(path_, wince::HostFile::Write);
+    uint64_t size = 0;
+    if (!file.Ok() || !file.Size(size))
         return false;
     uint64_t at = position + (user ? dataOffset_ + uint64_t(user->id) * entrySize_ : 0);
     // A position past the end lands at the end: a new user is appended.
-    if (uint64_t(st.st_size) < at)
-        at = uint64_t(st.st_size);
-    const bool written = WriteAll(fd.get(), bytes.data(), bytes.size(), off_t(at));
-    return fd.Close() && written;
+    if (size < at)
+        at = size;
+    const bool written = file.WriteAt(bytes.data(), bytes.size(), at);
+    return file.Close() && written;
 }
 
 void UserDataFile::Mark() { KPN::Utility::CreateEmptyFile(markerPath_); }
@@ -224,12 +175,13 @@ bool UserDataFile::RepairCounters()
 {
     // A user's id is the number of its entry: the users are the whole
     // entries from the first on that carry their own number.
-    struct stat st;
-    if (::stat(path_.c_str(), &st) != 0)
+    const wince::HostFileStatus status = wince::StatHostPath(path_);
+    if (!status.exists)
         return false;
+    const uint64_t size = uint64_t(status.size);
     uint32_t whole = 0;
     std::vector<uint8_t> id(4);
-    while (whole < 0xFFFFu && dataOffset_ + uint64_t(whole + 1) * entrySize_ <= uint64_t(st.st_size) &&
+    while (whole < 0xFFFFu && dataOffset_ + uint64_t(whole + 1) * entrySize_ <= size &&
            ReadAt(id.data(), id.size(), dataOffset_ + uint64_t(whole) * entrySize_) && ReadLe32(id.data()) == whole)
         ++whole;
     KPN_LOG(kq::Logger::Log::Warning, "Users") << "User data file: entry count " << count_ << " and next id " << nextId_
@@ -278,12 +230,12 @@ bool UserDataFile::RemoveEntry(const User& user, std::vector<std::pair<uint32_t,
         return false;
     std::vector<uint8_t> bytes;
     {
-        Fd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-        struct stat st;
-        if (!fd.ok() || ::fstat(fd.get(), &st) != 0)
+        wince::HostFile file(path_, wince::HostFile::Read);
+        uint64_t size = 0;
+        if (!file.Ok() || !file.Size(size))
             return false;
-        bytes.resize(std::size_t(st.st_size));
-        if (!ReadAll(fd.get(), bytes.data(), bytes.size(), 0))
+        bytes.resize(std::size_t(size));
+        if (!file.ReadAt(bytes.data(), bytes.size(), 0))
             return false;
     }
     const uint64_t start = dataOffset_ + uint64_t(user.id) * entrySize_;
@@ -308,14 +260,13 @@ bool UserDataFile::RemoveEntry(const User& user, std::vector<std::pair<uint32_t,
     // old one: a failure leaves the old file and the old ids.
     const std::string temporary = path_ + ".tmp";
     {
-        Fd out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivate));
-        if (!out.ok())
+        wince::HostFile out(temporary, wince::HostFile::CreatePrivate);
+        if (!out.Ok())
             return false;
-        ::fchmod(out.get(), kPrivate);
-        bool good = WriteAll(out.get(), bytes.data(), bytes.size(), 0) && ::fsync(out.get()) == 0;
+        bool good = out.WriteAt(bytes.data(), bytes.size(), 0) && out.Sync();
         good = out.Close() && good;
         if (!good || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-            ::unlink(temporary.c_str());
+            std::remove(temporary.c_str());
             renumbered.clear();
             return false;
         }

@@ -11,7 +11,6 @@
 #include "app/factory/EventEnvironmentRuntime.h"
 #include "app/factory/RuntimeRunnerServices.h"
 #include "app/users/UserEnvironment.h"
-#include "app/users/UserFunctions.h"
 #include "project/ProjectAbs.h"
 #include "render/RunnerGUIImpl.h"
 #include "rpc/Module.h"
@@ -130,9 +129,6 @@ std::shared_ptr<HandshakeServices> Base::KeepHandshakeServices(const boost::func
 
 boost::shared_ptr<SF::ModuleAbs> Base::KeepSFModule(const boost::function<SF::ModuleAbs*()>& make) {
     if (!sfModule) sfModule.reset(make());
-    // Every table takes the user functions: a web process runs them on its
-    // copy of the users.
-    Usermanagement::InstallUserFunctions();
     // The HTML functions resolve their paths as this process's media
     // controls do.
     InstallProcessMediaEnvironment();

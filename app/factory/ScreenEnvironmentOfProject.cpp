@@ -1,4 +1,5 @@
 #include "app/factory/ScreenEnvironmentOfProject.h"
+#include "sf/FunctionIds.h"
 
 #include "controls/windows/SystemMessageViewModel.h"
 #include "app/factory/ProcessSpecialFunctions.h"
@@ -119,16 +120,16 @@ Value* ScreenEnvironmentOfProject::GetLanguageValue() { return project_.GetLangu
 
 Value* ScreenEnvironmentOfProject::GetSharedValue(uint16_t functionId) {
     // The alarm list writes its three modes and its filter into these
-    // values (hold selection 0x0D, history 0x14, system history 0x89,
-    // filter 0xDC); priority order (0x0E) and the user action log (0x1000)
-    // are kept in the facade's own state values.
+    // values (hold selection, history, system history, filter); the
+    // priority order and the user action log are kept in the facade's own
+    // state values.
     switch (functionId) {
-        case 0x000D: return project_.GetAlarmListValue3();
-        case 0x000E: return project_.GetAlarmPriorityValue();
-        case 0x0014: return project_.GetAlarmListValue1();
-        case 0x0089: return project_.GetAlarmListValue2();
-        case 0x00DC: return project_.GetAlarmListStateValue();
-        case 0x1000: return project_.GetUserLoggerValue();
+        case SF::Ids::AlarmChangeAutoScroll: return project_.GetAlarmListValue3();
+        case SF::Ids::AlarmSetPriorityOrder: return project_.GetAlarmPriorityValue();
+        case SF::Ids::AlarmShowHistory: return project_.GetAlarmListValue1();
+        case SF::Ids::AlarmShowSysHistory: return project_.GetAlarmListValue2();
+        case SF::Ids::AlarmListFilterToggle: return project_.GetAlarmListStateValue();
+        case SF::Ids::StartStopLog: return project_.GetUserLoggerValue();
         default: return nullptr;
     }
 }

@@ -24,8 +24,6 @@ class CompositeControl : public ScreenObject, public CGUICompositeObject, public
   int32_t GetIndex() const override { return Control::GetIndex(); }
 
   // CGUIObject
-  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
-  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
   eC_Bool DoDraw() override { return Control::DrawState(); }
   eC_Bool DoPostDraw() override { return Control::DrawLayers(); }
 };

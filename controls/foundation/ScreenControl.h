@@ -30,8 +30,6 @@ class PlainScreenObject : public ScreenObject, public CGUIObject, public Part {
   bool DrawLayers() override { return Control::DrawLayers(); }
 
   // CGUIObject
-  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
-  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
   eC_Bool DoDraw() override { return Control::DrawState(); }
 };
 

@@ -15,6 +15,15 @@
 #include "utility/Utf8Text.h"
 #include "render/SpecialFunctionsAbs.h"
 
+namespace {
+
+// The characters a physical keyboard types that stand for keys of their
+// own; a keyboard of kind 6 asks a question, and Enter answers OK.
+constexpr char32_t kBackspaceCharacter = 8, kEnterCharacter = 13, kEscapeCharacter = 27, kSpaceCharacter = 32;
+constexpr uint8_t kQuestionKind = 6;
+
+}  // namespace
+
 namespace KPN {
 namespace Controls {
 
@@ -92,15 +101,13 @@ void Keyboard::UnbindKeys(bool forGood) {
 
 bool Keyboard::RunKeyFunction(const KeyFunction& function) {
   switch (function.id) {
-    case 0x4AC: InputChar(UnpackUtf8(function.character)); return true;
-    case 0x485: Backspace(); return true;
-    case 0x41C: Sign(); return true;
-    case 0x420: Space(); return true;
-    case 0x483:
-      if (Host()) Host()->CloseKeyboard(false, 1155, 0xFFFF);
-      return Host() != nullptr;
-    case 0x484:
-      if (Host()) Host()->CloseKeyboard(false, 1156, 0xFFFF);
+    case kEnterKey: InputChar(UnpackUtf8(function.character)); return true;
+    case kBackspace: Backspace(); return true;
+    case kSign: Sign(); return true;
+    case kSpace: Space(); return true;
+    case kCloseAccept:
+    case kCloseDiscard:
+      if (Host()) Host()->CloseKeyboard(false, function.id, 0xFFFF);
       return Host() != nullptr;
     default: return false;
   }
@@ -402,18 +409,18 @@ bool Keyboard::TranslateKey(char32_t c, KeyFunction& out) const {
   out.character = PackUtf8(c);
   uint32_t parameter = 0;
   switch (c) {
-    case 27: out.id = 0x484; return true;
-    case 8: out.id = 0x485; return true;
-    case 13:
+    case kEscapeCharacter: out.id = kCloseDiscard; return true;
+    case kBackspaceCharacter: out.id = kBackspace; return true;
+    case kEnterCharacter:
       if (GetFunctionParameter(kEnterParameter, parameter)) {
-        out.id = 0x4AB;
+        out.id = kCloseAcceptScript;
         out.character = parameter;
       } else {
-        out.id = GetKind() == 6 ? 0x48E : 0x483;
+        out.id = GetKind() == kQuestionKind ? kAnswerOK : kCloseAccept;
       }
       return true;
-    case 32: out.id = 0x420; return true;
-    default: out.id = 0x4AC; return true;
+    case kSpaceCharacter: out.id = kSpace; return true;
+    default: out.id = kEnterKey; return true;
   }
 }
 

@@ -68,6 +68,18 @@ class Keyboard : public PopupContainer {
   static constexpr uint16_t kHighLimitDisplay = 0x4A0;
   static constexpr uint16_t kValueDisplay = 0x4A1;
   static constexpr uint16_t kEnterParameter = 0x4AB;
+  // The special functions of the keys the keyboard runs itself (their ids
+  // in the function table): a typed character, backspace, sign, space, and
+  // the close keys that accept (Enter, OK, accept and run the script the
+  // Enter parameter names) or discard.
+  static constexpr uint16_t kEnterKey = 0x4AC;
+  static constexpr uint16_t kBackspace = 0x485;
+  static constexpr uint16_t kSign = 0x41C;
+  static constexpr uint16_t kSpace = 0x420;
+  static constexpr uint16_t kCloseAccept = 0x483;
+  static constexpr uint16_t kCloseDiscard = 0x484;
+  static constexpr uint16_t kAnswerOK = 0x48E;
+  static constexpr uint16_t kCloseAcceptScript = 0x4AB;
   // The information texts: two entries of the current recipe control, the
   // current recipe entry and the entry read last.
   static constexpr uint16_t kInfoTextIds[] = {0x810, 0x811, 0x812, 0x822};
@@ -227,6 +239,10 @@ class Keyboard : public PopupContainer {
   void SetKeyboardOptions(uint8_t a, uint8_t b) { m_optionA = a, m_optionB = b; }
   uint8_t GetKeyboardOptionA() const { return m_optionA; }
   uint8_t GetKeyboardOptionB() const { return m_optionB; }
+  // The move keys flip the keyboard between its two positions; the flag
+  // is all that is kept of it (nothing draws it elsewhere yet).
+  void ToggleMoved() { m_moved = !m_moved; }
+  bool IsMoved() const { return m_moved; }
 
   // The input field of the keyboard screen (one at most; a child of this
   // keyboard, which forgets it when it goes).
@@ -308,6 +324,7 @@ class Keyboard : public PopupContainer {
   bool m_infoTextsShown = false;
   uint8_t m_optionA = 0;
   uint8_t m_optionB = 0;
+  bool m_moved = false;
   KeyboardInputFieldAbs* m_inputField = nullptr;
   Control* m_inputFieldControl = nullptr;
   std::unique_ptr<KeyboardTargetAbs> m_ownedTarget;

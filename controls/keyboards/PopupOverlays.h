@@ -31,8 +31,6 @@ class ModalShade : public CGUICompositeObject, public ScreenObject {
   void Show(const CGUIRect& hole);
   const CGUIRect& GetHole() const { return m_hole; }
 
-  ScreenObject* AsScreenObject() override { return this; }
-  const ScreenObject* AsScreenObject() const override { return this; }
   eC_Bool DoDraw() override;
 
  private:
@@ -53,8 +51,6 @@ class PopupFrame : public CGUICompositeObject, public ScreenObject {
   // Around the rectangle (absolute, 16.16), raised; nothing for an empty one.
   void Show(const CGUIRect& around);
 
-  ScreenObject* AsScreenObject() override { return this; }
-  const ScreenObject* AsScreenObject() const override { return this; }
   eC_Bool DoDraw() override;
 };
 

@@ -3,9 +3,10 @@
 // for the video player, WebKitGTK for the HTML viewer): each failure is
 // logged with what the panel then goes without.
 
+#include "platform/wince/Library.h"
 #include "utility/Log.h"
 
-#include <dlfcn.h>
+#include <string>
 
 namespace KPN {
 namespace Controls {
@@ -19,10 +20,11 @@ struct OpenedLibrary {
   // Global, as a linked library would be: the library's own plugins and
   // modules find it. Null, with the reason logged, when it cannot be opened.
   void* Open(const char* file) const {
-    void* library = dlopen(file, RTLD_NOW | RTLD_GLOBAL);
+    void* library = wince::LoadGlobalLibrary(file);
     if (!library) {
-      const char* why = dlerror();
-      KPN_LOG(level, channel) << name << " cannot be opened (" << (why ? why : file) << "): " << without << "\n";
+      const std::string why = wince::LastLibraryError();
+      KPN_LOG(level, channel) << name << " cannot be opened (" << (why.empty() ? file : why.c_str()) << "): "
+                              << without << "\n";
     }
     return library;
   }
@@ -30,7 +32,7 @@ struct OpenedLibrary {
   // False, with the function's name logged, when the library lacks it.
   template <typename Function>
   bool Find(void* library, Function& function, const char* symbol) const {
-    function = reinterpret_cast<Function>(dlsym(library, symbol));
+    function = reinterpret_cast<Function>(wince::GetProcAddress(library, symbol));
     if (function) return true;
     KPN_LOG(level, channel) << name << " lacks " << symbol << ": " << without << "\n";
     return false;

@@ -1,6 +1,6 @@
 #include "controls/media/WebcamAccess.h"
+#include "platform/wince/HostFiles.h"
 
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
@@ -55,12 +55,11 @@ bool EnsurePrivateFolder(const std::string& folder) {
     path += folder[i];
     const bool last = i + 1 == folder.size() || (i + 2 == folder.size() && folder.back() == '/');
     if ((folder[i] == '/' && i > 0) || i + 1 == folder.size()) {
-      if (::mkdir(path.c_str(), last ? 0700 : 0755) != 0 && errno != EEXIST) return false;
+      if (!wince::MakeHostFolder(path, last ? 0700 : 0755)) return false;
     }
   }
-  struct stat info;
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-  return ::chmod(folder.c_str(), 0700) == 0;
+  if (!wince::IsHostDirectory(folder)) return false;
+  return wince::SetHostPermissions(folder, 0700);
 }
 
 bool IsAddressLiteral(const std::string& host) {

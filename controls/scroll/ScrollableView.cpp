@@ -207,7 +207,7 @@ int32_t ScrollableView::GetAxisPosition() const {
 CGUIObject* ScrollableView::FillerObject() const { return m_filler; }
 
 bool ScrollableView::AddObject(CGUIObject* object) {
-  ScreenObject* screenObject = object ? object->AsScreenObject() : nullptr;
+  ScreenObject* screenObject = ScreenObjectOf(object);
   FilledPanel* page = screenObject && screenObject->GetTypeId() == FilledPanel::kTypeId
                           ? dynamic_cast<FilledPanel*>(object)
                           : nullptr;

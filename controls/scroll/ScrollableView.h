@@ -63,8 +63,6 @@ class ScrollableView : public ScreenObject, public CGUITouchScrollView, public C
   int32_t GetIndex() const override { return Control::GetIndex(); }
 
   // CGUIObject
-  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
-  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
   eC_Bool DoDraw() override;
   eC_Bool DoPostDraw() override { return Control::DrawLayers(); }
   bool AddObject(CGUIObject* object) override;

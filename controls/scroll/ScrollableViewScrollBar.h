@@ -22,8 +22,6 @@ class ScrollableViewScrollBar : public ScreenObject, public CGUIScrollBar {
   bool GetFlag() const override { return false; }
   uint16_t GetTypeId() const override { return kTypeId; }
   int32_t GetIndex() const override { return -1; }
-  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
-  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
 
   eC_Bool DoClick(const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoButtonUp(const eC_Value& x, const eC_Value& y) override;

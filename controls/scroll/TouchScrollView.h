@@ -36,8 +36,6 @@ class TouchScrollView : public ScreenObject, public CGUITouchScrollView, public 
   bool GetFlag() const override { return Control::GetFlag(); }
   uint16_t GetTypeId() const override { return Control::GetTypeId(); }
   int32_t GetIndex() const override { return Control::GetIndex(); }
-  KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
-  const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
 
   eC_Bool DoButtonDown(const eC_Value& x, const eC_Value& y) override;
   eC_Bool DoDrag(const eC_Value& dx, const eC_Value& dy, const eC_Value& x, const eC_Value& y) override;

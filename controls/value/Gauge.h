@@ -100,8 +100,6 @@ class GaugeBase : public ScreenObject, public CGUICompositeObject, public Contro
   uint16_t GetTypeId() const override { return kTypeId; }
   int32_t GetIndex() const override { return Control::GetIndex(); }
   // CGUIObject
-  ScreenObject* AsScreenObject() override { return this; }
-  const ScreenObject* AsScreenObject() const override { return this; }
   eC_Bool DoDraw() override;
   void SetWidth(const eC_Value& width) override;
   void SetHeight(const eC_Value& height) override;

@@ -43,8 +43,6 @@ class ImageOverlay : public SystemMessage::FocusKeeper, public CGUICompositeObje
   uint16_t GetImageNumber() const { return m_imageNumber; }
   bool IsModal() const { return m_modal; }
 
-  ScreenObject* AsScreenObject() override { return this; }
-  const ScreenObject* AsScreenObject() const override { return this; }
   bool GetFlag() const override { return true; }
   uint16_t GetTypeId() const override { return kTypeId; }
   int32_t GetIndex() const override { return -1; }

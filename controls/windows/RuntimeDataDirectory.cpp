@@ -1,10 +1,10 @@
 #include "controls/windows/RuntimeDataDirectory.h"
+#include "platform/wince/HostFiles.h"
 
 #include "utility/Log.h"
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace KPN {
 namespace Controls {
@@ -13,12 +13,12 @@ RuntimeDataDirectory::RuntimeDataDirectory(bool flag, const std::string& path)
     : path_(path), flag_(flag), temp_(true) {
     if (path_.empty()) return;
     // Private to the runtime's user, as the temporary folders are.
-    if (mkdir(path_.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (!wince::MakeHostFolder(path_, 0700)) {
+        const std::string why = wince::HostErrorText();
         KPN_LOG(kq::Logger::Log::Warning, "Application")
-            << "Cannot create the runtime data directory " << path_ << ": " << std::strerror(errno) << "\n";
+            << "Cannot create the runtime data directory " << path_ << ": " << why << "\n";
     }
-    struct stat info;
-    exists_ = stat(path_.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    exists_ = wince::IsHostDirectory(path_);
 }
 
 }  // namespace Controls

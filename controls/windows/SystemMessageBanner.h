@@ -40,8 +40,6 @@ public:
     eC_Bool DoClick(const eC_Value& absX, const eC_Value& absY) override;
     void DoAnimate(const eC_Value& times) override;
 
-    KPN::Controls::ScreenObject* AsScreenObject() override { return this; }
-    const KPN::Controls::ScreenObject* AsScreenObject() const override { return this; }
     bool GetFlag() const override { return true; }
     uint16_t GetTypeId() const override { return kTypeId; }
     int32_t GetIndex() const override { return -1; }

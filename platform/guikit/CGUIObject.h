@@ -9,11 +9,6 @@
 #include <cstdint>
 
 class CGUICompositeObject;
-namespace KPN {
-namespace Controls {
-class ScreenObject;
-}
-} // namespace KPN
 
 class CGUIObject {
 public:
@@ -46,10 +41,6 @@ public:
     virtual void FocusLost() {}
 
     virtual bool IsCompositeObject() const { return false; }
-    // The screen-object header of the runtime object this kit object is part
-    // of; null for the kit's own widgets and other plain kit objects.
-    virtual KPN::Controls::ScreenObject* AsScreenObject() { return nullptr; }
-    virtual const KPN::Controls::ScreenObject* AsScreenObject() const { return nullptr; }
 
     // Geometry.
     eC_Value GetRelXPos() const { return m_x; }

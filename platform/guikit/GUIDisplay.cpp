@@ -102,6 +102,14 @@ void GUIDisplay::EndGraphicsDriverPreload() {
     m_preloadDisplay = nullptr;
 }
 
+bool GUIDisplay::GetDesktopMode(int& width, int& height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 bool GUIDisplay::Open() {
     if (m_open) return true;
     // The renderer needs eglGetCurrentDisplay/eglGetCurrentContext, so the

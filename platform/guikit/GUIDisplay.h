@@ -27,6 +27,8 @@ public:
     // driver when no display can be opened. False when neither works.
     bool Open();
     bool IsOpen() const { return m_open; }
+    // The size of the first display's desktop mode; false when there is none.
+    bool GetDesktopMode(int& width, int& height);
     const std::string& GetDriverName() const { return m_driver; }
 
     // Loads the graphics driver on a thread of its own while the start goes

@@ -15,20 +15,25 @@ void NoteFailure() {
   const char* text = dlerror();
   t_lastError = text ? text : "";
 }
-}  // namespace
 
-HMODULE LoadLibrary(const std::string& path) {
+
+HMODULE Load(const std::string& path, int scope) {
   if (path.empty()) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(path.c_str(), RTLD_NOW | scope);
   if (!module) {
     NoteFailure();
     SetLastError(ERROR_FILE_NOT_FOUND);
   }
   return module;
 }
+}  // namespace
+
+HMODULE LoadLibrary(const std::string& path) { return Load(path, RTLD_LOCAL); }
+
+HMODULE LoadGlobalLibrary(const std::string& path) { return Load(path, RTLD_GLOBAL); }
 
 void* GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name || !*name) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -233,6 +234,17 @@ std::string ProgramPath(const std::string& name) {
 }
 
 std::string GetExecutablePath() { return ReadLink("/proc/self/exe"); }
+
+std::string ExecuteSelfAgain(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  execv("/proc/self/exe", argv.data());
+  return std::strerror(errno);
+}
+
+uint32_t CurrentProcessId() { return static_cast<uint32_t>(getpid()); }
 
 }  // namespace wince
 

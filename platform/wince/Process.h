@@ -65,5 +65,13 @@ std::string ProgramPath(const std::string& name);
 
 // Full path of the running program; empty when it cannot be read.
 std::string GetExecutablePath();
+// The id the system knows this process by.
+uint32_t CurrentProcessId();
+
+// Starts the running program again in this process with the arguments (the
+// first is the program's name), after marking every descriptor above the
+// standard three to close on the way. Returns only when that fails, with
+// the reason.
+std::string ExecuteSelfAgain(const std::vector<std::string>& arguments);
 
 }  // namespace wince

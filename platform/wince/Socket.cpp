@@ -1,12 +1,15 @@
 #include "platform/wince/Socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/wince/LastError.h"
 
@@ -130,6 +133,45 @@ int PendingError(SOCKET s) {
   socklen_t size = sizeof err;
   if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &size) != 0) return ErrnoToWsaError(errno);
   return err == 0 ? 0 : ErrnoToWsaError(err);
+}
+
+namespace {
+
+// The text of an address; mapped IPv4 addresses of an IPv6 socket as IPv4.
+std::string AddressText(const sockaddr_storage& address, bool bracketIpv6) {
+  char text[INET6_ADDRSTRLEN] = {0};
+  if (address.ss_family == AF_INET) {
+    const sockaddr_in* v4 = reinterpret_cast<const sockaddr_in*>(&address);
+    if (inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text)) return text;
+  } else if (address.ss_family == AF_INET6) {
+    const sockaddr_in6* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
+    if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
+      if (inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text)) return text;
+    } else if (inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text)) {
+      return bracketIpv6 ? "[" + std::string(text) + "]" : std::string(text);
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
+std::string PeerAddressText(int socket) {
+  if (socket < 0) return std::string();
+  sockaddr_storage address;
+  socklen_t length = sizeof address;
+  std::memset(&address, 0, sizeof address);
+  if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::string();
+  return AddressText(address, false);
+}
+
+std::string LocalAddressText(int socket, bool bracketIpv6) {
+  if (socket < 0) return std::string();
+  sockaddr_storage address;
+  socklen_t length = sizeof address;
+  std::memset(&address, 0, sizeof address);
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::string();
+  return AddressText(address, bracketIpv6);
 }
 
 }  // namespace wince

@@ -2,6 +2,8 @@
 // as Winsock codes through WSAGetLastError (the thread's last error).
 #pragma once
 
+#include <string>
+
 #include <netinet/in.h>
 #include <sys/select.h>
 
@@ -71,5 +73,11 @@ int WaitSocket(SOCKET s, bool forWriting, uint32_t timeoutMs);
 // The pending error of a socket (the outcome of a non-blocking connect) as a
 // Winsock code, 0 when there is none.
 int PendingError(SOCKET s);
+
+// The address of a connected socket's peer, or of its own end, as text: an
+// IPv4 address that an IPv6 socket carries as IPv4, an IPv6 address in
+// brackets when asked. Empty when the socket has none.
+std::string PeerAddressText(int socket);
+std::string LocalAddressText(int socket, bool bracketIpv6);
 
 }  // namespace wince

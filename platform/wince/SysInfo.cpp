@@ -3,6 +3,7 @@
 #include <ifaddrs.h>
 #include <malloc.h>
 #include <net/if.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/wince/LastError.h"
@@ -145,6 +147,41 @@ void WriteDebugOutput(const std::u16string& text) {
   narrow.reserve(text.size());
   for (char16_t c : text) narrow.push_back(c < 0x100 ? char(c) : '?');
   std::fwrite(narrow.data(), 1, narrow.size(), stderr);
+}
+
+bool FindHostInterface(uint32_t index, HostInterface& found) {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return false;
+  uint32_t n = 0;
+  bool done = false;
+  for (ifaddrs* i = list; i && !done; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    if (n++ != index) continue;
+    found.name = i->ifa_name;
+    found.address = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+    found.hasMask = i->ifa_netmask != nullptr;
+    if (found.hasMask) found.mask = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
+    done = true;
+  }
+  freeifaddrs(list);
+  return done;
+}
+
+bool FindDefaultGateway(const std::string& interface, uint32_t& gateway) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen("/proc/net/route", "r"), std::fclose);
+  if (!file) return false;
+  char line[256];
+  while (std::fgets(line, sizeof(line), file.get())) {
+    char name[64];
+    unsigned destination = 0, network = 0;
+    if (std::sscanf(line, "%63s %x %x", name, &destination, &network) == 3 && interface == name &&
+        destination == 0) {
+      // The table holds it in network order.
+      gateway = ntohl(network);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace wince

@@ -44,6 +44,19 @@ struct NetworkAdapter {
 // lists them, each with its first IPv4 address when it has one.
 std::vector<NetworkAdapter> GetNetworkAdapters();
 
+struct HostInterface {
+  std::string name;
+  uint32_t address = 0;  // IPv4, host order
+  bool hasMask = false;
+  uint32_t mask = 0;
+};
+// The n-th interface with an IPv4 address other than loopback, counted in
+// the order the system lists them; false when there are fewer.
+bool FindHostInterface(uint32_t index, HostInterface& found);
+// The default gateway of the interface from the kernel's routing table
+// (host order); false when it has none.
+bool FindDefaultGateway(const std::string& interface, uint32_t& gateway);
+
 // Text for a developer watching the process (standard error).
 void WriteDebugOutput(const std::u16string& text);
 

@@ -3,13 +3,16 @@
 #include "platform/wince/KernelObject.h"
 #include "platform/wince/LastError.h"
 
+#include <dirent.h>
 #include <pthread.h>
 #include <time.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 
 #include <chrono>
@@ -433,6 +436,31 @@ bool IsThreadAlive(DWORD threadId) {
   }
   std::lock_guard<std::mutex> guard(KernelLock());
   return !object->finished;
+}
+
+long CurrentThreadMinorFaults()
+{
+    struct rusage usage;
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
+}
+
+int GetCurrentThreadTimerSlack() { return ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0); }
+
+bool SetCurrentThreadTimerSlack(unsigned long nanoseconds)
+{
+    return ::prctl(PR_SET_TIMERSLACK, nanoseconds, 0, 0, 0) == 0;
+}
+
+std::vector<DWORD> ListOwnThreadIds() {
+  std::vector<DWORD> ids;
+  DIR* tasks = opendir("/proc/self/task");
+  if (!tasks) return ids;
+  while (dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    ids.push_back(static_cast<DWORD>(std::strtoul(entry->d_name, nullptr, 10)));
+  }
+  closedir(tasks);
+  return ids;
 }
 
 }  // namespace wince

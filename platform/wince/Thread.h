@@ -5,6 +5,8 @@
 // needs extra privileges.
 #pragma once
 
+#include <vector>
+
 #include "platform/wince/WinTypes.h"
 
 struct SECURITY_ATTRIBUTES;
@@ -50,4 +52,14 @@ namespace wince {
 DWORD ThreadIdOfHandle(HANDLE thread);
 // True while the thread with the given id runs.
 bool IsThreadAlive(DWORD threadId);
+// The ids of every thread of this process, the calling one among them.
+std::vector<DWORD> ListOwnThreadIds();
+// The page faults the calling thread has taken so far that needed no read
+// (0 when the system does not tell).
+long CurrentThreadMinorFaults();
+// The calling thread's timer slack in nanoseconds (what a sleep may come
+// late on top of its end); negative when it cannot be read.
+int GetCurrentThreadTimerSlack();
+// False when it cannot be set.
+bool SetCurrentThreadTimerSlack(unsigned long nanoseconds);
 }  // namespace wince

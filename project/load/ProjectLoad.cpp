@@ -1,4 +1,5 @@
 #include "project/load/ProjectLoad.h"
+#include "platform/wince/HostFiles.h"
 
 #include "project/config/ConfigAbs.h"
 #include "project/ProjectAbs.h"
@@ -17,7 +18,6 @@
 #include "utility/Log.h"
 #include "utility/StringFunctions.h"
 
-#include <sys/stat.h>
 
 namespace KPN {
 namespace DeSer {
@@ -39,8 +39,7 @@ void InitializeRemoteControl(ProjectLoadParameters& p)
 
 void SetProjectFileTime(ProjectAbs& project)
 {
-    struct stat info;
-    project.SetProjectFileTime(::stat(project.GetProjectFilePath().c_str(), &info) == 0 ? info.st_mtime : 0);
+    project.SetProjectFileTime(wince::StatHostPath(project.GetProjectFilePath()).modified);
 }
 
 void RegisterApplicationFiles(ProjectLoadParameters& p, ProjectAbs& project)

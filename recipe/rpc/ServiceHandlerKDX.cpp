@@ -172,162 +172,223 @@ Message CopiedEntry(std::uint16_t recipe, std::uint16_t source, std::uint16_t ta
     return note;
 }
 
+std::uint8_t Result(bool done) { return done ? 1 : 0; }
+
+// One request on the recipe it names: what it answers and what the other
+// web processes are told.
+struct Execution {
+    RecipeManager& manager;
+    RecipeData& data;
+    const Message& q;
+    Reply reply;
+    std::vector<Message> notes;
+
+    void Save()
+    {
+        if (q.operation == RequestId::SaveRecipe)
+            WriteElementValues(data, q.values);
+        manager.SelectRecipeEntry(q.recipe, q.entry);
+        reply.result = Result(manager.SaveRecipe(q.recipe, q.entry, true));
+    }
+
+    void Load()
+    {
+        if (!manager.LoadRecipeEntry(q.recipe, q.entry, false))
+            return;
+        reply.result = 1;
+        reply.values = ElementValues(data);
+        const RecipeDefinition* definition = manager.GetRecipe(q.recipe);
+        notes.push_back(Notification(NotificationId::UpdateLoadedRecipeKVB, q.recipe,
+                                     definition ? definition->GetCurrentEntry() : RecipeData::CurrentEntry));
+    }
+
+    // The element values and the text of the name tag, as the peer sent them.
+    void WriteValuesAndNameTag()
+    {
+        WriteElementValues(data, q.values);
+        if (Value* name = TagValue(q.tagId))
+            WriteInto(*name, q.tagBytes);
+    }
+
+    void SaveAsVar()
+    {
+        WriteValuesAndNameTag();
+        manager.SelectRecipeEntry(q.recipe, q.entry);
+        // The recipe control that asks is the web process's own: without one
+        // on the runtime's screen the entry is saved in the recipe's data.
+        if (manager.GetControlRegistry().FindShown(q.recipe))
+            reply.result = Result(manager.SaveAsRecipeEntryVar(q.recipe, q.entry, q.argument, q.tagId, false));
+        else
+            reply.result = Result(manager.SaveEntryUnderTagText(data, q.entry, q.argument, q.tagId));
+        if (!reply.result)
+            return;
+        Message note = Notification(NotificationId::UpdateRecipeControlEntryNameKVB, q.recipe, q.entry);
+        note.argument = q.argument;
+        note.tagId = q.tagId;
+        note.tagBytes = BytesOf(q.tagId);
+        notes.push_back(note);
+    }
+
+    void SaveAsNextVar()
+    {
+        WriteValuesAndNameTag();
+        const std::int32_t entry = data.FindFirstEmptyEntry(ActionSaveToNext);
+        reply.number = static_cast<std::uint16_t>(entry < 0 ? 0 : entry);
+        manager.SelectRecipeEntry(q.recipe, reply.number);
+        reply.result = Result(manager.SaveAsNextRecipeEntryVar(q.recipe, q.argument, q.tagId, false));
+    }
+
+    void ChangeName()
+    {
+        reply.result = Result(manager.ChangeEntryName(q.recipe, q.entry, q.text, false));
+        if (reply.result)
+            notes.push_back(EntryName(q, q.flag, q.text));
+    }
+
+    void SaveAs()
+    {
+        manager.SelectRecipeEntry(q.recipe, q.entry);
+        reply.result = Result(manager.SaveRecipeEntryAs(q.recipe, q.entry, q.text, false));
+        if (reply.result)
+            notes.push_back(SavedAs(q));
+    }
+
+    void CopyNext()
+    {
+        const std::int16_t target = manager.GetNextFreeEntry(q.recipe, ActionCopyToNext);
+        std::string name;
+        if (target < 0 || !manager.CopyEntryTo(q.recipe, q.entry, static_cast<std::uint16_t>(target), name))
+            return;
+        reply.result = 1;
+        reply.number = static_cast<std::uint16_t>(target);
+        reply.text = name;
+        notes.push_back(CopiedEntry(q.recipe, q.entry, reply.number, name));
+    }
+
+    void ChangeProtection()
+    {
+        reply.result = Result(manager.ChangeRecipeProtection(q.recipe, q.entry, false));
+        if (reply.result)
+            notes.push_back(WithClient(Notification(NotificationId::UpdateProtectionKVB, q.recipe, q.entry), q.client));
+    }
+
+    void Search()
+    {
+        reply.result = Result(q.operation == RequestId::SearchNextRecipeEntry
+                                  ? manager.SearchNextRecipeEntry(q.recipe, q.mode, false)
+                                  : manager.SearchRecipeEntry(q.recipe, q.text, q.mode, false));
+        reply.number = static_cast<std::uint16_t>(std::max(0, data.GetSearchPosition()));
+        if (reply.result)
+            notes.push_back(Notification(NotificationId::UpdateRecipeControlsSelectionKVB, q.recipe, reply.number));
+    }
+
+    void SaveAsLoad()
+    {
+        reply.result = Result(manager.SaveAsLoadRecipeEntry(q.recipe, q.entry, q.text, false));
+        if (!reply.result)
+            return;
+        notes.push_back(EntryName(q, 0, q.text));
+        notes.push_back(Notification(NotificationId::UpdateLoadedRecipeKVB, q.recipe, q.entry));
+    }
+
+    void ClearEntry()
+    {
+        reply.result = Result(manager.ClearRecipeEntry(q.recipe, q.entry, false));
+        if (reply.result)
+            notes.push_back(EntryName(q, 1, std::string()));
+    }
+
+    void Paste()
+    {
+        if (!manager.PasteRecipeEntry(q.recipe, q.entry, false))
+            return;
+        reply.result = 1;
+        reply.text = data.GetEntryName(q.entry);
+        notes.push_back(CopiedEntry(q.recipe, static_cast<std::uint16_t>(std::max(0, data.GetCopiedEntry())),
+                                    q.entry, reply.text));
+    }
+
+    void Copy()
+    {
+        reply.result = Result(manager.CopyRecipeEntry(q.recipe, q.entry, false));
+        reply.number = q.entry;
+        notes.push_back(Notification(NotificationId::UpdateRecipeControlsSelectionKVB, q.recipe, q.entry));
+    }
+
+    void NewNext()
+    {
+        const std::int16_t entry = manager.GetNextFreeEntry(q.recipe, ActionNewToNext);
+        reply.number = static_cast<std::uint16_t>(entry < 0 ? 0 : entry);
+        reply.result = Result(manager.NewNextRecipeEntry(q.recipe, q.entry, q.text, false));
+        if (reply.result)
+            notes.push_back(SavedAs(q));
+    }
+
+    void Run()
+    {
+        using namespace RequestId;
+        switch (q.operation) {
+        case SaveRecipe:
+        case SaveRecipeByButton: Save(); break;
+        case LoadRecipe: Load(); break;
+        case SaveAsRecipeEntryVar: SaveAsVar(); break;
+        case SaveAsNextRecipeEntryVar: SaveAsNextVar(); break;
+        case ChangeEntryName: ChangeName(); break;
+        case SaveRecipeEntryAs: SaveAs(); break;
+        case CopyNextRecipeEntry: CopyNext(); break;
+        case ChangeRecipeProtection: ChangeProtection(); break;
+        case SearchNextRecipeEntry:
+        case SearchRecipeEntry: Search(); break;
+        case SaveAsLoadRecipeEntry: SaveAsLoad(); break;
+        case ClearRecipeEntry: ClearEntry(); break;
+        case PasteRecipeEntry: Paste(); break;
+        case RestoreRecipeEntry: reply.result = Result(manager.RestoreRecipeEntry(q.recipe, q.entry, false)); break;
+        case CopyRecipeEntry: Copy(); break;
+        case NewNextRecipeEntry: NewNext(); break;
+        default: break;
+        }
+    }
+};
+
+void Answer(Server& server, int connection, Q2Q::Token token, std::uint8_t operation, const Reply& reply,
+            const std::vector<Message>& notes)
+{
+    server.Answer(connection, token, operation, reply);
+    for (const Message& note : notes)
+        server.NotifyAllBut(connection, note);
+}
+
+// The manager itself tells every web process the names it reloads.
+void RefreshLabels(RecipeManager& manager, Server& server, int connection, Q2Q::Token token, const Message& q)
+{
+    Reply reply;
+    if (q.recipe < manager.GetRecipeCount())
+        reply.result = Result(manager.RefreshRecipeLabels(q.client, q.recipe, true));
+    reply.number = static_cast<std::uint16_t>(manager.GetRecipeCount());
+    Answer(server, connection, token, q.operation, reply, std::vector<Message>());
+}
+
 }  // namespace
 
 void ExecuteRequest(RecipeManager& manager, Server& server, int connection, Q2Q::Token token,
                     const Message& request)
 {
-    using namespace RequestId;
-    const Message& q = request;
-    Reply reply;
-    std::vector<Message> notes;
-    const auto answer = [&] {
-        server.Answer(connection, token, q.operation, reply);
-        for (const Message& note : notes)
-            server.NotifyAllBut(connection, note);
-    };
-    if (q.operation == RefreshRecipeLabels) {
-        // The manager itself tells every web process the names it reloads.
-        if (q.recipe < manager.GetRecipeCount())
-            reply.result = manager.RefreshRecipeLabels(q.client, q.recipe, true) ? 1 : 0;
-        reply.number = static_cast<std::uint16_t>(manager.GetRecipeCount());
-        answer();
+    if (request.operation == RequestId::RefreshRecipeLabels) {
+        RefreshLabels(manager, server, connection, token, request);
         return;
     }
-
     const ScopedFlagRestorer restorer(manager);
-    manager.SetCallerClient(q.client);
-    const RecipeDataLease data(manager, q.recipe < manager.GetRecipeCount() ? q.recipe : 0);
-    if (!IsValid(manager, data, q)) {
-        KPN_LOG(kq::Logger::Log::Warning, "Recipe") << "Recipe request " << unsigned(q.operation)
+    manager.SetCallerClient(request.client);
+    const RecipeDataLease data(manager, request.recipe < manager.GetRecipeCount() ? request.recipe : 0);
+    if (!IsValid(manager, data, request)) {
+        KPN_LOG(kq::Logger::Log::Warning, "Recipe") << "Recipe request " << unsigned(request.operation)
                                                     << " names no entry of the project's recipes; refused\n";
-        answer();
+        Answer(server, connection, token, request.operation, Reply(), std::vector<Message>());
         return;
     }
-    const auto result = [](bool done) -> std::uint8_t { return done ? 1 : 0; };
-    switch (q.operation) {
-    case SaveRecipe:
-    case SaveRecipeByButton:
-        if (q.operation == SaveRecipe)
-            WriteElementValues(*data, q.values);
-        manager.SelectRecipeEntry(q.recipe, q.entry);
-        reply.result = result(manager.SaveRecipe(q.recipe, q.entry, true));
-        break;
-    case LoadRecipe:
-        if (manager.LoadRecipeEntry(q.recipe, q.entry, false)) {
-            reply.result = 1;
-            reply.values = ElementValues(*data);
-            const RecipeDefinition* definition = manager.GetRecipe(q.recipe);
-            notes.push_back(Notification(NotificationId::UpdateLoadedRecipeKVB, q.recipe,
-                                         definition ? definition->GetCurrentEntry() : RecipeData::CurrentEntry));
-        }
-        break;
-    case SaveAsRecipeEntryVar: {
-        WriteElementValues(*data, q.values);
-        if (Value* name = TagValue(q.tagId))
-            WriteInto(*name, q.tagBytes);
-        manager.SelectRecipeEntry(q.recipe, q.entry);
-        // The recipe control that asks is the web process's own: without one
-        // on the runtime's screen the entry is saved in the recipe's data.
-        if (manager.GetControlRegistry().FindShown(q.recipe))
-            reply.result = result(manager.SaveAsRecipeEntryVar(q.recipe, q.entry, q.argument, q.tagId, false));
-        else
-            reply.result = result(manager.SaveEntryUnderTagText(*data, q.entry, q.argument, q.tagId));
-        if (reply.result) {
-            Message note = Notification(NotificationId::UpdateRecipeControlEntryNameKVB, q.recipe, q.entry);
-            note.argument = q.argument;
-            note.tagId = q.tagId;
-            note.tagBytes = BytesOf(q.tagId);
-            notes.push_back(note);
-        }
-        break;
-    }
-    case SaveAsNextRecipeEntryVar: {
-        WriteElementValues(*data, q.values);
-        if (Value* name = TagValue(q.tagId))
-            WriteInto(*name, q.tagBytes);
-        const std::int32_t entry = data->FindFirstEmptyEntry(ActionSaveToNext);
-        reply.number = static_cast<std::uint16_t>(entry < 0 ? 0 : entry);
-        manager.SelectRecipeEntry(q.recipe, reply.number);
-        reply.result = result(manager.SaveAsNextRecipeEntryVar(q.recipe, q.argument, q.tagId, false));
-        break;
-    }
-    case ChangeEntryName:
-        reply.result = result(manager.ChangeEntryName(q.recipe, q.entry, q.text, false));
-        if (reply.result)
-            notes.push_back(EntryName(q, q.flag, q.text));
-        break;
-    case SaveRecipeEntryAs:
-        manager.SelectRecipeEntry(q.recipe, q.entry);
-        reply.result = result(manager.SaveRecipeEntryAs(q.recipe, q.entry, q.text, false));
-        if (reply.result)
-            notes.push_back(SavedAs(q));
-        break;
-    case CopyNextRecipeEntry: {
-        const std::int16_t target = manager.GetNextFreeEntry(q.recipe, ActionCopyToNext);
-        std::string name;
-        if (target >= 0 && manager.CopyEntryTo(q.recipe, q.entry, static_cast<std::uint16_t>(target), name)) {
-            reply.result = 1;
-            reply.number = static_cast<std::uint16_t>(target);
-            reply.text = name;
-            notes.push_back(CopiedEntry(q.recipe, q.entry, reply.number, name));
-        }
-        break;
-    }
-    case ChangeRecipeProtection:
-        reply.result = result(manager.ChangeRecipeProtection(q.recipe, q.entry, false));
-        if (reply.result)
-            notes.push_back(WithClient(Notification(NotificationId::UpdateProtectionKVB, q.recipe, q.entry), q.client));
-        break;
-    case SearchNextRecipeEntry:
-    case SearchRecipeEntry:
-        reply.result = result(q.operation == SearchNextRecipeEntry
-                                  ? manager.SearchNextRecipeEntry(q.recipe, q.mode, false)
-                                  : manager.SearchRecipeEntry(q.recipe, q.text, q.mode, false));
-        reply.number = static_cast<std::uint16_t>(std::max(0, data->GetSearchPosition()));
-        if (reply.result)
-            notes.push_back(Notification(NotificationId::UpdateRecipeControlsSelectionKVB, q.recipe, reply.number));
-        break;
-    case SaveAsLoadRecipeEntry:
-        reply.result = result(manager.SaveAsLoadRecipeEntry(q.recipe, q.entry, q.text, false));
-        if (reply.result) {
-            notes.push_back(EntryName(q, 0, q.text));
-            notes.push_back(Notification(NotificationId::UpdateLoadedRecipeKVB, q.recipe, q.entry));
-        }
-        break;
-    case ClearRecipeEntry:
-        reply.result = result(manager.ClearRecipeEntry(q.recipe, q.entry, false));
-        if (reply.result)
-            notes.push_back(EntryName(q, 1, std::string()));
-        break;
-    case PasteRecipeEntry:
-        if (manager.PasteRecipeEntry(q.recipe, q.entry, false)) {
-            reply.result = 1;
-            reply.text = data->GetEntryName(q.entry);
-            notes.push_back(CopiedEntry(q.recipe, static_cast<std::uint16_t>(std::max(0, data->GetCopiedEntry())),
-                                        q.entry, reply.text));
-        }
-        break;
-    case RestoreRecipeEntry:
-        reply.result = result(manager.RestoreRecipeEntry(q.recipe, q.entry, false));
-        break;
-    case CopyRecipeEntry:
-        reply.result = result(manager.CopyRecipeEntry(q.recipe, q.entry, false));
-        reply.number = q.entry;
-        notes.push_back(Notification(NotificationId::UpdateRecipeControlsSelectionKVB, q.recipe, q.entry));
-        break;
-    case NewNextRecipeEntry: {
-        const std::int16_t entry = manager.GetNextFreeEntry(q.recipe, ActionNewToNext);
-        reply.number = static_cast<std::uint16_t>(entry < 0 ? 0 : entry);
-        reply.result = result(manager.NewNextRecipeEntry(q.recipe, q.entry, q.text, false));
-        if (reply.result)
-            notes.push_back(SavedAs(q));
-        break;
-    }
-    default:
-        break;
-    }
-    answer();
+    Execution execution{manager, *data, request, Reply(), std::vector<Message>()};
+    execution.Run();
+    Answer(server, connection, token, request.operation, execution.reply, execution.notes);
 }
 
 }  // namespace Rpc

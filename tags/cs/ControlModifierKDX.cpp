@@ -1,4 +1,5 @@
 #include "tags/cs/ControlModifierKDX.h"
+#include "platform/wince/Thread.h"
 
 #include "tags/comm/CommunicationAccess.h"
 #include "tags/cs/Control.h"
@@ -7,7 +8,6 @@
 #include "tags/cs/Status.h"
 #include "utility/WorkQueue.h"
 
-#include <sys/prctl.h>
 
 #include <chrono>
 #include <thread>
@@ -34,11 +34,11 @@ void Pause()
 {
     using PauseClock = std::chrono::steady_clock;
     const PauseClock::time_point end = PauseClock::now() + std::chrono::milliseconds(2);
-    const int slack = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    const bool tightened = slack > 1 && ::prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0) == 0;
+    const int slack = wince::GetCurrentThreadTimerSlack();
+    const bool tightened = slack > 1 && wince::SetCurrentThreadTimerSlack(1UL);
     std::this_thread::sleep_until(end - kPauseAwake);
     if (tightened)
-        ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+        wince::SetCurrentThreadTimerSlack(static_cast<unsigned long>(slack));
     while (PauseClock::now() < end) {
     }
 }

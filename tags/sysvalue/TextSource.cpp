@@ -18,24 +18,56 @@ std::string AfterLastSlash(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The function ids of the text system values, by the text each gives.
+enum TextId : std::uint8_t {
+    VersionNumber = 1,
+    RuntimeVersion = 2,
+    BoardString4 = 3,
+    ScreenFileName = 4,
+    ScreenName = 5,
+    BoardString6 = 7,
+    LanguageFileName = 8,
+    NameStem = 9,
+    FirstDateTime = 11,
+    BoardString1 = 12,
+    TouchDriverVersion = 13,
+    PlatformName = 26,
+    NameFirst = 27,
+    NameSecond = 28,
+    ProgramFolder = 31,
+    // 32 to 39 give the empty text.
+    FirstEmpty = 32,
+    LastEmpty = 39,
+    ScreenCaption = 142,
+    HostName = 144,
+    FirstAddress = 145,
+    SecondAddress = 146,
+    SecondDateTime = 149,
+    InfoText1 = 151,
+    InfoText2 = 152,
+};
+
+// The platform codes of the environment.
+enum PlatformCode { WindowsCE5 = 0, WindowsEC7 = 1, Windows32 = 2, LinuxEmbedded = 3, LinuxDesktop = 4 };
+
 std::string DirectoryPart(const std::string& path)
 {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-std::string PlatformName(int code)
+std::string PlatformText(int code)
 {
     switch (code) {
-    case 0:
+    case WindowsCE5:
         return "Windows CE5";
-    case 1:
+    case WindowsEC7:
         return "Windows EC7";
-    case 2:
+    case Windows32:
         return "Windows 32";
-    case 3:
+    case LinuxEmbedded:
         return "Linux Embedded";
-    case 4:
+    case LinuxDesktop:
         return "Linux Desktop";
     default:
         throw std::invalid_argument("Unknown platform: <" + std::to_string(code) + ">");
@@ -62,12 +94,12 @@ bool ScreenText(std::uint8_t id, const TextEnvironment& env, std::string& text)
         index = env.defaultScreenIndex();
     }
     std::string name = AfterLastSlash(env.screenFilePath(index));
-    if (id != 4) {
+    if (id != ScreenFileName) {
         const std::size_t dot = name.find_last_of('.');
         if (dot != std::string::npos) {
             name.erase(dot);
         }
-        if (id == 142) {
+        if (id == ScreenCaption) {
             for (char& c : name) {
                 if (c == '_') {
                     c = ' ';
@@ -101,7 +133,7 @@ TextEnvironment MakeDeviceTextEnvironment()
 bool ComputeText(std::uint8_t id, const TextEnvironment& env, std::string& text)
 {
     switch (id) {
-    case 1: {
+    case VersionNumber: {
         if (!env.versionNumber) {
             return false;
         }
@@ -112,60 +144,60 @@ bool ComputeText(std::uint8_t id, const TextEnvironment& env, std::string& text)
         text = std::to_string(a / 100) + "." + minor;
         return true;
     }
-    case 2:
+    case RuntimeVersion:
         text = "10.6.13 (47549) ";
         return true;
-    case 3:
+    case BoardString4:
         return BoardText(4, env, text);
-    case 7:
+    case BoardString6:
         return BoardText(6, env, text);
-    case 12:
+    case BoardString1:
         return BoardText(1, env, text);
-    case 4:
-    case 5:
-    case 142:
+    case ScreenFileName:
+    case ScreenName:
+    case ScreenCaption:
         return ScreenText(id, env, text);
-    case 8:
+    case LanguageFileName:
         if (!env.languageFilePath) {
             return false;
         }
         text = AfterLastSlash(env.languageFilePath());
         return true;
-    case 9:
+    case NameStem:
         return Take(env.nameStem, text);
-    case 11:
+    case FirstDateTime:
         return Take(env.firstDateTime, text);
-    case 149:
+    case SecondDateTime:
         return Take(env.secondDateTime, text);
-    case 13:
+    case TouchDriverVersion:
         if (!env.touchDriverVersion || !env.touchDriverVersion(text)) {
             text = "-.--";
         }
         return true;
-    case 26:
+    case PlatformName:
         if (!env.platformCode) {
             return false;
         }
-        text = PlatformName(env.platformCode());
+        text = PlatformText(env.platformCode());
         return true;
-    case 27:
+    case NameFirst:
         return Take(env.nameFirst, text);
-    case 28:
+    case NameSecond:
         return Take(env.nameSecond, text);
-    case 31:
+    case ProgramFolder:
         if (!env.executablePath) {
             return false;
         }
         text = DirectoryPart(env.executablePath());
         return true;
-    case 144:
+    case HostName:
         if (!env.hostName) {
             return false;
         }
         text = env.hostName();
         KPN_LOG(kq::Logger::Log::Info, "SystemValue") << "Device name (hostname):" << text << "\n";
         return true;
-    case 145: {
+    case FirstAddress: {
         const std::vector<std::string> addresses = env.ipAddresses ? env.ipAddresses() : std::vector<std::string>();
         if (addresses.empty() || addresses[0].empty()) {
             KPN_LOG(kq::Logger::Log::Info, "SystemValue") << "Eth1 is not available\n";
@@ -174,7 +206,7 @@ bool ComputeText(std::uint8_t id, const TextEnvironment& env, std::string& text)
         text = addresses[0];
         return true;
     }
-    case 146: {
+    case SecondAddress: {
         const std::vector<std::string> addresses = env.ipAddresses ? env.ipAddresses() : std::vector<std::string>();
         if (addresses.size() < 2 || addresses[1].empty()) {
             text = "---";
@@ -184,12 +216,12 @@ bool ComputeText(std::uint8_t id, const TextEnvironment& env, std::string& text)
         text = addresses[1];
         return true;
     }
-    case 151:
+    case InfoText1:
         return Take(env.infoText1, text);
-    case 152:
+    case InfoText2:
         return Take(env.infoText2, text);
     default:
-        if (id >= 32 && id <= 39) {
+        if (id >= FirstEmpty && id <= LastEmpty) {
             text.clear();
             return true;
         }

@@ -2,8 +2,8 @@
 // preconditions and messages of each family, the sources of their names,
 // the registration of every id as the users step of the table, and the
 // keyboard on top that the user dialogs' fields see.
-#include "app/users/UserDialogKeyboard.h"
-#include "app/users/UserFunctions.h"
+#include "sf/UserDialogKeyboard.h"
+#include "sf/UserFunctions.h"
 #include "controls/keyboards/Keyboard.h"
 #include "screen/ScreenManager.h"
 #include "screen/resource/Manager.h"
@@ -124,7 +124,7 @@ TEST(UserFunctionTable, EveryUserIdIsRegisteredByTheUsersStep)
     SF::SpecialFunctions table{SF::CallerMasks()};
     SF::RegistrationContext context;
     context.table = &table;
-    Usermanagement::RegisterUserFunctions(context);
+    SF::RegisterUserFunctions(context);
     for (uint16_t id : {0x0507, 0x0527, 0x0501, 0x050B, 0x052B, 0x0538, 0x0539, 0x0530, 0x0531, 0x050C, 0x052C,
                         0x0534, 0x0535, 0x0536, 0x0537, 0x053A, 0x053B, 0x050A, 0x052A, 0x04B5, 0x04B3, 0x04B4,
                         0x050D, 0x0509, 0x0500, 0x0520, 0x0502, 0x0522, 0x0503, 0x0523, 0x0504, 0x0524, 0x0505,

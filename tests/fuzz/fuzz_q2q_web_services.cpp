@@ -15,6 +15,7 @@
 #include "recipe/RecipeManagerKVB.h"
 #include "recipe/rpc/Protocol.h"
 #include "support/FuzzFiles.h"
+#include "support/RecipeMix.h"
 #include "support/WebProcessLink.h"
 #include "tags/store/ValueManager.h"
 #include "tests/fixtures/Q2QFrameWriter.h"
@@ -85,36 +86,9 @@ Fixtures::Q2QFrameWriter::Bytes UserList()
 // runtime's active element file says.
 RecipeManager::Environment RecipeEnvironment()
 {
-    const std::string dir = FuzzSupport::ScratchDir() + "web-recipes/";
-    Fixtures::RecipeElementFileSpec spec;
-    spec.version = 7;
-    spec.entryCount = 4;
-    spec.maxNameLength = 8;
-    spec.elements = {{"A", 1, 5, 255, 1}, {"B", 2, 8, 255, 2}, {"C", 5, 13, 255, 3}};
-    spec.dataLineLength = 2 + 9 + 12 + 7 + 21;
-    spec.headerLineLength = 2 + 9 + 2 + 2 + 2;
-    const std::vector<std::uint8_t> elements = Fixtures::RecipeElementFileBytes(spec);
-    Fixtures::WriteRecipeFiles(dir, "Mix", elements, elements,
-                               {"*\tMix     \tA\tB\tC\t", " \tOne     \t          1\t     2\t                    \t",
-                                " \tTwo     \t          3\t     4\tab                  \t",
-                                " \t        \t          0\t     0\t                    \t",
-                                "*\tFour    \t          7\t     8\tcd                  \t"});
-    RecipeManager::Environment environment;
-    environment.projectDirectory = [dir] { return dir; };
+    RecipeManager::Environment environment = FuzzSupport::MixRecipeEnvironment("web-recipes/");
     environment.communicationStates = [] { return std::vector<bool>{true}; };
     return environment;
-}
-
-std::unique_ptr<Recipe::RecipeDefinition> MixDefinition()
-{
-    Fixtures::RecipeRecordSpec spec;
-    spec.nameText = 1;
-    spec.folderText = 2;
-    spec.nameTag = 5;
-    const std::vector<std::uint8_t> record = Fixtures::RecipeRecordBytes(spec);
-    return std::unique_ptr<Recipe::RecipeDefinition>(new Recipe::RecipeDefinition(
-        0, record.data(), {}, [](std::uint32_t id) { return id == 1 ? "Mix" : "data"; },
-        [](std::int32_t id) { return ValueManager::Instance()->GetValue(static_cast<std::uint32_t>(id)); }, 0));
 }
 
 // The web process's services, made once for the whole run. Its transport
@@ -129,7 +103,7 @@ struct WebProcess {
         FuzzSupport::AddLocalTag(5, new StringValue(20, DataModel::StrEncoding::Utf8));
 
         recipes.reset(new RecipeManagerKVB(RecipeEnvironment(), rpc));
-        recipes->AddRecipe(MixDefinition());
+        recipes->AddRecipe(FuzzSupport::MixRecipeDefinition());
 
         Usermanagement::PasswordCipher::SetTexts(Usermanagement::PasswordTexts());
         users.reset(new Fixtures::UserEnvironmentStub);

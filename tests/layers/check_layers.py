@@ -10,7 +10,10 @@ includes of every source file (no build needed) and fails on
     not depend on (what its lists name, and what those name in turn, as
     CMake hands them on);
   - a cycle between libraries in the CMake lists;
-  - a cycle between top-level folders, in the lists or in the includes.
+  - a cycle between top-level folders, in the lists or in the includes;
+  - an include of an operating-system header (POSIX, Linux) or of SDL
+    outside the floors that the README names for them;
+  - a file of platform/ that names the runtime's controls.
 
 Each finding names the file and line. --order prints the folders, lowest
 first, as the lists declare them.
@@ -24,6 +27,23 @@ from collections import defaultdict
 SOURCE_EXTENSIONS = ('.h', '.hpp', '.cpp', '.c', '.inl')
 # Folders that hold no runtime library: tests, benchmarks, build outputs.
 SKIPPED_FOLDERS = {'tests', 'bench', 'cmake', 'scripts', 'build'}
+
+# The floors that may reach the operating system directly, as the README's
+# "Layout" names them; SDL is the GUI kit's alone.
+OS_FLOORS = ('platform', 'utility', 'rpc')
+SDL_FLOORS = ('platform',)
+# Files that still reach the operating system outside those floors; each
+# moves behind a platform/ function in its turn, and the list only shrinks.
+NOT_YET_MOVED = {
+    'device/RemoteControl.cpp', 'device/RemoteControl.h',
+    'web/visu/KDXStarterWindows.cpp',
+    'web/visu/KDXStarterWindows.h',
+}
+OS_HEADER = re.compile(r'^\s*#\s*include\s*<((?:sys|netinet|arpa|net|linux)/[^>]+|'
+                       r'(?:unistd|fcntl|poll|pthread|dlfcn|dirent|signal|spawn|semaphore|termios|netdb|'
+                       r'ifaddrs|sched|pwd|grp|syslog|mqueue)\.h)>')
+SDL_HEADER = re.compile(r'^\s*#\s*include\s*[<"](SDL2?/[^">]+|SDL\.h)[">]')
+CONTROLS_NAME = re.compile(r'\bKPN::Controls\b|\bnamespace\s+Controls\b')
 
 COMMAND = re.compile(r'\b(kaveno_library|target_link_libraries|add_library|add_executable)\s*\(([^)]*)\)',
                      re.S)
@@ -136,6 +156,34 @@ class Layers:
                         if os.path.isfile(os.path.join(self.root, local)):
                             yield rel, number, local
 
+    def system_findings(self):
+        """Includes of the operating system or of SDL outside their floors,
+        and files of platform/ that name the controls."""
+        findings, reaching = [], set()
+        for rel in self.sources():
+            folder = self.top(rel)
+            with open(os.path.join(self.root, rel), encoding='utf-8', errors='replace') as f:
+                for number, text in enumerate(f, 1):
+                    os_header = OS_HEADER.match(text)
+                    sdl_header = SDL_HEADER.match(text)
+                    if os_header and folder not in OS_FLOORS:
+                        reaching.add(rel)
+                        if rel not in NOT_YET_MOVED:
+                            findings.append('%s:%d: includes the system header %s, which only %s may'
+                                            % (rel, number, os_header.group(1),
+                                               ', '.join(f + '/' for f in OS_FLOORS)))
+                    if sdl_header and folder not in SDL_FLOORS:
+                        findings.append('%s:%d: includes %s, which only %s may'
+                                        % (rel, number, sdl_header.group(1),
+                                           ', '.join(f + '/' for f in SDL_FLOORS)))
+                    if folder == 'platform' and CONTROLS_NAME.search(text.split('//', 1)[0]):
+                        findings.append('%s:%d: platform/ names the runtime\'s controls' % (rel, number))
+        for rel in sorted(NOT_YET_MOVED):
+            if os.path.isfile(os.path.join(self.root, rel)) and rel not in reaching:
+                findings.append('%s: listed as still reaching the system, but it does not: take it off the list'
+                                % rel)
+        return findings
+
     def folder_deps(self):
         """Top-level folder -> folders its libraries name, with where they do."""
         result = defaultdict(dict)
@@ -180,6 +228,7 @@ class Layers:
                 ' -> '.join(cycle),
                 ', '.join('%s includes %s' % (included[a][b], b)
                           for a, b in zip(cycle, cycle[1:]))))
+        errors.extend(self.system_findings())
         return errors
 
     def order(self):

@@ -87,6 +87,20 @@ class LayerCheck(unittest.TestCase):
             ('a source file that no library builds',
              {'loose/Loose.cpp': '#include "base/Clock.h"\n'},
              ['loose/Loose.cpp: belongs to no library']),
+            ('a system header outside the floors that may reach the system',
+             {'top/View.cpp': '#include "top/View.h"\n#include <string>\n#include <unistd.h>\n'},
+             ['top/View.cpp:3: includes the system header unistd.h, which only platform/, utility/, rpc/ may']),
+            ('a socket header outside those floors',
+             {'middle/Store.cpp': '#include "middle/Store.h"\n#include <sys/socket.h>\n'},
+             ['middle/Store.cpp:2: includes the system header sys/socket.h']),
+            ('SDL outside the GUI kit\'s floor',
+             {'utility/CMakeLists.txt': 'kaveno_library(kaveno_utility DEPS kaveno_base)\n',
+              'utility/Screen.cpp': '#include <SDL2/SDL.h>\n'},
+             ['utility/Screen.cpp:1: includes SDL2/SDL.h, which only platform/ may']),
+            ('the bottom floor naming the controls',
+             {'platform/CMakeLists.txt': 'kaveno_library(kaveno_platform DEPS Threads::Threads)\n',
+              'platform/Kit.h': '#pragma once\n// A kit object.\nnamespace KPN { namespace Controls { class X; } }\n'},
+             ["platform/Kit.h:3: platform/ names the runtime's controls"]),
             ('a library that names a library nobody builds',
              {'top/CMakeLists.txt': 'kaveno_library(kaveno_top DEPS kaveno_middle kaveno_gone)\n'},
              ['top/CMakeLists.txt:1: kaveno_top names kaveno_gone, which no folder builds']),
@@ -99,6 +113,18 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(code, 1, out)
                 for finding in findings:
                     self.assertIn(finding, out)
+
+    def test_the_floors_named_for_the_system_may_reach_it(self):
+        files = dict(LAYERED)
+        files.update({
+            'platform/CMakeLists.txt': 'kaveno_library(kaveno_platform DEPS Threads::Threads)\n',
+            'platform/Files.cpp': '#include <sys/stat.h>\n#include <SDL2/SDL.h>\n#include <unistd.h>\n',
+            'utility/CMakeLists.txt': 'kaveno_library(kaveno_utility DEPS kaveno_platform)\n',
+            'utility/Socket.cpp': '#include <sys/socket.h>\n#include <ctime>\n#include <errno.h>\n',
+            'tests/top/ProcessTest.cpp': '#include <unistd.h>\n',
+        })
+        code, out = run_check(files)
+        self.assertEqual(code, 0, out)
 
     def test_includes_of_tests_and_of_missing_files_are_not_read(self):
         files = dict(LAYERED)

@@ -13,7 +13,7 @@ namespace {
 eC_Value P(int v) { return eC_FromInt(v); }
 
 // A kit object that is part of a screen object with the given flag and type
-// id; with screen cleared it answers as a plain kit object.
+// id.
 template <class Kit>
 class Item : public Kit, public KPN::Controls::ScreenObject {
 public:
@@ -24,16 +24,12 @@ public:
     bool GetFlag() const override { return flag != 0; }
     uint16_t GetTypeId() const override { return static_cast<uint16_t>(type); }
     int32_t GetIndex() const override { return -1; }
-    KPN::Controls::ScreenObject* AsScreenObject() override { return screen ? this : nullptr; }
-    const KPN::Controls::ScreenObject* AsScreenObject() const override { return screen ? this : nullptr; }
     void Set(int f, int t)
     {
         flag = f;
         type = t;
-        screen = true;
     }
     int flag, type;
-    bool screen = true;
 };
 using Object = Item<CGUIObject>;
 using Composite = Item<CGUICompositeObject>;
@@ -116,8 +112,11 @@ TEST(OverlapChecker, TreeCheckLooksAtEverythingDrawnLater)
     panel->Set(0, 6);
     EXPECT_FALSE(tree.IsCovered(owner.control));
     // No runtime screen object: not looked at.
-    panel->screen = false;
+    panel->SetInvisible(true);
+    auto* plain = new CGUIObject(owner.screen, P(50), P(50), P(200), P(200));
     EXPECT_FALSE(tree.IsCovered(owner.control));
+    plain->SetInvisible(true);
+    panel->SetInvisible(false);
     // Invisible objects never cover.
     panel->Set(0, 10);
     panel->SetInvisible(true);

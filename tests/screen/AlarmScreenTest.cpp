@@ -15,6 +15,7 @@
 #include "screen/items/SerializedItemFactory.h"
 #include "screen/resource/Manager.h"
 #include "tests/fixtures/StyleRecords.h"
+#include "tests/screen/ManagerFixture.h"
 #include "tests/screen/ScreenManagerTestSupport.h"
 #include "tests/screen/ScreenTestSupport.h"
 
@@ -36,7 +37,7 @@ Fixtures::ItemSpec AlarmHelpItem() {
   return item;
 }
 
-class AlarmScreenTest : public ::testing::Test {
+class AlarmScreenTest : public ::testing::Test, protected ManagerFixture {
  protected:
   void SetUp() override {
     for (uint16_t id : {1, 3}) Write(id, 5, {});
@@ -46,16 +47,12 @@ class AlarmScreenTest : public ::testing::Test {
       definitions[i].alarmNumber = uint16_t(7 + i);
       definitions[i].textId = 501 + i;
     }
-    resources.reset(new Resource::Manager());
-    manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, 1));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr,
-                     &KPN::DeSer::SerializedItemFactory::Default());
+    Start(env, menv, 1, KPN::DeSer::SerializedItemFactory::Default());
     manager->ShowStartScreen();
   }
   void TearDown() override {
     manager->CloseHelpScreen();
-    resources.reset();
-    manager.reset();
+    Stop();
   }
   void Write(uint16_t id, uint8_t kind, std::vector<Fixtures::ItemSpec> items) {
     Fixtures::ScreenSpec s;
@@ -82,8 +79,6 @@ class AlarmScreenTest : public ::testing::Test {
   TestEnvironment env;
   TestManagerEnvironment menv;
   CatchMessages messages;
-  std::unique_ptr<Resource::Manager> resources;
-  std::unique_ptr<ScreenManager> manager;
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A screen manager with its resource manager over test environments, as the
-// screen manager tests start it; project screen containers where a test
-// needs the real ones.
+// screen manager tests start it (a member, or a base of the test's fixture);
+// project screen containers where a test needs the real ones.
 #pragma once
 
 #include <memory>
@@ -21,11 +21,13 @@ class ContainerEnvironment : public TestEnvironment {
 };
 
 struct ManagerFixture {
-  // An 800 x 480 manager with plenty of memory and the test creators.
-  void Start(TestEnvironment& env, ScreenManagerEnvironmentAbs& menv, int32_t startId) {
+  // An 800 x 480 manager with plenty of memory and the test creators (or
+  // the creators given).
+  void Start(TestEnvironment& env, ScreenManagerEnvironmentAbs& menv, int32_t startId,
+             const KPN::DeSer::SerializedItemFactory& factory = TestFactory()) {
     resources.reset(new Resource::Manager());
     manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, startId));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &factory);
   }
   // The loaded screens go before the object that holds them.
   void Stop() {

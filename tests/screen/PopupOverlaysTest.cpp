@@ -20,6 +20,7 @@
 #include "tests/controls/foundation/ControlRecords.h"
 #include "tests/controls/foundation/TestScreen.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/screen/ManagerFixture.h"
 #include "tests/screen/ScreenManagerTestSupport.h"
 #include "tests/screen/ScreenTestSupport.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 int Px(eC_Value v) { return int(v >> 16); }
 
-class PopupOverlays : public ::testing::Test {
+class PopupOverlays : public ::testing::Test, protected ManagerFixture {
  protected:
   void SetUp() override {
     CGUITimer::Instance().SetClock([this] { return now; });
@@ -54,9 +55,7 @@ class PopupOverlays : public ::testing::Test {
     keyboard.right = 240, keyboard.bottom = 200;
     keyboard.name = "kbd";
     Fixtures::WriteBytes(env.GetKeyboardFilePath(65001), Fixtures::BuildScreenFile(keyboard));
-    resources.reset(new Resource::Manager());
-    manager.reset(new ScreenManager(nullptr, 800 << 16, 480 << 16, menv, *resources, 1));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+    Start(env, menv, 1);
     manager->ShowStartScreen();
     ControlRecords::Item item(40, 100, 200, 160, 0, 1);
     owner.reset(new KPN::Controls::Button(&ownerScreen, item.bytes.data(), nullptr, KPN::Controls::TableColors(),
@@ -65,8 +64,7 @@ class PopupOverlays : public ::testing::Test {
   void TearDown() override {
     manager->CloseAllPopups();
     manager->HideSlideInScreen(false);
-    resources.reset();
-    manager.reset();
+    Stop();
     CGUITimer::Instance().SetClock(nullptr);
   }
   void Dialog(KPN::Controls::Control* by, bool framed) {
@@ -89,8 +87,6 @@ class PopupOverlays : public ::testing::Test {
   TestEnvironment env;
   TestManagerEnvironment menv;
   CatchMessages messages;
-  std::unique_ptr<Resource::Manager> resources;
-  std::unique_ptr<ScreenManager> manager;
   TestScreen ownerScreen;
   std::unique_ptr<KPN::Controls::Button> owner;
 };

@@ -21,6 +21,7 @@
 #include "utility/Log.h"
 #include "screen/resource/Manager.h"
 #include "tests/fixtures/ScreenWriter.h"
+#include "tests/screen/ManagerFixture.h"
 #include "tests/screen/ScreenManagerTestSupport.h"
 #include "tests/screen/ScreenTestSupport.h"
 
@@ -43,7 +44,7 @@ class Field : public KPN::Controls::KeyboardTargetAbs {
   int begun = 0, cancelled = 0, ended = 0;
 };
 
-class PopupStackTest : public ::testing::Test {
+class PopupStackTest : public ::testing::Test, protected ManagerFixture {
  protected:
   void SetUp() override {
     Fixtures::ScreenSpec screen;
@@ -58,15 +59,12 @@ class PopupStackTest : public ::testing::Test {
       env.WriteScreen(id, Fixtures::BuildScreenFile(dialog));
     }
     for (uint16_t id : {65001, 65002}) WriteKeyboard(id, 19);
-    resources.reset(new Resource::Manager());
-    manager.reset(new ScreenManager(nullptr, 800 << 16, 480 << 16, menv, *resources, 1));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+    Start(env, menv, 1);
     manager->ShowStartScreen();
   }
   void TearDown() override {
     if (manager) manager->CloseAllPopups();
-    resources.reset();
-    manager.reset();
+    Stop();
   }
   void WriteKeyboard(uint16_t id, uint8_t inputType) {
     Fixtures::ScreenSpec keyboard;
@@ -82,8 +80,6 @@ class PopupStackTest : public ::testing::Test {
   TestEnvironment env;
   TestManagerEnvironment menv;
   CatchMessages messages;
-  std::unique_ptr<Resource::Manager> resources;
-  std::unique_ptr<ScreenManager> manager;
 };
 
 }  // namespace
@@ -263,8 +259,7 @@ TEST_F(PopupStackTest, ADialogOpenAtTheEndGoesWithTheManager) {
   manager->OpenPopupScreen(nullptr, 22, 5, 0, 1, false, false, 0, 0, 0xFFFF);
   ASSERT_NE(nullptr, manager->GetTopDialog());
   EXPECT_EQ(before + 1, CountedObject::Alive());
-  resources.reset();
-  manager.reset();
+  Stop();
   EXPECT_EQ(before, CountedObject::Alive());
 }
 

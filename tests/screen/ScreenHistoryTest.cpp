@@ -1,6 +1,7 @@
 // Screen change commands and the screen manager's history: the ring of the
 // 100 screens left, the walk back through it, a refused change and the
 // completion of a change asked for with a callback.
+#include "tests/screen/ManagerFixture.h"
 #include "ScreenManagerTestSupport.h"
 #include "ScreenTestSupport.h"
 
@@ -19,7 +20,7 @@ using namespace KPN::Controls;
 
 namespace {
 
-class ScreenHistory : public ::testing::Test {
+class ScreenHistory : public ::testing::Test, protected ManagerFixture {
  protected:
   static constexpr uint16_t kScreens = 102;
   void SetUp() override {
@@ -30,15 +31,12 @@ class ScreenHistory : public ::testing::Test {
       env.WriteScreen(id, Fixtures::BuildScreenFile(s));
     }
     menv.animations = false;
-    resources.reset(new Resource::Manager());
-    manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, 1));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+    Start(env, menv, 1);
     manager->ShowStartScreen();
   }
   void TearDown() override {
     CGUICommandHandler::Instance().Clear();
-    resources.reset();
-    manager.reset();
+    Stop();
   }
   // Executes the action and lets the kit run what it queued.
   void Run(Action&& action) {
@@ -52,8 +50,6 @@ class ScreenHistory : public ::testing::Test {
   TestEnvironment env;
   TestManagerEnvironment menv;
   CatchMessages messages;
-  std::unique_ptr<Resource::Manager> resources;
-  std::unique_ptr<ScreenManager> manager;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "utility/WorkQueue.h"
 #include "screen/ScreenManagerEnvironmentAbs.h"
 #include "screen/resource/Manager.h"
+#include "tests/screen/ManagerFixture.h"
 #include "tests/screen/ScreenManagerTestSupport.h"
 #include "tests/screen/ScreenTestSupport.h"
 
@@ -25,16 +26,14 @@ uint32_t g_now = 1000;
 
 using ScreenTest::TestManagerEnvironment;
 
-class ScreenManagerTest : public ::testing::Test {
+class ScreenManagerTest : public ::testing::Test, protected ManagerFixture {
  protected:
   void SetUp() override {
     CGUITimer::Instance().SetClock([] { return g_now; });
     for (uint16_t id : {1, 2, 3}) WriteScreen(id);
   }
   void TearDown() override {
-    // The loaded screens go before the object that holds them.
-    resources.reset();
-    manager.reset();
+    Stop();
     CGUITimer::Instance().SetClock(nullptr);
   }
   void WriteScreen(uint16_t id) {
@@ -44,11 +43,7 @@ class ScreenManagerTest : public ::testing::Test {
     s.items = {Item(2)};
     env.WriteScreen(id, Fixtures::BuildScreenFile(s));
   }
-  void Start(int32_t startId = 1) {
-    resources.reset(new Resource::Manager());
-    manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, startId));
-    resources->Setup(*manager, env, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
-  }
+  void Start(int32_t startId = 1) { ManagerFixture::Start(env, menv, startId); }
   static void Advance(uint32_t ms) {
     g_now += ms;
     CGUITimer::Instance().Process();
@@ -73,8 +68,6 @@ class ScreenManagerTest : public ::testing::Test {
   TestEnvironment env;
   TestManagerEnvironment menv;
   CatchMessages messages;
-  std::unique_ptr<Resource::Manager> resources;
-  std::unique_ptr<ScreenManager> manager;
 };
 
 }  // namespace
@@ -303,11 +296,6 @@ TEST_F(ScreenManagerTest, ThePlcsRequestChangesOnTheGuiThreadAndKeepsTheScreenLe
 // enter script leaves no input lock behind.
 class ScreenManagerScriptTest : public ScreenManagerTest {
  protected:
-  class ContainerEnvironment : public TestEnvironment {
-   public:
-    KPN::Controls::ScreenContainerMakerAbs& GetContainerMaker() override { return containers; }
-    KPN::Controls::ScreenContainerMaker containers{nullptr, nullptr};
-  };
   void SetUp() override {
     CGUITimer::Instance().SetClock([] { return g_now; });
     for (uint16_t id : {1, 2}) {
@@ -319,9 +307,7 @@ class ScreenManagerScriptTest : public ScreenManagerTest {
       cenv.WriteScreen(id, Fixtures::BuildScreenFile(s));
     }
     menv.animations = false;
-    resources.reset(new Resource::Manager());
-    manager.reset(new ScreenManager(nullptr, eC_FromInt(800), eC_FromInt(480), menv, *resources, 1));
-    resources->Setup(*manager, cenv, [] { return uint64_t(1) << 30; }, nullptr, &TestFactory());
+    ManagerFixture::Start(cenv, menv, 1);
   }
   ContainerEnvironment cenv;
 };

@@ -118,9 +118,10 @@ TEST(IdTableTest, EmptyBodiesAnswerAsBound)
         bool answer;
     };
     // The clock keys and the printer change answer true, the about box and
-    // the serial mapping false; a body of an unbuilt subsystem false.
+    // the serial mapping false; a body of an unbuilt subsystem false; the
+    // keyboard's move keys answer true with no keyboard to move.
     for (const Case& k : {Case{0x0090, true}, Case{0x0098, true}, Case{0x0320, true}, Case{0x00A5, false},
-                          Case{0x0B04, false}, Case{0x0802, false}}) {
+                          Case{0x0B04, false}, Case{0x0802, false}, Case{0x04A1, true}, Case{0x04A2, true}}) {
         const SF::Function& f = table.GetCommands().at(k.id);
         EXPECT_EQ(k.answer, f(k.id, SF::Param(), SF::Param(), nullptr, -1, SF::Caller::Screen, none)) << std::hex << k.id;
     }

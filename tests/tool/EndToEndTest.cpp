@@ -47,6 +47,35 @@ protected:
         SaveWhenFinished("\r\n", 20000);
     }
 
+    // Exit: the tool ends with 0 within the time.
+    void Exit(int timeoutMs = 10000)
+    {
+        Click(717, 445);  // Exit
+        EXPECT_EQ(0, Reap(tool, timeoutMs));
+        tool = -1;
+    }
+
+    // Exit while a box may still come: a save click can be queued behind a
+    // box and open a second one, which would hold the Exit click, so every
+    // box that comes is closed until Exit reaches the window. The tool ends
+    // with 0.
+    void ExitClosingBoxes()
+    {
+        int status = 0;
+        const bool ended = WaitFor(
+            [&] {
+                for (const std::string& box : OtherWindowsNamed("TagProbe"))
+                    Run("xdotool key --window " + box + " Return");
+                Click(717, 445);  // Exit
+                return waitpid(tool, &status, WNOHANG) == tool;
+            },
+            15000);
+        if (!ended)
+            Reap(tool, 0);
+        tool = -1;
+        EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
     // The top-level windows other than the tool's own whose name is the text.
     std::vector<std::string> OtherWindowsNamed(const std::string& name)
     {
@@ -150,9 +179,7 @@ TEST_F(EndToEnd, RunPickAllTagsAndSave)
     EXPECT_EQ("\x89PNG", png.substr(0, 4));
     // The listed results are drawn as text.
     EXPECT_GT(DarkPixelsInList(png), 1000);
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
 }
 
 TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
@@ -186,9 +213,7 @@ TEST_F(EndToEnd, ProjectWithoutTagNamesWarnsAndListsNoNames)
                   "Comm 1 - \"\" failed - Communication 'Line2': reading 'Alarm.Word' failed\r\n" +
                   passed + notTestable + "5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
               ReadFile(project + "/output.txt"));
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
 }
 
 // Dark pixels of a whole 800x480 window picture: its texts.
@@ -237,9 +262,7 @@ TEST_F(EndToEnd, ABootErrorBeforeTheWindowLeavesItsTextsDrawn)
                 << ReadFile(log);
             EXPECT_EQ(1u, OtherWindowsNamed("KDXBootErrLog").size()) << "the boot error log is open";
         }
-        Click(717, 445);  // Exit
-        EXPECT_EQ(0, Reap(tool, 20000));
-        tool = -1;
+        Exit(20000);
     }
     EXPECT_GT(texts[0], 300);
     EXPECT_GE(texts[1], texts[0] * 9 / 10) << "texts without and with the boot error: " << texts[0] << ", "
@@ -255,9 +278,7 @@ TEST_F(EndToEnd, UnreachableCommunicationStopsWithConnectionNote)
     EXPECT_EQ(Bom + "Test stopped - 0 tag(s) failed, 0 tag(s) passed, 0 tag(s) not testable\n\n"
                     "Cannot connect to host PLC!\n",
               summary);
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
 }
 
 // On a desktop display the confirmation of a save is a real box; the window
@@ -281,22 +302,7 @@ TEST_F(OnADesktop, SaveShowsItsConfirmationInABox)
     EXPECT_EQ(std::string::npos, ReadFile(dir + "/tagprobe.log").find("Output saved to"));
     Run("xdotool key --window " + boxes[0] + " Return");
     EXPECT_TRUE(WaitFor([&] { return OtherWindowsNamed("TagProbe").empty(); }, 5000));
-    // A save click of the wait above can still be queued behind the box and
-    // open a second one, which would hold the Exit click: close any box that
-    // comes until Exit reaches the window.
-    int status = 0;
-    const bool ended = WaitFor(
-        [&] {
-            for (const std::string& box : OtherWindowsNamed("TagProbe"))
-                Run("xdotool key --window " + box + " Return");
-            Click(717, 445);  // Exit
-            return waitpid(tool, &status, WNOHANG) == tool;
-        },
-        15000);
-    if (!ended)
-        Reap(tool, 0);
-    tool = -1;
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ExitClosingBoxes();
 }
 
 // The X server under the running tool ends: the tool ends within a few
@@ -417,9 +423,7 @@ TEST_F(EndToEnd, LoadStartsRemoteControl)
     EXPECT_NE(std::string::npos, log.find("Deserialization of ")) << log;
     EXPECT_NE(std::string::npos, log.find("<Finished reading project demo.prj>")) << log;
     EXPECT_EQ(std::string::npos, log.find("Initialize RemoteControl")) << log;
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
     EXPECT_EQ(0u, __atomic_load_n(&block[RemoteControl::kAttached], __ATOMIC_SEQ_CST));
 
     munmap(view, RemoteControl::kStatusWords * 4);
@@ -452,9 +456,7 @@ TEST_F(EndToEnd, AProjectWithUsersLoadsNoneAndRuns)
     RunAndSaveAllTags();
     const std::string log = ReadFile(dir + "/tagprobe.log");
     EXPECT_EQ(std::string::npos, log.find("The users and groups of the project cannot be read")) << log;
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
 }
 
 // Clicks on the window while the "Output saved to ..." box is up go nowhere:
@@ -488,19 +490,7 @@ TEST_F(OnADesktop, ClicksWhileABoxIsUpAreDropped)
         20000));
     EXPECT_EQ(Bom + "Test finished - 5 tag(s) failed, 27 tag(s) passed, 3 tag(s) not testable\n",
               ReadFile(project + "/output.txt"));
-    int status = 0;
-    const bool ended = WaitFor(
-        [&] {
-            for (const std::string& box : OtherWindowsNamed("TagProbe"))
-                Run("xdotool key --window " + box + " Return");
-            Click(717, 445);  // Exit
-            return waitpid(tool, &status, WNOHANG) == tool;
-        },
-        15000);
-    if (!ended)
-        Reap(tool, 0);
-    tool = -1;
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ExitClosingBoxes();
 }
 
 // A save that cannot be written says so in a box, with the file and why;
@@ -527,19 +517,7 @@ TEST_F(OnADesktop, AFailedSaveShowsWhyInABox)
         },
         5000))
         << ReadFile(log);
-    int status = 0;
-    const bool ended = WaitFor(
-        [&] {
-            for (const std::string& box : OtherWindowsNamed("TagProbe"))
-                Run("xdotool key --window " + box + " Return");
-            Click(717, 445);  // Exit
-            return waitpid(tool, &status, WNOHANG) == tool;
-        },
-        15000);
-    if (!ended)
-        Reap(tool, 0);
-    tool = -1;
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ExitClosingBoxes();
 }
 
 // The result list's pixel rows, in an 800x480 window picture, that hold
@@ -626,9 +604,7 @@ TEST_F(EndToEnd, AListOf65535ResultsShowsItsFirstAndItsLastLinesCleanly)
         },
         60000))
         << "share of inked rows " << Share(end);
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 30000));
-    tool = -1;
+    Exit(30000);
 }
 
 namespace {
@@ -698,9 +674,7 @@ TEST_F(EndToEnd, TheDropDownButtonLooksPressedWhileHeld)
         10000))
         << "share of the button changed: " << ChangedShare(idle, released, button, true);
     Click(700, 306);  // Summary: the list closes
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
 }
 
 namespace {
@@ -770,7 +744,5 @@ TEST_F(EndToEnd, ALongResultListShowsItsScrollPosition)
         10000))
         << "the knob ends at row " << last;
     EXPECT_GT(first, 200);
-    Click(717, 445);  // Exit
-    EXPECT_EQ(0, Reap(tool, 10000));
-    tool = -1;
+    Exit();
 }

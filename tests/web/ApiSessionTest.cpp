@@ -12,6 +12,7 @@
 #include "WebTestValues.h"
 #include "project/web/HypTagTree.h"
 #include "project/web/WebServerSettings.h"
+#include "tests/fixtures/HypRequests.h"
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/WsClient.h"
 
@@ -55,32 +56,10 @@ HypProfile ProfileWithKey(std::int32_t index, const std::string& name, const std
     return profile;
 }
 
-void Put16(Bytes& b, std::uint16_t v) {
-    b.push_back(std::uint8_t(v >> 8));
-    b.push_back(std::uint8_t(v));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(std::uint8_t(v >> shift));
-}
 
-Bytes Request(std::uint16_t type, const std::vector<std::uint32_t>& ids) {
-    Bytes b;
-    Put16(b, type);
-    Put16(b, std::uint16_t(ids.size()));
-    for (std::uint32_t id : ids) Put32(b, id);
-    return b;
-}
-
-Bytes Login(const std::string& profile, const std::string& key) {
-    Bytes b;
-    Put16(b, 1);
-    Put16(b, std::uint16_t(profile.size()));
-    b.insert(b.end(), profile.begin(), profile.end());
-    Put16(b, std::uint16_t(key.size()));
-    b.insert(b.end(), key.begin(), key.end());
-    return b;
-}
-
+using Fixtures::Hyp::Login;
+using Fixtures::Hyp::Request;
+using KPN::Utility::AppendBe32;
 // Tags: 0 counter (uint32 4000000000), 1 name (string "abc"), 2 speed
 // (int32 5), 3 ratio (double 1.5), 4 alarm (bit).
 // Nodes: 7 counter, 8 name, 9 speed, 20 folder with 21 ratio, 22 alarm.
@@ -255,7 +234,7 @@ TEST_F(ApiSession, BeforeLoginNothingIsReadWrittenOrWatched) {
     EXPECT_EQ((Bytes{0, 2, 0, 0}), Next(*ws));
     EXPECT_EQ((Bytes{0x0F, 0xA4, 0, 1, 0, 0, 0, 7}), Next(*ws));
     Bytes write = Request(4, {9});
-    Put32(write, 77);
+    AppendBe32(write, 77);
     ws->SendBinary(write);
     EXPECT_EQ((Bytes{0x0F, 0xA5, 0, 1, 0, 0, 0, 9}), Next(*ws));
     ws->SendBinary(Request(5, {9}));
@@ -270,7 +249,7 @@ TEST_F(ApiSession, AWriteInFragmentsIsTakenWhole) {
     std::unique_ptr<Fixtures::WsClient> ws = LoggedIn();
     const std::string text(10000, 'x');
     Bytes write = Request(4, {8});
-    Put32(write, std::uint32_t(text.size()));
+    AppendBe32(write, std::uint32_t(text.size()));
     write.insert(write.end(), text.begin(), text.end());
     ASSERT_TRUE(ws->SendFragmented(write, 4096));
     ws->SendBinary(Request(2, {8}));
@@ -282,7 +261,7 @@ TEST_F(ApiSession, AWriteInFragmentsIsTakenWhole) {
 TEST_F(ApiSession, AMalformedSecondValueKeepsTheFirstAndCloses) {
     std::unique_ptr<Fixtures::WsClient> ws = LoggedIn();
     Bytes write = Request(4, {9, 21});
-    Put32(write, 42);
+    AppendBe32(write, 42);
     write.insert(write.end(), {1, 2, 3, 4, 5, 6});  // 6 of a double's 8 bytes
     ws->SendBinary(write);
     EXPECT_EQ(4001, ws->WaitClosed());
@@ -293,8 +272,8 @@ TEST_F(ApiSession, AMalformedSecondValueKeepsTheFirstAndCloses) {
 TEST_F(ApiSession, RefusedWritesAreListedAndTheOthersTaken) {
     std::unique_ptr<Fixtures::WsClient> ws = LoggedIn();
     Bytes write = Request(4, {7, 9});
-    Put32(write, 1);
-    Put32(write, 99);
+    AppendBe32(write, 1);
+    AppendBe32(write, 99);
     ws->SendBinary(write);
     EXPECT_EQ((Bytes{0x0F, 0xA5, 0, 1, 0, 0, 0, 7}), Next(*ws));
     EXPECT_EQ(99, speed->GetInt32());

@@ -1,8 +1,6 @@
 #include "web/server/HttpHelpers.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "platform/wince/Socket.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,44 +93,11 @@ bool FindCookieValue(const std::string& header, const std::string& name, std::st
     return false;
 }
 
-namespace {
-
-// The text of an address; mapped IPv4 addresses of an IPv6 socket as IPv4.
-std::string AddressText(const sockaddr_storage& address, bool bracketIpv6) {
-    char text[INET6_ADDRSTRLEN] = {0};
-    if (address.ss_family == AF_INET) {
-        const sockaddr_in* v4 = reinterpret_cast<const sockaddr_in*>(&address);
-        if (inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text)) return text;
-    } else if (address.ss_family == AF_INET6) {
-        const sockaddr_in6* v6 = reinterpret_cast<const sockaddr_in6*>(&address);
-        if (IN6_IS_ADDR_V4MAPPED(&v6->sin6_addr)) {
-            if (inet_ntop(AF_INET, &v6->sin6_addr.s6_addr[12], text, sizeof text)) return text;
-        } else if (inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text)) {
-            return bracketIpv6 ? "[" + std::string(text) + "]" : std::string(text);
-        }
-    }
-    return std::string();
-}
-
-} // namespace
-
 std::string GetPeerAddress(int socket) {
-    if (socket < 0) return "UNKNOWN";
-    sockaddr_storage address;
-    socklen_t length = sizeof address;
-    std::memset(&address, 0, sizeof address);
-    if (getpeername(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return "UNKNOWN";
-    const std::string text = AddressText(address, false);
+    const std::string text = wince::PeerAddressText(socket);
     return text.empty() ? "UNKNOWN" : text;
 }
 
-std::string GetLocalAddress(int socket) {
-    if (socket < 0) return std::string();
-    sockaddr_storage address;
-    socklen_t length = sizeof address;
-    std::memset(&address, 0, sizeof address);
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return std::string();
-    return AddressText(address, true);
-}
+std::string GetLocalAddress(int socket) { return wince::LocalAddressText(socket, true); }
 
 } // namespace WebInterface

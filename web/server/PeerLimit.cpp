@@ -2,15 +2,15 @@
 
 #include "web/server/HttpHelpers.h"
 
-#include <sys/stat.h>
+#include "platform/wince/HostFiles.h"
 
 namespace WebInterface {
 
 namespace {
 
-bool SameFile(int socket, dev_t device, ino_t inode) {
-    struct stat now;
-    return ::fstat(socket, &now) == 0 && now.st_dev == device && now.st_ino == inode;
+bool SameFile(int socket, std::uint64_t device, std::uint64_t inode) {
+    std::uint64_t nowDevice = 0, nowInode = 0;
+    return wince::DescriptorIdentity(socket, nowDevice, nowInode) && nowDevice == device && nowInode == inode;
 }
 
 } // namespace
@@ -29,12 +29,12 @@ std::size_t PeerConnectionLimit::Prune(const std::string& address, int skip) {
 }
 
 bool PeerConnectionLimit::Admit(int socket) {
-    struct stat info;
-    if (socket < 0 || ::fstat(socket, &info) != 0) return false;
+    std::uint64_t device = 0, inode = 0;
+    if (!wince::DescriptorIdentity(socket, device, inode)) return false;
     const std::string address = GetPeerAddress(socket);
     // A descriptor the system hands out again was closed before.
     if (Prune(address, socket) >= perAddress_) return false;
-    bySocket_[socket] = Entry{address, info.st_dev, info.st_ino};
+    bySocket_[socket] = Entry{address, device, inode};
     return true;
 }
 

@@ -6,9 +6,8 @@
 // a close.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -29,8 +28,8 @@ public:
 private:
     struct Entry {
         std::string address;
-        dev_t device;
-        ino_t inode;
+        std::uint64_t device;
+        std::uint64_t inode;
     };
     // Drops the entries whose socket has closed (the descriptor gone or
     // now another file); the count of the address.

@@ -1,4 +1,5 @@
 #include "web/visu/VisuSessionHandler.h"
+#include "platform/wince/HostFiles.h"
 
 #include "utility/ClockTime.h"
 #include "utility/Log.h"
@@ -14,7 +15,6 @@
 #include <libwebsockets.h>
 
 #include <errno.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,8 +103,7 @@ bool VisuSessionHandler::LoadVisuConfig(const std::string& path) {
     // runtime still runs (communication, alarms, the JSON interface) and
     // browsers find nothing to open. A table that is there but cannot be
     // read is a damaged project and stops the start.
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) {
+    if (wince::StatHostPath(path).missing) {
         KPN_LOG(kq::Logger::Log::Warning, "RodAziz")
             << "No visualisation table " << path << ": browsers find no web visualisation\n";
         return true;
@@ -471,8 +470,7 @@ std::string VisuSessionHandler::FontFile(const std::string& rel) const {
     // folder is matched without regard to case, as the panel's is.
     if (!fontRoot_.empty()) {
         const std::string file = wince::ToNativePath(fontRoot_ + rel);
-        struct stat info;
-        if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return file;
+        if (wince::IsHostRegularFile(file)) return file;
     }
     // A font the project does not have is drawn on the panel in the default
     // font: the browser gets that one.

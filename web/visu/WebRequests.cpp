@@ -1,4 +1,5 @@
 #include "web/visu/WebRequests.h"
+#include "platform/wince/HostFiles.h"
 
 #include "device/GestureManager.h"
 #include "platform/guikit/GUIMessages.h"
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sys/stat.h>
 
 namespace WebInterface {
 
@@ -53,11 +53,11 @@ bool RunnerFontNames(std::uint32_t id, std::string& file, std::string& face) {
 WebRequests::WebRequests() : imageBytes_(&KitImageBytes), fontNames_(&RunnerFontNames) {}
 
 bool WebRequests::ReadImageFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return false;
+    const wince::HostFileStatus info = wince::StatHostPath(path);
+    if (!info.regular || info.size <= 0) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.resize(std::size_t(info.st_size));
+    bytes.resize(std::size_t(info.size));
     if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()))) {
         KPN_LOG(kq::Logger::Log::Error, "RodAziz") << "Failed to load image!\n";
         bytes.clear();

@@ -89,8 +89,6 @@ class ScreenContainer : public ScreenContainerBuildAbs, public ScreenObject, pub
   uint16_t GetTypeId() const override { return 0; }
   int32_t GetIndex() const override { return -1; }
   // CGUIObject
-  ScreenObject* AsScreenObject() override { return this; }
-  const ScreenObject* AsScreenObject() const override { return this; }
   // Fills the container with its background colour; nothing for a
   // transparent one.
   eC_Bool DoDraw() override;

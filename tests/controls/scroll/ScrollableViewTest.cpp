@@ -404,9 +404,9 @@ TEST_F(ScrollableViewTest, TheViewsOwnScrollBarsTakeThePlaceOfTheKitsBars) {
   ScrollableView& v = Make(kHorizontalSnap, 3);
   for (CGUIScrollBar* bar : {v.GetHorizontalScrollBar(), v.GetVerticalScrollBar()}) {
     ASSERT_NE(bar, nullptr);
-    ASSERT_NE(bar->AsScreenObject(), nullptr);
-    EXPECT_EQ(bar->AsScreenObject()->GetTypeId(), ScrollableViewScrollBar::kTypeId);
-    EXPECT_FALSE(bar->AsScreenObject()->GetFlag());
+    ASSERT_NE(KPN::Controls::ScreenObjectOf(bar), nullptr);
+    EXPECT_EQ(KPN::Controls::ScreenObjectOf(bar)->GetTypeId(), ScrollableViewScrollBar::kTypeId);
+    EXPECT_FALSE(KPN::Controls::ScreenObjectOf(bar)->GetFlag());
     EXPECT_EQ(bar->GetParent(), &v);
     EXPECT_FALSE(bar->IsDisabled());
   }

@@ -13,101 +13,37 @@
 #include "tests/fixtures/DemoProject.h"
 #include "tests/fixtures/DemoScreens.h"
 #include "tests/fixtures/FreePort.h"
+#include "tests/fixtures/HeadlessChromium.h"
 #include "tests/fixtures/ProjectWriter.h"
-#include "tests/fixtures/WsClient.h"
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <rapidjson/document.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace AppTest;
 
-std::string Browser() {
-    // The program itself, not Debian's wrapper script, so that ending it ends
-    // the browser.
-    for (const char* path : {"/usr/lib/chromium/chromium-headless-shell", "/usr/bin/chromium-headless-shell",
-                             "/usr/bin/chromium"})
-        if (access(path, X_OK) == 0) return path;
-    return std::string();
-}
-
-std::vector<std::uint8_t> Base64(const std::string& text) {
-    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::vector<std::uint8_t> out;
-    unsigned value = 0;
-    int bits = 0;
-    for (char c : text) {
-        const std::string::size_type d = digits.find(c);
-        if (d == std::string::npos) continue;
-        value = (value << 6) | unsigned(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(std::uint8_t(value >> bits));
-        }
-    }
-    return out;
-}
-
-// RGB of a PNG's pixels, row by row; empty when it cannot be read.
-std::vector<std::uint8_t> DecodePng(const std::vector<std::uint8_t>& bytes, int& width, int& height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-    width = int(image.width);
-    height = int(image.height);
-    return pixels;
-}
+std::string Browser() { return Fixtures::HeadlessChromium::Program(); }
 
 class KdxVisuBrowser : public ::testing::Test, public KdxLogRun {
 protected:
     KdxVisuBrowser() : KdxLogRun("kdx-visu-browser") {}
     void TearDown() override {
-        // The browser and every process it started are one process group.
-        if (chromium > 0) {
-            kill(-chromium, SIGKILL);
-            waitpid(chromium, nullptr, 0);
-        }
+        // The browser, and every process it started, ends first.
+        chromium.reset();
         if (process) {
             process->Terminate();
             process->Wait();
         }
-    }
-    void StartBrowser(const std::string& program, std::vector<std::string> args) {
-        args.insert(args.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        const int error = posix_spawn(&chromium, program.c_str(), nullptr, &attributes, argv.data(), environ);
-        posix_spawnattr_destroy(&attributes);
-        ASSERT_EQ(0, error);
     }
     // The daemon on the project, its visualisation at "/".
     void StartDaemon(Fixtures::ProjectWriter writer) {
@@ -127,71 +63,32 @@ protected:
     }
     std::string Page() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
     // Chromium on the page, and its remote debugging link to that page.
-    void OpenPage(const std::string& program) {
-        StartBrowser(program, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                               "--remote-debugging-port=" + std::to_string(debugPort), "--window-size=800,600",
-                               "--user-data-dir=" + work + "/chromium", Page()});
-        std::string target;
-        ASSERT_TRUE(WaitFor(30000, [&] {
-            const Fixtures::CurlReply list =
-                Fixtures::Curl({"http://127.0.0.1:" + std::to_string(debugPort) + "/json/list"});
-            rapidjson::Document doc;
-            if (list.status != 200 || doc.Parse(list.body.c_str()).HasParseError() || !doc.IsArray()) return false;
-            for (const auto& t : doc.GetArray())
-                if (t.HasMember("type") && std::string(t["type"].GetString()) == "page" && t.HasMember("id"))
-                    target = std::string("/devtools/page/") + t["id"].GetString();
-            return !target.empty();
-        }));
-        devtools.reset(new Fixtures::WsClient(debugPort, "", false, target));
-        ASSERT_TRUE(devtools->IsOpen());
+    void OpenPage(const std::string&) {
+        chromium.reset(new Fixtures::HeadlessChromium(Page(), 800, 600, work + "/chromium"));
+        ASSERT_TRUE(chromium->Ok());
     }
     // One command of the remote debugging protocol; false without its result.
     bool Call(const std::string& method, const std::string& params, rapidjson::Document& result) {
-        const int id = ++lastId;
-        devtools->SendText("{\"id\":" + std::to_string(id) + ",\"method\":\"" + method + "\",\"params\":" + params +
-                           "}");
-        std::vector<std::uint8_t> reply;
-        while (devtools->Read(reply, 10000)) {
-            const std::string text(reply.begin(), reply.end());
-            if (result.Parse(text.c_str()).HasParseError() || !result.HasMember("id") || result["id"].GetInt() != id)
-                continue;
-            return result.HasMember("result");
-        }
-        return false;
-    }
-    // The page's pixels (RGB); empty when no screenshot came.
-    std::vector<std::uint8_t> Screenshot(int& width, int& height) {
-        rapidjson::Document doc;
-        if (!Call("Page.captureScreenshot", "{}", doc) || !doc["result"].HasMember("data")) return {};
-        return DecodePng(Base64(doc["result"]["data"].GetString()), width, height);
+        std::string reply;
+        if (!chromium->Call(method, params, reply)) return false;
+        return !result.Parse(reply.c_str()).HasParseError() && result.HasMember("result");
     }
     // Waits until the page shows the colour at the point.
     bool Shows(int x, int y, std::uint32_t colour) {
         return WaitFor(60000, [&] {
-            int w = 0, h = 0;
-            const std::vector<std::uint8_t> rgb = Screenshot(w, h);
-            if (rgb.empty() || x >= w || y >= h) return false;
-            const std::size_t at = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
-            return std::abs(int(rgb[at]) - int((colour >> 16) & 0xFF)) <= 8 &&
-                   std::abs(int(rgb[at + 1]) - int((colour >> 8) & 0xFF)) <= 8 &&
-                   std::abs(int(rgb[at + 2]) - int(colour & 0xFF)) <= 8;
+            Fixtures::HeadlessChromium::Picture picture;
+            if (!chromium->Screenshot(picture) || x >= picture.width || y >= picture.height) return false;
+            const std::uint32_t shown = picture.At(x, y);
+            return std::abs(int((shown >> 16) & 0xFF) - int((colour >> 16) & 0xFF)) <= 8 &&
+                   std::abs(int((shown >> 8) & 0xFF) - int((colour >> 8) & 0xFF)) <= 8 &&
+                   std::abs(int(shown & 0xFF) - int(colour & 0xFF)) <= 8;
         });
     }
     // The result value of an expression evaluated in the page; false
     // without one.
     bool Evaluate(const std::string& expression, rapidjson::Document& value) {
-        rapidjson::Document reply;
-        std::string escaped;
-        for (char c : expression) {
-            if (c == '"' || c == '\\') escaped += '\\';
-            escaped += c;
-        }
-        if (!Call("Runtime.evaluate", "{\"expression\":\"" + escaped + "\",\"returnByValue\":true}", reply))
-            return false;
-        const auto& result = reply["result"];
-        if (!result.HasMember("result") || !result["result"].HasMember("value") || !result["result"]["value"].IsString())
-            return false;
-        return !value.Parse(result["result"]["value"].GetString()).HasParseError();
+        std::string text;
+        return chromium->Evaluate(expression, text) && !value.Parse(text.c_str()).HasParseError();
     }
     // Where the canvas lies on the page, once the page has it.
     bool CanvasOrigin(int& left, int& top) {
@@ -208,10 +105,7 @@ protected:
         return true;
     }
     const std::uint16_t port = Fixtures::FreeTcpPort();
-    const std::uint16_t debugPort = Fixtures::FreeTcpPort();
-    pid_t chromium = -1;
-    std::unique_ptr<Fixtures::WsClient> devtools;
-    int lastId = 0;
+    std::unique_ptr<Fixtures::HeadlessChromium> chromium;
 };
 
 TEST_F(KdxVisuBrowser, HeadlessChromiumShowsTheStartScreen) {

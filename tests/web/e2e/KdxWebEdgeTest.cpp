@@ -7,6 +7,7 @@
 #include "KdxProcess.h"
 
 #include "../RawSocket.h"
+#include "tests/fixtures/HypRequests.h"
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/DemoProject.h"
 #include "tests/fixtures/FreePort.h"
@@ -38,14 +39,7 @@ using namespace AppTest;
 using Fixtures::WebProfile;
 typedef std::vector<std::uint8_t> Bytes;
 
-Bytes Login(const std::string& profile, const std::string& key) {
-    Bytes b = {0, 1, 0, std::uint8_t(profile.size())};
-    b.insert(b.end(), profile.begin(), profile.end());
-    b.push_back(0);
-    b.push_back(std::uint8_t(key.size()));
-    b.insert(b.end(), key.begin(), key.end());
-    return b;
-}
+using Fixtures::Hyp::Login;
 
 // The listening sockets of the process: port -> local addresses as
 // /proc/net/tcp and tcp6 write them (hexadecimal).

@@ -7,6 +7,7 @@
 #include "KdxPlc.h"
 #include "KdxProcess.h"
 
+#include "tests/fixtures/HypRequests.h"
 #include "tests/fixtures/Curl.h"
 #include "tests/fixtures/FreePort.h"
 #include "tests/fixtures/ProjectWriter.h"
@@ -33,34 +34,14 @@ using namespace AppTest;
 using Fixtures::WebProfile;
 typedef std::vector<std::uint8_t> Bytes;
 
-void Put16(Bytes& b, std::uint16_t v) {
-    b.push_back(std::uint8_t(v >> 8));
-    b.push_back(std::uint8_t(v));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(std::uint8_t(v >> shift));
-}
-Bytes Request(std::uint16_t type, const std::vector<std::uint32_t>& ids) {
-    Bytes b;
-    Put16(b, type);
-    Put16(b, std::uint16_t(ids.size()));
-    for (std::uint32_t id : ids) Put32(b, id);
-    return b;
-}
-Bytes Login(const std::string& profile, const std::string& key) {
-    Bytes b;
-    Put16(b, 1);
-    Put16(b, std::uint16_t(profile.size()));
-    b.insert(b.end(), profile.begin(), profile.end());
-    Put16(b, std::uint16_t(key.size()));
-    b.insert(b.end(), key.begin(), key.end());
-    return b;
-}
+using Fixtures::Hyp::Login;
+using Fixtures::Hyp::Request;
+using KPN::Utility::AppendBe32;
 // A values message of one 32-bit value.
 Bytes Value32(std::uint32_t id, std::uint32_t value) {
     Bytes b = Request(2, {id});
     b[3] = 1;
-    Put32(b, value);
+    AppendBe32(b, value);
     return b;
 }
 
@@ -260,7 +241,7 @@ TEST_F(KdxWebServer, HypSessionsLogInReadWriteAndWatch) {
     // A write of 10 KB, in fragments, is taken.
     const std::string text(10000, 'w');
     Bytes write = Request(4, {12});
-    Put32(write, std::uint32_t(text.size()));
+    AppendBe32(write, std::uint32_t(text.size()));
     write.insert(write.end(), text.begin(), text.end());
     ASSERT_TRUE(ws->SendFragmented(write, 4096));
     ws->SendBinary(Request(2, {12}));

@@ -1,4 +1,4 @@
-#include "app/users/UserDialogKeyboard.h"
+#include "sf/UserDialogKeyboard.h"
 
 #include "controls/buttons/UserDialogRequest.h"
 #include "controls/buttons/UserFieldBinding.h"

@@ -1,16 +1,13 @@
 // The user-management special functions of buttons, scripts and PLC
 // commands: login and logout, the login and password keyboards, locking,
 // unlocking and deleting users, the user dialogs and the refresh of a
-// group's logout time. They are the users step of the runtime's table.
+// group's logout time. They are the users step of every table (a web process
+// runs them on its copy of the users).
 #pragma once
 
 #include "render/SpecialFunctionParam.h"
 
 #include <cstdint>
-
-namespace SF {
-struct RegistrationContext;
-}
 
 namespace Usermanagement {
 
@@ -29,9 +26,5 @@ public:
 private:
     Kind kind_;
 };
-
-void RegisterUserFunctions(SF::RegistrationContext& c);
-// Every runtime table built from now on takes these functions.
-void InstallUserFunctions();
 
 } // namespace Usermanagement
