@@ -17,7 +17,7 @@
 #include "web/server/LwsHandlerAbs.h"
 #include "web/server/LwsLogSink.h"
 #include "web/server/PeerLimit.h"
-#include "web/server/SocketBytes.h"
+#include "platform/wince/SocketBytes.h"
 
 #include <boost/make_shared.hpp>
 
@@ -516,7 +516,7 @@ int LwsServer::Dispatch(lws* wsi, int reason, void* user, void* in, std::size_t 
 // is answered 400 and the connection closes, before the library reads its
 // body; the request before it has its answer already.
 void LwsServer::NoteCompletion(lws* wsi) {
-    const std::int64_t taken = BytesTakenFromSocket(GetSocket(wsi));
+    const std::int64_t taken = wince::BytesTakenFromSocket(GetSocket(wsi));
     if (taken >= 0) completedAtBytes_[wsi] = taken;
     else completedAtBytes_.erase(wsi);
 }
@@ -526,7 +526,7 @@ bool LwsServer::RefusePipelinedBody(lws* wsi) {
     if (completed == completedAtBytes_.end()) return false;
     const std::int64_t before = completed->second;
     completedAtBytes_.erase(completed);
-    if (BytesTakenFromSocket(GetSocket(wsi)) != before) return false;
+    if (wince::BytesTakenFromSocket(GetSocket(wsi)) != before) return false;
     if (!IsPostRequest(wsi) && lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_CONTENT_LENGTH) <= 0 &&
         lws_hdr_total_length(wsi, WSI_TOKEN_HTTP_TRANSFER_ENCODING) <= 0)
         return false;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace WebInterface {
+namespace wince {
 
 // -1 where the socket cannot tell (not TCP).
 std::int64_t BytesTakenFromSocket(int socket);
 
-} // namespace WebInterface
+} // namespace wince

@@ -1,4 +1,4 @@
-#include "web/server/SocketBytes.h"
+#include "platform/wince/SocketBytes.h"
 
 #include <linux/tcp.h>
 #include <netinet/in.h>
@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
-namespace WebInterface {
+namespace wince {
 
 std::int64_t BytesTakenFromSocket(int socket) {
     if (socket < 0) return -1;
@@ -23,4 +23,4 @@ std::int64_t BytesTakenFromSocket(int socket) {
     return std::int64_t(info.tcpi_bytes_received) - unread;
 }
 
-} // namespace WebInterface
+} // namespace wince
