@@ -39,8 +39,11 @@ if(KAVENO_SANITIZE)
   # lsan.supp. Linked, not preloaded: ASan must come first in the library
   # list, and a preload would also reach the shells and Xvfb the suites run.
   add_library(kaveno_keep_modules_loaded OBJECT ${PROJECT_SOURCE_DIR}/tests/support/KeepModulesLoaded.c)
+  # The runtime's built-in options of every program (see the file), so that
+  # the programs the suites start get them as well as the suites.
+  add_library(kaveno_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.c)
   set(is_program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
-  link_libraries("$<${is_program}:kaveno_keep_modules_loaded>")
+  link_libraries("$<${is_program}:kaveno_keep_modules_loaded>" "$<${is_program}:kaveno_sanitizer_options>")
   add_link_options("$<${is_program}:LINKER:--export-dynamic-symbol=dlclose>")
 endif()
 if(KAVENO_BUILD_FUZZ)

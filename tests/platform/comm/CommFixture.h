@@ -54,6 +54,18 @@ inline bool WaitUntil(const std::function<bool()>& condition, unsigned ms = 3000
     return condition();
 }
 
+// Declared after a test's tags (and what its callbacks hold): ends every
+// communication as the test's body ends, before those go. The fixture's own
+// end comes after them, too late for a poll, a state tag's update or a
+// callback still under way on the manager thread, which would store into a
+// tag already gone.
+struct CommunicationsEnd {
+    CommunicationsEnd() = default;
+    CommunicationsEnd(const CommunicationsEnd&) = delete;
+    CommunicationsEnd& operator=(const CommunicationsEnd&) = delete;
+    ~CommunicationsEnd() { kq::Manager::Destroy(); }
+};
+
 class CommFixture : public ::testing::Test {
 protected:
     void SetUp() override

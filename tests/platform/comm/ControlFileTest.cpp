@@ -32,6 +32,7 @@ TEST_F(CommFixture, ControlFileSetsValuesAndRecordFileKeepsWrites)
     kq::CommunicationProxy proxy =
         Load("[Communication0]\nUpdateCycle=10\nControlFile=" + control + "\nRecordFile=" + record + "\n");
     DataModel::Data<int> a, b;
+    const CommunicationsEnd ended;
     ASSERT_TRUE(Register(proxy, a, "a"));
     ASSERT_TRUE(Register(proxy, b, "b"));
     ASSERT_TRUE(proxy.Subscribe({&a, &b}, {}, boost::function<void(bool)>()));

@@ -130,6 +130,7 @@ TEST_F(CommFixture, APumpBitRaisesTheLevelOfARunningCommunication)
                                         "Ramp.level = 200, 0, 100, pump, -200\nLag.temp=level,0\nRamp.bad=1\n");
     DataModel::Data<int> level, temp;
     DataModel::Data<bool> pump;
+    const CommunicationsEnd ended;
     ASSERT_TRUE(Register(proxy, level, "level"));
     ASSERT_TRUE(Register(proxy, temp, "temp"));
     ASSERT_TRUE(Register(proxy, pump, "pump"));

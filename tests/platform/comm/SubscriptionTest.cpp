@@ -187,6 +187,7 @@ TEST_F(CommFixture, ASubscribedTagThatCannotBeReadIsReportedOnce)
 {
     kq::CommunicationProxy proxy = Load("[Communication0]\nMissing=m\nValue.k=0\nUpdateCycle=5\n");
     DataModel::Data<int> m, k;
+    const CommunicationsEnd ended;
     ASSERT_TRUE(Register(proxy, m, "m"));
     ASSERT_TRUE(Register(proxy, k, "k"));
     ASSERT_TRUE(proxy.Subscribe({&m, &k}, {}, boost::function<void(bool)>()));

@@ -300,6 +300,7 @@ TEST_F(ModbusDriver, ALostDeviceIsToldOnceAndComesBackWithoutARestart)
     ASSERT_TRUE(proxy.RegisterTag(kq::Core::Tag::Special::ErrorCountTag(&errorsSeen)));
     std::vector<bool> attempts;
     std::mutex attemptsMutex;
+    const CommunicationsEnd ended;
     ASSERT_TRUE(proxy.Execute(kq::Core::Command::ConnectionCallback([&](bool up) {
         std::lock_guard<std::mutex> lock(attemptsMutex);
         attempts.push_back(up);
@@ -365,6 +366,7 @@ TEST_F(ModbusDriver, TheStationSwitchPicksTheUnitAndSwitchesItOff)
     DataModel::Data<bool> status(false);
     ASSERT_TRUE(Register(proxy, speed, "Speed"));
     ASSERT_TRUE(proxy.RegisterTag(kq::Core::Tag::Special::ConnectionStateTag(&status)));
+    const CommunicationsEnd ended;
     ASSERT_TRUE(proxy.PriorityReadSync({&speed}));
     EXPECT_EQ(1200, speed.GetValue());
     // Station 2 on: the communication talks to unit 2.
@@ -452,6 +454,7 @@ TEST_F(ModbusDriver, SwitchedOffItExchangesNothingQuietItReportsNothing)
     kq::CommunicationProxy proxy = Connect("Map.Speed=holding:0\nMap.Gone=holding:40\n");
     DataModel::Data<short> speed(0), gone(0);
     DataModel::Data<bool> status(false);
+    const CommunicationsEnd ended;
     ASSERT_TRUE(Register(proxy, speed, "Speed"));
     ASSERT_TRUE(Register(proxy, gone, "Gone"));
     ASSERT_TRUE(proxy.RegisterTag(kq::Core::Tag::Special::CommunicationStatusTag(&status)));
@@ -484,6 +487,7 @@ TEST_F(ModbusDriver, APolledTagTheDeviceLacksOrASlowPollIsToldOnce)
 {
     kq::CommunicationProxy proxy = Connect("ResponseTimeout=200\nMap.Speed=holding:0\nMap.Gone=holding:40\n");
     DataModel::Data<short> speed(0), gone(0);
+    const CommunicationsEnd ended;
     ASSERT_TRUE(Register(proxy, speed, "Speed"));
     ASSERT_TRUE(Register(proxy, gone, "Gone"));
     ASSERT_TRUE(proxy.Subscribe({&speed, &gone}, {}, boost::function<void(bool)>()));
